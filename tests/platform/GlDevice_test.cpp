@@ -2,6 +2,9 @@
 // runner was written for, not like plain OpenGL.
 #include <gtest/gtest.h>
 
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/glcorearb.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -561,3 +564,105 @@ TEST(GlDevice, SourceAlphaBlendRoundsBothProductsToBytes) {
   }
   EXPECT_EQ(wrong, 0);
 }
+
+namespace {
+
+// A frame with a clear of part of the target, a filtered texture, a blend and a triangle culled away
+// beside one that is drawn.
+void DrawMixedFrame(IDevice* d, TextureHandle texture) {
+  const Viewport whole = d->GetViewport();
+  SetPixelSpace(d);
+  d->Clear(CLEAR_TARGET, 0xFF102030u, 1.0f, 0);
+  d->SetViewport(Viewport{4, 2, whole.width / 2, whole.height / 3, 0.0f, 1.0f});
+  d->Clear(CLEAR_TARGET, 0xFF40C020u, 1.0f, 0);
+  d->SetViewport(whole);
+  d->SetTexture(0, texture);
+  d->SetSamplerState(0, SAMP_MAGFILTER, TEXF_LINEAR);
+  d->SetSamplerState(0, SAMP_MINFILTER, TEXF_LINEAR);
+  DrawRect(d, 2, 10, 26, 22, 0xFFFFFFFFu);
+  d->SetTexture(0, TextureHandle{});
+  d->SetRenderState(RS_ALPHABLENDENABLE, 1);
+  d->SetRenderState(RS_SRCBLEND, BLEND_SRCALPHA);
+  d->SetRenderState(RS_DESTBLEND, BLEND_INVSRCALPHA);
+  DrawRect(d, 12, 4, 40, 30, 0x80FF0000u);
+  d->SetRenderState(RS_ALPHABLENDENABLE, 0);
+  d->SetRenderState(RS_CULLMODE, CULL_CCW);
+  const float x = static_cast<float>(whole.width) - 20, y = static_cast<float>(whole.height) - 16;
+  const Vertex cw[3] = {
+      {x, y, 0, 0xFF00FFFFu, 0, 0}, {x + 16, y, 0, 0xFF00FFFFu, 0, 0}, {x, y + 12, 0, 0xFF00FFFFu, 0, 0}};
+  const Vertex ccw[3] = {
+      {x + 16, y + 12, 0, 0xFFFFFF00u, 0, 0}, {x + 16, y, 0, 0xFFFFFF00u, 0, 0}, {x, y + 12, 0, 0xFFFFFF00u, 0, 0}};
+  d->DrawPrimitiveUP(PT_TRIANGLELIST, 1, cw, sizeof(Vertex));
+  d->DrawPrimitiveUP(PT_TRIANGLELIST, 1, ccw, sizeof(Vertex));
+  d->SetRenderState(RS_CULLMODE, CULL_NONE);
+}
+
+// The window's pixels as 0x00RRGGBB words, bottom row first as GL reads them (the window has no alpha).
+std::vector<uint32_t> ReadWindow(int w, int h) {
+  std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glReadBuffer(GL_BACK);
+  glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels.data());
+  for (uint32_t& p : pixels) p &= 0xFFFFFFu;
+  return pixels;
+}
+
+// What the window showed when presenting was a blit of the back buffer turned upside down, filtered
+// linearly, to the window's size: the same blit of `top` (rows top first) into a buffer of our own.
+std::vector<uint32_t> FlippedBlit(const std::vector<uint32_t>& top, int w, int h, int windowW, int windowH) {
+  GLuint texture = 0, renderbuffer = 0, fbos[2] = {};
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, top.data());
+  glGenRenderbuffers(1, &renderbuffer);
+  glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, windowW, windowH);
+  glGenFramebuffers(2, fbos);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbos[0]);
+  glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+  glReadBuffer(GL_COLOR_ATTACHMENT0);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbos[1]);
+  glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
+  const GLenum buffer = GL_COLOR_ATTACHMENT0;
+  glDrawBuffers(1, &buffer);
+  glBlitFramebuffer(0, 0, w, h, 0, windowH, windowW, 0, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  std::vector<uint32_t> pixels(static_cast<size_t>(windowW) * windowH);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbos[1]);
+  glReadBuffer(GL_COLOR_ATTACHMENT0);
+  glReadPixels(0, 0, windowW, windowH, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels.data());
+  for (uint32_t& p : pixels) p &= 0xFFFFFFu;
+  glDeleteFramebuffers(2, fbos);
+  glDeleteRenderbuffers(1, &renderbuffer);
+  glDeleteTextures(1, &texture);
+  return pixels;
+}
+
+// Presenting shows what a flipped, linearly filtered blit showed, at the window's size and at others,
+// leaves the back buffer as it was, and leaves no state behind that changes the next frame.
+TEST(GlDevice, PresentShowsTheBackBufferAsAFlippedBlitDid) {
+  GL_TEST_DEVICE(d);
+  const int windowW = static_cast<int>(test::kGlTestWidth), windowH = static_cast<int>(test::kGlTestHeight);
+  const uint32_t texels[4] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu};
+  struct Size {
+    uint32_t width, height;
+  };
+  for (const Size size : {Size{test::kGlTestWidth, test::kGlTestHeight}, Size{32, 24}, Size{40, 30}, Size{128, 96}}) {
+    PresentParams params;
+    params.width = size.width;
+    params.height = size.height;
+    ASSERT_EQ(d->Reset(params), kOk);
+    const TextureHandle texture = MakeTexture(d, 2, 2, FMT_A8R8G8B8, texels, 4);
+    const int w = static_cast<int>(size.width), h = static_cast<int>(size.height);
+    DrawMixedFrame(d, texture);
+    const std::vector<uint32_t> drawn = test::GlTest_Read(d, 0, 0, w, h);
+    ASSERT_EQ(d->Present(), kOk);
+    EXPECT_EQ(ReadWindow(windowW, windowH), FlippedBlit(drawn, w, h, windowW, windowH)) << w << "x" << h;
+    EXPECT_EQ(test::GlTest_Read(d, 0, 0, w, h), drawn) << w << "x" << h;
+    DrawMixedFrame(d, texture);
+    EXPECT_EQ(test::GlTest_Read(d, 0, 0, w, h), drawn) << w << "x" << h;
+    d->Release(texture);
+  }
+}
+
+}  // namespace

@@ -111,12 +111,16 @@ GlDevice::~GlDevice() {
   for (auto& [id, t] : m_textures) glDeleteTextures(1, &t.gl);
   for (auto& [id, s] : m_surfaces) {
     if (s.renderbuffer != 0) glDeleteRenderbuffers(1, &s.renderbuffer);
+    if (s.image != 0) glDeleteTextures(1, &s.image);
   }
   for (auto& [id, b] : m_buffers) glDeleteBuffers(1, &b.gl);
   for (auto& [key, p] : m_programs) glDeleteProgram(p.id);
   GLuint fbos[] = {m_drawFbo, m_readFbo, m_blitFbo};
   glDeleteFramebuffers(3, fbos);
   glDeleteVertexArrays(1, &m_vao);
+  glDeleteVertexArrays(1, &m_presentVao);
+  glDeleteProgram(m_presentProgram);
+  glDeleteSamplers(1, &m_presentSampler);
   glDeleteBuffers(1, &m_scratch);
   glDeleteTextures(1, &m_white);
   glDeleteSamplers(kMaxSamplerStages, m_samplers);
@@ -218,12 +222,13 @@ bool GlDevice::CreateBackBuffer(uint32_t width, uint32_t height, uint32_t sample
   for (SurfaceHandle* old : {&m_backBuffer, &m_backDepth, &m_resolve}) {
     if (old->id == 0) continue;
     glDeleteRenderbuffers(1, &m_surfaces[old->id].renderbuffer);
+    glDeleteTextures(1, &m_surfaces[old->id].image);
     m_surfaces.erase(old->id);
     *old = SurfaceHandle{};
   }
-  m_backBuffer = NewRenderbuffer(width, height, FMT_A8R8G8B8, false, samples);
+  m_backBuffer = samples > 0 ? NewRenderbuffer(width, height, FMT_A8R8G8B8, false, samples) : NewImage(width, height);
   m_backDepth = NewRenderbuffer(width, height, FMT_D24S8, true, samples);
-  if (samples > 0) m_resolve = NewRenderbuffer(width, height, FMT_A8R8G8B8, false);
+  if (samples > 0) m_resolve = NewImage(width, height);
   m_state.Reset(m_backBuffer, m_backDepth, width, height);
   m_targetsDirty = m_statesDirty = m_matrixDirty = true;
   m_samplerDirty = 0xFFFF;
@@ -269,6 +274,18 @@ SurfaceHandle GlDevice::NewRenderbuffer(uint32_t width, uint32_t height, Format 
   return SurfaceHandle{id};
 }
 
+SurfaceHandle GlDevice::NewImage(uint32_t width, uint32_t height) {
+  Surface surface{width, height, FMT_A8R8G8B8, false};
+  glGenTextures(1, &surface.image);
+  glBindTexture(GL_TEXTURE_2D, surface.image);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0, GL_BGRA,
+               GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+  const uint32_t id = m_nextId++;
+  m_surfaces[id] = surface;
+  return SurfaceHandle{id};
+}
+
 HResult GlDevice::Reset(const PresentParams& params) {
   // Another window's context may have been made current since (a second device in the process).
   SDL_GL_MakeCurrent(m_window, m_context);
@@ -281,19 +298,68 @@ HResult GlDevice::Reset(const PresentParams& params) {
   return complete ? kOk : kErrInvalidCall;
 }
 
+bool GlDevice::MakePresentProgram() {
+  // One triangle over the whole window; each pixel reads the back buffer where its centre falls, rows
+  // turned over since ours run top first and the window's bottom first.
+  static const char* const kVertex =
+      "#version 330 core\n"
+      "void main() {\n"
+      "  gl_Position = vec4(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0, 0.0, 1.0);\n"
+      "}\n";
+  static const char* const kFragment =
+      "#version 330 core\n"
+      "uniform sampler2D uBack;\n"
+      "uniform vec2 uWindowSize;\n"
+      "out vec4 oColour;\n"
+      "void main() {\n"
+      "  oColour = texture(uBack, vec2(gl_FragCoord.x / uWindowSize.x, 1.0 - gl_FragCoord.y / uWindowSize.y));\n"
+      "}\n";
+  std::string log;
+  m_presentProgram = m_programCache.Link(kVertex, kFragment, &log);
+  if (m_presentProgram == 0) {
+    SDL_Log("GL shader: %s", log.c_str());
+    return false;
+  }
+  m_presentWindowSize = glGetUniformLocation(m_presentProgram, "uWindowSize");
+  glUseProgram(m_presentProgram);
+  glUniform1i(glGetUniformLocation(m_presentProgram, "uBack"), 0);
+  glGenVertexArrays(1, &m_presentVao);
+  glGenSamplers(1, &m_presentSampler);
+  glSamplerParameteri(m_presentSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glSamplerParameteri(m_presentSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  return true;
+}
+
 HResult GlDevice::Present() {
+  // A draw of our own program rather than a flipped blit: the driver draws such a blit with a program
+  // it builds at first use and never keeps between runs, where it keeps ours.
+  if (m_presentProgram == 0 && !MakePresentProgram()) return kErrInvalidCall;
   const Surface& back = m_surfaces[Readable(m_backBuffer).id];
   int w = 0, h = 0;
   SDL_GL_GetDrawableSize(m_window, &w, &h);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, m_readFbo);
-  glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, back.renderbuffer);
-  glReadBuffer(GL_COLOR_ATTACHMENT0);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glViewport(0, 0, w, h);
   glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_STENCIL_TEST);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  // Our rows run top first; the window's run bottom first.
-  glBlitFramebuffer(0, 0, static_cast<GLint>(back.width), static_cast<GLint>(back.height), 0, h, w, 0,
-                    GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  glUseProgram(m_presentProgram);
+  glUniform2f(m_presentWindowSize, static_cast<float>(std::max(w, 1)), static_cast<float>(std::max(h, 1)));
+  // Unscaled, each pixel centre is a texel centre: the exact copy. Scaled, filtered as a linear blit is.
+  const bool scaled = static_cast<uint32_t>(w) != back.width || static_cast<uint32_t>(h) != back.height;
+  const GLint filter = scaled ? GL_LINEAR : GL_NEAREST;
+  glSamplerParameteri(m_presentSampler, GL_TEXTURE_MIN_FILTER, filter);
+  glSamplerParameteri(m_presentSampler, GL_TEXTURE_MAG_FILTER, filter);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, back.image);
+  glBindSampler(0, m_presentSampler);
+  glBindVertexArray(m_presentVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(m_vao);
+  glBindSampler(0, m_samplers[0]);
   SDL_GL_SwapWindow(m_window);
   m_targetsDirty = m_statesDirty = true;
   return kOk;
@@ -307,6 +373,8 @@ void GlDevice::Attach(GLenum target, GLenum attachment, SurfaceHandle surface) {
   }
   if (it->second.renderbuffer != 0) {
     glFramebufferRenderbuffer(target, attachment, GL_RENDERBUFFER, it->second.renderbuffer);
+  } else if (it->second.image != 0) {
+    glFramebufferTexture2D(target, attachment, GL_TEXTURE_2D, it->second.image, 0);
   } else {
     glFramebufferTexture2D(target, attachment, GL_TEXTURE_2D, m_textures[it->second.texture].gl, 0);
   }

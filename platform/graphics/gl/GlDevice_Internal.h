@@ -140,6 +140,9 @@ class GlDevice final : public IDevice {
     GLuint renderbuffer = 0;  // 0 for a texture's level
     uint32_t texture = 0;
     uint32_t samples = 0;  // a multisampled renderbuffer's sample count
+    // A GL texture holding the pixels instead of a renderbuffer: the back buffer (or its resolved twin),
+    // which Present samples.
+    GLuint image = 0;
   };
   // A vertex buffer's copy, reading as zero until written: pages mapped from the system arrive cleared
   // and are only touched where written. A filled vector (or calloc, which reuses and clears freed heap)
@@ -184,6 +187,10 @@ class GlDevice final : public IDevice {
   void UploadDirty(Buffer& b, size_t begin, size_t end);
 
   SurfaceHandle NewRenderbuffer(uint32_t width, uint32_t height, Format format, bool depth, uint32_t samples = 0);
+  // A colour surface in a texture of its own, for Present to draw from.
+  SurfaceHandle NewImage(uint32_t width, uint32_t height);
+  // The program that draws the back buffer into the window; false when it cannot be made.
+  bool MakePresentProgram();
   // The surface to read from: a multisampled back buffer is first resolved into its single-sampled twin.
   SurfaceHandle Readable(SurfaceHandle surface);
   // The largest of 2, 4, 8, 16 samples (each smaller one too) giving a complete back buffer; 0 for none.
@@ -222,6 +229,8 @@ class GlDevice final : public IDevice {
   SurfaceHandle m_backBuffer, m_backDepth;
   SurfaceHandle m_resolve;  // the multisampled back buffer's resolved copy (none without samples)
   GLuint m_drawFbo = 0, m_readFbo = 0, m_blitFbo = 0, m_vao = 0, m_scratch = 0, m_white = 0;
+  GLuint m_presentProgram = 0, m_presentVao = 0, m_presentSampler = 0;
+  GLint m_presentWindowSize = -1;
   GLuint m_samplers[kMaxSamplerStages] = {};
   size_t m_scratchSize = 0;
   bool m_targetsDirty = true, m_statesDirty = true, m_matrixDirty = true;
