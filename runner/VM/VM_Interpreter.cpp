@@ -251,11 +251,20 @@ int64_t LevelTextBytes(const VMFrame* f, const uint8_t* sp) {
   if (argc > type - first) return -1;
   const uint8_t* const arguments = type - argc;
   const uint8_t* at = sp;
-  bool texts = false;
+  // The arguments' kinds joined: none but reals (kind 0, nearly every call) is one test for them all;
+  // only other kinds are looked at again for texts.
+  uint32_t kinds = 0;
   while (type > arguments) {
     if (*--type != VMT_VARIABLE) return -1;
-    texts |= (VM_Load<uint32_t>(at + offsetof(SValue, kind)) & VALUE_KIND_MASK) == VALUE_STRING;
+    kinds |= VM_Load<uint32_t>(at + offsetof(SValue, kind));
     at += sizeof(SValue);
+  }
+  static_assert(VALUE_REAL == 0);
+  bool texts = false;
+  if ((kinds & VALUE_KIND_MASK) != 0) {
+    for (const uint8_t* value = sp; value < at; value += sizeof(SValue)) {
+      texts |= (VM_Load<uint32_t>(value + offsetof(SValue, kind)) & VALUE_KIND_MASK) == VALUE_STRING;
+    }
   }
   // Whatever the level keeps pending below them (an outer call's arguments, mostly none).
   while (type > first) {
@@ -337,15 +346,13 @@ void ReleaseArgumentSlots(SValue* slots, int32_t filled) {
   const auto* rec = reinterpret_cast<const VMCallRecord*>(record);
   SValue* slots = RecordArguments(record);
   // Only the filled slots hold values, mostly the one or two passed: unrolled or vectorised, the
-  // loop's set-up cost more than the slots. The loop only looks, as the call's walk does.
+  // loop's set-up cost more than the slots. The loop only looks, as the call's walk does, and joins
+  // the kinds: slots of reals alone (kind 0) hold nothing to release.
   const int32_t filled = codeState.arguments.filled;
-  bool payloads = false;
+  uint32_t kinds = 0;
 #pragma GCC unroll 1
-  for (int32_t i = 0; i < filled; ++i) {
-    const uint32_t kind = Value_Kind(&slots[i]);
-    payloads |= kind == VALUE_STRING || kind == VALUE_ARRAY;
-  }
-  if (payloads) ReleaseArgumentSlots(slots, filled);
+  for (int32_t i = 0; i < filled; ++i) kinds |= slots[i].kind;
+  if ((kinds & VALUE_KIND_MASK) != 0) ReleaseArgumentSlots(slots, filled);
   if (f->locals != nullptr) Pool_Release(f->locals);
   if (g_ProfilerOn) Profiler_Pop();
   ReleaseHeldBytes(f, rec);
