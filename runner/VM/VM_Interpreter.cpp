@@ -351,7 +351,7 @@ void ReleaseArgumentSlots(SValue* slots, int32_t filled) {
   const int32_t filled = codeState.arguments.filled;
   uint32_t kinds = 0;
 #pragma GCC unroll 1
-  for (int32_t i = 0; i < filled; ++i) kinds |= slots[i].kind;
+  for (const SValue *slot = slots, *const last = slots + filled; slot < last; ++slot) kinds |= slot->kind;
   if ((kinds & VALUE_KIND_MASK) != 0) ReleaseArgumentSlots(slots, filled);
   if (f->locals != nullptr) Pool_Release(f->locals);
   if (g_ProfilerOn) Profiler_Pop();
@@ -1234,8 +1234,9 @@ struct SCallee {
                                                   ~uintptr_t{alignof(VMCallRecord) - 1});
   auto* const rec = reinterpret_cast<VMCallRecord*>(record);
   SValue* const slots = rec->args;
-  for (int32_t i = 0; i < argc; ++i) {
-    VM_StoreValueBits(&slots[i], VM_LoadValueBits(sp + sizeof(SValue) * static_cast<size_t>(i)));
+  const uint8_t* from = sp;
+  for (SValue *to = slots, *const last = slots + argc; to < last; ++to, from += sizeof(SValue)) {
+    VM_StoreValueBits(to, VM_LoadValueBits(from));
   }
   rec->pc = f->pc;
   rec->argCount = codeState.argumentCount;
