@@ -2665,6 +2665,7 @@ SVMScriptHooks VM_SetScriptHooks(const SVMScriptHooks& hooks) {
   const SVMScriptHooks previous = current;
   current.find = hooks.find != nullptr ? hooks.find : VM_FindScriptInTable;
   current.perform = hooks.perform != nullptr ? hooks.perform : Script_Perform;
+  ++Code_State().scriptGeneration;
   return previous;
 }
 

@@ -241,10 +241,11 @@ TEST_F(VMFastPathTest, StepBudgetRunsOutAtTheSameInstruction) {
   }
 }
 
-// A block's call sites keep the script they entered last: the same compiled caller, run again after
-// the script table was emptied and filled anew, must reach what the table holds now, in its own block
-// (a call in a loop) and through a script whose own call site was taken before (scr_alt's call of
-// scr_mix). Each table is compiled afresh, so the new code may sit where the old was freed.
+// A block's call sites keep the script they entered last: the same compiled caller, run again under
+// another script lookup or after the script table was emptied and filled anew, must reach what the
+// lookup gives now, in its own block (a call in a loop) and through a script whose own call site was
+// taken before (scr_alt's call of scr_mix). Each table is compiled afresh, so the new code may sit
+// where the old was freed.
 TEST_F(VMFastPathTest, CallSitesFollowTheScriptTable) {
   const char* caller = "var i, s; s = 0; for (i = 0; i < 3; i += 1) s += scr_mix(i, 1); return s * 10000 + scr_alt(2);";
   CCode code(caller, false);
@@ -261,6 +262,16 @@ TEST_F(VMFastPathTest, CallSitesFollowTheScriptTable) {
   // scr_mix(i, 1) = i * 10 + 1 + 2000 (its argument5 reads 0); scr_alt(2) = 2022 mod 7 +
   // 3 * (2011 mod 7 + 3 * 1).
   EXPECT_EQ(run(), "real 60330021");
+  EXPECT_EQ(run(), "real 60330021");
+
+  // Another lookup installed: the same ids now name its native scripts (each gives 10 per argument).
+  {
+    vmtest::FakeScripts natives;
+    for (const char* name : {"scr_mix", "scr_fib", "scr_text", "scr_pair", "scr_bump", "scr_alt"}) {
+      natives.Add(name, nullptr);
+    }
+    EXPECT_EQ(run(), "real 600010");
+  }
   EXPECT_EQ(run(), "real 60330021");
 
   // The same names at the same places with other bodies.
