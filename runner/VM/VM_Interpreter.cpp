@@ -2241,9 +2241,13 @@ L_RET:
     // a block's form is made again only for changed bytes, and the record's place in it stands on them.
     if constexpr (!kPlain) {
       if (resume >= 0) {
-        block = f->codeBlock;
-        form = resumeForm;
-        base = resumeForm->insns;
+        // Back into the running block (recursion) the form stays in hand: the place to go on at is
+        // then ready without waiting on the loads from the record.
+        if (f->codeBlock != block) {
+          block = f->codeBlock;
+          form = resumeForm;
+          base = resumeForm->insns;
+        }
         ip = base + resume;
         VM_DISPATCH();
       }
@@ -2390,9 +2394,11 @@ L_CALL:
         rec->resume = static_cast<int32_t>(ip + 1 - base);
         rec->resumeForm = form;
         if (kept) {
-          block = callee.block;
-          form = calleeForm;
-          base = calleeForm->insns;
+          if (callee.block != block) {
+            block = callee.block;
+            form = calleeForm;
+            base = calleeForm->insns;
+          }
         } else {
           if (f->codeBlock != block && !EnterForm(f, &block, &form, &base)) goto handover_at_pc;
           if (inTable) {
