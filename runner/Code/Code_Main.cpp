@@ -57,6 +57,7 @@ CCode* CCode::CCodeFromChunk(int32_t n, bool expression) {
 }
 
 CCode::~CCode() {
+  ++Code_State().scriptGeneration;
   SCodeObjectState& objects = Code_State().code;
   if (!fromText && index >= 0 && Unlink(this)) --objects.listCount;
   const Code_Hooks& hooks = Code_State().hooks;
@@ -69,6 +70,7 @@ CCode::~CCode() {
 }
 
 bool CCode::Compile(const char* newName) {
+  ++Code_State().scriptGeneration;
   if (newName != name) {
     const char* source = newName != nullptr ? newName : "";
     const size_t length = std::strlen(source);

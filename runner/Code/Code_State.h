@@ -143,6 +143,10 @@ struct SCodeState {
 
   // ---- Code_Main
   SCodeObjectState code;
+  // Moves on whenever what a script index leads to may change: the script table, a script's code
+  // object, a code object's bytecode, line table, text or name, or the interpreter's script lookup.
+  // Call sites keep what they found under the count they found it at.
+  uint64_t scriptGeneration = 1;
 
   // ---- Code_Variable
   // Set by reads by target when no instance matched.

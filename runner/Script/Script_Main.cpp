@@ -14,6 +14,7 @@
 namespace {
 
 void MainFreeTable() {
+  ++Code_State().scriptGeneration;
   SScriptState& s = Script_State();
   for (int32_t i = 0; i < s.count; ++i) {
     delete s.scripts[i];
@@ -28,6 +29,7 @@ void MainFreeTable() {
 
 // One more slot at the end of the table.
 void GrowTable() {
+  ++Code_State().scriptGeneration;
   SScriptState& s = Script_State();
   const auto size = static_cast<size_t>(s.count) + 1;
   s.scripts = static_cast<CScript**>(MEM_REALLOC(s.scripts, sizeof(CScript*) * size));
@@ -42,6 +44,7 @@ CScript::CScript(const char* name) : m_name(name) {}
 CScript::CScript(const char* name, const char* text) : m_name(name), m_text(Code_StringDup(text ? text : "")) {}
 
 CScript::~CScript() {
+  ++Code_State().scriptGeneration;
   delete m_code;
   MEM_FREE(m_text);
 }
@@ -54,6 +57,7 @@ bool CScript::CompileText() {
     return false;
   }
   m_code = code;
+  ++Code_State().scriptGeneration;
   return true;
 }
 
@@ -68,6 +72,7 @@ bool CScript::Load(const gamedata::View& file, uint32_t recordOffset) {
   m_name = name;
   delete m_code;
   m_code = nullptr;
+  ++Code_State().scriptGeneration;
   m_compiled = nullptr;
   m_index = static_cast<int32_t>(index);
   return true;
@@ -92,6 +97,7 @@ bool Script_Load(const gamedata::View& file, uint32_t dataOffset, uint32_t dataL
   s.scripts = static_cast<CScript**>(MEM_ALLOC(sizeof(CScript*) * count));
   s.names = static_cast<char**>(MEM_ALLOC(sizeof(char*) * count));
   s.count = static_cast<int32_t>(count);
+  ++Code_State().scriptGeneration;
   for (uint32_t i = 0; i < count; ++i) {
     const uint32_t record = file.ListEntry(dataOffset, i);
     if (record == 0) continue;
@@ -155,6 +161,7 @@ int32_t Script_AddText(const char* name, const char* text) {
   // A new compile: an error recorded before must not hide this one's.
   Code_State().codeErrorFlag = false;
   if (s.scripts[index]->CompileText()) return index;
+  ++Code_State().scriptGeneration;
   --s.count;
   delete s.scripts[index];
   MEM_FREE(s.names[index]);

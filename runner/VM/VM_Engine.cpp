@@ -2,6 +2,7 @@
 
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Main.h"
+#include "runner/Code/Code_State.h"
 #include "runner/Compiler/Compiler_Internal.h"
 #include "runner/Compiler/Compiler_Phases.h"
 #include "runner/Core/Core_Profiler.h"
@@ -43,6 +44,7 @@ bool VM_CompileCode(CCode* code) {
     delete code->lineTable;
     code->vmCode = generated;
     code->lineTable = lines;
+    ++Code_State().scriptGeneration;
     // Bytecode runs never read the tree again.
     STreeNode_Free(code->tree, true);
     code->tree = nullptr;

@@ -100,6 +100,12 @@ inline CVariableList* TakeLocals(VMFrame* f) {
 // Stored one by one: a level has few slots in use, and as a memset call the clearing cost more than
 // the stores.
 [[gnu::always_inline]] inline void ClearSlots(VMFrame* f) {
+  // Mostly a few: the kept slots' width in fixed stores, without the loop's count.
+  if (f->slotsUsed <= kVMKeptSlots) {
+    for (int32_t i = 0; i < kVMKeptSlots; ++i) f->slots[i] = nullptr;
+    f->slotsUsed = 0;
+    return;
+  }
   SVariableNode** slot = f->slots;
   SVariableNode** const end = slot + f->slotsUsed;
   for (; slot < end; ++slot) {
@@ -245,11 +251,20 @@ int64_t LevelTextBytes(const VMFrame* f, const uint8_t* sp) {
   if (argc > type - first) return -1;
   const uint8_t* const arguments = type - argc;
   const uint8_t* at = sp;
-  bool texts = false;
+  // The arguments' kinds joined: none but reals (kind 0, nearly every call) is one test for them all;
+  // only other kinds are looked at again for texts.
+  uint32_t kinds = 0;
   while (type > arguments) {
     if (*--type != VMT_VARIABLE) return -1;
-    texts |= (VM_Load<uint32_t>(at + offsetof(SValue, kind)) & VALUE_KIND_MASK) == VALUE_STRING;
+    kinds |= VM_Load<uint32_t>(at + offsetof(SValue, kind));
     at += sizeof(SValue);
+  }
+  static_assert(VALUE_REAL == 0);
+  bool texts = false;
+  if ((kinds & VALUE_KIND_MASK) != 0) {
+    for (const uint8_t* value = sp; value < at; value += sizeof(SValue)) {
+      texts |= (VM_Load<uint32_t>(value + offsetof(SValue, kind)) & VALUE_KIND_MASK) == VALUE_STRING;
+    }
   }
   // Whatever the level keeps pending below them (an outer call's arguments, mostly none).
   while (type > first) {
@@ -331,20 +346,19 @@ void ReleaseArgumentSlots(SValue* slots, int32_t filled) {
   const auto* rec = reinterpret_cast<const VMCallRecord*>(record);
   SValue* slots = RecordArguments(record);
   // Only the filled slots hold values, mostly the one or two passed: unrolled or vectorised, the
-  // loop's set-up cost more than the slots. The loop only looks, as the call's walk does.
+  // loop's set-up cost more than the slots. The loop only looks, as the call's walk does, and joins
+  // the kinds: slots of reals alone (kind 0) hold nothing to release.
   const int32_t filled = codeState.arguments.filled;
-  bool payloads = false;
+  uint32_t kinds = 0;
 #pragma GCC unroll 1
-  for (int32_t i = 0; i < filled; ++i) {
-    const uint32_t kind = Value_Kind(&slots[i]);
-    payloads |= kind == VALUE_STRING || kind == VALUE_ARRAY;
-  }
-  if (payloads) ReleaseArgumentSlots(slots, filled);
+  for (const SValue *slot = slots, *const last = slots + filled; slot < last; ++slot) kinds |= slot->kind;
+  if ((kinds & VALUE_KIND_MASK) != 0) ReleaseArgumentSlots(slots, filled);
   if (f->locals != nullptr) Pool_Release(f->locals);
   if (g_ProfilerOn) Profiler_Pop();
   ReleaseHeldBytes(f, rec);
   f->locals = rec->locals;
-  ClearSlots(f);
+  // The kept slots are written over just below.
+  if (f->slotsUsed > kVMKeptSlots) ClearSlots(f);
   std::memcpy(f->slots, rec->callerSlots, sizeof rec->callerSlots);
   f->slotsUsed = rec->callerSlotsUsed < kVMKeptSlots ? rec->callerSlotsUsed : kVMKeptSlots;
   codeState.argumentCount = rec->argCount;
@@ -1192,18 +1206,90 @@ uint8_t* CallNative(int32_t index, int32_t argc, uint8_t* sp, VMFrame* f) {
   return PushCallResult(f, sp, argc, &result);
 }
 
-// Inlined into the run form's call, as PopCallLevelInline into its return.
+// The script code a call enters: its block, that block's size to four bytes, and what goes with it.
+struct SCallee {
+  CCode* code;
+  VMBuffer* block;
+  int32_t codeSize;
+  VMBuffer* lineTable;
+  const char* text;
+  const char* name;
+};
+
+// Enters `callee` with the `argc` arguments on top, the script found by FindCallee or kept by a call
+// record's site; inlined into the run form's call, as PopCallLevelInline into its return.
 // levelBytes: what LevelTextBytes counts on the level, when the caller has counted it already (-1: not).
-[[gnu::always_inline]] inline uint8_t* CallScriptInline(int32_t id, int32_t argc, uint8_t* sp, VMFrame* f,
-                                                        int64_t levelBytes = -1) {
+// The callee's record, or `sp` unchanged after the error when the level's texts pass the bound.
+[[gnu::always_inline]] inline uint8_t* EnterScriptInline(const SCallee& callee, int32_t argc, uint8_t* sp, VMFrame* f,
+                                                         int64_t levelBytes) {
   SCodeState& codeState = Code_State();
+  const int64_t held = HoldLevelBytes(f, levelBytes >= 0 ? levelBytes : LevelTextBytes(f, sp));
+  if (held < 0) return sp;
+  // The record ends where the arguments ended, aligned down; the arguments move into its slots (each
+  // slot lies at or below its argument, so moving upwards from the first reads each before it is
+  // overwritten). Stack values are never array owners: no owner mark moves with them. The moves are
+  // kept as a loop of 16-byte moves: as a block copy (rep movs) a call took a third longer.
+  uint8_t* const end = sp + static_cast<ptrdiff_t>(sizeof(SValue)) * argc;
+  auto* const record = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(end) - sizeof(VMCallRecord)) &
+                                                  ~uintptr_t{alignof(VMCallRecord) - 1});
+  auto* const rec = reinterpret_cast<VMCallRecord*>(record);
+  SValue* const slots = rec->args;
+  const uint8_t* from = sp;
+  for (SValue *to = slots, *const last = slots + argc; to < last; ++to, from += sizeof(SValue)) {
+    VM_StoreValueBits(to, VM_LoadValueBits(from));
+  }
+  rec->pc = f->pc;
+  rec->argCount = codeState.argumentCount;
+  rec->levelBaseDistance = static_cast<int32_t>(f->stackEnd() - f->levelBase);
+  rec->levelTypes = f->levelTypes;
+  rec->codeSize = f->codeSize;
+  rec->gap = static_cast<int16_t>(end - (record + sizeof(VMCallRecord)));
+  rec->callerFilled = static_cast<int16_t>(codeState.arguments.filled);
+  rec->resume = -1;
+  rec->heldBytes = held;
+  rec->self = f->self;
+  rec->other = f->other;
+  rec->code = f->codeBlock;
+  rec->lineTable = f->lineTable;
+  rec->text = f->text;
+  rec->name = f->name;
+  rec->locals = f->locals;
+  rec->callerSlotsUsed = f->slotsUsed;
+  std::memcpy(rec->callerSlots, f->slots, sizeof rec->callerSlots);
+  codeState.arguments = {slots, argc};
+  f->typeCount -= argc;
+  VM_PushType(f, VMS_CALL);
+  f->levelBase = record;
+  f->levelTypes = f->typeCount;
+  f->codeBlock = callee.block;
+  f->code = callee.block->bytes;
+  f->codeSize = callee.codeSize;
+  f->lineTable = callee.lineTable;
+  f->text = callee.text;
+  f->name = callee.name;
+  f->pc = 0;
+  codeState.argumentCount = argc;
+  f->locals = nullptr;
+  ClearSlots(f);
+  ++f->depth;
+  if (g_ProfilerOn) Profiler_Push(PROFILE_CODE, callee.code->index);  // closed by the return
+  return record;
+}
+
+// Looks the script of call id `id` up for a call of `argc` arguments: null with *callee filled for a
+// script to enter, else the stack pointer after a native script ran or the error was reported.
+// *inTable: whether the script table's own lookup found it (what a call site may keep).
+// The table's lookup keeps what it finds in registers: written through a pointer, the script's code
+// went to memory and came back at the head of a chain of loads every call waited on.
+[[gnu::always_inline]] inline uint8_t* FindCallee(int32_t id, int32_t argc, uint8_t* sp, VMFrame* f, SCallee* callee,
+                                                  bool* inTable) {
+  *callee = {};
   const int32_t index = id - VM_SCRIPT_ID_BASE;
-  // The table's lookup keeps what it finds in registers: written through a pointer, the script's code
-  // went to memory and came back at the head of a chain of loads every call waited on.
   CCode* code;
   const char* scriptName;
   const SVMScriptHooks& hooks = VM_State().interpreter.hooks;
-  if (hooks.find == VM_FindScriptInTable) {
+  *inTable = hooks.find == VM_FindScriptInTable;
+  if (*inTable) {
     CScript* script = ScriptInTable(index);
     if (script == nullptr) {
       VM_ExecError(f, "call to non-existent script\n");
@@ -1233,59 +1319,21 @@ uint8_t* CallNative(int32_t index, int32_t argc, uint8_t* sp, VMFrame* f) {
   if (Core_State().launch.traceCalls) {
     DebugConsole.Output("script call = %s\n", scriptName != nullptr ? scriptName : "");
   }
-  const int64_t held = HoldLevelBytes(f, levelBytes >= 0 ? levelBytes : LevelTextBytes(f, sp));
-  if (held < 0) return sp;
-  // The record ends where the arguments ended, aligned down; the arguments move into its slots (each
-  // slot lies at or below its argument, so moving upwards from the first reads each before it is
-  // overwritten). Stack values are never array owners: no owner mark moves with them. The moves are
-  // kept as a loop of 16-byte moves: as a block copy (rep movs) a call took a third longer.
-  uint8_t* const end = sp + static_cast<ptrdiff_t>(sizeof(SValue)) * argc;
-  auto* const record = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(end) - sizeof(VMCallRecord)) &
-                                                  ~uintptr_t{alignof(VMCallRecord) - 1});
-  auto* const rec = reinterpret_cast<VMCallRecord*>(record);
-  SValue* const slots = rec->args;
-  for (int32_t i = 0; i < argc; ++i) {
-    VM_StoreValueBits(&slots[i], VM_LoadValueBits(sp + sizeof(SValue) * static_cast<size_t>(i)));
-  }
-  rec->pc = f->pc;
-  rec->argCount = codeState.argumentCount;
-  rec->levelBaseDistance = static_cast<int32_t>(f->stackEnd() - f->levelBase);
-  rec->levelTypes = f->levelTypes;
-  rec->codeSize = f->codeSize;
-  rec->gap = static_cast<int32_t>(end - (record + sizeof(VMCallRecord)));
-  rec->callerFilled = codeState.arguments.filled;
-  rec->resume = -1;
-  rec->heldBytes = held;
-  rec->self = f->self;
-  rec->other = f->other;
-  rec->code = f->codeBlock;
-  rec->lineTable = f->lineTable;
-  rec->text = f->text;
-  rec->name = f->name;
-  rec->locals = f->locals;
-  rec->callerSlotsUsed = f->slotsUsed;
-  std::memcpy(rec->callerSlots, f->slots, sizeof rec->callerSlots);
-  codeState.arguments = {slots, argc};
-  f->typeCount -= argc;
-  VM_PushType(f, VMS_CALL);
-  f->levelBase = record;
-  f->levelTypes = f->typeCount;
-  f->codeBlock = code->vmCode;
-  f->code = code->vmCode->bytes;
-  f->codeSize = code->vmCode->size & ~3;
-  f->lineTable = code->lineTable;
-  f->text = code->textCopy;
-  f->name = scriptName != nullptr ? scriptName : code->name;
-  f->pc = 0;
-  codeState.argumentCount = argc;
-  f->locals = nullptr;
-  ClearSlots(f);
-  ++f->depth;
-  if (g_ProfilerOn) Profiler_Push(PROFILE_CODE, code->index);  // closed by the return
-  return record;
+  *callee = {code,
+             code->vmCode,
+             code->vmCode->size & ~3,
+             code->lineTable,
+             code->textCopy,
+             scriptName != nullptr ? scriptName : code->name};
+  return nullptr;
 }
 
-uint8_t* CallScript(int32_t id, int32_t argc, uint8_t* sp, VMFrame* f) { return CallScriptInline(id, argc, sp, f); }
+uint8_t* CallScript(int32_t id, int32_t argc, uint8_t* sp, VMFrame* f) {
+  SCallee callee{};
+  bool inTable;
+  if (uint8_t* after = FindCallee(id, argc, sp, f, &callee, &inTable)) return after;
+  return EnterScriptInline(callee, argc, sp, f, -1);
+}
 
 uint8_t* DoCall(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
   if (VM_WordType1(word) != VMT_INT) {
@@ -1892,7 +1940,11 @@ slow:
   // The end of the block comes before the checks.
   if (kPlain ? pc >= f->codeSize : ip->kind == VMK_END) goto L_END;
   if (sp < f->stackBase + kStackMargin) {
-    if (!GrowStack(f, &sp, 0)) {
+    // Grown through a copy: with its own address taken, `sp` lived in memory all through the loop.
+    uint8_t* grown = sp;
+    const bool room = GrowStack(f, &grown, 0);
+    sp = grown;
+    if (!room) {
       f->pc = VM_AT();
       f->instructionStart = VM_AT();
       StackOverflow(f);
@@ -2176,17 +2228,31 @@ L_RET:
   if (VM_WordType1(ip->word) == VMT_VARIABLE && f->depth > 0 && f->typeCount - 1 == f->levelTypes &&
       f->types[f->typeCount - 1] == VMT_VARIABLE) {
     const VMValueBits value = VM_LoadValueBits(sp);
-    const int32_t resume = reinterpret_cast<const VMCallRecord*>(f->levelBase)->resume;
+    const auto* const rec = reinterpret_cast<const VMCallRecord*>(f->levelBase);
+    const int32_t resume = rec->resume;
+    const VMRunForm* const resumeForm = rec->resumeForm;
     --f->typeCount;
     sp = PopCallLevelInline(f) - sizeof(SValue);
     VM_StoreValueBits(sp, value);
     VM_PushType(f, VMT_VARIABLE);
     // Straight on in the caller's form, dispatched from here: the place a return goes on to follows
     // the calls, which the shared dispatch after a handler could not predict. Nothing ran since the
-    // last check of the debugger.
+    // last check of the debugger. The form a run form's call was made from is taken back as it was:
+    // a block's form is made again only for changed bytes, and the record's place in it stands on them.
     if constexpr (!kPlain) {
+      if (resume >= 0) {
+        // Back into the running block (recursion) the form stays in hand: the place to go on at is
+        // then ready without waiting on the loads from the record.
+        if (f->codeBlock != block) {
+          block = f->codeBlock;
+          form = resumeForm;
+          base = resumeForm->insns;
+        }
+        ip = base + resume;
+        VM_DISPATCH();
+      }
       if (f->codeBlock != block && !EnterForm(f, &block, &form, &base)) goto handover_at_pc;
-      const int32_t at = resume >= 0 ? resume : VM_RunFormIndex(form, f->pc);
+      const int32_t at = VM_RunFormIndex(form, f->pc);
       if (at < 0) goto handover_at_pc;
       ip = base + at;
       VM_DISPATCH();
@@ -2293,30 +2359,63 @@ L_CALL:
     f->pc = ip->next;
     f->instructionStart = ip->offset;
     const int32_t depth = f->depth;
-    sp = CallScriptInline(static_cast<int32_t>(ip->ref), VM_WordImmediate(ip->word), sp, f, levelBytes);
+    SCallee callee;
+    VMCallSite* const site = kPlain ? nullptr : ip->constant.site;
+    // What the site found last, while nothing that could change it has happened since and the form
+    // it entered is still its block's: none of the loads from the table to the form, each waiting on
+    // the one before.
+    // A call into the running block (recursion) takes the form in hand.
+    bool kept = false;
+    const VMRunForm* calleeForm = nullptr;
+    if constexpr (!kPlain) {
+      VMBuffer* const calleeBlock = site->block;
+      calleeForm = calleeBlock == block ? form : site->form;
+      kept = site->generation == Code_State().scriptGeneration && !Core_State().launch.traceCalls &&
+             (calleeBlock == block || (calleeBlock->runForm == calleeForm && calleeForm->bytes == calleeBlock->bytes &&
+                                       calleeForm->size == (calleeBlock->size & ~3)));
+      if (kept) callee = {site->code, calleeBlock, calleeForm->size, site->lineTable, site->text, site->name};
+    }
+    bool inTable = false;
+    if (!kept) {
+      if (uint8_t* after =
+              FindCallee(static_cast<int32_t>(ip->ref), VM_WordImmediate(ip->word), sp, f, &callee, &inTable)) {
+        sp = after;
+        goto after_handler;  // a native script ran, or the call failed
+      }
+    }
+    sp = EnterScriptInline(callee, VM_WordImmediate(ip->word), sp, f, levelBytes);
     if (f->depth == depth + 1) {
       // The callee was entered and nothing ran: the stack, the budget and the debugger are as they were.
       // A call into the running block (recursion) keeps the form in hand, as a return into it does.
-      if (kPlain) goto resync;
-      reinterpret_cast<VMCallRecord*>(f->levelBase)->resume = static_cast<int32_t>(ip + 1 - base);
-      if (f->codeBlock != block) {
-        // The form this call entered last, while it is still the block's: the callee's first record
-        // is then at hand without waiting on the loads from the script to its form.
-        const VMRunForm* callee = ip->constant.callee;
-        if (callee != nullptr && callee == RunnableForm(f->codeBlock, f)) {
-          block = f->codeBlock;
-          form = callee;
-          base = callee->insns;
+      if constexpr (kPlain) {
+        goto resync;
+      } else {
+        auto* const rec = reinterpret_cast<VMCallRecord*>(f->levelBase);
+        rec->resume = static_cast<int32_t>(ip + 1 - base);
+        rec->resumeForm = form;
+        if (kept) {
+          if (callee.block != block) {
+            block = callee.block;
+            form = calleeForm;
+            base = calleeForm->insns;
+          }
         } else {
-          auto* const call = const_cast<VMInsn*>(ip);
-          if (!EnterForm(f, &block, &form, &base)) goto handover_at_pc;
-          call->constant.callee = form;
+          if (f->codeBlock != block && !EnterForm(f, &block, &form, &base)) goto handover_at_pc;
+          if (inTable) {
+            *site = {Code_State().scriptGeneration,
+                     form,
+                     callee.block,
+                     callee.lineTable,
+                     callee.text,
+                     callee.name,
+                     callee.code};
+          }
         }
+        VM_JUMP(0);
+        VM_DISPATCH();
       }
-      VM_JUMP(0);
-      VM_DISPATCH();
     }
-    goto after_handler;  // a native script ran, or the call failed
+    goto after_handler;  // the level's texts passed their bound
   }
   goto L_GENERIC;
 L_GENERIC:
@@ -2351,6 +2450,7 @@ resync:
 handover:
   f->pc = ip->offset;
 handover_at_pc:
+  __attribute__((unused));  // the plain form never hands over
   f->sp = sp;
   return false;
 
@@ -2571,6 +2671,7 @@ SVMScriptHooks VM_SetScriptHooks(const SVMScriptHooks& hooks) {
   const SVMScriptHooks previous = current;
   current.find = hooks.find != nullptr ? hooks.find : VM_FindScriptInTable;
   current.perform = hooks.perform != nullptr ? hooks.perform : Script_Perform;
+  ++Code_State().scriptGeneration;
   return previous;
 }
 

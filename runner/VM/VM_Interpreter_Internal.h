@@ -57,20 +57,21 @@ struct VMCallRecord {
   int32_t levelBaseDistance;  // the caller's level base, as a distance from the stack's end
   int32_t levelTypes;         // the caller's first shadow entry
   int32_t codeSize;
-  int32_t gap;
-  int32_t callerFilled;  // how many of the caller's slots were filled (see SArgumentSlots)
-  // The caller's record to go on at in its block's run form, or -1 for a call the run form did not
-  // make (the return then finds it by `pc`).
+  // The caller's record to go on at in its block's run form, `resumeForm`, or -1 for a call the run
+  // form did not make (the return then finds it by `pc`).
   int32_t resume;
-  int64_t heldBytes;  // the texts the caller's level held when it made the call (see VMFrame::heldBytes)
+  int16_t gap;
+  int16_t callerFilled;     // how many of the caller's slots were filled (see SArgumentSlots)
+  int32_t callerSlotsUsed;  // the caller's VMFrame::slotsUsed, and its first slots
+  int64_t heldBytes;        // the texts the caller's level held when it made the call (see VMFrame::heldBytes)
+  const VMRunForm* resumeForm;
   CInstance* self;
   CInstance* other;
   VMBuffer* code;
   VMBuffer* lineTable;
   const char* text;
   const char* name;
-  CVariableList* locals;    // the caller's, or null when it had none yet
-  int32_t callerSlotsUsed;  // the caller's VMFrame::slotsUsed, and its first slots
+  CVariableList* locals;  // the caller's, or null when it had none yet
   SVariableNode* callerSlots[kVMKeptSlots];
   SValue args[kArgumentSlots];  // the first `filled` of the running view hold values
 };

@@ -16,6 +16,7 @@ void FreeForm(void* p) {
   if (form == nullptr) return;
   MEM_FREE(form->insns);
   MEM_FREE(form->indexOfWord);
+  MEM_FREE(form->sites);
   delete form;
 }
 
@@ -493,7 +494,7 @@ void VM_DecodeInsn(const uint8_t* code, int32_t size, int32_t offset, uint32_t w
                               VM_WordImmediate(word) > kArgumentSlots)) {
     r->kind = VMK_GENERIC;
   }
-  if (r->kind == VMK_CALL) r->constant.callee = nullptr;
+  if (r->kind == VMK_CALL) r->constant.site = nullptr;
   // A branch outside the block keeps its handler, which reports it.
   r->target = -1;
   if (r->kind == VMK_B || r->kind == VMK_BT || r->kind == VMK_BF) {
@@ -564,6 +565,16 @@ void RunFormDecode(VMRunForm* form) {
   for (int32_t i = 0; i < n; ++i) MarkSlotted(form, i);
   for (int32_t i = 0; i < n; ++i) MarkStep(form, i);
   for (int32_t i = 0; i < n; ++i) MarkIntValue(form, i);
+  int32_t calls = 0;
+  for (int32_t i = 0; i < n; ++i) calls += form->insns[i].kind == VMK_CALL ? 1 : 0;
+  if (calls > 0) {
+    form->sites = static_cast<VMCallSite*>(MEM_ALLOC(sizeof(VMCallSite) * static_cast<size_t>(calls)));
+    std::memset(static_cast<void*>(form->sites), 0, sizeof(VMCallSite) * static_cast<size_t>(calls));
+    VMCallSite* site = form->sites;
+    for (int32_t i = 0; i < n; ++i) {
+      if (form->insns[i].kind == VMK_CALL) form->insns[i].constant.site = site++;
+    }
+  }
 }
 
 }  // namespace

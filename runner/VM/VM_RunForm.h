@@ -9,8 +9,21 @@
 
 #include "runner/Code/Code_ArgumentSlots.h"
 
+class CCode;
 class VMBuffer;
 struct VMRunForm;
+
+// What a script call record entered last, while Code_State().scriptGeneration stays at `generation`
+// (0: nothing yet) and `form` is still its block's form: the call then skips the table's lookup.
+struct VMCallSite {
+  uint64_t generation;
+  const VMRunForm* form;
+  VMBuffer* block;
+  VMBuffer* lineTable;
+  const char* text;
+  const char* name;
+  CCode* code;
+};
 
 // What the run loop does with a record: X(kind, label) gives each kind its enumerator VMK_<kind> and
 // the loop body L_<label> that runs it. One list makes the enum, the loop's jump table and its
@@ -131,9 +144,8 @@ struct VMInsn {
     double real;
     int64_t bits;
     int32_t i32[2];
-    // VMK_CALL: the form of the block the call entered last, or null; the run loop keeps it and
-    // takes it again only while it is the block's form.
-    const VMRunForm* callee;
+    // VMK_CALL in a block's form: its own entry of the form's `sites`; null in a decoded record.
+    VMCallSite* site;
   } constant;
 };
 
@@ -156,6 +168,7 @@ struct VMRunForm {
   int32_t count = 0;    // records before the end record
   VMInsn* insns = nullptr;
   int32_t* indexOfWord = nullptr;  // size / 4 + 1 entries: the record starting at a word, or -1
+  VMCallSite* sites = nullptr;     // one per VMK_CALL record
 };
 
 // Decodes the instruction at `offset` whose word is `word` (the debugger may stand in its own for the

@@ -97,8 +97,9 @@ class VMFastPathTest : public ::testing::Test {
     return fast;
   }
 
- private:
   CInstance m_self;
+
+ private:
   bool m_oldExec = false;
 };
 
@@ -238,6 +239,56 @@ TEST_F(VMFastPathTest, StepBudgetRunsOutAtTheSameInstruction) {
       EXPECT_FALSE(plain.errors.empty()) << budget;
     }
   }
+}
+
+// A block's call sites keep the script they entered last: the same compiled caller, run again under
+// another script lookup or after the script table was emptied and filled anew, must reach what the
+// lookup gives now, in its own block (a call in a loop) and through a script whose own call site was
+// taken before (scr_alt's call of scr_mix). Each table is compiled afresh, so the new code may sit
+// where the old was freed.
+TEST_F(VMFastPathTest, CallSitesFollowTheScriptTable) {
+  const char* caller = "var i, s; s = 0; for (i = 0; i < 3; i += 1) s += scr_mix(i, 1); return s * 10000 + scr_alt(2);";
+  CCode code(caller, false);
+  ASSERT_TRUE(code.Compile("caller"));
+  const auto run = [&] {
+    test::ScopedErrorRecorder recorder;
+    SValue result = Value_Undefined();
+    Code_Execute(&m_self, &m_self, &code, &result);
+    std::string out = vmtest::Describe(result);
+    for (const std::string& error : recorder.errors) out += " | " + error;
+    Value_Free(&result);
+    return out;
+  };
+  // scr_mix(i, 1) = i * 10 + 1 + 2000 (its argument5 reads 0); scr_alt(2) = 2022 mod 7 +
+  // 3 * (2011 mod 7 + 3 * 1).
+  EXPECT_EQ(run(), "real 60330021");
+  EXPECT_EQ(run(), "real 60330021");
+
+  // Another lookup installed: the same ids now name its native scripts (each gives 10 per argument).
+  {
+    vmtest::FakeScripts natives;
+    for (const char* name : {"scr_mix", "scr_fib", "scr_text", "scr_pair", "scr_bump", "scr_alt"}) {
+      natives.Add(name, nullptr);
+    }
+    EXPECT_EQ(run(), "real 600010");
+  }
+  EXPECT_EQ(run(), "real 60330021");
+
+  // The same names at the same places with other bodies.
+  Script_FreeAll();
+  Script_AddText("scr_mix", "return argument0 - argument1;");
+  Script_AddText("scr_fib", "return 0;");
+  Script_AddText("scr_text", "return \"\";");
+  Script_AddText("scr_pair", "return 0;");
+  Script_AddText("scr_bump", "return 0;");
+  Script_AddText("scr_alt",
+                 "if (argument0 <= 0) return 1; return scr_mix(argument0, 10) + scr_alt(argument0 - 1) * 3;");
+  // s = -1 + 0 + 1; scr_alt(2) = (2 - 10) + 3 * ((1 - 10) + 3 * 1).
+  EXPECT_EQ(run(), "real -26");
+
+  // A table without the caller's first script: the call site must not go on into the freed code.
+  Script_FreeAll();
+  EXPECT_EQ(run(), "undefined | call to non-existent script\n");
 }
 
 // With the profiler on, each script call opens a mark under its caller's and its return closes it:
