@@ -1862,6 +1862,37 @@ template <bool kTwo, bool kTestTwo>
   return sp + sizeof(SValue);
 }
 
+// A one-index element push marked VMF_SLOTTED followed by an arithmetic VMK_STACK_VAR_OP or
+// VMK_STACK_IMM_OP (`a[i] + x`, `a[i] mod 7`): the push and RunStackOp as they run one after the other,
+// the element never pushed, the op's result pushed in its place. The stack pointer after it, or null
+// with nothing changed when either would not take its fast path (a comparison is left to them).
+[[gnu::always_inline]] inline uint8_t* RunSlottedElementOp(const VMInsn* ip, uint8_t* sp, VMFrame* f) {
+  const VMInsn* push = ip + 5;
+  const uint8_t op = push[1].op;
+  if (sp - f->stackBase - static_cast<ptrdiff_t>(2 * sizeof(SValue)) < kStackMargin || (op >= VM_SLT && op <= VM_SGT) ||
+      (push->kind == VMK_STACK_VAR_OP && VM_WordType2(push[1].word) != VMT_VARIABLE)) {
+    return nullptr;
+  }
+  SValue* array;
+  const SValue* from = SlottedElement(ip, f, &array);
+  if (from == nullptr || Value_Kind(from) != VALUE_REAL) return nullptr;
+  const double a = from->val;
+  double b, v;
+  bool bReal = true;
+  bool whole = false;
+  if (push->kind == VMK_STACK_VAR_OP) {
+    SVariableNode* unused;
+    if (!RecordReal(push, f, &b, &unused)) return nullptr;
+  } else {
+    bReal = (push->pad & VMF_REAL_CONSTANT) != 0;
+    b = bReal ? push->constant.real : push->constant.i32[0];
+    whole = (push->pad & VMF_WHOLE_DIVISOR) != 0 && op == VM_MOD && VM_ModWhole(a, push->constant.i32[0], &v);
+  }
+  if (!whole && !VM_RealArith(op, a, b, bReal, &v)) return nullptr;
+  if (array->arr->owner == nullptr) array->arr->owner = array;
+  return PushVariableEntry(sp, RealValue(v), f);
+}
+
 // VMK_STACK_VAR_OP and VMK_STACK_IMM_OP: a number on top, then X or K and the op, as the push and the
 // op's fast path leave it (a real value entry, or a comparison's bool), the pushed entry never made.
 // Under X the number is a real value entry, an int or a double, as the op's word says; under K a real
@@ -2169,6 +2200,13 @@ L_SLOTTED_ELEMENT_PUSH:
       if (uint8_t* stored = RunSlottedElementStore(ip, sp, f)) {
         if (counting) Code_State().codeStepBudget -= 6;
         sp = stored;
+        VM_NEXT(7);
+      }
+    } else if ((ip[5].kind == VMK_STACK_VAR_OP || ip[5].kind == VMK_STACK_IMM_OP) &&
+               (!counting || Code_State().codeStepBudget >= 6)) {
+      if (uint8_t* done = RunSlottedElementOp(ip, sp, f)) {
+        if (counting) Code_State().codeStepBudget -= 6;
+        sp = done;
         VM_NEXT(7);
       }
     }

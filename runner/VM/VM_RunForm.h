@@ -79,7 +79,8 @@ struct VMRunForm;
   X(ARITH_STORE, ARITH_STORE)                                                                                \
   /* push.e K or push.i K; conv.i.v: K as a real value entry (an argument). */                               \
   X(INT_VALUE, INT_VALUE)                                                                                    \
-  /* An ELEMENT_PUSH marked VMF_SLOTTED, joined to a STACK_IMM_BRANCH or an ARITH_STORE after it. */         \
+  /* An ELEMENT_PUSH marked VMF_SLOTTED, joined to a STACK_IMM_BRANCH, an ARITH_STORE or an arithmetic */    \
+  /* STACK_VAR_OP or STACK_IMM_OP after it. */                                                               \
   X(SLOTTED_ELEMENT_PUSH, SLOTTED_ELEMENT_PUSH)
 
 enum : uint8_t {

@@ -166,6 +166,9 @@ TEST_F(VMFastPathTest, NumericProgramsGiveTheSameResults) {
        "real 7"},
       {"var a, i, s; a[0] = \"x\"; a[1] = \"y\"; s = \"q\"; for (i = 0; i < 2; i += 1) s += a[i]; return s;",
        "string qxy"},
+      {"var a, i, s, x; x = 3; for (i = 0; i < 6; i += 1) a[i] = i * 1.5; s = 0; for (i = 0; i < 6; i += 1) "
+       "{ s += (a[i] + x) * 2; s += a[i] mod 2; s += a[i] * 0.5; s += a[i] div 2; s += (a[i] < x) * 100; } return s;",
+       "real 305.75"},
       {"var a, i; a[0] = 1; for (i = 1; i < 4; i += 1) a[i] = a[i - 1] + i; return a[3];", "real 7"},
       {"var a, i, t; t = \"s\"; a[2] = 0; for (i = 0; i < 3; i += 1) a[i] = t; t = a[1]; "
        "for (i = 0; i < 3; i += 1) a[i] = i; return t + string(a[2]);",
@@ -227,11 +230,13 @@ TEST_F(VMFastPathTest, ErrorsAreReportedTheSameWay) {
       "var a, i; i = 1; return a[i];",
       "var a, i, x; i = 0; x = 0; a[0] = 1; a[i] /= x; return a[0];",
       "var a, i, x; i = 0; x = 1; a[0] = 1; a[i + 1] += x; return a[1];",
-      // A local array by a local index: a text compared with a number or added to one, a division by a
-      // zero element.
+      // A local array by a local index: a text compared with a number, added to one or divided, a
+      // division by a zero element and of an element by zero.
       "var a, i; a[0] = \"t\"; i = 0; if (a[i] == 1) return 1; return 0;",
       "var a, i, s; a[0] = \"t\"; i = 0; s = 1; s += a[i]; return s;",
       "var a, i, s; a[0] = 0; i = 0; s = 1; s /= a[i]; return s;",
+      "var a, i, x; a[0] = 1; i = 0; x = 0; return a[i] / x;",
+      "var a, i; a[0] = \"t\"; i = 0; return a[i] mod 2;",
       // Two variables: a divisor of zero, or closer to zero than epsilon; a text in arithmetic.
       "var x, y; x = 1; y = 0; x = x / y; return x;",
       "var x, y; x = 1; y = 0.00000000001; return x mod y;",
