@@ -1800,6 +1800,17 @@ template <bool kTwo, bool kTestTwo>
   return (result != 0) == (branch->op == VM_BT) ? base + branch->target : branch + 1;
 }
 
+// RunSelfTestStep for a step marked VMF_SELF_TEST, of whichever kinds.
+[[gnu::always_inline]] inline const VMInsn* RunSelfTestStepOf(const VMInsn* ip, const uint8_t* sp, VMFrame* f,
+                                                              const VMInsn* base) {
+  const VMInsn* test = base + ip[4].target;
+  const bool testTwo = test->kind == VMK_VAR_VAR_BRANCH;
+  return ip->kind == VMK_VAR_STEP ? (testTwo ? RunSelfTestStep<true, true>(ip, sp, f, base, test)
+                                             : RunSelfTestStep<true, false>(ip, sp, f, base, test))
+                                  : (testTwo ? RunSelfTestStep<false, true>(ip, sp, f, base, test)
+                                             : RunSelfTestStep<false, false>(ip, sp, f, base, test));
+}
+
 // VMK_STACK_IMM_BRANCH and VMK_CASE_BRANCH: a real value entry on top compared with K (as the stack
 // op's fast path compares it) and the branch taken or not; the record after the branch, or null with
 // nothing changed when the entry is not a real. The caller pops the number of VMK_STACK_IMM_BRANCH.
@@ -2117,14 +2128,7 @@ L_STEP:
   if (!kPlain && (!counting || Code_State().codeStepBudget >= 8)) {
     // No messages pumped: nothing ran that could attach a debugger.
     if ((ip->pad & VMF_SELF_TEST) != 0) {
-      const VMInsn* test = base + ip[4].target;
-      const bool testTwo = test->kind == VMK_VAR_VAR_BRANCH;
-      const VMInsn* tested = ip->kind == VMK_VAR_STEP
-                                 ? (testTwo ? RunSelfTestStep<true, true>(ip, sp, f, base, test)
-                                            : RunSelfTestStep<true, false>(ip, sp, f, base, test))
-                                 : (testTwo ? RunSelfTestStep<false, true>(ip, sp, f, base, test)
-                                            : RunSelfTestStep<false, false>(ip, sp, f, base, test));
-      if (tested != nullptr) {
+      if (const VMInsn* tested = RunSelfTestStepOf(ip, sp, f, base)) {
         if (counting) Code_State().codeStepBudget -= 8;
         ip = tested;
         VM_DISPATCH();
@@ -2232,6 +2236,16 @@ L_CONSTANT_ELEMENT:
   if (!kPlain && (!counting || Code_State().codeStepBudget >= ip->span - 1) &&
       (IsTwoIndexElement(ip[1].kind) ? RunConstantElement<true>(ip, sp, f) : RunConstantElement<false>(ip, sp, f))) {
     if (counting) Code_State().codeStepBudget -= ip->span - 1;
+    // A loop's step right after it (`for (...) a[j] = 0;`) runs here, counted as its dispatch would
+    // count its first instruction too; left to the dispatch when it would not run.
+    if (const VMInsn* step = ip + ip->span;
+        (step->pad & VMF_SELF_TEST) != 0 && (!counting || Code_State().codeStepBudget >= 9)) {
+      if (const VMInsn* tested = RunSelfTestStepOf(step, sp, f, base)) {
+        if (counting) Code_State().codeStepBudget -= 9;
+        ip = tested;
+        VM_DISPATCH();
+      }
+    }
     VM_NEXT(ip->span);
   }
   if (VM_WordType1(ip->word) == VMT_DOUBLE) goto L_PUSH_8;

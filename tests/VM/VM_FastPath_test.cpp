@@ -170,6 +170,9 @@ TEST_F(VMFastPathTest, NumericProgramsGiveTheSameResults) {
        "{ s += (a[i] + x) * 2; s += a[i] mod 2; s += a[i] * 0.5; s += a[i] div 2; s += (a[i] < x) * 100; } return s;",
        "real 305.75"},
       {"var a, i; a[0] = 1; for (i = 1; i < 4; i += 1) a[i] = a[i - 1] + i; return a[3];", "real 7"},
+      {"var a, j, k, n, s; n = 20; k = 3; for (j = 0; j <= n; j += 1) a[j] = 1; for (j = 4; j <= n; j += k) a[j] = 0; "
+       "for (j = n; j >= 10; j -= 1) a[j] = 2.5; s = 0; for (j = 0; j <= n; j += 1) s += a[j]; return s;",
+       "real 35.5"},
       {"var a, i, t; t = \"s\"; a[2] = 0; for (i = 0; i < 3; i += 1) a[i] = t; t = a[1]; "
        "for (i = 0; i < 3; i += 1) a[i] = i; return t + string(a[2]);",
        "string s2"},
@@ -256,7 +259,9 @@ TEST_F(VMFastPathTest, StepBudgetRunsOutAtTheSameInstruction) {
         "var a, i; a[9] = 0; for (i = 0; i < 100000; i += 1) { a[i mod 10] += i; a[i mod 5] = a[i mod 7]; } "
         "return a[0];",
         "var a, i, j, s; for (j = 0; j < 10; j += 1) a[j] = j mod 2; s = 0; for (i = 0; i < 100000; i += 1) "
-        "{ j = i mod 10; if (a[j] == 1) s += a[j]; a[j] = s mod 2; } return s;"}) {
+        "{ j = i mod 10; if (a[j] == 1) s += a[j]; a[j] = s mod 2; } return s;",
+        "var a, j, k; k = 2; a[99999] = 1; for (j = 0; j < 100000; j += 1) a[j] = 1; "
+        "for (j = 0; j < 100000; j += k) a[j] = 0; return a[4];"}) {
     for (int64_t budget = 1; budget <= 60; ++budget) {
       const Outcome counted = Run(text, budget);
       const Outcome plain = Run(text, budget, true);
