@@ -1528,11 +1528,62 @@ template <bool kTwo>
   return true;
 }
 
+// The element an element record marked VMF_SLOTTED names, through the slots alone: the index local
+// holds a real the check passes and the array local an array whose first row reaches it. Null with
+// nothing changed otherwise. *array: the array local's value.
+[[gnu::always_inline]] inline SValue* SlottedElement(const VMInsn* ip, const VMFrame* f, SValue** array) {
+  const VMInsn* source = ip + 1;
+  const VMInsn* access = ip + 4;
+  const SVariableNode* x = f->slots[source->target];
+  if (x == nullptr || x->id != static_cast<int32_t>(source->ref & VM_VARREF_ID_MASK) ||
+      Value_Kind(&x->value) != VALUE_REAL) {
+    return nullptr;
+  }
+  const double v = x->value.val;
+  SVariableNode* a = f->slots[access->target];
+  if (!(v > -1.0 && v < ARRAY_ROW_STRIDE) || a == nullptr ||
+      a->id != static_cast<int32_t>(access->ref & VM_VARREF_ID_MASK) || Value_Kind(&a->value) != VALUE_ARRAY ||
+      a->value.arr == nullptr) {
+    return nullptr;
+  }
+  SValueArray* record = a->value.arr;
+  const auto index = static_cast<int32_t>(v);
+  if (record->rowCount <= 0 || index >= record->rows[0].length) return nullptr;
+  *array = &a->value;
+  return &record->rows[0].items[index];
+}
+
+// What StoreLocal does to an element of a local array for a plain or text `value`, the element found
+// through the slots (see SlottedElement); false with nothing changed when it would not.
+[[gnu::always_inline]] inline bool StoreSlottedElement(const VMInsn* ip, const VMFrame* f, const SValue& value) {
+  const uint32_t kind = Value_Kind(&value);
+  if (!IsPlainKind(kind) && kind != VALUE_STRING) return false;
+  SValue* array;
+  SValue* element = SlottedElement(ip, f, &array);
+  if (element == nullptr) return false;
+  SValueArray* record = array->arr;
+  if (record->owner != array && record->refcount != 1) return false;
+  if (record->owner == nullptr) record->owner = array;
+  if (!IsPlainKind(Value_Kind(element))) Value_FreePayload(element);
+  element->v64 = value.v64;
+  element->kind = value.kind;
+  return true;
+}
+
 // kKind: the record's kind.
 template <uint8_t kKind>
 [[gnu::always_inline]] inline uint8_t* RunElement(const VMInsn* ip, uint8_t* sp, VMFrame* f) {
   constexpr bool kTwo = IsTwoIndexElement(kKind);
   if (sp - f->stackBase - static_cast<ptrdiff_t>(2 * sizeof(SValue)) < kStackMargin) return nullptr;
+  if (kKind == VMK_ELEMENT_POP && (ip->pad & VMF_SLOTTED) != 0) {
+    SValue value;
+    int32_t size;
+    PoppedValue(VM_WordType2(ip[4].word), sp, &value, &size);  // a type the form took
+    if (StoreSlottedElement(ip, f, value)) {
+      --f->typeCount;
+      return sp + size;
+    }
+  }
   double unusedRead;
   const int32_t index = ElementIndex<kTwo>(ip, f, &unusedRead);
   if (index < 0) return nullptr;
@@ -1562,12 +1613,13 @@ template <bool kTwo>
 [[gnu::always_inline]] inline bool RunConstantElement(const VMInsn* ip, const uint8_t* sp, VMFrame* f) {
   if (sp - f->stackBase - static_cast<ptrdiff_t>(3 * sizeof(SValue)) < kStackMargin) return false;
   const VMInsn* element = ip + 1;
+  const SValue value =
+      RealValue(VM_WordType1(ip->word) == VMT_DOUBLE ? ip->constant.real : static_cast<double>(ip->constant.i32[0]));
+  if (!kTwo && (element->pad & VMF_SLOTTED) != 0 && StoreSlottedElement(element, f, value)) return true;
   double unusedRead;
   const int32_t index = ElementIndex<kTwo>(element, f, &unusedRead);
   if (index < 0) return false;
   const VMInsn* access = element + element->span - 1;
-  const SValue value =
-      RealValue(VM_WordType1(ip->word) == VMT_DOUBLE ? ip->constant.real : static_cast<double>(ip->constant.i32[0]));
   if (!StoreLocal<!kTwo>(f, element->constant.i32[0], static_cast<int32_t>(access->ref & VM_VARREF_ID_MASK), index,
                          &value, access->target)) {
     return false;
@@ -1776,23 +1828,35 @@ template <bool kTwo>
 // RunSlottedTest run them one after the other, the stored value compared without looking its local up
 // again. The record after the test, or null with nothing changed when a local is not in its slot as a
 // real, the op would report, or either jump would pump messages (the general step takes those).
+// kTwo: a VMK_VAR_STEP (else VMK_IMM_STEP); kTestTwo: its test is a VMK_VAR_VAR_BRANCH (else a
+// VMK_LOCAL_IMM_BRANCH), at `test`. One body each: the kinds were tested at every step inside.
+template <bool kTwo, bool kTestTwo>
 [[gnu::always_inline]] inline const VMInsn* RunSelfTestStep(const VMInsn* ip, const uint8_t* sp, VMFrame* f,
-                                                            const VMInsn* base) {
+                                                            const VMInsn* base, const VMInsn* test) {
   uint32_t& jumps = VM_State().interpreter.jumpCount;
   if ((jumps & (kPumpInterval - 1)) >= kPumpInterval - 2) return nullptr;
-  const VMInsn* test = base + ip[4].target;
   // The test's other local first, so that a failure changes nothing; its value is read after the store,
   // which may have been to it.
   const SVariableNode* y = nullptr;
-  if (test->kind == VMK_VAR_VAR_BRANCH && (y = SlottedReal(test + 1, f)) == nullptr) return nullptr;
-  const SVariableNode* z =
-      ip->kind == VMK_VAR_STEP ? RunSlottedStore<true>(ip, sp, f) : RunSlottedStore<false>(ip, sp, f);
+  if (kTestTwo && (y = SlottedReal(test + 1, f)) == nullptr) return nullptr;
+  const SVariableNode* z = RunSlottedStore<kTwo>(ip, sp, f);
   if (z == nullptr) return nullptr;
   jumps += 2;
-  const double b = y != nullptr ? y->value.val : test->constant.real;
+  const double b = kTestTwo ? y->value.val : test->constant.real;
   const int32_t result = VM_CompareDiff(test[2].op, z->value.val - b, Code_State().mathEpsilon);
   const VMInsn* branch = test + 3;
   return (result != 0) == (branch->op == VM_BT) ? base + branch->target : branch + 1;
+}
+
+// RunSelfTestStep for a step marked VMF_SELF_TEST, of whichever kinds.
+[[gnu::always_inline]] inline const VMInsn* RunSelfTestStepOf(const VMInsn* ip, const uint8_t* sp, VMFrame* f,
+                                                              const VMInsn* base) {
+  const VMInsn* test = base + ip[4].target;
+  const bool testTwo = test->kind == VMK_VAR_VAR_BRANCH;
+  return ip->kind == VMK_VAR_STEP ? (testTwo ? RunSelfTestStep<true, true>(ip, sp, f, base, test)
+                                             : RunSelfTestStep<true, false>(ip, sp, f, base, test))
+                                  : (testTwo ? RunSelfTestStep<false, true>(ip, sp, f, base, test)
+                                             : RunSelfTestStep<false, false>(ip, sp, f, base, test));
 }
 
 // VMK_STACK_IMM_BRANCH and VMK_CASE_BRANCH: a real value entry on top compared with K (as the stack
@@ -1811,6 +1875,81 @@ template <bool kTwo>
   const VMInsn* branch = push + 2;
   *pumped = CountedJump(branch, f);
   return (result != 0) == (branch->op == VM_BT) ? base + branch->target : branch + 1;
+}
+
+// A one-index element push marked VMF_SLOTTED followed by the number's comparison with K and a branch
+// (VMK_STACK_IMM_BRANCH, `if (a[i] == k)`): the push and RunStackBranch as they run one after the other,
+// the element never pushed. The record after the branch, or null with nothing changed when either would
+// not take its fast path; *pumped as for RunSlottedTest.
+[[gnu::always_inline]] inline const VMInsn* RunSlottedElementBranch(const VMInsn* ip, const uint8_t* sp, VMFrame* f,
+                                                                    const VMInsn* base, bool* pumped) {
+  // The branch's margin is taken below the element the push would leave.
+  if (sp - f->stackBase - static_cast<ptrdiff_t>(3 * sizeof(SValue)) < kStackMargin) return nullptr;
+  SValue* array;
+  const SValue* from = SlottedElement(ip, f, &array);
+  if (from == nullptr || Value_Kind(from) != VALUE_REAL) return nullptr;
+  if (array->arr->owner == nullptr) array->arr->owner = array;
+  const VMInsn* push = ip + 5;
+  const double k = (push->pad & VMF_REAL_CONSTANT) != 0 ? push->constant.real : push->constant.i32[0];
+  const int32_t result = VM_CompareDiff(push[1].op, from->val - k, Code_State().mathEpsilon);
+  const VMInsn* branch = push + 2;
+  *pumped = CountedJump(branch, f);
+  return (result != 0) == (branch->op == VM_BT) ? base + branch->target : branch + 1;
+}
+
+// A one-index element push marked VMF_SLOTTED followed by VMK_ARITH_STORE (`x += a[i]`, X pushed
+// before the element): the push and the store as they run one after the other, the element never
+// pushed. The stack pointer past X, or null with nothing changed when either would not take its fast
+// path.
+[[gnu::always_inline]] inline uint8_t* RunSlottedElementStore(const VMInsn* ip, uint8_t* sp, VMFrame* f) {
+  if (sp - f->stackBase - static_cast<ptrdiff_t>(2 * sizeof(SValue)) < kStackMargin ||
+      (VM_Load<uint32_t>(sp + 12) & VALUE_KIND_MASK) != VALUE_REAL) {
+    return nullptr;
+  }
+  SValue* array;
+  const SValue* from = SlottedElement(ip, f, &array);
+  if (from == nullptr || Value_Kind(from) != VALUE_REAL) return nullptr;
+  SValue v = RealValue(0.0);
+  const VMInsn* pop = ip + 6;
+  if (!VM_RealArith(ip[5].op, VM_Load<double>(sp), from->val, true, &v.val) ||
+      !StoreLocal(f, VM_WordImmediate(pop->word), static_cast<int32_t>(pop->ref & VM_VARREF_ID_MASK), ARRAY_INDEX_NONE,
+                  &v, pop->target)) {
+    return nullptr;
+  }
+  if (array->arr->owner == nullptr) array->arr->owner = array;
+  --f->typeCount;
+  return sp + sizeof(SValue);
+}
+
+// A one-index element push marked VMF_SLOTTED followed by an arithmetic VMK_STACK_VAR_OP or
+// VMK_STACK_IMM_OP (`a[i] + x`, `a[i] mod 7`): the push and RunStackOp as they run one after the other,
+// the element never pushed, the op's result pushed in its place. The stack pointer after it, or null
+// with nothing changed when either would not take its fast path (a comparison is left to them).
+[[gnu::always_inline]] inline uint8_t* RunSlottedElementOp(const VMInsn* ip, uint8_t* sp, VMFrame* f) {
+  const VMInsn* push = ip + 5;
+  const uint8_t op = push[1].op;
+  if (sp - f->stackBase - static_cast<ptrdiff_t>(2 * sizeof(SValue)) < kStackMargin || (op >= VM_SLT && op <= VM_SGT) ||
+      (push->kind == VMK_STACK_VAR_OP && VM_WordType2(push[1].word) != VMT_VARIABLE)) {
+    return nullptr;
+  }
+  SValue* array;
+  const SValue* from = SlottedElement(ip, f, &array);
+  if (from == nullptr || Value_Kind(from) != VALUE_REAL) return nullptr;
+  const double a = from->val;
+  double b, v;
+  bool bReal = true;
+  bool whole = false;
+  if (push->kind == VMK_STACK_VAR_OP) {
+    SVariableNode* unused;
+    if (!RecordReal(push, f, &b, &unused)) return nullptr;
+  } else {
+    bReal = (push->pad & VMF_REAL_CONSTANT) != 0;
+    b = bReal ? push->constant.real : push->constant.i32[0];
+    whole = (push->pad & VMF_WHOLE_DIVISOR) != 0 && op == VM_MOD && VM_ModWhole(a, push->constant.i32[0], &v);
+  }
+  if (!whole && !VM_RealArith(op, a, b, bReal, &v)) return nullptr;
+  if (array->arr->owner == nullptr) array->arr->owner = array;
+  return PushVariableEntry(sp, RealValue(v), f);
 }
 
 // VMK_STACK_VAR_OP and VMK_STACK_IMM_OP: a number on top, then X or K and the op, as the push and the
@@ -2041,7 +2180,7 @@ L_STEP:
   if (!kPlain && (!counting || Code_State().codeStepBudget >= 8)) {
     // No messages pumped: nothing ran that could attach a debugger.
     if ((ip->pad & VMF_SELF_TEST) != 0) {
-      if (const VMInsn* tested = RunSelfTestStep(ip, sp, f, base)) {
+      if (const VMInsn* tested = RunSelfTestStepOf(ip, sp, f, base)) {
         if (counting) Code_State().codeStepBudget -= 8;
         ip = tested;
         VM_DISPATCH();
@@ -2099,11 +2238,66 @@ L_ELEMENT:
   }
   goto L_PUSH_IMM;
 
+L_SLOTTED_ELEMENT_PUSH:
+  // Counted as the sequences count; joined to the record after it, counted as the two count, when both
+  // run so. Else as VMK_ELEMENT_PUSH.
+  if (!kPlain && (!counting || Code_State().codeStepBudget >= 4)) {
+    if (ip[5].kind == VMK_STACK_IMM_BRANCH) {
+      bool pumped = false;
+      const VMInsn* after = nullptr;
+      if ((!counting || Code_State().codeStepBudget >= 7) &&
+          (after = RunSlottedElementBranch(ip, sp, f, base, &pumped)) != nullptr) {
+        if (counting) Code_State().codeStepBudget -= 7;
+        ip = after;
+        if (pumped && DebuggerOn(vm)) goto handover;
+        VM_DISPATCH();
+      }
+    } else if (ip[5].kind == VMK_ARITH_STORE && (!counting || Code_State().codeStepBudget >= 6)) {
+      if (uint8_t* stored = RunSlottedElementStore(ip, sp, f)) {
+        if (counting) Code_State().codeStepBudget -= 6;
+        sp = stored;
+        VM_NEXT(7);
+      }
+    } else if ((ip[5].kind == VMK_STACK_VAR_OP || ip[5].kind == VMK_STACK_IMM_OP) &&
+               (!counting || Code_State().codeStepBudget >= 6)) {
+      if (uint8_t* done = RunSlottedElementOp(ip, sp, f)) {
+        if (counting) Code_State().codeStepBudget -= 6;
+        sp = done;
+        VM_NEXT(7);
+      }
+    }
+    SValue* array;
+    const SValue* from = nullptr;
+    if (sp - f->stackBase - static_cast<ptrdiff_t>(2 * sizeof(SValue)) >= kStackMargin &&
+        (from = SlottedElement(ip, f, &array)) != nullptr && IsPlainKind(Value_Kind(from))) {
+      if (array->arr->owner == nullptr) array->arr->owner = array;
+      if (counting) Code_State().codeStepBudget -= 4;
+      sp = PushVariableEntry(sp, PlainCopy(*from), f);
+      VM_NEXT(5);
+    }
+    if (uint8_t* done = RunElement<VMK_ELEMENT_PUSH>(ip, sp, f)) {
+      if (counting) Code_State().codeStepBudget -= 4;
+      sp = done;
+      VM_NEXT(5);
+    }
+  }
+  goto L_PUSH_IMM;
+
 L_CONSTANT_ELEMENT:
   // Counted as the sequences count.
   if (!kPlain && (!counting || Code_State().codeStepBudget >= ip->span - 1) &&
       (IsTwoIndexElement(ip[1].kind) ? RunConstantElement<true>(ip, sp, f) : RunConstantElement<false>(ip, sp, f))) {
     if (counting) Code_State().codeStepBudget -= ip->span - 1;
+    // A loop's step right after it (`for (...) a[j] = 0;`) runs here, counted as its dispatch would
+    // count its first instruction too; left to the dispatch when it would not run.
+    if (const VMInsn* step = ip + ip->span;
+        (step->pad & VMF_SELF_TEST) != 0 && (!counting || Code_State().codeStepBudget >= 9)) {
+      if (const VMInsn* tested = RunSelfTestStepOf(step, sp, f, base)) {
+        if (counting) Code_State().codeStepBudget -= 9;
+        ip = tested;
+        VM_DISPATCH();
+      }
+    }
     VM_NEXT(ip->span);
   }
   if (VM_WordType1(ip->word) == VMT_DOUBLE) goto L_PUSH_8;

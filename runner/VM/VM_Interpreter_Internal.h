@@ -226,8 +226,9 @@ inline void VM_StoreValue(uint8_t* p, SValue v, const SValue* from) {
 }
 
 // A real-valued operand: a double entry, an int entry or a variable entry holding a real. Its size
-// goes to *size and whether it is a real (not an int) to *isReal; false for anything else.
-inline bool VM_FastNumber(uint32_t t, const uint8_t* p, double* d, int32_t* size, bool* isReal) {
+// goes to *size and whether it is a real (not an int) to *isReal; false for anything else. Forced: as
+// the run loop grew, the compiler left it a call there.
+[[gnu::always_inline]] inline bool VM_FastNumber(uint32_t t, const uint8_t* p, double* d, int32_t* size, bool* isReal) {
   switch (t) {
     case VMT_DOUBLE:
       *d = VM_Load<double>(p);

@@ -453,6 +453,15 @@ void MarkSlotted(VMRunForm* form, int32_t i) {
     case VMK_VAR_VAR_STORE:
       if (Slotted(r[i]) && Slotted(r[i + 1]) && Slotted(r[i + 3])) r[i].pad |= VMF_SLOTTED;
       break;
+    case VMK_ELEMENT_PUSH:
+    case VMK_ELEMENT_POP:
+      // One index, `push.v X; conv.v.i` (its access is the fifth record), of a local array.
+      if (r[i].constant.i32[0] == DESIGNATOR_LOCAL && r[i].span == 5 && r[i + 1].kind == VMK_PUSH_VAR &&
+          (r[i + 1].pad & VMF_LOCAL_SOURCE) != 0 && r[i + 1].target >= 0 && r[i + 4].target >= 0) {
+        r[i].pad |= VMF_SLOTTED;
+        if (r[i].kind == VMK_ELEMENT_PUSH) r[i].kind = VMK_SLOTTED_ELEMENT_PUSH;
+      }
+      break;
     default: break;
   }
 }

@@ -91,7 +91,10 @@ struct VMCallSite {
   /* op.v.v; pop.v.v X, X stored as VAR_VAR_STORE stores it (`X += expr`). */                                \
   X(ARITH_STORE, ARITH_STORE)                                                                                \
   /* push.e K or push.i K; conv.i.v: K as a real value entry (an argument). */                               \
-  X(INT_VALUE, INT_VALUE)
+  X(INT_VALUE, INT_VALUE)                                                                                    \
+  /* An ELEMENT_PUSH marked VMF_SLOTTED, joined to a STACK_IMM_BRANCH, an ARITH_STORE or an arithmetic */    \
+  /* STACK_VAR_OP or STACK_IMM_OP after it. */                                                               \
+  X(SLOTTED_ELEMENT_PUSH, SLOTTED_ELEMENT_PUSH)
 
 enum : uint8_t {
 #define VM_KIND_ENUMERATOR(kind, label) VMK_##kind,
@@ -114,7 +117,9 @@ enum : uint8_t {
   VMF_INT_DIVISOR = 8,
   // A store sequence (LOCAL_IMM_STORE, VAR_VAR_STORE and the steps made of them) whose variables are
   // all locals with slots, or a comparison and branch (LOCAL_IMM_BRANCH, VAR_VAR_BRANCH) reading only
-  // such locals: the loop runs it through the slots alone.
+  // such locals, or an element record (ELEMENT_PUSH, which becomes SLOTTED_ELEMENT_PUSH, and
+  // ELEMENT_POP) of a local array with a slot indexed by one such local (`push.v X; conv.v.i`): the loop
+  // runs it through the slots alone.
   VMF_SLOTTED = 16,
   // A VMF_SLOTTED VMK_IMM_STEP or VMK_VAR_STEP whose test is a VMF_SLOTTED comparison whose first
   // variable is the local the step stores (`for (...; i < n; i += k)`): the new value is compared as

@@ -155,6 +155,28 @@ TEST_F(VMFastPathTest, NumericProgramsGiveTheSameResults) {
        "string yzzxzz"},
       {"var a, b, i; a[2] = 0; b = a; for (i = 0; i < 3; i += 1) b[i] = i + 1; return a[2] * 10 + b[2];", "real 3"},
       {"var a, i; a[3] = 7; i = 2.6; return a[i + 0.5];", "real 7"},
+      // A local array by a local index: an element compared for a branch (each comparison, a real
+      // within epsilon of the constant), added into a local (each operator, and a local holding a text),
+      // written past the end, and texts stored over numbers and back.
+      {"var a, i, n; for (i = 0; i < 6; i += 1) a[i] = i mod 3; a[5] = 1.00000000001; n = 0; "
+       "for (i = 0; i < 6; i += 1) { if (a[i] == 1) n += 1; if (a[i] != 2) n += 10; if (a[i] > 0.5) n += 100; "
+       "if (a[i] <= 0) n += 1000; } return n;",
+       "real 2453"},
+      {"var a, i, s; for (i = 0; i < 4; i += 1) a[i] = i + 1; s = 1; "
+       "for (i = 0; i < 4; i += 1) { s += a[i]; s *= a[i]; s -= a[i]; s /= a[i]; } return s;",
+       "real 7"},
+      {"var a, i, s; a[0] = \"x\"; a[1] = \"y\"; s = \"q\"; for (i = 0; i < 2; i += 1) s += a[i]; return s;",
+       "string qxy"},
+      {"var a, i, s, x; x = 3; for (i = 0; i < 6; i += 1) a[i] = i * 1.5; s = 0; for (i = 0; i < 6; i += 1) "
+       "{ s += (a[i] + x) * 2; s += a[i] mod 2; s += a[i] * 0.5; s += a[i] div 2; s += (a[i] < x) * 100; } return s;",
+       "real 305.75"},
+      {"var a, i; a[0] = 1; for (i = 1; i < 4; i += 1) a[i] = a[i - 1] + i; return a[3];", "real 7"},
+      {"var a, j, k, n, s; n = 20; k = 3; for (j = 0; j <= n; j += 1) a[j] = 1; for (j = 4; j <= n; j += k) a[j] = 0; "
+       "for (j = n; j >= 10; j -= 1) a[j] = 2.5; s = 0; for (j = 0; j <= n; j += 1) s += a[j]; return s;",
+       "real 35.5"},
+      {"var a, i, t; t = \"s\"; a[2] = 0; for (i = 0; i < 3; i += 1) a[i] = t; t = a[1]; "
+       "for (i = 0; i < 3; i += 1) a[i] = i; return t + string(a[2]);",
+       "string s2"},
       // Element updates (A[I] op= X): every operator, an element that is not a real, a shared array, an
       // array of self's, and a division by zero's report below.
       {"var a, i, x; x = 2; a[3] = 1; for (i = 0; i < 4; i += 1) { a[i] = 10; a[i] += x; a[i] -= x; "
@@ -212,6 +234,13 @@ TEST_F(VMFastPathTest, ErrorsAreReportedTheSameWay) {
       "var a, i; i = 1; return a[i];",
       "var a, i, x; i = 0; x = 0; a[0] = 1; a[i] /= x; return a[0];",
       "var a, i, x; i = 0; x = 1; a[0] = 1; a[i + 1] += x; return a[1];",
+      // A local array by a local index: a text compared with a number, added to one or divided, a
+      // division by a zero element and of an element by zero.
+      "var a, i; a[0] = \"t\"; i = 0; if (a[i] == 1) return 1; return 0;",
+      "var a, i, s; a[0] = \"t\"; i = 0; s = 1; s += a[i]; return s;",
+      "var a, i, s; a[0] = 0; i = 0; s = 1; s /= a[i]; return s;",
+      "var a, i, x; a[0] = 1; i = 0; x = 0; return a[i] / x;",
+      "var a, i; a[0] = \"t\"; i = 0; return a[i] mod 2;",
       // Two variables: a divisor of zero, or closer to zero than epsilon; a text in arithmetic.
       "var x, y; x = 1; y = 0; x = x / y; return x;",
       "var x, y; x = 1; y = 0.00000000001; return x mod y;",
@@ -229,7 +258,11 @@ TEST_F(VMFastPathTest, StepBudgetRunsOutAtTheSameInstruction) {
         "return n;",
         "var i, n, k; n = 0; k = 5; for (i = 0; i < 100000; i += 1) { n += i; if (n > k) n -= k; } return n;",
         "var a, i; a[9] = 0; for (i = 0; i < 100000; i += 1) { a[i mod 10] += i; a[i mod 5] = a[i mod 7]; } "
-        "return a[0];"}) {
+        "return a[0];",
+        "var a, i, j, s; for (j = 0; j < 10; j += 1) a[j] = j mod 2; s = 0; for (i = 0; i < 100000; i += 1) "
+        "{ j = i mod 10; if (a[j] == 1) s += a[j]; a[j] = s mod 2; } return s;",
+        "var a, j, k; k = 2; a[99999] = 1; for (j = 0; j < 100000; j += 1) a[j] = 1; "
+        "for (j = 0; j < 100000; j += k) a[j] = 0; return a[4];"}) {
     for (int64_t budget = 1; budget <= 60; ++budget) {
       const Outcome counted = Run(text, budget);
       const Outcome plain = Run(text, budget, true);

@@ -136,6 +136,11 @@ const ModeDifference kModeDifferences[] = {
      "Error in code at line 3:\n   a[0, 32000] = 7;\n\nat position 6: Array index >= 32000"},
     {"err_index_negative", Mode::Tree, "",
      "Error in code at line 2:\n   print(\"read\", a[-1]);\n\nat position 17: Negative array index"},
+    {"err_element_negative", Mode::Tree, "fraction 1\n",
+     "Error in code at line 6:\n   a[i] = 2;\n\nat position 3: Negative array index"},
+    {"err_element_row_end", Mode::Tree, "at 0 0\nat 1 1\nat 2 1\nat 3 1\n", ""},
+    {"err_element_sum_text", Mode::Tree, "sum 1\n",
+     "Error in code at line 6:\n     s += a[i];\n\nat position 8: Wrong type of arguments to +."},
     // An unset local reads as 0 there, as unset variables do.
     {"err_local_unset_in_script", Mode::Tree, "caller's t 1\n1\n", ""},
     {"err_uninitialised", Mode::Tree, "start\n",
