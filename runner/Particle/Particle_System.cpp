@@ -253,7 +253,9 @@ void AgeAndMove(int32_t system) {
     if (p->age >= p->life) {
       p->alive = 0;
       Spawn(system, p->x, p->y, t->deathType, t->deathNumber);
-    } else if (t->stepNumber != 0) {
+      continue;  // dropped; the spawn may have moved the array, so p is not read again
+    }
+    if (t->stepNumber != 0) {
       if (t->stepType == p->type) {
         Code_Error_Report("Error: a particle cannot spawn another of the same type", false);
       } else {
@@ -261,7 +263,6 @@ void AgeAndMove(int32_t system) {
         p = &s->particles[static_cast<size_t>(i)];  // the spawn may have moved the array
       }
     }
-    if (p->alive == 0) continue;
     MoveAndLook(*p, t, &gravity);
     if (live != i) s->particles[static_cast<size_t>(live)] = *p;
     ++live;
