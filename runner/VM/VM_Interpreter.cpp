@@ -849,8 +849,11 @@ inline uint8_t* FastPushArgument(uint32_t word, uint8_t* sp, const uint8_t* oper
     *out = Code_State().argumentCount;
     return true;
   }
-  if (slot < 0 || Value_Kind(&ArgumentAt(slot)) != VALUE_REAL) return false;
-  *out = ArgumentAt(slot).val;
+  if (slot < 0) return false;
+  // Read once: the shared 0 lies behind a call, so the two reads were not merged into one.
+  const SValue& held = ArgumentAt(slot);
+  if (Value_Kind(&held) != VALUE_REAL) return false;
+  *out = held.val;
   return true;
 }
 [[gnu::always_inline]] inline bool ArgumentReal(VMFrame* f, int32_t id, double* out) {
