@@ -584,7 +584,6 @@ SValue* Code_Constant_Find(const char* name) {
 }
 
 bool Code_Constant_Resolve(const char* name, SValue* result) {
-  SConstantState& table = Code_State().constants;
   if (name == nullptr) return false;
   const auto findResource = Code_State().hooks.findResource;
   const int32_t index = findResource != nullptr ? findResource(name) : -1;

@@ -28,7 +28,7 @@ bool CheckArgs(int32_t argc, SValue* args, std::initializer_list<int32_t> kinds)
   }
   int32_t i = 0;
   for (const int32_t kind : kinds) {
-    if (Value_Kind(&args[i++]) != kind) {
+    if (static_cast<int32_t>(Value_Kind(&args[i++])) != kind) {
       VM_RuntimeError("Illegal argument type");
       return false;
     }
