@@ -250,30 +250,20 @@ int64_t LevelTextBytes(const VMFrame* f, const uint8_t* sp) {
   const uint8_t* const first = f->types + f->levelTypes;
   if (argc > type - first) return -1;
   const uint8_t* const arguments = type - argc;
+  // One walk down the level's value entries, the arguments and whatever the level keeps pending below
+  // them (an outer call's arguments), their kinds joined: all reals (kind 0, nearly every call) is one
+  // test for them all. Any other entry or kind is counted again by LevelTextBytes.
   const uint8_t* at = sp;
-  // The arguments' kinds joined: none but reals (kind 0, nearly every call) is one test for them all;
-  // only other kinds are looked at again for texts.
   uint32_t kinds = 0;
-  while (type > arguments) {
-    if (*--type != VMT_VARIABLE) return -1;
+  while (type > first && type[-1] == VMT_VARIABLE) {
+    --type;
     kinds |= VM_Load<uint32_t>(at + offsetof(SValue, kind));
     at += sizeof(SValue);
   }
+  if (type > arguments) return -1;
   static_assert(VALUE_REAL == 0);
-  bool texts = false;
-  if ((kinds & VALUE_KIND_MASK) != 0) {
-    for (const uint8_t* value = sp; value < at; value += sizeof(SValue)) {
-      texts |= (VM_Load<uint32_t>(value + offsetof(SValue, kind)) & VALUE_KIND_MASK) == VALUE_STRING;
-    }
-  }
-  // Whatever the level keeps pending below them (an outer call's arguments, mostly none).
-  while (type > first) {
-    const uint8_t t = *--type;
-    texts |= t == VMT_STRING ||
-             (t == VMT_VARIABLE && (VM_Load<uint32_t>(at + offsetof(SValue, kind)) & VALUE_KIND_MASK) == VALUE_STRING);
-    at += kVMEntrySize[t];
-  }
-  return texts ? LevelTextBytes(f, sp) : 0;
+  if ((kinds & VALUE_KIND_MASK) == 0 && type == first) return 0;
+  return LevelTextBytes(f, sp);
 }
 
 // A call about to suspend the running level: its texts (`bytes`, as LevelTextBytes counts them) are
@@ -843,18 +833,42 @@ inline uint8_t* FastPushArgument(uint32_t word, uint8_t* sp, const uint8_t* oper
   return PushArgumentSlot(ArgumentSlot(f, id), sp, f);
 }
 
+// What PushArgumentSlot pushes for argument slot `slot` (argument0 .. 15), the slot read once, when
+// it holds a plain number; a slot past the filled ones reads as a real 0.
+[[gnu::always_inline]] inline bool PlainArgument(int32_t slot, SValue* out) {
+  const SArgumentSlots& arguments = Code_State().arguments;
+  if (slot >= arguments.filled) {
+    *out = RealValue(0.0);
+    return true;
+  }
+  const VMValueBits held = VM_LoadValueBits(&arguments.at[slot]);
+  const auto kind = static_cast<uint32_t>(held.high >> 32);
+  if (!IsPlainKind(kind & VALUE_KIND_MASK)) return false;
+  out->v64 = static_cast<int64_t>(held.low);
+  out->flags = 0;
+  out->kind = kind;
+  return true;
+}
+
 // The real an argument variable (argumentN, argument_count) holds, when it holds one.
 [[gnu::always_inline]] inline bool ArgumentSlotReal(int8_t slot, double* out) {
+  // argumentN first, in one test: argument_count and the others are rare.
+  if (static_cast<uint8_t>(slot) < kArgumentSlots) {
+    const SArgumentSlots& slots = Code_State().arguments;
+    if (slot >= slots.filled) {
+      *out = 0.0;  // what the shared 0 of a slot past the filled ones holds
+      return true;
+    }
+    const SValue& held = slots.at[slot];
+    if (Value_Kind(&held) != VALUE_REAL) return false;
+    *out = held.val;
+    return true;
+  }
   if (slot == kArgumentCountSlot) {
     *out = Code_State().argumentCount;
     return true;
   }
-  if (slot < 0) return false;
-  // Read once: the shared 0 lies behind a call, so the two reads were not merged into one.
-  const SValue& held = ArgumentAt(slot);
-  if (Value_Kind(&held) != VALUE_REAL) return false;
-  *out = held.val;
-  return true;
+  return false;
 }
 [[gnu::always_inline]] inline bool ArgumentReal(VMFrame* f, int32_t id, double* out) {
   return ArgumentSlotReal(ArgumentSlot(f, id), out);
@@ -1219,15 +1233,20 @@ struct SCallee {
   const char* name;
 };
 
-// Enters `callee` with the `argc` arguments on top, the script found by FindCallee or kept by a call
-// record's site; inlined into the run form's call, as PopCallLevelInline into its return.
+// Enters `callee` (an SCallee, or a VMCallSite whose block's form is `codeSize` long) with the `argc`
+// arguments on top, the script found by FindCallee or kept by a call record's site; inlined into the
+// run form's call, as PopCallLevelInline into its return. A site's members are read where they are
+// stored: copied out first, they were kept on the machine stack, each stored and loaded again.
 // levelBytes: what LevelTextBytes counts on the level, when the caller has counted it already (-1: not).
-// The callee's record, or `sp` unchanged after the error when the level's texts pass the bound.
-[[gnu::always_inline]] inline uint8_t* EnterScriptInline(const SCallee& callee, int32_t argc, uint8_t* sp, VMFrame* f,
-                                                         int64_t levelBytes) {
+// resumeAt, resumeForm: the record to go on at in the caller's run form (null: none).
+// The callee's record, or null after the error when the level's texts pass the bound.
+template <typename TCallee>
+[[gnu::always_inline]] inline uint8_t* EnterScriptInline(const TCallee& callee, int32_t codeSize, int32_t argc,
+                                                         uint8_t* sp, VMFrame* f, int64_t levelBytes,
+                                                         const VMInsn* resumeAt, const VMRunForm* resumeForm) {
   SCodeState& codeState = Code_State();
   const int64_t held = HoldLevelBytes(f, levelBytes >= 0 ? levelBytes : LevelTextBytes(f, sp));
-  if (held < 0) return sp;
+  if (held < 0) return nullptr;
   // The record ends where the arguments ended, aligned down; the arguments move into its slots (each
   // slot lies at or below its argument, so moving upwards from the first reads each before it is
   // overwritten). Stack values are never array owners: no owner mark moves with them. The moves are
@@ -1248,7 +1267,8 @@ struct SCallee {
   rec->codeSize = f->codeSize;
   rec->gap = static_cast<int16_t>(end - (record + sizeof(VMCallRecord)));
   rec->callerFilled = static_cast<int16_t>(codeState.arguments.filled);
-  rec->resume = -1;
+  rec->resumeAt = resumeAt;
+  rec->resumeForm = resumeForm;
   rec->heldBytes = held;
   rec->self = f->self;
   rec->other = f->other;
@@ -1266,7 +1286,7 @@ struct SCallee {
   f->levelTypes = f->typeCount;
   f->codeBlock = callee.block;
   f->code = callee.block->bytes;
-  f->codeSize = callee.codeSize;
+  f->codeSize = codeSize;
   f->lineTable = callee.lineTable;
   f->text = callee.text;
   f->name = callee.name;
@@ -1335,7 +1355,8 @@ uint8_t* CallScript(int32_t id, int32_t argc, uint8_t* sp, VMFrame* f) {
   SCallee callee{};
   bool inTable;
   if (uint8_t* after = FindCallee(id, argc, sp, f, &callee, &inTable)) return after;
-  return EnterScriptInline(callee, argc, sp, f, -1);
+  uint8_t* const record = EnterScriptInline(callee, callee.codeSize, argc, sp, f, -1, nullptr, nullptr);
+  return record != nullptr ? record : sp;
 }
 
 uint8_t* DoCall(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
@@ -2001,10 +2022,18 @@ template <uint8_t kKind>
   return counting ? ~uintptr_t{0} : reinterpret_cast<uintptr_t>(f->stackBase + kStackMargin);
 }
 
+// GCC otherwise joins the bodies' common tails into one reached by a jump: every record that ran
+// through a shared tail paid the jump, and which tails were joined changed with any body added.
+#if defined(__GNUC__) && !defined(__clang__)
+#define VM_RUN_LOOP_TAILS_APART __attribute__((optimize("no-crossjumping", "no-tree-tail-merge")))
+#else
+#define VM_RUN_LOOP_TAILS_APART
+#endif
+
 // The two forms differ only in how the next record is found: the fast form steps through the block's
 // records (`ip`), the plain form keeps a byte position (`pc`) and decodes the record there.
 template <bool kPlain>
-bool RunLoop(VMFrame* f) {
+VM_RUN_LOOP_TAILS_APART bool RunLoop(VMFrame* f) {
   SVMState& vm = VM_State();
   VMBuffer* block = f->codeBlock;
   const VMRunForm* form = nullptr;
@@ -2027,6 +2056,7 @@ bool RunLoop(VMFrame* f) {
   bool counting = Code_State().codeStepBudget >= 0;
   uintptr_t low = FastPathBound(f, counting);
   uint8_t* next = nullptr;
+  VMValueBits returned{};  // the value return_value hands back
 
 #if defined(__GNUC__)
 #define VM_KIND_LABEL(kind, label) &&L_##label,
@@ -2347,6 +2377,31 @@ L_PUSH_VAR : {
   VM_NEXT(1);
 }
 
+L_PUSH_ARG : {
+  SValue value;
+  if (!PlainArgument(ip->target, &value)) goto L_PUSH_VAR;
+  Code_State().arrayIndexError.set = false;
+  Code_State().instanceNotFound = false;
+  sp = PushVariableEntry(sp, value, f);
+  VM_NEXT(1);
+}
+
+L_PUSH_ARG_RET : {
+  // `return argumentN;`: with nothing else on the level the value goes back without its push, counted
+  // as the sequences count.
+  SValue value;
+  if (!PlainArgument(ip->target, &value)) goto L_PUSH_VAR;
+  Code_State().arrayIndexError.set = false;
+  Code_State().instanceNotFound = false;
+  if (!kPlain && f->typeCount == f->levelTypes && f->depth > 0 && (!counting || Code_State().codeStepBudget >= 1)) {
+    if (counting) --Code_State().codeStepBudget;
+    returned = {static_cast<uint64_t>(value.v64), uint64_t{value.kind} << 32};
+    goto return_value;
+  }
+  sp = PushVariableEntry(sp, value, f);
+  VM_NEXT(1);
+}
+
 L_POP:
   next = FastPopLocal(ip->word, ip->target, sp, f->code + ip->offset + 4, f);
   if (next == nullptr) goto L_GENERIC;
@@ -2421,42 +2476,48 @@ L_BRANCH : {
 }
 
 L_RET:
-  // A script's value entry, alone on its level, back to the caller (what DoRet does then).
-  if (VM_WordType1(ip->word) == VMT_VARIABLE && f->depth > 0 && f->typeCount - 1 == f->levelTypes &&
+  // A script's value entry, alone on its level, back to the caller (what DoRet does then). A form's
+  // record is of this kind only for ret.v.
+  if ((!kPlain || VM_WordType1(ip->word) == VMT_VARIABLE) && f->depth > 0 && f->typeCount - 1 == f->levelTypes &&
       f->types[f->typeCount - 1] == VMT_VARIABLE) {
-    const VMValueBits value = VM_LoadValueBits(sp);
-    const auto* const rec = reinterpret_cast<const VMCallRecord*>(f->levelBase);
-    const int32_t resume = rec->resume;
-    const VMRunForm* const resumeForm = rec->resumeForm;
+    returned = VM_LoadValueBits(sp);
     --f->typeCount;
-    sp = PopCallLevelInline(f) - sizeof(SValue);
-    VM_StoreValueBits(sp, value);
-    VM_PushType(f, VMT_VARIABLE);
-    // Straight on in the caller's form, dispatched from here: the place a return goes on to follows
-    // the calls, which the shared dispatch after a handler could not predict. Nothing ran since the
-    // last check of the debugger. The form a run form's call was made from is taken back as it was:
-    // a block's form is made again only for changed bytes, and the record's place in it stands on them.
-    if constexpr (!kPlain) {
-      if (resume >= 0) {
-        // Back into the running block (recursion) the form stays in hand: the place to go on at is
-        // then ready without waiting on the loads from the record.
-        if (f->codeBlock != block) {
-          block = f->codeBlock;
-          form = resumeForm;
-          base = resumeForm->insns;
-        }
-        ip = base + resume;
-        VM_DISPATCH();
-      }
-      if (f->codeBlock != block && !EnterForm(f, &block, &form, &base)) goto handover_at_pc;
-      const int32_t at = VM_RunFormIndex(form, f->pc);
-      if (at < 0) goto handover_at_pc;
-      ip = base + at;
-      VM_DISPATCH();
-    }
-    goto resync;
+    goto return_value;
   }
   goto L_GENERIC;
+
+return_value : {
+  // `returned` back to the caller, the level holding no entries.
+  const auto* const rec = reinterpret_cast<const VMCallRecord*>(f->levelBase);
+  const VMInsn* const resumeAt = rec->resumeAt;
+  const VMRunForm* const resumeForm = rec->resumeForm;
+  sp = PopCallLevelInline(f) - sizeof(SValue);
+  VM_StoreValueBits(sp, returned);
+  VM_PushType(f, VMT_VARIABLE);
+  // Straight on in the caller's form, dispatched from here: the place a return goes on to follows
+  // the calls, which the shared dispatch after a handler could not predict. Nothing ran since the
+  // last check of the debugger. The form a run form's call was made from is taken back as it was:
+  // a block's form is made again only for changed bytes, and the record's place in it stands on them.
+  if constexpr (!kPlain) {
+    if (resumeAt != nullptr) {
+      // Back into the running block (recursion) the form stays in hand: the place to go on at is
+      // then ready without waiting on the loads from the record.
+      if (f->codeBlock != block) {
+        block = f->codeBlock;
+        form = resumeForm;
+        base = resumeForm->insns;
+      }
+      ip = resumeAt;
+      VM_DISPATCH();
+    }
+    if (f->codeBlock != block && !EnterForm(f, &block, &form, &base)) goto handover_at_pc;
+    const int32_t at = VM_RunFormIndex(form, f->pc);
+    if (at < 0) goto handover_at_pc;
+    ip = base + at;
+    VM_DISPATCH();
+  }
+  goto resync;
+}
 
 L_POPZ_VAR:
   if (f->typeCount > f->levelTypes && f->types[f->typeCount - 1] == VMT_VARIABLE) {
@@ -2555,64 +2616,61 @@ L_CALL:
   if (const int64_t levelBytes = CallLevelTextBytes(f, sp, VM_WordImmediate(ip->word)); levelBytes >= 0) {
     f->pc = ip->next;
     f->instructionStart = ip->offset;
-    const int32_t depth = f->depth;
-    SCallee callee;
-    VMCallSite* const site = kPlain ? nullptr : ip->constant.site;
-    // What the site found last, while nothing that could change it has happened since and the form
-    // it entered is still its block's: none of the loads from the table to the form, each waiting on
-    // the one before.
-    // A call into the running block (recursion) takes the form in hand.
-    bool kept = false;
-    const VMRunForm* calleeForm = nullptr;
-    if constexpr (!kPlain) {
-      VMBuffer* const calleeBlock = site->block;
-      calleeForm = calleeBlock == block ? form : site->form;
-      kept = site->generation == Code_State().scriptGeneration && !Core_State().launch.traceCalls &&
-             (calleeBlock == block || (calleeBlock->runForm == calleeForm && calleeForm->bytes == calleeBlock->bytes &&
-                                       calleeForm->size == (calleeBlock->size & ~3)));
-      if (kept) callee = {site->code, calleeBlock, calleeForm->size, site->lineTable, site->text, site->name};
-    }
-    bool inTable = false;
-    if (!kept) {
+    if constexpr (kPlain) {
+      SCallee callee;
+      bool inTable = false;
       if (uint8_t* after =
               FindCallee(static_cast<int32_t>(ip->ref), VM_WordImmediate(ip->word), sp, f, &callee, &inTable)) {
         sp = after;
         goto after_handler;  // a native script ran, or the call failed
       }
-    }
-    sp = EnterScriptInline(callee, VM_WordImmediate(ip->word), sp, f, levelBytes);
-    if (f->depth == depth + 1) {
       // The callee was entered and nothing ran: the stack, the budget and the debugger are as they were.
-      // A call into the running block (recursion) keeps the form in hand, as a return into it does.
-      if constexpr (kPlain) {
-        goto resync;
-      } else {
-        auto* const rec = reinterpret_cast<VMCallRecord*>(f->levelBase);
-        rec->resume = static_cast<int32_t>(ip + 1 - base);
-        rec->resumeForm = form;
-        if (kept) {
-          if (callee.block != block) {
-            block = callee.block;
-            form = calleeForm;
-            base = calleeForm->insns;
-          }
-        } else {
-          if (f->codeBlock != block && !EnterForm(f, &block, &form, &base)) goto handover_at_pc;
-          if (inTable) {
-            *site = {Code_State().scriptGeneration,
-                     form,
-                     callee.block,
-                     callee.lineTable,
-                     callee.text,
-                     callee.name,
-                     callee.code};
-          }
+      next =
+          EnterScriptInline(callee, callee.codeSize, VM_WordImmediate(ip->word), sp, f, levelBytes, nullptr, nullptr);
+      if (next == nullptr) goto after_handler;  // the level's texts passed their bound
+      sp = next;
+      goto resync;
+    } else {
+      VMCallSite* const site = ip->constant.site;
+      // What the site found last, while nothing that could change it has happened since and the form
+      // it entered is still its block's: none of the loads from the table to the form, each waiting on
+      // the one before.
+      // A call into the running block (recursion) takes the form in hand, as a return into it does.
+      VMBuffer* const calleeBlock = site->block;
+      const VMRunForm* const calleeForm = calleeBlock == block ? form : site->form;
+      if (site->generation == Code_State().scriptGeneration && !Core_State().launch.traceCalls &&
+          (calleeBlock == block || (calleeBlock->runForm == calleeForm && calleeForm->bytes == calleeBlock->bytes &&
+                                    calleeForm->size == (calleeBlock->size & ~3)))) {
+        next = EnterScriptInline(*site, calleeForm->size, VM_WordImmediate(ip->word), sp, f, levelBytes, ip + 1, form);
+        if (next == nullptr) goto after_handler;  // the level's texts passed their bound
+        sp = next;
+        // The callee was entered and nothing ran: the stack, the budget and the debugger are as they were.
+        if (calleeBlock != block) {
+          block = calleeBlock;
+          form = calleeForm;
+          base = calleeForm->insns;
         }
         VM_JUMP(0);
         VM_DISPATCH();
       }
+      SCallee callee;
+      bool inTable = false;
+      if (uint8_t* after =
+              FindCallee(static_cast<int32_t>(ip->ref), VM_WordImmediate(ip->word), sp, f, &callee, &inTable)) {
+        sp = after;
+        goto after_handler;  // a native script ran, or the call failed
+      }
+      next = EnterScriptInline(callee, callee.codeSize, VM_WordImmediate(ip->word), sp, f, levelBytes, ip + 1, form);
+      if (next == nullptr) goto after_handler;
+      sp = next;
+      if (f->codeBlock != block && !EnterForm(f, &block, &form, &base)) goto handover_at_pc;
+      if (inTable) {
+        *site = {
+            Code_State().scriptGeneration, form, callee.block, callee.lineTable, callee.text, callee.name, callee.code};
+      }
+      VM_JUMP(0);
+      VM_DISPATCH();
     }
-    goto after_handler;  // the level's texts passed their bound
   }
   goto L_GENERIC;
 L_GENERIC:

@@ -57,13 +57,13 @@ struct VMCallRecord {
   int32_t levelBaseDistance;  // the caller's level base, as a distance from the stack's end
   int32_t levelTypes;         // the caller's first shadow entry
   int32_t codeSize;
-  // The caller's record to go on at in its block's run form, `resumeForm`, or -1 for a call the run
-  // form did not make (the return then finds it by `pc`).
-  int32_t resume;
   int16_t gap;
   int16_t callerFilled;     // how many of the caller's slots were filled (see SArgumentSlots)
   int32_t callerSlotsUsed;  // the caller's VMFrame::slotsUsed, and its first slots
   int64_t heldBytes;        // the texts the caller's level held when it made the call (see VMFrame::heldBytes)
+  // The caller's record to go on at in its block's run form, `resumeForm`, or null for a call the run
+  // form did not make (the return then finds it by `pc`).
+  const VMInsn* resumeAt;
   const VMRunForm* resumeForm;
   CInstance* self;
   CInstance* other;
@@ -152,7 +152,7 @@ inline void VM_Store(uint8_t* p, const T& v) {
 struct VMValueBits {
   uint64_t low, high;
 };
-inline VMValueBits VM_LoadValueBits(const void* p) {
+[[gnu::always_inline]] inline VMValueBits VM_LoadValueBits(const void* p) {
   const auto* b = static_cast<const uint8_t*>(p);
   uint64_t low = VM_Load<uint64_t>(b);
   uint64_t high = VM_Load<uint64_t>(b + 8);
@@ -160,7 +160,7 @@ inline VMValueBits VM_LoadValueBits(const void* p) {
   asm("" : "+r"(low), "+r"(high));
   return {low, high};
 }
-inline void VM_StoreValueBits(void* p, VMValueBits v) {
+[[gnu::always_inline]] inline void VM_StoreValueBits(void* p, VMValueBits v) {
   auto* b = static_cast<uint8_t*>(p);
   VM_Store(b, v.low);
   VM_Store(b + 8, v.high);

@@ -574,6 +574,16 @@ void RunFormDecode(VMRunForm* form) {
   for (int32_t i = 0; i < n; ++i) MarkSlotted(form, i);
   for (int32_t i = 0; i < n; ++i) MarkStep(form, i);
   for (int32_t i = 0; i < n; ++i) MarkIntValue(form, i);
+  // Last: the marks above look for push.v records by their kind.
+  for (int32_t i = 0; i < n; ++i) {
+    VMInsn& r = form->insns[i];
+    // The loop returns only a value entry itself; the handler returns the rest.
+    if (r.kind == VMK_RET && VM_WordType1(r.word) != VMT_VARIABLE) r.kind = VMK_GENERIC;
+    if (r.kind == VMK_PUSH_VAR && (r.pad & VMF_ARGUMENT_SOURCE) != 0 && r.target >= 0 && r.target < kArgumentSlots) {
+      const VMInsn& after = form->insns[i + 1];
+      r.kind = after.kind == VMK_RET && VM_WordType1(after.word) == VMT_VARIABLE ? VMK_PUSH_ARG_RET : VMK_PUSH_ARG;
+    }
+  }
   int32_t calls = 0;
   for (int32_t i = 0; i < n; ++i) calls += form->insns[i].kind == VMK_CALL ? 1 : 0;
   if (calls > 0) {

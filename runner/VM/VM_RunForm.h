@@ -49,7 +49,7 @@ struct VMCallSite {
   X(B, BRANCH)                                                                                               \
   X(BT, BRANCH)                                                                                              \
   X(BF, BRANCH)                                                                                              \
-  X(RET, RET)                                                                                                \
+  X(RET, RET)                           /* ret.v; a form makes the other rets GENERIC */                     \
   X(CALL, CALL)                         /* call of a script */                                               \
   X(POPZ_VAR, POPZ_VAR)                 /* popz of a value entry */                                          \
   X(END, END)                           /* the end of the block (the record after the last instruction) */   \
@@ -94,7 +94,11 @@ struct VMCallSite {
   X(INT_VALUE, INT_VALUE)                                                                                    \
   /* An ELEMENT_PUSH marked VMF_SLOTTED, joined to a STACK_IMM_BRANCH, an ARITH_STORE or an arithmetic */    \
   /* STACK_VAR_OP or STACK_IMM_OP after it. */                                                               \
-  X(SLOTTED_ELEMENT_PUSH, SLOTTED_ELEMENT_PUSH)
+  X(SLOTTED_ELEMENT_PUSH, SLOTTED_ELEMENT_PUSH)                                                              \
+  /* A push.v marked VMF_ARGUMENT_SOURCE left alone by the sequences, whose slot is argument0 .. 15; */      \
+  /* PUSH_ARG_RET when a ret.v follows it. */                                                                \
+  X(PUSH_ARG, PUSH_ARG)                                                                                      \
+  X(PUSH_ARG_RET, PUSH_ARG_RET)
 
 enum : uint8_t {
 #define VM_KIND_ENUMERATOR(kind, label) VMK_##kind,

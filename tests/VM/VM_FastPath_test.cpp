@@ -18,6 +18,7 @@
 #include "runner/Function/Function_VarArguments.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Script/Script_Main.h"
+#include "runner/VM/VM_Interpreter.h"
 #include "runner/VM/VM_Testing.h"
 #include "runner/Variable/Variable_Main.h"
 #include "tests/VM/VM_TestSupport.h"
@@ -53,6 +54,11 @@ class VMFastPathTest : public ::testing::Test {
     Script_AddText("scr_alt",
                    "if (argument0 <= 0) return 1; "
                    "return scr_mix(argument0, argument0) mod 7 + scr_alt(argument0 - 1) * 3;");
+    Script_AddText("scr_first", "return argument0;");
+    Script_AddText("scr_tak",
+                   "if (argument1 >= argument0) return argument2; "
+                   "return scr_tak(scr_tak(argument0 - 1, argument1, argument2), "
+                   "scr_tak(argument1 - 1, argument2, argument0), scr_tak(argument2 - 1, argument0, argument1));");
     m_self.variables = new CVariableList();
   }
   void TearDown() override {
@@ -216,6 +222,44 @@ TEST_F(VMFastPathTest, NumericProgramsGiveTheSameResults) {
   for (const auto& c : kCases) EXPECT_EQ(RunBothWays(c.text).result, c.expected) << c.text;
 }
 
+// Calls whose arguments are read and handed back in place: `return argumentN` of each kind and past
+// the passed ones, from a level holding a `repeat` count; callers holding texts and a `repeat` count
+// under the call's arguments; every argument of a call from a call of its own.
+TEST_F(VMFastPathTest, ArgumentsHandedBackGiveTheSameResults) {
+  Script_AddText("scr_second", "return argument1;");
+  Script_AddText("scr_kept", "repeat (2) return argument0; return -1;");
+  const struct {
+    const char* text;
+    const char* expected;
+  } kCases[] = {
+      {"return scr_first(2.5) + scr_first() + scr_second(1) + scr_kept(4);", "real 6.5"},
+      {"return scr_first(\"a\") + scr_second(1, \"b\") + scr_kept(\"c\");", "string abc"},
+      // The array comes back shared, and is copied on its first write.
+      {"var a, b; a[1] = 6; b = scr_kept(scr_first(a)); b[1] += 1; return a[1] * 10 + b[1];", "real 67"},
+      {"var t, s; t = \"<\"; s = 0; repeat (3) s += scr_first(2) + scr_kept(1); "
+       "return t + string(s) + scr_first(\">\");",
+       "string <9>"},
+      {"return scr_tak(18, 12, 6) * 10 + scr_tak(9, 3, 0);", "real 71"},
+      {"return scr_tak(\"a\", \"b\", \"z\") + string(scr_fib(12));", "string z144"},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(RunBothWays(c.text).result, c.expected) << c.text;
+}
+
+// Recursion past the stack's limit, or past the bound on the texts its suspended levels hold, is
+// reported the same way at the same instruction on every form.
+TEST_F(VMFastPathTest, RecursionPastTheLimitsIsReportedTheSameWay) {
+  Script_AddText("scr_down", "return scr_down(argument0 + 1) + 1;");
+  Script_AddText("scr_held", "return argument0 + scr_held(argument0);");
+  const int32_t previous = VM_SetStackLimit(1 << 20);
+  for (const char* text :
+       {"return scr_down(0);", "var t, i; t = \"\"; for (i = 0; i < 1000; i += 1) t += \"x\"; return scr_held(t);"}) {
+    const Outcome fast = RunBothWays(text);
+    ASSERT_EQ(fast.errors.size(), 1u) << text;
+    EXPECT_NE(fast.errors[0].find("Stack overflow"), std::string::npos) << fast.errors[0];
+  }
+  VM_SetStackLimit(previous);
+}
+
 TEST_F(VMFastPathTest, ErrorsAreReportedTheSameWay) {
   const char* const kCases[] = {
       "var x; x = 1; return x / 0;",
@@ -262,7 +306,10 @@ TEST_F(VMFastPathTest, StepBudgetRunsOutAtTheSameInstruction) {
         "var a, i, j, s; for (j = 0; j < 10; j += 1) a[j] = j mod 2; s = 0; for (i = 0; i < 100000; i += 1) "
         "{ j = i mod 10; if (a[j] == 1) s += a[j]; a[j] = s mod 2; } return s;",
         "var a, j, k; k = 2; a[99999] = 1; for (j = 0; j < 100000; j += 1) a[j] = 1; "
-        "for (j = 0; j < 100000; j += k) a[j] = 0; return a[4];"}) {
+        "for (j = 0; j < 100000; j += k) a[j] = 0; return a[4];",
+        // Calls and returns, the arguments handed back in place among them.
+        "var i, s; s = 0; for (i = 0; i < 100000; i += 1) s += scr_first(i) + scr_fib(2); return s;",
+        "var i, s; s = 0; for (i = 0; i < 100000; i += 1) s += scr_tak(3, 2, i); return s;"}) {
     for (int64_t budget = 1; budget <= 60; ++budget) {
       const Outcome counted = Run(text, budget);
       const Outcome plain = Run(text, budget, true);
