@@ -1,6 +1,7 @@
 #include "runner/Graphics/Graphics_PagePrefetch.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -30,6 +31,8 @@ struct PagePrefetcher {
   std::vector<PrefetchJob> jobs;
   size_t next = 0;
   bool stopping = false;
+  // Read by the decodes themselves, outside the lock: a stop does not wait for a page to finish.
+  std::atomic<bool> cancel{false};
   std::vector<std::thread> workers;
 
   ~PagePrefetcher() { Stop(); }
@@ -45,8 +48,13 @@ struct PagePrefetcher {
       const size_t length = jobs[index].length;
       hold.unlock();
       int32_t width = -1, height = -1;
-      uint32_t* pixels = Image_ReadPNG(data, length, &width, &height);
+      uint32_t* pixels = Image_ReadPNG(data, length, &width, &height, cancel);
       hold.lock();
+      // Stopped meanwhile (the decode given up, or done too late): nobody takes the page now.
+      if (stopping) {
+        if (pixels != nullptr) MEM_FREE(pixels);
+        return;
+      }
       PrefetchJob& job = jobs[index];
       job.pixels = pixels;
       job.width = width;
@@ -61,6 +69,7 @@ struct PagePrefetcher {
       std::lock_guard<std::mutex> hold(lock);
       stopping = true;
     }
+    cancel.store(true);
     for (std::thread& worker : workers) worker.join();
     workers.clear();
     for (PrefetchJob& job : jobs) {
@@ -69,6 +78,7 @@ struct PagePrefetcher {
     jobs.clear();
     next = 0;
     stopping = false;
+    cancel.store(false);
   }
 };
 
@@ -121,4 +131,11 @@ bool TexturePage_PrefetchDecoded(int32_t id) {
   std::lock_guard<std::mutex> hold(p.lock);
   return std::any_of(p.jobs.begin(), p.jobs.end(),
                      [id](const PrefetchJob& j) { return j.id == id && j.step == PrefetchStep::Decoded; });
+}
+
+bool TexturePage_PrefetchDecoding() {
+  PagePrefetcher& p = Prefetcher();
+  std::lock_guard<std::mutex> hold(p.lock);
+  return std::any_of(p.jobs.begin(), p.jobs.end(),
+                     [](const PrefetchJob& j) { return j.step == PrefetchStep::Decoding; });
 }

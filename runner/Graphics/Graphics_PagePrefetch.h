@@ -12,6 +12,7 @@ void TexturePage_StartPrefetch();
 // `pixels` then the decoded block the caller frees, or null when the image is damaged; false when no
 // worker has taken the page, which is then never decoded by one.
 bool TexturePage_TakePrefetched(int32_t id, uint32_t** pixels, int32_t* width, int32_t* height);
-// Stops the workers and frees what they decoded and nobody took: before the game data or the texture
-// table goes away.
+// Stops the workers, giving up the pages they are at rather than waiting for them (such a page stays
+// deferred), and frees what they decoded and nobody took: before the game data or the texture table
+// goes away.
 void TexturePage_StopPrefetch();

@@ -78,6 +78,8 @@ int32_t Texture_CreateFromFileData(const void* data, size_t length);
 int32_t TexturePage_Count();
 // True once a worker has decoded the page and the main thread has not taken it yet.
 bool TexturePage_PrefetchDecoded(int32_t id);
+// True while a worker is decoding some page.
+bool TexturePage_PrefetchDecoding();
 TexturePageEntry* TexturePage_Get(int32_t index);
 
 // -1 when the capacity is refused.

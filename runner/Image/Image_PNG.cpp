@@ -14,6 +14,8 @@ struct PngSource {
   const uint8_t* data;
   size_t size;
   size_t position;
+  const std::atomic<bool>* cancel;
+  bool cancelled;
 };
 
 // Everything a failed read must release; it lives outside the frame that calls setjmp.
@@ -31,6 +33,11 @@ struct PngRead {
 void ReadFromMemory(png_structp png, png_bytep out, png_size_t count) {
   const SPngApi& lib = *Image_PngApi();
   auto* source = static_cast<PngSource*>(lib.png_get_io_ptr(png));
+  // libpng reads the image data a few kilobytes at a time, so a cancel is seen within a few rows.
+  if (source->cancel != nullptr && source->cancel->load()) {
+    source->cancelled = true;
+    lib.png_longjmp(png, 1);
+  }
   if (count > source->size - source->position) lib.png_error(png, "read past the end of the data");
   std::memcpy(out, source->data + source->position, count);
   source->position += count;
@@ -99,7 +106,8 @@ bool DecodeRows(PngRead* r) {
   return true;
 }
 
-bool ReadPNG(const uint8_t* data, size_t size, uint32_t** pixels, int32_t* width, int32_t* height) {
+bool ReadPNG(const uint8_t* data, size_t size, uint32_t** pixels, int32_t* width, int32_t* height,
+             const std::atomic<bool>* cancel) {
   std::string missing;
   const SPngApi* api = Image_PngApi(&missing);
   if (api == nullptr) {
@@ -113,7 +121,7 @@ bool ReadPNG(const uint8_t* data, size_t size, uint32_t** pixels, int32_t* width
     return false;
   }
   PngRead r{};
-  r.source = {data, size, 8};
+  r.source = {data, size, 8, cancel, false};
   r.png = lib.png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
   if (r.png != nullptr) r.info = lib.png_create_info_struct(r.png);
   if (r.png != nullptr) r.endInfo = lib.png_create_info_struct(r.png);
@@ -122,7 +130,7 @@ bool ReadPNG(const uint8_t* data, size_t size, uint32_t** pixels, int32_t* width
   if (r.rows != nullptr) MEM_FREE(r.rows);
   if (!ok) {
     if (r.pixels != nullptr) MEM_FREE(r.pixels);
-    DebugConsole.Output("ReadPNG :: a PNG error occured\n");
+    if (!r.source.cancelled) DebugConsole.Output("ReadPNG :: a PNG error occured\n");
     return false;
   }
   *pixels = r.pixels;
@@ -136,7 +144,14 @@ bool ReadPNG(const uint8_t* data, size_t size, uint32_t** pixels, int32_t* width
 uint32_t* Image_ReadPNG(const uint8_t* data, size_t size, int32_t* width, int32_t* height) {
   uint32_t* pixels = nullptr;
   *width = *height = -1;
-  return ReadPNG(data, size, &pixels, width, height) ? pixels : nullptr;
+  return ReadPNG(data, size, &pixels, width, height, nullptr) ? pixels : nullptr;
+}
+
+uint32_t* Image_ReadPNG(const uint8_t* data, size_t size, int32_t* width, int32_t* height,
+                        const std::atomic<bool>& cancel) {
+  uint32_t* pixels = nullptr;
+  *width = *height = -1;
+  return ReadPNG(data, size, &pixels, width, height, &cancel) ? pixels : nullptr;
 }
 
 uint32_t* Image_DecodePNG(const uint8_t* data, size_t size, int32_t* width, int32_t* height) {

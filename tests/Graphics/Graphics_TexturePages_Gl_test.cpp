@@ -1,6 +1,7 @@
 // Game data pages decoded at their first use on the GL device: a first draw, a first pixel read and a
 // damaged page, each against what the page decoded at load gives; and pages decoded by the background
-// workers, taken ready, taken mid-decode, or dropped with the game data while the workers run.
+// workers, taken ready, taken mid-decode, damaged, given up by a stop, or dropped with the game data
+// while the workers run.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -254,6 +255,60 @@ TEST_F(LazyPages, TheGameDataGoesWhileTheWorkersRun) {
   // Nothing left to decode: starting again finds no page waiting.
   TexturePage_StartPrefetch();
   EXPECT_FALSE(TexturePage_PrefetchDecoded(first));
+}
+
+TEST_F(LazyPages, ADamagedPageDecodedInTheBackgroundIsReportedAtItsFirstUse) {
+  const std::vector<uint8_t> good = PngImage(8, 8, 3), bad = Damaged(PngImage(8, 8, 4));
+  LoadPages({bad, good}, {8, 8, 8, 8});
+  const int32_t id = TexturePage_Get(2)->texture;
+  TexturePage_StartPrefetch();
+  ASSERT_TRUE(WaitDecoded(id));
+  EXPECT_NE(console.text.find("libpng error"), std::string::npos);
+  EXPECT_TRUE(Deferred(id));  // nothing is dropped off the main thread
+
+  GR_D3D_Clear(0x000000, 1.0f, 0, 7);
+  const std::vector<uint32_t> cleared = Frame();
+  EXPECT_FALSE(TexturePage_Draw(TexturePage_Get(2), 4, 4, 1.0f));
+  EXPECT_EQ(Frame(), cleared);
+  EXPECT_NE(console.text.find("Texture page " + std::to_string(id) + " (8 x 8) could not be decoded\n"),
+            std::string::npos);
+  EXPECT_EQ(TexturePage_Get(2)->texture, -1);
+  EXPECT_FALSE(Texture_Exists(id));
+  EXPECT_TRUE(TexturePage_Draw(TexturePage_Get(3), 4, 4, 1.0f));
+}
+
+// A stop (the game ending, its data going) gives up the pages being decoded rather than waiting for
+// them: silently, leaving nothing behind, and each page still decodes right later, on this thread or
+// on the next workers.
+TEST_F(LazyPages, AStopGivesUpTheDecodesUnderWay) {
+  std::vector<std::vector<uint8_t>> images;
+  std::vector<int16_t> sizes;
+  for (int i = 0; i < 4; ++i) {
+    images.push_back(PngImage(512, 512, static_cast<uint8_t>(20 + i)));
+    sizes.insert(sizes.end(), {512, 512});
+  }
+  LoadPages(images, sizes);
+  std::vector<std::vector<uint32_t>> expected;
+  for (const auto& png : images) expected.push_back(DrawEager(png));
+  console.text.clear();
+
+  const int64_t bytes = MemoryManager_BytesInUse();
+  TexturePage_StartPrefetch();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!TexturePage_PrefetchDecoding() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  TexturePage_StopPrefetch();
+  EXPECT_EQ(MemoryManager_BytesInUse(), bytes);
+  EXPECT_EQ(console.text, "");
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_TRUE(Deferred(TexturePage_Get(2 + i)->texture)) << "page " << i;
+    EXPECT_FALSE(TexturePage_PrefetchDecoded(TexturePage_Get(2 + i)->texture)) << "page " << i;
+  }
+
+  EXPECT_EQ(DrawEntry(2), expected[0]);
+  TexturePage_StartPrefetch();
+  for (int i = 1; i < 4; ++i) ASSERT_TRUE(WaitDecoded(TexturePage_Get(2 + i)->texture)) << "page " << i;
+  for (int i = 1; i < 4; ++i) EXPECT_EQ(DrawEntry(2 + i), expected[static_cast<size_t>(i)]) << "page " << i;
+  EXPECT_EQ(console.text, "");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -213,6 +214,43 @@ TEST(ImagePNG, ABadSignatureIsReported) {
   EXPECT_EQ(h, -1);
   EXPECT_EQ(console.text, "Not a PNG\nReadPNG :: a PNG error occured\n");
   Image_FreeDecoded();
+}
+
+// A decode given up makes no image and says nothing (nobody waits for it); one not given up is the
+// plain decode, its failures reported as ever.
+TEST(ImagePNG, ACancelledDecodeGivesUpSilently) {
+  const std::string good = Data("png_rgba8_interlaced.png");
+  std::string damaged = good;
+  damaged[damaged.find("IDAT") + 6] ^= 0x5A;
+  int32_t w = 0, h = 0;
+  const std::vector<uint32_t> plain = Decode(Codec::kPng, good, &w, &h);
+  ASSERT_FALSE(plain.empty());
+  struct Case {
+    const std::string* data;
+    bool cancel;
+    bool decoded;
+    bool reported;
+  };
+  for (const Case& c : {Case{&good, false, true, false}, Case{&good, true, false, false},
+                        Case{&damaged, false, false, true}, Case{&damaged, true, false, false}}) {
+    SCOPED_TRACE(testing::Message() << (c.data == &good ? "good" : "damaged") << ", cancel " << c.cancel);
+    test::ScopedConsoleCapture console;
+    const int64_t bytes = MemoryManager_BytesInUse();
+    const std::atomic<bool> cancel{c.cancel};
+    int32_t cw = 0, ch = 0;
+    uint32_t* pixels = Image_ReadPNG(Bytes(*c.data), c.data->size(), &cw, &ch, cancel);
+    EXPECT_EQ(pixels != nullptr, c.decoded);
+    if (pixels != nullptr) {
+      EXPECT_EQ(std::vector<uint32_t>(pixels, pixels + size_t{7} * 5), plain);
+      MEM_FREE(pixels);
+    } else {
+      EXPECT_EQ(cw, -1);
+      EXPECT_EQ(ch, -1);
+    }
+    EXPECT_EQ(MemoryManager_BytesInUse(), bytes);
+    EXPECT_EQ(console.text.find("ReadPNG :: a PNG error occured") != std::string::npos, c.reported) << console.text;
+    if (!c.reported) EXPECT_EQ(console.text, "");
+  }
 }
 
 // A valid grey PNG of any size, written here so that its header can name sides past the bound.
