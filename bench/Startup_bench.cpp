@@ -11,6 +11,7 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -30,8 +31,19 @@ namespace {
 
 std::vector<CompiledCodeEntry> g_table;
 
+// When the first frame's drawing began: the start's own cost, apart from presenting and shutting down.
+using Clock = std::chrono::steady_clock;
+Clock::time_point g_firstDraw;
+
+double MillisecondsSince(Clock::time_point start, Clock::time_point end) {
+  return std::chrono::duration<double, std::milli>(end - start).count();
+}
+
 // The end is taken at the close of the frame, after it has been presented.
-void EndAfterFirstFrame(CInstance*, CInstance*) { Game_RequestEnd(); }
+void EndAfterFirstFrame(CInstance*, CInstance*) {
+  if (g_firstDraw == Clock::time_point{}) g_firstDraw = Clock::now();
+  Game_RequestEnd();
+}
 
 CompiledGameLink* FillEndingAfterFirstFrame(CompiledGameLink* link) {
   CompiledGame_FillLinkRecord(link);
@@ -55,10 +67,13 @@ void BM_Startup_GameFirstFrame(benchmark::State& state) {
   std::string prog = "/tmp/corvalen-bench-data/corvalen";
   for (auto _ : state) {
     std::vector<char*> argv = {prog.data(), nullptr};
+    g_firstDraw = {};
+    const Clock::time_point start = Clock::now();
     if (app::App_Main(1, argv.data(), FillEndingAfterFirstFrame) != 0) {
       state.SkipWithError("the game did not run");
       break;
     }
+    state.counters["first_draw_ms"] = MillisecondsSince(start, g_firstDraw);
     Options_ResetFlags();
     Options_SetGameFile(nullptr);
     Core_State().newRoom = ROOM_CODE_NONE;
@@ -74,6 +89,7 @@ void BM_Startup_BareSdlGlFirstFrame(benchmark::State& state) {
   using FinishFn = void (*)();
   constexpr unsigned kColorBufferBit = 0x4000;
   for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       state.SkipWithError(SDL_GetError());
       break;
@@ -94,6 +110,7 @@ void BM_Startup_BareSdlGlFirstFrame(benchmark::State& state) {
     auto clearColor = reinterpret_cast<ClearColorFn>(SDL_GL_GetProcAddress("glClearColor"));
     auto clear = reinterpret_cast<ClearFn>(SDL_GL_GetProcAddress("glClear"));
     auto finish = reinterpret_cast<FinishFn>(SDL_GL_GetProcAddress("glFinish"));
+    state.counters["first_draw_ms"] = MillisecondsSince(start, Clock::now());
     clearColor(0.f, 0.f, 0.f, 1.f);
     clear(kColorBufferBit);
     SDL_GL_SwapWindow(window);
