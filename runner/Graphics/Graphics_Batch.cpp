@@ -147,8 +147,16 @@ namespace {
 
 // Kept layers stay kept only while no state is about to be sent: they are drawn with the state of now.
 void FlushBatch(bool keepLayers) {
-  SBatchState& b = Graphics_State().batch;
-  keepLayers = keepLayers && RenderStateCache::RenderMask() == 0 && RenderStateCache::SamplerMask() == 0;
+  SGraphicsState& gs = Graphics_State();
+  SBatchState& b = gs.batch;
+  const RenderStateCacheData& states = gs.renderState.cache;
+  // Nothing pending and no state waiting: only the layers may have to go. A shape flushes before and
+  // after itself and its batch starts with one.
+  if (b.kind < 0 && states.renderMask == 0 && states.samplerMask == 0) {
+    if (!keepLayers) GR_Layers_Release();
+    return;
+  }
+  keepLayers = keepLayers && states.renderMask == 0 && states.samplerMask == 0;
   if (b.kind >= 0) {
     ProfilerMark mark(PROFILE_PHASE, PROFILE_GraphicsFlush);
     if (b.current != nullptr) {

@@ -173,8 +173,7 @@ void Matrix_BuildOrtho(Matrix* out, float width, float height, float zNear, floa
 }
 
 void Matrix_BuildTranslation(Matrix* out, float x, float y, float z) {
-  Matrix_Identity(out);
-  out->m[12] = x, out->m[13] = y, out->m[14] = z;
+  *out = Matrix{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1}};
 }
 
 void Matrix_BuildScaling(Matrix* out, float x, float y, float z) {

@@ -149,6 +149,13 @@ void RenderStateCache::Flush() {
 
 void RenderStateCache::SendAddress(bool repeat) {
   RenderStateCacheData& c = Graphics_State().renderState.cache;
+  // Every batch asks, and nearly always the device has them all already: one pass finds that out.
+  uint32_t differ = 0;
+  for (int stage = 0; stage < 8; ++stage) {
+    for (int i = stage * 4 + 2; i <= stage * 4 + 3; ++i)
+      differ |= c.sentSampler[i] ^ (repeat ? 0 : c.requestedSampler[i]);
+  }
+  if (differ == 0) return;
   for (int stage = 0; stage < 8; ++stage) {
     for (int i = stage * 4 + 2; i <= stage * 4 + 3; ++i) {
       const uint32_t value = repeat ? 0 : c.requestedSampler[i];
