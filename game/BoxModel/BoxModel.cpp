@@ -26,6 +26,9 @@ bool IsReal(const SValue* v) { return Value_Kind(v) == VALUE_REAL; }
 
 // A number as the table's arithmetic sees it: reals and integers; anything else counts as 0.
 double Num(const SValue* v) {
+  // Nearly every cell and pose field is a real: tested before the others.
+  if (Value_Kind(v) == VALUE_REAL) [[likely]]
+    return v->val;
   switch (Value_Kind(v)) {
     case VALUE_REAL: return v->val;
     case VALUE_INT32: return v->v32;
@@ -290,10 +293,11 @@ void Create(Host& host, CInstance* self, const ModelSpec& spec) {
 Pose::Pose() : px(Value_Undefined()), py(px), pz(px), h(px), rz(px), rx(px), ry(px) {}
 Pose::~Pose() {
   // Only texts and arrays hold anything; the fields are not cleared, the pose is going.
-  for (SValue* v : {&px, &py, &pz, &h, &rz, &rx, &ry}) {
-    const uint32_t kind = Value_Kind(v);
-    if (kind == VALUE_STRING || kind == VALUE_ARRAY) Value_Free(v);
-  }
+  auto drop = [](SValue& v) {
+    const uint32_t kind = Value_Kind(&v);
+    if (kind == VALUE_STRING || kind == VALUE_ARRAY) Value_Free(&v);
+  };
+  drop(px), drop(py), drop(pz), drop(h), drop(rz), drop(rx), drop(ry);
 }
 
 bool SamplePose(Host& host, CInstance* self, SValue* shapes, int32_t row, const SValue* frame, const Profile& profile,

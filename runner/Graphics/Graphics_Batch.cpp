@@ -157,6 +157,7 @@ void FlushBatch(bool keepLayers) {
     return;
   }
   keepLayers = keepLayers && states.renderMask == 0 && states.samplerMask == 0;
+  bool released = false;  // the batch's draw holds no layers: let go once
   if (b.kind >= 0) {
     ProfilerMark mark(PROFILE_PHASE, PROFILE_GraphicsFlush);
     if (b.current != nullptr) {
@@ -166,6 +167,7 @@ void FlushBatch(bool keepLayers) {
         b.current->used = b.current->first;  // the buffer stays locked for the next batch
       } else {
         GR_Layers_Release();
+        released = true;
         GR_D3D_SetTexture(b.textureStage, b.texture == kNoTexture ? nullptr : b.texture);
         GR_Batch_DrawRange(b.kind, count);
         if (b.singleUse) b.current->used = b.current->capacity;
@@ -175,7 +177,7 @@ void FlushBatch(bool keepLayers) {
     b.texture = kNoTexture;
     b.vertexSize = 0;
   }
-  if (!keepLayers) GR_Layers_Release();
+  if (!keepLayers && !released) GR_Layers_Release();
   RenderStateCache::Flush();
 }
 
