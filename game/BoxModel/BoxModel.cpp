@@ -26,6 +26,9 @@ bool IsReal(const SValue* v) { return Value_Kind(v) == VALUE_REAL; }
 
 // A number as the table's arithmetic sees it: reals and integers; anything else counts as 0.
 double Num(const SValue* v) {
+  // Nearly every cell and pose field is a real: tested before the others.
+  if (Value_Kind(v) == VALUE_REAL) [[likely]]
+    return v->val;
   switch (Value_Kind(v)) {
     case VALUE_REAL: return v->val;
     case VALUE_INT32: return v->v32;
@@ -63,6 +66,17 @@ inline __attribute__((always_inline)) const SValue* Cell(SValue* shapes, int32_t
     if (column >= 0 && column < r.length) return &r.items[column];
   }
   return Value_GetArrayElement(shapes, Value_PackIndex(row, column));
+}
+
+// A row's cells when the row holds every column up to `through`, else null: one check in place of one
+// for each of the many cells a draw reads from the row. The cells are those Cell finds.
+inline __attribute__((always_inline)) const SValue* RowCells(SValue* shapes, int32_t row, int32_t through) {
+  if (through > kLastColumn || Value_Kind(shapes) != VALUE_ARRAY || shapes->arr == nullptr || row < 0 ||
+      row >= shapes->arr->rowCount) {
+    return nullptr;
+  }
+  const SValueArrayRow& r = shapes->arr->rows[row];
+  return through < r.length ? r.items : nullptr;
 }
 
 // Value_Free without the call for values that hold nothing to release (only texts and arrays do):
@@ -154,6 +168,19 @@ bool EachField(const Profile& profile, Pose* pose, Value&& value, Half&& half) {
 // The pose of block `column` (its first column), unblended: each field copied with its kind, the
 // half sizes half the size cells as reals.
 bool TakeBlock(SValue* shapes, int32_t row, int32_t column, const Profile& profile, Pose* pose) {
+  if (const SValue* cells = column >= 0 ? RowCells(shapes, row, column + kBlockCells - 1) : nullptr) {
+    const SValue* block = cells + column;
+    return EachField(
+        profile, pose,
+        [&](int32_t offset, SValue* out) {
+          Keep(out, &block[offset]);
+          return true;
+        },
+        [&](int32_t offset, double* out) {
+          *out = 0.5 * Num(&block[offset]);
+          return true;
+        });
+  }
   return EachField(
       profile, pose,
       [&](int32_t offset, SValue* out) {
@@ -202,13 +229,13 @@ bool Blend(SValue* shapes, int32_t row, int32_t from, int32_t to, const SValue* 
 
 // How a keyframe's frame stands to the model's `frame`: the greater test first, then the equal one.
 enum class Order { Neither, Greater, Equal };
-Order Compare(const SValue* key, const SValue* frame) {
+Order Compare(const SValue* key, const SValue* frame, double eps) {
   if (Value_Kind(key) != Value_Kind(frame)) return Order::Neither;
   switch (Value_Kind(key)) {
     case VALUE_REAL: {
       const double d = key->val - frame->val;
-      if (d > Eps()) return Order::Greater;
-      return std::fabs(d) < Eps() ? Order::Equal : Order::Neither;
+      if (d > eps) return Order::Greater;
+      return std::fabs(d) < eps ? Order::Equal : Order::Neither;
     }
     case VALUE_STRING:
       if (key->str != nullptr && frame->str != nullptr) {
@@ -265,7 +292,12 @@ void Create(Host& host, CInstance* self, const ModelSpec& spec) {
 
 Pose::Pose() : px(Value_Undefined()), py(px), pz(px), h(px), rz(px), rx(px), ry(px) {}
 Pose::~Pose() {
-  for (SValue* v : {&px, &py, &pz, &h, &rz, &rx, &ry}) Release(v);
+  // Only texts and arrays hold anything; the fields are not cleared, the pose is going.
+  auto drop = [](SValue& v) {
+    const uint32_t kind = Value_Kind(&v);
+    if (kind == VALUE_STRING || kind == VALUE_ARRAY) Value_Free(&v);
+  };
+  drop(px), drop(py), drop(pz), drop(h), drop(rz), drop(rx), drop(ry);
 }
 
 bool SamplePose(Host& host, CInstance* self, SValue* shapes, int32_t row, const SValue* frame, const Profile& profile,
@@ -273,14 +305,16 @@ bool SamplePose(Host& host, CInstance* self, SValue* shapes, int32_t row, const 
   const SValue* lastCell = Cell(shapes, row, kColLastKey);
   if (lastCell == nullptr || !IsReal(lastCell)) return false;
   const double last = lastCell->val;
+  // Read once: nothing the search does can change the tolerance.
+  const double eps = Eps();
   // Bounded by the row: no block past the last column a row can have.
   constexpr int32_t kMaxBlock = (kLastColumn - 31) / kBlockCells;
   int32_t k = 0;
-  while (k - last <= Eps()) {
+  while (k - last <= eps) {
     if (k > kMaxBlock) return false;
     const SValue* key = Cell(shapes, row, kBlockCells + kBlockCells * k);
     if (key == nullptr) return false;
-    const Order order = Compare(key, frame);
+    const Order order = Compare(key, frame, eps);
     if (order == Order::Equal) return TakeBlock(shapes, row, kBlockCells + kBlockCells * k, profile, pose);
     if (order == Order::Greater) {
       // Before the first keyframe there is no earlier block to blend from: block 0 holds.
@@ -319,7 +353,7 @@ bool SamplePose(Host& host, CInstance* self, SValue* shapes, int32_t row, const 
     }
     ++k;
   }
-  if (std::fabs(k - (last + 1)) <= Eps() && k >= 1) {
+  if (std::fabs(k - (last + 1)) <= eps && k >= 1) {
     return TakeBlock(shapes, row, kBlockCells * k, profile, pose);
   }
   return false;
@@ -359,14 +393,17 @@ void Draw(Host& host, CInstance* self, CInstance* other, const Profile& profile)
       Cell(shapes, i, kColHidden);
       break;
     }
-    const SValue* hidden = Cell(shapes, i, kColHidden);
+    // A row with its whole header is read straight; a short one through Cell, which reports the fault.
+    const SValue* header = RowCells(shapes, i, kColVRepeat);
+    auto cell = [&](int32_t column) { return header != nullptr ? &header[column] : Cell(shapes, i, column); };
+    const SValue* hidden = cell(kColHidden);
     if (hidden == nullptr) continue;
     if (Num(hidden) > 0.5) continue;
 
     // Texture: the row's own, else the root row's, else -1.
     SValue tex = Real(-1);
     bool texOwned = false;
-    const SValue* own = Cell(shapes, i, kColTexture);
+    const SValue* own = cell(kColTexture);
     const SValue* root = nullptr;
     int32_t source = -1;
     if (own != nullptr && std::fabs(Num(own) + 1) > Eps()) {
@@ -413,7 +450,9 @@ void Draw(Host& host, CInstance* self, CInstance* other, const Profile& profile)
       pose.hy *= sy;
       SetReal(&pose.h, Num(&pose.h) * sz);
     }
-    const SValue* kindCell = posed ? Cell(shapes, i, kColKind) : nullptr;
+    // Fetched again: the row's storage is not held across the calls above.
+    header = RowCells(shapes, i, kColVRepeat);
+    const SValue* kindCell = posed ? cell(kColKind) : nullptr;
     if (kindCell != nullptr) {
       Do(host, fnref::d3d_transform_set_identity, self, other, {});
       if (profile.tilt != Tilt::None) {
@@ -449,10 +488,10 @@ void Draw(Host& host, CInstance* self, CInstance* other, const Profile& profile)
          {Real(BuiltinReal(host, self, varref::x)), Real(BuiltinReal(host, self, varref::y)),
           Real(z != nullptr ? Num(z) : 0)});
 
-      const SValue* hr = Cell(shapes, i, kColHRepeat);
-      const SValue* vr = Cell(shapes, i, kColVRepeat);
-      const SValue* closed = Cell(shapes, i, kColClosed);
-      const SValue* steps = Cell(shapes, i, kColSteps);
+      const SValue* hr = cell(kColHRepeat);
+      const SValue* vr = cell(kColVRepeat);
+      const SValue* closed = cell(kColClosed);
+      const SValue* steps = cell(kColSteps);
       if (hr != nullptr && vr != nullptr && closed != nullptr && steps != nullptr) {
         // The sizes as the pose holds them: the half sizes reals, the height with its kind.
         const double hx = pose.hx, hy = pose.hy;
@@ -544,7 +583,7 @@ void Step(Host& host, CInstance* self, const StepProfile& profile) {
   // tolerance, integers never. Equal reals match even under a tolerance of 0, or the loop would stall.
   auto atEnd = [&] {
     if (IsReal(frame) && IsReal(maxframe) && frame->val == maxframe->val) return true;
-    return Compare(frame, maxframe) == Order::Equal;
+    return Compare(frame, maxframe, Eps()) == Order::Equal;
   };
   const SValue zero = Real(0);
   if (std::fabs(Num(playdir) - 1) <= Eps()) {

@@ -120,7 +120,9 @@ void Value_FreePayload(SValue* v) {
 }
 
 void Value_Free(SValue* v) {
-  Value_FreePayload(v);
+  // Most values hold nothing to release: no call for them.
+  const uint32_t kind = Value_Kind(v);
+  if (kind == VALUE_STRING || kind == VALUE_ARRAY) Value_FreePayload(v);
   v->kind = VALUE_UNDEFINED;
   v->ptr = nullptr;
 }

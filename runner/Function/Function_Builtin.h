@@ -100,6 +100,9 @@ class BuiltinArgs {
   // Any number kind, converted; another kind, or an argument that was not passed, reads 0.
   BuiltinNumber Number(int32_t i) const {
     if (!Has(i)) return BuiltinNumber(0.0);
+    // Compiled code passes reals: they skip the switch.
+    if (Kind(i) == VALUE_REAL) [[likely]]
+      return BuiltinNumber(m_args[i].val);
     switch (Kind(i)) {
       case VALUE_REAL: return BuiltinNumber(m_args[i].val);
       case VALUE_INT32: return BuiltinNumber(m_args[i].v32);

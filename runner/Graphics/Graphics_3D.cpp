@@ -35,6 +35,23 @@ inline __attribute__((always_inline)) void Append(float x, float y, float z, flo
   prim.vertices[prim.count++] = SVertexPosNormalColourUV{x, y, z, nx, ny, nz, colour, u, v};
 }
 
+// Runs `body` with the sink for a shape's `n` vertices. With room for all of them and no page to map
+// them into they go straight into the primitive, as Append would store them, without its checks for
+// each one.
+template <typename Body>
+inline __attribute__((always_inline)) void Vertices(int32_t n, Body&& body) {
+  SPrimitive3DState& prim = Graphics_State().primitive3D;
+  if (prim.entry == nullptr && prim.count + n <= Capacity(prim.kind)) {
+    SVertexPosNormalColourUV* out = prim.vertices + prim.count;
+    prim.count += n;
+    body([&out](float x, float y, float z, float nx, float ny, float nz, float u, float v, uint32_t colour) {
+      *out++ = SVertexPosNormalColourUV{x, y, z, nx, ny, nz, colour, u, v};
+    });
+  } else {
+    body(Append);
+  }
+}
+
 // Shapes draw with texture repeat on, whatever is asked for, and the round ones and blocks are drawn
 // at once. The repeat goes with their batch rather than through the requested state, so the device
 // is not switched back and forth around every shape; walls and floors, left pending, share a batch
@@ -130,8 +147,10 @@ void EmitQuad(int64_t texture, const SVertexPosNormalColourUV (&q)[4]) {
 
 void BottomCap(const Rim& r, float z1, int64_t texture, uint32_t c) {
   GR_Primitive3DBegin(pr_trianglefan, texture);
-  Append(r.cx, r.cy, z1, 0, 0, -1, 0, 0, c);
-  for (int32_t i = r.steps; i >= 0; --i) Append(r.X(i), r.Y(i), z1, 0, 0, -1, 0, 0, c);
+  Vertices(r.steps + 2, [&](auto&& put) {
+    put(r.cx, r.cy, z1, 0, 0, -1, 0, 0, c);
+    for (int32_t i = r.steps; i >= 0; --i) put(r.X(i), r.Y(i), z1, 0, 0, -1, 0, 0, c);
+  });
   EmitShapePiece();
 }
 
@@ -256,14 +275,17 @@ void GR_DrawBlock(float x1, float y1, float z1, float x2, float y2, float z2, in
       {{{x2, y1, z1}, {x2, y1, z2}, {x1, y1, z2}, {x1, y1, z1}}, {0, -1, 0}, false},
       {{{x1, y1, z1}, {x1, y1, z2}, {x1, y2, z2}, {x1, y2, z1}}, {-1, 0, 0}, false},
   };
-  // Corners a, b, c, c, d, a; the z2 face runs its coordinates the other way round.
-  static const int kOrder[6] = {0, 1, 2, 2, 3, 0};
-  for (const Face& f : faces) {
-    const float uv[4][2] = {{0, 0}, {f.z2Face ? h : 0, f.z2Face ? 0 : v}, {h, v}, {f.z2Face ? 0 : h, f.z2Face ? v : 0}};
-    for (int k : kOrder) {
-      Append(f.corners[k][0], f.corners[k][1], f.corners[k][2], f.n[0], f.n[1], f.n[2], uv[k][0], uv[k][1], c);
+  Vertices(36, [&](auto&& put) {
+    // Corners a, b, c, c, d, a; the z2 face runs its coordinates the other way round.
+    static constexpr int kOrder[6] = {0, 1, 2, 2, 3, 0};
+    for (const Face& f : faces) {
+      const float uv[4][2] = {
+          {0, 0}, {f.z2Face ? h : 0, f.z2Face ? 0 : v}, {h, v}, {f.z2Face ? 0 : h, f.z2Face ? v : 0}};
+      for (int k : kOrder) {
+        put(f.corners[k][0], f.corners[k][1], f.corners[k][2], f.n[0], f.n[1], f.n[2], uv[k][0], uv[k][1], c);
+      }
     }
-  }
+  });
   GR_Primitive3DEmit();
 }
 
@@ -274,16 +296,20 @@ void GR_DrawCylinder(float x1, float y1, float z1, float x2, float y2, float z2,
   const Rim r = MakeRim(x1, y1, x2, y2, steps);
   if (closed) {
     GR_Primitive3DBegin(pr_trianglefan, texture);
-    Append(r.cx, r.cy, z2, 0, 0, 1, 0, v, c);
-    for (int32_t i = 0; i <= r.steps; ++i) Append(r.X(i), r.Y(i), z2, 0, 0, 1, 0, v, c);
+    Vertices(r.steps + 2, [&](auto&& put) {
+      put(r.cx, r.cy, z2, 0, 0, 1, 0, v, c);
+      for (int32_t i = 0; i <= r.steps; ++i) put(r.X(i), r.Y(i), z2, 0, 0, 1, 0, v, c);
+    });
     EmitShapePiece();
   }
   GR_Primitive3DBegin(pr_trianglestrip, texture);
-  for (int32_t i = 0; i <= r.steps; ++i) {
-    const float u = static_cast<float>(i) * h / static_cast<float>(r.steps);
-    Append(r.X(i), r.Y(i), z2, r.Cos(i), r.Sin(i), 0, u, v, c);
-    Append(r.X(i), r.Y(i), z1, r.Cos(i), r.Sin(i), 0, u, 0, c);
-  }
+  Vertices(2 * (r.steps + 1), [&](auto&& put) {
+    for (int32_t i = 0; i <= r.steps; ++i) {
+      const float u = static_cast<float>(i) * h / static_cast<float>(r.steps);
+      put(r.X(i), r.Y(i), z2, r.Cos(i), r.Sin(i), 0, u, v, c);
+      put(r.X(i), r.Y(i), z1, r.Cos(i), r.Sin(i), 0, u, 0, c);
+    }
+  });
   EmitShapePiece();
   if (closed) BottomCap(r, z1, texture, c);
 }
@@ -294,11 +320,13 @@ void GR_DrawCone(float x1, float y1, float z1, float x2, float y2, float z2, int
   const uint32_t c = GR_Colour3DFromDraw();
   const Rim r = MakeRim(x1, y1, x2, y2, steps);
   GR_Primitive3DBegin(pr_trianglestrip, texture);
-  for (int32_t i = 0; i <= r.steps; ++i) {
-    const float u = static_cast<float>(i) * h / static_cast<float>(r.steps);
-    Append(r.cx, r.cy, z2, 0, 0, 1, u, v, c);
-    Append(r.X(i), r.Y(i), z1, r.Cos(i), r.Sin(i), 0, u, 0, c);
-  }
+  Vertices(2 * (r.steps + 1), [&](auto&& put) {
+    for (int32_t i = 0; i <= r.steps; ++i) {
+      const float u = static_cast<float>(i) * h / static_cast<float>(r.steps);
+      put(r.cx, r.cy, z2, 0, 0, 1, u, v, c);
+      put(r.X(i), r.Y(i), z1, r.Cos(i), r.Sin(i), 0, u, 0, c);
+    }
+  });
   EmitShapePiece();
   if (closed) BottomCap(r, z1, texture, c);
 }
@@ -318,12 +346,14 @@ void GR_DrawEllipsoid(float x1, float y1, float z1, float x2, float y2, float z2
     const float vp = static_cast<float>(i) * v / static_cast<float>(rings);
     const float vq = static_cast<float>(i + 1) * v / static_cast<float>(rings);
     GR_Primitive3DBegin(pr_trianglestrip, texture);
-    for (int32_t j = 0; j <= r.steps; ++j) {
-      const float ca = r.Cos(j), sa = r.Sin(j);
-      const float u = static_cast<float>(j) * h / static_cast<float>(r.steps);
-      Append(r.cx + ca * sp * r.rx, r.cy + sa * sp * r.ry, cz + cp * rz, ca * sp, sa * sp, cp, u, vp, c);
-      Append(r.cx + ca * sq * r.rx, r.cy + sa * sq * r.ry, cz + cq * rz, ca * sq, sa * sq, cq, u, vq, c);
-    }
+    Vertices(2 * (r.steps + 1), [&](auto&& put) {
+      for (int32_t j = 0; j <= r.steps; ++j) {
+        const float ca = r.Cos(j), sa = r.Sin(j);
+        const float u = static_cast<float>(j) * h / static_cast<float>(r.steps);
+        put(r.cx + ca * sp * r.rx, r.cy + sa * sp * r.ry, cz + cp * rz, ca * sp, sa * sp, cp, u, vp, c);
+        put(r.cx + ca * sq * r.rx, r.cy + sa * sq * r.ry, cz + cq * rz, ca * sq, sa * sq, cq, u, vq, c);
+      }
+    });
     EmitShapePiece();
   }
 }

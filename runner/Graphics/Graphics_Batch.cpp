@@ -147,8 +147,17 @@ namespace {
 
 // Kept layers stay kept only while no state is about to be sent: they are drawn with the state of now.
 void FlushBatch(bool keepLayers) {
-  SBatchState& b = Graphics_State().batch;
-  keepLayers = keepLayers && RenderStateCache::RenderMask() == 0 && RenderStateCache::SamplerMask() == 0;
+  SGraphicsState& gs = Graphics_State();
+  SBatchState& b = gs.batch;
+  const RenderStateCacheData& states = gs.renderState.cache;
+  // Nothing pending and no state waiting: only the layers may have to go. A shape flushes before and
+  // after itself and its batch starts with one.
+  if (b.kind < 0 && states.renderMask == 0 && states.samplerMask == 0) {
+    if (!keepLayers) GR_Layers_Release();
+    return;
+  }
+  keepLayers = keepLayers && states.renderMask == 0 && states.samplerMask == 0;
+  bool released = false;  // the batch's draw holds no layers: let go once
   if (b.kind >= 0) {
     ProfilerMark mark(PROFILE_PHASE, PROFILE_GraphicsFlush);
     if (b.current != nullptr) {
@@ -158,6 +167,7 @@ void FlushBatch(bool keepLayers) {
         b.current->used = b.current->first;  // the buffer stays locked for the next batch
       } else {
         GR_Layers_Release();
+        released = true;
         GR_D3D_SetTexture(b.textureStage, b.texture == kNoTexture ? nullptr : b.texture);
         GR_Batch_DrawRange(b.kind, count);
         if (b.singleUse) b.current->used = b.current->capacity;
@@ -167,7 +177,7 @@ void FlushBatch(bool keepLayers) {
     b.texture = kNoTexture;
     b.vertexSize = 0;
   }
-  if (!keepLayers) GR_Layers_Release();
+  if (!keepLayers && !released) GR_Layers_Release();
   RenderStateCache::Flush();
 }
 

@@ -173,8 +173,7 @@ void Matrix_BuildOrtho(Matrix* out, float width, float height, float zNear, floa
 }
 
 void Matrix_BuildTranslation(Matrix* out, float x, float y, float z) {
-  Matrix_Identity(out);
-  out->m[12] = x, out->m[13] = y, out->m[14] = z;
+  *out = Matrix{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1}};
 }
 
 void Matrix_BuildScaling(Matrix* out, float x, float y, float z) {
@@ -256,6 +255,7 @@ void GR_D3D_SetMatrix(int32_t index, const Matrix& matrix) {
   GR_Batch_FlushKeepingLayers();
   Matrix& stored = tf.matrices[index];
   stored = matrix;
+  if (index == MATRIX_WORLD) tf.worldIdentity = false;
   if (index == MATRIX_PROJECTION && tf.halfPixel) {
     const gfx::Viewport vp = GR_GetViewport();
     if (vp.width != 0) stored.m[12] -= 1.0f / static_cast<float>(vp.width);
@@ -387,6 +387,7 @@ void GR_TransformSetIdentity() {
   Matrix m;
   Matrix_Identity(&m);
   SetWorld(m);
+  if (GR_Device() != nullptr) Graphics_State().transforms.worldIdentity = true;
 }
 
 void GR_TransformSetTranslation(float x, float y, float z) {
@@ -427,6 +428,13 @@ void GR_TransformSetRotationAxis(float x, float y, float z, float degrees) {
 void GR_TransformAddTranslation(float x, float y, float z) {
   Matrix m;
   Matrix_BuildTranslation(&m, x, y, z);
+  // The identity times a translation is the translation, bit for bit, when its offsets are normal
+  // numbers or +0 (-0 would come out +0, an infinity as NaN): a part's first move after its reset.
+  auto plain = [](float v) { return std::isnormal(v) || (v == 0.0f && !std::signbit(v)); };
+  if (Graphics_State().transforms.worldIdentity && plain(x) && plain(y) && plain(z)) {
+    SetWorld(m);
+    return;
+  }
   AddToWorld(m);
 }
 

@@ -76,6 +76,15 @@ void SendSampler(RenderStateCacheData& c, int i, uint32_t value) {
   c.sentSampler[i] = value;
 }
 
+void SendAddressChanges(RenderStateCacheData& c, bool repeat) {
+  for (int stage = 0; stage < 8; ++stage) {
+    for (int i = stage * 4 + 2; i <= stage * 4 + 3; ++i) {
+      const uint32_t value = repeat ? 0 : c.requestedSampler[i];
+      if (c.sentSampler[i] != value) SendSampler(c, i, value);
+    }
+  }
+}
+
 void SetInterpolation(SRenderStateState& rs, int32_t stage, bool on) {
   if (stage < 0 || stage > 7) return;
   rs.linear[stage] = on;
@@ -149,12 +158,18 @@ void RenderStateCache::Flush() {
 
 void RenderStateCache::SendAddress(bool repeat) {
   RenderStateCacheData& c = Graphics_State().renderState.cache;
-  for (int stage = 0; stage < 8; ++stage) {
-    for (int i = stage * 4 + 2; i <= stage * 4 + 3; ++i) {
-      const uint32_t value = repeat ? 0 : c.requestedSampler[i];
-      if (c.sentSampler[i] != value) SendSampler(c, i, value);
-    }
+  // Every batch asks, and nearly always the device has them all already: one pass finds that out.
+  const uint32_t* sent = c.sentSampler;
+  const uint32_t* requested = c.requestedSampler;
+  uint32_t differ = 0;
+  if (repeat) {
+#pragma GCC unroll 8
+    for (int i = 2; i < kSS; i += 4) differ |= sent[i] | sent[i + 1];
+  } else {
+#pragma GCC unroll 8
+    for (int i = 2; i < kSS; i += 4) differ |= (sent[i] ^ requested[i]) | (sent[i + 1] ^ requested[i + 1]);
   }
+  if (differ != 0) SendAddressChanges(c, repeat);
 }
 
 uint32_t RenderStateCache::AddressVersion() { return Graphics_State().renderState.cache.addressVersion; }

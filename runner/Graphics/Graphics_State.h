@@ -116,6 +116,8 @@ struct STransformState {
   // World x view and world x view x projection are worked out when read: a figure sets the world
   // matrix several times per part and draws once.
   bool productsStale = false;
+  // The world matrix is the identity set_identity stored, untouched since.
+  bool worldIdentity = false;
   Matrix stack[kStackSlots];
   int32_t depth = -1;
   bool mode3D = false;

@@ -2,7 +2,9 @@
 // light tables, and where model files go and are found (on the file system held in memory).
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -89,6 +91,39 @@ TEST(D3DMatrix, BuildFromPartsIsRotationsYXZThenScaleThenTranslation) {
     Matrix_Multiply(&m, m, scale);
     Matrix_Multiply(&m, m, translation);
     for (int i = 0; i < 16; ++i) EXPECT_NEAR(built.m[i], m.m[i], 1e-5) << i;
+  }
+}
+
+// A translation added to the world is the world times the translation, bit for bit, whatever the world
+// was left as: the identity set_identity leaves, a world set since, or one moved since; with offsets
+// of every kind, -0, infinities, NaN and a denormal among them. The device is given the same matrix.
+using D3DWorld = test::D3DRecording;
+
+TEST_F(D3DWorld, AnAddedTranslationIsTheProductBitForBit) {
+  const float offsets[][3] = {
+      {0, 0, -5.25f}, {100, 2528, 0},   {0, 0, 0},         {-0.0f, 1, 2}, {1, -0.0f, 0},
+      {0, 0, -0.0f},  {INFINITY, 0, 0}, {0, -INFINITY, 0}, {0, 0, NAN},   {1e-40f, 0, 0},
+  };
+  auto bits = [](const float* m) {
+    std::array<uint32_t, 16> b;
+    std::memcpy(b.data(), m, sizeof b);
+    return b;
+  };
+  for (const auto& t : offsets) {
+    for (const char* before : {"identity", "scaled", "moved"}) {
+      GR_TransformSetIdentity();
+      if (std::strcmp(before, "scaled") == 0) GR_TransformSetScaling(2, 3, 4);
+      if (std::strcmp(before, "moved") == 0) GR_TransformAddTranslation(1, 2, 3);
+      Matrix world, move, expected, got;
+      GR_D3D_GetMatrix(MATRIX_WORLD, &world);
+      Matrix_BuildTranslation(&move, t[0], t[1], t[2]);
+      Matrix_Multiply(&expected, world, move);
+      GR_TransformAddTranslation(t[0], t[1], t[2]);
+      GR_D3D_GetMatrix(MATRIX_WORLD, &got);
+      SCOPED_TRACE(testing::Message() << before << " by " << t[0] << ", " << t[1] << ", " << t[2]);
+      EXPECT_EQ(bits(got.m), bits(expected.m));
+      EXPECT_EQ(bits(device.State().world), bits(expected.m));
+    }
   }
 }
 

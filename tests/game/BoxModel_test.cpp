@@ -514,11 +514,11 @@ TEST(BoxModelDraw, ShapesWithoutAPoseAreSkipped) {
   struct Case {
     const char* name;
     SValue lastKey;
-    int32_t rowLength;  // cut the row's keyframe block short (0: whole)
+    int32_t rowLength;  // cut row 1 short (0: whole): inside its keyframe block, or inside its header
   };
   const Case cases[] = {
       {"last key -1", R(-1), 0},   {"last key 0.5", R(0.5), 0},   {"last key a text", Text("0"), 0},
-      {"last key NaN", R(NAN), 0}, {"block cut short", R(0), 20},
+      {"last key NaN", R(NAN), 0}, {"block cut short", R(0), 20}, {"header cut short", R(0), 10},
   };
   for (const Case& c : cases) {
     test::ScopedErrorRecorder errors;
@@ -529,7 +529,7 @@ TEST(BoxModelDraw, ShapesWithoutAPoseAreSkipped) {
     host.SetReal(S::frame, 5);  // past the one key: only a whole last-key column holds it
     PutCell(host, 1, boxmodel::kColLastKey, c.lastKey);
     if (c.rowLength > 0) {
-      // A fresh row 1 that ends inside its block.
+      // A fresh row 1 that ends early.
       SValue* shapes = &host.Own(S::shapes);
       SValueArrayRow& row = shapes->arr->rows[1];
       for (int32_t i = c.rowLength; i < row.length; ++i) Value_Free(&row.items[i]);
