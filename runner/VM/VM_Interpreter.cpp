@@ -2525,10 +2525,27 @@ L_ARITH_STORE:
       if (counting) --Code_State().codeStepBudget;
       sp += 2 * sizeof(SValue);
       f->typeCount -= 2;
-      // A loop's step right after it (`for (...) s += expr;`) runs here, as after a constant element store.
-      if (const VMInsn* step = ip + 2;
-          (step->pad & VMF_SELF_TEST) != 0 && (!counting || Code_State().codeStepBudget >= 9)) {
-        if (const VMInsn* tested = RunSelfTestStepOf(step, sp, f, base)) {
+      VM_NEXT(2);
+    }
+  }
+  goto L_ARITH;
+
+L_ARITH_STORE_STEP:
+  // VMK_ARITH_STORE, then the loop's step after it (`for (...) s += expr;`) run here as after a constant
+  // element store, counted as its dispatch would count its first instruction too.
+  if (!kPlain && (!counting || Code_State().codeStepBudget >= 1) &&
+      (VM_Load<uint32_t>(sp + 12) & VALUE_KIND_MASK) == VALUE_REAL &&
+      (VM_Load<uint32_t>(sp + 28) & VALUE_KIND_MASK) == VALUE_REAL) {
+    SValue v = RealValue(0.0);
+    const VMInsn* pop = ip + 1;
+    if (VM_RealArith(ip->op, VM_Load<double>(sp + 16), VM_Load<double>(sp), true, &v.val) &&
+        StoreLocal(f, VM_WordImmediate(pop->word), static_cast<int32_t>(pop->ref & VM_VARREF_ID_MASK), ARRAY_INDEX_NONE,
+                   &v, pop->target)) {
+      if (counting) --Code_State().codeStepBudget;
+      sp += 2 * sizeof(SValue);
+      f->typeCount -= 2;
+      if (!counting || Code_State().codeStepBudget >= 9) {
+        if (const VMInsn* tested = RunSelfTestStepOf(ip + 2, sp, f, base)) {
           if (counting) Code_State().codeStepBudget -= 9;
           ip = tested;
           VM_DISPATCH();

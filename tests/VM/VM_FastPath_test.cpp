@@ -306,6 +306,11 @@ TEST_F(VMFastPathTest, LoopsOnTheirOwnStopWhereTheInstructionsWould) {
        "for (i = 0; i < 6; i += 1) if (a[i] == 1) { a[i + 1] = 3; n += 1; } return n * 10 + a[5];",
        "real 231"},
       {"var b, i; b = 7; for (i = 0; i < 3; i += 1) b[i] = 1; return b[0] + b[2];", "real 2"},
+      // A sum stored just before the step: the step then runs with it, a text sum stepping aside.
+      {"var i, j, s; s = 0; for (i = 0; i < 40; i += 1) for (j = 0; j < 40; j += 1) s += (i * j + i + j) mod 7; "
+       "return s;",
+       "real 5310"},
+      {"var i, s; s = \"\"; for (i = 0; i < 3; i += 1) s += string(i) + \",\"; return s;", "string 0,1,2,"},
   };
   for (const auto& c : kCases) EXPECT_EQ(RunBothWays(c.text).result, c.expected) << c.text;
   const char* const kErrors[] = {
@@ -320,12 +325,17 @@ TEST_F(VMFastPathTest, LoopsOnTheirOwnStopWhereTheInstructionsWould) {
   const char* const kSieve =
       "var f, i, j, n, c; n = 3000; for (i = 0; i <= n; i += 1) f[i] = 1; c = 0; for (i = 2; i <= n; i += 1) "
       "{ if (f[i] == 1) { c += 1; for (j = i * i; j <= n; j += i) f[j] = 0; } } return c;";
-  for (int64_t budget = 1000; budget <= 160000; budget = budget * 5 / 4 + 7) {
-    const Outcome counted = Run(kSieve, budget);
-    const Outcome plain = Run(kSieve, budget, true);
-    EXPECT_EQ(counted.errors, plain.errors) << budget;
-    EXPECT_EQ(counted.budgetLeft, plain.budgetLeft) << budget;
-    EXPECT_FALSE(plain.errors.empty()) << budget;
+  const char* const kSums =
+      "var i, j, s; s = 0; for (i = 0; i < 300; i += 1) for (j = 0; j < 300; j += 1) s += (i * j + i + j) mod 7; "
+      "return s;";
+  for (const char* text : {kSieve, kSums}) {
+    for (int64_t budget = 1000; budget <= 160000; budget = budget * 5 / 4 + 7) {
+      const Outcome counted = Run(text, budget);
+      const Outcome plain = Run(text, budget, true);
+      EXPECT_EQ(counted.errors, plain.errors) << budget;
+      EXPECT_EQ(counted.budgetLeft, plain.budgetLeft) << budget;
+      EXPECT_FALSE(plain.errors.empty()) << budget;
+    }
   }
 }
 
