@@ -2530,32 +2530,6 @@ L_ARITH_STORE:
   }
   goto L_ARITH;
 
-L_ARITH_STORE_STEP:
-  // VMK_ARITH_STORE, then the loop's step after it (`for (...) s += expr;`) run here as after a constant
-  // element store, counted as its dispatch would count its first instruction too.
-  if (!kPlain && (!counting || Code_State().codeStepBudget >= 1) &&
-      (VM_Load<uint32_t>(sp + 12) & VALUE_KIND_MASK) == VALUE_REAL &&
-      (VM_Load<uint32_t>(sp + 28) & VALUE_KIND_MASK) == VALUE_REAL) {
-    SValue v = RealValue(0.0);
-    const VMInsn* pop = ip + 1;
-    if (VM_RealArith(ip->op, VM_Load<double>(sp + 16), VM_Load<double>(sp), true, &v.val) &&
-        StoreLocal(f, VM_WordImmediate(pop->word), static_cast<int32_t>(pop->ref & VM_VARREF_ID_MASK), ARRAY_INDEX_NONE,
-                   &v, pop->target)) {
-      if (counting) --Code_State().codeStepBudget;
-      sp += 2 * sizeof(SValue);
-      f->typeCount -= 2;
-      if (!counting || Code_State().codeStepBudget >= 9) {
-        if (const VMInsn* tested = RunSelfTestStepOf(ip + 2, sp, f, base)) {
-          if (counting) Code_State().codeStepBudget -= 9;
-          ip = tested;
-          VM_DISPATCH();
-        }
-      }
-      VM_NEXT(2);
-    }
-  }
-  goto L_ARITH;
-
 L_ARITH:
   // Two real value entries (an expression's parts): in place, without the general pairs' call.
   if ((ip->word & 0x00ff0000u) == VM_Word2(0, VMT_VARIABLE, VMT_VARIABLE) &&

@@ -431,17 +431,6 @@ void MarkArithStore(VMRunForm* form, int32_t i) {
   }
 }
 
-// Marks a VMK_ARITH_STORE at record i followed by a step marked VMF_SELF_TEST (see
-// VMK_ARITH_STORE_STEP), after the steps are marked; not one a slotted element push joins (`s += a[i]`),
-// which that push runs.
-void MarkArithStoreStep(VMRunForm* form, int32_t i) {
-  VMInsn* r = form->insns;
-  if (r[i].kind == VMK_ARITH_STORE && i + 2 < form->count && (r[i + 2].pad & VMF_SELF_TEST) != 0 &&
-      (i < 5 || r[i - 5].kind != VMK_SLOTTED_ELEMENT_PUSH)) {
-    r[i].kind = VMK_ARITH_STORE_STEP;
-  }
-}
-
 // Whether a record reads (or, a pop, writes) an unindexed local that has a slot.
 bool Slotted(const VMInsn& r) {
   if (r.target < 0) return false;
@@ -584,7 +573,6 @@ void RunFormDecode(VMRunForm* form) {
   for (int32_t i = 0; i < n; ++i) MarkArithStore(form, i);
   for (int32_t i = 0; i < n; ++i) MarkSlotted(form, i);
   for (int32_t i = 0; i < n; ++i) MarkStep(form, i);
-  for (int32_t i = 0; i < n; ++i) MarkArithStoreStep(form, i);
   for (int32_t i = 0; i < n; ++i) MarkIntValue(form, i);
   int32_t calls = 0;
   for (int32_t i = 0; i < n; ++i) calls += form->insns[i].kind == VMK_CALL ? 1 : 0;

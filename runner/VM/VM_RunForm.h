@@ -90,8 +90,6 @@ struct VMCallSite {
   X(CONSTANT_ELEMENT_POP, CONSTANT_ELEMENT)                                                                  \
   /* op.v.v; pop.v.v X, X stored as VAR_VAR_STORE stores it (`X += expr`). */                                \
   X(ARITH_STORE, ARITH_STORE)                                                                                \
-  /* VMK_ARITH_STORE followed by a loop step marked VMF_SELF_TEST (`for (...) s += expr;`). */               \
-  X(ARITH_STORE_STEP, ARITH_STORE_STEP)                                                                      \
   /* push.e K or push.i K; conv.i.v: K as a real value entry (an argument). */                               \
   X(INT_VALUE, INT_VALUE)                                                                                    \
   /* An ELEMENT_PUSH marked VMF_SLOTTED, joined to a STACK_IMM_BRANCH, an ARITH_STORE or an arithmetic */    \
