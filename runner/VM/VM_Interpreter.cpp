@@ -1921,6 +1921,153 @@ template <bool kTwo, bool kTestTwo>
   return (result != 0) == (branch->op == VM_BT) ? base + branch->target : branch + 1;
 }
 
+// A fused loop's hold on a step marked VMF_SELF_TEST and its test: the locals' nodes, found once, and
+// what the step and the test do with them each time round. Found only when every local already holds
+// a real and the op is an addition or a subtraction (which cannot report): while the loop runs, the step
+// stores a real and nothing else writes a local, so they stay as found.
+struct VMLoopStep {
+  SVariableNode* x;            // read by the step
+  const SVariableNode* y;      // the step's other variable, or null for a constant
+  SVariableNode* z;            // stored and tested
+  const SVariableNode* bound;  // the test's other variable, or null for a constant
+  double k, testK;
+  uint8_t stepOp, testOp;
+  const VMInsn* taken;  // the test's branch taken
+  const VMInsn* fall;   // and not
+  bool onTrue;
+};
+
+// The hold on the step at `step` whose test, when the loop goes on, comes to `body`; false when it cannot
+// be had (see VMLoopStep).
+[[gnu::always_inline]] inline bool HoldLoopStep(const VMInsn* step, const VMInsn* body, const VMFrame* f,
+                                                const VMInsn* base, VMLoopStep* s) {
+  const VMInsn* test = base + step[4].target;
+  const VMInsn* branch = test + 3;
+  s->onTrue = branch->op == VM_BT;
+  s->taken = base + branch->target;
+  s->fall = branch + 1;
+  s->stepOp = step[2].op;
+  s->testOp = test[2].op;
+  s->k = step->constant.real;
+  s->testK = test->constant.real;
+  if ((s->taken != body && s->fall != body) || (s->stepOp != VM_ADD && s->stepOp != VM_SUB)) return false;
+  s->x = SlottedReal(step, f);
+  s->y = nullptr;
+  s->z = s->x;
+  s->bound = nullptr;
+  if (s->x == nullptr) return false;
+  if (step->kind == VMK_VAR_STEP &&
+      ((s->y = SlottedReal(step + 1, f)) == nullptr || (s->z = SlottedReal(step + 3, f)) == nullptr)) {
+    return false;
+  }
+  return test->kind != VMK_VAR_VAR_BRANCH || (s->bound = SlottedReal(test + 1, f)) != nullptr;
+}
+
+// The step and its test as RunSelfTestStep runs them (the jumps counted by the caller): the record the
+// test goes to.
+[[gnu::always_inline]] inline const VMInsn* RunHeldStep(const VMLoopStep& s, double epsilon) {
+  const double b = s.y != nullptr ? s.y->value.val : s.k;
+  s.z->value.val = s.stepOp == VM_ADD ? s.x->value.val + b : s.x->value.val - b;
+  s.z->value.kind = VALUE_REAL;
+  const double bound = s.bound != nullptr ? s.bound->value.val : s.testK;
+  return (VM_CompareDiff(s.testOp, s.z->value.val - bound, epsilon) != 0) == s.onTrue ? s.taken : s.fall;
+}
+
+// A `for` loop whose body is one constant stored into a slotted local array's element
+// (VMK_CONSTANT_ELEMENT_POP, `for (...) a[j] = 0;`) and whose step is marked VMF_SELF_TEST, at `ip`
+// after an iteration took the fast paths: the further iterations store, step and test as those paths
+// would, the array, its row and the nodes found once. The record to go on at: where the test leaves
+// the loop, or `ip` with its iteration not begun when it would leave the fast paths (an index not in
+// the row, an element holding more than a number, a step that would pump messages, the budget short).
+[[gnu::always_inline]] inline const VMInsn* RunConstantStoreLoop(const VMInsn* ip, const uint8_t* sp, VMFrame* f,
+                                                                 const VMInsn* base, bool counting) {
+  const VMInsn* element = ip + 1;
+  VMLoopStep step;
+  SValue* array;
+  if (element->kind != VMK_ELEMENT_POP || (element->pad & VMF_SLOTTED) == 0 ||
+      sp - f->stackBase - static_cast<ptrdiff_t>(3 * sizeof(SValue)) < kStackMargin ||
+      !HoldLoopStep(ip + ip->span, ip, f, base, &step) || SlottedElement(element, f, &array) == nullptr ||
+      array->arr->owner != array) {
+    return ip;
+  }
+  const SVariableNode* index = f->slots[element[1].target];
+  const SValue value =
+      RealValue(VM_WordType1(ip->word) == VMT_DOUBLE ? ip->constant.real : static_cast<double>(ip->constant.i32[0]));
+  SValue* items = array->arr->rows[0].items;
+  const int32_t length = array->arr->rows[0].length;
+  const double epsilon = Code_State().mathEpsilon;
+  // Counted as the store and the step count at the loop's dispatch.
+  const int64_t cost = ip->span + 9;
+  const int64_t limit = counting ? Code_State().codeStepBudget / cost : INT64_MAX;
+  uint32_t jumps = VM_State().interpreter.jumpCount;
+  int64_t done = 0;
+  const VMInsn* next = ip;
+  while (done < limit && (jumps & (kPumpInterval - 1)) < kPumpInterval - 2) {
+    const double v = index->value.val;
+    if (!(v > -1.0 && v < ARRAY_ROW_STRIDE)) break;
+    const auto at = static_cast<int32_t>(v);
+    if (at >= length || !IsPlainKind(Value_Kind(&items[at]))) break;
+    items[at].v64 = value.v64;
+    items[at].kind = value.kind;
+    jumps += 2;
+    ++done;
+    if ((next = RunHeldStep(step, epsilon)) != ip) break;
+  }
+  VM_State().interpreter.jumpCount = jumps;
+  if (counting) Code_State().codeStepBudget -= done * cost;
+  return next;
+}
+
+// A loop whose body begins with a slotted local array's element compared with K, its branch going to
+// the loop's step marked VMF_SELF_TEST (`for (...) if (a[i] == k) { ... }`, `ip` the element push), at
+// `step` after the comparison went there on its fast path: the further steps, tests and comparisons run
+// as their fast paths would, the array and the nodes found once. The record to go on at: where the test
+// or the comparison leaves the loop, or the step or `ip` with nothing of it begun when it would leave
+// the fast paths (an index not in the row, an element that is not a real, a jump that would pump
+// messages, the budget short).
+[[gnu::always_inline]] inline const VMInsn* RunElementTestLoop(const VMInsn* ip, const VMInsn* step, const uint8_t* sp,
+                                                               VMFrame* f, const VMInsn* base, bool counting) {
+  VMLoopStep held;
+  SValue* array;
+  if ((step->kind != VMK_IMM_STEP && step->kind != VMK_VAR_STEP) || (step->pad & VMF_SELF_TEST) == 0 ||
+      sp - f->stackBase - static_cast<ptrdiff_t>(3 * sizeof(SValue)) < kStackMargin ||
+      !HoldLoopStep(step, ip, f, base, &held) || SlottedElement(ip, f, &array) == nullptr ||
+      array->arr->owner == nullptr) {
+    return step;
+  }
+  const SVariableNode* index = f->slots[ip[1].target];
+  const SValue* items = array->arr->rows[0].items;
+  const int32_t length = array->arr->rows[0].length;
+  const VMInsn* push = ip + 5;
+  const double k = (push->pad & VMF_REAL_CONSTANT) != 0 ? push->constant.real : push->constant.i32[0];
+  const uint8_t op = push[1].op;
+  const VMInsn* branch = push + 2;
+  const bool onTrue = branch->op == VM_BT;
+  const VMInsn* taken = base + branch->target;
+  const double epsilon = Code_State().mathEpsilon;
+  // What the dispatch, the step and the comparison count.
+  int64_t budget = counting ? Code_State().codeStepBudget : INT64_MAX;
+  uint32_t jumps = VM_State().interpreter.jumpCount;
+  const VMInsn* next = step;
+  while (budget >= 9 && (jumps & (kPumpInterval - 1)) < kPumpInterval - 2) {
+    budget -= 9;
+    jumps += 2;
+    if ((next = RunHeldStep(held, epsilon)) != ip) break;
+    const double v = index->value.val;
+    if (budget < 8 || !(v > -1.0 && v < ARRAY_ROW_STRIDE)) break;
+    const auto at = static_cast<int32_t>(v);
+    // Never a pump: the step left the count at least three short of one.
+    if (at >= length || Value_Kind(&items[at]) != VALUE_REAL) break;
+    budget -= 8;
+    ++jumps;
+    next = (VM_CompareDiff(op, items[at].val - k, epsilon) != 0) == onTrue ? taken : branch + 1;
+    if (next != step) break;
+  }
+  VM_State().interpreter.jumpCount = jumps;
+  if (counting) Code_State().codeStepBudget = budget;
+  return next;
+}
+
 // A one-index element push marked VMF_SLOTTED followed by VMK_ARITH_STORE (`x += a[i]`, X pushed
 // before the element): the push and the store as they run one after the other, the element never
 // pushed. The stack pointer past X, or null with nothing changed when either would not take its fast
@@ -2281,8 +2428,12 @@ L_SLOTTED_ELEMENT_PUSH:
       if ((!counting || Code_State().codeStepBudget >= 7) &&
           (after = RunSlottedElementBranch(ip, sp, f, base, &pumped)) != nullptr) {
         if (counting) Code_State().codeStepBudget -= 7;
-        ip = after;
-        if (pumped && DebuggerOn(vm)) goto handover;
+        if (pumped && DebuggerOn(vm)) {
+          ip = after;
+          goto handover;
+        }
+        // To the loop's step: the loop runs on here while its iterations take the fast paths.
+        ip = (after->pad & VMF_SELF_TEST) != 0 ? RunElementTestLoop(ip, after, sp, f, base, counting) : after;
         VM_DISPATCH();
       }
     } else if (ip[5].kind == VMK_ARITH_STORE && (!counting || Code_State().codeStepBudget >= 6)) {
@@ -2327,7 +2478,8 @@ L_CONSTANT_ELEMENT:
         (step->pad & VMF_SELF_TEST) != 0 && (!counting || Code_State().codeStepBudget >= 9)) {
       if (const VMInsn* tested = RunSelfTestStepOf(step, sp, f, base)) {
         if (counting) Code_State().codeStepBudget -= 9;
-        ip = tested;
+        // Back to the store: the loop runs on here while its iterations take the fast paths.
+        ip = tested == ip ? RunConstantStoreLoop(ip, sp, f, base, counting) : tested;
         VM_DISPATCH();
       }
     }

@@ -321,6 +321,71 @@ TEST_F(VMFastPathTest, StepBudgetRunsOutAtTheSameInstruction) {
   }
 }
 
+// Loops that run on their own while their iterations take the fast paths: a constant stored into each
+// element, and an element compared at the top of the body. Each must stop where an iteration would
+// leave those paths (a row that grows, a shared array, a text among the numbers, a fractional or
+// negative index, a step that doubles) and give what the instructions one by one give, with the same
+// budget left; the budgets below run out part-way through such loops.
+TEST_F(VMFastPathTest, LoopsOnTheirOwnStopWhereTheInstructionsWould) {
+  const struct {
+    const char* text;
+    const char* expected;
+  } kCases[] = {
+      {"var f, i, j, n, c; n = 5000; for (i = 0; i <= n; i += 1) f[i] = 1; c = 0; for (i = 2; i <= n; i += 1) "
+       "{ if (f[i] == 1) { c += 1; for (j = i * i; j <= n; j += i) f[j] = 0; } } return c;",
+       "real 669"},
+      {"var a, b, i; a[2] = 5; for (i = 0; i < 8; i += 1) a[i] = 1; b = a; for (i = 0; i < 8; i += 1) b[i] = 2; "
+       "return a[7] * 100 + b[7] * 10 + a[2];",
+       "real 121"},
+      {"var a, i; a[3] = \"t\"; a[5] = \"u\"; for (i = 0; i < 8; i += 1) a[i] = 4.5; return a[3] + a[5] + a[7];",
+       "real 13.5"},
+      {"var a, k, n; for (k = 0; k < 4; k += 0.25) a[k] = 9; a[4] = 1; n = 0; for (k = 0; k < 5; k += 0.25) "
+       "if (a[k] == 9) n += 1; return n;",
+       "real 16"},
+      {"var a, j, n; for (j = 9; j >= -0.5; j -= 0.5) a[j] = 3; n = 0; for (j = 9; j > -1; j -= 1) "
+       "if (a[j] != 3) n += 1; return n * 100 + a[0] + a[9];",
+       "real 6"},
+      {"var a, j, n; a[40] = 0; for (j = 1; j < 40; j += j) a[j] = 2; n = 0; for (j = 0; j < 40; j += 1) "
+       "if (a[j] == 2) n += j; return n;",
+       "real 63"},
+      {"var a, i, k, n; for (i = 0; i < 6; i += 1) a[i] = 1; a[4] = 2; n = 0; k = 2; "
+       "for (i = 0; i < 6; i += k) if (a[i] != 2) n += 10; "
+       "for (i = 0; i < 6; i += 1) if (a[i] == 1) { a[i + 1] = 3; n += 1; } return n * 10 + a[5];",
+       "real 231"},
+      {"var b, i; b = 7; for (i = 0; i < 3; i += 1) b[i] = 1; return b[0] + b[2];", "real 2"},
+      // A sum stored just before the step: the step then runs with it, a text sum stepping aside.
+      {"var i, j, s; s = 0; for (i = 0; i < 40; i += 1) for (j = 0; j < 40; j += 1) s += (i * j + i + j) mod 7; "
+       "return s;",
+       "real 5310"},
+      {"var i, s; s = \"\"; for (i = 0; i < 3; i += 1) s += string(i) + \",\"; return s;", "string 0,1,2,"},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(RunBothWays(c.text).result, c.expected) << c.text;
+  const char* const kErrors[] = {
+      "var a, i; a[0] = 1; for (i = 3; i > -3; i -= 1) a[i] = 0; return 0;",
+      "var a, i, n; for (i = 0; i < 5; i += 1) a[i] = 1; n = 0; for (i = 4; i > -3; i -= 1) if (a[i] == 5) n += 1; "
+      "return n;",
+      "var a, i, n; for (i = 0; i < 5; i += 1) a[i] = 1; a[3] = \"t\"; n = 0; "
+      "for (i = 0; i < 5; i += 1) if (a[i] == 1) n += 1; return n;",
+      "var a, i; for (i = 0; i < 5; i += 1) a[i] = 1; for (i = 0; i < 9; i += 1) if (a[i] == 1) a[i] = 2; return 0;",
+  };
+  for (const char* text : kErrors) EXPECT_FALSE(RunBothWays(text).errors.empty()) << text;
+  const char* const kSieve =
+      "var f, i, j, n, c; n = 3000; for (i = 0; i <= n; i += 1) f[i] = 1; c = 0; for (i = 2; i <= n; i += 1) "
+      "{ if (f[i] == 1) { c += 1; for (j = i * i; j <= n; j += i) f[j] = 0; } } return c;";
+  const char* const kSums =
+      "var i, j, s; s = 0; for (i = 0; i < 300; i += 1) for (j = 0; j < 300; j += 1) s += (i * j + i + j) mod 7; "
+      "return s;";
+  for (const char* text : {kSieve, kSums}) {
+    for (int64_t budget = 1000; budget <= 160000; budget = budget * 5 / 4 + 7) {
+      const Outcome counted = Run(text, budget);
+      const Outcome plain = Run(text, budget, true);
+      EXPECT_EQ(counted.errors, plain.errors) << budget;
+      EXPECT_EQ(counted.budgetLeft, plain.budgetLeft) << budget;
+      EXPECT_FALSE(plain.errors.empty()) << budget;
+    }
+  }
+}
+
 // A block's call sites keep the script they entered last: the same compiled caller, run again under
 // another script lookup or after the script table was emptied and filled anew, must reach what the
 // lookup gives now, in its own block (a call in a loop) and through a script whose own call site was
