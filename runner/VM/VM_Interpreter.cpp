@@ -834,19 +834,23 @@ inline uint8_t* FastPushArgument(uint32_t word, uint8_t* sp, const uint8_t* oper
 }
 
 // What PushArgumentSlot pushes for argument slot `slot` (argument0 .. 15), the slot read once, when
-// it holds a plain number; a slot past the filled ones reads as a real 0.
+// it holds a plain number, with the read's error marks cleared as the push clears them; a slot past
+// the filled ones reads as a real 0.
 [[gnu::always_inline]] inline bool PlainArgument(int32_t slot, SValue* out) {
-  const SArgumentSlots& arguments = Code_State().arguments;
+  SCodeState& code = Code_State();
+  const SArgumentSlots& arguments = code.arguments;
   if (slot >= arguments.filled) {
     *out = RealValue(0.0);
-    return true;
+  } else {
+    const VMValueBits held = VM_LoadValueBits(&arguments.at[slot]);
+    const auto kind = static_cast<uint32_t>(held.high >> 32);
+    if (!IsPlainKind(kind & VALUE_KIND_MASK)) return false;
+    out->v64 = static_cast<int64_t>(held.low);
+    out->flags = 0;
+    out->kind = kind;
   }
-  const VMValueBits held = VM_LoadValueBits(&arguments.at[slot]);
-  const auto kind = static_cast<uint32_t>(held.high >> 32);
-  if (!IsPlainKind(kind & VALUE_KIND_MASK)) return false;
-  out->v64 = static_cast<int64_t>(held.low);
-  out->flags = 0;
-  out->kind = kind;
+  code.arrayIndexError.set = false;
+  code.instanceNotFound = false;
   return true;
 }
 
@@ -2532,8 +2536,6 @@ L_PUSH_VAR : {
 L_PUSH_ARG : {
   SValue value;
   if (!PlainArgument(ip->target, &value)) goto L_PUSH_VAR;
-  Code_State().arrayIndexError.set = false;
-  Code_State().instanceNotFound = false;
   sp = PushVariableEntry(sp, value, f);
   VM_NEXT(1);
 }
@@ -2543,8 +2545,6 @@ L_PUSH_ARG_RET : {
   // as the sequences count.
   SValue value;
   if (!PlainArgument(ip->target, &value)) goto L_PUSH_VAR;
-  Code_State().arrayIndexError.set = false;
-  Code_State().instanceNotFound = false;
   if (!kPlain && f->typeCount == f->levelTypes && f->depth > 0 && (!counting || Code_State().codeStepBudget >= 1)) {
     if (counting) --Code_State().codeStepBudget;
     returned = {static_cast<uint64_t>(value.v64), uint64_t{value.kind} << 32};
