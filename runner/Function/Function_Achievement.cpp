@@ -37,43 +37,43 @@ bool TwoStrings(int32_t argc, SValue* args) {
 
 // Count checks only; the service hooks are empty here.
 template <int32_t kCount>
-BUILTIN(F_AchievementCount) {
+static BUILTIN(F_AchievementCount) {
   CodeValue_SetReal(result, 0);
   CountIs(argc, argc == kCount);
 }
-BUILTIN(F_AchievementAvailable) {
+static BUILTIN(F_AchievementAvailable) {
   CodeValue_SetReal(result, 0);
   if (CountIs(argc, argc == 0)) CodeValue_SetReal(result, Achievement_State().available ? 1 : 0);
 }
-BUILTIN(F_AchievementPost) {
+static BUILTIN(F_AchievementPost) {
   CodeValue_SetReal(result, 0);
   NameAndNumber(argc, args);
 }
-BUILTIN(F_AchievementEvent) {
+static BUILTIN(F_AchievementEvent) {
   CodeValue_SetReal(result, 0);
   OutputConsole.Output("Calling F_Qovo_AchievementEvent\n");
 }
-BUILTIN(F_AchievementNothing) { CodeValue_SetReal(result, 0); }
-BUILTIN(F_AchievementMapLeaderboard) {
+static BUILTIN(F_AchievementNothing) { CodeValue_SetReal(result, 0); }
+static BUILTIN(F_AchievementMapLeaderboard) {
   CodeValue_SetReal(result, 0);
   CountIs(argc, argc == 2 || argc == 3);
 }
-BUILTIN(F_AchievementAcceptChallenge) {
+static BUILTIN(F_AchievementAcceptChallenge) {
   CodeValue_SetString(result, "");
   CountIs(argc, argc == 0);
 }
 // The result is the id the next asynchronous request will take; the counter is left where it is.
-BUILTIN(F_CloudFileSave) {
+static BUILTIN(F_CloudFileSave) {
   CodeValue_SetReal(result, 0);
   if (!TwoStrings(argc, args)) return;
   const int32_t id = RunAsync_NextRequestId();
   if (AchievementCloud_FileSave(args[0].str, args[1].str)) CodeValue_SetReal(result, id);
 }
-BUILTIN(F_CloudStringSave) {
+static BUILTIN(F_CloudStringSave) {
   CodeValue_SetReal(result, 0);
   if (TwoStrings(argc, args)) CodeValue_SetReal(result, RunAsync_NextRequestId());
 }
-BUILTIN(F_CloudSynchronise) { CodeValue_SetReal(result, RunAsync_NextRequestId()); }
+static BUILTIN(F_CloudSynchronise) { CodeValue_SetReal(result, RunAsync_NextRequestId()); }
 
 namespace {
 

@@ -14,7 +14,7 @@
 
 // ---- Rows of the texture group (Function_Graphics_Textures.cpp) -------------------------------------------
 
-BUILTIN(F_BackgroundGetUVs) {
+static BUILTIN(F_BackgroundGetUVs) {
   const BuiltinArgs a(argc, args);
   const int32_t background = a.Raw(0).Floor();
   if (!Background_Exists(background)) {
@@ -26,14 +26,14 @@ BUILTIN(F_BackgroundGetUVs) {
 
 // ---- Rows of the resource group (Function_Resource.cpp) ---------------------------------------------------
 
-BUILTIN(F_BackgroundSetAlphaFromBackground) {
+static BUILTIN(F_BackgroundSetAlphaFromBackground) {
   const BuiltinArgs a(argc, args);
   CBackground* to = Background_Get(Function_ResourceIndex(a, 0));
   const CBackground* from = Background_Get(Function_ResourceIndex(a, 1));
   if (to != nullptr && from != nullptr) to->SetAlphaFromBackground(*from);
 }
 // Current form: x, y, w, h, remove-back, smooth; older: x, y, w, h, transparent, smooth, preload.
-BUILTIN(F_BackgroundCreateFromScreen) {
+static BUILTIN(F_BackgroundCreateFromScreen) {
   const BuiltinArgs a(argc, args);
   const bool older = argc == 7;
   const bool removeBack = a.Raw(4).FlagAboveHalf();
@@ -41,7 +41,7 @@ BUILTIN(F_BackgroundCreateFromScreen) {
                                                         a.Raw(3).Round(), removeBack, a.Raw(5).FlagAboveHalf(),
                                                         older && a.Raw(6).FlagAboveHalf(), !older && !removeBack));
 }
-BUILTIN(F_BackgroundCreateFromSurface) {
+static BUILTIN(F_BackgroundCreateFromSurface) {
   const BuiltinArgs a(argc, args);
   const bool removeBack = a.Raw(5).FlagAboveHalf();
   CodeValue_SetReal(
@@ -49,40 +49,40 @@ BUILTIN(F_BackgroundCreateFromSurface) {
                                            a.Raw(4).Round(), removeBack, a.Raw(6).FlagAboveHalf(), false, !removeBack));
 }
 // w, h, colour; an older form adds preload.
-BUILTIN(F_BackgroundCreateColour) {
+static BUILTIN(F_BackgroundCreateColour) {
   const BuiltinArgs a(argc, args);
   const bool preload = argc >= 4 ? a.Raw(3).FlagAboveHalf() : true;
   CodeValue_SetReal(result,
                     Background_CreateColour(a.Raw(0).Round(), a.Raw(1).Round(), a.Raw(2).ColourRound(), preload));
 }
-BUILTIN(F_BackgroundCreateGradient) {
+static BUILTIN(F_BackgroundCreateGradient) {
   const BuiltinArgs a(argc, args);
   CodeValue_SetReal(result, Background_CreateGradient(a.Raw(0).Round(), a.Raw(1).Round(), a.Raw(2).ColourRound(),
                                                       a.Raw(3).ColourRound(), a.Raw(4).Round(), true));
 }
-BUILTIN(F_BackgroundExists) {
+static BUILTIN(F_BackgroundExists) {
   CodeValue_SetReal(result, Background_Exists(Function_ResourceIndex(BuiltinArgs(argc, args), 0)) ? 1.0 : 0.0);
 }
-BUILTIN(F_BackgroundName) {
+static BUILTIN(F_BackgroundName) {
   CodeValue_SetString(result, Background_GetName(Function_ResourceIndex(BuiltinArgs(argc, args), 0)));
 }
-BUILTIN(F_BackgroundDelete) {
+static BUILTIN(F_BackgroundDelete) {
   const bool deleted = Background_Delete(Function_ResourceIndex(BuiltinArgs(argc, args), 0));
   if (!deleted) VM_RuntimeError("Trying to delete non-existing background.");
   CodeValue_SetReal(result, deleted ? 1.0 : 0.0);
 }
 
-BUILTIN(F_BackgroundDuplicate) {
+static BUILTIN(F_BackgroundDuplicate) {
   const int32_t copy = Background_Duplicate(Function_ResourceIndex(BuiltinArgs(argc, args), 0));
   if (copy < 0) VM_RuntimeError("Trying to duplicate non-existing background.");
   CodeValue_SetReal(result, copy);
 }
-BUILTIN(F_BackgroundAssign) {
+static BUILTIN(F_BackgroundAssign) {
   const BuiltinArgs a(argc, args);
   if (!Background_Assign(Function_ResourceIndex(a, 0), Function_ResourceIndex(a, 1)))
     VM_RuntimeError("Error assigning a background.");
 }
-BUILTIN(F_BackgroundSave) {
+static BUILTIN(F_BackgroundSave) {
   const BuiltinArgs a(argc, args);
   const int32_t background = Function_ResourceIndex(a, 0);
   const BuiltinText file = a.AnyAsText(1);
@@ -92,3 +92,29 @@ BUILTIN(F_BackgroundSave) {
   }
   Background_Save(background, file.get());
 }
+
+namespace {
+
+// The rows of this file's built-ins in the groups that interleave several files' bindings.
+constexpr SBuiltinEntry kBackgroundBindings[] = {
+    // kTextureBuiltins (Function_Graphics_Textures.cpp)
+    {"background_get_uvs", F_BackgroundGetUVs, 1},
+    // kResourceBuiltins (Function_Resource.cpp)
+    {"background_exists", F_BackgroundExists, 1},
+    {"background_name", F_BackgroundName, 1},
+    {"background_get_name", F_BackgroundName, 1},
+    {"background_set_alpha_from_background", F_BackgroundSetAlphaFromBackground, 2},
+    {"background_create_from_screen", F_BackgroundCreateFromScreen, 6},
+    {"background_create_from_surface", F_BackgroundCreateFromSurface, 7},
+    {"background_create_color", F_BackgroundCreateColour, 3},
+    {"background_create_colour", F_BackgroundCreateColour, 3},
+    {"background_create_gradient", F_BackgroundCreateGradient, 5},
+    {"background_delete", F_BackgroundDelete, 1},
+    {"background_duplicate", F_BackgroundDuplicate, 1},
+    {"background_assign", F_BackgroundAssign, 2},
+    {"background_save", F_BackgroundSave, 2},
+};
+
+}  // namespace
+
+std::span<const SBuiltinEntry> Function_BackgroundBindings() { return kBackgroundBindings; }

@@ -9,8 +9,20 @@
 
 // ---- Rows of the process group (Function_File_Process.cpp) ------------------------------------------------
 
-BUILTIN(F_EnvironmentGetVariable) {
+static BUILTIN(F_EnvironmentGetVariable) {
   char* value = Common_GetEnv(BuiltinArgs(argc, args).CheckedText(0));
   if (value == nullptr) return CodeValue_SetString(result, "");
   CodeValue_TakeString(result, value);
 }
+
+namespace {
+
+// The rows of this file's built-ins in the groups that interleave several files' bindings.
+constexpr SBuiltinEntry kBaseBindings[] = {
+    // kProcessBuiltins (Function_File_Process.cpp)
+    {"environment_get_variable", F_EnvironmentGetVariable, 1},
+};
+
+}  // namespace
+
+std::span<const SBuiltinEntry> Function_BaseBindings() { return kBaseBindings; }

@@ -1,8 +1,8 @@
 // The data buffer built-ins. Ids, offsets, sizes, types and alignments are reals truncated toward
 // zero; each row checks its argument count, then the kinds, then the buffer id, reporting the first
 // failure and leaving its default result.
-// The table keeps the group's fixed order; a row whose work is another area's has its binding in that
-// area's file, declared in Function_Bindings.h.
+// The group's list of names keeps its fixed order; a row whose work is another area's is bound, and kept
+// in the table, of that area's file (Function_AddInOrder).
 #include <array>
 #include <string>
 
@@ -280,41 +280,41 @@ BUILTIN(F_BufferCopyFromVertexBuffer) {
   if (error != EVertexCopy::Done) Function_BufferReport(prefix + VertexMessage(error, true));
 }
 
-constexpr std::array kBufferTable = {
-    SBuiltinEntry{"buffer_create", F_BufferCreate, 3},
-    SBuiltinEntry{"buffer_delete", F_BufferDelete, 1},
-    SBuiltinEntry{"buffer_write", F_BufferWrite, 3},
-    SBuiltinEntry{"buffer_read", F_BufferRead, 2},
-    SBuiltinEntry{"buffer_poke", F_BufferPoke, 4},
-    SBuiltinEntry{"buffer_peek", F_BufferPeek, 3},
-    SBuiltinEntry{"buffer_seek", F_BufferSeek, 3},
-    SBuiltinEntry{"buffer_save", F_BufferSave, 2},
-    SBuiltinEntry{"buffer_save_ext", F_BufferSaveExt, 4},
-    SBuiltinEntry{"buffer_load", F_BufferLoad, 1},
-    SBuiltinEntry{"buffer_load_ext", F_BufferLoadExt, 3},
-    SBuiltinEntry{"buffer_load_partial", F_BufferLoadPartial, 5},
-    SBuiltinEntry{"buffer_save_async", F_BufferSaveAsync, 4},
-    SBuiltinEntry{"buffer_load_async", F_BufferLoadAsync, 4},
-    SBuiltinEntry{"buffer_async_group_begin", F_BufferAsyncGroupBegin, 1},
-    SBuiltinEntry{"buffer_async_group_end", F_BufferAsyncGroupEnd, 0},
-    SBuiltinEntry{"buffer_async_group_option", F_BufferAsyncGroupOption, 2},
-    SBuiltinEntry{"buffer_copy", F_BufferCopy, 5},
-    SBuiltinEntry{"buffer_fill", F_BufferFill, 5},
-    SBuiltinEntry{"buffer_get_size", F_BufferGetSize, 1},
-    SBuiltinEntry{"buffer_tell", F_BufferTell, 1},
-    SBuiltinEntry{"buffer_resize", F_BufferResize, 2},
-    SBuiltinEntry{"buffer_md5", F_BufferMD5, 3},
-    SBuiltinEntry{"buffer_sha1", F_BufferSHA1, 3},
-    SBuiltinEntry{"buffer_base64_encode", F_BufferBase64Encode, 3},
-    SBuiltinEntry{"buffer_base64_decode", F_BufferBase64Decode, 1},
-    SBuiltinEntry{"buffer_base64_decode_ext", F_BufferBase64DecodeExt, 3},
-    SBuiltinEntry{"buffer_sizeof", F_BufferSizeof, 1},
-    SBuiltinEntry{"buffer_get_address", F_BufferGetAddress, 1},
-    SBuiltinEntry{"buffer_get_surface", F_BufferGetSurface, 5},
-    SBuiltinEntry{"buffer_set_surface", F_BufferSetSurface, 5},
-    SBuiltinEntry{"buffer_create_from_vertex_buffer", F_BufferCreateFromVertexBuffer, 3},
-    SBuiltinEntry{"buffer_create_from_vertex_buffer_ext", F_BufferCreateFromVertexBufferExt, 5},
-    SBuiltinEntry{"buffer_copy_from_vertex_buffer", F_BufferCopyFromVertexBuffer, 5},
+constexpr const char* kBufferTable[] = {
+    "buffer_create",
+    "buffer_delete",
+    "buffer_write",
+    "buffer_read",
+    "buffer_poke",
+    "buffer_peek",
+    "buffer_seek",
+    "buffer_save",
+    "buffer_save_ext",
+    "buffer_load",
+    "buffer_load_ext",
+    "buffer_load_partial",
+    "buffer_save_async",
+    "buffer_load_async",
+    "buffer_async_group_begin",
+    "buffer_async_group_end",
+    "buffer_async_group_option",
+    "buffer_copy",
+    "buffer_fill",
+    "buffer_get_size",
+    "buffer_tell",
+    "buffer_resize",
+    "buffer_md5",
+    "buffer_sha1",
+    "buffer_base64_encode",
+    "buffer_base64_decode",
+    "buffer_base64_decode_ext",
+    "buffer_sizeof",
+    "buffer_get_address",
+    "buffer_get_surface",
+    "buffer_set_surface",
+    "buffer_create_from_vertex_buffer",
+    "buffer_create_from_vertex_buffer_ext",
+    "buffer_copy_from_vertex_buffer",
 };
 
 }  // namespace
@@ -342,4 +342,44 @@ bool Function_BufferValid(const BuiltinArgs& a, const char* kinds, const std::st
 }
 int32_t Function_BufferInt(const BuiltinArgs& a, int32_t i) { return a.Raw(i).Trunc(); }
 
-void Buffer_RegisterFunctions() { Function_AddTable(kBufferTable); }
+void Buffer_RegisterFunctions() { Function_AddInOrder(kBufferTable); }
+
+namespace {
+
+// The rows of this file's built-ins in the groups that interleave several files' bindings.
+constexpr SBuiltinEntry kBufferBindings[] = {
+    // kBufferTable (Function_Buffer.cpp)
+    {"buffer_create", F_BufferCreate, 3},
+    {"buffer_delete", F_BufferDelete, 1},
+    {"buffer_write", F_BufferWrite, 3},
+    {"buffer_read", F_BufferRead, 2},
+    {"buffer_poke", F_BufferPoke, 4},
+    {"buffer_peek", F_BufferPeek, 3},
+    {"buffer_seek", F_BufferSeek, 3},
+    {"buffer_save", F_BufferSave, 2},
+    {"buffer_save_ext", F_BufferSaveExt, 4},
+    {"buffer_load", F_BufferLoad, 1},
+    {"buffer_load_ext", F_BufferLoadExt, 3},
+    {"buffer_load_partial", F_BufferLoadPartial, 5},
+    {"buffer_copy", F_BufferCopy, 5},
+    {"buffer_fill", F_BufferFill, 5},
+    {"buffer_get_size", F_BufferGetSize, 1},
+    {"buffer_tell", F_BufferTell, 1},
+    {"buffer_resize", F_BufferResize, 2},
+    {"buffer_md5", F_BufferMD5, 3},
+    {"buffer_sha1", F_BufferSHA1, 3},
+    {"buffer_base64_encode", F_BufferBase64Encode, 3},
+    {"buffer_base64_decode", F_BufferBase64Decode, 1},
+    {"buffer_base64_decode_ext", F_BufferBase64DecodeExt, 3},
+    {"buffer_sizeof", F_BufferSizeof, 1},
+    {"buffer_get_address", F_BufferGetAddress, 1},
+    {"buffer_get_surface", F_BufferGetSurface, 5},
+    {"buffer_set_surface", F_BufferSetSurface, 5},
+    {"buffer_create_from_vertex_buffer", F_BufferCreateFromVertexBuffer, 3},
+    {"buffer_create_from_vertex_buffer_ext", F_BufferCreateFromVertexBufferExt, 5},
+    {"buffer_copy_from_vertex_buffer", F_BufferCopyFromVertexBuffer, 5},
+};
+
+}  // namespace
+
+std::span<const SBuiltinEntry> Function_BufferBindings() { return kBufferBindings; }

@@ -21,27 +21,27 @@
 
 // ---- Rows of the action group (Function_Action.cpp) -------------------------------------------------------
 
-BUILTIN(F_ActionEndGame) { Game_RequestEnd(); }
-BUILTIN(F_ActionRestartGame) { CoreGame_RequestRestart(); }
+static BUILTIN(F_ActionEndGame) { Game_RequestEnd(); }
+static BUILTIN(F_ActionRestartGame) { CoreGame_RequestRestart(); }
 
 // ---- Rows of the process group (Function_File_Process.cpp) ------------------------------------------------
 
-BUILTIN(F_ParameterCount) { CodeValue_SetReal(result, Core_ParameterCount()); }
-BUILTIN(F_ParameterString) {
+static BUILTIN(F_ParameterCount) { CodeValue_SetReal(result, Core_ParameterCount()); }
+static BUILTIN(F_ParameterString) {
   const char* text = Core_ParameterString(BuiltinArgs(argc, args).Checked(0).Round());
   CodeValue_SetString(result, text != nullptr ? text : "");
 }
 
 // ---- Rows of the interaction group (Function_Interaction.cpp) ---------------------------------------------
 
-BUILTIN(F_IoHandle) { Core_PumpMessages(); }
+static BUILTIN(F_IoHandle) { Core_PumpMessages(); }
 
 // ---- Rows of the miscellaneous group (Function_Misc.cpp) --------------------------------------------------
 
 // ---- Debug output ----
 
 // show_debug_message(value): the value's text and a new line on the debug console.
-BUILTIN(F_ShowDebugMessage) {
+static BUILTIN(F_ShowDebugMessage) {
   const BuiltinArgs a(argc, args);
   if (!a.Has(0)) return;  // only unchecked bytecode can call it so
   if (a.IsString(0)) {
@@ -53,13 +53,13 @@ BUILTIN(F_ShowDebugMessage) {
   DebugConsole.Output("%s\n", text);
   MEM_FREE(text);
 }
-BUILTIN(F_SetProgramPriority) { Core_SetProgramPriority(BuiltinArgs(argc, args).Raw(0).Round()); }
+static BUILTIN(F_SetProgramPriority) { Core_SetProgramPriority(BuiltinArgs(argc, args).Raw(0).Round()); }
 
 // ---- Rows of the game group (Function_Motion.cpp) ---------------------------------------------------------
 
-BUILTIN(F_GameEnd) { Game_RequestEnd(); }
-BUILTIN(F_GameRestart) { CoreGame_RequestRestart(); }
-BUILTIN(F_Sleep) {
+static BUILTIN(F_GameEnd) { Game_RequestEnd(); }
+static BUILTIN(F_GameRestart) { CoreGame_RequestRestart(); }
+static BUILTIN(F_Sleep) {
   const BuiltinArgs a(argc, args);
   Timing_Wait(Base_RoundToInt64(a.Checked(0).Real() * 1000.0));
 }
@@ -67,12 +67,42 @@ BUILTIN(F_Sleep) {
 // ---- Rows of the platform group (Function_Shell.cpp) ------------------------------------------------------
 
 // ---- Device queries ----
-BUILTIN(F_GetTimer) {
+static BUILTIN(F_GetTimer) {
   CodeValue_SetReal(result, 0.0);
   if (Function_ShellCountIs(BuiltinArgs(argc, args), 0))
     CodeValue_SetReal(result, static_cast<double>(Timing_GetTime()));
 }
-BUILTIN(F_PlayerLaunchArgs) {
+static BUILTIN(F_PlayerLaunchArgs) {
   const char* text = Core_State().launch.args;
   CodeValue_SetString(result, text != nullptr ? text : "");
 }
+
+namespace {
+
+// The rows of this file's built-ins in the groups that interleave several files' bindings.
+constexpr SBuiltinEntry kCoreBindings[] = {
+    // kActionFunctions (Function_Action.cpp)
+    {"action_end_game", F_ActionEndGame, 0},
+    {"action_restart_game", F_ActionRestartGame, 0},
+    // kProcessBuiltins (Function_File_Process.cpp)
+    {"parameter_count", F_ParameterCount, 0},
+    {"parameter_string", F_ParameterString, 1},
+    // kInteractionBuiltins (Function_Interaction.cpp)
+    {"io_handle", F_IoHandle, 0},
+    // kMiscBuiltins (Function_Misc.cpp)
+    {"show_debug_message", F_ShowDebugMessage, 1},
+    {"set_program_priority", F_SetProgramPriority, 1},
+    // kMotionBuiltins (Function_Motion.cpp)
+    {"game_end", F_GameEnd, 0},
+    {"game_restart", F_GameRestart, 0},
+    {"sleep", F_Sleep, 1},
+    // kServiceRows (Function_Shell.cpp)
+    {"Qovo_GetTimer", F_GetTimer, 0},
+    {"get_timer", F_GetTimer, 0},
+    // kRemainingRows (Function_Shell.cpp)
+    {"qvg_player_launch_args", F_PlayerLaunchArgs, 0},
+};
+
+}  // namespace
+
+std::span<const SBuiltinEntry> Function_CoreBindings() { return kCoreBindings; }

@@ -1,8 +1,8 @@
 // Display, window and screen read-back built-ins. They convert their arguments and call the display
 // layer (Display_Window); the mode and window changes take effect at the next device reset. Unchecked
 // arguments are read as reals without looking at their kind.
-// The table keeps the group's fixed order; a row whose work is another area's has its binding in that
-// area's file, declared in Function_Bindings.h.
+// The group's list of names keeps its fixed order; a row whose work is another area's is bound, and kept
+// in the table, of that area's file (Function_AddInOrder).
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
@@ -176,7 +176,150 @@ BUILTIN(F_ScreenSavePart) {
   Display_SaveScreenPart(name, a.Raw(1).Round(), a.Raw(2).Round(), a.Raw(3).Round(), a.Raw(4).Round());
 }
 
-constexpr SBuiltinEntry kDisplayBuiltins[] = {
+constexpr const char* kDisplayBuiltins[] = {
+    "display_get_width",
+    "display_get_height",
+    "display_get_colordepth",
+    "display_get_frequency",
+    "display_get_orientation",
+    "display_set_size",
+    "display_set_colordepth",
+    "display_set_frequency",
+    "display_set_all",
+    "display_test_all",
+    "display_reset",
+    "display_mouse_get_x",
+    "display_mouse_get_y",
+    "display_mouse_set",
+    "draw_enable_drawevent",
+    "window_set_visible",
+    "window_get_visible",
+    "window_set_fullscreen",
+    "window_get_fullscreen",
+    "window_set_showborder",
+    "window_get_showborder",
+    "window_set_showicons",
+    "window_get_showicons",
+    "window_set_stayontop",
+    "window_get_stayontop",
+    "window_set_sizeable",
+    "window_get_sizeable",
+    "window_set_caption",
+    "window_get_caption",
+    "window_set_cursor",
+    "window_get_cursor",
+    "window_set_color",
+    "window_set_colour",
+    "window_get_color",
+    "window_get_colour",
+    "window_set_min_width",
+    "window_set_max_width",
+    "window_set_min_height",
+    "window_set_max_height",
+    "window_set_position",
+    "window_set_size",
+    "window_set_rectangle",
+    "window_center",
+    "window_default",
+    "window_get_x",
+    "window_get_y",
+    "window_get_width",
+    "window_get_height",
+    "window_get_visible_rects",
+    "window_mouse_get_x",
+    "window_mouse_get_y",
+    "window_mouse_set",
+    "window_view_mouse_get_x",
+    "window_view_mouse_get_y",
+    "window_view_mouse_set",
+    "window_views_mouse_get_x",
+    "window_views_mouse_get_y",
+    "window_views_mouse_set",
+};
+static_assert(std::size(kDisplayBuiltins) == 58);
+
+constexpr const char* kScreenReadBuiltins[] = {
+    "screen_save",
+    "screen_save_part",
+    "draw_getpixel",
+    "draw_getpixel_ext",
+};
+
+}  // namespace
+
+void Function_RegisterDisplay() { Function_AddInOrder(kDisplayBuiltins); }
+
+void Function_RegisterScreenRead() { Function_AddInOrder(kScreenReadBuiltins); }
+
+// ---- Rows of the action group (Function_Action.cpp) -------------------------------------------------------
+
+static BUILTIN(F_ActionSnapshot) {
+  const char* file = BuiltinArgs(argc, args).TextOrNull(0);
+  if (file != nullptr) Display_SaveScreen(file);
+}
+
+// ---- Rows of the miscellaneous group (Function_Misc.cpp) --------------------------------------------------
+
+// ---- The window, the device, the priority and the clipboard ----
+
+static BUILTIN(F_WindowHandle) { CodeValue_SetPtr(result, Display_NativeHandle()); }
+
+static BUILTIN(F_SetApplicationTitle) {
+  const BuiltinArgs a(argc, args);
+  if (a.IsString(0)) Display_SetTitle(a.TextOrNull(0));
+}
+
+static BUILTIN(F_ClipboardHasText) { CodeValue_SetReal(result, Display_ClipboardHasText() ? 1.0 : 0.0); }
+
+// An empty text (or no text at all) changes nothing and answers 0; a non-empty one sets no result.
+static BUILTIN(F_ClipboardSetText) {
+  const char* text = BuiltinArgs(argc, args).TextOrNull(0);
+  if (text == nullptr || *text == '\0') {
+    CodeValue_SetReal(result, 0.0);
+    return;
+  }
+  Display_SetClipboardText(text);
+}
+
+static BUILTIN(F_ClipboardGetText) { CodeValue_SetString(result, Display_ClipboardText().c_str()); }
+
+// ---- Rows of the platform group (Function_Shell.cpp) ------------------------------------------------------
+
+// ---- GUI size and device mice ----
+static BUILTIN(F_DisplaySetGuiSize) {
+  const BuiltinArgs a(argc, args);
+  CodeValue_SetReal(result, 0.0);
+  Display_SetGUISize(a.Number(0).Trunc(), a.Number(1).Trunc());
+}
+static BUILTIN(F_DisplaySetGuiMaximise) {
+  const BuiltinArgs a(argc, args);
+  // The call paths pad to the registered count with undefined values: only the numbers given count.
+  int32_t given = 0;
+  while (given < 4 && a.Has(given) &&
+         (a.Kind(given) == VALUE_REAL || a.Kind(given) == VALUE_INT32 || a.Kind(given) == VALUE_INT64)) {
+    ++given;
+  }
+  Display_SetGUIMaximise(given, a.Number(0).Single(), a.Number(1).Single(), a.Number(2).Single(), a.Number(3).Single());
+}
+static BUILTIN(F_DisplayGetGuiWidth) { CodeValue_SetReal(result, Display_GetGUIWidth()); }
+static BUILTIN(F_DisplayGetGuiHeight) { CodeValue_SetReal(result, Display_GetGUIHeight()); }
+static BUILTIN(F_AppGetPosition) {
+  int32_t left = 0, top = 0, right = 0, bottom = 0;
+  Display_CalcAppSurfaceRect(&left, &top, &right, &bottom);
+  const double items[4] = {static_cast<double>(left), static_cast<double>(top), static_cast<double>(right - left),
+                           static_cast<double>(bottom - top)};
+  Value_Free(result);
+  *result = CodeValue_Undefined();
+  for (int32_t i = 0; i < 4; ++i) CodeValue_SetReal(Value_ElementForWrite(result, i), items[i]);
+}
+
+namespace {
+
+// The rows of this file's built-ins in the groups that interleave several files' bindings.
+constexpr SBuiltinEntry kDisplayBindings[] = {
+    // kActionFunctions (Function_Action.cpp)
+    {"action_snapshot", F_ActionSnapshot, 1},
+    // kDisplayBuiltins (Function_Display.cpp)
     {"display_get_width", F_DisplayGetWidth, 0},
     {"display_get_height", F_DisplayGetHeight, 0},
     {"display_get_colordepth", F_DisplayGetColourDepth, 0},
@@ -191,7 +334,6 @@ constexpr SBuiltinEntry kDisplayBuiltins[] = {
     {"display_mouse_get_x", F_DisplayMouseGetX, 0},
     {"display_mouse_get_y", F_DisplayMouseGetY, 0},
     {"display_mouse_set", F_DisplayMouseSet, 2},
-    {"draw_enable_drawevent", F_DrawEnableDrawEvent, 1},
     {"window_set_visible", F_NoWindowStyle<1>, 1},
     {"window_get_visible", F_One, 0},
     {"window_set_fullscreen", F_WindowSetFullscreen, 1},
@@ -235,80 +377,24 @@ constexpr SBuiltinEntry kDisplayBuiltins[] = {
     {"window_views_mouse_get_x", F_WindowViewsMouseGetX, 0},
     {"window_views_mouse_get_y", F_WindowViewsMouseGetY, 0},
     {"window_views_mouse_set", F_NoWindowStyle<8>, 2},
-};
-static_assert(std::size(kDisplayBuiltins) == 58);
-
-constexpr SBuiltinEntry kScreenReadBuiltins[] = {
+    // kScreenReadBuiltins (Function_Display.cpp)
     {"screen_save", F_ScreenSave, 1},
     {"screen_save_part", F_ScreenSavePart, 5},
-    {"draw_getpixel", F_DrawGetPixel, 2},
-    {"draw_getpixel_ext", F_DrawGetPixelExt, 2},
+    // kMiscBuiltins (Function_Misc.cpp)
+    {"window_handle", F_WindowHandle, 0},
+    {"set_application_title", F_SetApplicationTitle, 1},
+    {"clipboard_has_text", F_ClipboardHasText, 0},
+    {"clipboard_set_text", F_ClipboardSetText, 1},
+    {"clipboard_get_text", F_ClipboardGetText, 0},
+    // kLocaleRows (Function_Shell.cpp)
+    {"display_set_gui_size", F_DisplaySetGuiSize, 2},
+    {"display_get_gui_width", F_DisplayGetGuiWidth, 0},
+    {"display_get_gui_height", F_DisplayGetGuiHeight, 0},
+    {"display_set_gui_maximise", F_DisplaySetGuiMaximise, 2},
+    // kRemainingRows (Function_Shell.cpp)
+    {"application_get_position", F_AppGetPosition, 0},
 };
 
 }  // namespace
 
-void Function_RegisterDisplay() { Function_AddTable(kDisplayBuiltins); }
-
-void Function_RegisterScreenRead() { Function_AddTable(kScreenReadBuiltins); }
-
-// ---- Rows of the action group (Function_Action.cpp) -------------------------------------------------------
-
-BUILTIN(F_ActionSnapshot) {
-  const char* file = BuiltinArgs(argc, args).TextOrNull(0);
-  if (file != nullptr) Display_SaveScreen(file);
-}
-
-// ---- Rows of the miscellaneous group (Function_Misc.cpp) --------------------------------------------------
-
-// ---- The window, the device, the priority and the clipboard ----
-
-BUILTIN(F_WindowHandle) { CodeValue_SetPtr(result, Display_NativeHandle()); }
-
-BUILTIN(F_SetApplicationTitle) {
-  const BuiltinArgs a(argc, args);
-  if (a.IsString(0)) Display_SetTitle(a.TextOrNull(0));
-}
-
-BUILTIN(F_ClipboardHasText) { CodeValue_SetReal(result, Display_ClipboardHasText() ? 1.0 : 0.0); }
-
-// An empty text (or no text at all) changes nothing and answers 0; a non-empty one sets no result.
-BUILTIN(F_ClipboardSetText) {
-  const char* text = BuiltinArgs(argc, args).TextOrNull(0);
-  if (text == nullptr || *text == '\0') {
-    CodeValue_SetReal(result, 0.0);
-    return;
-  }
-  Display_SetClipboardText(text);
-}
-
-BUILTIN(F_ClipboardGetText) { CodeValue_SetString(result, Display_ClipboardText().c_str()); }
-
-// ---- Rows of the platform group (Function_Shell.cpp) ------------------------------------------------------
-
-// ---- GUI size and device mice ----
-BUILTIN(F_DisplaySetGuiSize) {
-  const BuiltinArgs a(argc, args);
-  CodeValue_SetReal(result, 0.0);
-  Display_SetGUISize(a.Number(0).Trunc(), a.Number(1).Trunc());
-}
-BUILTIN(F_DisplaySetGuiMaximise) {
-  const BuiltinArgs a(argc, args);
-  // The call paths pad to the registered count with undefined values: only the numbers given count.
-  int32_t given = 0;
-  while (given < 4 && a.Has(given) &&
-         (a.Kind(given) == VALUE_REAL || a.Kind(given) == VALUE_INT32 || a.Kind(given) == VALUE_INT64)) {
-    ++given;
-  }
-  Display_SetGUIMaximise(given, a.Number(0).Single(), a.Number(1).Single(), a.Number(2).Single(), a.Number(3).Single());
-}
-BUILTIN(F_DisplayGetGuiWidth) { CodeValue_SetReal(result, Display_GetGUIWidth()); }
-BUILTIN(F_DisplayGetGuiHeight) { CodeValue_SetReal(result, Display_GetGUIHeight()); }
-BUILTIN(F_AppGetPosition) {
-  int32_t left = 0, top = 0, right = 0, bottom = 0;
-  Display_CalcAppSurfaceRect(&left, &top, &right, &bottom);
-  const double items[4] = {static_cast<double>(left), static_cast<double>(top), static_cast<double>(right - left),
-                           static_cast<double>(bottom - top)};
-  Value_Free(result);
-  *result = CodeValue_Undefined();
-  for (int32_t i = 0; i < 4; ++i) CodeValue_SetReal(Value_ElementForWrite(result, i), items[i]);
-}
+std::span<const SBuiltinEntry> Function_DisplayBindings() { return kDisplayBindings; }

@@ -1,6 +1,6 @@
 // Processes, the environment, launch parameters and the registry store.
-// The table keeps the group's fixed order; a row whose work is another area's has its binding in that
-// area's file, declared in Function_Bindings.h.
+// The group's list of names keeps its fixed order; a row whose work is another area's is bound, and kept
+// in the table, of that area's file (Function_AddInOrder).
 #include <iterator>
 #include <string>
 
@@ -45,12 +45,25 @@ BUILTIN(F_RegistryNothing) {}
 BUILTIN(F_RegistryEmptyText) { CodeValue_SetString(result, ""); }
 BUILTIN(F_RegistryZero) { CodeValue_SetReal(result, 0.0); }
 
-constexpr SBuiltinEntry kProcessBuiltins[] = {
+constexpr const char* kProcessBuiltins[] = {
+    "execute_program",          "execute_shell",          "parameter_count",           "parameter_string",
+    "environment_get_variable", "registry_write_string",  "registry_write_real",       "registry_read_string",
+    "registry_read_real",       "registry_exists",        "registry_write_string_ext", "registry_write_real_ext",
+    "registry_read_string_ext", "registry_read_real_ext", "registry_exists_ext",       "registry_set_root",
+};
+static_assert(std::size(kProcessBuiltins) == 16);
+
+}  // namespace
+
+void Function_RegisterProcess() { Function_AddInOrder(kProcessBuiltins); }
+
+namespace {
+
+// The rows of this file's built-ins in the groups that interleave several files' bindings.
+constexpr SBuiltinEntry kFileProcessBindings[] = {
+    // kProcessBuiltins (Function_File_Process.cpp)
     {"execute_program", F_ExecuteProgram, 3},
     {"execute_shell", F_ExecuteShell, 2},
-    {"parameter_count", F_ParameterCount, 0},
-    {"parameter_string", F_ParameterString, 1},
-    {"environment_get_variable", F_EnvironmentGetVariable, 1},
     {"registry_write_string", F_RegistryWriteString, 2},
     {"registry_write_real", F_RegistryWriteReal, 2},
     {"registry_read_string", F_RegistryReadString, 1},
@@ -63,8 +76,7 @@ constexpr SBuiltinEntry kProcessBuiltins[] = {
     {"registry_exists_ext", F_RegistryZero, 2},
     {"registry_set_root", F_RegistryNothing, 1},
 };
-static_assert(std::size(kProcessBuiltins) == 16);
 
 }  // namespace
 
-void Function_RegisterProcess() { Function_AddTable(kProcessBuiltins); }
+std::span<const SBuiltinEntry> Function_FileProcessBindings() { return kFileProcessBindings; }

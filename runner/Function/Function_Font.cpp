@@ -14,7 +14,7 @@
 
 // ---- Rows of the texture group (Function_Graphics_Textures.cpp) -------------------------------------------
 
-BUILTIN(F_FontGetUVs) {
+static BUILTIN(F_FontGetUVs) {
   const BuiltinArgs a(argc, args);
   const int32_t font = a.Raw(0).Floor();
   if (!Font_Exists(font)) {
@@ -43,24 +43,26 @@ bool CheckFontReplace(int32_t font, int32_t sprite) {
 
 }  // namespace
 
-BUILTIN(F_FontExists) {
+static BUILTIN(F_FontExists) {
   CodeValue_SetReal(result, Font_Exists(Function_ResourceIndex(BuiltinArgs(argc, args), 0)) ? 1.0 : 0.0);
 }
-BUILTIN(F_FontName) { CodeValue_SetString(result, Font_GetName(Function_ResourceIndex(BuiltinArgs(argc, args), 0))); }
-BUILTIN(F_FontAdd) {
+static BUILTIN(F_FontName) {
+  CodeValue_SetString(result, Font_GetName(Function_ResourceIndex(BuiltinArgs(argc, args), 0)));
+}
+static BUILTIN(F_FontAdd) {
   const BuiltinArgs a(argc, args);
   CodeValue_SetReal(result, Font_Add(a.TextOrNull(0), a.Raw(1).Round(), a.Raw(2).FlagFromHalf(),
                                      a.Raw(3).FlagFromHalf(), a.Raw(4).Round(), a.Raw(5).Round()));
 }
 
-BUILTIN(F_FontAddSprite) {
+static BUILTIN(F_FontAddSprite) {
   const BuiltinArgs a(argc, args);
   const int32_t sprite = Function_ResourceIndex(a, 0);
   CodeValue_SetReal(result, -1.0);
   if (!Sprite_Exists(sprite)) return VM_RuntimeError("Trying to create font from non-existing sprite.");
   CodeValue_SetReal(result, Font_AddSprite(sprite, a.Raw(1).Round(), a.Raw(2).FlagFromHalf(), a.Raw(3).Round()));
 }
-BUILTIN(F_FontAddSpriteExt) {
+static BUILTIN(F_FontAddSpriteExt) {
   const BuiltinArgs a(argc, args);
   const int32_t sprite = Function_ResourceIndex(a, 0);
   CodeValue_SetReal(result, -1.0);
@@ -68,7 +70,7 @@ BUILTIN(F_FontAddSpriteExt) {
   const BuiltinText characters = a.AnyAsText(1);
   CodeValue_SetReal(result, Font_AddSpriteExt(sprite, characters.get(), a.Raw(2).FlagFromHalf(), a.Raw(3).Round()));
 }
-BUILTIN(F_FontReplaceSprite) {
+static BUILTIN(F_FontReplaceSprite) {
   const BuiltinArgs a(argc, args);
   const int32_t font = Function_ResourceIndex(a, 0), sprite = Function_ResourceIndex(a, 1);
   CodeValue_SetReal(result, 0.0);
@@ -76,7 +78,7 @@ BUILTIN(F_FontReplaceSprite) {
   const bool done = Font_ReplaceSprite(font, sprite, a.Raw(2).Round(), a.Raw(3).FlagFromHalf(), a.Raw(4).Round());
   CodeValue_SetReal(result, done ? 1.0 : 0.0);
 }
-BUILTIN(F_FontReplaceSpriteExt) {
+static BUILTIN(F_FontReplaceSpriteExt) {
   const BuiltinArgs a(argc, args);
   const int32_t font = Function_ResourceIndex(a, 0), sprite = Function_ResourceIndex(a, 1);
   CodeValue_SetReal(result, 0.0);
@@ -86,7 +88,7 @@ BUILTIN(F_FontReplaceSpriteExt) {
   CodeValue_SetReal(result, done ? 1.0 : 0.0);
 }
 
-BUILTIN(F_FontReplace) {
+static BUILTIN(F_FontReplace) {
   const BuiltinArgs a(argc, args);
   const bool replaced =
       Font_Replace(Function_ResourceIndex(a, 0), a.TextOrNull(1), a.Raw(2).Round(), a.Raw(3).FlagFromHalf(),
@@ -95,13 +97,37 @@ BUILTIN(F_FontReplace) {
   CodeValue_SetReal(result, replaced ? 1.0 : 0.0);
 }
 
-BUILTIN(F_FontDelete) {
+static BUILTIN(F_FontDelete) {
   const bool deleted = Font_Delete(Function_ResourceIndex(BuiltinArgs(argc, args), 0));
   if (!deleted) VM_RuntimeError("Trying to delete non-existing font.");
   CodeValue_SetReal(result, deleted ? 1.0 : 0.0);
 }
 
-BUILTIN(F_FontFaceName) {
+static BUILTIN(F_FontFaceName) {
   const CFontCV* f = Font_Get(Function_ResourceIndex(BuiltinArgs(argc, args), 0));
   CodeValue_SetString(result, f != nullptr && f->faceName != nullptr ? f->faceName : "");
 }
+
+namespace {
+
+// The rows of this file's built-ins in the groups that interleave several files' bindings.
+constexpr SBuiltinEntry kFontBindings[] = {
+    // kTextureBuiltins (Function_Graphics_Textures.cpp)
+    {"font_get_uvs", F_FontGetUVs, 1},
+    // kResourceBuiltins (Function_Resource.cpp)
+    {"font_exists", F_FontExists, 1},
+    {"font_name", F_FontName, 1},
+    {"font_get_name", F_FontName, 1},
+    {"font_get_fontname", F_FontFaceName, 1},
+    {"font_add", F_FontAdd, 6},
+    {"font_add_sprite", F_FontAddSprite, 4},
+    {"font_add_sprite_ext", F_FontAddSpriteExt, 4},
+    {"font_replace_sprite", F_FontReplaceSprite, 5},
+    {"font_replace_sprite_ext", F_FontReplaceSpriteExt, 5},
+    {"font_replace", F_FontReplace, 7},
+    {"font_delete", F_FontDelete, 1},
+};
+
+}  // namespace
+
+std::span<const SBuiltinEntry> Function_FontBindings() { return kFontBindings; }

@@ -9,9 +9,22 @@
 
 // ---- Rows of the platform group (Function_Shell.cpp) ------------------------------------------------------
 
-BUILTIN(F_GetConfig) {
+static BUILTIN(F_GetConfig) {
   CodeValue_SetString(result, "");
   if (!Function_ShellCountIs(BuiltinArgs(argc, args), 0)) return;
   const char* name = GameData_Header().configName;
   CodeValue_SetString(result, name != nullptr ? name : "");
 }
+
+namespace {
+
+// The rows of this file's built-ins in the groups that interleave several files' bindings.
+constexpr SBuiltinEntry kGameDataBindings[] = {
+    // kServiceRows (Function_Shell.cpp)
+    {"Qovo_GetConfig", F_GetConfig, 0},
+    {"os_get_config", F_GetConfig, 0},
+};
+
+}  // namespace
+
+std::span<const SBuiltinEntry> Function_GameDataBindings() { return kGameDataBindings; }

@@ -39,52 +39,74 @@ void Box(const BuiltinArgs& a, const CInstance* self, float box[4]) {
 
 }  // namespace
 
-BUILTIN(F_ActionDrawRectangle) {
+static BUILTIN(F_ActionDrawRectangle) {
   const BuiltinArgs a(argc, args);
   float b[4];
   Box(a, self, b);
   Draw_Rectangle(b[0], b[1], b[2], b[3], a.Raw(4).FlagFromHalf());
 }
-BUILTIN(F_ActionDrawGradientHor) {
+static BUILTIN(F_ActionDrawGradientHor) {
   const BuiltinArgs a(argc, args);
   float b[4];
   Box(a, self, b);
   const uint32_t c1 = a.Raw(4).ColourRound(), c2 = a.Raw(5).ColourRound();
   Draw_RectangleColour(b[0], b[1], b[2], b[3], c1, c2, c2, c1, false);
 }
-BUILTIN(F_ActionDrawGradientVert) {
+static BUILTIN(F_ActionDrawGradientVert) {
   const BuiltinArgs a(argc, args);
   float b[4];
   Box(a, self, b);
   const uint32_t c1 = a.Raw(4).ColourRound(), c2 = a.Raw(5).ColourRound();
   Draw_RectangleColour(b[0], b[1], b[2], b[3], c1, c1, c2, c2, false);
 }
-BUILTIN(F_ActionDrawEllipse) {
+static BUILTIN(F_ActionDrawEllipse) {
   const BuiltinArgs a(argc, args);
   float b[4];
   Box(a, self, b);
   Draw_Ellipse(b[0], b[1], b[2], b[3], a.Raw(4).FlagSingle());
 }
-BUILTIN(F_ActionDrawEllipseGradient) {
+static BUILTIN(F_ActionDrawEllipseGradient) {
   const BuiltinArgs a(argc, args);
   float b[4];
   Box(a, self, b);
   Draw_EllipseColour(b[0], b[1], b[2], b[3], a.Raw(4).ColourRound(), a.Raw(5).ColourRound(), false);
 }
-BUILTIN(F_ActionDrawLine) {
+static BUILTIN(F_ActionDrawLine) {
   const BuiltinArgs a(argc, args);
   float b[4];
   Box(a, self, b);
   Draw_Line(b[0], b[1], b[2], b[3]);
 }
-BUILTIN(F_ActionDrawArrow) {
+static BUILTIN(F_ActionDrawArrow) {
   const BuiltinArgs a(argc, args);
   float b[4];
   Box(a, self, b);
   Draw_Arrow(b[0], b[1], b[2], b[3], a.Raw(4).Single());
 }
-BUILTIN(F_ActionColour) { Draw_SetColour(BuiltinArgs(argc, args).Raw(0).ColourRound()); }
+static BUILTIN(F_ActionColour) { Draw_SetColour(BuiltinArgs(argc, args).Raw(0).ColourRound()); }
 
 // ---- Rows of the miscellaneous group (Function_Misc.cpp) --------------------------------------------------
 
-BUILTIN(F_WindowDevice) { CodeValue_SetPtr(result, Graphics_GetDevice()); }
+static BUILTIN(F_WindowDevice) { CodeValue_SetPtr(result, Graphics_GetDevice()); }
+
+namespace {
+
+// The rows of this file's built-ins in the groups that interleave several files' bindings.
+constexpr SBuiltinEntry kGraphicsBindings[] = {
+    // kActionFunctions (Function_Action.cpp)
+    {"action_draw_rectangle", F_ActionDrawRectangle, 5},
+    {"action_draw_gradient_hor", F_ActionDrawGradientHor, 6},
+    {"action_draw_gradient_vert", F_ActionDrawGradientVert, 6},
+    {"action_draw_ellipse", F_ActionDrawEllipse, 5},
+    {"action_draw_ellipse_gradient", F_ActionDrawEllipseGradient, 6},
+    {"action_draw_line", F_ActionDrawLine, 4},
+    {"action_draw_arrow", F_ActionDrawArrow, 5},
+    {"action_color", F_ActionColour, 1},
+    {"action_colour", F_ActionColour, 1},
+    // kMiscBuiltins (Function_Misc.cpp)
+    {"window_device", F_WindowDevice, 0},
+};
+
+}  // namespace
+
+std::span<const SBuiltinEntry> Function_GraphicsBindings() { return kGraphicsBindings; }

@@ -1,7 +1,7 @@
 // The 2-D primitive built-ins and the user primitive (draw_primitive_begin .. draw_primitive_end).
 // Arguments are read as reals without looking at their kind.
-// The table keeps the group's fixed order; a row whose work is another area's has its binding in that
-// area's file, declared in Function_Bindings.h.
+// The group's list of names keeps its fixed order; a row whose work is another area's is bound, and kept
+// in the table, of that area's file (Function_AddInOrder).
 #include <iterator>
 
 #include "runner/Function/Function_Bindings.h"
@@ -145,7 +145,60 @@ BUILTIN(F_DrawVertexTextureColour) {
                            a.Raw(4).ColourRoundSingle(), a.Raw(5).Single());
 }
 
-constexpr SBuiltinEntry kPrimitivesBuiltins[] = {
+constexpr const char* kPrimitivesBuiltins[] = {
+    "draw_point",
+    "draw_line",
+    "draw_line_width",
+    "draw_rectangle",
+    "draw_roundrect",
+    "draw_roundrect_ext",
+    "draw_triangle",
+    "draw_circle",
+    "draw_ellipse",
+    "draw_arrow",
+    "draw_button",
+    "draw_healthbar",
+    "draw_path",
+    "draw_point_color",
+    "draw_point_colour",
+    "draw_line_color",
+    "draw_line_colour",
+    "draw_line_width_color",
+    "draw_line_width_colour",
+    "draw_rectangle_color",
+    "draw_rectangle_colour",
+    "draw_roundrect_color",
+    "draw_roundrect_colour",
+    "draw_roundrect_color_ext",
+    "draw_roundrect_colour_ext",
+    "draw_triangle_color",
+    "draw_triangle_colour",
+    "draw_circle_color",
+    "draw_circle_colour",
+    "draw_ellipse_color",
+    "draw_ellipse_colour",
+    "draw_set_circle_precision",
+    "draw_primitive_begin",
+    "draw_primitive_begin_texture",
+    "draw_primitive_end",
+    "draw_vertex",
+    "draw_vertex_color",
+    "draw_vertex_colour",
+    "draw_vertex_texture",
+    "draw_vertex_texture_color",
+    "draw_vertex_texture_colour",
+};
+static_assert(std::size(kPrimitivesBuiltins) == 41);
+
+}  // namespace
+
+void Function_RegisterPrimitive() { Function_AddInOrder(kPrimitivesBuiltins); }
+
+namespace {
+
+// The rows of this file's built-ins in the groups that interleave several files' bindings.
+constexpr SBuiltinEntry kGraphicsPrimitivesBindings[] = {
+    // kPrimitivesBuiltins (Function_Graphics_Primitives.cpp)
     {"draw_point", F_DrawPoint, 2},
     {"draw_line", F_DrawLine, 4},
     {"draw_line_width", F_DrawLineWidth, 5},
@@ -158,7 +211,6 @@ constexpr SBuiltinEntry kPrimitivesBuiltins[] = {
     {"draw_arrow", F_DrawArrow, 5},
     {"draw_button", F_DrawButton, 5},
     {"draw_healthbar", F_DrawHealthbar, 11},
-    {"draw_path", F_DrawPath, 4},
     {"draw_point_color", F_DrawPointColour, 3},
     {"draw_point_colour", F_DrawPointColour, 3},
     {"draw_line_color", F_DrawLineColour, 6},
@@ -188,8 +240,7 @@ constexpr SBuiltinEntry kPrimitivesBuiltins[] = {
     {"draw_vertex_texture_color", F_DrawVertexTextureColour, 6},
     {"draw_vertex_texture_colour", F_DrawVertexTextureColour, 6},
 };
-static_assert(std::size(kPrimitivesBuiltins) == 41);
 
 }  // namespace
 
-void Function_RegisterPrimitive() { Function_AddTable(kPrimitivesBuiltins); }
+std::span<const SBuiltinEntry> Function_GraphicsPrimitivesBindings() { return kGraphicsPrimitivesBindings; }

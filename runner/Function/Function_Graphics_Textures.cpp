@@ -1,7 +1,7 @@
 // The texture built-ins: the textures and texture coordinates of sprites, backgrounds and fonts, and
 // texture sampling settings.
-// The table keeps the group's fixed order; a row whose work is another area's has its binding in that
-// area's file, declared in Function_Bindings.h.
+// The group's list of names keeps its fixed order; a row whose work is another area's is bound, and kept
+// in the table, of that area's file (Function_AddInOrder).
 #include "runner/Background/Background_Main.h"
 #include "runner/Code/Code_RuntimeError.h"
 #include "runner/Code/Code_Value.h"
@@ -78,23 +78,13 @@ BUILTIN(F_TextureGetHeight) {
 BUILTIN(F_TexturePreload) { (void)BuiltinArgs(argc, args).CheckedNumberOrPointerFloorSingle(0); }
 BUILTIN(F_TextureSetPriority) { (void)BuiltinArgs(argc, args).CheckedNumberOrPointerFloorSingle(0); }
 
-constexpr SBuiltinEntry kTextureBuiltins[] = {
-    {"sprite_get_uvs", F_SpriteGetUVs, 2},
-    {"background_get_uvs", F_BackgroundGetUVs, 1},
-    {"font_get_uvs", F_FontGetUVs, 1},
-    {"sprite_get_texture", F_SpriteGetTexture, 2},
-    {"background_get_texture", F_BackgroundGetTexture, 1},
-    {"font_get_texture", F_FontGetTexture, 1},
-    {"texture_exists", F_TextureExists, 1},
-    {"texture_set_interpolation", F_TextureSetInterpolation, 1},
-    {"texture_set_interpolation_ext", F_TextureSetInterpolationExt, 2},
-    {"texture_set_blending", F_TextureSetBlending, 1},
-    {"texture_set_repeat", F_TextureSetRepeat, 1},
-    {"texture_set_repeat_ext", F_TextureSetRepeatExt, 2},
-    {"texture_get_width", F_TextureGetWidth, 1},
-    {"texture_get_height", F_TextureGetHeight, 1},
-    {"texture_preload", F_TexturePreload, 1},
-    {"texture_set_priority", F_TextureSetPriority, 2},
+constexpr const char* kTextureBuiltins[] = {
+    "sprite_get_uvs",       "background_get_uvs",        "font_get_uvs",
+    "sprite_get_texture",   "background_get_texture",    "font_get_texture",
+    "texture_exists",       "texture_set_interpolation", "texture_set_interpolation_ext",
+    "texture_set_blending", "texture_set_repeat",        "texture_set_repeat_ext",
+    "texture_get_width",    "texture_get_height",        "texture_preload",
+    "texture_set_priority",
 };
 
 }  // namespace
@@ -116,4 +106,27 @@ void Graphics_ReturnRealArray(SValue* result, int32_t count, const double* reals
   }
 }
 
-void Function_RegisterTexture() { Function_AddTable(kTextureBuiltins); }
+void Function_RegisterTexture() { Function_AddInOrder(kTextureBuiltins); }
+
+namespace {
+
+// The rows of this file's built-ins in the groups that interleave several files' bindings.
+constexpr SBuiltinEntry kGraphicsTexturesBindings[] = {
+    // kTextureBuiltins (Function_Graphics_Textures.cpp)
+    {"background_get_texture", F_BackgroundGetTexture, 1},
+    {"font_get_texture", F_FontGetTexture, 1},
+    {"texture_exists", F_TextureExists, 1},
+    {"texture_set_interpolation", F_TextureSetInterpolation, 1},
+    {"texture_set_interpolation_ext", F_TextureSetInterpolationExt, 2},
+    {"texture_set_blending", F_TextureSetBlending, 1},
+    {"texture_set_repeat", F_TextureSetRepeat, 1},
+    {"texture_set_repeat_ext", F_TextureSetRepeatExt, 2},
+    {"texture_get_width", F_TextureGetWidth, 1},
+    {"texture_get_height", F_TextureGetHeight, 1},
+    {"texture_preload", F_TexturePreload, 1},
+    {"texture_set_priority", F_TextureSetPriority, 2},
+};
+
+}  // namespace
+
+std::span<const SBuiltinEntry> Function_GraphicsTexturesBindings() { return kGraphicsTexturesBindings; }

@@ -15,7 +15,7 @@ bool IapCountIs(int32_t argc, int32_t expected) {
 
 }  // namespace
 
-BUILTIN(F_IapActivate) {
+static BUILTIN(F_IapActivate) {
   const BuiltinArgs a(argc, args);
   if (argc < 1) return;
   if (a.IsString(0)) {
@@ -26,8 +26,8 @@ BUILTIN(F_IapActivate) {
     IAP_Activate();
   }
 }
-BUILTIN(F_IapStatus) { CodeValue_SetReal(result, IAP_Status()); }
-BUILTIN(F_IapAcquire) {
+static BUILTIN(F_IapStatus) { CodeValue_SetReal(result, IAP_Status()); }
+static BUILTIN(F_IapAcquire) {
   const BuiltinArgs a(argc, args);
   if (!IapCountIs(argc, 2)) return;
   if (!a.IsString(0)) {
@@ -37,7 +37,7 @@ BUILTIN(F_IapAcquire) {
   const BuiltinText payload = a.AnyAsText(1);
   CodeValue_SetReal(result, IAP_Acquire(a.TextOrNull(0), a.IsString(1) ? a.TextOrNull(1) : payload.get()));
 }
-BUILTIN(F_IapConsume) {
+static BUILTIN(F_IapConsume) {
   const BuiltinArgs a(argc, args);
   if (!IapCountIs(argc, 1)) return;
   if (!a.IsString(0)) {
@@ -47,18 +47,18 @@ BUILTIN(F_IapConsume) {
   CodeValue_SetReal(result, 0);
   IAP_Consume(a.TextOrNull(0));
 }
-BUILTIN(F_IapIsPurchased) {
+static BUILTIN(F_IapIsPurchased) {
   const BuiltinArgs a(argc, args);
   if (!IapCountIs(argc, 1)) return;
   CodeValue_SetReal(result, IAP_IsPurchased(a.TextOrNull(0)) ? 1 : 0);
 }
-BUILTIN(F_IapEnumerateProducts) {
+static BUILTIN(F_IapEnumerateProducts) {
   const BuiltinArgs a(argc, args);
   if (!IapCountIs(argc, 1)) return;
   if (!IAP_EnumerateProducts(a.Number(0).Trunc())) VM_RuntimeError("Data structure with index does not exist.");
 }
-BUILTIN(F_IapRestoreAll) { IAP_RestoreAll(); }
-BUILTIN(F_IapProductDetails) {
+static BUILTIN(F_IapRestoreAll) { IAP_RestoreAll(); }
+static BUILTIN(F_IapProductDetails) {
   const BuiltinArgs a(argc, args);
   if (!IapCountIs(argc, 2)) return;
   const int32_t map = a.Number(1).Trunc();
@@ -70,7 +70,7 @@ BUILTIN(F_IapProductDetails) {
   }
   CodeValue_SetReal(result, found ? 1 : 0);
 }
-BUILTIN(F_IapPurchaseDetails) {
+static BUILTIN(F_IapPurchaseDetails) {
   const BuiltinArgs a(argc, args);
   if (!IapCountIs(argc, 2)) return;
   const int32_t map = a.Number(1).Trunc();
@@ -82,7 +82,7 @@ BUILTIN(F_IapPurchaseDetails) {
   }
   CodeValue_SetReal(result, found ? 1 : 0);
 }
-BUILTIN(F_IapDeprecated) { Code_Error_Show("IAP routine has been deprecated", true); }
+static BUILTIN(F_IapDeprecated) { Code_Error_Show("IAP routine has been deprecated", true); }
 
 namespace {
 

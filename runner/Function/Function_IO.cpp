@@ -18,83 +18,85 @@
 
 // ---- Rows of the action group (Function_Action.cpp) -------------------------------------------------------
 
-BUILTIN(F_ActionShowInfo) { IO_Clear(); }
+static BUILTIN(F_ActionShowInfo) { IO_Clear(); }
 
 // ---- Rows of the interaction group (Function_Interaction.cpp) ---------------------------------------------
 
 // ---- Keyboard, mouse and joysticks -------------------------------------------------------------------
 
-BUILTIN(F_KeyboardGetNumlock) { Function_ReturnBool(result, IO_InputNumLockOn()); }
-BUILTIN(F_KeyboardKeyPress) { IO_InputPushKey(BuiltinArgs(argc, args).Checked(0).Round(), true); }
-BUILTIN(F_KeyboardKeyRelease) { IO_InputPushKey(BuiltinArgs(argc, args).Checked(0).Round(), false); }
-BUILTIN(F_KeyboardSetMap) {
+static BUILTIN(F_KeyboardGetNumlock) { Function_ReturnBool(result, IO_InputNumLockOn()); }
+static BUILTIN(F_KeyboardKeyPress) { IO_InputPushKey(BuiltinArgs(argc, args).Checked(0).Round(), true); }
+static BUILTIN(F_KeyboardKeyRelease) { IO_InputPushKey(BuiltinArgs(argc, args).Checked(0).Round(), false); }
+static BUILTIN(F_KeyboardSetMap) {
   const BuiltinArgs a(argc, args);
   IO_SetKeyMap(a.Checked(0).Round(), a.Checked(1).Round());
 }
-BUILTIN(F_KeyboardGetMap) { CodeValue_SetReal(result, IO_GetKeyMap(BuiltinArgs(argc, args).Checked(0).Round())); }
-BUILTIN(F_KeyboardUnsetMap) { IO_ResetKeyMap(); }
-BUILTIN(F_KeyboardCheck) {
+static BUILTIN(F_KeyboardGetMap) {
+  CodeValue_SetReal(result, IO_GetKeyMap(BuiltinArgs(argc, args).Checked(0).Round()));
+}
+static BUILTIN(F_KeyboardUnsetMap) { IO_ResetKeyMap(); }
+static BUILTIN(F_KeyboardCheck) {
   Function_ReturnBool(result, IOKeyboard_Check(BuiltinArgs(argc, args).Checked(0).Round(), InputTable::Held));
 }
-BUILTIN(F_KeyboardCheckPressed) {
+static BUILTIN(F_KeyboardCheckPressed) {
   Function_ReturnBool(result, IOKeyboard_Check(BuiltinArgs(argc, args).Checked(0).Round(), InputTable::Pressed));
 }
-BUILTIN(F_KeyboardCheckReleased) {
+static BUILTIN(F_KeyboardCheckReleased) {
   Function_ReturnBool(result, IOKeyboard_Check(BuiltinArgs(argc, args).Checked(0).Round(), InputTable::Released));
 }
-BUILTIN(F_KeyboardCheckDirect) {
+static BUILTIN(F_KeyboardCheckDirect) {
   Function_ReturnBool(result, IO_InputKeyDownNow(BuiltinArgs(argc, args).Checked(0).Trunc()));
 }
-BUILTIN(F_MouseCheckButton) {
+static BUILTIN(F_MouseCheckButton) {
   Function_ReturnBool(result, IO_MouseCheck(BuiltinArgs(argc, args).Checked(0).Round(), InputTable::Held));
 }
-BUILTIN(F_MouseCheckButtonPressed) {
+static BUILTIN(F_MouseCheckButtonPressed) {
   Function_ReturnBool(result, IO_MouseCheck(BuiltinArgs(argc, args).Checked(0).Round(), InputTable::Pressed));
 }
-BUILTIN(F_MouseCheckButtonReleased) {
+static BUILTIN(F_MouseCheckButtonReleased) {
   Function_ReturnBool(result, IO_MouseCheck(BuiltinArgs(argc, args).Checked(0).Round(), InputTable::Released));
 }
-BUILTIN(F_MouseWheelUp) { Function_ReturnBool(result, IO_WheelUp(0)); }
-BUILTIN(F_MouseWheelDown) { Function_ReturnBool(result, IO_WheelDown(0)); }
-BUILTIN(F_JoystickExists) {
+static BUILTIN(F_MouseWheelUp) { Function_ReturnBool(result, IO_WheelUp(0)); }
+static BUILTIN(F_MouseWheelDown) { Function_ReturnBool(result, IO_WheelDown(0)); }
+static BUILTIN(F_JoystickExists) {
   Function_ReadJoystick(result, argc, args, 0.0,
                         [&](const platform::JoystickReading&) { CodeValue_SetReal(result, 1.0); });
 }
-BUILTIN(F_JoystickDirection) {
+static BUILTIN(F_JoystickDirection) {
   Function_ReadJoystick(result, argc, args, 101.0, [&](const platform::JoystickReading& r) {
     CodeValue_SetReal(result, IO_JoystickDirectionKey(r.x, r.y));
   });
 }
-BUILTIN(F_JoystickName) {
+static BUILTIN(F_JoystickName) {
   CodeValue_SetString(result, nullptr);
   Function_ReadJoystick(result, argc, args, 0.0,
                         [&](const platform::JoystickReading& r) { CodeValue_SetString(result, r.name.c_str()); });
   if (CodeValue_Kind(result) == VALUE_REAL) CodeValue_SetString(result, nullptr);
 }
-BUILTIN(F_JoystickAxes) {
+static BUILTIN(F_JoystickAxes) {
   Function_ReadJoystick(result, argc, args, 0.0,
                         [&](const platform::JoystickReading& r) { CodeValue_SetReal(result, r.axes); });
 }
-BUILTIN(F_JoystickButtons) {
+static BUILTIN(F_JoystickButtons) {
   Function_ReadJoystick(result, argc, args, 0.0,
                         [&](const platform::JoystickReading& r) { CodeValue_SetReal(result, r.buttons); });
 }
-BUILTIN(F_JoystickHasPov) {
+static BUILTIN(F_JoystickHasPov) {
   Function_ReadJoystick(result, argc, args, 0.0,
                         [&](const platform::JoystickReading& r) { Function_ReturnBool(result, r.hasPov); });
 }
-BUILTIN(F_JoystickCheckButton) {
+static BUILTIN(F_JoystickCheckButton) {
   const int32_t button = BuiltinArgs(argc, args).Checked(1).Round();
   Function_ReadJoystick(result, argc, args, 0.0, [&](const platform::JoystickReading& r) {
     Function_ReturnBool(result, IO_JoystickButton(r, button));
   });
 }
-BUILTIN(F_JoystickPov) {
+static BUILTIN(F_JoystickPov) {
   Function_ReadJoystick(result, argc, args, -1.0, [&](const platform::JoystickReading& r) {
     CodeValue_SetReal(result, IO_JoystickPovDegrees(r.pov));
   });
 }
-BUILTIN(F_MouseClear) {
+static BUILTIN(F_MouseClear) {
   const BuiltinArgs a(argc, args);
   Core_PumpMessages();
   if (a.Checked(0).Trunc() == -1) {
@@ -103,8 +105,8 @@ BUILTIN(F_MouseClear) {
     IO_ClearButton(a.Checked(0).Round(), 0);
   }
 }
-BUILTIN(F_KeyboardWait) { IO_InputWaitForKey(); }
-BUILTIN(F_MouseWait) { IO_InputWaitForButton(); }
+static BUILTIN(F_KeyboardWait) { IO_InputWaitForKey(); }
+static BUILTIN(F_MouseWait) { IO_InputWaitForButton(); }
 
 // ---- Rows of the platform group (Function_Shell.cpp) ------------------------------------------------------
 
@@ -125,25 +127,73 @@ void BadHandle() { VM_RuntimeError("Illegal virtual key handle"); }
 }  // namespace
 
 // ---- Virtual keys ----
-BUILTIN(F_VirtualKeyAdd) {
+static BUILTIN(F_VirtualKeyAdd) {
   const BuiltinArgs a(argc, args);
   CodeValue_SetReal(result, 0.0);
   if (!Function_ShellChecked(a, 5, VALUE_REAL)) return;
   CodeValue_SetReal(result, IOVirtualKey_Add(a.Raw(0).Trunc(), a.Raw(1).Trunc(), a.Raw(2).Trunc(), a.Raw(3).Trunc(),
                                              a.Raw(4).Trunc()));
 }
-BUILTIN(F_VirtualKeyDelete) {
+static BUILTIN(F_VirtualKeyDelete) {
   CodeValue_SetReal(result, 0.0);
   int32_t handle = 0;
   if (VirtualKeyHandle(BuiltinArgs(argc, args), &handle) && !IOVirtualKey_DeleteHandle(handle)) BadHandle();
 }
-BUILTIN(F_VirtualKeyShow) {
+static BUILTIN(F_VirtualKeyShow) {
   CodeValue_SetReal(result, 0.0);
   int32_t handle = 0;
   if (VirtualKeyHandle(BuiltinArgs(argc, args), &handle) && !IOVirtualKey_Show(handle, true)) BadHandle();
 }
-BUILTIN(F_VirtualKeyHide) {
+static BUILTIN(F_VirtualKeyHide) {
   CodeValue_SetReal(result, 0.0);
   int32_t handle = 0;
   if (VirtualKeyHandle(BuiltinArgs(argc, args), &handle) && !IOVirtualKey_Show(handle, false)) BadHandle();
 }
+
+namespace {
+
+// The rows of this file's built-ins in the groups that interleave several files' bindings.
+constexpr SBuiltinEntry kIOBindings[] = {
+    // kActionFunctions (Function_Action.cpp)
+    {"action_show_info", F_ActionShowInfo, 0},
+    // kInteractionBuiltins (Function_Interaction.cpp)
+    {"keyboard_get_numlock", F_KeyboardGetNumlock, 0},
+    {"keyboard_key_press", F_KeyboardKeyPress, 1},
+    {"keyboard_key_release", F_KeyboardKeyRelease, 1},
+    {"keyboard_set_map", F_KeyboardSetMap, 2},
+    {"keyboard_get_map", F_KeyboardGetMap, 1},
+    {"keyboard_unset_map", F_KeyboardUnsetMap, 0},
+    {"keyboard_check", F_KeyboardCheck, 1},
+    {"keyboard_check_pressed", F_KeyboardCheckPressed, 1},
+    {"keyboard_check_released", F_KeyboardCheckReleased, 1},
+    {"keyboard_check_direct", F_KeyboardCheckDirect, 1},
+    {"mouse_check_button", F_MouseCheckButton, 1},
+    {"mouse_check_button_pressed", F_MouseCheckButtonPressed, 1},
+    {"mouse_check_button_released", F_MouseCheckButtonReleased, 1},
+    {"mouse_wheel_up", F_MouseWheelUp, 0},
+    {"mouse_wheel_down", F_MouseWheelDown, 0},
+    {"joystick_exists", F_JoystickExists, 1},
+    {"joystick_direction", F_JoystickDirection, 1},
+    {"joystick_name", F_JoystickName, 1},
+    {"joystick_axes", F_JoystickAxes, 1},
+    {"joystick_buttons", F_JoystickButtons, 1},
+    {"joystick_has_pov", F_JoystickHasPov, 1},
+    {"joystick_check_button", F_JoystickCheckButton, 2},
+    {"joystick_pov", F_JoystickPov, 1},
+    {"mouse_clear", F_MouseClear, 1},
+    {"keyboard_wait", F_KeyboardWait, 0},
+    {"mouse_wait", F_MouseWait, 0},
+    // kVirtualKeyRows (Function_Shell.cpp)
+    {"Qovo_AddVirtualKey", F_VirtualKeyAdd, 5},
+    {"Qovo_DeleteVirtualKey", F_VirtualKeyDelete, 1},
+    {"Qovo_ShowVirtualKey", F_VirtualKeyShow, 1},
+    {"Qovo_HideVirtualKey", F_VirtualKeyHide, 1},
+    {"virtual_key_add", F_VirtualKeyAdd, 5},
+    {"virtual_key_delete", F_VirtualKeyDelete, 1},
+    {"virtual_key_show", F_VirtualKeyShow, 1},
+    {"virtual_key_hide", F_VirtualKeyHide, 1},
+};
+
+}  // namespace
+
+std::span<const SBuiltinEntry> Function_IOBindings() { return kIOBindings; }

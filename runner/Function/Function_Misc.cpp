@@ -2,8 +2,8 @@
 // frame-time overlay, the window's handle, device, title and clipboard, the program's priority; the
 // external-library and date families register inside it, at their places in its order. Index and
 // number arguments are payloads read as reals and rounded, whatever their kind.
-// The table keeps the group's fixed order; a row whose work is another area's has its binding in that
-// area's file, declared in Function_Bindings.h.
+// The group's list of names keeps its fixed order; a row whose work is another area's is bound, and kept
+// in the table, of that area's file (Function_AddInOrder).
 #include <string>
 
 #include "runner/Code/Code_Value.h"
@@ -76,20 +76,53 @@ BUILTIN(F_VariableSet) {
 
 // ---- Registration: the group's order, with the other families' rows at their places ----
 
-constexpr SBuiltinEntry kEventBuiltins[] = {
-    {"event_inherited", F_EventInherited, 0},
-    {"event_perform", F_EventPerform, 2},
-    {"event_user", F_EventUser, 1},
-    {"event_perform_object", F_EventPerformObject, 3},
+constexpr const char* kEventBuiltins[] = {
+    "event_inherited",
+    "event_perform",
+    "event_user",
+    "event_perform_object",
 };
 
-constexpr SBuiltinEntry kMiscBuiltins[] = {
-    {"window_handle", F_WindowHandle, 0},
-    {"window_device", F_WindowDevice, 0},
-    {"show_debug_message", F_ShowDebugMessage, 1},
-    {"show_debug_overlay", F_ShowDebugOverlay, 1},
-    {"set_program_priority", F_SetProgramPriority, 1},
-    {"set_application_title", F_SetApplicationTitle, 1},
+constexpr const char* kMiscBuiltins[] = {
+    "window_handle",
+    "window_device",
+    "show_debug_message",
+    "show_debug_overlay",
+    "set_program_priority",
+    "set_application_title",
+    "variable_global_exists",
+    "variable_global_get",
+    "variable_global_array_get",
+    "variable_global_array2_get",
+    "variable_global_set",
+    "variable_global_array_set",
+    "variable_global_array2_set",
+    "variable_local_exists",
+    "variable_local_get",
+    "variable_local_array_get",
+    "variable_local_array2_get",
+    "variable_local_set",
+    "variable_local_array_set",
+    "variable_local_array2_set",
+    "clipboard_has_text",
+    "clipboard_set_text",
+    "clipboard_get_text",
+};
+
+}  // namespace
+
+void InitMiscFunctions() {
+  Function_AddInOrder(kEventBuiltins);
+  if (!Run_RestrictedMode()) Function_RegisterExternal();
+  Function_AddInOrder(kMiscBuiltins);
+  Function_RegisterDate();
+}
+
+namespace {
+
+// The rows of this file's built-ins in the groups that interleave several files' bindings.
+constexpr SBuiltinEntry kMiscBindings[] = {
+    // kMiscBuiltins (Function_Misc.cpp)
     {"variable_global_exists", F_VariableExists<Scope::Global>, 1},
     {"variable_global_get", F_VariableGet<Scope::Global, 0>, 1},
     {"variable_global_array_get", F_VariableGet<Scope::Global, 1>, 2},
@@ -104,16 +137,8 @@ constexpr SBuiltinEntry kMiscBuiltins[] = {
     {"variable_local_set", F_VariableSet<Scope::Local, 0>, 2},
     {"variable_local_array_set", F_VariableSet<Scope::Local, 1>, 3},
     {"variable_local_array2_set", F_VariableSet<Scope::Local, 2>, 4},
-    {"clipboard_has_text", F_ClipboardHasText, 0},
-    {"clipboard_set_text", F_ClipboardSetText, 1},
-    {"clipboard_get_text", F_ClipboardGetText, 0},
 };
 
 }  // namespace
 
-void InitMiscFunctions() {
-  Function_AddTable(kEventBuiltins);
-  if (!Run_RestrictedMode()) Function_RegisterExternal();
-  Function_AddTable(kMiscBuiltins);
-  Function_RegisterDate();
-}
+std::span<const SBuiltinEntry> Function_MiscBindings() { return kMiscBindings; }

@@ -3,8 +3,8 @@
 // pass through single precision, object and instance designators are truncated (rounded where a row
 // says so; -1 names the caller, -2 the other instance), flags are true from 0.5, and a missing
 // instance is returned as noone (-4).
-// The table keeps the group's fixed order; a row whose work is another area's has its binding in that
-// area's file, declared in Function_Bindings.h.
+// The group's list of names keeps its fixed order; a row whose work is another area's is bound, and kept
+// in the table, of that area's file (Function_AddInOrder).
 #include <algorithm>
 
 #include "runner/Code/Code_Value.h"
@@ -193,77 +193,149 @@ BUILTIN(F_GridToDsGrid) {
   MotionGrid_ToDsGrid(a.Checked(0).Round(), a.Checked(1).Round());
 }
 
-constexpr SBuiltinEntry kMotionBuiltins[] = {
-    {"instance_create", F_InstanceCreate, 3},
-    {"instance_copy", F_InstanceCopy, 1},
-    {"instance_change", F_InstanceChange, 2},
-    {"instance_destroy", F_InstanceDestroy, 0},
-    {"instance_sprite", F_InstanceSprite, 1},
-    {"instance_exists", F_InstanceExists, 1},
-    {"instance_number", F_InstanceNumber, 1},
-    {"instance_find", F_InstanceFind, 2},
-    {"instance_nearest", F_InstanceNearest, 3},
-    {"instance_furthest", F_InstanceFurthest, 3},
-    {"position_destroy", F_PositionDestroy, 2},
-    {"position_change", F_PositionChange, 4},
-    {"instance_deactivate_all", F_InstanceDeactivateAll, 1},
-    {"instance_deactivate_object", F_InstanceDeactivateObject, 1},
-    {"instance_deactivate_region", F_InstanceDeactivateRegion, 6},
-    {"instance_activate_all", F_InstanceActivateAll, 0},
-    {"instance_activate_object", F_InstanceActivateObject, 1},
-    {"instance_activate_region", F_InstanceActivateRegion, 5},
-    {"room_goto", F_RoomGoto, 1},
-    {"room_goto_previous", F_RoomGotoPrevious, 0},
-    {"room_goto_next", F_RoomGotoNext, 0},
-    {"room_previous", F_RoomPrevious, 1},
-    {"room_next", F_RoomNext, 1},
-    {"room_restart", F_RoomRestart, 0},
-    {"game_end", F_GameEnd, 0},
-    {"game_restart", F_GameRestart, 0},
-    {"game_save", F_GameSave, 1},
-    {"game_load", F_GameLoad, 1},
-    {"game_save_buffer", F_GameSaveBuffer, 1},
-    {"game_load_buffer", F_GameLoadBuffer, 1},
+constexpr const char* kMotionBuiltins[] = {
+    "instance_create",
+    "instance_copy",
+    "instance_change",
+    "instance_destroy",
+    "instance_sprite",
+    "instance_exists",
+    "instance_number",
+    "instance_find",
+    "instance_nearest",
+    "instance_furthest",
+    "position_destroy",
+    "position_change",
+    "instance_deactivate_all",
+    "instance_deactivate_object",
+    "instance_deactivate_region",
+    "instance_activate_all",
+    "instance_activate_object",
+    "instance_activate_region",
+    "room_goto",
+    "room_goto_previous",
+    "room_goto_next",
+    "room_previous",
+    "room_next",
+    "room_restart",
+    "game_end",
+    "game_restart",
+    "game_save",
+    "game_load",
+    "game_save_buffer",
+    "game_load_buffer",
+    "transition_define",
+    "transition_exists",
+    "sleep",
+    "place_free",
+    "place_empty",
+    "place_meeting",
+    "instance_place",
+    "position_empty",
+    "position_meeting",
+    "instance_position",
+    "collision_point",
+    "collision_rectangle",
+    "collision_ellipse",
+    "collision_circle",
+    "collision_line",
+    "point_in_rectangle",
+    "point_in_triangle",
+    "point_in_circle",
+    "rectangle_in_rectangle",
+    "rectangle_in_triangle",
+    "rectangle_in_circle",
+    "move_random",
+    "place_snapped",
+    "move_snap",
+    "move_towards_point",
+    "move_contact_solid",
+    "move_contact_all",
+    "move_outside_solid",
+    "move_outside_all",
+    "move_contact",
+    "move_bounce_solid",
+    "move_bounce",
+    "move_bounce_all",
+    "move_wrap",
+    "motion_set",
+    "motion_add",
+    "distance_to_point",
+    "distance_to_object",
+    "path_start",
+    "path_end",
+    "mp_linear_step",
+    "mp_linear_step_object",
+    "mp_potential_step",
+    "mp_potential_step_object",
+    "mp_potential_settings",
+    "mp_linear_path",
+    "mp_linear_path_object",
+    "mp_potential_path",
+    "mp_potential_path_object",
+    "mp_grid_create",
+    "mp_grid_destroy",
+    "mp_grid_clear_all",
+    "mp_grid_clear_cell",
+    "mp_grid_clear_rectangle",
+    "mp_grid_add_cell",
+    "mp_grid_get_cell",
+    "mp_grid_add_rectangle",
+    "mp_grid_add_instances",
+    "mp_grid_path",
+    "mp_grid_draw",
+    "mp_grid_to_ds_grid",
+};
+
+}  // namespace
+
+void Function_ReturnInstance(SValue* result, const CInstance* found) {
+  CodeValue_SetReal(result, found != nullptr ? found->id : kFunctionNoone);
+}
+
+void InitMotionFunctions() { Function_AddInOrder(kMotionBuiltins); }
+
+// ---- Rows of the action group (Function_Action.cpp) -------------------------------------------------------
+
+namespace {
+
+constexpr int32_t kAllInstances = -3;
+
+}  // namespace
+
+static BUILTIN(F_ActionLinearStep) {
+  const BuiltinArgs a(argc, args);
+  if (self == nullptr) return;
+  float x, y;
+  Function_ActionPoint(a, 0, self, &x, &y);
+  Motion_LinearStep(self, x, y, a.Raw(2).Single(), kAllInstances, a.Raw(3).FlagFromHalf());
+}
+static BUILTIN(F_ActionPotentialStep) {
+  const BuiltinArgs a(argc, args);
+  if (self == nullptr) return;
+  float x, y;
+  Function_ActionPoint(a, 0, self, &x, &y);
+  Motion_PotentialStep(self, x, y, a.Raw(2).Single(), kAllInstances, a.Raw(3).FlagFromHalf());
+}
+
+namespace {
+
+// The rows of this file's built-ins in the groups that interleave several files' bindings.
+constexpr SBuiltinEntry kMotionBindings[] = {
+    // kActionFunctions (Function_Action.cpp)
+    {"action_linear_step", F_ActionLinearStep, 4},
+    {"action_potential_step", F_ActionPotentialStep, 4},
+    // kMotionBuiltins (Function_Motion.cpp)
     {"transition_define", F_Transition, 2},
     {"transition_exists", F_Transition, 1},
-    {"sleep", F_Sleep, 1},
-    {"place_free", F_PlaceFree, 2},
-    {"place_empty", F_PlaceEmpty, 2},
-    {"place_meeting", F_PlaceMeeting, 3},
-    {"instance_place", F_InstancePlace, 3},
-    {"position_empty", F_PositionEmpty, 2},
-    {"position_meeting", F_PositionMeeting, 3},
-    {"instance_position", F_InstancePosition, 3},
-    {"collision_point", F_CollisionPoint, 5},
-    {"collision_rectangle", F_CollisionRectangle, 7},
-    {"collision_ellipse", F_CollisionEllipse, 7},
-    {"collision_circle", F_CollisionCircle, 6},
-    {"collision_line", F_CollisionLine, 7},
     {"point_in_rectangle", F_PointInRectangle, 6},
     {"point_in_triangle", F_PointInTriangle, 8},
     {"point_in_circle", F_PointInCircle, 5},
     {"rectangle_in_rectangle", F_RectangleInRectangle, 8},
     {"rectangle_in_triangle", F_RectangleInTriangle, 10},
     {"rectangle_in_circle", F_RectangleInCircle, 7},
-    {"move_random", F_MoveRandom, 2},
-    {"place_snapped", F_PlaceSnapped, 2},
-    {"move_snap", F_MoveSnap, 2},
-    {"move_towards_point", F_MoveTowardsPoint, 3},
-    {"move_contact_solid", F_MoveContactSolid, 2},
-    {"move_contact_all", F_MoveContactAll, 2},
-    {"move_outside_solid", F_MoveOutsideSolid, 2},
-    {"move_outside_all", F_MoveOutsideAll, 2},
-    {"move_contact", F_MoveContact, 1},
-    {"move_bounce_solid", F_MoveBounceSolid, 1},
-    {"move_bounce", F_MoveBounceSolid, 1},
-    {"move_bounce_all", F_MoveBounceAll, 1},
-    {"move_wrap", F_MoveWrap, 3},
     {"motion_set", F_MotionSet, 2},
     {"motion_add", F_MotionAdd, 2},
-    {"distance_to_point", F_DistanceToPoint, 2},
-    {"distance_to_object", F_DistanceToObject, 1},
-    {"path_start", F_PathStart, 4},
-    {"path_end", F_PathEnd, 0},
     {"mp_linear_step", F_LinearStep, 4},
     {"mp_linear_step_object", F_LinearStepObject, 4},
     {"mp_potential_step", F_PotentialStep, 4},
@@ -282,38 +354,10 @@ constexpr SBuiltinEntry kMotionBuiltins[] = {
     {"mp_grid_get_cell", F_GridGetCell, 3},
     {"mp_grid_add_rectangle", F_GridAddRectangle, 5},
     {"mp_grid_add_instances", F_GridAddInstances, 3},
-    {"mp_grid_path", F_GridPath, 7},
     {"mp_grid_draw", F_GridDraw, 1},
     {"mp_grid_to_ds_grid", F_GridToDsGrid, 2},
 };
 
 }  // namespace
 
-void Function_ReturnInstance(SValue* result, const CInstance* found) {
-  CodeValue_SetReal(result, found != nullptr ? found->id : kFunctionNoone);
-}
-
-void InitMotionFunctions() { Function_AddTable(kMotionBuiltins); }
-
-// ---- Rows of the action group (Function_Action.cpp) -------------------------------------------------------
-
-namespace {
-
-constexpr int32_t kAllInstances = -3;
-
-}  // namespace
-
-BUILTIN(F_ActionLinearStep) {
-  const BuiltinArgs a(argc, args);
-  if (self == nullptr) return;
-  float x, y;
-  Function_ActionPoint(a, 0, self, &x, &y);
-  Motion_LinearStep(self, x, y, a.Raw(2).Single(), kAllInstances, a.Raw(3).FlagFromHalf());
-}
-BUILTIN(F_ActionPotentialStep) {
-  const BuiltinArgs a(argc, args);
-  if (self == nullptr) return;
-  float x, y;
-  Function_ActionPoint(a, 0, self, &x, &y);
-  Motion_PotentialStep(self, x, y, a.Raw(2).Single(), kAllInstances, a.Raw(3).FlagFromHalf());
-}
+std::span<const SBuiltinEntry> Function_MotionBindings() { return kMotionBindings; }

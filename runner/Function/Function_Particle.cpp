@@ -266,59 +266,86 @@ void InitParticleFunctions() { Function_AddTable(kParticleFunctions); }
 
 // ---- Rows of the action group (Function_Action.cpp) -------------------------------------------------------
 
-BUILTIN(F_ActionPartsystCreate) { ParticleAction_SystemCreate(BuiltinArgs(argc, args).Raw(0).Round()); }
-BUILTIN(F_ActionPartsystDestroy) { ParticleAction_SystemDestroy(); }
-BUILTIN(F_ActionPartsystClear) { ParticleAction_SystemClear(); }
-BUILTIN(F_ActionParttypeCreateOld) {
+static BUILTIN(F_ActionPartsystCreate) { ParticleAction_SystemCreate(BuiltinArgs(argc, args).Raw(0).Round()); }
+static BUILTIN(F_ActionPartsystDestroy) { ParticleAction_SystemDestroy(); }
+static BUILTIN(F_ActionPartsystClear) { ParticleAction_SystemClear(); }
+static BUILTIN(F_ActionParttypeCreateOld) {
   const BuiltinArgs a(argc, args);
   ParticleAction_TypeCreateOld(a.Raw(0).Round(), a.Raw(1).Round(), a.Raw(2).Single(), a.Raw(3).Single(), Colour(a, 4),
                                Colour(a, 5));
 }
-BUILTIN(F_ActionParttypeCreate) {
+static BUILTIN(F_ActionParttypeCreate) {
   const BuiltinArgs a(argc, args);
   ParticleAction_TypeCreate(a.Raw(0).Round(), a.Raw(1).Round(), a.Raw(2).Round(), a.Raw(3).Single(), a.Raw(4).Single(),
                             a.Raw(5).Single());
 }
-BUILTIN(F_ActionParttypeColour) {
+static BUILTIN(F_ActionParttypeColour) {
   const BuiltinArgs a(argc, args);
   ParticleAction_TypeColour(a.Raw(0).Round(), a.Raw(1).Round(), Colour(a, 2), Colour(a, 3), a.Raw(4).Single(),
                             a.Raw(5).Single());
 }
-BUILTIN(F_ActionParttypeLife) {
+static BUILTIN(F_ActionParttypeLife) {
   const BuiltinArgs a(argc, args);
   ParticleAction_TypeLife(a.Raw(0).Round(), a.Raw(1).Round(), a.Raw(2).Round());
 }
-BUILTIN(F_ActionParttypeSpeed) {
+static BUILTIN(F_ActionParttypeSpeed) {
   const BuiltinArgs a(argc, args);
   ParticleAction_TypeSpeed(a.Raw(0).Round(), a.Raw(1).Single(), a.Raw(2).Single(), a.Raw(3).Single(), a.Raw(4).Single(),
                            a.Raw(5).Single());
 }
-BUILTIN(F_ActionParttypeGravity) {
+static BUILTIN(F_ActionParttypeGravity) {
   const BuiltinArgs a(argc, args);
   ParticleAction_TypeGravity(a.Raw(0).Round(), a.Raw(1).Single(), a.Raw(2).Single());
 }
-BUILTIN(F_ActionParttypeSecondary) {
+static BUILTIN(F_ActionParttypeSecondary) {
   const BuiltinArgs a(argc, args);
   ParticleAction_TypeSecondary(a.Raw(0).Round(), a.Raw(1).Round(), a.Raw(2).Round(), a.Raw(3).Round(),
                                a.Raw(4).Round());
 }
-BUILTIN(F_ActionPartemitCreate) {
+static BUILTIN(F_ActionPartemitCreate) {
   const BuiltinArgs a(argc, args);
   ParticleAction_EmitterCreate(a.Raw(0).Round(), a.Raw(1).Round(), a.Raw(2).Single(), a.Raw(3).Single(),
                                a.Raw(4).Single(), a.Raw(5).Single());
 }
-BUILTIN(F_ActionPartemitDestroy) { ParticleAction_EmitterDestroy(BuiltinArgs(argc, args).Raw(0).Round()); }
-BUILTIN(F_ActionPartemitBurst) {
+static BUILTIN(F_ActionPartemitDestroy) { ParticleAction_EmitterDestroy(BuiltinArgs(argc, args).Raw(0).Round()); }
+static BUILTIN(F_ActionPartemitBurst) {
   const BuiltinArgs a(argc, args);
   ParticleAction_EmitterBurst(a.Raw(0).Round(), a.Raw(1).Round(), a.Raw(2).Round());
 }
-BUILTIN(F_ActionPartemitStream) {
+static BUILTIN(F_ActionPartemitStream) {
   const BuiltinArgs a(argc, args);
   ParticleAction_EmitterStream(a.Raw(0).Round(), a.Raw(1).Round(), a.Raw(2).Round());
 }
-BUILTIN(F_ActionEffect) {
+static BUILTIN(F_ActionEffect) {
   const BuiltinArgs a(argc, args);
   float x, y;
   Function_ActionPoint(a, 1, self, &x, &y);
   Effect_Create(a.Raw(5).Single() < 0.5f, a.Raw(0).Round(), x, y, a.Raw(3).Round(), Colour(a, 4));
 }
+
+namespace {
+
+// The rows of this file's built-ins in the groups that interleave several files' bindings.
+constexpr SBuiltinEntry kParticleBindings[] = {
+    // kActionFunctions (Function_Action.cpp)
+    {"action_partsyst_create", F_ActionPartsystCreate, 1},
+    {"action_partsyst_destroy", F_ActionPartsystDestroy, 0},
+    {"action_partsyst_clear", F_ActionPartsystClear, 0},
+    {"action_parttype_create_old", F_ActionParttypeCreateOld, 6},
+    {"action_parttype_create", F_ActionParttypeCreate, 6},
+    {"action_parttype_color", F_ActionParttypeColour, 6},
+    {"action_parttype_colour", F_ActionParttypeColour, 6},
+    {"action_parttype_life", F_ActionParttypeLife, 3},
+    {"action_parttype_speed", F_ActionParttypeSpeed, 6},
+    {"action_parttype_gravity", F_ActionParttypeGravity, 3},
+    {"action_parttype_secondary", F_ActionParttypeSecondary, 5},
+    {"action_partemit_create", F_ActionPartemitCreate, 6},
+    {"action_partemit_destroy", F_ActionPartemitDestroy, 1},
+    {"action_partemit_burst", F_ActionPartemitBurst, 3},
+    {"action_partemit_stream", F_ActionPartemitStream, 3},
+    {"action_effect", F_ActionEffect, 6},
+};
+
+}  // namespace
+
+std::span<const SBuiltinEntry> Function_ParticleBindings() { return kParticleBindings; }

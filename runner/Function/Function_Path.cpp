@@ -17,19 +17,19 @@
 
 // ---- Rows of the action group (Function_Action.cpp) -------------------------------------------------------
 
-BUILTIN(F_ActionPath) {
+static BUILTIN(F_ActionPath) {
   const BuiltinArgs a(argc, args);
   if (self != nullptr) {
     Path_Start(self, a.Raw(0).Round(), a.Raw(1).Single(), 1.0f, 0.0f, !a.Raw(3).FlagFromHalf(), a.Raw(2).Round());
   }
 }
-BUILTIN(F_ActionPathEnd) {
+static BUILTIN(F_ActionPathEnd) {
   if (self != nullptr) Path_Start(self, -1, 0.0f, 1.0f, 0.0f, true, 0);
 }
 
 // ---- Rows of the primitive drawing group (Function_Graphics_Primitives.cpp) -------------------------------
 
-BUILTIN(F_DrawPath) {
+static BUILTIN(F_DrawPath) {
   const BuiltinArgs a(argc, args);
   const int32_t index = a.Raw(0).Round();
   const CPath* path = Path_Exists(index) ? Path_Get(index) : nullptr;
@@ -44,7 +44,7 @@ BUILTIN(F_DrawPath) {
 
 // ---- Paths -------------------------------------------------------------------------------------------
 
-BUILTIN(F_PathStart) {
+static BUILTIN(F_PathStart) {
   const BuiltinArgs a(argc, args);
   // Relative below 0.5 (not "not from 0.5": NaN is absolute).
   if (self != nullptr) {
@@ -52,10 +52,10 @@ BUILTIN(F_PathStart) {
                a.Checked(2).Round());
   }
 }
-BUILTIN(F_PathEnd) {
+static BUILTIN(F_PathEnd) {
   if (self != nullptr) Path_Start(self, -1, 0.0f, 1.0f, 0.0f, false, 0);
 }
-BUILTIN(F_GridPath) {
+static BUILTIN(F_GridPath) {
   const BuiltinArgs a(argc, args);
   CPath* path = Path_Get(a.Checked(1).Round());
   if (path == nullptr) {
@@ -69,29 +69,31 @@ BUILTIN(F_GridPath) {
 
 // ---- Rows of the resource group (Function_Resource.cpp) ---------------------------------------------------
 
-BUILTIN(F_PathExists) {
+static BUILTIN(F_PathExists) {
   CodeValue_SetReal(result, Path_Exists(Function_ResourceIndex(BuiltinArgs(argc, args), 0)) ? 1.0 : 0.0);
 }
-BUILTIN(F_PathName) { CodeValue_SetString(result, Path_GetName(Function_ResourceIndex(BuiltinArgs(argc, args), 0))); }
-BUILTIN(F_PathSetKind) {
+static BUILTIN(F_PathName) {
+  CodeValue_SetString(result, Path_GetName(Function_ResourceIndex(BuiltinArgs(argc, args), 0)));
+}
+static BUILTIN(F_PathSetKind) {
   const BuiltinArgs a(argc, args);
   if (CPath* p = Function_PathArg(a)) p->SetKind(a.Raw(1).Round());
 }
-BUILTIN(F_PathSetClosed) {
+static BUILTIN(F_PathSetClosed) {
   const BuiltinArgs a(argc, args);
   if (CPath* p = Function_PathArg(a)) p->SetClosed(a.Raw(1).FlagFromHalf());
 }
-BUILTIN(F_PathSetPrecision) {
+static BUILTIN(F_PathSetPrecision) {
   const BuiltinArgs a(argc, args);
   if (CPath* p = Function_PathArg(a)) p->SetPrecision(a.Raw(1).Round());
 }
-BUILTIN(F_PathAdd) { CodeValue_SetReal(result, Path_Add()); }
-BUILTIN(F_PathDuplicate) {
+static BUILTIN(F_PathAdd) { CodeValue_SetReal(result, Path_Add()); }
+static BUILTIN(F_PathDuplicate) {
   const int32_t copy = Path_Duplicate(Function_ResourceIndex(BuiltinArgs(argc, args), 0));
   if (copy < 0) VM_RuntimeError("Trying to duplicate non-existing path.");
   CodeValue_SetReal(result, copy);
 }
-BUILTIN(F_PathAssign) {
+static BUILTIN(F_PathAssign) {
   const BuiltinArgs a(argc, args);
   const int32_t to = Function_ResourceIndex(a, 0), from = Function_ResourceIndex(a, 1);
   if (to == from && Path_Exists(to)) {
@@ -100,7 +102,7 @@ BUILTIN(F_PathAssign) {
     VM_RuntimeError("Error assigning a path.");
   }
 }
-BUILTIN(F_PathAppend) {
+static BUILTIN(F_PathAppend) {
   const BuiltinArgs a(argc, args);
   CPath* to = Path_Get(Function_ResourceIndex(a, 0));
   const CPath* from = Path_Get(Function_ResourceIndex(a, 1));
@@ -108,38 +110,76 @@ BUILTIN(F_PathAppend) {
   if (from == nullptr) return VM_RuntimeError("Appending a non-existing path.");
   to->Append(from);
 }
-BUILTIN(F_PathDelete) {
+static BUILTIN(F_PathDelete) {
   const bool deleted = Path_Delete(Function_ResourceIndex(BuiltinArgs(argc, args), 0));
   if (!deleted) VM_RuntimeError("Trying to delete non-existing path.");
   CodeValue_SetReal(result, deleted ? 1.0 : 0.0);
 }
-BUILTIN(F_PathAddPoint) {
+static BUILTIN(F_PathAddPoint) {
   const BuiltinArgs a(argc, args);
   if (CPath* p = Function_PathArg(a)) p->AddPoint(a.Raw(1).Single(), a.Raw(2).Single(), a.Raw(3).Single());
 }
-BUILTIN(F_PathInsertPoint) {
+static BUILTIN(F_PathInsertPoint) {
   const BuiltinArgs a(argc, args);
   if (CPath* p = Function_PathArg(a))
     p->InsertPoint(a.Raw(1).Round(), a.Raw(2).Single(), a.Raw(3).Single(), a.Raw(4).Single());
 }
-BUILTIN(F_PathChangePoint) {
+static BUILTIN(F_PathChangePoint) {
   const BuiltinArgs a(argc, args);
   if (CPath* p = Function_PathArg(a))
     p->ChangePoint(a.Raw(1).Round(), a.Raw(2).Single(), a.Raw(3).Single(), a.Raw(4).Single());
 }
-BUILTIN(F_PathDeletePoint) {
+static BUILTIN(F_PathDeletePoint) {
   const BuiltinArgs a(argc, args);
   if (CPath* p = Function_PathArg(a)) p->DeletePoint(a.Raw(1).Round());
 }
-BUILTIN(F_PathRotate) {
+static BUILTIN(F_PathRotate) {
   const BuiltinArgs a(argc, args);
   if (CPath* p = Function_PathArg(a)) p->Rotate(a.Raw(1).Single());
 }
-BUILTIN(F_PathRescale) {
+static BUILTIN(F_PathRescale) {
   const BuiltinArgs a(argc, args);
   if (CPath* p = Function_PathArg(a)) p->Rescale(a.Raw(1).Single(), a.Raw(2).Single());
 }
-BUILTIN(F_PathShift) {
+static BUILTIN(F_PathShift) {
   const BuiltinArgs a(argc, args);
   if (CPath* p = Function_PathArg(a)) p->Shift(a.Raw(1).Single(), a.Raw(2).Single());
 }
+
+namespace {
+
+// The rows of this file's built-ins in the groups that interleave several files' bindings.
+constexpr SBuiltinEntry kPathBindings[] = {
+    // kActionFunctions (Function_Action.cpp)
+    {"action_path", F_ActionPath, 4},
+    {"action_path_end", F_ActionPathEnd, 0},
+    // kPrimitivesBuiltins (Function_Graphics_Primitives.cpp)
+    {"draw_path", F_DrawPath, 4},
+    // kMotionBuiltins (Function_Motion.cpp)
+    {"path_start", F_PathStart, 4},
+    {"path_end", F_PathEnd, 0},
+    {"mp_grid_path", F_GridPath, 7},
+    // kPathScriptBuiltins (Function_Resource.cpp)
+    {"path_exists", F_PathExists, 1},
+    {"path_name", F_PathName, 1},
+    {"path_get_name", F_PathName, 1},
+    {"path_set_kind", F_PathSetKind, 2},
+    {"path_set_closed", F_PathSetClosed, 2},
+    {"path_set_precision", F_PathSetPrecision, 2},
+    {"path_add", F_PathAdd, 0},
+    {"path_duplicate", F_PathDuplicate, 1},
+    {"path_assign", F_PathAssign, 2},
+    {"path_append", F_PathAppend, 2},
+    {"path_delete", F_PathDelete, 1},
+    {"path_add_point", F_PathAddPoint, 4},
+    {"path_insert_point", F_PathInsertPoint, 5},
+    {"path_change_point", F_PathChangePoint, 5},
+    {"path_delete_point", F_PathDeletePoint, 2},
+    {"path_rotate", F_PathRotate, 2},
+    {"path_rescale", F_PathRescale, 3},
+    {"path_shift", F_PathShift, 3},
+};
+
+}  // namespace
+
+std::span<const SBuiltinEntry> Function_PathBindings() { return kPathBindings; }

@@ -20,7 +20,7 @@
 
 // ---- Rows of the buffer group (Function_Buffer.cpp) -------------------------------------------------------
 
-BUILTIN(F_BufferSaveAsync) {
+static BUILTIN(F_BufferSaveAsync) {
   CodeValue_SetReal(result, -1.0);
   const BuiltinArgs a(argc, args);
   if (!Function_BufferValid(a, "rsrr", "buffer_save_async: ")) return;
@@ -28,7 +28,7 @@ BUILTIN(F_BufferSaveAsync) {
                                                 Function_BufferInt(a, 3)));
 }
 
-BUILTIN(F_BufferLoadAsync) {
+static BUILTIN(F_BufferLoadAsync) {
   CodeValue_SetReal(result, -1.0);
   const BuiltinArgs a(argc, args);
   if (!Function_BufferValid(a, "rsrr", "buffer_load_async: ")) return;
@@ -36,14 +36,14 @@ BUILTIN(F_BufferLoadAsync) {
                                                 Function_BufferInt(a, 3)));
 }
 
-BUILTIN(F_BufferAsyncGroupBegin) {
+static BUILTIN(F_BufferAsyncGroupBegin) {
   const BuiltinArgs a(argc, args);
   Run_BufferAsyncGroupBegin(a.TextOrNull(0));
 }
 
-BUILTIN(F_BufferAsyncGroupEnd) { CodeValue_SetReal(result, Run_BufferAsyncGroupEnd()); }
+static BUILTIN(F_BufferAsyncGroupEnd) { CodeValue_SetReal(result, Run_BufferAsyncGroupEnd()); }
 
-BUILTIN(F_BufferAsyncGroupOption) {
+static BUILTIN(F_BufferAsyncGroupOption) {
   CodeValue_SetReal(result, 0.0);
   const BuiltinArgs a(argc, args);
   if (a.IsString(0) && a.Has(1)) CodeValue_SetReal(result, Run_BufferAsyncGroupOption(a[0].str, &a[1]));
@@ -51,22 +51,22 @@ BUILTIN(F_BufferAsyncGroupOption) {
 
 // ---- Rows of the game group (Function_Motion.cpp) ---------------------------------------------------------
 
-BUILTIN(F_GameSave) {
+static BUILTIN(F_GameSave) {
   const BuiltinArgs a(argc, args);
   CodeValue_SetReal(result, -1.0);
   if (argc == 1 && a.IsString(0)) Game_Save(a.TextOrNull(0));
 }
-BUILTIN(F_GameLoad) {
+static BUILTIN(F_GameLoad) {
   const BuiltinArgs a(argc, args);
   CodeValue_SetReal(result, -1.0);
   if (argc == 1 && a.IsString(0)) RunGame_RequestLoad(a.TextOrNull(0));
 }
-BUILTIN(F_GameSaveBuffer) {
+static BUILTIN(F_GameSaveBuffer) {
   const BuiltinArgs a(argc, args);
   CodeValue_SetReal(result, -1.0);
   if (argc == 1 && a.IsReal(0)) Game_SaveBuffer(CodeBuffer_Find(a.Raw(0).Round()));
 }
-BUILTIN(F_GameLoadBuffer) {
+static BUILTIN(F_GameLoadBuffer) {
   const BuiltinArgs a(argc, args);
   CodeValue_SetReal(result, -1.0);
   if (argc == 1 && a.IsReal(0)) Game_LoadBuffer(CodeBuffer_Find(a.Raw(0).Round()));
@@ -76,7 +76,7 @@ BUILTIN(F_GameLoadBuffer) {
 
 // Current form: file, frames, remove-back, smooth, xorig, yorig; older: file, frames, precise,
 // transparent, smooth, preload, xorig, yorig.
-BUILTIN(F_SpriteAdd) {
+static BUILTIN(F_SpriteAdd) {
   const BuiltinArgs a(argc, args);
   SSpriteLoadOptions o;
   o.frames = a.Raw(1).Round();
@@ -96,7 +96,7 @@ BUILTIN(F_SpriteAdd) {
   CodeValue_SetReal(result, Run_ImageRequestAddSprite(a.TextOrNull(0), o));
 }
 
-BUILTIN(F_SpriteReplace) {
+static BUILTIN(F_SpriteReplace) {
   const BuiltinArgs a(argc, args);
   CodeValue_SetReal(result, 0.0);
   const int32_t sprite = a.Raw(0).Round();
@@ -128,7 +128,7 @@ BUILTIN(F_SpriteReplace) {
 }
 
 // Added backgrounds are not preloaded (as sprite_add's sprites are not).
-BUILTIN(F_BackgroundAdd) {
+static BUILTIN(F_BackgroundAdd) {
   const BuiltinArgs a(argc, args);
   SBackgroundLoadOptions o;
   o.removeBackground = a.Raw(1).FlagFromHalf();
@@ -137,7 +137,7 @@ BUILTIN(F_BackgroundAdd) {
   CodeValue_SetReal(result, Run_ImageRequestAddBackground(a.TextOrNull(0), o));
 }
 
-BUILTIN(F_BackgroundReplace) {
+static BUILTIN(F_BackgroundReplace) {
   const BuiltinArgs a(argc, args);
   CodeValue_SetReal(result, 0.0);
   const int32_t background = a.Raw(0).Round();
@@ -149,3 +149,29 @@ BUILTIN(F_BackgroundReplace) {
   o.preload = preload;
   CodeValue_SetReal(result, Run_ImageRequestReplaceBackground(background, a.TextOrNull(1), o) ? 1.0 : 0.0);
 }
+
+namespace {
+
+// The rows of this file's built-ins in the groups that interleave several files' bindings.
+constexpr SBuiltinEntry kRunBindings[] = {
+    // kBufferTable (Function_Buffer.cpp)
+    {"buffer_save_async", F_BufferSaveAsync, 4},
+    {"buffer_load_async", F_BufferLoadAsync, 4},
+    {"buffer_async_group_begin", F_BufferAsyncGroupBegin, 1},
+    {"buffer_async_group_end", F_BufferAsyncGroupEnd, 0},
+    {"buffer_async_group_option", F_BufferAsyncGroupOption, 2},
+    // kMotionBuiltins (Function_Motion.cpp)
+    {"game_save", F_GameSave, 1},
+    {"game_load", F_GameLoad, 1},
+    {"game_save_buffer", F_GameSaveBuffer, 1},
+    {"game_load_buffer", F_GameLoadBuffer, 1},
+    // kResourceBuiltins (Function_Resource.cpp)
+    {"sprite_add", F_SpriteAdd, 6},
+    {"sprite_replace", F_SpriteReplace, 7},
+    {"background_add", F_BackgroundAdd, 3},
+    {"background_replace", F_BackgroundReplace, 4},
+};
+
+}  // namespace
+
+std::span<const SBuiltinEntry> Function_RunBindings() { return kRunBindings; }

@@ -19,7 +19,7 @@
 
 // ---- Rows of the display group (Function_Display.cpp) -----------------------------------------------------
 
-BUILTIN(F_DrawEnableDrawEvent) {
+static BUILTIN(F_DrawEnableDrawEvent) {
   const BuiltinArgs a(argc, args);
   if (argc != 1) {
     VM_RuntimeError("Illegal argument count");
@@ -32,11 +32,11 @@ BUILTIN(F_DrawEnableDrawEvent) {
   Scene_State().drawEventEnabled = a.Raw(0).FlagFromHalf();
 }
 
-BUILTIN(F_DrawGetPixelExt) {
+static BUILTIN(F_DrawGetPixelExt) {
   const BuiltinArgs a(argc, args);
   CodeValue_SetReal(result, static_cast<double>(Scene_GetRoomPixel(a.Raw(0).Single(), a.Raw(1).Single())));
 }
-BUILTIN(F_DrawGetPixel) {
+static BUILTIN(F_DrawGetPixel) {
   const BuiltinArgs a(argc, args);
   CodeValue_SetReal(result, static_cast<double>(Scene_GetRoomPixel(a.Raw(0).Single(), a.Raw(1).Single()) & 0xFFFFFFu));
 }
@@ -45,7 +45,7 @@ BUILTIN(F_DrawGetPixel) {
 
 // Resource ids are floored, except sprite_get_texture's, which rounds; sub-images pass through single
 // precision.
-BUILTIN(F_SpriteGetUVs) {
+static BUILTIN(F_SpriteGetUVs) {
   const BuiltinArgs a(argc, args);
   const int32_t sprite = a.Raw(0).Floor();
   if (!Sprite_Exists(sprite)) {
@@ -59,7 +59,7 @@ BUILTIN(F_SpriteGetUVs) {
   Function_ReturnUVs(result, Scene_SpriteImage(sprite, Scene_SubImage(a.Raw(1).FloorSingle(), self)).entry);
 }
 
-BUILTIN(F_SpriteGetTexture) {
+static BUILTIN(F_SpriteGetTexture) {
   const BuiltinArgs a(argc, args);
   const int32_t sprite = a.Raw(0).Round();
   if (!Sprite_Exists(sprite)) {
@@ -83,7 +83,7 @@ BUILTIN(F_SpriteGetTexture) {
 
 // ---- Rows of the platform group (Function_Shell.cpp) ------------------------------------------------------
 
-BUILTIN(F_AppSurfaceDrawEnable) {
+static BUILTIN(F_AppSurfaceDrawEnable) {
   const BuiltinArgs a(argc, args);
   CodeValue_SetReal(result, 0.0);
   if (a.Count() != 1 || a.Kind(0) != VALUE_REAL) {
@@ -91,8 +91,30 @@ BUILTIN(F_AppSurfaceDrawEnable) {
   }
   Scene_SetApplicationSurfaceDrawEnabled(a.Raw(0).Real() > 0.5);
 }
-BUILTIN(F_AppSurfaceEnable) {
+static BUILTIN(F_AppSurfaceEnable) {
   CodeValue_SetReal(result, 0.0);
   Scene_SetApplicationSurfaceEnabled(BuiltinArgs(argc, args).Number(0).Real() > 0.5);
 }
-BUILTIN(F_AppSurfaceIsEnabled) { CodeValue_SetReal(result, Scene_GetApplicationSurfaceEnabled() ? 1.0 : 0.0); }
+static BUILTIN(F_AppSurfaceIsEnabled) { CodeValue_SetReal(result, Scene_GetApplicationSurfaceEnabled() ? 1.0 : 0.0); }
+
+namespace {
+
+// The rows of this file's built-ins in the groups that interleave several files' bindings.
+constexpr SBuiltinEntry kSceneBindings[] = {
+    // kDisplayBuiltins (Function_Display.cpp)
+    {"draw_enable_drawevent", F_DrawEnableDrawEvent, 1},
+    // kScreenReadBuiltins (Function_Display.cpp)
+    {"draw_getpixel", F_DrawGetPixel, 2},
+    {"draw_getpixel_ext", F_DrawGetPixelExt, 2},
+    // kTextureBuiltins (Function_Graphics_Textures.cpp)
+    {"sprite_get_uvs", F_SpriteGetUVs, 2},
+    {"sprite_get_texture", F_SpriteGetTexture, 2},
+    // kRemainingRows (Function_Shell.cpp)
+    {"application_surface_draw_enable", F_AppSurfaceDrawEnable, 1},
+    {"application_surface_enable", F_AppSurfaceEnable, 1},
+    {"application_surface_is_enabled", F_AppSurfaceIsEnabled, 0},
+};
+
+}  // namespace
+
+std::span<const SBuiltinEntry> Function_SceneBindings() { return kSceneBindings; }

@@ -12,7 +12,7 @@
 
 // ---- Rows of the action group (Function_Action.cpp) -------------------------------------------------------
 
-BUILTIN(F_ActionExecuteScript) {
+static BUILTIN(F_ActionExecuteScript) {
   const BuiltinArgs a(argc, args);
   SValue copies[5];
   for (int32_t i = 0; i < 5; ++i) {
@@ -31,15 +31,15 @@ BUILTIN(F_ActionExecuteScript) {
 
 // ---- Scripts.
 
-BUILTIN(F_ScriptExists) {
+static BUILTIN(F_ScriptExists) {
   const BuiltinArgs a(argc, args);
   CodeValue_SetReal(result, Script_Exists(a.CheckedInt(0)) ? 1.0 : 0.0);
 }
-BUILTIN(F_ScriptName) {
+static BUILTIN(F_ScriptName) {
   CodeValue_SetString(result, Script_GetName(Function_ResourceIndex(BuiltinArgs(argc, args), 0)));
 }
 
-BUILTIN(F_ScriptGetText) {
+static BUILTIN(F_ScriptGetText) {
   const CScript* script = Script_Get(Function_ResourceIndex(BuiltinArgs(argc, args), 0));
   const char* text = script != nullptr ? script->Text() : nullptr;
   CodeValue_SetString(result, text != nullptr && text[0] != '\0' ? text : nullptr);
@@ -47,7 +47,7 @@ BUILTIN(F_ScriptGetText) {
 
 // The script runner copies the arguments into the shared slots and puts them (and argument_count)
 // back afterwards; at most 15 follow the index.
-BUILTIN(F_ScriptExecute) {
+static BUILTIN(F_ScriptExecute) {
   const BuiltinArgs a(argc, args);
   const int32_t script = a.IsReal(0) ? a.Raw(0).Round() : -1;
   if (!Script_Exists(script)) return VM_RuntimeError("Trying to execute non-existing script.");
@@ -58,3 +58,21 @@ BUILTIN(F_ScriptExecute) {
   Value_Copy(result, &local);
   Value_Free(&local);
 }
+
+namespace {
+
+// The rows of this file's built-ins in the groups that interleave several files' bindings.
+constexpr SBuiltinEntry kScriptBindings[] = {
+    // kActionFunctions (Function_Action.cpp)
+    {"action_execute_script", F_ActionExecuteScript, 6},
+    // kPathScriptBuiltins (Function_Resource.cpp)
+    {"script_exists", F_ScriptExists, 1},
+    {"script_name", F_ScriptName, 1},
+    {"script_get_name", F_ScriptName, 1},
+    {"script_get_text", F_ScriptGetText, 1},
+    {"script_execute", F_ScriptExecute, -1},
+};
+
+}  // namespace
+
+std::span<const SBuiltinEntry> Function_ScriptBindings() { return kScriptBindings; }

@@ -2,8 +2,8 @@
 // (advertising, social networks, phone tiles, consoles: fixed answers), device mice and the GUI size,
 // locale, digests and base64, the pause event, release mode, the application surface switches and
 // the launch of another game. The achievement and purchase rows keep their places for the store.
-// The table keeps the group's fixed order; a row whose work is another area's has its binding in that
-// area's file, declared in Function_Bindings.h.
+// The group's list of names keeps its fixed order; a row whose work is another area's is bound, and kept
+// in the table, of that area's file (Function_AddInOrder).
 #include <cstdint>
 #include <string>
 
@@ -239,72 +239,64 @@ BUILTIN(F_PlayerRun) {
 BUILTIN(F_PlayerRestarted) { CodeValue_SetReal(result, Shell_Restarted() ? 1.0 : 0.0); }
 
 // The runs of rows, in registration order, each under the Part of the module it belongs to.
-constexpr SBuiltinEntry kVirtualKeyRows[] = {
-    {"Qovo_AddVirtualKey", F_VirtualKeyAdd, 5},   {"Qovo_DeleteVirtualKey", F_VirtualKeyDelete, 1},
-    {"Qovo_ShowVirtualKey", F_VirtualKeyShow, 1}, {"Qovo_HideVirtualKey", F_VirtualKeyHide, 1},
-    {"virtual_key_add", F_VirtualKeyAdd, 5},      {"virtual_key_delete", F_VirtualKeyDelete, 1},
-    {"virtual_key_show", F_VirtualKeyShow, 1},    {"virtual_key_hide", F_VirtualKeyHide, 1},
+constexpr const char* kVirtualKeyRows[] = {
+    "Qovo_AddVirtualKey", "Qovo_DeleteVirtualKey", "Qovo_ShowVirtualKey", "Qovo_HideVirtualKey",
+    "virtual_key_add",    "virtual_key_delete",    "virtual_key_show",    "virtual_key_hide",
 };
 
-constexpr SBuiltinEntry kServiceRows[] = {
-    {"Qovo_OpenURL", F_UrlOpen, 1},
-    {"Qovo_OpenURL_ext", F_UrlOpenFirst, 2},
-    {"Qovo_OpenURL_full", F_UrlOpenFirst, 3},
-    {"url_open", F_UrlOpen, 1},
-    {"url_open_ext", F_UrlOpenFirst, 2},
-    {"url_open_full", F_UrlOpenFirst, 3},
-    {"url_get_domain", F_UrlGetDomain, 1},
-    {"Qovo_EnableAds", F_ZeroReals<5>, 5},
-    {"Qovo_DisableAds", F_AdsDisable, 0},
-    {"Qovo_LeaveRating", F_LeaveRating, 4},
-    {"ads_enable", F_ZeroReals<3>, 3},
-    {"ads_disable", F_AdsDisable, 1},
-    {"ads_event", F_ZeroCounted<1>, 1},
-    {"ads_event_preload", F_ZeroCounted<1>, 1},
-    {"ads_get_display_width", F_AdsDisplaySize, 1},
-    {"ads_get_display_height", F_AdsDisplaySize, 1},
-    {"ads_move", F_AdsMove, 3},
-    {"ads_interstitial_available", F_Zero, 0},
-    {"ads_interstitial_display", F_Zero, 0},
-    {"ads_engagement_available", F_Zero, 1},
-    {"ads_engagement_launch", F_Zero, 1},
-    {"ads_engagement_active", F_Zero, 1},
-    {"ads_setup", F_Zero, 2},
-    {"ads_set_reward_callback", F_Zero, 1},
-    {"playhaven_add_notification_badge", F_Zero, 5},
-    {"playhaven_hide_notification_badge", F_Zero, 0},
-    {"playhaven_update_notification_badge", F_Zero, 0},
-    {"playhaven_position_notification_badge", F_Zero, 4},
-    {"pocketchange_display_reward", F_Zero, 0},
-    {"pocketchange_display_shop", F_Zero, 0},
-    {"clickable_add", F_Zero, 6},
-    {"clickable_add_ext", F_Zero, 8},
-    {"clickable_change", F_Zero, 4},
-    {"clickable_change_ext", F_Zero, 5},
-    {"clickable_delete", F_Zero, 1},
-    {"clickable_exists", F_Zero, 1},
-    {"clickable_set_style", F_Zero, 2},
-    {"shop_leave_rating", F_LeaveRating, 4},
-    {"Qovo_GetTimer", F_GetTimer, 0},
-    {"Qovo_GetPlatform", F_ZeroCounted<0>, 0},
-    {"Qovo_GetDevice", F_MinusOneCounted<0>, 0},
-    {"Qovo_GetCPUDetails", F_ZeroCounted<0>, 0},
-    {"Qovo_GetConfig", F_GetConfig, 0},
-    {"get_timer", F_GetTimer, 0},
-    {"os_get_config", F_GetConfig, 0},
-    {"os_get_info", F_OsGetInfo, 0},
+constexpr const char* kServiceRows[] = {
+    "Qovo_OpenURL",
+    "Qovo_OpenURL_ext",
+    "Qovo_OpenURL_full",
+    "url_open",
+    "url_open_ext",
+    "url_open_full",
+    "url_get_domain",
+    "Qovo_EnableAds",
+    "Qovo_DisableAds",
+    "Qovo_LeaveRating",
+    "ads_enable",
+    "ads_disable",
+    "ads_event",
+    "ads_event_preload",
+    "ads_get_display_width",
+    "ads_get_display_height",
+    "ads_move",
+    "ads_interstitial_available",
+    "ads_interstitial_display",
+    "ads_engagement_available",
+    "ads_engagement_launch",
+    "ads_engagement_active",
+    "ads_setup",
+    "ads_set_reward_callback",
+    "playhaven_add_notification_badge",
+    "playhaven_hide_notification_badge",
+    "playhaven_update_notification_badge",
+    "playhaven_position_notification_badge",
+    "pocketchange_display_reward",
+    "pocketchange_display_shop",
+    "clickable_add",
+    "clickable_add_ext",
+    "clickable_change",
+    "clickable_change_ext",
+    "clickable_delete",
+    "clickable_exists",
+    "clickable_set_style",
+    "shop_leave_rating",
+    "Qovo_GetTimer",
+    "Qovo_GetPlatform",
+    "Qovo_GetDevice",
+    "Qovo_GetCPUDetails",
+    "Qovo_GetConfig",
+    "get_timer",
+    "os_get_config",
+    "os_get_info",
 };
 
-constexpr SBuiltinEntry kLocaleRows[] = {
-    {"os_get_language", F_OsGetLanguage, 0},
-    {"os_get_region", F_OsGetRegion, 0},
-    {"code_is_compiled", F_CodeIsCompiled, 0},
-    {"display_get_dpi_x", F_DisplayDpi, 0},
-    {"display_get_dpi_y", F_DisplayDpi, 0},
-    {"display_set_gui_size", F_DisplaySetGuiSize, 2},
-    {"display_get_gui_width", F_DisplayGetGuiWidth, 0},
-    {"display_get_gui_height", F_DisplayGetGuiHeight, 0},
-    {"display_set_gui_maximise", F_DisplaySetGuiMaximise, 2},
+constexpr const char* kLocaleRows[] = {
+    "os_get_language",       "os_get_region",          "code_is_compiled",
+    "display_get_dpi_x",     "display_get_dpi_y",      "display_set_gui_size",
+    "display_get_gui_width", "display_get_gui_height", "display_set_gui_maximise",
 };
 
 constexpr SBuiltinEntry kGuiMouseRows[] = {
@@ -411,59 +403,59 @@ constexpr SBuiltinEntry kVaultRows[] = {
     {"vaultkeepIsLoggedIn", F_EmptyText, 0}, {"vaultkeepIsLoaded", F_EmptyText, 0},
 };
 
-constexpr SBuiltinEntry kRemainingRows[] = {
-    {"immersion_play_effect", F_ImmersionPlayEffect, 1},
-    {"immersion_stop", F_Zero, 0},
-    {"cvl_release_mode", F_ReleaseMode, 1},
-    {"application_surface_draw_enable", F_AppSurfaceDrawEnable, 1},
-    {"application_get_position", F_AppGetPosition, 0},
-    {"application_surface_enable", F_AppSurfaceEnable, 1},
-    {"application_surface_is_enabled", F_AppSurfaceIsEnabled, 0},
-    {"qvg_player_run", F_PlayerRun, 4},
-    {"qvg_player_restarted", F_PlayerRestarted, 0},
-    {"qvg_player_launch_args", F_PlayerLaunchArgs, 0},
-    {"extension_stubfunc_real", F_Zero, 0},
-    {"extension_stubfunc_string", F_EmptyText, 0},
-    {"ps4_share_screenshot_enable", F_MinusOne, 1},
-    {"ps4_share_video_enable", F_MinusOne, 1},
-    {"xboxone_get_user_count", F_MinusOne, 0},
-    {"xboxone_get_user", F_MinusOne, 1},
-    {"xboxone_get_activating_user", F_MinusOne, 1},
-    {"xboxone_user_is_active", F_MinusOne, 1},
-    {"xboxone_user_is_guest", F_MinusOne, 1},
-    {"xboxone_user_is_signed_in", F_MinusOne, 1},
-    {"xboxone_user_is_remote", F_MinusOne, 1},
-    {"xboxone_gamedisplayname_for_user", F_MinusOne, 1},
-    {"xboxone_appdisplayname_for_user", F_MinusOne, 1},
-    {"xboxone_user_id_for_user", F_MinusOne, 1},
-    {"xboxone_agegroup_for_user", F_MinusOne, 1},
-    {"xboxone_gamerscore_for_user", F_MinusOne, 1},
-    {"xboxone_reputation_for_user", F_MinusOne, 1},
-    {"xboxone_user_for_pad", F_MinusOne, 1},
-    {"xboxone_pad_count_for_user", F_MinusOne, 1},
-    {"xboxone_pad_for_user", F_MinusOne, 2},
-    {"xboxone_sponsor_for_user", F_MinusOne, 2},
-    {"xboxone_show_account_picker", F_MinusOne, 2},
-    {"xboxone_sprite_add_from_gamerpicture", F_MinusOne, 4},
-    {"xboxone_show_profile_card_for_user", F_MinusOne, 2},
-    {"xboxone_set_savedata_user", F_MinusOne, 1},
-    {"xboxone_get_savedata_user", F_MinusOne, 0},
-    {"xboxone_get_file_error", F_MinusOne, 0},
-    {"xboxone_was_terminated", F_MinusOne, 0},
-    {"xboxone_is_suspending", F_MinusOne, 0},
-    {"xboxone_is_constrained", F_MinusOne, 0},
-    {"xboxone_suspend", F_MinusOne, 0},
-    {"xboxone_show_help", F_MinusOne, 1},
-    {"xboxone_check_privilege", F_MinusOne, 3},
-    {"xboxone_fire_event", F_MinusOne, -1},
-    {"xboxone_get_stats_for_user", F_MinusOne, -1},
-    {"xboxone_stats_setup", F_MinusOne, 2},
-    {"xboxone_set_rich_presence", F_MinusOne, 3},
-    {"xboxone_establish_connection_ip", F_MinusOne, 3},
-    {"xboxone_establish_connection_user", F_MinusOne, 3},
-    {"xboxone_destroy_connection", F_MinusOne, 1},
-    {"xboxone_create_secure_server", F_MinusOne, 3},
-    {"xboxone_matchmaking_create", F_MinusOne, 1},
+constexpr const char* kRemainingRows[] = {
+    "immersion_play_effect",
+    "immersion_stop",
+    "cvl_release_mode",
+    "application_surface_draw_enable",
+    "application_get_position",
+    "application_surface_enable",
+    "application_surface_is_enabled",
+    "qvg_player_run",
+    "qvg_player_restarted",
+    "qvg_player_launch_args",
+    "extension_stubfunc_real",
+    "extension_stubfunc_string",
+    "ps4_share_screenshot_enable",
+    "ps4_share_video_enable",
+    "xboxone_get_user_count",
+    "xboxone_get_user",
+    "xboxone_get_activating_user",
+    "xboxone_user_is_active",
+    "xboxone_user_is_guest",
+    "xboxone_user_is_signed_in",
+    "xboxone_user_is_remote",
+    "xboxone_gamedisplayname_for_user",
+    "xboxone_appdisplayname_for_user",
+    "xboxone_user_id_for_user",
+    "xboxone_agegroup_for_user",
+    "xboxone_gamerscore_for_user",
+    "xboxone_reputation_for_user",
+    "xboxone_user_for_pad",
+    "xboxone_pad_count_for_user",
+    "xboxone_pad_for_user",
+    "xboxone_sponsor_for_user",
+    "xboxone_show_account_picker",
+    "xboxone_sprite_add_from_gamerpicture",
+    "xboxone_show_profile_card_for_user",
+    "xboxone_set_savedata_user",
+    "xboxone_get_savedata_user",
+    "xboxone_get_file_error",
+    "xboxone_was_terminated",
+    "xboxone_is_suspending",
+    "xboxone_is_constrained",
+    "xboxone_suspend",
+    "xboxone_show_help",
+    "xboxone_check_privilege",
+    "xboxone_fire_event",
+    "xboxone_get_stats_for_user",
+    "xboxone_stats_setup",
+    "xboxone_set_rich_presence",
+    "xboxone_establish_connection_ip",
+    "xboxone_establish_connection_user",
+    "xboxone_destroy_connection",
+    "xboxone_create_secure_server",
+    "xboxone_matchmaking_create",
 };
 
 struct SConstant {
@@ -581,10 +573,10 @@ void Qovo_RegisterFunctions() {
   Function_AchievementsStart();
   IAP_RegisterFunctions();
   Function_AchievementsMarkUnavailable();
-  Function_AddTable(kVirtualKeyRows);
+  Function_AddInOrder(kVirtualKeyRows);
   Function_RegisterAchievements();
-  Function_AddTable(kServiceRows);
-  Function_AddTable(kLocaleRows);
+  Function_AddInOrder(kServiceRows);
+  Function_AddInOrder(kLocaleRows);
   Function_AddTable(kGuiMouseRows);
   Function_AddTable(kPictureRows);
   Function_RegisterSocial();
@@ -595,7 +587,7 @@ void Qovo_RegisterFunctions() {
   Function_AddTable(kSystemRows);
   Function_AddTable(kPhoneTileRows);
   Function_AddTable(kVaultRows);
-  Function_AddTable(kRemainingRows);
+  Function_AddInOrder(kRemainingRows);
 }
 
 void Qovo_RegisterConstants() {
@@ -604,12 +596,158 @@ void Qovo_RegisterConstants() {
 
 // ---- Rows of the Windows 8 group (Function_Win8.cpp) ------------------------------------------------------
 
-BUILTIN(F_Win8Unsupported) {
+static BUILTIN(F_Win8Unsupported) {
   DebugConsole.Output("Windows8 functionality not supported\n");
   CodeValue_SetReal(result, 0.0);
 }
-BUILTIN(F_PushLocalNotification) {
+static BUILTIN(F_PushLocalNotification) {
   DebugConsole.Output("Push notification functionality not supported on this platform\n");
   CodeValue_SetReal(result, 0.0);
 }
-BUILTIN(F_PushNone) { CodeValue_SetReal(result, -1.0); }
+static BUILTIN(F_PushNone) { CodeValue_SetReal(result, -1.0); }
+
+namespace {
+
+// The rows of this file's built-ins in the groups that interleave several files' bindings.
+constexpr SBuiltinEntry kShellBindings[] = {
+    // kServiceRows (Function_Shell.cpp)
+    {"Qovo_OpenURL", F_UrlOpen, 1},
+    {"Qovo_OpenURL_ext", F_UrlOpenFirst, 2},
+    {"Qovo_OpenURL_full", F_UrlOpenFirst, 3},
+    {"url_open", F_UrlOpen, 1},
+    {"url_open_ext", F_UrlOpenFirst, 2},
+    {"url_open_full", F_UrlOpenFirst, 3},
+    {"url_get_domain", F_UrlGetDomain, 1},
+    {"Qovo_EnableAds", F_ZeroReals<5>, 5},
+    {"Qovo_DisableAds", F_AdsDisable, 0},
+    {"Qovo_LeaveRating", F_LeaveRating, 4},
+    {"ads_enable", F_ZeroReals<3>, 3},
+    {"ads_disable", F_AdsDisable, 1},
+    {"ads_event", F_ZeroCounted<1>, 1},
+    {"ads_event_preload", F_ZeroCounted<1>, 1},
+    {"ads_get_display_width", F_AdsDisplaySize, 1},
+    {"ads_get_display_height", F_AdsDisplaySize, 1},
+    {"ads_move", F_AdsMove, 3},
+    {"ads_interstitial_available", F_Zero, 0},
+    {"ads_interstitial_display", F_Zero, 0},
+    {"ads_engagement_available", F_Zero, 1},
+    {"ads_engagement_launch", F_Zero, 1},
+    {"ads_engagement_active", F_Zero, 1},
+    {"ads_setup", F_Zero, 2},
+    {"ads_set_reward_callback", F_Zero, 1},
+    {"playhaven_add_notification_badge", F_Zero, 5},
+    {"playhaven_hide_notification_badge", F_Zero, 0},
+    {"playhaven_update_notification_badge", F_Zero, 0},
+    {"playhaven_position_notification_badge", F_Zero, 4},
+    {"pocketchange_display_reward", F_Zero, 0},
+    {"pocketchange_display_shop", F_Zero, 0},
+    {"clickable_add", F_Zero, 6},
+    {"clickable_add_ext", F_Zero, 8},
+    {"clickable_change", F_Zero, 4},
+    {"clickable_change_ext", F_Zero, 5},
+    {"clickable_delete", F_Zero, 1},
+    {"clickable_exists", F_Zero, 1},
+    {"clickable_set_style", F_Zero, 2},
+    {"shop_leave_rating", F_LeaveRating, 4},
+    {"Qovo_GetPlatform", F_ZeroCounted<0>, 0},
+    {"Qovo_GetDevice", F_MinusOneCounted<0>, 0},
+    {"Qovo_GetCPUDetails", F_ZeroCounted<0>, 0},
+    {"os_get_info", F_OsGetInfo, 0},
+    // kLocaleRows (Function_Shell.cpp)
+    {"os_get_language", F_OsGetLanguage, 0},
+    {"os_get_region", F_OsGetRegion, 0},
+    {"code_is_compiled", F_CodeIsCompiled, 0},
+    {"display_get_dpi_x", F_DisplayDpi, 0},
+    {"display_get_dpi_y", F_DisplayDpi, 0},
+    // kRemainingRows (Function_Shell.cpp)
+    {"immersion_play_effect", F_ImmersionPlayEffect, 1},
+    {"immersion_stop", F_Zero, 0},
+    {"cvl_release_mode", F_ReleaseMode, 1},
+    {"qvg_player_run", F_PlayerRun, 4},
+    {"qvg_player_restarted", F_PlayerRestarted, 0},
+    {"extension_stubfunc_real", F_Zero, 0},
+    {"extension_stubfunc_string", F_EmptyText, 0},
+    {"ps4_share_screenshot_enable", F_MinusOne, 1},
+    {"ps4_share_video_enable", F_MinusOne, 1},
+    {"xboxone_get_user_count", F_MinusOne, 0},
+    {"xboxone_get_user", F_MinusOne, 1},
+    {"xboxone_get_activating_user", F_MinusOne, 1},
+    {"xboxone_user_is_active", F_MinusOne, 1},
+    {"xboxone_user_is_guest", F_MinusOne, 1},
+    {"xboxone_user_is_signed_in", F_MinusOne, 1},
+    {"xboxone_user_is_remote", F_MinusOne, 1},
+    {"xboxone_gamedisplayname_for_user", F_MinusOne, 1},
+    {"xboxone_appdisplayname_for_user", F_MinusOne, 1},
+    {"xboxone_user_id_for_user", F_MinusOne, 1},
+    {"xboxone_agegroup_for_user", F_MinusOne, 1},
+    {"xboxone_gamerscore_for_user", F_MinusOne, 1},
+    {"xboxone_reputation_for_user", F_MinusOne, 1},
+    {"xboxone_user_for_pad", F_MinusOne, 1},
+    {"xboxone_pad_count_for_user", F_MinusOne, 1},
+    {"xboxone_pad_for_user", F_MinusOne, 2},
+    {"xboxone_sponsor_for_user", F_MinusOne, 2},
+    {"xboxone_show_account_picker", F_MinusOne, 2},
+    {"xboxone_sprite_add_from_gamerpicture", F_MinusOne, 4},
+    {"xboxone_show_profile_card_for_user", F_MinusOne, 2},
+    {"xboxone_set_savedata_user", F_MinusOne, 1},
+    {"xboxone_get_savedata_user", F_MinusOne, 0},
+    {"xboxone_get_file_error", F_MinusOne, 0},
+    {"xboxone_was_terminated", F_MinusOne, 0},
+    {"xboxone_is_suspending", F_MinusOne, 0},
+    {"xboxone_is_constrained", F_MinusOne, 0},
+    {"xboxone_suspend", F_MinusOne, 0},
+    {"xboxone_show_help", F_MinusOne, 1},
+    {"xboxone_check_privilege", F_MinusOne, 3},
+    {"xboxone_fire_event", F_MinusOne, -1},
+    {"xboxone_get_stats_for_user", F_MinusOne, -1},
+    {"xboxone_stats_setup", F_MinusOne, 2},
+    {"xboxone_set_rich_presence", F_MinusOne, 3},
+    {"xboxone_establish_connection_ip", F_MinusOne, 3},
+    {"xboxone_establish_connection_user", F_MinusOne, 3},
+    {"xboxone_destroy_connection", F_MinusOne, 1},
+    {"xboxone_create_secure_server", F_MinusOne, 3},
+    {"xboxone_matchmaking_create", F_MinusOne, 1},
+    // kWin8Builtins (Function_Win8.cpp)
+    {"win8_livetile_tile_notification", F_Win8Unsupported, 4},
+    {"win8_livetile_tile_clear", F_Win8Unsupported, 0},
+    {"win8_livetile_badge_notification", F_Win8Unsupported, 1},
+    {"win8_livetile_badge_clear", F_Win8Unsupported, 0},
+    {"win8_livetile_queue_enable", F_Win8Unsupported, 1},
+    {"win8_appbar_enable", F_Win8Unsupported, 1},
+    {"win8_appbar_add_element", F_Win8Unsupported, 6},
+    {"win8_appbar_remove_element", F_Win8Unsupported, 1},
+    {"win8_share_image", F_Win8Unsupported, 3},
+    {"win8_share_screenshot", F_Win8Unsupported, 2},
+    {"win8_share_file", F_Win8Unsupported, 3},
+    {"win8_share_url", F_Win8Unsupported, 3},
+    {"win8_share_text", F_Win8Unsupported, 3},
+    {"win8_settingscharm_add_entry", F_Win8Unsupported, 2},
+    {"win8_settingscharm_add_html_entry", F_Win8Unsupported, 3},
+    {"win8_settingscharm_add_xaml_entry", F_Win8Unsupported, 4},
+    {"win8_settingscharm_set_xaml_property", F_Win8Unsupported, 4},
+    {"win8_settingscharm_get_xaml_property", F_Win8Unsupported, 3},
+    {"win8_settingscharm_remove_entry", F_Win8Unsupported, 1},
+    {"win8_search_enable", F_Win8Unsupported, 1},
+    {"win8_search_disable", F_Win8Unsupported, 0},
+    {"win8_search_add_suggestions", F_Win8Unsupported, 1},
+    {"win8_device_touchscreen_available", F_Win8Unsupported, 0},
+    {"win8_secondarytile_pin", F_Win8Unsupported, 8},
+    {"win8_secondarytile_delete", F_Win8Unsupported, 1},
+    {"win8_secondarytile_badge_notification", F_Win8Unsupported, 2},
+    {"win8_livetile_notification_begin", F_Win8Unsupported, 1},
+    {"win8_livetile_notification_secondary_begin", F_Win8Unsupported, 2},
+    {"win8_livetile_notification_expiry", F_Win8Unsupported, 1},
+    {"win8_livetile_notification_tag", F_Win8Unsupported, 1},
+    {"win8_livetile_notification_text_add", F_Win8Unsupported, 1},
+    {"win8_livetile_notification_image_add", F_Win8Unsupported, 1},
+    {"win8_livetile_notification_end", F_Win8Unsupported, 0},
+    // kPushBuiltins (Function_Win8.cpp)
+    {"push_local_notification", F_PushLocalNotification, 4},
+    {"push_get_first_local_notification", F_PushNone, 1},
+    {"push_get_next_local_notification", F_PushNone, 1},
+    {"push_cancel_local_notification", F_PushNone, 1},
+};
+
+}  // namespace
+
+std::span<const SBuiltinEntry> Function_ShellBindings() { return kShellBindings; }

@@ -49,14 +49,14 @@ bool CheckSave(int32_t sprite, const char* file, const char* vectorMessage) {
 
 }  // namespace
 
-BUILTIN(F_SpriteExists) {
+static BUILTIN(F_SpriteExists) {
   CodeValue_SetReal(result, Sprite_Exists(Function_ResourceIndex(BuiltinArgs(argc, args), 0)) ? 1.0 : 0.0);
 }
-BUILTIN(F_SpriteName) {
+static BUILTIN(F_SpriteName) {
   CodeValue_SetString(result, Sprite_GetName(Function_ResourceIndex(BuiltinArgs(argc, args), 0)));
 }
 
-BUILTIN(F_SpriteSetOffset) {
+static BUILTIN(F_SpriteSetOffset) {
   const BuiltinArgs a(argc, args);
   const int32_t sprite = Function_ResourceIndex(a, 0);
   CSprite* s = Sprite_Get(sprite);
@@ -64,7 +64,7 @@ BUILTIN(F_SpriteSetOffset) {
   s->SetOrigin(a.Raw(1).Round(), a.Raw(2).Round());
   Room_MarkInstancesOfSprite(sprite);
 }
-BUILTIN(F_SpriteSetBBoxMode) {
+static BUILTIN(F_SpriteSetBBoxMode) {
   const BuiltinArgs a(argc, args);
   const int32_t sprite = Function_ResourceIndex(a, 0);
   CSprite* s = Sprite_Get(sprite);
@@ -72,7 +72,7 @@ BUILTIN(F_SpriteSetBBoxMode) {
   s->SetBBoxMode(a.Raw(1).Round());
   Room_MarkInstancesOfSprite(sprite);
 }
-BUILTIN(F_SpriteSetBBox) {
+static BUILTIN(F_SpriteSetBBox) {
   const BuiltinArgs a(argc, args);
   const int32_t sprite = Function_ResourceIndex(a, 0);
   CSprite* s = Sprite_Get(sprite);
@@ -80,7 +80,7 @@ BUILTIN(F_SpriteSetBBox) {
   s->SetBBox(a.Raw(1).Round(), a.Raw(2).Round(), a.Raw(3).Round(), a.Raw(4).Round());
   Room_MarkInstancesOfSprite(sprite);
 }
-BUILTIN(F_SpriteSetPrecise) {
+static BUILTIN(F_SpriteSetPrecise) {
   const BuiltinArgs a(argc, args);
   const int32_t sprite = Function_ResourceIndex(a, 0);
   CSprite* s = Sprite_Get(sprite);
@@ -95,14 +95,14 @@ BUILTIN(F_SpriteSetPrecise) {
   Room_MarkInstancesOfSprite(sprite);
 }
 
-BUILTIN(F_SpriteDelete) {
+static BUILTIN(F_SpriteDelete) {
   const int32_t sprite = Function_ResourceIndex(BuiltinArgs(argc, args), 0);
   const bool deleted = Sprite_Delete(sprite);
   if (!deleted) VM_RuntimeError("Trying to delete non-existing sprite.");
   CodeValue_SetReal(result, deleted ? 1.0 : 0.0);
 }
 
-BUILTIN(F_SpriteAssign) {
+static BUILTIN(F_SpriteAssign) {
   const BuiltinArgs a(argc, args);
   CSprite* to = Sprite_Get(Function_ResourceIndex(a, 0));
   const CSprite* from = Sprite_Get(Function_ResourceIndex(a, 1));
@@ -122,7 +122,7 @@ BUILTIN(F_SpriteAssign) {
   if (!to->Assign(*from)) VM_RuntimeError("Error assigning a sprite.");
 }
 
-BUILTIN(F_SpriteSetAlphaFromSprite) {
+static BUILTIN(F_SpriteSetAlphaFromSprite) {
   const BuiltinArgs a(argc, args);
   CSprite* to = Sprite_Get(Function_ResourceIndex(a, 0));
   const CSprite* from = Sprite_Get(Function_ResourceIndex(a, 1));
@@ -139,7 +139,7 @@ BUILTIN(F_SpriteSetAlphaFromSprite) {
 }
 
 // The tolerance is an alpha 0..255.
-BUILTIN(F_SpriteCollisionMask) {
+static BUILTIN(F_SpriteCollisionMask) {
   const BuiltinArgs a(argc, args);
   const int32_t sprite = Function_ResourceIndex(a, 0);
   CSprite* s = Sprite_Get(sprite);
@@ -153,7 +153,7 @@ BUILTIN(F_SpriteCollisionMask) {
 
 // Current form: x, y, w, h, remove-back, smooth, xorig, yorig; older: x, y, w, h, precise, transparent,
 // smooth, preload, xorig, yorig.
-BUILTIN(F_SpriteCreateFromScreen) {
+static BUILTIN(F_SpriteCreateFromScreen) {
   const BuiltinArgs a(argc, args);
   int32_t index;
   if (argc == 10) {
@@ -170,7 +170,7 @@ BUILTIN(F_SpriteCreateFromScreen) {
 }
 // Current form: surface, x, y, w, h, remove-back, smooth, xorig, yorig; older: surface, x, y, w, h,
 // precise, transparent, smooth, preload, xorig, yorig.
-BUILTIN(F_SpriteCreateFromSurface) {
+static BUILTIN(F_SpriteCreateFromSurface) {
   const BuiltinArgs a(argc, args);
   int32_t index;
   if (argc == 11) {
@@ -186,7 +186,7 @@ BUILTIN(F_SpriteCreateFromSurface) {
   }
   CodeValue_SetReal(result, index);
 }
-BUILTIN(F_SpriteAddFromScreen) {
+static BUILTIN(F_SpriteAddFromScreen) {
   const BuiltinArgs a(argc, args);
   const int32_t sprite = Function_ResourceIndex(a, 0);
   if (SpriteToAddTo(sprite, "sprite_add_from_screen: not supported with vector sprites") == nullptr) return;
@@ -195,7 +195,7 @@ BUILTIN(F_SpriteAddFromScreen) {
                        a.Raw(6).FlagAboveHalf(), !removeBack);
   Room_MarkInstancesOfSprite(sprite);
 }
-BUILTIN(F_SpriteAddFromSurface) {
+static BUILTIN(F_SpriteAddFromSurface) {
   const BuiltinArgs a(argc, args);
   const int32_t sprite = Function_ResourceIndex(a, 0);
   if (SpriteToAddTo(sprite, "sprite_add_from_surface: not supported with vector sprites") == nullptr) return;
@@ -205,7 +205,7 @@ BUILTIN(F_SpriteAddFromSurface) {
   Room_MarkInstancesOfSprite(sprite);
 }
 
-BUILTIN(F_SpriteMerge) {
+static BUILTIN(F_SpriteMerge) {
   const BuiltinArgs a(argc, args);
   const int32_t sprite = Function_ResourceIndex(a, 0);
   CSprite* to = Sprite_Get(sprite);
@@ -226,7 +226,7 @@ BUILTIN(F_SpriteMerge) {
   Room_MarkInstancesOfSprite(sprite);
 }
 
-BUILTIN(F_SpriteDuplicate) {
+static BUILTIN(F_SpriteDuplicate) {
   const CSprite* s = Sprite_Get(Function_ResourceIndex(BuiltinArgs(argc, args), 0));
   // -1, not 0, after a refusal: 0 names another sprite the script would go on to change.
   CodeValue_SetReal(result, -1.0);
@@ -237,7 +237,7 @@ BUILTIN(F_SpriteDuplicate) {
   }
   CodeValue_SetReal(result, Sprite_Duplicate(s->index));
 }
-BUILTIN(F_SpriteSave) {
+static BUILTIN(F_SpriteSave) {
   const BuiltinArgs a(argc, args);
   const int32_t sprite = Function_ResourceIndex(a, 0);
   const BuiltinText file = a.AnyAsText(2);
@@ -245,7 +245,7 @@ BUILTIN(F_SpriteSave) {
     Sprite_SaveFrame(sprite, a.Raw(1).Round(), file.get());
   }
 }
-BUILTIN(F_SpriteSaveStrip) {
+static BUILTIN(F_SpriteSaveStrip) {
   const BuiltinArgs a(argc, args);
   const int32_t sprite = Function_ResourceIndex(a, 0);
   const BuiltinText file = a.AnyAsText(1);
@@ -253,3 +253,33 @@ BUILTIN(F_SpriteSaveStrip) {
     Sprite_SaveStrip(sprite, file.get());
   }
 }
+
+namespace {
+
+// The rows of this file's built-ins in the groups that interleave several files' bindings.
+constexpr SBuiltinEntry kSpriteBindings[] = {
+    // kResourceBuiltins (Function_Resource.cpp)
+    {"sprite_exists", F_SpriteExists, 1},
+    {"sprite_name", F_SpriteName, 1},
+    {"sprite_get_name", F_SpriteName, 1},
+    {"sprite_set_offset", F_SpriteSetOffset, 3},
+    {"sprite_set_bbox_mode", F_SpriteSetBBoxMode, 2},
+    {"sprite_set_bbox", F_SpriteSetBBox, 5},
+    {"sprite_set_precise", F_SpriteSetPrecise, 2},
+    {"sprite_set_alpha_from_sprite", F_SpriteSetAlphaFromSprite, 2},
+    {"sprite_collision_mask", F_SpriteCollisionMask, 9},
+    {"sprite_create_from_screen", F_SpriteCreateFromScreen, 8},
+    {"sprite_create_from_surface", F_SpriteCreateFromSurface, 9},
+    {"sprite_add_from_screen", F_SpriteAddFromScreen, 7},
+    {"sprite_add_from_surface", F_SpriteAddFromSurface, 8},
+    {"sprite_delete", F_SpriteDelete, 1},
+    {"sprite_duplicate", F_SpriteDuplicate, 1},
+    {"sprite_assign", F_SpriteAssign, 2},
+    {"sprite_merge", F_SpriteMerge, 2},
+    {"sprite_save", F_SpriteSave, 3},
+    {"sprite_save_strip", F_SpriteSaveStrip, 2},
+};
+
+}  // namespace
+
+std::span<const SBuiltinEntry> Function_SpriteBindings() { return kSpriteBindings; }

@@ -60,23 +60,23 @@ int32_t Round(int32_t argc, SValue* args, int32_t i) { return BuiltinArgs(argc, 
   { __VA_ARGS__ }
 
 #define STEAM_REAL(name, kinds, expr)                                       \
-  BUILTIN(name) {                                                           \
+  static BUILTIN(name) {                                                    \
     if (Real(result, argc, args, kinds)) CodeValue_SetReal(result, (expr)); \
   }
 
 // Update and query handles as 64-bit integers: they use all 64 bits.
 #define STEAM_HANDLE(name, kinds, expr)                                                           \
-  BUILTIN(name) {                                                                                 \
+  static BUILTIN(name) {                                                                          \
     if (Int64(result, argc, args, kinds)) CodeValue_SetInt64(result, static_cast<int64_t>(expr)); \
   }
 
 STEAM_REAL(F_SteamActivateOverlay, {R}, SteamOverlay_Activate(BuiltinArgs(argc, args).Raw(0).Trunc()))
 STEAM_REAL(F_SteamIsOverlayEnabled, {}, SteamOverlay_Enabled())
 STEAM_REAL(F_SteamIsOverlayActivated, {}, SteamOverlay_Active())
-BUILTIN(F_SteamGetPersonaName) {
+static BUILTIN(F_SteamGetPersonaName) {
   if (Text(result, argc, args, {})) CodeValue_SetString(result, Steam_PersonaName().c_str());
 }
-BUILTIN(F_SteamInitialised) { CodeValue_SetReal(result, Steam_IsInitialised() ? 1 : 0); }
+static BUILTIN(F_SteamInitialised) { CodeValue_SetReal(result, Steam_IsInitialised() ? 1 : 0); }
 STEAM_REAL(F_SteamIsCloudEnabledForApp, {}, SteamCloud_EnabledForApp())
 STEAM_REAL(F_SteamIsCloudEnabledForAccount, {}, SteamCloud_EnabledForAccount())
 STEAM_REAL(F_SteamFilePersisted, {S}, SteamCloud_Persisted(Str(args, 0)))
@@ -87,7 +87,7 @@ STEAM_REAL(F_SteamFileWrite, K(S, S, R),
            SteamCloud_Write(Str(args, 0), Str(args, 1),
                             std::min<int32_t>(Round(argc, args, 2), static_cast<int32_t>(std::strlen(Str(args, 1))))))
 STEAM_REAL(F_SteamFileWriteFile, K(S, S), SteamCloud_WriteFile(Str(args, 0), Str(args, 1)))
-BUILTIN(F_SteamFileRead) {
+static BUILTIN(F_SteamFileRead) {
   if (!Text(result, argc, args, {S})) return;
   const std::optional<std::string> text = SteamCloud_Read(Str(args, 0));
   if (text) CodeValue_SetString(result, text->c_str());
@@ -103,7 +103,7 @@ STEAM_REAL(F_SteamSendScreenshot, K(S, R, R),
            SteamScreenshot_Send(Str(args, 0), Round(argc, args, 1), Round(argc, args, 2)))
 STEAM_REAL(F_SteamIsUserLoggedOn, {}, Steam_IsUserLoggedOn() ? 1 : 0)
 // The id as a 64-bit integer: real ids lie above 2^53, where a real loses digits.
-BUILTIN(F_SteamGetUserSteamId) {
+static BUILTIN(F_SteamGetUserSteamId) {
   if (Int64(result, argc, args, {})) CodeValue_SetInt64(result, static_cast<int64_t>(Steam_GetUserSteamID()));
 }
 STEAM_REAL(F_SteamSetAchievement, {S}, SteamStats_SetAchievement(Str(args, 0)))

@@ -125,21 +125,21 @@ void Function_RegisterText() { Function_AddTable(kTextBuiltins); }
 
 // ---- Drawing -----------------------------------------------------------------------------------------
 
-BUILTIN(F_ActionDrawVariable) {
+static BUILTIN(F_ActionDrawVariable) {
   const BuiltinArgs a(argc, args);
   float x, y;
   Function_ActionPoint(a, 1, self, &x, &y);
   const BuiltinText text = a.AnyAsText(0);
   Text_Draw(x, y, text.get(), -1, -1);
 }
-BUILTIN(F_ActionDrawText) {
+static BUILTIN(F_ActionDrawText) {
   const BuiltinArgs a(argc, args);
   float x, y;
   Function_ActionPoint(a, 1, self, &x, &y);
   const char* text = a.TextOrNull(0);
   if (text != nullptr) Text_Draw(x, y, text, -1, -1);
 }
-BUILTIN(F_ActionDrawTextTransformed) {
+static BUILTIN(F_ActionDrawTextTransformed) {
   const BuiltinArgs a(argc, args);
   float x, y;
   Function_ActionPoint(a, 1, self, &x, &y);
@@ -147,8 +147,23 @@ BUILTIN(F_ActionDrawTextTransformed) {
   if (text != nullptr)
     Text_DrawTransformed(x, y, text, -1, -1, a.Raw(3).Single(), a.Raw(4).Single(), a.Raw(5).Single());
 }
-BUILTIN(F_ActionFont) {
+static BUILTIN(F_ActionFont) {
   const BuiltinArgs a(argc, args);
   Text_SetFont(a.Raw(0).Round());
   Text_SetHAlign(a.Raw(1).Round());
 }
+
+namespace {
+
+// The rows of this file's built-ins in the groups that interleave several files' bindings.
+constexpr SBuiltinEntry kTextBindings[] = {
+    // kActionFunctions (Function_Action.cpp)
+    {"action_draw_variable", F_ActionDrawVariable, 3},
+    {"action_draw_text", F_ActionDrawText, 3},
+    {"action_draw_text_transformed", F_ActionDrawTextTransformed, 6},
+    {"action_font", F_ActionFont, 2},
+};
+
+}  // namespace
+
+std::span<const SBuiltinEntry> Function_TextBindings() { return kTextBindings; }

@@ -13,34 +13,50 @@
 
 // ---- Time lines: a missing time line makes the changes do nothing.
 
-BUILTIN(F_TimelineExists) {
+static BUILTIN(F_TimelineExists) {
   CodeValue_SetReal(result, TimeLine_Exists(Function_ResourceIndex(BuiltinArgs(argc, args), 0)) ? 1.0 : 0.0);
 }
-BUILTIN(F_TimelineName) {
+static BUILTIN(F_TimelineName) {
   CodeValue_SetString(result, TimeLine_GetName(Function_ResourceIndex(BuiltinArgs(argc, args), 0)));
 }
-BUILTIN(F_TimelineAdd) { CodeValue_SetReal(result, TimeLine_Add()); }
-BUILTIN(F_TimelineDelete) {
+static BUILTIN(F_TimelineAdd) { CodeValue_SetReal(result, TimeLine_Add()); }
+static BUILTIN(F_TimelineDelete) {
   const bool deleted = TimeLine_Delete(Function_ResourceIndex(BuiltinArgs(argc, args), 0));
   if (!deleted) VM_RuntimeError("Trying to delete non-existing timeline.");
   CodeValue_SetReal(result, deleted ? 1.0 : 0.0);
 }
-BUILTIN(F_TimelineMomentClear) {
+static BUILTIN(F_TimelineMomentClear) {
   const BuiltinArgs a(argc, args);
   if (CTimeLine* t = TimeLine_Get(Function_ResourceIndex(a, 0))) t->DeleteMoment(a.Raw(1).Round());
 }
-BUILTIN(F_TimelineClear) {
+static BUILTIN(F_TimelineClear) {
   if (CTimeLine* t = TimeLine_Get(Function_ResourceIndex(BuiltinArgs(argc, args), 0))) t->Clear();
 }
-BUILTIN(F_TimelineSize) {
+static BUILTIN(F_TimelineSize) {
   if (const CTimeLine* t = TimeLine_Get(Function_ResourceIndex(BuiltinArgs(argc, args), 0)))
     CodeValue_SetReal(result, t->GetCount());
 }
-BUILTIN(F_TimelineMaxMoment) {
+static BUILTIN(F_TimelineMaxMoment) {
   if (const CTimeLine* t = TimeLine_Get(Function_ResourceIndex(BuiltinArgs(argc, args), 0)))
     CodeValue_SetReal(result, t->GetMaxMoment());
 }
-BUILTIN(F_TimelineMomentAddScript) {
+static BUILTIN(F_TimelineMomentAddScript) {
   const BuiltinArgs a(argc, args);
   if (CTimeLine* t = TimeLine_Get(Function_ResourceIndex(a, 0))) t->AddMomentScript(a.Raw(1).Round(), a.Raw(2).Round());
 }
+
+namespace {
+
+// The rows of this file's built-ins in the groups that interleave several files' bindings.
+constexpr SBuiltinEntry kTimeLineBindings[] = {
+    // kPathScriptBuiltins (Function_Resource.cpp)
+    {"timeline_exists", F_TimelineExists, 1},        {"timeline_name", F_TimelineName, 1},
+    {"timeline_get_name", F_TimelineName, 1},        {"timeline_add", F_TimelineAdd, 0},
+    {"timeline_delete", F_TimelineDelete, 1},        {"timeline_moment_clear", F_TimelineMomentClear, 2},
+    {"timeline_clear", F_TimelineClear, 1},          {"timeline_size", F_TimelineSize, 1},
+    {"timeline_max_moment", F_TimelineMaxMoment, 1}, {"timeline_moment_add_script", F_TimelineMomentAddScript, 3},
+};
+
+}  // namespace
+
+std::span<const SBuiltinEntry> Function_TimeLineBindings() { return kTimeLineBindings; }
