@@ -6,7 +6,8 @@
   - every file name: runner/<Area>/<Area>[_<Role>].{h,cpp}, and tests/<Area>/<Area>[_<Role>].{h,cpp};
   - every free function a runner header declares: its prefix (the text before its first "_", or the
     namespace it is declared in) begins with its area's name, compared without case, unless the
-    table lists it among the names its area keeps;
+    table lists it among the names its area keeps; and at least the share of them the table holds carry
+    their area's prefix, so that kept names stay the exception;
   - README.md's floor table lists exactly the floors and areas of the table;
   - the upward hooks: each area keeps its hooks in one struct <Area>_Hooks of runner/<Area>, whose every
     function-pointer field the table lists under "Upward hooks" (and nothing else); the struct is set
@@ -65,12 +66,24 @@ def read_lines(path):
 
 
 def load_table(path):
-    """Floors by area, the listed edges within a floor, the names each area keeps, and the upward hooks
-    ({(area, field): line number})."""
+    """Floors by area, the listed edges within a floor, the names each area keeps, the upward hooks
+    ({(area, field): line number}) and the least share of header functions that carry their area's
+    prefix (a percentage, or None)."""
     floors, allowed, keeps, hooks = {}, {}, {}, {}
-    for number, line in enumerate(read_lines(path), 1):
-        line = line.split('#', 1)[0].strip()
+    least = None
+    keeping = None  # the area of an open "Area keeps: reason" block, whose names follow indented
+    for number, raw in enumerate(read_lines(path), 1):
+        line = raw.split('#', 1)[0].strip()
         if not line:
+            continue
+        if keeping and raw[:1].isspace():
+            for pattern in line.split():
+                keeps.setdefault(keeping, []).append((pattern, number))
+            continue
+        keeping = None
+        share = re.match(r'^At least (\d+) % of header functions carry their area\'s prefix$', line)
+        if share:
+            least = int(share.group(1))
             continue
         hook = re.match(r'^(\w+)\.(\w+)\s*:\s*(\S.*)$', line)
         if hook:
@@ -79,6 +92,10 @@ def load_table(path):
         edge = re.match(r'^(\w+)\s*->\s*(\w+)\s*:\s*(\S.*)$', line)
         if edge:
             allowed[(edge.group(1), edge.group(2))] = edge.group(3)
+            continue
+        block = re.match(r'^(\w+)\s+keeps:\s+(\S.*)$', line)
+        if block:
+            keeping = block.group(1)
             continue
         kept = re.match(r'^(\w+)\s+keeps\s+(.+?):\s+(\S.*)$', line)
         if kept:
@@ -89,7 +106,7 @@ def load_table(path):
         if not floor:
             sys.exit(f'{path}:{number}: cannot read "{line}"')
         floors[floor.group(2)] = int(floor.group(1))
-    return floors, allowed, keeps, hooks
+    return floors, allowed, keeps, hooks, least
 
 
 def sources(root, top):
@@ -511,7 +528,7 @@ def main(argv):
     show_counts = '--counts' in argv
     args = [a for a in argv if a != '--counts']
     root = os.path.abspath(args[0] if args else os.path.join(os.path.dirname(__file__), '..', '..'))
-    floors, allowed, keeps, hooks = load_table(os.path.join(root, 'tools', 'layers', 'floors.txt'))
+    floors, allowed, keeps, hooks, least = load_table(os.path.join(root, 'tools', 'layers', 'floors.txt'))
     faults, edges = [], {}
     counts = {'files': 0, 'files named': 0, 'functions': 0, 'functions prefixed': 0, 'hooks': 0}
 
@@ -530,6 +547,10 @@ def main(argv):
     check_readme(root, floors, faults)
     check_hooks(root, hooks, faults, counts)
     check_test_only(root, faults)
+    share = 100.0 * counts['functions prefixed'] / counts['functions'] if counts['functions'] else 100.0
+    if least is not None and share < least:
+        faults.append(f'{share:.1f} % of header functions carry their area\'s prefix; floors.txt holds at least '
+                      f'{least} %')
 
     mutual = sorted({tuple(sorted(e)) for e in edges if (e[1], e[0]) in edges})
     for a, b in mutual:
@@ -540,8 +561,8 @@ def main(argv):
         areas = {a for a, _ in edges} | {b for _, b in edges if b != 'platform'}
         print(f'{len(areas)} areas, {len(edges)} area edges, {len(mutual)} pairs that include each other')
         print(f'{counts["files named"]} of {counts["files"]} files named after their area; '
-              f'{counts["functions prefixed"]} of {counts["functions"]} header functions prefixed with it, '
-              f'the rest kept by name; {counts["hooks"]} upward hooks listed')
+              f'{counts["functions prefixed"]} of {counts["functions"]} header functions prefixed with it '
+              f'({share:.1f} %), the rest kept by name; {counts["hooks"]} upward hooks listed')
     return 1 if faults else 0
 
 

@@ -3,7 +3,8 @@
 the fault, each planted break of one: an include upwards, a file or test named for no area, a function
 prefixed for no area, a kept name no header declares, a README floor table that drifts from
 floors.txt, an upward hook unlisted, listed but gone, set outside runner/Runner or written into another
-area's state, a declaration only tests reach outside a test header and a test header included by real code.
+area's state, a declaration only tests reach outside a test header, a test header included by real code and
+a share of prefixed names below the one the table holds.
 The reader of header declarations and the finder of definitions are checked on tables of cases."""
 import contextlib
 import io
@@ -116,6 +117,26 @@ class Tree(unittest.TestCase):
     def test_a_kept_name_no_header_declares_fails(self):
         self.write('runner/Core/Core.h', 'void Core_Log(const char* text);\n')
         self.assertFails('floors.txt:3: Core keeps Common_*, which no header of runner/Core declares')
+
+    def test_names_kept_in_a_block_are_read_line_by_line(self):
+        self.write('runner/Core/Core.h', 'void Core_Log(const char* text);\nvoid Common_Thing();\nvoid Old_Name();\n')
+        block = 'Core keeps: given names\n  Common_Thing\n  Old_Name Gone_Name\n'
+        self.write('tools/layers/floors.txt', FLOORS.replace('Core keeps Common_*: the common module keeps its '
+                                                             'given prefix\n', block))
+        self.assertFails('floors.txt:5: Core keeps Gone_Name, which no header of runner/Core declares')
+        code, out = self.check()
+        self.assertNotIn('Old_Name is declared', out)
+        self.assertNotIn('Common_Thing', out)
+
+    def test_a_share_of_prefixed_names_below_the_table_fails(self):
+        # Five header functions, four prefixed: 80 %.
+        for least, fails in ((80, False), (81, True)):
+            with self.subTest(least=least):
+                self.write('tools/layers/floors.txt',
+                           FLOORS + f"At least {least} % of header functions carry their area's prefix\n")
+                code, out = self.check()
+                self.assertEqual(code, 1 if fails else 0, out)
+                self.assertEqual('80.0 % of header functions carry' in out, fails, out)
 
     def test_a_readme_table_that_drifts_fails(self):
         cases = [
