@@ -120,6 +120,9 @@ struct VMFrame final : IVMFrameView {
   // its call: a level keeps them until the call returns, so they are bounded with the stack.
   int64_t heldBytes = 0;
   int32_t instructionStart = 0;  // written before every handler, not by the loop's fast paths
+  // The loop's trap: a fetch with the stack pointer under this address goes through the loop's checks
+  // before its record runs (see VM_FetchBound).
+  uintptr_t fetchBound = 0;
 
   // Built-in variable ids seen by this run and the argument slot each names (see ArgumentSlot).
   int32_t argumentIds[4] = {-1, -1, -1, -1};
@@ -133,6 +136,9 @@ struct VMFrame final : IVMFrameView {
 };
 
 using VMHandler = uint8_t* (*)(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
+
+// The general handlers by opcode (the low five bits of the word's top byte).
+extern const VMHandler kVMHandlers[32];
 
 // Stack access at any alignment.
 template <typename T>
@@ -413,6 +419,11 @@ inline uint8_t* VM_FastConv(uint32_t word, uint8_t* sp, VMFrame* f) {
 
 // Releases what one entry of a shadow type holds.
 void VM_ReleaseEntry(uint8_t type, uint8_t* at);
+// Releases the entries of the shadow stack down to index `downTo`; the stack pointer past them.
+uint8_t* VM_ReleaseEntries(VMFrame* f, uint8_t* sp, int32_t downTo);
+// The value a stack entry of type `t` stands for; a string entry's text moves into the value. False
+// for a type no value is made of (a float too unless `allowFloat`).
+bool VM_EntryToValue(uint32_t t, const uint8_t* p, SValue* out, bool allowFloat);
 
 // Reports an execution error and marks the run to stop after the instruction.
 void VM_ExecError(VMFrame* frame, const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -435,6 +446,9 @@ uint8_t* DoShr(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
 uint8_t* DoSet(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
 uint8_t* DoPushEnv(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
 uint8_t* DoPopEnv(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
+uint8_t* DoCall(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
+uint8_t* DoRet(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
+uint8_t* DoExit(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
 
 // What `push.s n` pushes: a share of the table's own text for a text compiled code added, a new text
 // for one of the game's strings; null outside the table.

@@ -98,7 +98,7 @@ class VMFastPathTest : public ::testing::Test {
     EXPECT_EQ(fast.errors, plain.errors) << text;
     EXPECT_EQ(counted.result, plain.result) << text;
     EXPECT_EQ(counted.errors, plain.errors) << text;
-    // Super-instructions count every instruction they stand for.
+    // Counted steps: every instruction one step, whatever record it starts.
     EXPECT_EQ(counted.budgetLeft, plain.budgetLeft) << text;
     return fast;
   }
