@@ -368,6 +368,17 @@ A_PUSH_4:
   VM_PushType(f, static_cast<uint8_t>(VM_WordType1(ip->word)));
   VM_NEXT(1);
 
+L_PUSH_TEXT:
+A_PUSH_TEXT:
+  // What the handler pushes for a text of the table; it reports an index outside it.
+  if (const int32_t n = ip->constant.i32[0]; n >= 0 && n < VM_StringCount()) {
+    sp -= sizeof(char*);
+    VM_Store<char*>(sp, VM_PushedString(n));
+    VM_PushType(f, VMT_STRING);
+    VM_NEXT(1);
+  }
+  goto L_GENERIC;
+
 L_PUSH_VAR:
 A_PUSH_VAR : {
   // A local with a slot holding a plain number: what FastPushLocal pushes, through the slot alone.
@@ -464,6 +475,7 @@ A_ARITH:
 L_COMPARE:
 A_COMPARE:
   next = VM_FastCompare(ip->word, sp, f);
+  if (next == nullptr) next = VM_FastTextEqual(ip->word, sp, f);
   if (next == nullptr) goto L_GENERIC;
   sp = next;
   VM_NEXT(1);

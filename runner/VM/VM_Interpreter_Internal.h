@@ -18,6 +18,7 @@
 #include "runner/Code/Code_Frame.h"
 #include "runner/Code/Code_Main.h"
 #include "runner/Code/Code_State.h"
+#include "runner/Code/Code_Text.h"
 #include "runner/Code/Code_Value.h"
 #include "runner/VM/VM_RunForm.h"
 
@@ -384,6 +385,45 @@ inline uint8_t* VM_FastCompare(uint32_t word, uint8_t* sp, VMFrame* f) {
   sp += as + bs - 4;
   f->typeCount -= 2;
   VM_Store(sp, result);
+  VM_PushType(f, VMT_BOOL);
+  return sp;
+}
+
+// The text of a text entry or of a value entry holding a text, of word type `t` at `p`, and the
+// entry's size; false for any other entry.
+[[gnu::always_inline]] inline bool VM_TextOperand(uint32_t t, const uint8_t* p, char** text, int32_t* size) {
+  if (t == VMT_STRING) {
+    *size = sizeof(char*);
+  } else if (t == VMT_VARIABLE && (VM_Load<uint32_t>(p + 12) & VALUE_KIND_MASK) == VALUE_STRING) {
+    *size = sizeof(SValue);
+  } else {
+    return false;
+  }
+  *text = VM_Load<char*>(p);
+  return true;
+}
+
+// == and != of two texts as the general comparison decides them (an empty text and a missing one are
+// equal, others compare to their first NUL), without its call and its walk where the first bytes
+// decide, as they do for most texts a loop compares (`ch == "a"`). Null for other pairs and ops.
+inline uint8_t* VM_FastTextEqual(uint32_t word, uint8_t* sp, VMFrame* f) {
+  const uint8_t op = VM_WordOp(word);
+  char* b;
+  char* a;
+  int32_t bs, as;
+  if ((op != VM_SEQ && op != VM_SNE) || !VM_TextOperand(VM_WordType1(word), sp, &b, &bs) ||
+      !VM_TextOperand(VM_WordType2(word), sp + bs, &a, &as)) {
+    return nullptr;
+  }
+  const bool emptyA = a == nullptr || *a == '\0';
+  const bool emptyB = b == nullptr || *b == '\0';
+  const bool equal = emptyA || emptyB ? emptyA && emptyB : a == b || (a[0] == b[0] && std::strcmp(a + 1, b + 1) == 0);
+  // Two entries may share one text: each gives up its own share.
+  Code_TextRelease(a);
+  Code_TextRelease(b);
+  sp += as + bs - 4;
+  f->typeCount -= 2;
+  VM_Store(sp, static_cast<int32_t>(equal == (op == VM_SEQ)));
   VM_PushType(f, VMT_BOOL);
   return sp;
 }

@@ -387,13 +387,14 @@ inline uint8_t* FastPushArgument(uint32_t word, uint8_t* sp, const uint8_t* oper
 
 // push.v of a plain number held by a local or one of self's or a global variable, or by an in-range element of
 // such an array.
-// Whether a text constant is pushed right after the push.v whose operand is at `operand`: maybe
-// `X += "k"`, which the handler appends in place (see AppendInPlace) instead of copying X.
+// Whether the push.v whose operand is at `operand` may begin `X += "k"` (push.s, then an add), which
+// the handler appends in place (see AppendInPlace) instead of copying X.
 inline bool TextPushFollows(const uint8_t* operand, const VMFrame* f) {
   const uint8_t* next = operand + 4;
-  if (next + 4 > f->code + f->codeSize) return false;
+  if (next + 12 > f->code + f->codeSize) return false;
   const uint32_t word = VM_Load<uint32_t>(next);
-  return VM_WordOp(word) == VM_PUSH && VM_WordType1(word) == VMT_STRING;
+  return VM_WordOp(word) == VM_PUSH && VM_WordType1(word) == VMT_STRING &&
+         VM_WordOp(VM_Load<uint32_t>(next + 8)) == VM_ADD;
 }
 
 [[gnu::always_inline]] inline uint8_t* FastPushLocal(uint32_t word, int32_t slot, uint8_t* sp, const uint8_t* operand,
