@@ -178,7 +178,8 @@ extern const int32_t kVMEntrySize[16];
 
 // Forced: in the run loop the compiler left some pushes as calls, each twice the cost of the store.
 [[gnu::always_inline]] inline void VM_PushType(VMFrame* f, uint8_t type) { f->types[f->typeCount++] = type; }
-inline uint8_t VM_TopType(const VMFrame* f, int32_t below = 0) {
+// Forced: left a call by the run loop, it took 2.5 % of the Mandelbrot program's instructions.
+[[gnu::always_inline]] inline uint8_t VM_TopType(const VMFrame* f, int32_t below = 0) {
   const int32_t at = f->typeCount - 1 - below;
   return at >= f->levelTypes ? f->types[at] : uint8_t{0xff};
 }
