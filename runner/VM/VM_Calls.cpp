@@ -42,7 +42,7 @@ void FollowRecordArguments(VMFrame* f, ptrdiff_t delta) {
     SValue* slots = RecordArguments(record);
     for (int32_t i = 0; i < filled; ++i) {
       SValue* at = &slots[i];
-      if (Value_Kind(at) == VALUE_ARRAY && at->arr != nullptr &&
+      if (CodeValue_Kind(at) == VALUE_ARRAY && at->arr != nullptr &&
           at->arr->owner == reinterpret_cast<SValue*>(reinterpret_cast<uint8_t*>(at) - delta)) {
         at->arr->owner = at;
       }
@@ -117,7 +117,7 @@ bool VM_EnsureStack(VMFrame* f, uint8_t** sp, int64_t bytes) {
 // Releases the texts and arrays of the first `filled` argument slots.
 void VM_ReleaseArgumentSlots(SValue* slots, int32_t filled) {
   for (int32_t i = 0; i < filled; ++i) {
-    const uint32_t kind = Value_Kind(&slots[i]);
+    const uint32_t kind = CodeValue_Kind(&slots[i]);
     if (kind == VALUE_STRING || kind == VALUE_ARRAY) Value_FreePayload(&slots[i]);
   }
 }
@@ -148,7 +148,7 @@ class ArgumentCopy {
     for (int32_t i = 0; i < n; ++i) {
       VM_StoreValueBits(&m_items[i], VM_LoadValueBits(sp + sizeof(SValue) * static_cast<size_t>(i)));
     }
-    for (int32_t i = n; i < slots; ++i) m_items[i] = Value_Undefined();
+    for (int32_t i = n; i < slots; ++i) m_items[i] = CodeValue_Undefined();
   }
   ~ArgumentCopy() {
     if (m_items != m_local) MEM_FREE(m_items);
@@ -174,7 +174,7 @@ uint8_t* PushCallResult(VMFrame* f, uint8_t* sp, int32_t argc, SValue* result) {
 }
 
 uint8_t* CallBuiltin(int32_t id, int32_t argc, uint8_t* sp, VMFrame* f) {
-  const SBuiltinFunction& entry = Function_GetEntry(id);
+  const SBuiltinFunction& entry = CodeFunction_GetEntry(id);
   ArgumentCopy args(sp, argc, entry.argCount);
   SValue result = RealValue(0.0);
   Code_State().currentBuiltin = id;
@@ -244,12 +244,12 @@ void FindLine(VMFrameLevel* level, VMBuffer* lineTable, const char* text, int32_
 }  // namespace
 
 uint8_t* DoCall(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
-  if (VM_WordType1(word) != VMT_INT) {
+  if (CodeBytecode_WordType1(word) != VMT_INT) {
     VM_ExecError(f, "DoCall :: Execution Engine type error");
     return sp;
   }
   const int32_t id = VM_Load<int32_t>(operand);
-  const int32_t argc = VM_WordImmediate(word);
+  const int32_t argc = CodeBytecode_WordImmediate(word);
   bool ok = argc >= 0 && argc <= f->typeCount - f->levelTypes;
   for (int32_t i = 0; ok && i < argc; ++i) ok = f->types[f->typeCount - 1 - i] == VMT_VARIABLE;
   if (!ok) {
@@ -257,7 +257,7 @@ uint8_t* DoCall(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) 
     return sp;
   }
   if (id >= 0 && id < VM_SCRIPT_ID_BASE) {
-    if (id >= Function_Count()) {
+    if (id >= CodeFunction_Count()) {
       VM_ExecError(f, "DoCall :: Execution Error - no built-in function %d", id);
       return sp;
     }
@@ -276,7 +276,7 @@ uint8_t* DoCall(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) 
 }
 
 uint8_t* DoRet(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
-  const uint32_t type = VM_WordType1(word);
+  const uint32_t type = CodeBytecode_WordType1(word);
   const uint8_t shadow = static_cast<uint8_t>(type == VMT_DEBUG_STRING ? uint32_t{VMT_STRING} : type);
   SValue value;
   const uint8_t top = VM_TopType(f);

@@ -18,7 +18,8 @@ namespace {
 
 // K of a VMK_CONSTANT_ELEMENT_POP record, as the element pop stores it.
 [[gnu::always_inline]] inline SValue StoredConstant(const VMInsn* ip) {
-  return RealValue(VM_WordType1(ip->word) == VMT_DOUBLE ? ip->constant.real : static_cast<double>(ip->constant.i32[0]));
+  return RealValue(CodeBytecode_WordType1(ip->word) == VMT_DOUBLE ? ip->constant.real
+                                                                  : static_cast<double>(ip->constant.i32[0]));
 }
 
 // The record a branch record goes to on a comparison's outcome (`result` 1: true).
@@ -94,7 +95,7 @@ template <bool kTwo>
       ElementNode(f, ip->constant.i32[0], static_cast<int32_t>(access->ref & VM_VARREF_ID_MASK), access->target);
   if (node == nullptr) return false;
   SValue* array = &node->value;
-  if (Value_Kind(array) != VALUE_ARRAY || array->arr == nullptr) return false;
+  if (CodeValue_Kind(array) != VALUE_ARRAY || array->arr == nullptr) return false;
   SValueArray* record = array->arr;
   if (record->owner != nullptr && record->owner != array && record->refcount != 1) return false;
   SValue* element = RowElement<true>(record, index);
@@ -103,7 +104,7 @@ template <bool kTwo>
   SVariableNode* unused;
   // `a[i mod n] += i`: X is the index's variable, read just above with nothing written since.
   const bool sameSource = source->word == ip[1].word && source->ref == ip[1].ref;
-  if (Value_Kind(element) != VALUE_REAL || !(sameSource || RecordReal(source, f, &x, &unused)) ||
+  if (CodeValue_Kind(element) != VALUE_REAL || !(sameSource || RecordReal(source, f, &x, &unused)) ||
       !VM_RealArith(op, element->val, x, true, &v)) {
     return false;
   }
@@ -120,13 +121,13 @@ template <bool kTwo>
   const VMInsn* access = ip + 4;
   const SVariableNode* x = f->slots[source->target];
   if (x == nullptr || x->id != static_cast<int32_t>(source->ref & VM_VARREF_ID_MASK) ||
-      Value_Kind(&x->value) != VALUE_REAL) {
+      CodeValue_Kind(&x->value) != VALUE_REAL) {
     return nullptr;
   }
   const double v = x->value.val;
   SVariableNode* a = f->slots[access->target];
   if (!(v > -1.0 && v < ARRAY_ROW_STRIDE) || a == nullptr ||
-      a->id != static_cast<int32_t>(access->ref & VM_VARREF_ID_MASK) || Value_Kind(&a->value) != VALUE_ARRAY ||
+      a->id != static_cast<int32_t>(access->ref & VM_VARREF_ID_MASK) || CodeValue_Kind(&a->value) != VALUE_ARRAY ||
       a->value.arr == nullptr) {
     return nullptr;
   }
@@ -140,7 +141,7 @@ template <bool kTwo>
 // What StoreLocal does to an element of a local array for a plain or text `value`, the element found
 // through the slots (see SlottedElement); false with nothing changed when it would not.
 [[gnu::always_inline]] inline bool StoreSlottedElement(const VMInsn* ip, const VMFrame* f, const SValue& value) {
-  const uint32_t kind = Value_Kind(&value);
+  const uint32_t kind = CodeValue_Kind(&value);
   if (!IsPlainKind(kind) && kind != VALUE_STRING) return false;
   SValue* array;
   SValue* element = SlottedElement(ip, f, &array);
@@ -148,7 +149,7 @@ template <bool kTwo>
   SValueArray* record = array->arr;
   if (record->owner != array && record->refcount != 1) return false;
   if (record->owner == nullptr) record->owner = array;
-  if (!IsPlainKind(Value_Kind(element))) Value_FreePayload(element);
+  if (!IsPlainKind(CodeValue_Kind(element))) Value_FreePayload(element);
   element->v64 = value.v64;
   element->kind = value.kind;
   return true;
@@ -162,7 +163,7 @@ template <uint8_t kKind>
   if (kKind == VMK_ELEMENT_POP && (ip->pad & VMF_SLOTTED) != 0) {
     SValue value;
     int32_t size;
-    PoppedValue(VM_WordType2(ip[4].word), sp, &value, &size);  // a type the form took
+    PoppedValue(CodeBytecode_WordType2(ip[4].word), sp, &value, &size);  // a type the form took
     if (StoreSlottedElement(ip, f, value)) {
       --f->typeCount;
       return sp + size;
@@ -177,7 +178,7 @@ template <uint8_t kKind>
   if constexpr (kKind == VMK_ELEMENT_POP || kKind == VMK_ELEMENT2_POP) {
     SValue value;
     int32_t size;
-    PoppedValue(VM_WordType2(access->word), sp, &value, &size);  // a type the form took
+    PoppedValue(CodeBytecode_WordType2(access->word), sp, &value, &size);  // a type the form took
     if (!StoreLocal<!kTwo>(f, designator, id, index, &value, access->target)) return nullptr;
     --f->typeCount;
     return sp + size;
@@ -185,7 +186,7 @@ template <uint8_t kKind>
     SVariableNode* node = ElementNode(f, designator, id, access->target);
     if (node == nullptr) return nullptr;
     const SValue* from = ElementInRange<!kTwo>(&node->value, index);
-    if (from == nullptr || !IsPlainKind(Value_Kind(from))) return nullptr;
+    if (from == nullptr || !IsPlainKind(CodeValue_Kind(from))) return nullptr;
     return PushVariableEntry(sp, PlainCopy(*from), f);
   }
 }
@@ -269,7 +270,7 @@ template <uint8_t kKind>
     // Stored as the pop's fast path stores, or nothing done when it would not.
     SValue out = RealValue(v);
     const VMInsn* pop = ip + 3;
-    if (!StoreLocal<false>(f, VM_WordImmediate(pop->word), static_cast<int32_t>(pop->ref & VM_VARREF_ID_MASK),
+    if (!StoreLocal<false>(f, CodeBytecode_WordImmediate(pop->word), static_cast<int32_t>(pop->ref & VM_VARREF_ID_MASK),
                            ARRAY_INDEX_NONE, &out, pop->target)) {
       return nullptr;
     }
@@ -321,7 +322,7 @@ template <uint8_t kStore>
 [[gnu::always_inline]] inline SVariableNode* SlottedReal(const VMInsn* r, const VMFrame* f) {
   SVariableNode* node = f->slots[r->target];
   if (node == nullptr || node->id != static_cast<int32_t>(r->ref & VM_VARREF_ID_MASK) ||
-      Value_Kind(&node->value) != VALUE_REAL) {
+      CodeValue_Kind(&node->value) != VALUE_REAL) {
     return nullptr;
   }
   return node;
@@ -343,7 +344,7 @@ template <bool kTwo>
     const SVariableNode* y = SlottedReal(ip + 1, f);
     z = f->slots[ip[3].target];
     if (y == nullptr || z == nullptr || z->id != static_cast<int32_t>(ip[3].ref & VM_VARREF_ID_MASK) ||
-        !IsPlainKind(Value_Kind(&z->value))) {
+        !IsPlainKind(CodeValue_Kind(&z->value))) {
       return nullptr;
     }
     b = y->value.val;
@@ -438,7 +439,7 @@ template <bool kTwo, bool kTestTwo>
   if (!StackRoom(sp, f, 3 * sizeof(SValue))) return nullptr;
   SValue* array;
   const SValue* from = SlottedElement(ip, f, &array);
-  if (from == nullptr || Value_Kind(from) != VALUE_REAL) return nullptr;
+  if (from == nullptr || CodeValue_Kind(from) != VALUE_REAL) return nullptr;
   if (array->arr->owner == nullptr) array->arr->owner = array;
   const VMInsn* push = ip + 5;
   const double k = PushedConstant(push);
@@ -527,7 +528,7 @@ struct VMLoopStep {
     const double v = index->value.val;
     if (!(v > -1.0 && v < ARRAY_ROW_STRIDE)) break;
     const auto at = static_cast<int32_t>(v);
-    if (at >= length || !IsPlainKind(Value_Kind(&items[at]))) break;
+    if (at >= length || !IsPlainKind(CodeValue_Kind(&items[at]))) break;
     items[at].v64 = value.v64;
     items[at].kind = value.kind;
     jumps += 2;
@@ -574,7 +575,7 @@ struct VMLoopStep {
     if (!(v > -1.0 && v < ARRAY_ROW_STRIDE)) break;
     const auto at = static_cast<int32_t>(v);
     // Never a pump: the step left the count at least three short of one.
-    if (at >= length || Value_Kind(&items[at]) != VALUE_REAL) break;
+    if (at >= length || CodeValue_Kind(&items[at]) != VALUE_REAL) break;
     ++jumps;
     next = (VM_CompareDiff(op, items[at].val - k, epsilon) != 0) == onTrue ? taken : branch + 1;
     if (next != step) break;
@@ -593,11 +594,11 @@ struct VMLoopStep {
   }
   SValue* array;
   const SValue* from = SlottedElement(ip, f, &array);
-  if (from == nullptr || Value_Kind(from) != VALUE_REAL) return nullptr;
+  if (from == nullptr || CodeValue_Kind(from) != VALUE_REAL) return nullptr;
   SValue v = RealValue(0.0);
   const VMInsn* pop = ip + 6;
   if (!VM_RealArith(ip[5].op, VM_Load<double>(sp), from->val, true, &v.val) ||
-      !StoreLocal<false>(f, VM_WordImmediate(pop->word), static_cast<int32_t>(pop->ref & VM_VARREF_ID_MASK),
+      !StoreLocal<false>(f, CodeBytecode_WordImmediate(pop->word), static_cast<int32_t>(pop->ref & VM_VARREF_ID_MASK),
                          ARRAY_INDEX_NONE, &v, pop->target)) {
     return nullptr;
   }
@@ -614,12 +615,12 @@ struct VMLoopStep {
   const VMInsn* push = ip + 5;
   const uint8_t op = push[1].op;
   if (!StackRoom(sp, f, 2 * sizeof(SValue)) || (op >= VM_SLT && op <= VM_SGT) ||
-      (push->kind == VMK_STACK_VAR_OP && VM_WordType2(push[1].word) != VMT_VARIABLE)) {
+      (push->kind == VMK_STACK_VAR_OP && CodeBytecode_WordType2(push[1].word) != VMT_VARIABLE)) {
     return nullptr;
   }
   SValue* array;
   const SValue* from = SlottedElement(ip, f, &array);
-  if (from == nullptr || Value_Kind(from) != VALUE_REAL) return nullptr;
+  if (from == nullptr || CodeValue_Kind(from) != VALUE_REAL) return nullptr;
   const double a = from->val;
   double b, v;
   bool bReal = true;
@@ -643,7 +644,7 @@ struct VMLoopStep {
   SValue* array;
   const SValue* from = nullptr;
   if (!StackRoom(sp, f, 2 * sizeof(SValue)) || (from = SlottedElement(ip, f, &array)) == nullptr ||
-      !IsPlainKind(Value_Kind(from))) {
+      !IsPlainKind(CodeValue_Kind(from))) {
     return nullptr;
   }
   if (array->arr->owner == nullptr) array->arr->owner = array;
@@ -656,7 +657,7 @@ struct VMLoopStep {
 // value entry. Null with nothing changed when the values do not allow it.
 template <uint8_t kKind>
 [[gnu::always_inline]] inline uint8_t* RunStackOp(const VMInsn* ip, uint8_t* sp, VMFrame* f) {
-  const uint32_t below = kKind == VMK_STACK_VAR_OP ? VM_WordType2(ip[1].word) : uint32_t{VMT_VARIABLE};
+  const uint32_t below = kKind == VMK_STACK_VAR_OP ? CodeBytecode_WordType2(ip[1].word) : uint32_t{VMT_VARIABLE};
   double a;
   int32_t size;
   bool unusedReal;

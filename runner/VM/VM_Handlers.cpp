@@ -73,7 +73,7 @@ bool ReadVariable(VMFrame* f, int32_t designator, int32_t id, int32_t index, SVa
       [[fallthrough]];
     case DESIGNATOR_GLOBAL:
       if (id < VM_BUILTIN_VARIABLE_LIMIT) return Variable_GetValue(f->self, id, index, out);
-      return Variable_Globals()->Get(id, index, out);
+      return CodeVariable_Globals()->Get(id, index, out);
     case DESIGNATOR_LOCAL:
       if (f->locals == nullptr || f->locals->Find(id) == nullptr) return false;
       return f->locals->Get(id, index, out);
@@ -94,7 +94,7 @@ int32_t WriteVariable(VMFrame* f, int32_t designator, int32_t id, int32_t index,
       [[fallthrough]];
     case DESIGNATOR_GLOBAL:
       if (id < VM_BUILTIN_VARIABLE_LIMIT) return Variable_SetValue(f->self, id, index, value) ? 1 : 0;
-      Variable_Globals()->Set(id, index, value);
+      CodeVariable_Globals()->Set(id, index, value);
       return Code_State().arrayIndexError.set ? 0 : 1;
     case DESIGNATOR_LOCAL: TakeLocals(f)->Set(id, index, value); return Code_State().arrayIndexError.set ? 0 : 1;
     case DESIGNATOR_LOCAL_OR_SELF:
@@ -158,20 +158,20 @@ bool AppendInPlace(uint32_t word, uint32_t ref, uint8_t* sp, SVariableNode* node
   const uint32_t pushWord = VM_Load<uint32_t>(code);
   const uint32_t addWord = VM_Load<uint32_t>(code + 8);
   const uint32_t popWord = VM_Load<uint32_t>(code + 12);
-  if (VM_WordOp(pushWord) != VM_PUSH || VM_WordType1(pushWord) != VMT_STRING ||
-      (addWord & 0xffff0000u) != (VM_Word2(VM_ADD, VMT_STRING, VMT_VARIABLE) & 0xffff0000u) ||
-      (popWord & 0xffff0000u) != (VM_Word2(VM_POP, VM_POP_FORM_VALUE_LAST, VMT_VARIABLE) & 0xffff0000u) ||
+  if (CodeBytecode_WordOp(pushWord) != VM_PUSH || CodeBytecode_WordType1(pushWord) != VMT_STRING ||
+      (addWord & 0xffff0000u) != (CodeBytecode_Word2(VM_ADD, VMT_STRING, VMT_VARIABLE) & 0xffff0000u) ||
+      (popWord & 0xffff0000u) != (CodeBytecode_Word2(VM_POP, VM_POP_FORM_VALUE_LAST, VMT_VARIABLE) & 0xffff0000u) ||
       (popWord & 0xffffu) != (word & 0xffffu) || VM_Load<uint32_t>(code + 16) != ref) {
     return false;
   }
   const int32_t n = VM_Load<int32_t>(code + 4);
-  if (n < 0 || n >= VM_StringCount()) return false;
+  if (n < 0 || n >= CodeBytecode_StringCount()) return false;
   // The stack would have had to grow on the way (which may fail); the step budget would run out.
   if (!StackRoom(sp, f, sizeof(SValue) + sizeof(char*))) return false;
   // Counted steps and a debugger see each instruction alone: the loop's trap is set for them.
   if (f->fetchBound == ~uintptr_t{0}) return false;
 
-  const char* tail = VM_GetString(n);
+  const char* tail = CodeBytecode_GetString(n);
   // A text the local shares with other holders is copied first, so they keep what they had.
   node->value.str = Code_TextAppend(node->value.str, tail, tail != nullptr ? std::strlen(tail) : 0);
   node->value.kind = VALUE_STRING;
@@ -195,14 +195,14 @@ uint8_t* PushVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFram
   Code_State().instanceNotFound = false;
   if (SVariableNode* node = LocalNode(f, designator, id)) {
     const SValue* from = index == ARRAY_INDEX_NONE ? &node->value : ElementInRange<false>(&node->value, index);
-    if (from != nullptr && IsPlainKind(Value_Kind(from))) {
+    if (from != nullptr && IsPlainKind(CodeValue_Kind(from))) {
       return PushVariableEntry(sp, PlainCopy(*from), f);
     }
-    if (from == &node->value && Value_Kind(from) == VALUE_STRING && AppendInPlace(word, ref, start, node, f)) {
+    if (from == &node->value && CodeValue_Kind(from) == VALUE_STRING && AppendInPlace(word, ref, start, node, f)) {
       return start;
     }
   }
-  SValue value = Value_Undefined();
+  SValue value = CodeValue_Undefined();
   if (ReadVariable(f, designator, id, index, &value)) {
     sp -= sizeof(SValue);
     VM_StoreValue(sp, value, &value);
@@ -218,7 +218,7 @@ uint8_t* PushVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFram
 // ---- Handlers -------------------------------------------------------------------------------------
 
 uint8_t* Push(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
-  const uint32_t type = VM_WordType1(word);
+  const uint32_t type = CodeBytecode_WordType1(word);
   switch (type) {
     case VMT_DOUBLE:
     case VMT_LONG:
@@ -235,14 +235,14 @@ uint8_t* Push(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
       return sp;
     case VMT_IMMEDIATE:
       sp -= 4;
-      VM_Store<int32_t>(sp, VM_WordImmediate(word));
+      VM_Store<int32_t>(sp, CodeBytecode_WordImmediate(word));
       VM_PushType(f, VMT_INT);
       return sp;
     case VMT_STRING:
     case VMT_DEBUG_STRING: {
       const int32_t n = VM_Load<int32_t>(operand);
       const bool debug = type == VMT_DEBUG_STRING;
-      const bool inTable = debug ? n >= 0 && n < VM_DebugStringCount() : n >= 0 && n < VM_StringCount();
+      const bool inTable = debug ? n >= 0 && n < VM_DebugStringCount() : n >= 0 && n < CodeBytecode_StringCount();
       if (!inTable) {
         VM_ExecError(f, "Push :: Execution Error - String index %d out of range", n);
         return sp;
@@ -260,7 +260,7 @@ uint8_t* Push(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
 uint8_t* PopExchange(uint32_t word, uint8_t* sp, VMFrame* f) {
   const int32_t n = static_cast<int8_t>(word & 0xff) * 4;
   const int32_t move = static_cast<int8_t>((word >> 8) & 0xff) * 4;
-  const int32_t s = VM_StackSize(VM_WordType2(word));
+  const int32_t s = CodeBytecode_StackSize(CodeBytecode_WordType2(word));
   // The moved bytes must be whole entries, none of them a record; the stack pointer may not move
   // (nothing could tell what the bytes it would cover or uncover hold).
   bool ok = n >= 0 && s > 0 && move == 0 && VM_TopType(f) != 0xff && kVMEntrySize[VM_TopType(f)] == s &&
@@ -290,7 +290,7 @@ uint8_t* PopExchange(uint32_t word, uint8_t* sp, VMFrame* f) {
 }
 
 uint8_t* Pop(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
-  const uint32_t form = VM_WordType1(word);
+  const uint32_t form = CodeBytecode_WordType1(word);
   if (form == VM_POP_FORM_EXCHANGE) return PopExchange(word, sp, f);
   if (form != VM_POP_FORM_VALUE_LAST && form != VM_POP_FORM_VALUE_FIRST) {
     VM_ExecError(f, "Pop :: Execution Error - Instruction malformed");
@@ -298,8 +298,8 @@ uint8_t* Pop(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
   }
   uint8_t* const start = sp;
   const int32_t typesAtStart = f->typeCount;
-  const uint32_t valueType = VM_WordType2(word);
-  const int32_t valueSize = VM_StackSize(valueType);
+  const uint32_t valueType = CodeBytecode_WordType2(word);
+  const int32_t valueSize = CodeBytecode_StackSize(valueType);
   const uint32_t ref = VM_Load<uint32_t>(operand);
   const int32_t id = static_cast<int32_t>(ref & VM_VARREF_ID_MASK);
 
@@ -338,8 +338,8 @@ uint8_t* Pop(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
 }
 
 uint8_t* DoDup(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
-  const int32_t n = VM_WordImmediate(word);
-  const uint32_t type = VM_WordType1(word);
+  const int32_t n = CodeBytecode_WordImmediate(word);
+  const uint32_t type = CodeBytecode_WordType1(word);
   if (n < 0) {
     VM_ExecError(f, "DoDup :: Execution Error - Instruction malformed");
     return sp;
@@ -351,7 +351,7 @@ uint8_t* DoDup(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
     case VMT_FLOAT:
     case VMT_INT:
     case VMT_BOOL: {
-      const int32_t width = VM_StackSize(type);
+      const int32_t width = CodeBytecode_StackSize(type);
       if (!TopRawEntries(f, count, width)) {
         VM_ExecError(f, "DoDup :: Execution Error - Instruction malformed");
         return sp;
@@ -399,7 +399,7 @@ uint8_t* DoDup(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
 }
 
 uint8_t* DoPopDiscard(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
-  if (VM_WordOp(word) == VM_BREAK) {
+  if (CodeBytecode_WordOp(word) == VM_BREAK) {
     const int32_t immediate = static_cast<int32_t>(word & 0xffff);
     if (immediate == VM_BREAK_INDEX_CHECK) {
       const uint8_t t = VM_TopType(f);
@@ -416,7 +416,7 @@ uint8_t* DoPopDiscard(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
     if (immediate == 0) VM_DebuggerOnBreak(f);
     return sp;
   }
-  const uint32_t type = VM_WordType1(word);
+  const uint32_t type = CodeBytecode_WordType1(word);
   if (type > VMT_STRING && type != VMT_DEBUG_STRING) return sp;
   const uint8_t shadow = static_cast<uint8_t>(type == VMT_DEBUG_STRING ? uint32_t{VMT_STRING} : type);
   if (VM_TopType(f) == 0xff || kVMEntrySize[VM_TopType(f)] != kVMEntrySize[shadow] ||
@@ -430,7 +430,7 @@ uint8_t* DoPopDiscard(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
 }
 
 inline void Branch(uint32_t word, VMFrame* f) {
-  const int64_t target = int64_t{f->instructionStart} + int64_t{VM_WordBranchOffset(word)} * 4;
+  const int64_t target = int64_t{f->instructionStart} + int64_t{CodeBytecode_WordBranchOffset(word)} * 4;
   if (target < 0 || target > f->codeSize) {
     VM_ExecError(f, "Branch :: Execution Error - target outside the code");
     return;
@@ -494,6 +494,6 @@ void VM_ExecError(VMFrame* frame, const char* format, ...) {
   }
   va_list args;
   va_start(args, format);
-  VM_RuntimeErrorV(format, args);
+  Code_RuntimeErrorV(format, args);
   va_end(args);
 }

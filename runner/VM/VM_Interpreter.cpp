@@ -175,8 +175,9 @@ trap:
   if constexpr (kPlain) {
     uint32_t word = VM_Load<uint32_t>(f->code + pc);
     if (vm.debugger.attached) VM_DebuggerOnInstruction(f, pc, &word);
-    if ((word & (uint32_t{VM_OP_OPERAND} << 24)) != 0 && pc + 4 + VM_OperandSize(VM_WordType1(word)) > f->codeSize) {
-      f->pc = pc + 4 + VM_OperandSize(VM_WordType1(word));
+    if ((word & (uint32_t{VM_OP_OPERAND} << 24)) != 0 &&
+        pc + 4 + CodeBytecode_OperandSize(CodeBytecode_WordType1(word)) > f->codeSize) {
+      f->pc = pc + 4 + CodeBytecode_OperandSize(CodeBytecode_WordType1(word));
       f->instructionStart = pc;
       VM_ExecError(f, "Execution Error - instruction operand outside the code");
       goto done;
@@ -343,8 +344,8 @@ L_CONSTANT_ELEMENT:
     VM_NEXT(ip->span);
   }
 A_CONSTANT_ELEMENT:
-  if (VM_WordType1(ip->word) == VMT_DOUBLE) goto L_PUSH_8;
-  if (VM_WordType1(ip->word) == VMT_IMMEDIATE) goto L_PUSH_IMM;
+  if (CodeBytecode_WordType1(ip->word) == VMT_DOUBLE) goto L_PUSH_8;
+  if (CodeBytecode_WordType1(ip->word) == VMT_IMMEDIATE) goto L_PUSH_IMM;
   goto L_PUSH_4;
 
 L_PUSH_IMM:
@@ -358,20 +359,20 @@ L_PUSH_8:
 A_PUSH_8:
   sp -= 8;
   std::memcpy(sp, &ip->constant, 8);
-  VM_PushType(f, static_cast<uint8_t>(VM_WordType1(ip->word)));
+  VM_PushType(f, static_cast<uint8_t>(CodeBytecode_WordType1(ip->word)));
   VM_NEXT(1);
 
 L_PUSH_4:
 A_PUSH_4:
   sp -= 4;
   std::memcpy(sp, &ip->constant, 4);
-  VM_PushType(f, static_cast<uint8_t>(VM_WordType1(ip->word)));
+  VM_PushType(f, static_cast<uint8_t>(CodeBytecode_WordType1(ip->word)));
   VM_NEXT(1);
 
 L_PUSH_TEXT:
 A_PUSH_TEXT:
   // What the handler pushes for a text of the table; it reports an index outside it.
-  if (const int32_t n = ip->constant.i32[0]; n >= 0 && n < VM_StringCount()) {
+  if (const int32_t n = ip->constant.i32[0]; n >= 0 && n < CodeBytecode_StringCount()) {
     sp -= sizeof(char*);
     VM_Store<char*>(sp, VM_PushedString(n));
     VM_PushType(f, VMT_STRING);
@@ -385,7 +386,7 @@ A_PUSH_VAR : {
   if ((ip->pad & VMF_LOCAL_SOURCE) != 0 && ip->target >= 0) {
     const SVariableNode* node = f->slots[ip->target];
     if (node != nullptr && node->id == static_cast<int32_t>(ip->ref & VM_VARREF_ID_MASK) &&
-        IsPlainKind(Value_Kind(&node->value))) {
+        IsPlainKind(CodeValue_Kind(&node->value))) {
       sp = PushVariableEntry(sp, PlainCopy(node->value), f);
       VM_NEXT(1);
     }
@@ -443,7 +444,7 @@ L_ARITH_STORE:
     SValue v = RealValue(0.0);
     const VMInsn* pop = ip + 1;
     if (VM_RealArith(ip->op, VM_Load<double>(sp + 16), VM_Load<double>(sp), true, &v.val) &&
-        StoreLocal<false>(f, VM_WordImmediate(pop->word), static_cast<int32_t>(pop->ref & VM_VARREF_ID_MASK),
+        StoreLocal<false>(f, CodeBytecode_WordImmediate(pop->word), static_cast<int32_t>(pop->ref & VM_VARREF_ID_MASK),
                           ARRAY_INDEX_NONE, &v, pop->target)) {
       sp += 2 * sizeof(SValue);
       f->typeCount -= 2;
@@ -456,7 +457,7 @@ A_ARITH_STORE:
 L_ARITH:
 A_ARITH:
   // Two real value entries (an expression's parts): in place, without the general pairs' call.
-  if ((ip->word & 0x00ff0000u) == VM_Word2(0, VMT_VARIABLE, VMT_VARIABLE) &&
+  if ((ip->word & 0x00ff0000u) == CodeBytecode_Word2(0, VMT_VARIABLE, VMT_VARIABLE) &&
       (VM_Load<uint32_t>(sp + 12) & VALUE_KIND_MASK) == VALUE_REAL &&
       (VM_Load<uint32_t>(sp + 28) & VALUE_KIND_MASK) == VALUE_REAL) {
     double v;
@@ -498,8 +499,8 @@ L_RET:
 A_RET:
   // A script's value entry, alone on its level, back to the caller (what DoRet does then). A form's
   // record is of this kind only for ret.v.
-  if ((!kPlain || VM_WordType1(ip->word) == VMT_VARIABLE) && f->depth > 0 && f->typeCount - 1 == f->levelTypes &&
-      f->types[f->typeCount - 1] == VMT_VARIABLE) {
+  if ((!kPlain || CodeBytecode_WordType1(ip->word) == VMT_VARIABLE) && f->depth > 0 &&
+      f->typeCount - 1 == f->levelTypes && f->types[f->typeCount - 1] == VMT_VARIABLE) {
     returned = VM_LoadValueBits(sp);
     --f->typeCount;
     goto return_value;
@@ -596,7 +597,7 @@ A_DUP_VAR:
   // A plain number duplicated as DoDup copies it, when the stack has room without growing.
   if (VM_TopType(f) == VMT_VARIABLE && StackRoom(sp, f, sizeof(SValue))) {
     const SValue top = VM_Load<SValue>(sp);
-    if (IsPlainKind(Value_Kind(&top))) {
+    if (IsPlainKind(CodeValue_Kind(&top))) {
       sp = PushVariableEntry(sp, PlainCopy(top), f);
       VM_NEXT(1);
     }
@@ -610,14 +611,14 @@ L_INT_VALUE:
     VM_NEXT(2);
   }
 A_INT_VALUE:
-  if (VM_WordType1(ip->word) == VMT_IMMEDIATE) goto L_PUSH_IMM;
+  if (CodeBytecode_WordType1(ip->word) == VMT_IMMEDIATE) goto L_PUSH_IMM;
   goto L_PUSH_4;
 
 L_DUP_RAW:
 A_DUP_RAW : {
   // What DoDup does for raw entries when they are there and the stack has room without growing.
-  const int32_t count = VM_WordImmediate(ip->word) + 1;
-  const int32_t width = VM_StackSize(VM_WordType1(ip->word));
+  const int32_t count = CodeBytecode_WordImmediate(ip->word) + 1;
+  const int32_t width = CodeBytecode_StackSize(CodeBytecode_WordType1(ip->word));
   const int64_t bytes = int64_t{count} * width;
   if (TopRawEntries(f, count, width) && StackRoom(sp, f, bytes)) {
     sp -= bytes;
@@ -635,7 +636,7 @@ A_CALL:
   // The level's walk for held texts checks the arguments as DoCall would pass them on to CallScript
   // (the form made a VMK_CALL record only for an int operand naming a script, and 0 <= argc <= 16).
   // The callee was entered and nothing ran: the stack, the budget and the debugger are as they were.
-  if (const int64_t levelBytes = CallLevelTextBytes(f, sp, VM_WordImmediate(ip->word)); levelBytes >= 0) {
+  if (const int64_t levelBytes = CallLevelTextBytes(f, sp, CodeBytecode_WordImmediate(ip->word)); levelBytes >= 0) {
     f->pc = ip->next;
     f->instructionStart = ip->offset;
     if constexpr (!kPlain) {
@@ -649,7 +650,8 @@ A_CALL:
       if (site->generation == Code_State().scriptGeneration && !Core_State().launch.traceCalls &&
           (calleeBlock == block || (calleeBlock->runForm == calleeForm && calleeForm->bytes == calleeBlock->bytes &&
                                     calleeForm->size == (calleeBlock->size & ~3)))) {
-        next = EnterScriptInline(*site, calleeForm->size, VM_WordImmediate(ip->word), sp, f, levelBytes, ip + 1, form);
+        next = EnterScriptInline(*site, calleeForm->size, CodeBytecode_WordImmediate(ip->word), sp, f, levelBytes,
+                                 ip + 1, form);
         if (next == nullptr) goto after_handler;  // the level's texts passed their bound
         sp = next;
         if (calleeBlock != block) {
@@ -664,11 +666,11 @@ A_CALL:
     SCallee callee;
     bool inTable = false;
     if (uint8_t* after =
-            FindCallee(static_cast<int32_t>(ip->ref), VM_WordImmediate(ip->word), sp, f, &callee, &inTable)) {
+            FindCallee(static_cast<int32_t>(ip->ref), CodeBytecode_WordImmediate(ip->word), sp, f, &callee, &inTable)) {
       sp = after;
       goto after_handler;  // a native script ran, or the call failed
     }
-    next = EnterScriptInline(callee, callee.codeSize, VM_WordImmediate(ip->word), sp, f, levelBytes,
+    next = EnterScriptInline(callee, callee.codeSize, CodeBytecode_WordImmediate(ip->word), sp, f, levelBytes,
                              kPlain ? nullptr : ip + 1, form);
     if (next == nullptr) goto after_handler;  // the level's texts passed their bound
     sp = next;
@@ -826,7 +828,7 @@ void VM_Init() {
 
 void VM_FreeEnvList() {
   SInterpreterState& s = VM_State().interpreter;
-  InstanceList_Free(&s.withList);
+  VMInstanceList_Free(&s.withList);
   std::vector<CVariableList*>& pool = *s.pool;
   for (size_t i = static_cast<size_t>(s.poolTop); i < pool.size(); ++i) delete pool[i];
   pool.resize(static_cast<size_t>(s.poolTop));

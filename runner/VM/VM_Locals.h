@@ -177,7 +177,7 @@ template <bool kColumn>
 // as an element read does), or null. kColumn: see RowElement.
 template <bool kColumn>
 [[gnu::always_inline]] inline SValue* ElementInRange(SValue* v, int32_t index) {
-  if (Value_Kind(v) != VALUE_ARRAY || v->arr == nullptr || (!kColumn && index < 0)) return nullptr;
+  if (CodeValue_Kind(v) != VALUE_ARRAY || v->arr == nullptr || (!kColumn && index < 0)) return nullptr;
   SValueArray* record = v->arr;
   SValue* element = RowElement<kColumn>(record, index);
   if (element == nullptr) return nullptr;
@@ -196,7 +196,7 @@ inline uint8_t* ReadReference(uint32_t word, uint32_t ref, uint8_t* p, int32_t* 
     ++*entries;
   }
   if ((ref & VM_VARREF_IMMEDIATE) != 0) {
-    *designator = VM_WordImmediate(word);
+    *designator = CodeBytecode_WordImmediate(word);
   } else {
     *designator = VM_Load<int32_t>(p);
     p += 4;
@@ -214,7 +214,7 @@ inline uint8_t* ReadReference(uint32_t word, uint32_t ref, uint8_t* p, int32_t* 
 template <bool kColumn>
 [[gnu::always_inline]] inline bool StoreLocal(VMFrame* f, int32_t designator, int32_t id, int32_t index,
                                               const SValue* value, int32_t slot) {
-  const uint32_t kind = Value_Kind(value);
+  const uint32_t kind = CodeValue_Kind(value);
   if (!IsPlainKind(kind) && kind != VALUE_STRING) return false;
   SVariableNode* node;
   if (designator == DESIGNATOR_LOCAL) {
@@ -233,11 +233,12 @@ template <bool kColumn>
   }
   SValue* dst = &node->value;
   if (index == ARRAY_INDEX_NONE) {
-    if (Value_Kind(dst) == VALUE_ARRAY) return false;
-    if (Value_Kind(dst) == VALUE_STRING) Code_TextRelease(dst->str);
+    if (CodeValue_Kind(dst) == VALUE_ARRAY) return false;
+    if (CodeValue_Kind(dst) == VALUE_STRING) Code_TextRelease(dst->str);
   } else {
     // An element write copies a shared record first, and grows the array: the general path does both.
-    if (Value_Kind(dst) != VALUE_ARRAY || dst->arr == nullptr || (dst->arr->owner != dst && dst->arr->refcount != 1)) {
+    if (CodeValue_Kind(dst) != VALUE_ARRAY || dst->arr == nullptr ||
+        (dst->arr->owner != dst && dst->arr->refcount != 1)) {
       return false;
     }
     SValueArray* record = dst->arr;
@@ -246,7 +247,7 @@ template <bool kColumn>
     if (element == nullptr) return false;
     if (record->owner == nullptr) record->owner = dst;
     dst = element;
-    if (!IsPlainKind(Value_Kind(dst))) Value_FreePayload(dst);
+    if (!IsPlainKind(CodeValue_Kind(dst))) Value_FreePayload(dst);
   }
   dst->v64 = value->v64;
   dst->kind = value->kind;
@@ -308,7 +309,7 @@ inline uint8_t* FastPushArgument(uint32_t word, uint8_t* sp, const uint8_t* oper
   constexpr uint32_t kFlags = VM_VARREF_IMMEDIATE | VM_VARREF_NO_INDEX | VM_VARREF_INSTANCE_ID;
   if ((ref & kFlags) != (VM_VARREF_IMMEDIATE | VM_VARREF_NO_INDEX)) return nullptr;
   const auto id = static_cast<int32_t>(ref & VM_VARREF_ID_MASK);
-  const int32_t designator = VM_WordImmediate(word);
+  const int32_t designator = CodeBytecode_WordImmediate(word);
   if (id >= VM_BUILTIN_VARIABLE_LIMIT || (designator != DESIGNATOR_SELF_OR_GLOBAL && designator != DESIGNATOR_SELF &&
                                           designator != DESIGNATOR_GLOBAL && designator != DESIGNATOR_OTHER)) {
     return nullptr;
@@ -326,7 +327,7 @@ inline uint8_t* FastPushArgument(uint32_t word, uint8_t* sp, const uint8_t* oper
       return true;
     }
     const SValue& held = slots.at[slot];
-    if (Value_Kind(&held) != VALUE_REAL) return false;
+    if (CodeValue_Kind(&held) != VALUE_REAL) return false;
     *out = held.val;
     return true;
   }
@@ -347,18 +348,18 @@ inline uint8_t* FastPushArgument(uint32_t word, uint8_t* sp, const uint8_t* oper
   constexpr uint32_t kFlags = VM_VARREF_IMMEDIATE | VM_VARREF_NO_INDEX | VM_VARREF_INSTANCE_ID;
   if ((ref & kFlags) != (VM_VARREF_IMMEDIATE | VM_VARREF_NO_INDEX)) return false;
   const auto id = static_cast<int32_t>(ref & VM_VARREF_ID_MASK);
-  const int32_t designator = VM_WordImmediate(word);
+  const int32_t designator = CodeBytecode_WordImmediate(word);
   *node = nullptr;
   if (designator == DESIGNATOR_LOCAL || designator == DESIGNATOR_LOCAL_OR_SELF) {
     SVariableNode* local = SlotLocal(f, slot, id);
-    if (local == nullptr || Value_Kind(&local->value) != VALUE_REAL) return false;
+    if (local == nullptr || CodeValue_Kind(&local->value) != VALUE_REAL) return false;
     *out = local->value.val;
     *node = local;
     return true;
   }
   if (CVariableList* list = NamedList(f, designator, id)) {
     SVariableNode* own = list->Find(id);
-    if (own == nullptr || Value_Kind(&own->value) != VALUE_REAL) return false;
+    if (own == nullptr || CodeValue_Kind(&own->value) != VALUE_REAL) return false;
     *out = own->value.val;
     *node = own;
     return true;
@@ -379,7 +380,7 @@ inline uint8_t* FastPushArgument(uint32_t word, uint8_t* sp, const uint8_t* oper
     return RealSource(r->word, r->ref, r->target, f, out, node);
   }
   SVariableNode* local = SlotLocal(f, r->target, static_cast<int32_t>(r->ref & VM_VARREF_ID_MASK));
-  if (local == nullptr || Value_Kind(&local->value) != VALUE_REAL) return false;
+  if (local == nullptr || CodeValue_Kind(&local->value) != VALUE_REAL) return false;
   *out = local->value.val;
   *node = local;
   return true;
@@ -393,8 +394,8 @@ inline bool TextPushFollows(const uint8_t* operand, const VMFrame* f) {
   const uint8_t* next = operand + 4;
   if (next + 12 > f->code + f->codeSize) return false;
   const uint32_t word = VM_Load<uint32_t>(next);
-  return VM_WordOp(word) == VM_PUSH && VM_WordType1(word) == VMT_STRING &&
-         VM_WordOp(VM_Load<uint32_t>(next + 8)) == VM_ADD;
+  return CodeBytecode_WordOp(word) == VM_PUSH && CodeBytecode_WordType1(word) == VMT_STRING &&
+         CodeBytecode_WordOp(VM_Load<uint32_t>(next + 8)) == VM_ADD;
 }
 
 [[gnu::always_inline]] inline uint8_t* FastPushLocal(uint32_t word, int32_t slot, uint8_t* sp, const uint8_t* operand,
@@ -417,8 +418,8 @@ inline bool TextPushFollows(const uint8_t* operand, const VMFrame* f) {
   if (from == nullptr) return nullptr;
   // A number is pushed from registers: a copy made in memory, as the text's copy is, was read back
   // half-written and stalled every push.
-  const bool plain = IsPlainKind(Value_Kind(from));
-  if (!plain && !(Value_Kind(from) == VALUE_STRING && !(from == &node->value && TextPushFollows(operand, f)))) {
+  const bool plain = IsPlainKind(CodeValue_Kind(from));
+  if (!plain && !(CodeValue_Kind(from) == VALUE_STRING && !(from == &node->value && TextPushFollows(operand, f)))) {
     return nullptr;
   }
   f->typeCount -= entries;
@@ -455,8 +456,8 @@ inline bool TextPushFollows(const uint8_t* operand, const VMFrame* f) {
 // pop.v of a value or number entry into a local or one of self's or a global variable (see StoreLocal).
 [[gnu::always_inline]] inline uint8_t* FastPopLocal(uint32_t word, int32_t slot, uint8_t* sp, const uint8_t* operand,
                                                     VMFrame* f) {
-  const uint32_t form = VM_WordType1(word);
-  const uint32_t type = VM_WordType2(word);
+  const uint32_t form = CodeBytecode_WordType1(word);
+  const uint32_t type = CodeBytecode_WordType2(word);
   if ((type != VMT_VARIABLE && type != VMT_INT && type != VMT_DOUBLE && type != VMT_BOOL) ||
       (form != VM_POP_FORM_VALUE_LAST && form != VM_POP_FORM_VALUE_FIRST)) {
     return nullptr;
