@@ -1,9 +1,11 @@
 // Differential check of the bytecode interpreter's two ways of running a block: arbitrary text is
 // compiled as a program and run on each block's pre-decoded form, then again decoding the same
 // bytecode as it goes. What the program prints, the errors it reports, its result and the instances'
-// variables afterwards must be the same; a difference stops the process. Both runs start from the
+// variables afterwards must be the same; a difference stops the process. Every run starts from the
 // same state: globals, instance variables and argument slots are made afresh for each, and a step
-// budget ends loops (at the same instruction on both ways).
+// budget ends loops (at the same instruction on both ways). While steps are counted the pre-decoded
+// form runs each instruction alone, so a program the budget did not stop runs once more uncounted,
+// its fused records taken, and must agree too.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -80,8 +82,9 @@ std::string Describe(const SValue& v, int depth = 0) {
   }
 }
 
-// Runs the text once on one way and answers everything it left to see.
-std::string RunOnce(const std::string& text, bool plain) {
+// Runs the text once on one way, with `budget` steps (-1: uncounted), and answers everything it left to
+// see; *stopped: whether the budget ran out.
+std::string RunOnce(const std::string& text, bool plain, int64_t budget, bool* stopped = nullptr) {
   Core_State().launch.oldExec = false;
   VM_SetPlainDecode(plain);
   Variable_PrepareGlobals();
@@ -95,10 +98,12 @@ std::string RunOnce(const std::string& text, bool plain) {
   if (code.Compile("fuzz")) {
     SValue result = CodeValue_Undefined();
     Code_State().argumentCount = 0;
-    Code_State().codeStepBudget = kStepBudget;
+    Code_State().codeStepBudget = budget;
     const bool ran = Code_Execute(g_world->self(), g_world->other(), &code, &result);
     seen += ran ? "ran " : "failed ";
-    seen += "budget " + std::to_string(Code_State().codeStepBudget) + "\n";
+    if (budget >= 0) seen += "budget " + std::to_string(Code_State().codeStepBudget);
+    seen += "\n";
+    if (stopped != nullptr) *stopped = budget >= 0 && Code_State().codeStepBudget == 0;
     Code_State().codeStepBudget = -1;
     seen += "result " + Describe(result) + "\n";
     Value_Free(&result);
@@ -133,11 +138,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (text.find("time") != std::string::npos || text.find("date") != std::string::npos) return 0;
 
   for (const auto& script : kScripts) Script_AddText(script[0], script[1]);
-  const std::string fast = RunOnce(text, false);
-  const std::string plain = RunOnce(text, true);
+  bool stopped = true;
+  const std::string fast = RunOnce(text, false, kStepBudget);
+  const std::string plain = RunOnce(text, true, kStepBudget, &stopped);
   if (fast != plain) {
     std::fprintf(stderr, "pre-decoded run:\n%s\nplain run:\n%s\n", fast.c_str(), plain.c_str());
     __builtin_trap();
+  }
+  if (!stopped) {
+    // The same without the budget's line: the uncounted run has none.
+    const std::string fused = RunOnce(text, false, -1);
+    const std::string plainAgain = RunOnce(text, true, -1);
+    if (fused != plainAgain) {
+      std::fprintf(stderr, "uncounted pre-decoded run:\n%s\nuncounted plain run:\n%s\n", fused.c_str(),
+                   plainAgain.c_str());
+      __builtin_trap();
+    }
   }
 
   // Nothing of this input stays: scripts, globals, variable names, compiled strings, argument slots.

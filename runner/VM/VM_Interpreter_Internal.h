@@ -18,6 +18,7 @@
 #include "runner/Code/Code_Frame.h"
 #include "runner/Code/Code_Main.h"
 #include "runner/Code/Code_State.h"
+#include "runner/Code/Code_Text.h"
 #include "runner/Code/Code_Value.h"
 #include "runner/VM/VM_RunForm.h"
 
@@ -120,6 +121,9 @@ struct VMFrame final : IVMFrameView {
   // its call: a level keeps them until the call returns, so they are bounded with the stack.
   int64_t heldBytes = 0;
   int32_t instructionStart = 0;  // written before every handler, not by the loop's fast paths
+  // The loop's trap: a fetch with the stack pointer under this address goes through the loop's checks
+  // before its record runs (see VM_FetchBound).
+  uintptr_t fetchBound = 0;
 
   // Built-in variable ids seen by this run and the argument slot each names (see ArgumentSlot).
   int32_t argumentIds[4] = {-1, -1, -1, -1};
@@ -133,6 +137,9 @@ struct VMFrame final : IVMFrameView {
 };
 
 using VMHandler = uint8_t* (*)(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
+
+// The general handlers by opcode (the low five bits of the word's top byte).
+extern const VMHandler kVMHandlers[32];
 
 // Stack access at any alignment.
 template <typename T>
@@ -171,7 +178,8 @@ extern const int32_t kVMEntrySize[16];
 
 // Forced: in the run loop the compiler left some pushes as calls, each twice the cost of the store.
 [[gnu::always_inline]] inline void VM_PushType(VMFrame* f, uint8_t type) { f->types[f->typeCount++] = type; }
-inline uint8_t VM_TopType(const VMFrame* f, int32_t below = 0) {
+// Forced: left a call by the run loop, it took 2.5 % of the Mandelbrot program's instructions.
+[[gnu::always_inline]] inline uint8_t VM_TopType(const VMFrame* f, int32_t below = 0) {
   const int32_t at = f->typeCount - 1 - below;
   return at >= f->levelTypes ? f->types[at] : uint8_t{0xff};
 }
@@ -382,6 +390,45 @@ inline uint8_t* VM_FastCompare(uint32_t word, uint8_t* sp, VMFrame* f) {
   return sp;
 }
 
+// The text of a text entry or of a value entry holding a text, of word type `t` at `p`, and the
+// entry's size; false for any other entry.
+[[gnu::always_inline]] inline bool VM_TextOperand(uint32_t t, const uint8_t* p, char** text, int32_t* size) {
+  if (t == VMT_STRING) {
+    *size = sizeof(char*);
+  } else if (t == VMT_VARIABLE && (VM_Load<uint32_t>(p + 12) & VALUE_KIND_MASK) == VALUE_STRING) {
+    *size = sizeof(SValue);
+  } else {
+    return false;
+  }
+  *text = VM_Load<char*>(p);
+  return true;
+}
+
+// == and != of two texts as the general comparison decides them (an empty text and a missing one are
+// equal, others compare to their first NUL), without its call and its walk where the first bytes
+// decide, as they do for most texts a loop compares (`ch == "a"`). Null for other pairs and ops.
+inline uint8_t* VM_FastTextEqual(uint32_t word, uint8_t* sp, VMFrame* f) {
+  const uint8_t op = CodeBytecode_WordOp(word);
+  char* b;
+  char* a;
+  int32_t bs, as;
+  if ((op != VM_SEQ && op != VM_SNE) || !VM_TextOperand(CodeBytecode_WordType1(word), sp, &b, &bs) ||
+      !VM_TextOperand(CodeBytecode_WordType2(word), sp + bs, &a, &as)) {
+    return nullptr;
+  }
+  const bool emptyA = a == nullptr || *a == '\0';
+  const bool emptyB = b == nullptr || *b == '\0';
+  const bool equal = emptyA || emptyB ? emptyA && emptyB : a == b || (a[0] == b[0] && std::strcmp(a + 1, b + 1) == 0);
+  // Two entries may share one text: each gives up its own share.
+  Code_TextRelease(a);
+  Code_TextRelease(b);
+  sp += as + bs - 4;
+  f->typeCount -= 2;
+  VM_Store(sp, static_cast<int32_t>(equal == (op == VM_SEQ)));
+  VM_PushType(f, VMT_BOOL);
+  return sp;
+}
+
 // The conversions around every index and every integer constant: a real value to int, int to value.
 inline uint8_t* VM_FastConv(uint32_t word, uint8_t* sp, VMFrame* f) {
   const uint32_t from = CodeBytecode_WordType1(word);
@@ -413,6 +460,11 @@ inline uint8_t* VM_FastConv(uint32_t word, uint8_t* sp, VMFrame* f) {
 
 // Releases what one entry of a shadow type holds.
 void VM_ReleaseEntry(uint8_t type, uint8_t* at);
+// Releases the entries of the shadow stack down to index `downTo`; the stack pointer past them.
+uint8_t* VM_ReleaseEntries(VMFrame* f, uint8_t* sp, int32_t downTo);
+// The value a stack entry of type `t` stands for; a string entry's text moves into the value. False
+// for a type no value is made of (a float too unless `allowFloat`).
+bool VM_EntryToValue(uint32_t t, const uint8_t* p, SValue* out, bool allowFloat);
 
 // Reports an execution error and marks the run to stop after the instruction.
 void VM_ExecError(VMFrame* frame, const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -435,6 +487,9 @@ uint8_t* DoShr(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
 uint8_t* DoSet(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
 uint8_t* DoPushEnv(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
 uint8_t* DoPopEnv(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
+uint8_t* DoCall(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
+uint8_t* DoRet(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
+uint8_t* DoExit(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
 
 // What `push.s n` pushes: a share of the table's own text for a text compiled code added, a new text
 // for one of the game's strings; null outside the table.

@@ -46,6 +46,7 @@ uint8_t KindOf(uint32_t word) {
         case VMT_INT:
         case VMT_BOOL: return VMK_PUSH_4;
         case VMT_VARIABLE: return VMK_PUSH_VAR;
+        case VMT_STRING: return VMK_PUSH_TEXT;
         default: return VMK_GENERIC;
       }
     case VM_POP: return VMK_POP;

@@ -98,7 +98,8 @@ struct VMCallSite {
   /* A push.v marked VMF_ARGUMENT_SOURCE left alone by the sequences, whose slot is argument0 .. 15; */      \
   /* PUSH_ARG_RET when a ret.v follows it. */                                                                \
   X(PUSH_ARG, PUSH_ARG)                                                                                      \
-  X(PUSH_ARG_RET, PUSH_ARG_RET)
+  X(PUSH_ARG_RET, PUSH_ARG_RET)                                                                              \
+  X(PUSH_TEXT, PUSH_TEXT) /* push.s: a share of the string table's text n (constant.i32[0]) */
 
 enum : uint8_t {
 #define VM_KIND_ENUMERATOR(kind, label) VMK_##kind,

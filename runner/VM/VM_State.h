@@ -25,7 +25,7 @@ inline constexpr int32_t kDefaultStackLimit = 64 << 20;
 // a deep recursion passing a long text holds a copy per level, far past what the slots alone show.
 inline constexpr int64_t kHeldTextPerStackByte = 8;
 
-// The script lookup in force at start-up: the script table's (VM_Interpreter.cpp).
+// The script lookup in force at start-up: the script table's (VM_Calls.cpp).
 bool VM_FindScriptInTable(int32_t index, CCode** code, const char** name);
 
 // VM_Debugger: one breakpoint slot.

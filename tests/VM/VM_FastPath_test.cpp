@@ -98,7 +98,7 @@ class VMFastPathTest : public ::testing::Test {
     EXPECT_EQ(fast.errors, plain.errors) << text;
     EXPECT_EQ(counted.result, plain.result) << text;
     EXPECT_EQ(counted.errors, plain.errors) << text;
-    // Super-instructions count every instruction they stand for.
+    // Counted steps: every instruction one step, whatever record it starts.
     EXPECT_EQ(counted.budgetLeft, plain.budgetLeft) << text;
     return fast;
   }
@@ -139,6 +139,15 @@ TEST_F(VMFastPathTest, NumericProgramsGiveTheSameResults) {
       {"var s, t; s = \"ab\"; t = s; t += \"c\"; return s + \"|\" + t;", "string ab|abc"},
       {"var u; nm = \"q\"; u = nm; u += \"r\"; return nm + u;", "string qqr"},
       {"var a, e, i; a[1] = \"x\"; i = 1; e = a[i]; e += \"y\"; return a[1] + e;", "string xxy"},
+      // Texts compared for equality: characters against constants, empty texts, a text against its own
+      // prefix, texts equal in their first bytes only, one text against itself.
+      {"var s, n, i, c; s = \"abcab\"; n = 0; for (i = 1; i <= 5; i += 1) { c = string_char_at(s, i); "
+       "if (c == \"a\") n += 1; if (c != \"b\") n += 10; } return n;",
+       "real 32"},
+      {"var a, b, p, q, n; a = \"\"; b = \"\"; p = \"ab\"; q = \"abc\"; n = 0; if (a == b) n += 1; "
+       "if (a == p) n += 10; if (p == q) n += 100; if (q != \"abd\") n += 1000; if (q == \"abc\") n += 10000; "
+       "if (q == q) n += 100000; if (p != a) n += 1000000; return n;",
+       "real 1111001"},
       // Instance variables through self, and constants too wide for the immediate (int and real).
       {"var i; hp = 0; for (i = 0; i < 100000; i += 1) hp += 2; return hp;", "real 200000"},
       {"var i; mp = 1; for (i = 0; i < 5; i += 1) { mp = mp * 1.5; mp += 0.25; } return mp;", "real 10.890625"},

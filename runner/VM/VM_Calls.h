@@ -1,0 +1,269 @@
+// Script calls and returns on the value stack: the call record a call leaves, entering a script and
+// going back to its caller. The run loop takes the inline paths here into its own body; the handlers
+// and the rest of the interpreter call the others (VM_Calls.cpp).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "runner/Code/Code_Function.h"
+#include "runner/Code/Code_State.h"
+#include "runner/Core/Core_Console.h"
+#include "runner/Core/Core_Profiler.h"
+#include "runner/Core/Core_State.h"
+#include "runner/Script/Script_Main.h"
+#include "runner/Script/Script_State.h"
+#include "runner/VM/VM_Locals.h"
+
+// The value stack's first size, and the least its limit may be.
+inline constexpr int32_t kVMStackStep = 16384;
+
+// Makes room for `need` bytes beyond the margin below *sp; false when the limit forbids it.
+bool VM_GrowStack(VMFrame* f, uint8_t** sp, int64_t need);
+// VM_GrowStack, reporting the overflow when it fails.
+bool VM_EnsureStack(VMFrame* f, uint8_t** sp, int64_t bytes);
+// Ends the run with the stack's overflow report.
+void VM_StackOverflow(VMFrame* f);
+// The bytes of text the running level's entries hold, from its first entry up to the top at `sp`: the
+// arguments about to be passed and whatever the level keeps pending meanwhile.
+int64_t VM_LevelTextBytes(const VMFrame* f, const uint8_t* sp);
+// Releases the texts and arrays of the first `filled` argument slots.
+void VM_ReleaseArgumentSlots(SValue* slots, int32_t filled);
+// Runs script `index` that has no bytecode (a native function) with the `argc` arguments on top,
+// replaced by its result.
+uint8_t* VM_CallNative(int32_t index, int32_t argc, uint8_t* sp, VMFrame* f);
+// Leaves the running script level (see PopCallLevelInline); the stack pointer past its record.
+uint8_t* VM_PopCallLevel(VMFrame* f);
+// Back to the caller with `value` as the call's result, the level's entries released.
+uint8_t* VM_ReturnToCaller(VMFrame* f, uint8_t* sp, SValue value);
+
+namespace {
+
+// Script_Get and Script_GetName, inlined into the call path: through the two calls a lookup took as
+// many instructions as the rest of the call record.
+[[gnu::always_inline]] inline CScript* ScriptInTable(int32_t index) {
+  const SScriptState& s = Script_State();
+  return index >= 0 && index < s.count ? s.scripts[index] : nullptr;
+}
+[[gnu::always_inline]] inline const char* ScriptNameInTable(int32_t index) {
+  const char* name = Script_State().names[index];
+  return name != nullptr ? name : "<undefined>";
+}
+
+inline SValue* RecordArguments(const uint8_t* record) {
+  return reinterpret_cast<SValue*>(const_cast<uint8_t*>(record) + offsetof(VMCallRecord, args));
+}
+
+// What VM_LevelTextBytes counts, for a level whose top `argc` entries must be value entries (a script
+// call's arguments, as DoCall asks); -1 when one is not a value entry or the level has fewer entries.
+// Inlined into the call path, and its loops only look: most levels hold no text, and a count made
+// in the loops (a call inside them) had the loop's registers saved and restored around them.
+[[gnu::always_inline]] inline int64_t CallLevelTextBytes(const VMFrame* f, const uint8_t* sp, int32_t argc) {
+  const uint8_t* type = f->types + f->typeCount;
+  const uint8_t* const first = f->types + f->levelTypes;
+  if (argc > type - first) return -1;
+  const uint8_t* const arguments = type - argc;
+  // One walk down the level's value entries, the arguments and whatever the level keeps pending below
+  // them (an outer call's arguments), their kinds joined: all reals (kind 0, nearly every call) is one
+  // test for them all. Any other entry or kind is counted again by VM_LevelTextBytes.
+  const uint8_t* at = sp;
+  uint32_t kinds = 0;
+  while (type > first && type[-1] == VMT_VARIABLE) {
+    --type;
+    kinds |= VM_Load<uint32_t>(at + offsetof(SValue, kind));
+    at += sizeof(SValue);
+  }
+  if (type > arguments) return -1;
+  static_assert(VALUE_REAL == 0);
+  if ((kinds & VALUE_KIND_MASK) == 0 && type == first) return 0;
+  return VM_LevelTextBytes(f, sp);
+}
+
+// A call about to suspend the running level: its texts (`bytes`, as VM_LevelTextBytes counts them) are
+// counted against the run's bound on held bytes until the call returns (ReleaseHeldBytes), and past
+// that bound the run ends as the stack's own limit ends it. The count to hand back, or -1 after the error.
+[[gnu::always_inline]] inline int64_t HoldLevelBytes(VMFrame* f, int64_t bytes) {
+  if (f->heldBytes + bytes > int64_t{VM_State().interpreter.stackLimit} * kHeldTextPerStackByte) {
+    VM_StackOverflow(f);
+    return -1;
+  }
+  f->heldBytes += bytes;
+  return bytes;
+}
+
+inline void ReleaseHeldBytes(VMFrame* f, const VMCallRecord* rec) { f->heldBytes -= rec->heldBytes; }
+
+// Leaves the current script level: its argument slots are emptied and the caller's come back into
+// force, its locals go back to the pool, the caller's state comes back from the record, and the
+// profiler's mark the call opened is closed. Returns the
+// stack pointer just past the record (and its gap). Inlined into the run form's return: as a call,
+// its entry and exit were a sixth of its cost.
+[[gnu::always_inline]] inline uint8_t* PopCallLevelInline(VMFrame* f) {
+  SCodeState& codeState = Code_State();
+  uint8_t* record = f->levelBase;
+  const auto* rec = reinterpret_cast<const VMCallRecord*>(record);
+  SValue* slots = RecordArguments(record);
+  // Only the filled slots hold values, mostly the one or two passed: unrolled or vectorised, the
+  // loop's set-up cost more than the slots. The loop only looks, as the call's walk does, and joins
+  // the kinds: slots of reals alone (kind 0) hold nothing to release.
+  const int32_t filled = codeState.arguments.filled;
+  uint32_t kinds = 0;
+#pragma GCC unroll 1
+  for (const SValue *slot = slots, *const last = slots + filled; slot < last; ++slot) kinds |= slot->kind;
+  if ((kinds & VALUE_KIND_MASK) != 0) VM_ReleaseArgumentSlots(slots, filled);
+  if (f->locals != nullptr) VM_PoolRelease(f->locals);
+  if (g_ProfilerOn) Profiler_Pop();
+  ReleaseHeldBytes(f, rec);
+  f->locals = rec->locals;
+  // The kept slots are written over just below.
+  if (f->slotsUsed > kVMKeptSlots) ClearSlots(f);
+  std::memcpy(f->slots, rec->callerSlots, sizeof rec->callerSlots);
+  f->slotsUsed = rec->callerSlotsUsed < kVMKeptSlots ? rec->callerSlotsUsed : kVMKeptSlots;
+  codeState.argumentCount = rec->argCount;
+  f->self = rec->self;
+  f->other = rec->other;
+  f->codeBlock = rec->code;
+  f->code = rec->code->bytes;
+  f->codeSize = rec->codeSize;
+  f->lineTable = rec->lineTable;
+  f->text = rec->text;
+  f->name = rec->name;
+  f->pc = rec->pc;
+  f->levelBase = f->stackEnd() - rec->levelBaseDistance;
+  f->levelTypes = rec->levelTypes;
+  const int32_t gap = rec->gap;
+  --f->typeCount;  // the record's own entry
+  --f->depth;
+  codeState.arguments = {f->depth > 0 ? RecordArguments(f->levelBase) : f->outerArguments.at, rec->callerFilled};
+  return record + sizeof(VMCallRecord) + gap;
+}
+
+// The script code a call enters: its block, that block's size to four bytes, and what goes with it.
+struct SCallee {
+  CCode* code;
+  VMBuffer* block;
+  int32_t codeSize;
+  VMBuffer* lineTable;
+  const char* text;
+  const char* name;
+};
+
+// Enters `callee` (an SCallee, or a VMCallSite whose block's form is `codeSize` long) with the `argc`
+// arguments on top, the script found by FindCallee or kept by a call record's site; inlined into the
+// run form's call, as PopCallLevelInline into its return. A site's members are read where they are
+// stored: copied out first, they were kept on the machine stack, each stored and loaded again.
+// levelBytes: what VM_LevelTextBytes counts on the level, when the caller has counted it already (-1: not).
+// resumeAt, resumeForm: the record to go on at in the caller's run form (null: none).
+// The callee's record, or null after the error when the level's texts pass the bound.
+template <typename TCallee>
+[[gnu::always_inline]] inline uint8_t* EnterScriptInline(const TCallee& callee, int32_t codeSize, int32_t argc,
+                                                         uint8_t* sp, VMFrame* f, int64_t levelBytes,
+                                                         const VMInsn* resumeAt, const VMRunForm* resumeForm) {
+  SCodeState& codeState = Code_State();
+  const int64_t held = HoldLevelBytes(f, levelBytes >= 0 ? levelBytes : VM_LevelTextBytes(f, sp));
+  if (held < 0) return nullptr;
+  // The record ends where the arguments ended, aligned down; the arguments move into its slots (each
+  // slot lies at or below its argument, so moving upwards from the first reads each before it is
+  // overwritten). Stack values are never array owners: no owner mark moves with them. The moves are
+  // kept as a loop of 16-byte moves: as a block copy (rep movs) a call took a third longer.
+  uint8_t* const end = sp + static_cast<ptrdiff_t>(sizeof(SValue)) * argc;
+  auto* const record = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(end) - sizeof(VMCallRecord)) &
+                                                  ~uintptr_t{alignof(VMCallRecord) - 1});
+  auto* const rec = reinterpret_cast<VMCallRecord*>(record);
+  SValue* const slots = rec->args;
+  const uint8_t* from = sp;
+  for (SValue *to = slots, *const last = slots + argc; to < last; ++to, from += sizeof(SValue)) {
+    VM_StoreValueBits(to, VM_LoadValueBits(from));
+  }
+  rec->pc = f->pc;
+  rec->argCount = codeState.argumentCount;
+  rec->levelBaseDistance = static_cast<int32_t>(f->stackEnd() - f->levelBase);
+  rec->levelTypes = f->levelTypes;
+  rec->codeSize = f->codeSize;
+  rec->gap = static_cast<int16_t>(end - (record + sizeof(VMCallRecord)));
+  rec->callerFilled = static_cast<int16_t>(codeState.arguments.filled);
+  rec->resumeAt = resumeAt;
+  rec->resumeForm = resumeForm;
+  rec->heldBytes = held;
+  rec->self = f->self;
+  rec->other = f->other;
+  rec->code = f->codeBlock;
+  rec->lineTable = f->lineTable;
+  rec->text = f->text;
+  rec->name = f->name;
+  rec->locals = f->locals;
+  rec->callerSlotsUsed = f->slotsUsed;
+  std::memcpy(rec->callerSlots, f->slots, sizeof rec->callerSlots);
+  codeState.arguments = {slots, argc};
+  f->typeCount -= argc;
+  VM_PushType(f, VMS_CALL);
+  f->levelBase = record;
+  f->levelTypes = f->typeCount;
+  f->codeBlock = callee.block;
+  f->code = callee.block->bytes;
+  f->codeSize = codeSize;
+  f->lineTable = callee.lineTable;
+  f->text = callee.text;
+  f->name = callee.name;
+  f->pc = 0;
+  codeState.argumentCount = argc;
+  f->locals = nullptr;
+  ClearSlots(f);
+  ++f->depth;
+  if (g_ProfilerOn) Profiler_Push(PROFILE_CODE, callee.code->index);  // closed by the return
+  return record;
+}
+
+// Looks the script of call id `id` up for a call of `argc` arguments: null with *callee filled for a
+// script to enter, else the stack pointer after a native script ran or the error was reported.
+// *inTable: whether the script table's own lookup found it (what a call site may keep).
+// The table's lookup keeps what it finds in registers: written through a pointer, the script's code
+// went to memory and came back at the head of a chain of loads every call waited on.
+[[gnu::always_inline]] inline uint8_t* FindCallee(int32_t id, int32_t argc, uint8_t* sp, VMFrame* f, SCallee* callee,
+                                                  bool* inTable) {
+  *callee = {};
+  const int32_t index = id - VM_SCRIPT_ID_BASE;
+  CCode* code;
+  const char* scriptName;
+  const SVMScriptHooks& hooks = VM_State().interpreter.hooks;
+  *inTable = hooks.find == VM_FindScriptInTable;
+  if (*inTable) {
+    CScript* script = ScriptInTable(index);
+    if (script == nullptr) {
+      VM_ExecError(f, "call to non-existent script\n");
+      return sp;
+    }
+    code = script->GetCode();
+    scriptName = ScriptNameInTable(index);
+  } else {
+    CCode* found = nullptr;
+    const char* foundName = nullptr;
+    if (!hooks.find(index, &found, &foundName)) {
+      VM_ExecError(f, "call to non-existent script\n");
+      return sp;
+    }
+    code = found;
+    scriptName = foundName;
+  }
+  // A script without bytecode is a native function: it runs through the script table's call.
+  if (code == nullptr || code->vmCode == nullptr || code->vmCode->size < 4) {
+    return VM_CallNative(index, argc, sp, f);
+  }
+  if (argc > kArgumentSlots) {
+    VM_ExecError(f, "DoCall :: Execution Error - too many arguments (%d) for script %s", argc,
+                 scriptName != nullptr ? scriptName : "");
+    return sp;
+  }
+  if (Core_State().launch.traceCalls) {
+    DebugConsole.Output("script call = %s\n", scriptName != nullptr ? scriptName : "");
+  }
+  *callee = {code,
+             code->vmCode,
+             code->vmCode->size & ~3,
+             code->lineTable,
+             code->textCopy,
+             scriptName != nullptr ? scriptName : code->name};
+  return nullptr;
+}
+
+}  // namespace

@@ -1,0 +1,694 @@
+// The fused sequences: records of a block's run form standing for several instructions (see
+// VM_KIND_LIST), run as one when the values allow, each doing what the instructions one by one would
+// do, or answering null (false) with nothing changed, when the record's first instruction runs alone.
+// Only the run loop includes this: each is taken into the loop's body.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "runner/VM/VM_Locals.h"
+
+namespace {
+
+// K of a record whose constant was pushed as push.d (VMF_REAL_CONSTANT) or as an int.
+[[gnu::always_inline]] inline double PushedConstant(const VMInsn* push) {
+  return (push->pad & VMF_REAL_CONSTANT) != 0 ? push->constant.real : push->constant.i32[0];
+}
+
+// K of a VMK_CONSTANT_ELEMENT_POP record, as the element pop stores it.
+[[gnu::always_inline]] inline SValue StoredConstant(const VMInsn* ip) {
+  return RealValue(CodeBytecode_WordType1(ip->word) == VMT_DOUBLE ? ip->constant.real
+                                                                  : static_cast<double>(ip->constant.i32[0]));
+}
+
+// The record a branch record goes to on a comparison's outcome (`result` 1: true).
+[[gnu::always_inline]] inline const VMInsn* BranchTo(const VMInsn* branch, int32_t result, const VMInsn* base) {
+  return (result != 0) == (branch->op == VM_BT) ? base + branch->target : branch + 1;
+}
+
+// The element super-instructions (VMK_ELEMENT_PUSH, VMK_ELEMENT_POP and their two-index forms): the
+// index computed from its variables, checked, and the element of a local, of one of self's variables
+// or of a global read or written, when every step would take its fast path; null with nothing changed
+// otherwise.
+// The index an index computation starting at record `source` gives and its check passes, or -1 when
+// a step would not take its fast path or the check would report.
+// *read: the index variable's value before the arithmetic.
+[[gnu::always_inline]] inline int32_t SourceIndex(const VMInsn* source, VMFrame* f, double* read) {
+  double v;
+  SVariableNode* unused;
+  if (!RecordReal(source, f, &v, &unused)) return -1;
+  *read = v;
+  // What VM_ModReal and the conversion give for a whole X in 32 bits, without the real between.
+  if ((source->pad & VMF_INT_DIVISOR) != 0 && v > -2147483648.0 && v < 2147483648.0) {
+    const auto whole = static_cast<int32_t>(v);
+    if (static_cast<double>(whole) == v) {
+      const int32_t index = whole % static_cast<int32_t>(source->constant.real);
+      return index >= 0 && index < ARRAY_ROW_STRIDE ? index : -1;
+    }
+  }
+  if (source->kind == VMK_LOCAL_IMM_CONV &&
+      !VM_RealArith(source[2].op, v, source->constant.real, (source->pad & VMF_REAL_CONSTANT) != 0, &v)) {
+    return -1;
+  }
+  // Every real the check passes lies in (-1, the stride) and truncates to its index; any other is left
+  // to the instructions one by one, which convert it and report it or not.
+  return v > -1.0 && v < ARRAY_ROW_STRIDE ? static_cast<int32_t>(v) : -1;
+}
+
+constexpr bool IsTwoIndexElement(uint8_t kind) { return kind == VMK_ELEMENT2_PUSH || kind == VMK_ELEMENT2_POP; }
+
+// The element index of an element super-instruction (see SourceIndex); *read: the first index
+// variable's value before the arithmetic. kTwo: IsTwoIndexElement(ip->kind).
+template <bool kTwo>
+[[gnu::always_inline]] inline int32_t ElementIndex(const VMInsn* ip, VMFrame* f, double* read) {
+  const int32_t row = SourceIndex(ip + 1, f, read);
+  if (!kTwo || row < 0) return row;
+  // The column's computation follows the row's, its check, and the stride's push and multiplication:
+  // both in range, the packed index is what the int arithmetic gives.
+  const VMInsn* column = ip + 1 + (ip[1].kind == VMK_LOCAL_IMM_CONV ? 4 : 2) + 3;
+  double unused;
+  const int32_t j = SourceIndex(column, f, &unused);
+  return j < 0 ? -1 : row * ARRAY_ROW_STRIDE + j;
+}
+
+// The node of the variable an element super-instruction reads, or null.
+[[gnu::always_inline]] inline SVariableNode* ElementNode(VMFrame* f, int32_t designator, int32_t id, int32_t slot) {
+  if (designator == DESIGNATOR_LOCAL || designator == DESIGNATOR_LOCAL_OR_SELF) return SlotLocal(f, slot, id);
+  if (CVariableList* list = NamedList(f, designator, id)) return list->Find(id);
+  return nullptr;
+}
+
+// VMK_ELEMENT_UPDATE: A[I] = A[I] op X for a real element and a real X, when the element may be
+// written in place (what the element pop's fast path asks); false with nothing changed otherwise.
+// Only clear of the stack's margin, as the instructions one by one would be.
+[[gnu::always_inline]] inline bool RunElementUpdate(const VMInsn* ip, const uint8_t* sp, VMFrame* f) {
+  if (!StackRoom(sp, f, 3 * sizeof(SValue))) return false;
+  double indexRead;
+  const int32_t index = ElementIndex<false>(ip, f, &indexRead);  // the update has one index
+  if (index < 0) return false;
+  const int32_t half = (ip->span - 2) / 2;
+  const VMInsn* access = ip + half - 1;
+  const VMInsn* source = ip + half;
+  const uint8_t op = ip[half + 1].op;
+  SVariableNode* node =
+      ElementNode(f, ip->constant.i32[0], static_cast<int32_t>(access->ref & VM_VARREF_ID_MASK), access->target);
+  if (node == nullptr) return false;
+  SValue* array = &node->value;
+  if (CodeValue_Kind(array) != VALUE_ARRAY || array->arr == nullptr) return false;
+  SValueArray* record = array->arr;
+  if (record->owner != nullptr && record->owner != array && record->refcount != 1) return false;
+  SValue* element = RowElement<true>(record, index);
+  if (element == nullptr) return false;
+  double x = indexRead, v;
+  SVariableNode* unused;
+  // `a[i mod n] += i`: X is the index's variable, read just above with nothing written since.
+  const bool sameSource = source->word == ip[1].word && source->ref == ip[1].ref;
+  if (CodeValue_Kind(element) != VALUE_REAL || !(sameSource || RecordReal(source, f, &x, &unused)) ||
+      !VM_RealArith(op, element->val, x, true, &v)) {
+    return false;
+  }
+  if (record->owner == nullptr) record->owner = array;
+  element->val = v;
+  return true;
+}
+
+// The element an element record marked VMF_SLOTTED names, through the slots alone: the index local
+// holds a real the check passes and the array local an array whose first row reaches it. Null with
+// nothing changed otherwise. *array: the array local's value.
+[[gnu::always_inline]] inline SValue* SlottedElement(const VMInsn* ip, const VMFrame* f, SValue** array) {
+  const VMInsn* source = ip + 1;
+  const VMInsn* access = ip + 4;
+  const SVariableNode* x = f->slots[source->target];
+  if (x == nullptr || x->id != static_cast<int32_t>(source->ref & VM_VARREF_ID_MASK) ||
+      CodeValue_Kind(&x->value) != VALUE_REAL) {
+    return nullptr;
+  }
+  const double v = x->value.val;
+  SVariableNode* a = f->slots[access->target];
+  if (!(v > -1.0 && v < ARRAY_ROW_STRIDE) || a == nullptr ||
+      a->id != static_cast<int32_t>(access->ref & VM_VARREF_ID_MASK) || CodeValue_Kind(&a->value) != VALUE_ARRAY ||
+      a->value.arr == nullptr) {
+    return nullptr;
+  }
+  SValueArray* record = a->value.arr;
+  const auto index = static_cast<int32_t>(v);
+  if (record->rowCount <= 0 || index >= record->rows[0].length) return nullptr;
+  *array = &a->value;
+  return &record->rows[0].items[index];
+}
+
+// What StoreLocal does to an element of a local array for a plain or text `value`, the element found
+// through the slots (see SlottedElement); false with nothing changed when it would not.
+[[gnu::always_inline]] inline bool StoreSlottedElement(const VMInsn* ip, const VMFrame* f, const SValue& value) {
+  const uint32_t kind = CodeValue_Kind(&value);
+  if (!IsPlainKind(kind) && kind != VALUE_STRING) return false;
+  SValue* array;
+  SValue* element = SlottedElement(ip, f, &array);
+  if (element == nullptr) return false;
+  SValueArray* record = array->arr;
+  if (record->owner != array && record->refcount != 1) return false;
+  if (record->owner == nullptr) record->owner = array;
+  if (!IsPlainKind(CodeValue_Kind(element))) Value_FreePayload(element);
+  element->v64 = value.v64;
+  element->kind = value.kind;
+  return true;
+}
+
+// kKind: the record's kind.
+template <uint8_t kKind>
+[[gnu::always_inline]] inline uint8_t* RunElement(const VMInsn* ip, uint8_t* sp, VMFrame* f) {
+  constexpr bool kTwo = IsTwoIndexElement(kKind);
+  if (!StackRoom(sp, f, 2 * sizeof(SValue))) return nullptr;
+  if (kKind == VMK_ELEMENT_POP && (ip->pad & VMF_SLOTTED) != 0) {
+    SValue value;
+    int32_t size;
+    PoppedValue(CodeBytecode_WordType2(ip[4].word), sp, &value, &size);  // a type the form took
+    if (StoreSlottedElement(ip, f, value)) {
+      --f->typeCount;
+      return sp + size;
+    }
+  }
+  double unusedRead;
+  const int32_t index = ElementIndex<kTwo>(ip, f, &unusedRead);
+  if (index < 0) return nullptr;
+  const VMInsn* access = ip + ip->span - 1;
+  const int32_t designator = ip->constant.i32[0];
+  const auto id = static_cast<int32_t>(access->ref & VM_VARREF_ID_MASK);
+  if constexpr (kKind == VMK_ELEMENT_POP || kKind == VMK_ELEMENT2_POP) {
+    SValue value;
+    int32_t size;
+    PoppedValue(CodeBytecode_WordType2(access->word), sp, &value, &size);  // a type the form took
+    if (!StoreLocal<!kTwo>(f, designator, id, index, &value, access->target)) return nullptr;
+    --f->typeCount;
+    return sp + size;
+  } else {
+    SVariableNode* node = ElementNode(f, designator, id, access->target);
+    if (node == nullptr) return nullptr;
+    const SValue* from = ElementInRange<!kTwo>(&node->value, index);
+    if (from == nullptr || !IsPlainKind(CodeValue_Kind(from))) return nullptr;
+    return PushVariableEntry(sp, PlainCopy(*from), f);
+  }
+}
+
+// VMK_CONSTANT_ELEMENT_POP: K stored as the element pop after it stores the number it pops, the number
+// never pushed; false with nothing changed when the element pop would not take its fast path.
+// kTwo: IsTwoIndexElement of the element pop's kind.
+template <bool kTwo>
+[[gnu::always_inline]] inline bool RunConstantElement(const VMInsn* ip, const uint8_t* sp, VMFrame* f) {
+  if (!StackRoom(sp, f, 3 * sizeof(SValue))) return false;
+  const VMInsn* element = ip + 1;
+  const SValue value = StoredConstant(ip);
+  if (!kTwo && (element->pad & VMF_SLOTTED) != 0 && StoreSlottedElement(element, f, value)) return true;
+  double unusedRead;
+  const int32_t index = ElementIndex<kTwo>(element, f, &unusedRead);
+  if (index < 0) return false;
+  const VMInsn* access = element + element->span - 1;
+  if (!StoreLocal<!kTwo>(f, element->constant.i32[0], static_cast<int32_t>(access->ref & VM_VARREF_ID_MASK), index,
+                         &value, access->target)) {
+    return false;
+  }
+  return true;
+}
+
+constexpr bool IsBranchSequence(uint8_t kind) {
+  return kind == VMK_ARG_IMM_BRANCH || kind == VMK_LOCAL_IMM_BRANCH || kind == VMK_VAR_VAR_BRANCH;
+}
+
+// The local-and-immediate super-instructions, when the values allow; null with nothing changed
+// otherwise. *next becomes the record after those taken.
+// kKind: the record's kind, one body each. VMK_ARG_IMM_* read an argument variable through the slot
+// the form resolved, without the local and self paths, which cannot take it.
+template <uint8_t kKind>
+[[gnu::always_inline]] inline uint8_t* RunSequence(const VMInsn* ip, uint8_t* sp, VMFrame* f, const VMInsn* base,
+                                                   const VMInsn** next) {
+  constexpr bool kArgument = kKind == VMK_ARG_IMM_OP || kKind == VMK_ARG_IMM_BRANCH;
+  constexpr bool kBranch = IsBranchSequence(kKind);
+  constexpr bool kTwo = kKind == VMK_VAR_VAR_OP || kKind == VMK_VAR_VAR_BRANCH || kKind == VMK_VAR_VAR_STORE;
+  if (!StackRoom(sp, f, 2 * sizeof(SValue))) return nullptr;
+  double a;
+  SVariableNode* node = nullptr;
+  if (kArgument ? !ArgumentSlotReal(static_cast<int8_t>(ip->target), &a) : !RecordReal(ip, f, &a, &node)) {
+    return nullptr;
+  }
+  double b = ip->constant.real;
+  if (kTwo) {
+    SVariableNode* second;
+    if (!RecordReal(ip + 1, f, &b, &second)) return nullptr;
+  }
+  // A double constant or a variable: division tests it against epsilon.
+  const bool bReal = kTwo || (ip->pad & VMF_REAL_CONSTANT) != 0;
+  const uint8_t op = ip[2].op;
+  double v;
+  switch (op) {
+    case VM_MOD:
+      if ((ip->pad & VMF_WHOLE_DIVISOR) != 0 && VM_ModWhole(a, static_cast<int32_t>(b), &v)) break;
+      [[fallthrough]];
+    case VM_ADD:
+    case VM_SUB:
+    case VM_MUL:
+    case VM_DIV:
+    case VM_REM:
+      if (!VM_RealArith(op, a, b, bReal, &v)) return nullptr;
+      break;
+    default: {
+      const int32_t result = VM_CompareDiff(op, a - b, Code_State().mathEpsilon);
+      if (kBranch) {
+        const VMInsn* branch = ip + 3;
+        CountedJump(branch, f);
+        *next = BranchTo(branch, result, base);
+        return sp;
+      }
+      sp -= 4;
+      VM_Store(sp, result);
+      VM_PushType(f, VMT_BOOL);
+      *next = ip + 3;
+      return sp;
+    }
+  }
+  if (kKind == VMK_VAR_VAR_STORE) {
+    // Stored as the pop's fast path stores, or nothing done when it would not.
+    SValue out = RealValue(v);
+    const VMInsn* pop = ip + 3;
+    if (!StoreLocal<false>(f, CodeBytecode_WordImmediate(pop->word), static_cast<int32_t>(pop->ref & VM_VARREF_ID_MASK),
+                           ARRAY_INDEX_NONE, &out, pop->target)) {
+      return nullptr;
+    }
+    *next = ip + 4;
+    return sp;
+  }
+  if (kKind == VMK_LOCAL_IMM_CONV) {
+    const int32_t i = v > -2147483649.0 && v < 2147483648.0 ? static_cast<int32_t>(v) : Base_TruncToInt32(v);
+    sp -= 4;
+    VM_Store(sp, i);
+    VM_PushType(f, VMT_INT);
+    *next = ip + 4;
+    return sp;
+  }
+  if (kKind == VMK_LOCAL_IMM_STORE && node != nullptr) {
+    node->value.val = v;
+    node->value.kind = VALUE_REAL;
+    *next = ip + 4;
+    return sp;
+  }
+  sp = PushVariableEntry(sp, RealValue(v), f);
+  *next = ip + 3;
+  return sp;
+}
+
+// VMK_IMM_STEP and VMK_VAR_STEP: the store (kStore's sequence), the `b` after it and the comparison
+// and branch at its target, as far as the values allow: what the store's sequence alone gives when it
+// stops short, null with nothing changed when it does not run; after the jump, the test is left to the
+// loop when it would not run or messages were pumped. *next as for RunSequence.
+template <uint8_t kStore>
+[[gnu::always_inline]] inline uint8_t* RunStep(const VMInsn* ip, uint8_t* sp, VMFrame* f, const VMInsn* base,
+                                               const VMInsn** next) {
+  uint8_t* stored = RunSequence<kStore>(ip, sp, f, base, next);
+  if (stored == nullptr || *next != ip + 4) return stored;
+  const VMInsn* jump = ip + 4;
+  const VMInsn* test = base + jump->target;
+  *next = test;
+  if (CountedJump(jump, f)) return stored;
+  const VMInsn* after = nullptr;
+  const bool tested = test->kind == VMK_LOCAL_IMM_BRANCH
+                          ? RunSequence<VMK_LOCAL_IMM_BRANCH>(test, stored, f, base, &after) != nullptr
+                          : RunSequence<VMK_VAR_VAR_BRANCH>(test, stored, f, base, &after) != nullptr;
+  if (tested) *next = after;
+  return stored;
+}
+
+// The real a local read by a record with a slot (VMF_LOCAL_SOURCE) holds, through the slot alone; null
+// when the slot has no node for it yet or the local holds no real.
+[[gnu::always_inline]] inline SVariableNode* SlottedReal(const VMInsn* r, const VMFrame* f) {
+  SVariableNode* node = f->slots[r->target];
+  if (node == nullptr || node->id != static_cast<int32_t>(r->ref & VM_VARREF_ID_MASK) ||
+      CodeValue_Kind(&node->value) != VALUE_REAL) {
+    return nullptr;
+  }
+  return node;
+}
+
+// The store sequences marked VMF_SLOTTED (VMK_LOCAL_IMM_STORE, VMK_VAR_VAR_STORE and the steps made of
+// them) through the slots: the node stored to, or null with nothing changed when a local is not in its
+// slot as a real (the one stored to as a number), or the op would report. Only clear of the stack's
+// margin, as the instructions one by one would be.
+// kTwo: a store of two variables (VMK_VAR_VAR_STORE, VMK_VAR_STEP), else of a variable and a constant.
+template <bool kTwo>
+[[gnu::always_inline]] inline SVariableNode* RunSlottedStore(const VMInsn* ip, const uint8_t* sp, VMFrame* f) {
+  if (!StackRoom(sp, f, 2 * sizeof(SValue))) return nullptr;
+  SVariableNode* x = SlottedReal(ip, f);
+  if (x == nullptr) return nullptr;
+  SVariableNode* z = x;
+  double b = ip->constant.real;
+  if constexpr (kTwo) {
+    const SVariableNode* y = SlottedReal(ip + 1, f);
+    z = f->slots[ip[3].target];
+    if (y == nullptr || z == nullptr || z->id != static_cast<int32_t>(ip[3].ref & VM_VARREF_ID_MASK) ||
+        !IsPlainKind(CodeValue_Kind(&z->value))) {
+      return nullptr;
+    }
+    b = y->value.val;
+  }
+  double v;
+  if (!VM_RealArith(ip[2].op, x->value.val, b, kTwo || (ip->pad & VMF_REAL_CONSTANT) != 0, &v)) return nullptr;
+  z->value.val = v;
+  z->value.kind = VALUE_REAL;
+  return z;
+}
+
+// The test sequences marked VMF_SLOTTED (VMK_LOCAL_IMM_BRANCH, VMK_VAR_VAR_BRANCH) through the slots:
+// the record after the branch, or null with nothing changed when a local is not in its slot as a real;
+// Only clear of the stack's margin, as the instructions one by one would be.
+[[gnu::always_inline]] inline const VMInsn* RunSlottedTest(const VMInsn* ip, const uint8_t* sp, VMFrame* f,
+                                                           const VMInsn* base) {
+  if (!StackRoom(sp, f, 2 * sizeof(SValue))) return nullptr;
+  const SVariableNode* a = SlottedReal(ip, f);
+  if (a == nullptr) return nullptr;
+  double b = ip->constant.real;
+  if (ip->kind == VMK_VAR_VAR_BRANCH) {
+    const SVariableNode* y = SlottedReal(ip + 1, f);
+    if (y == nullptr) return nullptr;
+    b = y->value.val;
+  }
+  const int32_t result = VM_CompareDiff(ip[2].op, a->value.val - b, Code_State().mathEpsilon);
+  const VMInsn* branch = ip + 3;
+  CountedJump(branch, f);
+  return BranchTo(branch, result, base);
+}
+
+// The steps marked VMF_SELF_TEST: the store, the jump and the test as RunSlottedStore and
+// RunSlottedTest run them one after the other, the stored value compared without looking its local up
+// again. The record after the test, or null with nothing changed when a local is not in its slot as a
+// real, the op would report, or either jump would pump messages (the general step takes those).
+// kTwo: a VMK_VAR_STEP (else VMK_IMM_STEP); kTestTwo: its test is a VMK_VAR_VAR_BRANCH (else a
+// VMK_LOCAL_IMM_BRANCH), at `test`. One body each: the kinds were tested at every step inside.
+template <bool kTwo, bool kTestTwo>
+[[gnu::always_inline]] inline const VMInsn* RunSelfTestStep(const VMInsn* ip, const uint8_t* sp, VMFrame* f,
+                                                            const VMInsn* base, const VMInsn* test) {
+  uint32_t& jumps = VM_State().interpreter.jumpCount;
+  if ((jumps & (kPumpInterval - 1)) >= kPumpInterval - 2) return nullptr;
+  // The test's other local first, so that a failure changes nothing; its value is read after the store,
+  // which may have been to it.
+  const SVariableNode* y = nullptr;
+  if (kTestTwo && (y = SlottedReal(test + 1, f)) == nullptr) return nullptr;
+  const SVariableNode* z = RunSlottedStore<kTwo>(ip, sp, f);
+  if (z == nullptr) return nullptr;
+  jumps += 2;
+  const double b = kTestTwo ? y->value.val : test->constant.real;
+  const int32_t result = VM_CompareDiff(test[2].op, z->value.val - b, Code_State().mathEpsilon);
+  const VMInsn* branch = test + 3;
+  return BranchTo(branch, result, base);
+}
+
+// RunSelfTestStep for a step marked VMF_SELF_TEST, of whichever kinds.
+[[gnu::always_inline]] inline const VMInsn* RunSelfTestStepOf(const VMInsn* ip, const uint8_t* sp, VMFrame* f,
+                                                              const VMInsn* base) {
+  const VMInsn* test = base + ip[4].target;
+  const bool testTwo = test->kind == VMK_VAR_VAR_BRANCH;
+  return ip->kind == VMK_VAR_STEP ? (testTwo ? RunSelfTestStep<true, true>(ip, sp, f, base, test)
+                                             : RunSelfTestStep<true, false>(ip, sp, f, base, test))
+                                  : (testTwo ? RunSelfTestStep<false, true>(ip, sp, f, base, test)
+                                             : RunSelfTestStep<false, false>(ip, sp, f, base, test));
+}
+
+// VMK_STACK_IMM_BRANCH and VMK_CASE_BRANCH: a real value entry on top compared with K (as the stack
+// op's fast path compares it) and the branch taken or not; the record after the branch, or null with
+// nothing changed when the entry is not a real. The caller pops the number of VMK_STACK_IMM_BRANCH.
+// Only clear of the stack's margin, as the instructions one by one would be.
+[[gnu::always_inline]] inline const VMInsn* RunStackBranch(const VMInsn* ip, const uint8_t* sp, VMFrame* f,
+                                                           const VMInsn* base) {
+  if (!StackRoom(sp, f, 2 * sizeof(SValue)) || VM_TopType(f) != VMT_VARIABLE ||
+      (VM_Load<uint32_t>(sp + 12) & VALUE_KIND_MASK) != VALUE_REAL) {
+    return nullptr;
+  }
+  const VMInsn* push = ip->kind == VMK_CASE_BRANCH ? ip + 1 : ip;
+  const double k = PushedConstant(push);
+  const int32_t result = VM_CompareDiff(push[1].op, VM_Load<double>(sp) - k, Code_State().mathEpsilon);
+  const VMInsn* branch = push + 2;
+  CountedJump(branch, f);
+  return BranchTo(branch, result, base);
+}
+
+// A one-index element push marked VMF_SLOTTED followed by the number's comparison with K and a branch
+// (VMK_STACK_IMM_BRANCH, `if (a[i] == k)`): the push and RunStackBranch as they run one after the other,
+// the element never pushed. The record after the branch, or null with nothing changed when either would
+// not take its fast path.
+[[gnu::always_inline]] inline const VMInsn* RunSlottedElementBranch(const VMInsn* ip, const uint8_t* sp, VMFrame* f,
+                                                                    const VMInsn* base) {
+  // The branch's margin is taken below the element the push would leave.
+  if (!StackRoom(sp, f, 3 * sizeof(SValue))) return nullptr;
+  SValue* array;
+  const SValue* from = SlottedElement(ip, f, &array);
+  if (from == nullptr || CodeValue_Kind(from) != VALUE_REAL) return nullptr;
+  if (array->arr->owner == nullptr) array->arr->owner = array;
+  const VMInsn* push = ip + 5;
+  const double k = PushedConstant(push);
+  const int32_t result = VM_CompareDiff(push[1].op, from->val - k, Code_State().mathEpsilon);
+  const VMInsn* branch = push + 2;
+  CountedJump(branch, f);
+  return BranchTo(branch, result, base);
+}
+
+// A fused loop's hold on a step marked VMF_SELF_TEST and its test: the locals' nodes, found once, and
+// what the step and the test do with them each time round. Found only when every local already holds
+// a real and the op is an addition or a subtraction (which cannot report): while the loop runs, the step
+// stores a real and nothing else writes a local, so they stay as found.
+struct VMLoopStep {
+  SVariableNode* x;            // read by the step
+  const SVariableNode* y;      // the step's other variable, or null for a constant
+  SVariableNode* z;            // stored and tested
+  const SVariableNode* bound;  // the test's other variable, or null for a constant
+  double k, testK;
+  uint8_t stepOp, testOp;
+  const VMInsn* taken;  // the test's branch taken
+  const VMInsn* fall;   // and not
+  bool onTrue;
+};
+
+// The hold on the step at `step` whose test, when the loop goes on, comes to `body`; false when it cannot
+// be had (see VMLoopStep).
+[[gnu::always_inline]] inline bool HoldLoopStep(const VMInsn* step, const VMInsn* body, const VMFrame* f,
+                                                const VMInsn* base, VMLoopStep* s) {
+  const VMInsn* test = base + step[4].target;
+  const VMInsn* branch = test + 3;
+  s->onTrue = branch->op == VM_BT;
+  s->taken = base + branch->target;
+  s->fall = branch + 1;
+  s->stepOp = step[2].op;
+  s->testOp = test[2].op;
+  s->k = step->constant.real;
+  s->testK = test->constant.real;
+  if ((s->taken != body && s->fall != body) || (s->stepOp != VM_ADD && s->stepOp != VM_SUB)) return false;
+  s->x = SlottedReal(step, f);
+  s->y = nullptr;
+  s->z = s->x;
+  s->bound = nullptr;
+  if (s->x == nullptr) return false;
+  if (step->kind == VMK_VAR_STEP &&
+      ((s->y = SlottedReal(step + 1, f)) == nullptr || (s->z = SlottedReal(step + 3, f)) == nullptr)) {
+    return false;
+  }
+  return test->kind != VMK_VAR_VAR_BRANCH || (s->bound = SlottedReal(test + 1, f)) != nullptr;
+}
+
+// The step and its test as RunSelfTestStep runs them (the jumps counted by the caller): the record the
+// test goes to.
+[[gnu::always_inline]] inline const VMInsn* RunHeldStep(const VMLoopStep& s, double epsilon) {
+  const double b = s.y != nullptr ? s.y->value.val : s.k;
+  s.z->value.val = s.stepOp == VM_ADD ? s.x->value.val + b : s.x->value.val - b;
+  s.z->value.kind = VALUE_REAL;
+  const double bound = s.bound != nullptr ? s.bound->value.val : s.testK;
+  return (VM_CompareDiff(s.testOp, s.z->value.val - bound, epsilon) != 0) == s.onTrue ? s.taken : s.fall;
+}
+
+// A `for` loop whose body is one constant stored into a slotted local array's element
+// (VMK_CONSTANT_ELEMENT_POP, `for (...) a[j] = 0;`) and whose step is marked VMF_SELF_TEST, at `ip`
+// after an iteration took the fast paths: the further iterations store, step and test as those paths
+// would, the array, its row and the nodes found once. The record to go on at: where the test leaves
+// the loop, or `ip` with its iteration not begun when it would leave the fast paths (an index not in
+// the row, an element holding more than a number, a step that would pump messages).
+[[gnu::always_inline]] inline const VMInsn* RunConstantStoreLoop(const VMInsn* ip, const uint8_t* sp, VMFrame* f,
+                                                                 const VMInsn* base) {
+  const VMInsn* element = ip + 1;
+  VMLoopStep step;
+  SValue* array;
+  if (element->kind != VMK_ELEMENT_POP || (element->pad & VMF_SLOTTED) == 0 || !StackRoom(sp, f, 3 * sizeof(SValue)) ||
+      !HoldLoopStep(ip + ip->span, ip, f, base, &step) || SlottedElement(element, f, &array) == nullptr ||
+      array->arr->owner != array) {
+    return ip;
+  }
+  const SVariableNode* index = f->slots[element[1].target];
+  const SValue value = StoredConstant(ip);
+  SValue* items = array->arr->rows[0].items;
+  const int32_t length = array->arr->rows[0].length;
+  const double epsilon = Code_State().mathEpsilon;
+  uint32_t jumps = VM_State().interpreter.jumpCount;
+  const VMInsn* next = ip;
+  while ((jumps & (kPumpInterval - 1)) < kPumpInterval - 2) {
+    const double v = index->value.val;
+    if (!(v > -1.0 && v < ARRAY_ROW_STRIDE)) break;
+    const auto at = static_cast<int32_t>(v);
+    if (at >= length || !IsPlainKind(CodeValue_Kind(&items[at]))) break;
+    items[at].v64 = value.v64;
+    items[at].kind = value.kind;
+    jumps += 2;
+    if ((next = RunHeldStep(step, epsilon)) != ip) break;
+  }
+  VM_State().interpreter.jumpCount = jumps;
+  return next;
+}
+
+// A loop whose body begins with a slotted local array's element compared with K, its branch going to
+// the loop's step marked VMF_SELF_TEST (`for (...) if (a[i] == k) { ... }`, `ip` the element push), at
+// `step` after the comparison went there on its fast path: the further steps, tests and comparisons run
+// as their fast paths would, the array and the nodes found once. The record to go on at: where the test
+// or the comparison leaves the loop, or the step or `ip` with nothing of it begun when it would leave
+// the fast paths (an index not in the row, an element that is not a real, a jump that would pump
+// messages).
+[[gnu::always_inline]] inline const VMInsn* RunElementTestLoop(const VMInsn* ip, const VMInsn* step, const uint8_t* sp,
+                                                               VMFrame* f, const VMInsn* base) {
+  VMLoopStep held;
+  SValue* array;
+  if ((step->kind != VMK_IMM_STEP && step->kind != VMK_VAR_STEP) || (step->pad & VMF_SELF_TEST) == 0 ||
+      !StackRoom(sp, f, 3 * sizeof(SValue)) || !HoldLoopStep(step, ip, f, base, &held) ||
+      SlottedElement(ip, f, &array) == nullptr || array->arr->owner == nullptr) {
+    return step;
+  }
+  const SVariableNode* index = f->slots[ip[1].target];
+  const SValue* items = array->arr->rows[0].items;
+  const int32_t length = array->arr->rows[0].length;
+  const VMInsn* push = ip + 5;
+  const double k = PushedConstant(push);
+  const uint8_t op = push[1].op;
+  const VMInsn* branch = push + 2;
+  // The branch's two ways, found once: the loop's stores could be to the records, as far as the
+  // compiler knows.
+  const bool onTrue = branch->op == VM_BT;
+  const VMInsn* taken = base + branch->target;
+  const double epsilon = Code_State().mathEpsilon;
+  uint32_t jumps = VM_State().interpreter.jumpCount;
+  const VMInsn* next = step;
+  while ((jumps & (kPumpInterval - 1)) < kPumpInterval - 2) {
+    jumps += 2;
+    if ((next = RunHeldStep(held, epsilon)) != ip) break;
+    const double v = index->value.val;
+    if (!(v > -1.0 && v < ARRAY_ROW_STRIDE)) break;
+    const auto at = static_cast<int32_t>(v);
+    // Never a pump: the step left the count at least three short of one.
+    if (at >= length || CodeValue_Kind(&items[at]) != VALUE_REAL) break;
+    ++jumps;
+    next = (VM_CompareDiff(op, items[at].val - k, epsilon) != 0) == onTrue ? taken : branch + 1;
+    if (next != step) break;
+  }
+  VM_State().interpreter.jumpCount = jumps;
+  return next;
+}
+
+// A one-index element push marked VMF_SLOTTED followed by VMK_ARITH_STORE (`x += a[i]`, X pushed
+// before the element): the push and the store as they run one after the other, the element never
+// pushed. The stack pointer past X, or null with nothing changed when either would not take its fast
+// path.
+[[gnu::always_inline]] inline uint8_t* RunSlottedElementStore(const VMInsn* ip, uint8_t* sp, VMFrame* f) {
+  if (!StackRoom(sp, f, 2 * sizeof(SValue)) || (VM_Load<uint32_t>(sp + 12) & VALUE_KIND_MASK) != VALUE_REAL) {
+    return nullptr;
+  }
+  SValue* array;
+  const SValue* from = SlottedElement(ip, f, &array);
+  if (from == nullptr || CodeValue_Kind(from) != VALUE_REAL) return nullptr;
+  SValue v = RealValue(0.0);
+  const VMInsn* pop = ip + 6;
+  if (!VM_RealArith(ip[5].op, VM_Load<double>(sp), from->val, true, &v.val) ||
+      !StoreLocal<false>(f, CodeBytecode_WordImmediate(pop->word), static_cast<int32_t>(pop->ref & VM_VARREF_ID_MASK),
+                         ARRAY_INDEX_NONE, &v, pop->target)) {
+    return nullptr;
+  }
+  if (array->arr->owner == nullptr) array->arr->owner = array;
+  --f->typeCount;
+  return sp + sizeof(SValue);
+}
+
+// A one-index element push marked VMF_SLOTTED followed by an arithmetic VMK_STACK_VAR_OP or
+// VMK_STACK_IMM_OP (`a[i] + x`, `a[i] mod 7`): the push and RunStackOp as they run one after the other,
+// the element never pushed, the op's result pushed in its place. The stack pointer after it, or null
+// with nothing changed when either would not take its fast path (a comparison is left to them).
+[[gnu::always_inline]] inline uint8_t* RunSlottedElementOp(const VMInsn* ip, uint8_t* sp, VMFrame* f) {
+  const VMInsn* push = ip + 5;
+  const uint8_t op = push[1].op;
+  if (!StackRoom(sp, f, 2 * sizeof(SValue)) || (op >= VM_SLT && op <= VM_SGT) ||
+      (push->kind == VMK_STACK_VAR_OP && CodeBytecode_WordType2(push[1].word) != VMT_VARIABLE)) {
+    return nullptr;
+  }
+  SValue* array;
+  const SValue* from = SlottedElement(ip, f, &array);
+  if (from == nullptr || CodeValue_Kind(from) != VALUE_REAL) return nullptr;
+  const double a = from->val;
+  double b, v;
+  bool bReal = true;
+  bool whole = false;
+  if (push->kind == VMK_STACK_VAR_OP) {
+    SVariableNode* unused;
+    if (!RecordReal(push, f, &b, &unused)) return nullptr;
+  } else {
+    bReal = (push->pad & VMF_REAL_CONSTANT) != 0;
+    b = bReal ? push->constant.real : push->constant.i32[0];
+    whole = (push->pad & VMF_WHOLE_DIVISOR) != 0 && op == VM_MOD && VM_ModWhole(a, push->constant.i32[0], &v);
+  }
+  if (!whole && !VM_RealArith(op, a, b, bReal, &v)) return nullptr;
+  if (array->arr->owner == nullptr) array->arr->owner = array;
+  return PushVariableEntry(sp, RealValue(v), f);
+}
+
+// A one-index element push marked VMF_SLOTTED of a plain number, through the slots alone: the stack
+// pointer after it, or null with nothing changed.
+[[gnu::always_inline]] inline uint8_t* RunSlottedElementPush(const VMInsn* ip, uint8_t* sp, VMFrame* f) {
+  SValue* array;
+  const SValue* from = nullptr;
+  if (!StackRoom(sp, f, 2 * sizeof(SValue)) || (from = SlottedElement(ip, f, &array)) == nullptr ||
+      !IsPlainKind(CodeValue_Kind(from))) {
+    return nullptr;
+  }
+  if (array->arr->owner == nullptr) array->arr->owner = array;
+  return PushVariableEntry(sp, PlainCopy(*from), f);
+}
+
+// VMK_STACK_VAR_OP and VMK_STACK_IMM_OP: a number on top, then X or K and the op, as the push and the
+// op's fast path leave it (a real value entry, or a comparison's bool), the pushed entry never made.
+// Under X the number is a real value entry, an int or a double, as the op's word says; under K a real
+// value entry. Null with nothing changed when the values do not allow it.
+template <uint8_t kKind>
+[[gnu::always_inline]] inline uint8_t* RunStackOp(const VMInsn* ip, uint8_t* sp, VMFrame* f) {
+  const uint32_t below = kKind == VMK_STACK_VAR_OP ? CodeBytecode_WordType2(ip[1].word) : uint32_t{VMT_VARIABLE};
+  double a;
+  int32_t size;
+  bool unusedReal;
+  if (!StackRoom(sp, f, sizeof(SValue)) || VM_TopType(f) != below ||
+      !VM_FastNumber(below, sp, &a, &size, &unusedReal)) {
+    return nullptr;
+  }
+  double b;
+  bool bReal = true;
+  if (kKind == VMK_STACK_VAR_OP) {
+    SVariableNode* unused;
+    if (!RecordReal(ip, f, &b, &unused)) return nullptr;
+  } else {
+    bReal = (ip->pad & VMF_REAL_CONSTANT) != 0;
+    b = bReal ? ip->constant.real : ip->constant.i32[0];
+  }
+  const uint8_t op = ip[1].op;
+  if (op >= VM_SLT && op <= VM_SGT) {
+    sp += size - 4;
+    VM_Store(sp, VM_CompareDiff(op, a - b, Code_State().mathEpsilon));
+    f->types[f->typeCount - 1] = VMT_BOOL;
+    return sp;
+  }
+  double v;
+  const bool whole = kKind == VMK_STACK_IMM_OP && (ip->pad & VMF_WHOLE_DIVISOR) != 0 && op == VM_MOD &&
+                     VM_ModWhole(a, ip->constant.i32[0], &v);
+  if (!whole && !VM_RealArith(op, a, b, bReal, &v)) return nullptr;
+  sp += size - static_cast<int32_t>(sizeof(SValue));
+  VM_Store(sp, RealValue(v));
+  f->types[f->typeCount - 1] = VMT_VARIABLE;
+  return sp;
+}
+
+}  // namespace

@@ -1,0 +1,499 @@
+#include <cstdarg>
+#include <cstddef>
+#include <cstring>
+
+#include "runner/Code/Code_RuntimeError.h"
+#include "runner/Code/Code_Text.h"
+#include "runner/Object/Object_Main.h"
+#include "runner/VM/VM_Calls.h"
+#include "runner/VM/VM_Debugger.h"
+#include "runner/VM/VM_Exec.h"
+#include "runner/VM/VM_Interpreter.h"
+#include "runner/VM/VM_Locals.h"
+
+const int32_t kVMEntrySize[16] = {8,
+                                  4,
+                                  4,
+                                  8,
+                                  4,
+                                  16,
+                                  static_cast<int32_t>(sizeof(char*)),
+                                  static_cast<int32_t>(sizeof(char*)),
+                                  static_cast<int32_t>(sizeof(VMEnvRecord)),
+                                  static_cast<int32_t>(sizeof(VMCallRecord)),
+                                  0,
+                                  0,
+                                  0,
+                                  0,
+                                  0,
+                                  4};
+
+// The value a stack entry of type `t` stands for; a string entry's text moves into the value.
+bool VM_EntryToValue(uint32_t t, const uint8_t* p, SValue* out, bool allowFloat) {
+  out->flags = 0;
+  switch (t) {
+    case VMT_DOUBLE: *out = RealValue(VM_Load<double>(p)); return true;
+    case VMT_FLOAT:
+      if (!allowFloat) return false;
+      *out = RealValue(VM_Load<float>(p));
+      return true;
+    case VMT_INT: *out = RealValue(VM_Load<int32_t>(p)); return true;
+    case VMT_LONG: *out = RealValue(static_cast<double>(VM_Load<int64_t>(p))); return true;
+    case VMT_BOOL: *out = RealValue(VM_Load<int32_t>(p) != 0 ? 1.0 : 0.0); return true;
+    case VMT_STRING:
+      out->kind = VALUE_STRING;
+      out->str = VM_Load<char*>(p);
+      return true;
+    case VMT_VARIABLE: *out = VM_Load<SValue>(p); return true;
+    default: return false;
+  }
+}
+
+// Releases the entries of the shadow stack down to index `downTo`.
+uint8_t* VM_ReleaseEntries(VMFrame* f, uint8_t* sp, int32_t downTo) {
+  while (f->typeCount > downTo) {
+    const uint8_t t = f->types[--f->typeCount];
+    VM_ReleaseEntry(t, sp);
+    sp += kVMEntrySize[t];
+  }
+  return sp;
+}
+
+namespace {
+
+// ---- Variables ------------------------------------------------------------------------------------
+
+bool ReadVariable(VMFrame* f, int32_t designator, int32_t id, int32_t index, SValue* out) {
+  switch (designator) {
+    case DESIGNATOR_SELF: return Variable_GetValue(f->self, id, index, out);
+    case DESIGNATOR_OTHER: return Variable_GetValue(f->other, id, index, out);
+    case DESIGNATOR_NOONE: Code_State().instanceNotFound = true; return false;
+    case DESIGNATOR_SELF_OR_GLOBAL:
+      if (!Variable_IsGlobalDeclared(id)) return Variable_GetValue(f->self, id, index, out);
+      [[fallthrough]];
+    case DESIGNATOR_GLOBAL:
+      if (id < VM_BUILTIN_VARIABLE_LIMIT) return Variable_GetValue(f->self, id, index, out);
+      return CodeVariable_Globals()->Get(id, index, out);
+    case DESIGNATOR_LOCAL:
+      if (f->locals == nullptr || f->locals->Find(id) == nullptr) return false;
+      return f->locals->Get(id, index, out);
+    case DESIGNATOR_LOCAL_OR_SELF:
+      if (f->locals != nullptr && f->locals->Find(id) != nullptr) return f->locals->Get(id, index, out);
+      return Variable_GetValue(f->self, id, index, out);
+    default: return Variable_GetFromTarget(designator, id, index, out);
+  }
+}
+
+// 1: stored, 0: failed, -1: the designator names nothing a value can go to.
+int32_t WriteVariable(VMFrame* f, int32_t designator, int32_t id, int32_t index, SValue* value) {
+  switch (designator) {
+    case DESIGNATOR_SELF: return Variable_SetValue(f->self, id, index, value) ? 1 : 0;
+    case DESIGNATOR_OTHER: return Variable_SetValue(f->other, id, index, value) ? 1 : 0;
+    case DESIGNATOR_SELF_OR_GLOBAL:
+      if (!Variable_IsGlobalDeclared(id)) return Variable_SetValue(f->self, id, index, value) ? 1 : 0;
+      [[fallthrough]];
+    case DESIGNATOR_GLOBAL:
+      if (id < VM_BUILTIN_VARIABLE_LIMIT) return Variable_SetValue(f->self, id, index, value) ? 1 : 0;
+      CodeVariable_Globals()->Set(id, index, value);
+      return Code_State().arrayIndexError.set ? 0 : 1;
+    case DESIGNATOR_LOCAL: TakeLocals(f)->Set(id, index, value); return Code_State().arrayIndexError.set ? 0 : 1;
+    case DESIGNATOR_LOCAL_OR_SELF:
+      if (f->locals != nullptr && f->locals->Find(id) != nullptr) {
+        f->locals->Set(id, index, value);
+        return Code_State().arrayIndexError.set ? 0 : 1;
+      }
+      if (f->self == nullptr) return 1;
+      return Variable_SetValue(f->self, id, index, value) ? 1 : 0;
+    default:
+      if (designator < 0) return -1;
+      return Variable_SetOnTarget(designator, id, index, value) ? 1 : 0;
+  }
+}
+
+const char* InterpreterObjectName(int32_t index) {
+  const char* name = Object_GetName(index);
+  return name != nullptr ? name : "<undefined>";
+}
+
+// The reports of a failed read or write, kept out of the handlers' hot paths.
+[[gnu::cold, gnu::noinline]] void PushFailed(VMFrame* f, int32_t designator, int32_t id, int32_t index) {
+  const char* name = Code_Variable_GetName(id);
+  const SArrayIndexError& bad = Code_State().arrayIndexError;
+  if (bad.set) {
+    VM_ExecError(f, "Push :: Execution Error - Variable Index [%d,%d] out of range [%d,%d] - %d.%s(%d,%d)", bad.row,
+                 bad.column, bad.rowCount, bad.rowLength, designator, name, id, index);
+  } else if (Code_State().instanceNotFound || designator == DESIGNATOR_NOONE) {
+    VM_ExecError(f, "Unable to find any instance for object index '%d' name '%s'", designator,
+                 InterpreterObjectName(designator));
+  } else {
+    const int32_t shown = designator == DESIGNATOR_SELF && f->self != nullptr ? f->self->id : designator;
+    VM_ExecError(f, "Push :: Execution Error - Variable Get %d.%s(%d, %d)", shown, name, id, index);
+  }
+}
+
+[[gnu::cold, gnu::noinline]] void PopFailed(VMFrame* f, int32_t stored, int32_t designator, int32_t id, int32_t index) {
+  const char* name = Code_Variable_GetName(id);
+  const SArrayIndexError& bad = Code_State().arrayIndexError;
+  if (stored < 0) {
+    VM_ExecError(f, "Pop :: Execution Error - Variable references invalid object (%d).%s", designator, name);
+  } else if (bad.set) {
+    VM_ExecError(f, "Pop :: Execution Error - Variable Index [%d,%d] out of range [%d,%d] - %d.%s(%d,%d)", bad.row,
+                 bad.column, bad.rowCount, bad.rowLength, designator, name, id, index);
+  } else {
+    VM_ExecError(f, "Pop :: Execution Error - Variable set failed %s - read only variable?", name);
+  }
+}
+
+// `push.v X; push.s k; add.s.v; pop.v.v X` on a local text X (what `X += "k"` compiles to) appends
+// in place: the local's block grows geometrically instead of the text being copied three times per
+// append. Only taken when the four instructions would all run without a report.
+bool AppendInPlace(uint32_t word, uint32_t ref, uint8_t* sp, SVariableNode* node, VMFrame* f) {
+  constexpr int32_t kSpan = 20;  // push.s + operand, add, pop + operand
+  const int32_t at = f->pc;
+  if ((ref & (VM_VARREF_IMMEDIATE | VM_VARREF_NO_INDEX)) != (VM_VARREF_IMMEDIATE | VM_VARREF_NO_INDEX) ||
+      at > f->codeSize - kSpan || node->value.str == nullptr) {
+    return false;
+  }
+  const uint8_t* code = f->code + at;
+  const uint32_t pushWord = VM_Load<uint32_t>(code);
+  const uint32_t addWord = VM_Load<uint32_t>(code + 8);
+  const uint32_t popWord = VM_Load<uint32_t>(code + 12);
+  if (CodeBytecode_WordOp(pushWord) != VM_PUSH || CodeBytecode_WordType1(pushWord) != VMT_STRING ||
+      (addWord & 0xffff0000u) != (CodeBytecode_Word2(VM_ADD, VMT_STRING, VMT_VARIABLE) & 0xffff0000u) ||
+      (popWord & 0xffff0000u) != (CodeBytecode_Word2(VM_POP, VM_POP_FORM_VALUE_LAST, VMT_VARIABLE) & 0xffff0000u) ||
+      (popWord & 0xffffu) != (word & 0xffffu) || VM_Load<uint32_t>(code + 16) != ref) {
+    return false;
+  }
+  const int32_t n = VM_Load<int32_t>(code + 4);
+  if (n < 0 || n >= CodeBytecode_StringCount()) return false;
+  // The stack would have had to grow on the way (which may fail); the step budget would run out.
+  if (!StackRoom(sp, f, sizeof(SValue) + sizeof(char*))) return false;
+  // Counted steps and a debugger see each instruction alone: the loop's trap is set for them.
+  if (f->fetchBound == ~uintptr_t{0}) return false;
+
+  const char* tail = CodeBytecode_GetString(n);
+  // A text the local shares with other holders is copied first, so they keep what they had.
+  node->value.str = Code_TextAppend(node->value.str, tail, tail != nullptr ? std::strlen(tail) : 0);
+  node->value.kind = VALUE_STRING;
+  Code_State().arrayIndexError.set = false;
+  Code_State().instanceNotFound = false;
+  f->instructionStart = at + 12;
+  f->pc = at + kSpan;
+  return true;
+}
+
+uint8_t* PushVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
+  uint8_t* const start = sp;
+  const int32_t typesAtStart = f->typeCount;
+  const uint32_t ref = VM_Load<uint32_t>(operand);
+  const int32_t id = static_cast<int32_t>(ref & VM_VARREF_ID_MASK);
+  int32_t index, designator, entries = 0;
+  sp = ReadReference(word, ref, sp, &index, &designator, &entries);
+  f->typeCount -= entries;
+
+  Code_State().arrayIndexError.set = false;
+  Code_State().instanceNotFound = false;
+  if (SVariableNode* node = LocalNode(f, designator, id)) {
+    const SValue* from = index == ARRAY_INDEX_NONE ? &node->value : ElementInRange<false>(&node->value, index);
+    if (from != nullptr && IsPlainKind(CodeValue_Kind(from))) {
+      return PushVariableEntry(sp, PlainCopy(*from), f);
+    }
+    if (from == &node->value && CodeValue_Kind(from) == VALUE_STRING && AppendInPlace(word, ref, start, node, f)) {
+      return start;
+    }
+  }
+  SValue value = CodeValue_Undefined();
+  if (ReadVariable(f, designator, id, index, &value)) {
+    sp -= sizeof(SValue);
+    VM_StoreValue(sp, value, &value);
+    VM_PushType(f, VMT_VARIABLE);
+    return sp;
+  }
+  Value_Free(&value);
+  f->typeCount = typesAtStart;
+  PushFailed(f, designator, id, index);
+  return start;
+}
+
+// ---- Handlers -------------------------------------------------------------------------------------
+
+uint8_t* Push(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
+  const uint32_t type = CodeBytecode_WordType1(word);
+  switch (type) {
+    case VMT_DOUBLE:
+    case VMT_LONG:
+      sp -= 8;
+      std::memcpy(sp, operand, 8);
+      VM_PushType(f, static_cast<uint8_t>(type));
+      return sp;
+    case VMT_FLOAT:
+    case VMT_INT:
+    case VMT_BOOL:
+      sp -= 4;
+      std::memcpy(sp, operand, 4);
+      VM_PushType(f, static_cast<uint8_t>(type));
+      return sp;
+    case VMT_IMMEDIATE:
+      sp -= 4;
+      VM_Store<int32_t>(sp, CodeBytecode_WordImmediate(word));
+      VM_PushType(f, VMT_INT);
+      return sp;
+    case VMT_STRING:
+    case VMT_DEBUG_STRING: {
+      const int32_t n = VM_Load<int32_t>(operand);
+      const bool debug = type == VMT_DEBUG_STRING;
+      const bool inTable = debug ? n >= 0 && n < VM_DebugStringCount() : n >= 0 && n < CodeBytecode_StringCount();
+      if (!inTable) {
+        VM_ExecError(f, "Push :: Execution Error - String index %d out of range", n);
+        return sp;
+      }
+      sp -= sizeof(char*);
+      VM_Store<char*>(sp, debug ? Code_TextDup(VM_GetDebugString(n)) : VM_PushedString(n));
+      VM_PushType(f, VMT_STRING);
+      return sp;
+    }
+    case VMT_VARIABLE: return PushVariable(word, sp, operand, f);
+    default: VM_ExecError(f, "Push :: Execution Error - Instruction malformed"); return sp;
+  }
+}
+
+uint8_t* PopExchange(uint32_t word, uint8_t* sp, VMFrame* f) {
+  const int32_t n = static_cast<int8_t>(word & 0xff) * 4;
+  const int32_t move = static_cast<int8_t>((word >> 8) & 0xff) * 4;
+  const int32_t s = CodeBytecode_StackSize(CodeBytecode_WordType2(word));
+  // The moved bytes must be whole entries, none of them a record; the stack pointer may not move
+  // (nothing could tell what the bytes it would cover or uncover hold).
+  bool ok = n >= 0 && s > 0 && move == 0 && VM_TopType(f) != 0xff && kVMEntrySize[VM_TopType(f)] == s &&
+            sp + s + n <= f->levelBase;
+  int32_t k = 0;
+  for (int32_t sum = 0; ok && sum < n; ++k) {
+    const uint8_t t = VM_TopType(f, 1 + k);
+    if (t == 0xff || t == VMS_ENV || t == VMS_CALL)
+      ok = false;
+    else
+      sum += kVMEntrySize[t];
+    if (ok && sum > n) ok = false;
+  }
+  if (!ok) {
+    VM_ExecError(f, "Pop :: Execution Error - Instruction malformed");
+    return sp;
+  }
+  uint8_t saved[16];
+  std::memcpy(saved, sp, static_cast<size_t>(s));
+  std::memmove(sp, sp + s, static_cast<size_t>(n));
+  std::memcpy(sp + n, saved, static_cast<size_t>(s));
+  uint8_t* types = f->types + f->typeCount;
+  const uint8_t top = types[-1];
+  std::memmove(types - k, types - 1 - k, static_cast<size_t>(k));
+  types[-1 - k] = top;
+  return sp;
+}
+
+uint8_t* Pop(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
+  const uint32_t form = CodeBytecode_WordType1(word);
+  if (form == VM_POP_FORM_EXCHANGE) return PopExchange(word, sp, f);
+  if (form != VM_POP_FORM_VALUE_LAST && form != VM_POP_FORM_VALUE_FIRST) {
+    VM_ExecError(f, "Pop :: Execution Error - Instruction malformed");
+    return sp;
+  }
+  uint8_t* const start = sp;
+  const int32_t typesAtStart = f->typeCount;
+  const uint32_t valueType = CodeBytecode_WordType2(word);
+  const int32_t valueSize = CodeBytecode_StackSize(valueType);
+  const uint32_t ref = VM_Load<uint32_t>(operand);
+  const int32_t id = static_cast<int32_t>(ref & VM_VARREF_ID_MASK);
+
+  const uint8_t* valueAt = nullptr;
+  if (form == VM_POP_FORM_VALUE_FIRST) {
+    valueAt = sp;
+    sp += valueSize;
+    --f->typeCount;
+  }
+  int32_t index, designator, entries = 0;
+  sp = ReadReference(word, ref, sp, &index, &designator, &entries);
+  f->typeCount -= entries;
+  if (form == VM_POP_FORM_VALUE_LAST) {
+    valueAt = sp;
+    sp += valueSize;
+    --f->typeCount;
+  }
+
+  SValue value;
+  if (valueType > VMT_STRING || !VM_EntryToValue(valueType, valueAt, &value, false)) {
+    f->typeCount = typesAtStart;
+    VM_ExecError(f, "Pop :: Execution Engine");
+    return start;
+  }
+  Code_State().arrayIndexError.set = false;
+  const int32_t stored = WriteVariable(f, designator, id, index, &value);
+  if (stored == 1) {
+    Value_FreePayload(&value);
+    return sp;
+  }
+  // The value stays on the stack, released with everything else when the run unwinds.
+  VM_Unown(&value, &value);
+  f->typeCount = typesAtStart;
+  PopFailed(f, stored, designator, id, index);
+  return start;
+}
+
+uint8_t* DoDup(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
+  const int32_t n = CodeBytecode_WordImmediate(word);
+  const uint32_t type = CodeBytecode_WordType1(word);
+  if (n < 0) {
+    VM_ExecError(f, "DoDup :: Execution Error - Instruction malformed");
+    return sp;
+  }
+  const int32_t count = n + 1;
+  switch (type) {
+    case VMT_DOUBLE:
+    case VMT_LONG:
+    case VMT_FLOAT:
+    case VMT_INT:
+    case VMT_BOOL: {
+      const int32_t width = CodeBytecode_StackSize(type);
+      if (!TopRawEntries(f, count, width)) {
+        VM_ExecError(f, "DoDup :: Execution Error - Instruction malformed");
+        return sp;
+      }
+      const int64_t bytes = int64_t{count} * width;
+      if (!VM_EnsureStack(f, &sp, bytes)) return sp;
+      sp -= bytes;
+      std::memcpy(sp, sp + bytes, static_cast<size_t>(bytes));
+      std::memcpy(f->types + f->typeCount, f->types + f->typeCount - count, static_cast<size_t>(count));
+      f->typeCount += count;
+      return sp;
+    }
+    case VMT_VARIABLE:
+    case VMT_STRING: {
+      const uint8_t shadow = type == VMT_VARIABLE ? VMT_VARIABLE : VMT_STRING;
+      if (VM_TopType(f) != shadow) {
+        VM_ExecError(f, "DoDup :: Execution Error - Instruction malformed");
+        return sp;
+      }
+      const int32_t width = kVMEntrySize[shadow];
+      if (!VM_EnsureStack(f, &sp, int64_t{count} * width)) return sp;
+      if (shadow == VMT_VARIABLE) {
+        const SValue top = VM_Load<SValue>(sp);
+        for (int32_t i = 0; i < count; ++i) {
+          SValue copy;
+          copy.flags = 0;
+          copy.kind = top.kind;
+          Value_CopyShared(&copy, &top);
+          sp -= sizeof(SValue);
+          VM_Store(sp, copy);
+          VM_PushType(f, VMT_VARIABLE);
+        }
+      } else {
+        char* top = VM_Load<char*>(sp);
+        for (int32_t i = 0; i < count; ++i) {
+          sp -= sizeof(char*);
+          VM_Store<char*>(sp, Code_TextShare(top));
+          VM_PushType(f, VMT_STRING);
+        }
+      }
+      return sp;
+    }
+    default: return sp;
+  }
+}
+
+uint8_t* DoPopDiscard(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
+  if (CodeBytecode_WordOp(word) == VM_BREAK) {
+    const int32_t immediate = static_cast<int32_t>(word & 0xffff);
+    if (immediate == VM_BREAK_INDEX_CHECK) {
+      const uint8_t t = VM_TopType(f);
+      if (t != VMT_INT && t != VMT_BOOL) {
+        VM_ExecError(f, "DoBreak :: Execution Error - Instruction malformed");
+        return sp;
+      }
+      const int32_t index = VM_Load<int32_t>(sp);
+      if (index < 0)
+        VM_ExecError(f, "Array index must be +'ve");
+      else if (index >= ARRAY_ROW_STRIDE)
+        VM_ExecError(f, "Array index must be < %d", ARRAY_ROW_STRIDE);
+    }
+    if (immediate == 0) VM_DebuggerOnBreak(f);
+    return sp;
+  }
+  const uint32_t type = CodeBytecode_WordType1(word);
+  if (type > VMT_STRING && type != VMT_DEBUG_STRING) return sp;
+  const uint8_t shadow = static_cast<uint8_t>(type == VMT_DEBUG_STRING ? uint32_t{VMT_STRING} : type);
+  if (VM_TopType(f) == 0xff || kVMEntrySize[VM_TopType(f)] != kVMEntrySize[shadow] ||
+      (VM_TopType(f) != shadow && !(IsRawType(VM_TopType(f)) && IsRawType(shadow)))) {
+    VM_ExecError(f, "DoPopDiscard :: Execution Error - Instruction malformed");
+    return sp;
+  }
+  VM_ReleaseEntry(shadow, sp);
+  --f->typeCount;
+  return sp + kVMEntrySize[shadow];
+}
+
+inline void Branch(uint32_t word, VMFrame* f) {
+  const int64_t target = int64_t{f->instructionStart} + int64_t{CodeBytecode_WordBranchOffset(word)} * 4;
+  if (target < 0 || target > f->codeSize) {
+    VM_ExecError(f, "Branch :: Execution Error - target outside the code");
+    return;
+  }
+  f->pc = static_cast<int32_t>(target);
+}
+
+uint8_t* DoJump(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
+  CountedJump(f->instructionStart, f);
+  Branch(word, f);
+  return sp;
+}
+
+uint8_t* DoJumpTrue(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
+  CountedJump(f->instructionStart, f);
+  --f->typeCount;
+  if (VM_Load<int32_t>(sp) != 0) Branch(word, f);
+  return sp + 4;
+}
+
+uint8_t* DoJumpFalse(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
+  CountedJump(f->instructionStart, f);
+  --f->typeCount;
+  if (VM_Load<int32_t>(sp) == 0) Branch(word, f);
+  return sp + 4;
+}
+
+}  // namespace
+
+constexpr VMHandler kVMHandlers[32] = {
+    Push,  Pop,    DoDup,      DoConv,      DoMul,  DoDiv,     DoRem,    DoMod, DoAdd,  DoSub,        DoAnd,
+    DoOr,  DoXor,  DoNeg,      DoNot,       DoShl,  DoShr,     DoSet,    DoSet, DoSet,  DoSet,        DoSet,
+    DoSet, DoJump, DoJumpTrue, DoJumpFalse, DoCall, DoPushEnv, DoPopEnv, DoRet, DoExit, DoPopDiscard,
+};
+
+void VM_ReleaseEntry(uint8_t type, uint8_t* at) {
+  switch (type) {
+    case VMT_STRING:
+    case VMT_DEBUG_STRING: {
+      Code_TextRelease(VM_Load<char*>(at));
+      break;
+    }
+    case VMT_VARIABLE: {
+      SValue value = VM_Load<SValue>(at);
+      Value_FreePayload(&value);
+      break;
+    }
+    case VMS_ENV: {
+      const VMEnvRecord record = VM_Load<VMEnvRecord>(at);
+      if (record.list != nullptr) MEM_FREE(record.list);
+      break;
+    }
+    default: break;
+  }
+}
+
+void VM_ExecError(VMFrame* frame, const char* format, ...) {
+  if (frame != nullptr) {
+    frame->stop = true;
+    frame->pc = frame->codeSize;
+  }
+  va_list args;
+  va_start(args, format);
+  Code_RuntimeErrorV(format, args);
+  va_end(args);
+}

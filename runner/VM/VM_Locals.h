@@ -1,0 +1,508 @@
+// How the interpreter reaches variables on its fast paths: a level's locals through their slots, the
+// argument slots, self's and the globals' lists, in-range array elements, and the stack entries a push
+// or a pop of them makes. The run loop, the fused sequences and the handlers share these: each does
+// exactly what the general handler does for the common case it knows, or answers null (false) having
+// changed nothing, and the general handler runs. They leave the lookup's failure marks
+// (Code_State().arrayIndexError.set, instanceNotFound) alone unless said: a handler clears them before
+// the lookup whose failure it reports from them, and nothing else reads them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "runner/Code/Code_State.h"
+#include "runner/Code/Code_Text.h"
+#include "runner/Core/Core_Host.h"
+#include "runner/Instance/Instance.h"
+#include "runner/VM/VM_Interpreter_Internal.h"
+#include "runner/VM/VM_State.h"
+#include "runner/Variable/Variable_Main.h"
+
+// The room kept below the stack's top for a record's fast path: a path that would push past it leaves
+// the record to the loop's checks, which grow the stack.
+inline constexpr int32_t kVMStackMargin = 1024;
+// Messages are pumped once per this many jumps.
+inline constexpr uint32_t kVMPumpInterval = 4096;
+
+// The list of locals a level takes when it first stores one, and gives back when it ends. Levels take
+// lists in stack order: a level takes only while it runs, when every deeper level has given its own back.
+CVariableList* VM_PoolTake();
+void VM_PoolRelease(CVariableList* list);
+
+// Whether a debugger looks at every instruction: the plain form then runs the code.
+[[gnu::always_inline]] inline bool VM_DebuggerOn(const SVMState& vm) {
+  return vm.debugger.attached || vm.debugger.armed;
+}
+
+// The loop's trap (VMFrame::fetchBound): the stack's margin while the fast paths may run, or every
+// address while steps are counted or a debugger looks on, so that one comparison at each fetch decides
+// whether the record may run straight away. Set again wherever any of the three may have changed:
+// when the run starts, after a handler, a pump or the stack's growth.
+[[gnu::always_inline]] inline uintptr_t VM_FetchBound(const VMFrame* f) {
+  if (Code_State().codeStepBudget >= 0 || VM_DebuggerOn(VM_State())) return ~uintptr_t{0};
+  return reinterpret_cast<uintptr_t>(f->stackBase + kVMStackMargin);
+}
+
+namespace {
+
+constexpr int32_t kStackMargin = kVMStackMargin;
+constexpr uint32_t kPumpInterval = kVMPumpInterval;
+
+// Whether `bytes` more may be pushed below `sp` and stay clear of the stack's margin, as a fast path
+// must: one that would not is left to the loop's checks.
+[[gnu::always_inline]] inline bool StackRoom(const uint8_t* sp, const VMFrame* f, ptrdiff_t bytes) {
+  return sp - f->stackBase - bytes >= kStackMargin;
+}
+
+// The running level's locals, taken when it first stores one. Levels take lists in stack order: a
+// level takes only while it runs, when every deeper level has given its own back.
+inline CVariableList* TakeLocals(VMFrame* f) {
+  if (f->locals == nullptr) f->locals = VM_PoolTake();
+  return f->locals;
+}
+
+// Empties the local slots for a level entered or left: their nodes belong to the level's list.
+// Stored one by one: a level has few slots in use, and as a memset call the clearing cost more than
+// the stores.
+[[gnu::always_inline]] inline void ClearSlots(VMFrame* f) {
+  // Mostly a few: the kept slots' width in fixed stores, without the loop's count.
+  if (f->slotsUsed <= kVMKeptSlots) {
+    for (int32_t i = 0; i < kVMKeptSlots; ++i) f->slots[i] = nullptr;
+    f->slotsUsed = 0;
+    return;
+  }
+  SVariableNode** slot = f->slots;
+  SVariableNode** const end = slot + f->slotsUsed;
+  for (; slot < end; ++slot) {
+    *slot = nullptr;
+    asm("" : "+r"(slot));  // kept a loop of stores, not made a library call
+  }
+  f->slotsUsed = 0;
+}
+
+inline void FillSlot(VMFrame* f, int32_t slot, SVariableNode* node) {
+  if (slot < 0) return;
+  f->slots[slot] = node;
+  if (slot >= f->slotsUsed) f->slotsUsed = slot + 1;
+}
+
+// The running level's local `id` through its slot (-1: none), or null when the level has none of
+// that id. The node's id is checked: a form made again for the block may number ids otherwise.
+[[gnu::always_inline]] inline SVariableNode* SlotLocal(VMFrame* f, int32_t slot, int32_t id) {
+  if (slot >= 0) {
+    SVariableNode* node = f->slots[slot];
+    if (node != nullptr && node->id == id) return node;
+  }
+  if (f->locals == nullptr) return nullptr;
+  SVariableNode* node = f->locals->Find(id);
+  if (node != nullptr) FillSlot(f, slot, node);
+  return node;
+}
+
+inline SValue RealValue(double d) {
+  SValue v;
+  v.val = d;
+  v.flags = 0;
+  v.kind = VALUE_REAL;
+  return v;
+}
+
+inline bool IsRawType(uint8_t t) { return t <= VMT_BOOL; }
+
+// A plain (number-like) value as the stack holds it: payload and kind, no ownership flags.
+[[gnu::always_inline]] inline SValue PlainCopy(const SValue& from) {
+  SValue value;
+  value.v64 = from.v64;
+  value.flags = 0;
+  value.kind = from.kind;
+  return value;
+}
+
+// Pushes a variable's value entry.
+[[gnu::always_inline]] inline uint8_t* PushVariableEntry(uint8_t* sp, const SValue& value, VMFrame* f) {
+  sp -= sizeof(SValue);
+  VM_Store(sp, value);
+  VM_PushType(f, VMT_VARIABLE);
+  return sp;
+}
+
+// One bit test: the four compares cost the element and variable paths more than their lookups.
+[[gnu::always_inline]] inline bool IsPlainKind(uint32_t kind) {
+  constexpr uint32_t kPlain = 1u << VALUE_REAL | 1u << VALUE_INT32 | 1u << VALUE_INT64 | 1u << VALUE_PTR;
+  return kind < 32 && ((kPlain >> kind) & 1u) != 0;
+}
+
+// The list a user variable read or written through self, other, global or self-or-global lives in:
+// the instance's own, or the globals' for global and for self-or-global while the id is declared
+// global; null in every other case.
+[[gnu::always_inline]] inline CVariableList* NamedList(const VMFrame* f, int32_t designator, int32_t id) {
+  if (id < VM_BUILTIN_VARIABLE_LIMIT) return nullptr;
+  const SVariableRegistryState& registry = Code_State().variables;
+  switch (designator) {
+    case DESIGNATOR_SELF: break;
+    case DESIGNATOR_SELF_OR_GLOBAL:
+      if (registry.IsGlobalDeclared(id)) return registry.globals;
+      break;
+    case DESIGNATOR_GLOBAL: return registry.globals;
+    case DESIGNATOR_OTHER: return f->other != nullptr ? f->other->variables : nullptr;
+    default: return nullptr;
+  }
+  return f->self != nullptr ? f->self->variables : nullptr;
+}
+
+// The local a designator reads or writes without an instance, when it exists.
+inline SVariableNode* LocalNode(const VMFrame* f, int32_t designator, int32_t id) {
+  if ((designator != DESIGNATOR_LOCAL && designator != DESIGNATOR_LOCAL_OR_SELF) || f->locals == nullptr) {
+    return nullptr;
+  }
+  return f->locals->Find(id);
+}
+
+// Element `index` (the row times the stride plus the column, not negative) of an array record, or null
+// outside its rows. A 1-D index, nearly every one, is its own column: no division.
+// kColumn: the index is known to lie in [0, the stride), as a one-index element record's is.
+template <bool kColumn>
+[[gnu::always_inline]] inline SValue* RowElement(SValueArray* record, int32_t index) {
+  int32_t row = 0;
+  int32_t column = index;
+  if (!kColumn && __builtin_expect(index >= ARRAY_ROW_STRIDE, 0)) {
+    row = index / ARRAY_ROW_STRIDE;
+    column = index - row * ARRAY_ROW_STRIDE;
+  }
+  if (row >= record->rowCount || column >= record->rows[row].length) return nullptr;
+  return &record->rows[row].items[column];
+}
+
+// The in-range element `index` of an array value (marking the reader as owner of an unowned record,
+// as an element read does), or null. kColumn: see RowElement.
+template <bool kColumn>
+[[gnu::always_inline]] inline SValue* ElementInRange(SValue* v, int32_t index) {
+  if (CodeValue_Kind(v) != VALUE_ARRAY || v->arr == nullptr || (!kColumn && index < 0)) return nullptr;
+  SValueArray* record = v->arr;
+  SValue* element = RowElement<kColumn>(record, index);
+  if (element == nullptr) return nullptr;
+  if (record->owner == nullptr) record->owner = v;
+  return element;
+}
+
+// The array index and the instance designator a variable reference takes from the stack (or from the
+// instruction's immediate); returns the stack pointer past what it read and counts the entries.
+inline uint8_t* ReadReference(uint32_t word, uint32_t ref, uint8_t* p, int32_t* index, int32_t* designator,
+                              int32_t* entries) {
+  *index = ARRAY_INDEX_NONE;
+  if ((ref & VM_VARREF_NO_INDEX) == 0) {
+    *index = VM_Load<int32_t>(p);
+    p += 4;
+    ++*entries;
+  }
+  if ((ref & VM_VARREF_IMMEDIATE) != 0) {
+    *designator = CodeBytecode_WordImmediate(word);
+  } else {
+    *designator = VM_Load<int32_t>(p);
+    p += 4;
+    ++*entries;
+  }
+  if ((ref & VM_VARREF_INSTANCE_ID) != 0) *designator += VM_INSTANCE_ID_BASE;
+  return p;
+}
+
+// A plain number or a text popped into a local or one of self's or a global variable, or an in-range element of
+// such an array. The stack
+// entry's text moves into the destination (the general path copies it and frees the entry). False
+// leaves everything to the general path.
+// `slot`: the local slot of the pop's record, or -1. kColumn: see RowElement.
+template <bool kColumn>
+[[gnu::always_inline]] inline bool StoreLocal(VMFrame* f, int32_t designator, int32_t id, int32_t index,
+                                              const SValue* value, int32_t slot) {
+  const uint32_t kind = CodeValue_Kind(value);
+  if (!IsPlainKind(kind) && kind != VALUE_STRING) return false;
+  SVariableNode* node;
+  if (designator == DESIGNATOR_LOCAL) {
+    node = SlotLocal(f, slot, id);
+    if (node == nullptr) {
+      node = TakeLocals(f)->FindOrAdd(id);
+      FillSlot(f, slot, node);
+    }
+  } else if (designator == DESIGNATOR_LOCAL_OR_SELF) {
+    node = SlotLocal(f, slot, id);
+    if (node == nullptr) return false;
+  } else if (CVariableList* list = NamedList(f, designator, id)) {
+    node = list->FindOrAdd(id);
+  } else {
+    return false;
+  }
+  SValue* dst = &node->value;
+  if (index == ARRAY_INDEX_NONE) {
+    if (CodeValue_Kind(dst) == VALUE_ARRAY) return false;
+    if (CodeValue_Kind(dst) == VALUE_STRING) Code_TextRelease(dst->str);
+  } else {
+    // An element write copies a shared record first, and grows the array: the general path does both.
+    if (CodeValue_Kind(dst) != VALUE_ARRAY || dst->arr == nullptr ||
+        (dst->arr->owner != dst && dst->arr->refcount != 1)) {
+      return false;
+    }
+    SValueArray* record = dst->arr;
+    if (!kColumn && index < 0) return false;
+    SValue* element = RowElement<kColumn>(record, index);
+    if (element == nullptr) return false;
+    if (record->owner == nullptr) record->owner = dst;
+    dst = element;
+    if (!IsPlainKind(CodeValue_Kind(dst))) Value_FreePayload(dst);
+  }
+  dst->v64 = value->v64;
+  dst->kind = value->kind;
+  return true;
+}
+
+// The argument slot a built-in variable id names (see VM_ArgumentSlotOf), found once per id and run:
+// the registrations do not change while code runs.
+[[gnu::always_inline]] inline int8_t ArgumentSlot(VMFrame* f, int32_t id) {
+  const int32_t at = id & 3;
+  if (f->argumentIds[at] != id) {
+    f->argumentSlots[at] = VM_ArgumentSlotOf(id);
+    f->argumentIds[at] = id;
+  }
+  return f->argumentSlots[at];
+}
+
+// What a push.v of argument slot `slot` (argument0 .. 15) pushes, the slot read once, when it holds a
+// plain number, with the read's error marks cleared as the push clears them; a slot past
+// the filled ones reads as a real 0.
+[[gnu::always_inline]] inline bool PlainArgument(int32_t slot, SValue* out) {
+  SCodeState& code = Code_State();
+  const SArgumentSlots& arguments = code.arguments;
+  if (slot >= arguments.filled) {
+    *out = RealValue(0.0);
+  } else {
+    const VMValueBits held = VM_LoadValueBits(&arguments.at[slot]);
+    const auto kind = static_cast<uint32_t>(held.high >> 32);
+    if (!IsPlainKind(kind & VALUE_KIND_MASK)) return false;
+    out->v64 = static_cast<int64_t>(held.low);
+    out->flags = 0;
+    out->kind = kind;
+  }
+  code.arrayIndexError.set = false;
+  code.instanceNotFound = false;
+  return true;
+}
+
+// push.v of argumentN holding a plain number, or of argument_count, unindexed: what the built-in
+// getters give, without the lookups (see PlainArgument). The push of argument slot `slot`
+// (kArgumentCountSlot: argument_count), or null when it holds more than a plain number.
+[[gnu::always_inline]] inline uint8_t* PushArgumentSlot(int8_t slot, uint8_t* sp, VMFrame* f) {
+  SValue value;
+  if (slot == kArgumentCountSlot) {
+    value = RealValue(Code_State().argumentCount);
+    Code_State().arrayIndexError.set = false;
+    Code_State().instanceNotFound = false;
+  } else if (slot < 0 || !PlainArgument(slot, &value)) {
+    return nullptr;
+  }
+  return PushVariableEntry(sp, value, f);
+}
+
+// push.v of an unindexed built-in variable that is an argument variable holding a plain number. For
+// self, other, global and self-or-global alike (a built-in id is never a declared global, and these
+// getters ignore the instance).
+inline uint8_t* FastPushArgument(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
+  const uint32_t ref = VM_Load<uint32_t>(operand);
+  constexpr uint32_t kFlags = VM_VARREF_IMMEDIATE | VM_VARREF_NO_INDEX | VM_VARREF_INSTANCE_ID;
+  if ((ref & kFlags) != (VM_VARREF_IMMEDIATE | VM_VARREF_NO_INDEX)) return nullptr;
+  const auto id = static_cast<int32_t>(ref & VM_VARREF_ID_MASK);
+  const int32_t designator = CodeBytecode_WordImmediate(word);
+  if (id >= VM_BUILTIN_VARIABLE_LIMIT || (designator != DESIGNATOR_SELF_OR_GLOBAL && designator != DESIGNATOR_SELF &&
+                                          designator != DESIGNATOR_GLOBAL && designator != DESIGNATOR_OTHER)) {
+    return nullptr;
+  }
+  return PushArgumentSlot(ArgumentSlot(f, id), sp, f);
+}
+
+// The real an argument variable (argumentN, argument_count) holds, when it holds one.
+[[gnu::always_inline]] inline bool ArgumentSlotReal(int8_t slot, double* out) {
+  // argumentN first, in one test: argument_count and the others are rare.
+  if (static_cast<uint8_t>(slot) < kArgumentSlots) {
+    const SArgumentSlots& slots = Code_State().arguments;
+    if (slot >= slots.filled) {
+      *out = 0.0;  // what the shared 0 of a slot past the filled ones holds
+      return true;
+    }
+    const SValue& held = slots.at[slot];
+    if (CodeValue_Kind(&held) != VALUE_REAL) return false;
+    *out = held.val;
+    return true;
+  }
+  if (slot == kArgumentCountSlot) {
+    *out = Code_State().argumentCount;
+    return true;
+  }
+  return false;
+}
+[[gnu::always_inline]] inline bool ArgumentReal(VMFrame* f, int32_t id, double* out) {
+  return ArgumentSlotReal(ArgumentSlot(f, id), out);
+}
+
+// The real `push.v` would push from an unindexed local or argument variable, when it holds one (else
+// false, nothing changed); *node is the local's node, null for an argument.
+[[gnu::always_inline]] inline bool RealSource(uint32_t word, uint32_t ref, int32_t slot, VMFrame* f, double* out,
+                                              SVariableNode** node) {
+  constexpr uint32_t kFlags = VM_VARREF_IMMEDIATE | VM_VARREF_NO_INDEX | VM_VARREF_INSTANCE_ID;
+  if ((ref & kFlags) != (VM_VARREF_IMMEDIATE | VM_VARREF_NO_INDEX)) return false;
+  const auto id = static_cast<int32_t>(ref & VM_VARREF_ID_MASK);
+  const int32_t designator = CodeBytecode_WordImmediate(word);
+  *node = nullptr;
+  if (designator == DESIGNATOR_LOCAL || designator == DESIGNATOR_LOCAL_OR_SELF) {
+    SVariableNode* local = SlotLocal(f, slot, id);
+    if (local == nullptr || CodeValue_Kind(&local->value) != VALUE_REAL) return false;
+    *out = local->value.val;
+    *node = local;
+    return true;
+  }
+  if (CVariableList* list = NamedList(f, designator, id)) {
+    SVariableNode* own = list->Find(id);
+    if (own == nullptr || CodeValue_Kind(&own->value) != VALUE_REAL) return false;
+    *out = own->value.val;
+    *node = own;
+    return true;
+  }
+  if (id >= VM_BUILTIN_VARIABLE_LIMIT || (designator != DESIGNATOR_SELF_OR_GLOBAL && designator != DESIGNATOR_SELF &&
+                                          designator != DESIGNATOR_GLOBAL && designator != DESIGNATOR_OTHER)) {
+    return false;
+  }
+  return ArgumentReal(f, id, out);
+}
+
+// RealSource for a run-form record: a local or an argument marked at decode is read without the
+// checks the reference's bits decided there.
+[[gnu::always_inline]] inline bool RecordReal(const VMInsn* r, VMFrame* f, double* out, SVariableNode** node) {
+  *node = nullptr;
+  if ((r->pad & VMF_LOCAL_SOURCE) == 0) {
+    if ((r->pad & VMF_ARGUMENT_SOURCE) != 0) return ArgumentSlotReal(static_cast<int8_t>(r->target), out);
+    return RealSource(r->word, r->ref, r->target, f, out, node);
+  }
+  SVariableNode* local = SlotLocal(f, r->target, static_cast<int32_t>(r->ref & VM_VARREF_ID_MASK));
+  if (local == nullptr || CodeValue_Kind(&local->value) != VALUE_REAL) return false;
+  *out = local->value.val;
+  *node = local;
+  return true;
+}
+
+// push.v of a plain number held by a local or one of self's or a global variable, or by an in-range element of
+// such an array.
+// Whether the push.v whose operand is at `operand` may begin `X += "k"` (push.s, then an add), which
+// the handler appends in place (see AppendInPlace) instead of copying X.
+inline bool TextPushFollows(const uint8_t* operand, const VMFrame* f) {
+  const uint8_t* next = operand + 4;
+  if (next + 12 > f->code + f->codeSize) return false;
+  const uint32_t word = VM_Load<uint32_t>(next);
+  return CodeBytecode_WordOp(word) == VM_PUSH && CodeBytecode_WordType1(word) == VMT_STRING &&
+         CodeBytecode_WordOp(VM_Load<uint32_t>(next + 8)) == VM_ADD;
+}
+
+[[gnu::always_inline]] inline uint8_t* FastPushLocal(uint32_t word, int32_t slot, uint8_t* sp, const uint8_t* operand,
+                                                     VMFrame* f) {
+  const uint32_t ref = VM_Load<uint32_t>(operand);
+  if ((ref & VM_VARREF_INSTANCE_ID) != 0) return nullptr;
+  int32_t index, designator, entries = 0;
+  uint8_t* p = ReadReference(word, ref, sp, &index, &designator, &entries);
+  const auto id = static_cast<int32_t>(ref & VM_VARREF_ID_MASK);
+  SVariableNode* node;
+  if (designator == DESIGNATOR_LOCAL || designator == DESIGNATOR_LOCAL_OR_SELF) {
+    node = SlotLocal(f, slot, id);
+  } else if (CVariableList* list = NamedList(f, designator, id)) {
+    node = list->Find(id);
+  } else {
+    return nullptr;
+  }
+  if (node == nullptr) return nullptr;
+  const SValue* from = index == ARRAY_INDEX_NONE ? &node->value : ElementInRange<false>(&node->value, index);
+  if (from == nullptr) return nullptr;
+  // A number is pushed from registers: a copy made in memory, as the text's copy is, was read back
+  // half-written and stalled every push.
+  const bool plain = IsPlainKind(CodeValue_Kind(from));
+  if (!plain && !(CodeValue_Kind(from) == VALUE_STRING && !(from == &node->value && TextPushFollows(operand, f)))) {
+    return nullptr;
+  }
+  f->typeCount -= entries;
+  if (plain) return PushVariableEntry(p, PlainCopy(*from), f);
+  SValue value;
+  Value_CopyShared(&value, from);  // the entry owns its text, as the handler's read gives it
+  return PushVariableEntry(p, value, f);
+}
+
+// The value a pop of an entry of type `t` at `p` stores, as the handler makes it: a value entry as it
+// is, a number as a real. Its size goes to *size; false for the types left to the handler.
+[[gnu::always_inline]] inline bool PoppedValue(uint32_t t, const uint8_t* p, SValue* out, int32_t* size) {
+  switch (t) {
+    case VMT_VARIABLE:
+      *out = VM_Load<SValue>(p);
+      *size = sizeof(SValue);
+      return true;
+    case VMT_INT:
+      *out = RealValue(VM_Load<int32_t>(p));
+      *size = 4;
+      return true;
+    case VMT_DOUBLE:
+      *out = RealValue(VM_Load<double>(p));
+      *size = 8;
+      return true;
+    case VMT_BOOL:
+      *out = RealValue(VM_Load<int32_t>(p) != 0 ? 1.0 : 0.0);
+      *size = 4;
+      return true;
+    default: return false;
+  }
+}
+
+// pop.v of a value or number entry into a local or one of self's or a global variable (see StoreLocal).
+[[gnu::always_inline]] inline uint8_t* FastPopLocal(uint32_t word, int32_t slot, uint8_t* sp, const uint8_t* operand,
+                                                    VMFrame* f) {
+  const uint32_t form = CodeBytecode_WordType1(word);
+  const uint32_t type = CodeBytecode_WordType2(word);
+  if ((type != VMT_VARIABLE && type != VMT_INT && type != VMT_DOUBLE && type != VMT_BOOL) ||
+      (form != VM_POP_FORM_VALUE_LAST && form != VM_POP_FORM_VALUE_FIRST)) {
+    return nullptr;
+  }
+  const uint32_t ref = VM_Load<uint32_t>(operand);
+  if ((ref & VM_VARREF_INSTANCE_ID) != 0) return nullptr;
+  uint8_t* p = sp;
+  SValue value;
+  int32_t size = 0;
+  if (form == VM_POP_FORM_VALUE_FIRST) {
+    PoppedValue(type, p, &value, &size);
+    p += size;
+  }
+  int32_t index, designator, entries = 1;  // the value
+  p = ReadReference(word, ref, p, &index, &designator, &entries);
+  if (form == VM_POP_FORM_VALUE_LAST) {
+    PoppedValue(type, p, &value, &size);
+    p += size;
+  }
+  const auto id = static_cast<int32_t>(ref & VM_VARREF_ID_MASK);
+  if (!StoreLocal<false>(f, designator, id, index, &value, slot)) return nullptr;
+  f->typeCount -= entries;
+  return p;
+}
+
+// Whether the top `count` entries of the level are raw entries of `width` bytes.
+bool TopRawEntries(const VMFrame* f, int32_t count, int32_t width) {
+  if (count > f->typeCount - f->levelTypes) return false;
+  for (int32_t i = 0; i < count; ++i) {
+    const uint8_t t = f->types[f->typeCount - 1 - i];
+    if (!IsRawType(t) || kVMEntrySize[t] != width) return false;
+  }
+  return true;
+}
+
+// A jump counted for message pumping (`at`: the jump's byte offset); true when messages were pumped.
+// A pump may attach a debugger or set a step budget: the next fetch is trapped to look (see
+// VM_FetchBound).
+[[gnu::always_inline]] inline bool CountedJump(int32_t at, VMFrame* f) {
+  if ((++VM_State().interpreter.jumpCount & (kPumpInterval - 1)) != 0) return false;
+  f->instructionStart = at;
+  Core_PumpMessages();
+  f->fetchBound = VM_FetchBound(f);
+  return true;
+}
+[[gnu::always_inline]] inline bool CountedJump(const VMInsn* at, VMFrame* f) { return CountedJump(at->offset, f); }
+
+}  // namespace
