@@ -4,6 +4,7 @@
 // The table keeps the group's fixed order; a row whose work is another area's has its binding in that
 // area's file, declared in Function_Bindings.h.
 #include <array>
+#include <memory>
 #include <string>
 
 #include "runner/Buffer/Buffer.h"
@@ -108,12 +109,9 @@ BUILTIN(F_BufferLoad) {
   Value_SetReal(result, -1.0);
   const BuiltinArgs a(argc, args);
   if (!Function_BufferValid(a, "s")) return;
-  auto* buffer = new IBuffer();
-  if (!Buffer_Load(buffer, a[0].str, 0, -1, 0)) {
-    delete buffer;
-    return Function_BufferReport("Cannot load buffer file");
-  }
-  Value_SetReal(result, Buffer_Add(buffer));
+  auto buffer = std::make_unique<IBuffer>();
+  if (!Buffer_Load(buffer.get(), a[0].str, 0, -1, 0)) return Function_BufferReport("Cannot load buffer file");
+  Value_SetReal(result, Buffer_Add(buffer.release()));
 }
 
 BUILTIN(F_BufferLoadExt) {
@@ -193,12 +191,9 @@ BUILTIN(F_BufferBase64Decode) {
   Value_SetReal(result, -1.0);
   const BuiltinArgs a(argc, args);
   if (!Function_BufferValid(a, "s")) return;
-  auto* buffer = new IBuffer();
-  if (!Buffer_Base64Decode(buffer, a[0].str, 0, -1)) {
-    delete buffer;
-    return Function_BufferReport("Cannot load buffer file");
-  }
-  Value_SetReal(result, Buffer_Add(buffer));
+  auto buffer = std::make_unique<IBuffer>();
+  if (!Buffer_Base64Decode(buffer.get(), a[0].str, 0, -1)) return Function_BufferReport("Cannot load buffer file");
+  Value_SetReal(result, Buffer_Add(buffer.release()));
 }
 
 BUILTIN(F_BufferBase64DecodeExt) {
@@ -294,9 +289,9 @@ constexpr std::array kBufferTable = {
     SBuiltinEntry{"buffer_poke", F_BufferPoke, 4},
     SBuiltinEntry{"buffer_peek", F_BufferPeek, 3},
     SBuiltinEntry{"buffer_seek", F_BufferSeek, 3},
-    SBuiltinEntry{"buffer_save", F_BufferSave, 2},
-    SBuiltinEntry{"buffer_save_ext", F_BufferSaveExt, 4},
-    SBuiltinEntry{"buffer_load", F_BufferLoad, 1},
+    SBuiltinEntry{"buffer_save", Function_SizedByData<F_BufferSave>, 2},
+    SBuiltinEntry{"buffer_save_ext", Function_SizedByData<F_BufferSaveExt>, 4},
+    SBuiltinEntry{"buffer_load", Function_SizedByData<F_BufferLoad>, 1},
     SBuiltinEntry{"buffer_load_ext", F_BufferLoadExt, 3},
     SBuiltinEntry{"buffer_load_partial", F_BufferLoadPartial, 5},
     SBuiltinEntry{"buffer_save_async", F_BufferSaveAsync, 4},
@@ -311,9 +306,9 @@ constexpr std::array kBufferTable = {
     SBuiltinEntry{"buffer_resize", F_BufferResize, 2},
     SBuiltinEntry{"buffer_md5", F_BufferMD5, 3},
     SBuiltinEntry{"buffer_sha1", F_BufferSHA1, 3},
-    SBuiltinEntry{"buffer_base64_encode", F_BufferBase64Encode, 3},
-    SBuiltinEntry{"buffer_base64_decode", F_BufferBase64Decode, 1},
-    SBuiltinEntry{"buffer_base64_decode_ext", F_BufferBase64DecodeExt, 3},
+    SBuiltinEntry{"buffer_base64_encode", Function_SizedByData<F_BufferBase64Encode>, 3},
+    SBuiltinEntry{"buffer_base64_decode", Function_SizedByData<F_BufferBase64Decode>, 1},
+    SBuiltinEntry{"buffer_base64_decode_ext", Function_SizedByData<F_BufferBase64DecodeExt>, 3},
     SBuiltinEntry{"buffer_sizeof", F_BufferSizeof, 1},
     SBuiltinEntry{"buffer_get_address", F_BufferGetAddress, 1},
     SBuiltinEntry{"buffer_get_surface", F_BufferGetSurface, 5},
