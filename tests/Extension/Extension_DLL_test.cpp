@@ -245,11 +245,12 @@ TEST_F(DllTest, AGameInTheSystemTemporaryFolderLoadsItsLibrary) {
   fs::copy_file(kLibrary, fs::path(runnerTemp) / "dropped.so");
   File_SetBundle(system.c_str());
   bool kinds[kDllMaxArgs] = {};
-  const std::string own = fs::path(game.path()).filename().string() + "/own.so";
+  // Absolute names: a relative one would be taken from the current folder, which may lie there too.
+  const std::string own = game.File("own.so");
   const int32_t id = DLL_Define(own.c_str(), "ext_none", 0, 0, kinds, false);
   ASSERT_GE(id, 0) << console.text;
   EXPECT_EQ(Call(id, {}).val, 42.0);
-  const std::string dropped = fs::path(runnerTemp).filename().string() + "/dropped.so";
+  const std::string dropped = runnerTemp + "/dropped.so";
   console.text.clear();
   EXPECT_EQ(DLL_Define(dropped.c_str(), "ext_none", 0, 0, kinds, false), -1);
   EXPECT_NE(console.text.find("lies where scripts write"), std::string::npos) << console.text;

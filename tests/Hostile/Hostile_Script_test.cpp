@@ -2,6 +2,14 @@
 // end promptly with the sound outcome (an error and status 1, or the honest answer), never run on,
 // alias memory, read outside the script's folder or quietly run half a program.
 #include <gtest/gtest.h>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SCRIPT_TEST_ASAN 1
+#endif
+#elif defined(__SANITIZE_ADDRESS__)
+#define SCRIPT_TEST_ASAN 1
+#endif
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -137,7 +145,7 @@ TEST_P(HostileScript, OnlyRegularScriptFilesOfABoundedSizeAreRead) {
 // or on its own) fails with its message, the data it read is untouched, and the program goes on;
 // nothing ends in an abort. A sanitizer's shadow memory does not fit such a limit.
 TEST_P(HostileScript, ExhaustionFailsTheCallWithItsMessage) {
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef SCRIPT_TEST_ASAN
   GTEST_SKIP() << "an address-space limit leaves no room for the sanitizer";
 #endif
   const char* const setUp =

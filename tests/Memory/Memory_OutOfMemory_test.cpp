@@ -4,6 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define OOM_TEST_ASAN 1
+#endif
+#elif defined(__SANITIZE_ADDRESS__)
+#define OOM_TEST_ASAN 1
+#endif
+
 #include <new>
 #include <vector>
 
@@ -45,7 +53,7 @@ TEST(OutOfMemory, WorkThatRunsOutFailsInsteadOfEndingTheProgram) {
   const std::new_handler previous = std::get_new_handler();
   Memory_InstallHandler();
   const int64_t blocks = MemoryManager_BlocksInUse();
-#if !defined(__SANITIZE_ADDRESS__)  // the sanitizer's allocator ends the program on such a size itself
+#ifndef OOM_TEST_ASAN  // the sanitizer's allocator ends the program on such a size itself
   EXPECT_FALSE(Memory_TryWork([] { std::vector<char> huge(size_t{1} << 62); }));
 #endif
   EXPECT_FALSE(Memory_TryWork([] {
