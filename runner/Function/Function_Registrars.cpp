@@ -38,7 +38,7 @@ void InitCVLFunctions() {
   DebugConsole.Output("Sound..");
   InitSoundFunctions();
   DebugConsole.Output("Physics..");
-  Physics_RegisterFunctions();
+  Function_RegisterPhysics();
   DebugConsole.Output("Gamepad..");
   Gamepad_RegisterFunctions();
   DebugConsole.Output("Buffers..");
@@ -59,8 +59,8 @@ void InitCVLFunctions() {
 
 void Function_ReportOutOfMemory(TRoutine function) {
   const char* name = "built-in";
-  for (int32_t i = 0; i < Function_Count(); ++i) {
-    if (Function_GetEntry(i).function == function) name = Function_GetEntry(i).name;
+  for (int32_t i = 0; i < CodeFunction_Count(); ++i) {
+    if (CodeFunction_GetEntry(i).function == function) name = CodeFunction_GetEntry(i).name;
   }
   // Put together without the heap: there may be none left.
   char message[128];
