@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/Host.h"
+#include "platform/MemoryRoom.h"
 #include "platform/sdl/SdlWindow.h"
 #include "runner/Core/Core_Console.h"
 #include "runner/Core/Core_State.h"
@@ -45,6 +46,24 @@ inline void GraphicsShell_CheckIntel(const char* description) {
   }
 }
 
+// What the player is told when no device could be made: memory when the driver's report names it or
+// the process cannot be given even a little more (a driver that runs out says so in many ways, or
+// not at all), else the drivers.
+// The software driver makes its context with a few hundred MiB of address space and may crash rather
+// than fail when it has less, so a device is not attempted without this much room.
+inline constexpr size_t kDeviceMemoryRoom = 256u << 20;
+inline const char* GraphicsShell_FailureText(const std::string& error, bool memoryLeft) {
+  std::string lower = error;
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const bool memory = !memoryLeft || lower.find("memory") != std::string::npos ||
+                      lower.find("cannot allocate") != std::string::npos || lower.find("badalloc") != std::string::npos;
+  return memory ? "Failed to create Direct3D Device: there is not enough memory. Close other programs, or raise "
+                  "the memory limit the game runs under, and start it again."
+                : "Failed to create Direct3D Device. Please check that your drivers are up-to-date. Alternatively "
+                  "try switching your computer to a lower resolution to reduce graphics memory requirements.";
+}
+
 // The back buffer takes the window's drawable size (the display's size in full screen); the port is
 // drawn into its top-left part.
 inline bool GraphicsShell_CreateDevice(int32_t width, int32_t height, int32_t flags) {
@@ -70,13 +89,17 @@ inline bool GraphicsShell_CreateDevice(int32_t width, int32_t height, int32_t fl
   if (!File_SaveArea().empty()) g_graphicsParams.programCache = File_SaveArea() + "programs";
   Display_SetVsync(g_graphicsParams.vsync);
   std::string error;
-  gfx::IDevice* device = g_graphicsWindow->CreateDevice(g_graphicsParams, &error);
+  const bool room = platform::MemoryRoom_Has(kDeviceMemoryRoom);
+  gfx::IDevice* device = nullptr;
+  if (room) {
+    device = g_graphicsWindow->CreateDevice(g_graphicsParams, &error);
+  } else {
+    error = "not enough memory left to make the device";
+  }
   if (device == nullptr) {
     DebugConsole.Output("%s\n", error.c_str());
     platform::Host().ShowMessage("",
-                                 "Failed to create Direct3D Device. Please check that your drivers are "
-                                 "up-to-date. Alternatively try switching your computer to a lower resolution "
-                                 "to reduce graphics memory requirements.");
+                                 GraphicsShell_FailureText(error, room && platform::MemoryRoom_Has(kDeviceMemoryRoom)));
     platform::Host().Exit(-1);
   }
   DebugConsole.Output("Creating screen render target\n");

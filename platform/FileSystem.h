@@ -56,6 +56,14 @@ struct FolderEntry {
   bool isFolder = false;  // a symbolic link is never a folder here, whatever it points at
   bool isLink = false;    // the entry itself is a symbolic link
   bool readOnly = false;  // its owner may not write it
+  bool mine = true;       // the entry belongs to the user running the program
+};
+
+// A hold on a file or folder, kept while this lives. The system ends it with the process however the
+// process ends, so a hold nobody has marks a leftover of a process that is gone.
+class IFileHold {
+ public:
+  virtual ~IFileHold() = default;
 };
 
 class IFileSystem {
@@ -73,6 +81,8 @@ class IFileSystem {
   virtual bool MakeFolder(const char* path) = 0;
   // Renames a file or folder, replacing a file already at `to`.
   virtual bool Rename(const char* from, const char* to) = 0;
+  // Renames a file in one step that fails when anything is at `to`: nothing already there is replaced.
+  virtual bool RenameNew(const char* from, const char* to) = 0;
   // Makes a folder's entries (a rename into it) durable; true where there is nothing to wait for.
   virtual bool SyncFolder(const char*) { return true; }
   // The path with every symbolic link and "."/".." resolved, for an existing file or folder; empty
@@ -92,6 +102,9 @@ class IFileSystem {
   // Makes a new folder, private to the user, named `prefix` and a unique suffix inside `base`, in one
   // step that cannot meet a folder made by someone else; its path, or empty on failure.
   virtual std::string MakeUniqueFolder(const char* base, const char* prefix) = 0;
+  // Takes the hold on an existing file or folder (never through a symbolic link); null when another
+  // hold has it, or it cannot be opened.
+  virtual std::unique_ptr<IFileHold> Hold(const char* path) = 0;
   // The absolute current folder; empty when unknown.
   virtual std::string CurrentFolder() = 0;
   // The per-user data folder (the roaming one for settings that follow the user), without a final

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace platform {
 
@@ -40,7 +41,7 @@ class MemoryFile final : public IFile {
   }
 
   bool Write(const void* data, size_t size) override {
-    if (m_mode == FileMode::Read) return false;
+    if (m_mode == FileMode::Read || !m_fs->Survives()) return false;
     if (m_mode == FileMode::Append) m_position = m_bytes->size();
     const size_t oldSize = m_bytes->size();
     bool complete = true;
@@ -71,7 +72,7 @@ class MemoryFile final : public IFile {
 
   int64_t Tell() override { return static_cast<int64_t>(m_position); }
   int64_t Size() override { return static_cast<int64_t>(m_bytes->size()); }
-  bool Flush(bool durable) override { return !(durable && m_fs->failSync); }
+  bool Flush(bool durable) override { return !(durable && (m_fs->failSync || !m_fs->Survives())); }
 
  private:
   MemoryFileSystem* m_fs;
@@ -119,6 +120,13 @@ bool MemoryFileSystem::HasChildren(const std::string& key) const {
   return next != m_nodes.end() && next->first.compare(0, prefix.size(), prefix) == 0;
 }
 
+bool MemoryFileSystem::Survives() {
+  if (changesLeft < 0) return true;
+  if (changesLeft == 0) return false;
+  --changesLeft;
+  return true;
+}
+
 bool MemoryFileSystem::IsReadOnly(const std::string& key) const {
   for (const std::string& path : readOnly) {
     if (IsAtOrBelow(key, Absolute(path))) return true;
@@ -136,7 +144,7 @@ std::unique_ptr<IFile> MemoryFileSystem::Open(const char* path, FileMode mode, b
   if (mode == FileMode::Read) {
     return node != nullptr ? std::make_unique<MemoryFile>(this, node->bytes, mode) : nullptr;
   }
-  if (IsReadOnly(key) || (mode == FileMode::CreateNew && node != nullptr)) return nullptr;
+  if (!Survives() || IsReadOnly(key) || (mode == FileMode::CreateNew && node != nullptr)) return nullptr;
   if (node == nullptr) {
     if (!ParentIsFolder(key)) return nullptr;
     Node& created = m_nodes[key];
@@ -164,13 +172,13 @@ bool MemoryFileSystem::MakeFolder(const char* path) {
   if (path == nullptr || *path == '\0') return false;
   const std::string key = Absolute(path);
   if (const Node* node = Find(key)) return node->folder;
-  if (!ParentIsFolder(key) || IsReadOnly(key)) return false;
+  if (!ParentIsFolder(key) || IsReadOnly(key) || !Survives()) return false;
   m_nodes[key].folder = true;
   return true;
 }
 
 bool MemoryFileSystem::Rename(const char* from, const char* to) {
-  if (failRename || from == nullptr || to == nullptr || *from == '\0' || *to == '\0') return false;
+  if (failRename || from == nullptr || to == nullptr || *from == '\0' || *to == '\0' || !Survives()) return false;
   const std::string source = Absolute(from);
   const std::string target = Absolute(to);
   const Node* moving = Find(source);
@@ -195,11 +203,17 @@ bool MemoryFileSystem::Rename(const char* from, const char* to) {
   return true;
 }
 
+bool MemoryFileSystem::RenameNew(const char* from, const char* to) {
+  if (to == nullptr || *to == '\0' || Find(Absolute(to)) != nullptr) return false;
+  const Node* moving = from != nullptr && *from != '\0' ? Find(Absolute(from)) : nullptr;
+  return moving != nullptr && !moving->folder && Rename(from, to);
+}
+
 bool MemoryFileSystem::RemoveFile(const char* path) {
   if (path == nullptr || *path == '\0') return false;
   const std::string key = Absolute(path);
   const Node* node = Find(key);
-  if (node == nullptr || node->folder || IsReadOnly(key)) return false;
+  if (node == nullptr || node->folder || IsReadOnly(key) || !Survives()) return false;
   m_nodes.erase(key);
   return true;
 }
@@ -208,7 +222,9 @@ bool MemoryFileSystem::RemoveFolder(const char* path) {
   if (path == nullptr || *path == '\0') return false;
   const std::string key = Absolute(path);
   const Node* node = Find(key);
-  if (node == nullptr || !node->folder || key == "/" || HasChildren(key) || IsReadOnly(key)) return false;
+  if (node == nullptr || !node->folder || key == "/" || HasChildren(key) || IsReadOnly(key) || !Survives()) {
+    return false;
+  }
   m_nodes.erase(key);
   return true;
 }
@@ -239,7 +255,7 @@ bool MemoryFileSystem::RemoveTree(const char* path) {
   if (path == nullptr || *path == '\0') return false;
   const std::string key = Absolute(path);
   const Node* node = Find(key);
-  if (node == nullptr || !node->folder || key == "/") return false;
+  if (node == nullptr || !node->folder || key == "/" || !Survives()) return false;
   for (const auto& [other, unused] : m_nodes) {
     if (IsAtOrBelow(other, key) && IsReadOnly(other)) return false;
   }
@@ -263,6 +279,25 @@ std::string MemoryFileSystem::MakeUniqueFolder(const char* base, const char* pre
     if (Find(key) != nullptr) continue;
     return MakeFolder(key.c_str()) ? key : std::string();
   }
+}
+
+class MemoryHold final : public IFileHold {
+ public:
+  MemoryHold(MemoryFileSystem* fs, std::string key) : m_fs(fs), m_key(std::move(key)) { m_fs->m_held.insert(m_key); }
+  ~MemoryHold() override { m_fs->m_held.erase(m_key); }
+  MemoryHold(const MemoryHold&) = delete;
+  MemoryHold& operator=(const MemoryHold&) = delete;
+
+ private:
+  MemoryFileSystem* m_fs;
+  std::string m_key;
+};
+
+std::unique_ptr<IFileHold> MemoryFileSystem::Hold(const char* path) {
+  if (path == nullptr || *path == '\0') return nullptr;
+  const std::string key = Absolute(path);
+  if (Find(key) == nullptr || m_held.count(key) != 0) return nullptr;
+  return std::make_unique<MemoryHold>(this, key);
 }
 
 void MemoryFileSystem::AddFolder(const std::string& path) {

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ class MemoryFileSystem final : public IFileSystem {
   int64_t Size(const char* path) override;
   bool MakeFolder(const char* path) override;
   bool Rename(const char* from, const char* to) override;
+  bool RenameNew(const char* from, const char* to) override;
   bool RemoveFile(const char* path) override;
   bool RemoveFolder(const char* path) override;
   bool List(const char* path, std::vector<FolderEntry>* entries) override;
@@ -30,6 +32,8 @@ class MemoryFileSystem final : public IFileSystem {
   bool RemoveTree(const char* path) override;
   // "<base>/<prefix>1", "<prefix>2", ... skipping names in use.
   std::string MakeUniqueFolder(const char* base, const char* prefix) override;
+  // One hold per path at a time, whoever asks.
+  std::unique_ptr<IFileHold> Hold(const char* path) override;
   std::string CurrentFolder() override { return m_current; }
   std::string DataFolder(bool roaming) override { return roaming ? roamingFolder : dataFolder; }
   std::string ProgramPath() override { return programPath; }
@@ -54,9 +58,14 @@ class MemoryFileSystem final : public IFileSystem {
   bool failRename = false;  // every rename fails
   // Paths (with everything below them) that nothing may create, change or remove.
   std::vector<std::string> readOnly;
+  // Changes that may still happen before the program "dies": each change (opening a file to write, a
+  // write, a durable flush, making a folder, a rename, a removal) uses one; at 0 that change and every
+  // later one fails, leaving the disk as a crash just before it would. -1: no limit.
+  int64_t changesLeft = -1;
 
  private:
   friend class MemoryFile;
+  friend class MemoryHold;
   struct Node {
     bool folder = false;
     std::shared_ptr<std::string> bytes;  // shared with open files, which outlive a removal
@@ -67,10 +76,13 @@ class MemoryFileSystem final : public IFileSystem {
   bool ParentIsFolder(const std::string& key) const;
   bool HasChildren(const std::string& key) const;
   bool IsReadOnly(const std::string& key) const;
+  // Uses one of `changesLeft`; false once there are none.
+  bool Survives();
 
   std::map<std::string, Node> m_nodes;
   std::string m_current = "/";
   int32_t m_openFiles = 0;
+  std::set<std::string> m_held;
 };
 
 // Installs a MemoryFileSystem for its lifetime.

@@ -2,10 +2,12 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -131,6 +133,13 @@ bool PosixFileSystem::Rename(const char* from, const char* to) {
   return from != nullptr && to != nullptr && rename(from, to) == 0;
 }
 
+bool PosixFileSystem::RenameNew(const char* from, const char* to) {
+  if (from == nullptr || to == nullptr) return false;
+  if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  return link(from, to) == 0 && unlink(from) == 0;
+}
+
 bool PosixFileSystem::SyncFolder(const char* path) {
   if (path == nullptr || *path == '\0') return false;
   const int fd = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -176,6 +185,7 @@ bool PosixFileSystem::List(const char* path, std::vector<FolderEntry>* entries) 
     out.isFolder = known ? S_ISDIR(st.st_mode) : entry->d_type == DT_DIR;
     out.isLink = known ? S_ISLNK(st.st_mode) : entry->d_type == DT_LNK;
     out.readOnly = known && !out.isLink && (st.st_mode & S_IWUSR) == 0;
+    out.mine = known && st.st_uid == geteuid();
     entries->push_back(std::move(out));
   }
   closedir(dir);
@@ -243,6 +253,34 @@ std::string PosixFileSystem::MakeUniqueFolder(const char* base, const char* pref
   while (pattern.size() > 1 && pattern.back() == '/') pattern.pop_back();
   pattern += std::string(pattern == "/" ? "" : "/") + prefix + "XXXXXX";
   return mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
+}
+
+namespace {
+
+class PosixHold final : public IFileHold {
+ public:
+  explicit PosixHold(int fd) : m_fd(fd) {}
+  ~PosixHold() override { close(m_fd); }
+  PosixHold(const PosixHold&) = delete;
+  PosixHold& operator=(const PosixHold&) = delete;
+
+ private:
+  int m_fd;
+};
+
+}  // namespace
+
+std::unique_ptr<IFileHold> PosixFileSystem::Hold(const char* path) {
+  if (path == nullptr || *path == '\0') return nullptr;
+  // Non-blocking: a pipe at the name must not wait for a writer.
+  const int fd = open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) || flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    close(fd);
+    return nullptr;
+  }
+  return std::make_unique<PosixHold>(fd);
 }
 
 std::string PosixFileSystem::CurrentFolder() {

@@ -13,6 +13,8 @@ class PosixFileSystem final : public IFileSystem {
   int64_t Size(const char* path) override;
   bool MakeFolder(const char* path) override;
   bool Rename(const char* from, const char* to) override;
+  // renameat2 with RENAME_NOREPLACE; where the file system lacks it, a hard link and an unlink.
+  bool RenameNew(const char* from, const char* to) override;
   bool SyncFolder(const char* path) override;
   std::string RealPath(const char* path) override;
   bool RemoveFile(const char* path) override;
@@ -24,6 +26,8 @@ class PosixFileSystem final : public IFileSystem {
   bool RemoveTree(const char* path) override;
   // mkdtemp: mode 0700.
   std::string MakeUniqueFolder(const char* base, const char* prefix) override;
+  // flock on a descriptor of its own: the holds of one process also exclude each other.
+  std::unique_ptr<IFileHold> Hold(const char* path) override;
   std::string CurrentFolder() override;
   // XDG_DATA_HOME (XDG_CONFIG_HOME when roaming) when it is absolute, else ~/.local/share (~/.config).
   std::string DataFolder(bool roaming) override;

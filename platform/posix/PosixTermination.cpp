@@ -36,6 +36,11 @@ void Termination_Install(unsigned graceSeconds) {
   Handle(SIGALRM, OnGraceOver);
   Handle(SIGTERM, OnTerminate);
   Handle(SIGINT, OnTerminate);
+  // A closed terminal asks for the same end as a polite kill.
+  Handle(SIGHUP, OnTerminate);
+  // A file-size limit fails the write (EFBIG), which every writer already handles, instead of ending
+  // the program with a core.
+  signal(SIGXFSZ, SIG_IGN);
 }
 
 bool Termination_Requested() { return g_signal != 0; }

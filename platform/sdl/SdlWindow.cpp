@@ -60,6 +60,7 @@ bool SdlWindow::Create(int32_t width, int32_t height, const char* caption) {
                                 SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
   }
   m_openGL = m_window != nullptr;
+  if (m_wantOpenGL && !m_openGL) m_noOpenGL = SDL_GetError();
   // Without GL the window still pumps input; only the device cannot be made.
   if (m_window == nullptr) {
     m_window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_SHOWN);
@@ -148,7 +149,8 @@ bool SdlWindow::Active() const {
 gfx::IDevice* SdlWindow::CreateDevice(const gfx::PresentParams& params, std::string* error) {
   m_device.reset();
   if (m_window == nullptr || !m_openGL) {
-    *error = m_window == nullptr ? "there is no window" : "the window has no OpenGL support";
+    *error = m_window == nullptr ? "there is no window"
+                                 : "the window has no OpenGL support" + (m_noOpenGL.empty() ? "" : ": " + m_noOpenGL);
     return nullptr;
   }
   m_device = gfx::GlDevice_Create(m_window, params, error);

@@ -97,6 +97,7 @@ class SdlWindow final : public IWindow {
   std::unique_ptr<gfx::IDevice> m_device;
   bool m_wantOpenGL = false;
   bool m_openGL = false;
+  std::string m_noOpenGL;  // why a window for drawing could not be made
   bool m_startedVideo = false;
   bool m_quit = false;
   // The client size this program asked for last: a resize event reporting it is not the user's.

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/FileSystem.h"
 #include "runner/Core/Core_Console.h"
 #include "runner/File/File_IO.h"
 #include "runner/File/File_Resolve.h"
@@ -16,6 +17,8 @@ namespace {
 
 // A cache is a few kilobytes; anything far larger is not ours.
 constexpr size_t kFileLimit = 64u << 20;
+// Damaged copies kept side by side before a save gives up setting one more aside.
+constexpr int32_t kDamagedCopies = 100;
 
 std::string FileName() {
   std::string name = kAchievementPlayer;
@@ -29,6 +32,33 @@ uint32_t ReadWord(const uint8_t* p) {
 
 void WriteWord(std::vector<uint8_t>* out, uint32_t v) {
   for (int i = 0; i < 4; ++i) out->push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+}  // namespace
+
+std::vector<SAchievementRequest> AchievementCache_Parse(const uint8_t* data, size_t size, bool* whole);
+
+namespace {
+
+// What could not be read may still be worth something to someone: the damaged file's bytes go to
+// "<path>.damaged", or the first of ".damaged1", ".damaged2" ... that is free, never over an earlier
+// copy. True when they are aside, or when the file is no longer damaged (another instance of the game
+// has replaced it since it was read).
+bool KeepDamagedAside(const std::string& path) {
+  size_t size = 0;
+  uint8_t* data = File_ReadWholeAt(path.c_str(), kFileLimit, &size);
+  if (data == nullptr) return !File_ExistsAt(path.c_str());
+  bool whole = false;
+  AchievementCache_Parse(data, size, &whole);
+  bool kept = whole;
+  for (int32_t n = 0; !kept && n < kDamagedCopies; ++n) {
+    const std::string aside = path + ".damaged" + (n > 0 ? std::to_string(n) : std::string());
+    kept = File_CreateWholeAt(aside.c_str(), data, size);
+    // Anything but a name in use (a full disk, say) would fail at every other name too.
+    if (!kept && platform::FileSystem().Kind(aside.c_str()) == platform::FileKind::None) break;
+  }
+  MEM_FREE(data);
+  return kept;
 }
 
 }  // namespace
@@ -105,11 +135,10 @@ void AchievementCache_Save() {
   SAchievementState& s = Achievement_State();
   std::string path;
   if (!File_ResolveSave(FileName().c_str(), &path)) return;
-  if (s.damaged) {
-    // What could not be read may still be worth something to someone: it is moved, not lost.
-    File_RenameAt(path.c_str(), (path + ".damaged").c_str());
-    s.damaged = false;
-  }
+  // The damaged bytes are copied aside before the cache is replaced, and the cache is replaced in one
+  // step: a crash anywhere leaves a cache holding every entry, and the bytes that could not be read.
+  if (s.damaged && !KeepDamagedAside(path)) return;
+  s.damaged = false;
   const std::vector<uint8_t> image = AchievementCache_Image(s.entries);
   s.dirty = !File_WriteWholeAt(path.c_str(), image.data(), image.size());
 }

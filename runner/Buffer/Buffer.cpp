@@ -214,10 +214,8 @@ bool Buffer_CopyIn(IBuffer* dst, const uint8_t* block, int32_t blockSize, int32_
 bool Buffer_Save(const IBuffer& buffer, const char* name, int32_t offset, int32_t count) {
   if (name == nullptr) return false;
   int32_t length = 0;
-  uint8_t* block = buffer.CopyOut(offset, count, &length);
-  const bool written = File_WriteWhole(name, block, static_cast<size_t>(length));
-  if (block != nullptr) MEM_FREE(block);
-  return written;
+  const MemoryBlock<uint8_t> block(buffer.CopyOut(offset, count, &length));
+  return File_WriteWhole(name, block.get(), static_cast<size_t>(length));
 }
 
 bool Buffer_Load(IBuffer* buffer, const char* name, int32_t srcOffset, int32_t count, int32_t dstOffset) {
@@ -228,11 +226,10 @@ bool Buffer_Load(IBuffer* buffer, const char* name, int32_t srcOffset, int32_t c
     return false;
   }
   size_t size = 0;
-  uint8_t* data = File_ReadWholeAt(path.c_str(), INT32_MAX, &size);
+  const MemoryBlock<uint8_t> data(File_ReadWholeAt(path.c_str(), INT32_MAX, &size));
   if (data == nullptr) return false;
   // An empty file loads, leaving the buffer as it was.
-  if (size > 0) Buffer_CopyIn(buffer, data, static_cast<int32_t>(size), srcOffset, count, dstOffset);
-  MEM_FREE(data);
+  if (size > 0) Buffer_CopyIn(buffer, data.get(), static_cast<int32_t>(size), srcOffset, count, dstOffset);
   return true;
 }
 
@@ -240,10 +237,9 @@ bool Buffer_Load(IBuffer* buffer, const char* name, int32_t srcOffset, int32_t c
 
 void Buffer_Base64Encode(const IBuffer& buffer, SValue* result, int32_t offset, int32_t count) {
   int32_t length = 0;
-  uint8_t* block = buffer.CopyOut(offset, count, &length);
+  const MemoryBlock<uint8_t> block(buffer.CopyOut(offset, count, &length));
   std::string text(static_cast<size_t>(BytesBase64_EncodedSize(length)), '\0');
-  Base64_Encode(block, length, text.data());
-  if (block != nullptr) MEM_FREE(block);
+  Base64_Encode(block.get(), length, text.data());
   CodeValue_SetString(result, text.c_str());
 }
 
@@ -251,12 +247,11 @@ bool Buffer_Base64Decode(IBuffer* buffer, const char* text, int32_t dstOffset, i
   if (buffer == nullptr || text == nullptr) return false;
   const int64_t blockSize = static_cast<int64_t>(std::strlen(text)) * 3 / 4 + 4;
   if (blockSize > INT32_MAX) return false;
-  auto* block = static_cast<uint8_t*>(MEM_ALLOC(static_cast<size_t>(blockSize)));
-  std::memset(block, 0, static_cast<size_t>(blockSize));
-  Base64_Decode(text, blockSize, block, false);
+  const MemoryBlock<uint8_t> block(static_cast<uint8_t*>(MEM_ALLOC(static_cast<size_t>(blockSize))));
+  std::memset(block.get(), 0, static_cast<size_t>(blockSize));
+  Base64_Decode(text, blockSize, block.get(), false);
   const int32_t n = count < 0 ? static_cast<int32_t>(blockSize) : std::min(count, static_cast<int32_t>(blockSize));
-  Buffer_CopyIn(buffer, block, static_cast<int32_t>(blockSize), 0, n, dstOffset);
-  MEM_FREE(block);
+  Buffer_CopyIn(buffer, block.get(), static_cast<int32_t>(blockSize), 0, n, dstOffset);
   return true;
 }
 

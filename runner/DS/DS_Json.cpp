@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -227,6 +228,8 @@ class CJsonBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, CJso
  public:
   explicit CJsonBuilder(CDS_Map* target) : target_(target) {}
   ~CJsonBuilder() {
+    // Memory ran out part way: what was built is no structure of the script's.
+    if (std::uncaught_exceptions() > unwinding_) Discard();
     Value_Free(&key_);
     for (CachedText& c : texts_) Code_TextRelease(c.text);
   }
@@ -401,6 +404,7 @@ class CJsonBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, CJso
   uint32_t keyHash_ = 0;
   bool repeated_ = false;  // the pending member's key was met before
   int discard_ = 0;        // open structures inside a dropped member
+  int unwinding_ = std::uncaught_exceptions();
 };
 
 int32_t DefaultText(const char* text) {

@@ -73,18 +73,17 @@ bool DsMap_SecureHeaderMatches(const char* header) {
 
 void DsMap_SecureSave(int32_t map, const char* name) {
   if (name == nullptr) return;
-  char* json = DsJson_EncodeMapText(map);
+  const MemoryBlock<char> json(DsJson_EncodeMapText(map));
   if (json == nullptr) {
     DebugConsole.Output("ds_map_secure_save: map %d does not exist or its text is too large, nothing written to '%s'\n",
                         map, name);
     return;
   }
-  const int64_t length = static_cast<int64_t>(std::strlen(json)) + 1;  // the NUL is encoded too
+  const int64_t length = static_cast<int64_t>(std::strlen(json.get())) + 1;  // the NUL is encoded too
   std::vector<char> file(kHeaderSize + static_cast<size_t>(BytesBase64_EncodedSize(length)));
   const std::string header = DsMap_SecureHeaderFor(DsMap_MachineId());
   std::memcpy(file.data(), header.data(), kHeaderSize);
-  Base64_Encode(json, length, file.data() + kHeaderSize);
-  MEM_FREE(json);
+  Base64_Encode(json.get(), length, file.data() + kHeaderSize);
   const size_t size = kHeaderSize + std::strlen(file.data() + kHeaderSize);
   // The result stays 0 whatever happens, as scripts expect; the log says when the file was not made.
   if (!File_WriteWhole(name, file.data(), size)) {
@@ -105,12 +104,8 @@ int32_t DsMap_SecureLoad(const char* name) {
   std::string path;
   if (name == nullptr || !File_ResolveSave(name, &path)) return -1;
   size_t size = 0;
-  uint8_t* file = File_ReadWholeAt(path.c_str(), kMaxFile, &size);
+  const MemoryBlock<uint8_t> file(File_ReadWholeAt(path.c_str(), kMaxFile, &size));
   if (file == nullptr) return -1;
-  int32_t map = -1;
-  if (size >= kHeaderSize && DsMap_SecureHeaderMatches(reinterpret_cast<const char*>(file))) {
-    map = DsMap_SecureDecodeBody(file + kHeaderSize, size - kHeaderSize);
-  }
-  MEM_FREE(file);
-  return map;
+  if (size < kHeaderSize || !DsMap_SecureHeaderMatches(reinterpret_cast<const char*>(file.get()))) return -1;
+  return DsMap_SecureDecodeBody(file.get() + kHeaderSize, size - kHeaderSize);
 }

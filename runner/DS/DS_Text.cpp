@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "runner/Bytes/Bytes_Stream.h"
@@ -161,30 +162,25 @@ struct ReadValues {
 };
 
 // A stream loaded from a form whose tag matched, else null.
-CStream* OpenForm(const char* text, uint32_t tag) {
+// Streams are owned here: a form may be as large as the memory left, and one that fails part way must
+// not stay behind.
+std::unique_ptr<CStream> OpenForm(const char* text, uint32_t tag) {
   if (text == nullptr) return nullptr;
-  auto* s = new CStream();
+  auto s = std::make_unique<CStream>();
   s->FromHexString(text);
   uint32_t word = 0;
-  if (!TextReadWord(s, &word) || word != tag) {
-    delete s;
-    return nullptr;
-  }
+  if (!TextReadWord(s.get(), &word) || word != tag) return nullptr;
   return s;
 }
 
-char* Finish(CStream* s) {
-  char* text = s->ToHexString();
-  delete s;
-  return text;
-}
+char* Finish(const std::unique_ptr<CStream>& s) { return s->ToHexString(); }
 
 // The form of a structure that is its count and its values in order.
 char* WriteCounted(int32_t form, const SValue* items, int32_t count) {
-  auto* s = new CStream();
+  auto s = std::make_unique<CStream>();
   s->WriteInt(form);
   s->WriteInt(count);
-  for (int32_t i = 0; i < count; ++i) DS_WriteValue(s, &items[i]);
+  for (int32_t i = 0; i < count; ++i) DS_WriteValue(s.get(), &items[i]);
   return Finish(s);
 }
 
@@ -202,12 +198,12 @@ void DS_WriteValue(CStream* stream, const SValue* value) {
 char* CDS_Stack::Write() const { return WriteCounted(DS_FORM_STACK, items, count); }
 
 bool CDS_Stack::Read(const char* text, bool legacy) {
-  CStream* s = OpenForm(text, DS_FORM_STACK);
+  std::unique_ptr<CStream> s = OpenForm(text, DS_FORM_STACK);
   if (s == nullptr) return false;
   int32_t n = 0;
   ReadValues read;
-  const bool ok = ReadCount(s, MinRecord(legacy), &n) && read.Read(s, n, legacy);
-  delete s;
+  const bool ok = ReadCount(s.get(), MinRecord(legacy), &n) && read.Read(s.get(), n, legacy);
+  s.reset();
   if (!ok) return false;
   Clear();
   items = DS_Reserve(items, n);
@@ -217,25 +213,25 @@ bool CDS_Stack::Read(const char* text, bool legacy) {
 }
 
 char* CDS_Queue::Write() const {
-  auto* s = new CStream();
+  auto s = std::make_unique<CStream>();
   s->WriteInt(DS_FORM_QUEUE);
   s->WriteInt(end);
   s->WriteInt(head);
   s->WriteInt(capacity);
-  for (int32_t i = 0; i < capacity; ++i) DS_WriteValue(s, &items[i]);
+  for (int32_t i = 0; i < capacity; ++i) DS_WriteValue(s.get(), &items[i]);
   return Finish(s);
 }
 
 bool CDS_Queue::Read(const char* text, bool legacy) {
-  CStream* s = OpenForm(text, DS_FORM_QUEUE);
+  std::unique_ptr<CStream> s = OpenForm(text, DS_FORM_QUEUE);
   if (s == nullptr) return false;
   uint32_t e = 0;
   uint32_t h = 0;
   int32_t n = 0;
   ReadValues read;
-  const bool ok = TextReadWord(s, &e) && TextReadWord(s, &h) && ReadCount(s, MinRecord(legacy), &n) && h <= e &&
-                  e <= static_cast<uint32_t>(n) && read.Read(s, n, legacy);
-  delete s;
+  const bool ok = TextReadWord(s.get(), &e) && TextReadWord(s.get(), &h) && ReadCount(s.get(), MinRecord(legacy), &n) &&
+                  h <= e && e <= static_cast<uint32_t>(n) && read.Read(s.get(), n, legacy);
+  s.reset();
   if (!ok) return false;
   Clear();
   items = DS_Reserve(items, n);
@@ -249,12 +245,12 @@ bool CDS_Queue::Read(const char* text, bool legacy) {
 char* CDS_List::Write() const { return WriteCounted(DS_FORM_LIST, items, count); }
 
 bool CDS_List::Read(const char* text, bool legacy) {
-  CStream* s = OpenForm(text, DS_FORM_LIST);
+  std::unique_ptr<CStream> s = OpenForm(text, DS_FORM_LIST);
   if (s == nullptr) return false;
   int32_t n = 0;
   ReadValues read;
-  const bool ok = ReadCount(s, MinRecord(legacy), &n) && read.Read(s, n, legacy);
-  delete s;
+  const bool ok = ReadCount(s.get(), MinRecord(legacy), &n) && read.Read(s.get(), n, legacy);
+  s.reset();
   if (!ok) return false;
   Clear();
   items = DS_Reserve(items, n);
@@ -264,21 +260,22 @@ bool CDS_List::Read(const char* text, bool legacy) {
 }
 
 char* CDS_Priority::Write() const {
-  auto* s = new CStream();
+  auto s = std::make_unique<CStream>();
   s->WriteInt(DS_FORM_PRIORITY);
   s->WriteInt(count);
-  for (int32_t i = 0; i < count; ++i) DS_WriteValue(s, &priorities[i]);
-  for (int32_t i = 0; i < count; ++i) DS_WriteValue(s, &values[i]);
+  for (int32_t i = 0; i < count; ++i) DS_WriteValue(s.get(), &priorities[i]);
+  for (int32_t i = 0; i < count; ++i) DS_WriteValue(s.get(), &values[i]);
   return Finish(s);
 }
 
 bool CDS_Priority::Read(const char* text, bool legacy) {
-  CStream* s = OpenForm(text, DS_FORM_PRIORITY);
+  std::unique_ptr<CStream> s = OpenForm(text, DS_FORM_PRIORITY);
   if (s == nullptr) return false;
   int32_t n = 0;
   ReadValues read;
-  const bool ok = ReadCount(s, 2 * MinRecord(legacy), &n) && read.Read(s, 2 * static_cast<int64_t>(n), legacy);
-  delete s;
+  const bool ok =
+      ReadCount(s.get(), 2 * MinRecord(legacy), &n) && read.Read(s.get(), 2 * static_cast<int64_t>(n), legacy);
+  s.reset();
   if (!ok) return false;
   Clear();
   priorities = DS_Reserve(priorities, n);
@@ -290,27 +287,28 @@ bool CDS_Priority::Read(const char* text, bool legacy) {
 }
 
 char* CDS_Grid::Write() const {
-  auto* s = new CStream();
+  auto s = std::make_unique<CStream>();
   s->WriteInt(DS_FORM_GRID);
   s->WriteInt(width);
   s->WriteInt(height);
   for (int32_t x = 0; x < width; ++x) {
-    for (int32_t y = 0; y < height; ++y) DS_WriteValue(s, &cells[x + static_cast<int64_t>(y) * width]);
+    for (int32_t y = 0; y < height; ++y) DS_WriteValue(s.get(), &cells[x + static_cast<int64_t>(y) * width]);
   }
   return Finish(s);
 }
 
 bool CDS_Grid::Read(const char* text, bool legacy) {
-  CStream* s = OpenForm(text, DS_FORM_GRID);
+  std::unique_ptr<CStream> s = OpenForm(text, DS_FORM_GRID);
   if (s == nullptr) return false;
   uint32_t w = 0;
   uint32_t h = 0;
   ReadValues read;
-  bool ok = TextReadWord(s, &w) && TextReadWord(s, &h) && w <= INT32_MAX && h <= INT32_MAX;
+  bool ok = TextReadWord(s.get(), &w) && TextReadWord(s.get(), &h) && w <= INT32_MAX && h <= INT32_MAX;
   // A zero side is an empty grid whatever the other one says.
   const int64_t n = !ok || w == 0 || h == 0 ? 0 : static_cast<int64_t>(w) * h;
-  ok = ok && SizeAllowed(n == 0 ? 0 : w, n == 0 ? 0 : h) && n <= Left(s) / MinRecord(legacy) && read.Read(s, n, legacy);
-  delete s;
+  ok = ok && SizeAllowed(n == 0 ? 0 : w, n == 0 ? 0 : h) && n <= Left(s.get()) / MinRecord(legacy) &&
+       read.Read(s.get(), n, legacy);
+  s.reset();
   if (!ok) return false;
   SetSize(static_cast<int32_t>(w), static_cast<int32_t>(h));
   // The form runs column by column; the cells are stored row by row.
@@ -428,14 +426,16 @@ char* CDS_Map::Write() const {
 
 bool CDS_Map::Read(const char* text) {
   if (text == nullptr) return false;
-  std::vector<ReadEntry> entries;
-  auto discard = [&entries] {
-    for (ReadEntry& e : entries) {
-      Value_Free(&e.key);
-      Value_Free(&e.value);
+  // Entries read ahead of the change, released unless taken (also when memory runs out part way).
+  struct Entries : std::vector<ReadEntry> {
+    ~Entries() {
+      for (ReadEntry& e : *this) {
+        Value_Free(&e.key);
+        Value_Free(&e.value);
+      }
     }
-    return false;
-  };
+  } entries;
+  auto discard = [] { return false; };
   // An entry is two fields and a separator: counted first, the entries are placed once.
   entries.reserve(static_cast<size_t>(std::count(text, text + std::strlen(text), ',')) + 1);
   const char* p = text;
@@ -453,6 +453,9 @@ bool CDS_Map::Read(const char* text) {
   }
   ReleaseAll();
   Reserve(static_cast<int32_t>(std::min(entries.size(), size_t{INT32_MAX})));
-  for (ReadEntry& e : entries) AppendTaken(DS_HashKey(&e.key), e.key, e.value);
+  for (ReadEntry& e : entries) {
+    AppendTaken(DS_HashKey(&e.key), e.key, e.value);
+    e = {CodeValue_Undefined(), CodeValue_Undefined()};
+  }
   return true;
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/FileSystem.h"
+#include "runner/File/File_IO.h"
 #include "runner/File/File_Path.h"
 #include "runner/File/File_Resolve.h"
 #include "runner/File/File_State.h"
@@ -66,6 +67,8 @@ void FindSearch(const std::string& resolvedMask, int32_t attributes, std::vector
   std::sort(entries.begin(), entries.end(),
             [](const platform::FolderEntry& a, const platform::FolderEntry& b) { return a.name < b.name; });
   for (const platform::FolderEntry& entry : entries) {
+    // A writer's temporary is no file of the game's, finished or not.
+    if (!entry.isFolder && File_IsWriteTemporary(entry.name)) continue;
     if (File_MaskMatches(pattern.c_str(), entry.name.c_str()) && Taken(Attributes(entry), attributes)) {
       AddOnce(names, entry.name);
     }

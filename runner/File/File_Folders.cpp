@@ -1,6 +1,5 @@
 #include "runner/File/File_Folders.h"
 
-#include <filesystem>
 #include <vector>
 
 #include "platform/FileSystem.h"
@@ -107,18 +106,8 @@ void File_FreeWorkingDirectory() {
   SFileState& f = File_State();
   f.workingDirectoryKnown = false;
   f.workingDirectory.clear();
-  f.tempDirectory.clear();
 }
 
-const char* File_TempDirectory() {
-  SFileState& f = File_State();
-  if (f.tempDirectory.empty()) {
-    std::error_code error;
-    f.tempDirectory = std::filesystem::temp_directory_path(error).string();
-    if (error || f.tempDirectory.empty()) f.tempDirectory = "/tmp";
-    if (f.tempDirectory.back() != '/') f.tempDirectory += '/';
-  }
-  return f.tempDirectory.c_str();
-}
+const char* File_TempDirectory() { return File_State().tempDirectory.c_str(); }
 
 void File_SetTempDirectory(const char* path) { File_State().tempDirectory = path != nullptr ? path : ""; }

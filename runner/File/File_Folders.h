@@ -40,6 +40,7 @@ void File_ResetFolders();
 // when not empty. Null until computed.
 void File_InitWorkingDirectory();
 const char* File_WorkingDirectory();
-// The program's temporary folder with a final separator (the system's, until one is set).
+// The program's own temporary folder with a final separator; "" while there is none (never the
+// system's: what lies there is not the scripts').
 const char* File_TempDirectory();
 void File_SetTempDirectory(const char* path);

@@ -1,6 +1,9 @@
 #include "runner/File/File_IO.h"
 
+#include <algorithm>
+#include <cstring>
 #include <random>
+#include <vector>
 
 #include "platform/FileSystem.h"
 #include "runner/Base/Base_Numeric.h"
@@ -12,6 +15,10 @@
 namespace {
 
 constexpr int kTemporaryAttempts = 8;
+constexpr const char* kTemporaryMark = ".~tmp";
+constexpr size_t kTemporaryDigits = 8;
+// A save area is a few levels deep; a walk never goes further than this.
+constexpr int kSweepDepth = 32;
 
 // For a path in the save area: its folder, resolved on the disk, is still the same place below the
 // save area's own resolved folder (no component became a link since the name was resolved).
@@ -32,6 +39,34 @@ bool StillInSaveArea(const std::string& target) {
 }
 
 bool IsFile(const std::string& path) { return platform::FileSystem().Kind(path.c_str()) == platform::FileKind::File; }
+
+int32_t SweepTemporaries(const std::string& folder, int depth) {
+  platform::IFileSystem& fs = platform::FileSystem();
+  std::vector<platform::FolderEntry> entries;
+  if (depth > kSweepDepth || !fs.List(folder.c_str(), &entries)) return 0;
+  int32_t removed = 0;
+  for (const platform::FolderEntry& entry : entries) {
+    if (entry.isLink) continue;
+    const std::string path = File_Join(folder, entry.name);
+    if (entry.isFolder) {
+      removed += SweepTemporaries(path, depth + 1);
+    } else if (File_IsWriteTemporary(entry.name)) {
+      // Held: a writer that is still alive (another instance of the game) is using it.
+      const std::unique_ptr<platform::IFileHold> hold = fs.Hold(path.c_str());
+      if (hold != nullptr && fs.RemoveFile(path.c_str())) ++removed;
+    }
+  }
+  return removed;
+}
+
+std::function<bool(platform::IFile*)> WritesAll(const void* data, size_t size) {
+  return [data, size](platform::IFile* file) { return file->Write(data, size); };
+}
+
+// The bytes `fill` writes go to a new temporary beside `path`, then to the disk, then to the name:
+// over what is there (`replace`), or only when nothing is.
+bool WriteThroughTemporary(const char* path, const std::function<bool(platform::IFile*)>& fill, bool makeFolders,
+                           bool replace);
 
 }  // namespace
 
@@ -68,12 +103,21 @@ uint8_t* File_ReadWholeAt(const char* path, size_t limit, size_t* size) {
 }
 
 bool File_WriteWholeAt(const char* path, const void* data, size_t size, bool makeFolders) {
-  if (data == nullptr && size > 0) return false;
-  return File_WriteStreamedAt(
-      path, [&](platform::IFile* file) { return file->Write(data, size); }, makeFolders);
+  return (data != nullptr || size == 0) && WriteThroughTemporary(path, WritesAll(data, size), makeFolders, true);
+}
+
+bool File_CreateWholeAt(const char* path, const void* data, size_t size) {
+  return (data != nullptr || size == 0) && WriteThroughTemporary(path, WritesAll(data, size), true, false);
 }
 
 bool File_WriteStreamedAt(const char* path, const std::function<bool(platform::IFile*)>& fill, bool makeFolders) {
+  return WriteThroughTemporary(path, fill, makeFolders, true);
+}
+
+namespace {
+
+bool WriteThroughTemporary(const char* path, const std::function<bool(platform::IFile*)>& fill, bool makeFolders,
+                           bool replace) {
   if (path == nullptr || *path == '\0') return false;
   const std::string target = path;
   if (makeFolders && !File_EnsureFolders(target)) return false;
@@ -85,16 +129,19 @@ bool File_WriteStreamedAt(const char* path, const std::function<bool(platform::I
   std::string temporary;
   std::unique_ptr<platform::IFile> file;
   for (int attempt = 0; attempt < kTemporaryAttempts && file == nullptr; ++attempt) {
-    temporary = target + Base_FormatString(".~tmp%08x", static_cast<unsigned>(random()));
+    temporary = target + kTemporaryMark + Base_FormatString("%08x", static_cast<unsigned>(random()));
     file = fs.Open(temporary.c_str(), platform::FileMode::CreateNew, /*noFollow=*/true);
   }
   if (file == nullptr) return false;
+  // Where holds do not work the write goes on without one: a sweep removes only what it could hold.
+  const std::unique_ptr<platform::IFileHold> hold = fs.Hold(temporary.c_str());
   bool ok = fill(file.get()) && file->Flush(/*durable=*/true);
   file.reset();
   // The old file is replaced only by bytes known to be on the disk, so a crash leaves one or the other;
   // the folder is flushed too, or the rename itself may not survive one. A folder of the save area
   // swapped for a link while the bytes were written is caught just before the rename.
-  ok = ok && StillInSaveArea(target) && fs.Rename(temporary.c_str(), target.c_str());
+  ok = ok && StillInSaveArea(target) &&
+       (replace ? fs.Rename(temporary.c_str(), target.c_str()) : fs.RenameNew(temporary.c_str(), target.c_str()));
   if (!ok) {
     fs.RemoveFile(temporary.c_str());
     return false;
@@ -103,6 +150,19 @@ bool File_WriteStreamedAt(const char* path, const std::function<bool(platform::I
   const std::string folder = File_FolderPart(target);
   fs.SyncFolder(folder.empty() ? "." : folder.c_str());
   return true;
+}
+
+}  // namespace
+
+bool File_IsWriteTemporary(const std::string& name) {
+  const size_t mark = name.size() - std::min(name.size(), kTemporaryDigits + std::strlen(kTemporaryMark));
+  if (mark == 0 || name.compare(mark, std::strlen(kTemporaryMark), kTemporaryMark) != 0) return false;
+  return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(mark + std::strlen(kTemporaryMark)), name.end(),
+                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+int32_t File_RemoveCrashTemporaries(const std::string& folder) {
+  return folder.empty() ? 0 : SweepTemporaries(folder, 0);
 }
 
 bool File_ExistsAt(const char* path) { return path != nullptr && IsFile(path); }

@@ -22,14 +22,22 @@ bool File_EnsureFolders(const std::string& path);
 // pipe is refused without waiting), it cannot be read whole, or it is larger than `limit` bytes.
 uint8_t* File_ReadWholeAt(const char* path, size_t limit, size_t* size);
 // Replaces the file with `size` bytes, or leaves it as it was: the bytes go to a temporary file beside
-// it ("<path>.~tmp" and a random suffix, created exclusively, so nothing already there is followed or
-// written), are flushed to the disk, the temporary is renamed over the file and the folder is flushed.
+// it ("<path>.~tmp" and eight hex digits, created exclusively, so nothing already there is followed or
+// written, and held while it is written, so a sweep at another start leaves it alone), are flushed to the disk, the temporary is renamed over the file and the folder is flushed.
 // The file's folders are made first unless `makeFolders` is false (then a missing folder fails the
 // write). On any failure the temporary is removed and the result is false.
 bool File_WriteWholeAt(const char* path, const void* data, size_t size, bool makeFolders = true);
 // The same replacement with the bytes written by `fill` into the temporary (false from it fails the
 // write), for files too large to hold whole.
 bool File_WriteStreamedAt(const char* path, const std::function<bool(platform::IFile*)>& fill, bool makeFolders = true);
+// As File_WriteWholeAt, but only where nothing is at the name yet: false, and nothing there changed,
+// when something is. The name never holds a part of the bytes.
+bool File_CreateWholeAt(const char* path, const void* data, size_t size);
+// Whether a file name (the last component) has the form of the writer's temporaries.
+bool File_IsWriteTemporary(const std::string& name);
+// Removes the temporaries that writers which died left below `folder` (no link is followed; one a
+// live writer holds stays); the count removed.
+int32_t File_RemoveCrashTemporaries(const std::string& folder);
 // Whether a regular file is at the path (following symbolic links).
 bool File_ExistsAt(const char* path);
 // A file opened for streaming (a log, a recording); null when it cannot be opened.

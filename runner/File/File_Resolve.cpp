@@ -116,8 +116,8 @@ bool File_LiesWhereScriptsWrite(const std::string& path) {
     const std::string realFolder = fs.RealPath(folder.c_str());
     return File_IsInside(path, folder) || (!real.empty() && !realFolder.empty() && File_IsInside(real, realFolder));
   };
-  const char* temp = File_TempDirectory();
-  return inside(File_SaveArea()) || inside(temp != nullptr ? File_Normalise(temp) : std::string()) ||
+  const std::string temp = File_TempDirectory();
+  return inside(File_SaveArea()) || inside(temp.empty() ? temp : File_Normalise(temp)) ||
          File_IsAllowed(FileAccessList::Write, path) || (!real.empty() && File_IsAllowed(FileAccessList::Write, real));
 }
 

@@ -34,8 +34,9 @@ bool File_ResolveSave(const char* name, std::string* out, size_t limit = kFilePa
 // allowed for reading, stays as it is; anything else is refused, silently.
 bool File_ResolveBundle(const char* name, std::string* out, size_t limit = kFilePathLimit);
 
-// True when `path` (absolute and normalised) lies where scripts can write: the save area, the
-// temporary folder handed to them, or a place allowed for writing. Tested on the text and on the path
+// True when `path` (absolute and normalised) lies where scripts can write: the save area, the runner's
+// own temporary folder handed to them, or a place allowed for writing (the rest of the system's
+// temporary folder is not theirs: a game unpacked there runs its libraries). Tested on the text and on the path
 // the disk resolves, so a link does not lead around it. Code from such a place is never run.
 bool File_LiesWhereScriptsWrite(const std::string& path);
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/FileSystem.h"
 #include "runner/File/File_IniFile.h"
 #include "runner/File/File_Record.h"
 
@@ -54,12 +55,15 @@ struct SFileState {
   std::string saveArea;
   std::optional<std::string> bundle;
   std::vector<SAllowed> allowed[2];
-  // The game file's folder once looked up, and the temporary folder once asked for.
+  // The game file's folder once looked up, and the temporary folder handed to scripts (with its final
+  // '/'; empty while there is none).
   bool workingDirectoryKnown = false;
   std::string workingDirectory;
   std::string tempDirectory;
-  // The temporary folder this process made (removed at exit); empty when none was made.
+  // The temporary folder this process made (removed at exit); empty when none was made. Held while it
+  // lives, so another instance's start-up sweep knows it is in use.
   std::string madeTempFolder;
+  std::unique_ptr<platform::IFileHold> tempFolderHold;
 
   std::array<SFileBinarySlot, kFileSlotCount> binarySlots;
   std::array<SFileTextSlot, kFileSlotCount> textSlots;

@@ -26,7 +26,7 @@ std::vector<std::string> File_FindNames(const char* mask, int32_t attributes);
 std::string File_SafeFolderName(const char* projectName);
 // The bundle as a folder (tests).
 void File_SetBundle(const char* folder);
-// Forgets it, and the temporary folder (shut-down, tests).
+// Forgets it (shut-down, tests).
 void File_FreeWorkingDirectory();
 
 // The text of an ini built from sections and pairs: "[name]\r\n", then key="value"\r\n (or with
@@ -54,6 +54,9 @@ std::string File_DirOf(const char* name);  // before it; "" when none or it is t
 // The folder made at start-up, absolute, without a final '/'; empty when none was made. Buffer groups
 // and other writers may allow it as a place outside the save area.
 const std::string& File_TempFolder();
+// Removes the folders of the runner's pattern under `base` that this user owns and no live process
+// holds; the count removed.
+int32_t File_RemoveStaleTempFolders(const std::string& base);
 
 // Unpacks the archive's bytes below `folder` (an absolute folder in the save area): every file entry
 // whose name stays inside the folder is written there, folders on the way made. Entries that are

@@ -4,6 +4,7 @@
 // The group's list of names keeps its fixed order; a row whose work is another area's is bound, and kept
 // in the table, of that area's file (Function_AddInOrder).
 #include <array>
+#include <memory>
 #include <string>
 
 #include "runner/Buffer/Buffer.h"
@@ -11,6 +12,7 @@
 #include "runner/Code/Code_Buffer.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Value.h"
+#include "runner/Core/Core_Console.h"
 #include "runner/Function/Function_Bindings.h"
 #include "runner/Function/Function_Buffer.h"
 #include "runner/Function/Function_Builtin.h"
@@ -85,29 +87,31 @@ BUILTIN(F_BufferSeek) {
     CodeValue_SetReal(result, buffer->Seek(Function_BufferInt(a, 1), Function_BufferInt(a, 2)));
 }
 
+// The result stays 0 either way: a failed save says so on the console, as the other saves do.
+void SaveOrSay(const char* builtin, const IBuffer& buffer, const char* name, int32_t offset, int32_t count) {
+  if (!Buffer_Save(buffer, name, offset, count)) DebugConsole.Output("%s: could not write '%s'\n", builtin, name);
+}
+
 BUILTIN(F_BufferSave) {
   CodeValue_SetReal(result, 0.0);
   const BuiltinArgs a(argc, args);
-  if (IBuffer* buffer = Target(a, "rs")) Buffer_Save(*buffer, a[1].str, 0, -1);
+  if (IBuffer* buffer = Target(a, "rs")) SaveOrSay("buffer_save", *buffer, a[1].str, 0, -1);
 }
 
 BUILTIN(F_BufferSaveExt) {
   CodeValue_SetReal(result, 0.0);
   const BuiltinArgs a(argc, args);
   if (IBuffer* buffer = Target(a, "rsrr"))
-    Buffer_Save(*buffer, a[1].str, Function_BufferInt(a, 2), Function_BufferInt(a, 3));
+    SaveOrSay("buffer_save_ext", *buffer, a[1].str, Function_BufferInt(a, 2), Function_BufferInt(a, 3));
 }
 
 BUILTIN(F_BufferLoad) {
   CodeValue_SetReal(result, -1.0);
   const BuiltinArgs a(argc, args);
   if (!Function_BufferValid(a, "s")) return;
-  auto* buffer = new IBuffer();
-  if (!Buffer_Load(buffer, a[0].str, 0, -1, 0)) {
-    delete buffer;
-    return Function_BufferReport("Cannot load buffer file");
-  }
-  CodeValue_SetReal(result, Buffer_Add(buffer));
+  auto buffer = std::make_unique<IBuffer>();
+  if (!Buffer_Load(buffer.get(), a[0].str, 0, -1, 0)) return Function_BufferReport("Cannot load buffer file");
+  CodeValue_SetReal(result, Buffer_Add(buffer.release()));
 }
 
 BUILTIN(F_BufferLoadExt) {
@@ -187,12 +191,9 @@ BUILTIN(F_BufferBase64Decode) {
   CodeValue_SetReal(result, -1.0);
   const BuiltinArgs a(argc, args);
   if (!Function_BufferValid(a, "s")) return;
-  auto* buffer = new IBuffer();
-  if (!Buffer_Base64Decode(buffer, a[0].str, 0, -1)) {
-    delete buffer;
-    return Function_BufferReport("Cannot load buffer file");
-  }
-  CodeValue_SetReal(result, Buffer_Add(buffer));
+  auto buffer = std::make_unique<IBuffer>();
+  if (!Buffer_Base64Decode(buffer.get(), a[0].str, 0, -1)) return Function_BufferReport("Cannot load buffer file");
+  CodeValue_SetReal(result, Buffer_Add(buffer.release()));
 }
 
 BUILTIN(F_BufferBase64DecodeExt) {
@@ -356,9 +357,9 @@ constexpr SBuiltinEntry kBufferBindings[] = {
     {"buffer_poke", F_BufferPoke, 4},
     {"buffer_peek", F_BufferPeek, 3},
     {"buffer_seek", F_BufferSeek, 3},
-    {"buffer_save", F_BufferSave, 2},
-    {"buffer_save_ext", F_BufferSaveExt, 4},
-    {"buffer_load", F_BufferLoad, 1},
+    {"buffer_save", Function_SizedByData<F_BufferSave>, 2},
+    {"buffer_save_ext", Function_SizedByData<F_BufferSaveExt>, 4},
+    {"buffer_load", Function_SizedByData<F_BufferLoad>, 1},
     {"buffer_load_ext", F_BufferLoadExt, 3},
     {"buffer_load_partial", F_BufferLoadPartial, 5},
     {"buffer_copy", F_BufferCopy, 5},
@@ -368,9 +369,9 @@ constexpr SBuiltinEntry kBufferBindings[] = {
     {"buffer_resize", F_BufferResize, 2},
     {"buffer_md5", F_BufferMD5, 3},
     {"buffer_sha1", F_BufferSHA1, 3},
-    {"buffer_base64_encode", F_BufferBase64Encode, 3},
-    {"buffer_base64_decode", F_BufferBase64Decode, 1},
-    {"buffer_base64_decode_ext", F_BufferBase64DecodeExt, 3},
+    {"buffer_base64_encode", Function_SizedByData<F_BufferBase64Encode>, 3},
+    {"buffer_base64_decode", Function_SizedByData<F_BufferBase64Decode>, 1},
+    {"buffer_base64_decode_ext", Function_SizedByData<F_BufferBase64DecodeExt>, 3},
     {"buffer_sizeof", F_BufferSizeof, 1},
     {"buffer_get_address", F_BufferGetAddress, 1},
     {"buffer_get_surface", F_BufferGetSurface, 5},

@@ -17,6 +17,7 @@
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_Value.h"
 #include "runner/Memory/Memory_Manager.h"
+#include "runner/Memory/Memory_OutOfMemory.h"
 
 #define BUILTIN(name) void name(SValue* result, CInstance* self, CInstance* other, int32_t argc, SValue* args)
 
@@ -169,6 +170,19 @@ struct SBuiltinEntry {
   TRoutine function;
   int32_t argCount;  // -1: any number
 };
+
+// Reports "<name>: Out of memory", not fatally, for the registered built-in `function`.
+void Function_ReportOutOfMemory(TRoutine function);
+
+// A built-in whose work a script's data sizes, and which runs no script: when memory runs out in it, the
+// call fails with "<name>: Out of memory" and the result it had set by then (its default), instead of
+// ending the program. Registered in its work's place.
+template <TRoutine kWork>
+void Function_SizedByData(SValue* result, CInstance* self, CInstance* other, int32_t argc, SValue* args) {
+  if (!Memory_TryWork([&] { kWork(result, self, other, argc, args); })) {
+    Function_ReportOutOfMemory(&Function_SizedByData<kWork>);
+  }
+}
 
 // A truth value as scripts read it: 1 or 0.
 inline void Function_ReturnBool(SValue* result, bool b) { CodeValue_SetReal(result, b ? 1.0 : 0.0); }

@@ -229,8 +229,8 @@ constexpr SBuiltinEntry kGridBuiltins[] = {
     {"ds_grid_value_disk_x", F_DsGridValueDiskX, 5},
     {"ds_grid_value_disk_y", F_DsGridValueDiskY, 5},
     {"ds_grid_shuffle", F_DsGridShuffle, 1},
-    {"ds_grid_write", F_DsGridWrite, 1},
-    {"ds_grid_read", F_DsGridRead, 2},
+    {"ds_grid_write", Function_SizedByData<F_DsGridWrite>, 1},
+    {"ds_grid_read", Function_SizedByData<F_DsGridRead>, 2},
     {"ds_grid_sort", F_DsGridSort, 3},
 };
 static_assert(std::size(kGridBuiltins) == 40);

@@ -22,8 +22,8 @@ BUILTIN(F_JsonDecode) {
 }
 
 constexpr SBuiltinEntry kJsonBuiltins[] = {
-    {"json_encode", F_JsonEncode, 1},
-    {"json_decode", F_JsonDecode, 1},
+    {"json_encode", Function_SizedByData<F_JsonEncode>, 1},
+    {"json_decode", Function_SizedByData<F_JsonDecode>, 1},
 };
 
 }  // namespace

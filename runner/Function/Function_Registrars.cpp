@@ -1,6 +1,11 @@
 #include "runner/Function/Function_Registrars.h"
 
+#include <cstdio>
+
+#include "runner/Code/Code_Error.h"
+#include "runner/Code/Code_Function.h"
 #include "runner/Core/Core_Console.h"
+#include "runner/Function/Function_Builtin.h"
 
 void Score_Load() {}
 
@@ -50,4 +55,15 @@ void InitCVLFunctions() {
   Qovo_RegisterFunctions();
   InitWin8Functions();
   DebugConsole.Output("Fini\n");
+}
+
+void Function_ReportOutOfMemory(TRoutine function) {
+  const char* name = "built-in";
+  for (int32_t i = 0; i < CodeFunction_Count(); ++i) {
+    if (CodeFunction_GetEntry(i).function == function) name = CodeFunction_GetEntry(i).name;
+  }
+  // Put together without the heap: there may be none left.
+  char message[128];
+  std::snprintf(message, sizeof message, "%s: Out of memory", name);
+  Code_Error_Report(message, false);
 }

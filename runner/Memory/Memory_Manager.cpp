@@ -82,12 +82,13 @@ void* AllocBlock(size_t size, bool clear, bool mayFail = false) {
   if (size == 0) return nullptr;
   if (size > 0x7fffffffu) {
     if (mayFail) return nullptr;
+    if (Memory_TryingWork()) Memory_Exhausted();
     platform::Host_Fatal("Out of memory", "MemoryManager: block request too large");
   }
   auto* h = static_cast<BlockHeader*>(std::malloc(size + kMemHeaderSize));
   if (h == nullptr) {
     if (mayFail) return nullptr;
-    Memory_OutOfMemoryHandler();
+    Memory_Exhausted();
   }
   *h = BlockHeader{static_cast<uint32_t>(size), kMemGuard1, kMemGuard2, 0};
   Count(static_cast<int64_t>(size), 1);
@@ -182,7 +183,10 @@ void* ReallocBlock(void* p, size_t size, bool clear) {
     // where a new block would copy every byte and fault in every page again.
     Untrack(h);
     auto* grown = static_cast<BlockHeader*>(std::realloc(h, size + kMemHeaderSize));
-    if (grown == nullptr) Memory_OutOfMemoryHandler();
+    if (grown == nullptr) {
+      Track(h);  // still the caller's, whole, if the failure is the work's to take
+      Memory_Exhausted();
+    }
     grown->size = static_cast<uint32_t>(size);
     Count(static_cast<int64_t>(size - old), 0);
     Track(grown);

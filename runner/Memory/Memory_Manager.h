@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 inline constexpr uint32_t kMemGuard1 = 0xdeadc0deu;
 inline constexpr uint32_t kMemGuard2 = 0xbaadb00bu;
@@ -34,3 +35,10 @@ int64_t MemoryManager_BytesInUse();
 #define MEM_TRY_ALLOC(size) MemoryManager_TryAlloc((size), __FILE__, __LINE__, true)
 #define MEM_REALLOC(block, size) MemoryManager_Realloc((block), (size), __FILE__, __LINE__)
 #define MEM_FREE(block) MemoryManager_Free(block)
+
+// A memory-manager block owned in scope: work that may fail part way releases it on the way out.
+struct MemoryBlockFree {
+  void operator()(void* block) const { MemoryManager_Free(block); }
+};
+template <class T>
+using MemoryBlock = std::unique_ptr<T, MemoryBlockFree>;

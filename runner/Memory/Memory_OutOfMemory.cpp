@@ -20,6 +20,20 @@ void Memory_OutOfMemoryHandler() {
   std::_Exit(255);
 }
 
+namespace {
+thread_local int t_failableDepth = 0;
+}  // namespace
+
+detail::MemoryFailableScope::MemoryFailableScope() { ++t_failableDepth; }
+detail::MemoryFailableScope::~MemoryFailableScope() { --t_failableDepth; }
+
+bool Memory_TryingWork() { return t_failableDepth > 0; }
+
+void Memory_Exhausted() {
+  if (t_failableDepth > 0) throw std::bad_alloc();
+  Memory_OutOfMemoryHandler();
+}
+
 void Memory_InstallHandler() {
-  std::set_new_handler([] { Memory_OutOfMemoryHandler(); });
+  std::set_new_handler([] { Memory_Exhausted(); });
 }

@@ -11,3 +11,5 @@ int64_t MemoryManager_BlocksInUse();
 // The entries compiled game code calls.
 void* Code_Alloc(size_t size);
 void Code_Free(void* block);
+// The end of the program when memory runs out, as every failed allocation outside Memory_TryWork meets it.
+[[noreturn]] void Memory_OutOfMemoryHandler();

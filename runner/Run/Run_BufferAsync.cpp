@@ -215,8 +215,8 @@ int32_t Run_BufferAsyncGroupOption(const char* option, const SValue* value) {
       const std::string root = area.back() == '/' ? area : area + "/";
       return (folder + "/").compare(0, root.size(), root) == 0;
     };
-    const char* temp = File_TempDirectory();
-    if (inside(File_SaveArea()) || (temp != nullptr && inside(File_FullPath(temp)))) {
+    const std::string temp = File_TempDirectory();
+    if (inside(File_SaveArea()) || (!temp.empty() && inside(File_FullPath(temp.c_str())))) {
       File_Allow(FileAccessList::Write, folder.c_str(), true);
     } else {
       DebugConsole.Output("temprloc refused: '%s' is not inside the save area\n", isText ? value->str : "");

@@ -181,6 +181,8 @@ bool Runner_StartUp() {
   } else {
     File_SetSaveAreaFor(header.projectName, (header.windowFlags & gamedata::gen8::kFlagSaveRoaming) != 0);
   }
+  // A run killed during a save left its temporary; nothing would ever finish or remove it.
+  File_RemoveCrashTemporaries(File_SaveArea());
   // The table is read once the built-ins are registered, from the save area.
   RunScore_LoadFile(RunScore_FilePath().c_str());
 

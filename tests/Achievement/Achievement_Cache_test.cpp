@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "runner/Achievement/Achievement_Testing.h"
+#include "runner/File/File_IO.h"
 #include "runner/File/File_Resolve.h"
 #include "tests/File/File_TestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -74,7 +76,7 @@ TEST_F(AchievementCacheTest, ACutShortEntryEndsTheWalkAndLoadingRewritesNothing)
 }
 
 // Shut-down saves only what changed: a sound file is left as it lies (here swapped behind the cache's
-// back, which a write would undo), and a damaged one is moved aside, once, before the entries read from
+// back, which a write would undo), and a damaged one is copied aside, once, before the entries read from
 // it are written.
 TEST_F(AchievementCacheTest, ShutDownWritesOnlyAChangeAndKeepsADamagedFileAside) {
   const std::string two = PythonImage("[(1,b\"a\",1),(2,b\"bb\",2)]");
@@ -98,6 +100,57 @@ TEST_F(AchievementCacheTest, ShutDownWritesOnlyAChangeAndKeepsADamagedFileAside)
     AchievementCache_SaveIfChanged();  // once aside, it stays there
     EXPECT_EQ(OnDisk(".damaged"), damaged);
   }
+}
+
+// Setting a damaged cache aside with the program dying before each change to the disk in turn: the next
+// start finds every entry the damaged cache held (and the new one once the save got that far), the
+// damaged bytes are in the cache or in a copy aside, an earlier copy is never written over, and the
+// start's sweep leaves no temporary. A second instance that read the same damaged cache and ends later
+// sets nothing more aside.
+TEST_F(AchievementCacheTest, ADamagedCacheSurvivesACrashAtEveryStepOfItsRotation) {
+  const std::string two = PythonImage("[(1,b\"a\",1),(2,b\"bb\",2)]");
+  const std::string damaged = two + "\x07";
+  const std::string three = PythonImage("[(1,b\"a\",1),(2,b\"bb\",2),(3,b\"c\",3)]");
+  bool finished = false;
+  for (int64_t steps = 0; !finished && steps < 64; ++steps) {
+    SCOPED_TRACE(steps);
+    for (const std::string& file : fs.Paths()) {
+      if (file.rfind(test::kSave, 0) == 0 && file.back() != '/') fs.RemoveFile(file.c_str());
+    }
+    fs.AddFile(path + ".damaged", "earlier");
+    fs.AddFile(path, damaged);
+    Achievement_ResetState();
+    AchievementCache_Load();
+    fs.changesLeft = steps;
+    AchievementCache_Add(3, "c", 3);  // saves at once
+    finished = fs.changesLeft > 0;    // the save ended with changes to spare
+    fs.changesLeft = -1;
+
+    Achievement_ResetState();
+    File_RemoveCrashTemporaries(test::kSave);
+    AchievementCache_Load();
+    std::vector<std::string> names;
+    for (const SAchievementRequest& e : Achievement_State().entries) names.push_back(e.name);
+    if (OnDisk() == three) {
+      EXPECT_EQ(names, (std::vector<std::string>{"a", "bb", "c"}));
+      EXPECT_EQ(OnDisk(".damaged1"), damaged);
+    } else {
+      EXPECT_FALSE(finished);
+      EXPECT_EQ(OnDisk(), damaged);
+      EXPECT_EQ(names, (std::vector<std::string>{"a", "bb"}));
+    }
+    EXPECT_EQ(OnDisk(".damaged"), "earlier");
+    for (const std::string& file : fs.Paths()) EXPECT_EQ(file.find(".~tmp"), std::string::npos) << file;
+  }
+  EXPECT_TRUE(finished);
+  EXPECT_EQ(OnDisk(), three);
+
+  // The second instance read the damaged cache too; the cache it now finds is sound.
+  Achievement_State().damaged = Achievement_State().dirty = true;
+  AchievementCache_SaveIfChanged();
+  EXPECT_EQ(OnDisk(".damaged"), "earlier");
+  EXPECT_EQ(OnDisk(".damaged1"), damaged);
+  EXPECT_EQ(OnDisk(".damaged2"), "<none>");
 }
 
 TEST_F(AchievementCacheTest, AtMost2049Entries) {

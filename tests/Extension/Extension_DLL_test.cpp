@@ -156,6 +156,8 @@ TEST_F(DllTest, RefusedDefinitionsAndCallsRunNoLibraryCode) {
 TEST_F(DllTest, DefinitionsShareTheLibraryAndFreeingStopsThemAll) {
   const int32_t a = Define("ext_none", {}, false);
   const int32_t b = Define("ext_mixed", {false, true, false}, false);
+  ASSERT_GE(a, 0);
+  ASSERT_GE(b, 0);
   auto& table = Extension_State().dll;
   EXPECT_EQ(table[a]->module, table[b]->module);
   DLL_Free(kName.c_str());
@@ -224,6 +226,34 @@ TEST_F(DllTest, LibrariesWhereScriptsWriteAreRefusedInsideTheGameFolder) {
   }
   EXPECT_GE(DLL_Define("own.so", "ext_none", 0, 0, kinds, false), 0);
   File_SetTempDirectory(nullptr);
+}
+
+// A game unpacked straight into the system's temporary folder loads its own library; only the runner's
+// own temporary folder there, where scripts may write, is refused.
+TEST_F(DllTest, AGameInTheSystemTemporaryFolderLoadsItsLibrary) {
+  namespace fs = std::filesystem;
+  const fs::path system = fs::temp_directory_path();
+  const test::TempDir game;
+  ASSERT_TRUE(fs::equivalent(fs::path(game.path()).parent_path(), system));
+  ASSERT_TRUE(File_SetupTempFolder());
+  const std::string runnerTemp = File_TempFolder();
+  struct Removal {
+    ~Removal() { File_RemoveTempFolder(); }
+  } removal;
+  ASSERT_TRUE(fs::equivalent(fs::path(runnerTemp).parent_path(), system));
+  fs::copy_file(kLibrary, fs::path(game.path()) / "own.so");
+  fs::copy_file(kLibrary, fs::path(runnerTemp) / "dropped.so");
+  File_SetBundle(system.c_str());
+  bool kinds[kDllMaxArgs] = {};
+  // Absolute names: a relative one would be taken from the current folder, which may lie there too.
+  const std::string own = game.File("own.so");
+  const int32_t id = DLL_Define(own.c_str(), "ext_none", 0, 0, kinds, false);
+  ASSERT_GE(id, 0) << console.text;
+  EXPECT_EQ(Call(id, {}).val, 42.0);
+  const std::string dropped = runnerTemp + "/dropped.so";
+  console.text.clear();
+  EXPECT_EQ(DLL_Define(dropped.c_str(), "ext_none", 0, 0, kinds, false), -1);
+  EXPECT_NE(console.text.find("lies where scripts write"), std::string::npos) << console.text;
 }
 
 }  // namespace

@@ -88,6 +88,37 @@ TEST_F(FileIO, AFailedWriteLeavesTheOldFile) {
   }
 }
 
+// The temporaries of writers that died go at the next start, at any depth of the save area; names
+// that only look like them, and one a live writer holds, stay. None is ever listed by a search.
+TEST_F(FileIO, CrashTemporariesAreSweptAndNeverListed) {
+  const struct {
+    const char* name;
+    bool removed;
+  } cases[] = {
+      {"game.sav.~tmp0123abcd", true},
+      {"slots/deep/er/x.~tmpffffffff", true},
+      {"game.sav.~tmp0123abc", false},   // seven digits
+      {"game.sav.~tmp0123abcg", false},  // not hex
+      {"game.sav.~tmp0123ABCD", false},  // the writer's digits are lower case
+      {".~tmp01234567", false},          // no file of its own
+      {"held.sav.~tmp00000001", false},  // a live writer's
+      {"game.sav", false},
+  };
+  for (const auto& c : cases) fs.AddFile(kSave + c.name, "x");
+  fs.AddFolder(kSave + "folder.~tmp89abcdef");
+  fs.AddFile("/home/user/outside.~tmp01234567", "x");
+  EXPECT_EQ(File_FindNames("*", 16),
+            (std::vector<std::string>{".~tmp01234567", "folder.~tmp89abcdef", "game.sav", "game.sav.~tmp0123ABCD",
+                                      "game.sav.~tmp0123abc", "game.sav.~tmp0123abcg", "slots"}));
+  const std::unique_ptr<platform::IFileHold> live = fs.Hold((kSave + "held.sav.~tmp00000001").c_str());
+  ASSERT_NE(live, nullptr);
+  EXPECT_EQ(File_RemoveCrashTemporaries(kSave), 2);
+  for (const auto& c : cases) EXPECT_EQ(fs.Contents(kSave + c.name).has_value(), !c.removed) << c.name;
+  EXPECT_EQ(fs.Kind((kSave + "folder.~tmp89abcdef").c_str()), platform::FileKind::Folder);
+  EXPECT_TRUE(fs.Contents("/home/user/outside.~tmp01234567").has_value()) << "only the save area is swept";
+  EXPECT_EQ(File_RemoveCrashTemporaries(""), 0);
+}
+
 TEST_F(FileIO, ReadsAreBoundedAndWhole) {
   fs.AddFile(kSave + "ten", "0123456789");
   fs.AddFile(kSave + "empty", "");

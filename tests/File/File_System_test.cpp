@@ -6,9 +6,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
 
+#include "platform/FileSystem.h"
 #include "runner/File/File_Find.h"
 #include "runner/File/File_Folders.h"
 #include "runner/File/File_IO.h"
@@ -216,6 +221,42 @@ TEST_F(FileSystemOnDisk, TheTemporaryFolderIsPrivateAndGoesWithEverythingInIt) {
   File_RemoveTempFolder();
   EXPECT_NE(access(temp.c_str(), F_OK), 0);
   EXPECT_TRUE(File_TempFolder().empty());
+  if (old != nullptr) {
+    setenv("TMPDIR", saved.c_str(), 1);
+  } else {
+    unsetenv("TMPDIR");
+  }
+}
+
+// At start the folders of runs that died go; a live run's (held), a link, a file and names outside the
+// pattern stay, and so does what a link points to.
+TEST_F(FileSystemOnDisk, StaleTemporaryFoldersAreRemovedAtStartAndLiveOnesKept) {
+  namespace fs = std::filesystem;
+  const fs::path base = dir.File("tmp");
+  for (const char* folder : {"cv_ttt_dead01/inner", "cv_ttt_Live02", "cv_ttt_x.y", "other", "target"}) {
+    fs::create_directories(base / folder);
+  }
+  std::ofstream(base / "cv_ttt_dead01/inner/file") << "x";
+  std::ofstream(base / "target/precious") << "x";
+  std::ofstream(base / "cv_ttt_file") << "x";
+  fs::create_directory_symlink(base / "target", base / "cv_ttt_link01");
+  const std::unique_ptr<platform::IFileHold> live = platform::FileSystem().Hold((base / "cv_ttt_Live02").c_str());
+  ASSERT_NE(live, nullptr);
+  EXPECT_EQ(File_RemoveStaleTempFolders(base.string()), 1);
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(base)) left.push_back(entry.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"cv_ttt_Live02", "cv_ttt_file", "cv_ttt_link01", "cv_ttt_x.y", "other",
+                                            "target"}));
+  EXPECT_TRUE(fs::exists(base / "target/precious"));
+  // This run's own folder is held while it lives: another start's sweep leaves it.
+  const char* old = std::getenv("TMPDIR");
+  const std::string saved = old != nullptr ? old : "";
+  setenv("TMPDIR", base.c_str(), 1);
+  ASSERT_TRUE(File_SetupTempFolder());
+  EXPECT_EQ(File_RemoveStaleTempFolders(base.string()), 0);
+  EXPECT_TRUE(fs::is_directory(File_TempFolder()));
+  File_RemoveTempFolder();
   if (old != nullptr) {
     setenv("TMPDIR", saved.c_str(), 1);
   } else {

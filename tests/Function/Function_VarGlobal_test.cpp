@@ -304,9 +304,12 @@ TEST_F(GlobalVariables, GameHeaderValuesAndFixedValues) {
   ASSERT_TRUE(Variable_GetValue(nullptr, Variable_FindBuiltIn("undefined"), 0, &v));
   EXPECT_EQ(CodeValue_Kind(&v), VALUE_UNDEFINED);
 
-  const std::string temp = GetText(nullptr, "temp_directory");
-  ASSERT_FALSE(temp.empty());
-  EXPECT_EQ(temp.back(), '/');
+  // The runner's own folder, never the system's; none until it is made.
+  EXPECT_EQ(GetText(nullptr, "temp_directory"), "");
+  ASSERT_TRUE(File_SetupTempFolder());
+  EXPECT_EQ(GetText(nullptr, "temp_directory"), File_TempFolder() + "/");
+  File_RemoveTempFolder();
+  EXPECT_EQ(GetText(nullptr, "temp_directory"), "");
   EXPECT_EQ(GetText(nullptr, "game_save_id").back(), '/');
 }
 

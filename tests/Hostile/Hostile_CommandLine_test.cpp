@@ -195,23 +195,31 @@ TEST(HostileCommandLine, ProgramRefusesWhatItCannotRunWithStatusOne) {
   }
 }
 
-// SIGTERM to a running game ends it as a closed window does: the frame loop stops, the game ends in
-// order and the process reports success.
-TEST(HostileCommandLine, SigtermEndsARunningGameInOrder) {
+// SIGTERM, or SIGHUP from a closed terminal, to a running game ends it as a closed window does: the
+// frame loop stops, the game ends in order (its input recording takes its final name) and the process
+// reports success.
+TEST(HostileCommandLine, SigtermAndSighupEndARunningGameInOrder) {
   const std::string program = test::BesideTests("corvalen_bare");
   if (!std::filesystem::exists(program)) GTEST_SKIP() << "the program is not built";
-  test::TempDir dir;
-  Write(dir.File("game.win"), SmallGame());
-  bool signalled = false;
-  const ProgramRun run =
-      RunProgram({program, "-game", dir.File("game.win")}, dir.path(), [&](pid_t child, const std::string& capture) {
-        if (test::WaitFor([&] { return test::ReadFile(capture).find("Entering main loop") != std::string::npos; })) {
-          kill(child, SIGTERM);
-          signalled = true;
-        }
-      });
-  ASSERT_TRUE(signalled) << run.text;
-  EXPECT_EQ(run.status, 0) << "an orderly end, not the grace period's " << run.text;
+  for (const int signal : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    test::TempDir dir;
+    Write(dir.File("game.win"), SmallGame());
+    const std::string recording = dir.File("input.rec");
+    bool signalled = false;
+    const ProgramRun run = RunProgram(
+        {program, "-game", dir.File("game.win"), "-record", recording}, dir.path(),
+        [&](pid_t child, const std::string& capture) {
+          if (test::WaitFor([&] { return test::ReadFile(capture).find("Entering main loop") != std::string::npos; })) {
+            kill(child, signal);
+            signalled = true;
+          }
+        });
+    ASSERT_TRUE(signalled) << run.text;
+    EXPECT_EQ(run.status, 0) << "an orderly end, not the grace period's " << run.text;
+    EXPECT_TRUE(std::filesystem::exists(recording)) << run.text;
+    EXPECT_FALSE(std::filesystem::exists(recording + ".part"));
+  }
 }
 
 // An object whose event-row list refers to itself: the dump tool stops at once with a clear error

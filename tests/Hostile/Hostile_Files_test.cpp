@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "platform/FileSystem.h"
+#include "platform/Termination.h"
 #include "platform/posix/PosixFileSystem.h"
 #include "runner/File/File_Folders.h"
 #include "runner/File/File_IO.h"
@@ -194,6 +196,7 @@ class HalfwayFileSystem final : public platform::IFileSystem {
   int64_t Size(const char* path) override { return m_real.Size(path); }
   bool MakeFolder(const char* path) override { return m_real.MakeFolder(path); }
   bool Rename(const char* from, const char* to) override { return m_real.Rename(from, to); }
+  bool RenameNew(const char* from, const char* to) override { return m_real.RenameNew(from, to); }
   bool SyncFolder(const char* path) override { return m_real.SyncFolder(path); }
   std::string RealPath(const char* path) override { return m_real.RealPath(path); }
   bool RemoveFile(const char* path) override { return m_real.RemoveFile(path); }
@@ -206,6 +209,7 @@ class HalfwayFileSystem final : public platform::IFileSystem {
   std::string MakeUniqueFolder(const char* base, const char* prefix) override {
     return m_real.MakeUniqueFolder(base, prefix);
   }
+  std::unique_ptr<platform::IFileHold> Hold(const char* path) override { return m_real.Hold(path); }
   std::string CurrentFolder() override { return m_real.CurrentFolder(); }
   std::string DataFolder(bool roaming) override { return m_real.DataFolder(roaming); }
   std::string ProgramPath() override { return m_real.ProgramPath(); }
@@ -261,6 +265,9 @@ TEST_F(HostileFiles, AWriterKilledMidWriteLeavesTheOldFileWhole) {
   char ready = 0;
   ASSERT_EQ(read(fds[0], &ready, 1), 1) << "the writer never began";
   close(fds[0]);
+  // Another instance starting now leaves the live writer's temporary alone, and lists nothing of it.
+  EXPECT_EQ(File_RemoveCrashTemporaries(dir.File("save")), 0);
+  EXPECT_EQ(File_FindNames("*", 0), std::vector<std::string>{"slot.sav"});
   ASSERT_EQ(kill(child, SIGKILL), 0);
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -277,9 +284,33 @@ TEST_F(HostileFiles, AWriterKilledMidWriteLeavesTheOldFileWhole) {
     ++temporaries;
   }
   EXPECT_EQ(temporaries, 1);
-  // The next save still works beside the leftover.
+  // The next save still works beside the leftover, and the next start removes it.
   EXPECT_TRUE(File_WriteWhole(target.c_str(), "next", 4));
   EXPECT_EQ(test::ReadFile(target), "next");
+  EXPECT_EQ(File_RemoveCrashTemporaries(dir.File("save")), 1);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.File("save")), {}), 1);
+}
+
+// A write past the process's file-size limit fails like any other (the signal that would end the
+// program is ignored), and the old file stays.
+TEST_F(HostileFiles, AWritePastTheFileSizeLimitFailsAndKeepsTheOldFile) {
+  const std::string target = Save("slot.sav");
+  Put(target, "old");
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    platform::Termination_Install(1);
+    const rlimit limit{1024, 1024};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(2);
+    const std::string fresh(4096, 'n');
+    _exit(File_WriteWhole(target.c_str(), fresh.data(), fresh.size()) ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the write claimed success";
+  EXPECT_EQ(test::ReadFile(target), "old");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.File("save")), {}), 1) << "a temporary was left";
 }
 
 // A folder of the save area swapped for a link to a folder outside while the bytes are written: the

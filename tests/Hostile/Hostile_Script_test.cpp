@@ -2,6 +2,14 @@
 // end promptly with the sound outcome (an error and status 1, or the honest answer), never run on,
 // alias memory, read outside the script's folder or quietly run half a program.
 #include <gtest/gtest.h>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SCRIPT_TEST_ASAN 1
+#endif
+#elif defined(__SANITIZE_ADDRESS__)
+#define SCRIPT_TEST_ASAN 1
+#endif
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -131,6 +139,45 @@ TEST_P(HostileScript, OnlyRegularScriptFilesOfABoundedSizeAreRead) {
   // Just under the limit compiles (spaces only: an empty program).
   const test::ShellRun fits = RunTool("", Write("fits.cvl", std::string((4 << 20) - 1, ' ')));
   EXPECT_EQ(fits.status, 0) << fits.err;
+}
+
+// Under an address-space limit, a call whose work a script's data sizes (a 240 MB text in a map, a list
+// or on its own) fails with its message, the data it read is untouched, and the program goes on;
+// nothing ends in an abort. A sanitizer's shadow memory does not fit such a limit.
+TEST_P(HostileScript, ExhaustionFailsTheCallWithItsMessage) {
+#ifdef SCRIPT_TEST_ASAN
+  GTEST_SKIP() << "an address-space limit leaves no room for the sanitizer";
+#endif
+  const char* const setUp =
+      "var s, m, l, r; s = string_repeat(\"x\", 240000000); m = ds_map_create(); ds_map_add(m, \"k\", s); "
+      "l = ds_list_create(); ds_list_add(l, s); ";
+  const struct {
+    const char* call;
+    const char* says;
+  } cases[] = {
+      {"r = json_encode(m);", "json_encode: Out of memory"},
+      {"ds_map_secure_save(m, \"big.dat\");", "ds_map_secure_save: Out of memory"},
+      {"r = ds_map_write(m);", "ds_map_write: Out of memory"},
+      {"r = ds_list_write(l);", "ds_list_write: Out of memory"},
+      {"r = base64_encode(s);", "base64_encode: Out of memory"},
+  };
+  // One run: each call fails on its own, and the next one runs.
+  std::string program = setUp;
+  for (const auto& c : cases) {
+    program +=
+        std::string(c.call) + " show_debug_message(string_length(ds_map_find_value(m, \"k\")) + ds_list_size(l)); ";
+  }
+  Write("prog.cvl", program);
+  const test::ShellRun run = test::RunShell("cd / && ulimit -v 512000 && '" + m_tool + "'" +
+                                                (GetParam() ? " -oldexec '" : " '") + m_dir.File("prog.cvl") + "'",
+                                            m_dir);
+  EXPECT_EQ(run.status, 0) << run.err;
+  for (const auto& c : cases)
+    EXPECT_NE((run.out + run.err).find(c.says), std::string::npos) << c.call << run.out << run.err;
+  size_t lines = 0;
+  for (size_t at = run.out.find("240000001\n"); at != std::string::npos; at = run.out.find("240000001\n", at + 1))
+    ++lines;
+  EXPECT_EQ(lines, std::size(cases)) << run.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, HostileScript, testing::Bool(),

@@ -2,12 +2,17 @@
 // frame loop draws the room through it, and the back buffer shows the room after a few frames.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "app/GraphicsShell.h"
+#include "platform/MemoryRoom.h"
 #include "platform/Window.h"
 #include "platform/sdl/SdlWindow.h"
 #include "runner/Code/Code_CompiledGameLink.h"
@@ -120,6 +125,41 @@ TEST(MainProgram, RunsFramesHeadlessAndTheBackBufferShowsTheRoom) {
   EXPECT_EQ(g_seen[47 * 64 + 63], 0xFFC08040u);
   EXPECT_EQ(g_seen[10 * 64 + 10], test::kRed);  // the sprite of the instance at (8, 8)
   EXPECT_EQ(g_seen[16 * 64 + 16], 0xFFC08040u);
+}
+
+// No device: the player is told of memory when the driver's report names it or the process has no room
+// left (an address-space limit nearly reached), else of the drivers.
+TEST(GraphicsShellFailure, NamesMemoryWhenMemoryIsShort) {
+  const std::string memory = "Failed to create Direct3D Device: there is not enough memory.";
+  const std::string drivers = "Failed to create Direct3D Device. Please check that your drivers are up-to-date.";
+  const struct {
+    const char* error;
+    bool memoryLeft;
+    const std::string& says;
+  } cases[] = {
+      {"no OpenGL 3.3 core context: GLXBadFBConfig", true, drivers},
+      {"the fixed-function shaders do not compile", true, drivers},
+      {"the fixed-function shaders do not compile", false, memory},
+      {"GL error during set-up: GL_OUT_OF_MEMORY", true, memory},
+      {"the window has no OpenGL support: failed to map segment: Cannot allocate memory", true, memory},
+      {"no OpenGL 3.3 core context: BadAlloc (insufficient resources)", true, memory},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(std::string(app::GraphicsShell_FailureText(c.error, c.memoryLeft)).rfind(c.says, 0), 0u) << c.error;
+  }
+  // The room the shell asks for is there now, and is not under a limit the process has nearly used.
+  EXPECT_TRUE(platform::MemoryRoom_Has(app::kDeviceMemoryRoom));
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    rlimit limit{};
+    getrlimit(RLIMIT_AS, &limit);
+    limit.rlim_cur = 0;  // below what is mapped already: no more can be had
+    _exit(setrlimit(RLIMIT_AS, &limit) == 0 && !platform::MemoryRoom_Has(app::kDeviceMemoryRoom) ? 0 : 1);
+  }
+  int status = -1;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 }  // namespace
