@@ -13,8 +13,8 @@
 #include "runner/Run/Run_Actions.h"
 
 namespace {
-// Rows whose services are not in this runner yet (sounds) are registered on
-// the empty function so that every later built-in keeps its index.
+// Rows whose services are not in this runner are registered on the empty function so that every later
+// built-in keeps its index.
 constexpr SBuiltinEntry kActionFunctions[] = {
     {"action_path_old", F_ActionNothing, 3},
     {"action_set_sprite", F_ActionSetSprite, 2},
@@ -58,9 +58,9 @@ constexpr SBuiltinEntry kActionFunctions[] = {
     {"action_sprite_transform", F_ActionSpriteTransform, 4},
     {"action_sprite_color", F_ActionSpriteColour, 2},
     {"action_sprite_colour", F_ActionSpriteColour, 2},
-    {"action_sound", F_ActionNothing, 2},
-    {"action_end_sound", F_ActionNothing, 1},
-    {"action_if_sound", F_ActionAnswerNo, 1},
+    {"action_sound", F_ActionSound, 2},
+    {"action_end_sound", F_ActionEndSound, 1},
+    {"action_if_sound", F_ActionIfSound, 1},
     {"action_another_room", F_ActionAnotherRoom, 2},
     {"action_current_room", F_ActionCurrentRoom, 1},
     {"action_previous_room", F_ActionPreviousRoom, 1},
@@ -84,7 +84,7 @@ constexpr SBuiltinEntry kActionFunctions[] = {
     {"action_save_game", F_ActionSaveGame, 1},
     {"action_load_game", F_ActionLoadGame, 1},
     {"action_replace_sprite", F_ActionReplaceSprite, 3},
-    {"action_replace_sound", F_ActionNothing, 2},
+    {"action_replace_sound", F_ActionReplaceSound, 2},
     {"action_replace_background", F_ActionReplaceBackground, 2},
     {"action_if_empty", F_ActionIfEmpty, 3},
     {"action_if_collision", F_ActionIfCollision, 3},

@@ -9,7 +9,7 @@
 #include "runner/Buffer/Buffer.h"
 #include "runner/Buffer/Buffer_Vertex.h"
 #include "runner/Code/Code_Buffer.h"
-#include "runner/Code/Code_Error.h"
+#include "runner/Code/Code_RuntimeError.h"
 #include "runner/Code/Code_Value.h"
 #include "runner/Function/Function_Bindings.h"
 #include "runner/Function/Function_Buffer.h"
@@ -319,7 +319,7 @@ constexpr std::array kBufferTable = {
 
 }  // namespace
 
-void Function_BufferReport(const std::string& text) { Code_Error_Report(text.c_str(), false); }
+void Function_BufferReport(const std::string& text) { VM_ReportError("%s", text.c_str()); }
 // Which kind each argument must be: 'r' a real, 's' a string, '*' anything.
 bool Function_BufferKindsMatch(const BuiltinArgs& a, const char* kinds) {
   for (int32_t i = 0; kinds[i] != '\0'; ++i) {

@@ -24,8 +24,8 @@ BUILTIN(F_ObjectSetDepth) {
 BUILTIN(F_ObjectSetParent) {
   const BuiltinArgs a(argc, args);
   switch (Object_SetParent(a.Raw(0).Trunc(), a.Raw(1).Trunc())) {
-    case ObjectParentChange::MissingParent: return VM_RuntimeError("Setting a non-existing parent.");
-    case ObjectParentChange::Cycle: return VM_RuntimeError("Creating a cycle in the parent relation.");
+    case ObjectParentChange::MissingParent: return VM_ReportError("Setting a non-existing parent.");
+    case ObjectParentChange::Cycle: return VM_ReportError("Creating a cycle in the parent relation.");
     default: return;
   }
 }
@@ -36,7 +36,7 @@ BUILTIN(F_ObjectIsAncestor) {
 BUILTIN(F_ObjectAdd) { Value_SetReal(result, Object_AddNew()); }
 BUILTIN(F_ObjectDelete) {
   const bool deleted = Object_Delete(Function_ResourceIndex(BuiltinArgs(argc, args), 0));
-  if (!deleted) VM_RuntimeError("Trying to delete non-existing object.");
+  if (!deleted) VM_ReportError("Trying to delete non-existing object.");
   Value_SetReal(result, deleted ? 1.0 : 0.0);
 }
 BUILTIN(F_ObjectEventClear) {

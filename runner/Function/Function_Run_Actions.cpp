@@ -133,6 +133,16 @@ BUILTIN(F_ActionReplaceSprite) {
   const BuiltinArgs a(argc, args);
   Action_ReplaceSprite(a.Raw(0).Round(), a.TextOrNull(1), a.Raw(2).Round());
 }
+BUILTIN(F_ActionReplaceSound) {
+  const BuiltinArgs a(argc, args);
+  Action_ReplaceSound(a.Raw(0).Round(), a.TextOrNull(1));
+}
+BUILTIN(F_ActionSound) {
+  const BuiltinArgs a(argc, args);
+  Action_PlaySound(a.Raw(0).Round(), a.Raw(1).FlagFromHalf());
+}
+BUILTIN(F_ActionEndSound) { Action_EndSound(BuiltinArgs(argc, args).Raw(0).Round()); }
+BUILTIN(F_ActionIfSound) { Function_ReturnBool(result, Action_IfSound(BuiltinArgs(argc, args).Raw(0).Round())); }
 BUILTIN(F_ActionReplaceBackground) {
   const BuiltinArgs a(argc, args);
   Action_ReplaceBackground(a.Raw(0).Round(), a.TextOrNull(1));

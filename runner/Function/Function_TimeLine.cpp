@@ -22,7 +22,7 @@ BUILTIN(F_TimelineName) {
 BUILTIN(F_TimelineAdd) { Value_SetReal(result, TimeLine_Add()); }
 BUILTIN(F_TimelineDelete) {
   const bool deleted = TimeLine_Delete(Function_ResourceIndex(BuiltinArgs(argc, args), 0));
-  if (!deleted) VM_RuntimeError("Trying to delete non-existing timeline.");
+  if (!deleted) VM_ReportError("Trying to delete non-existing timeline.");
   Value_SetReal(result, deleted ? 1.0 : 0.0);
 }
 BUILTIN(F_TimelineMomentClear) {

@@ -140,7 +140,7 @@ TEST(SpriteMerge, AppendsScaledFramesAndMergesWithItselfOnce) {
 }
 
 TEST(SpriteMerge, FramesOfTheGameDataFileAreReported) {
-  test::ScopedErrorRecorder errors;
+  test::ScopedErrorKinds errors;
   CSprite paged;
   paged.frames = 1;
   paged.entries = {0};
@@ -149,12 +149,13 @@ TEST(SpriteMerge, FramesOfTheGameDataFileAreReported) {
   own->Merge(paged);
   own->SetAlphaFromSprite(paged);
   paged.SetAlphaFromSprite(*own);
-  EXPECT_EQ(errors.errors, (std::vector<std::string>{
-                               "sprite_merge() requires the destination sprite to have been duplicated",
-                               "sprite_merge() requires the source sprite to have been duplicated",
-                               "sprite_set_alpha_from_sprite() requires the source sprite to have been duplicated",
-                               "sprite_set_alpha_from_sprite() requires the destination sprite to have been duplicated",
-                           }));
+  EXPECT_EQ(errors.Lines(),
+            (std::vector<std::string>{
+                "goes on: sprite_merge() requires the destination sprite to have been duplicated",
+                "goes on: sprite_merge() requires the source sprite to have been duplicated",
+                "goes on: sprite_set_alpha_from_sprite() requires the source sprite to have been duplicated",
+                "goes on: sprite_set_alpha_from_sprite() requires the destination sprite to have been duplicated",
+            }));
   EXPECT_EQ(own->frames, 1);
   EXPECT_EQ(paged.frames, 1);
   delete own;
