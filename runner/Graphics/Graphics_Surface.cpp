@@ -1,5 +1,6 @@
 #include "runner/Graphics/Graphics_Surface.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <vector>
 
@@ -201,6 +202,13 @@ bool Surface_ResetTarget() {
 
 int32_t Surface_StackDepth() { return static_cast<int32_t>(Graphics_State().surfaces.stack.size()); }
 int32_t Surface_GetTarget(int32_t slot) { return slot >= 0 && slot < 4 ? Graphics_State().surfaces.slots[slot] : -1; }
+
+std::vector<int32_t> Surface_Ids() {
+  std::vector<int32_t> ids;
+  for (const auto& [id, record] : Graphics_State().surfaces.table) ids.push_back(id);
+  std::sort(ids.begin(), ids.end());
+  return ids;
+}
 
 void Surface_FreeAll() {
   SSurfaceState& surf = Graphics_State().surfaces;
