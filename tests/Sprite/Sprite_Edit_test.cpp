@@ -178,3 +178,18 @@ TEST(SpriteAlpha, EachFrameTakesTheBrightnessOfTheSourceFrameItsIndexWrapsTo) {
 }
 
 }  // namespace
+
+namespace {
+
+// An image without a frame: said on the console, and the sprite keeps the frames it had.
+TEST(SpriteStrip, AnImageWithoutAFrameIsSaidAndChangesNothing) {
+  test::ScopedConsoleCapture console;
+  CSprite* s = MakeSprite(2, 3, 3, [](int32_t, int32_t, int32_t) { return 255; });
+  EXPECT_FALSE(s->LoadStrip(CBitmap32(), 1, false, false, false, true, 0, 0, true));
+  EXPECT_EQ(console.text, "CSprite::LoadStrip :: Unable to load sprite data\n");
+  EXPECT_EQ(s->frames, 2);
+  EXPECT_EQ(s->width, 3);
+  delete s;
+}
+
+}  // namespace
