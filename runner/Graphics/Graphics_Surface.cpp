@@ -244,7 +244,7 @@ bool Surface_DrawPart(int32_t id, float left, float top, float width, float heig
                       float yscale, uint32_t colour, float alpha) {
   const SurfaceRecord* record = Surface_Get(id);
   if (record == nullptr) {
-    Core_RuntimeError("Trying to use non-existing surface.");
+    Core_ReportError("Trying to use non-existing surface.", false);
     return false;
   }
   return Texture_DrawPartExt(record->texture, left, top, width, height, x, y, xscale, yscale, 0.0f, colour, alpha);
