@@ -12,7 +12,7 @@
 #include "runner/Core/Core_RunState.h"
 #include "runner/Core/Core_State.h"
 
-void VM_DefaultRuntimeErrorHandler(const char* message, void*) {
+void Code_DefaultRuntimeErrorHandler(const char* message, void*) {
   Code_Error_Report(message, true);
   if (Core_State().launch.exitGame != nullptr) {
     Game_RequestEnd();
@@ -41,11 +41,11 @@ void TrimPartialCharacter(char* text, size_t length) {
 void VM_RuntimeError(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  VM_RuntimeErrorV(format, args);
+  Code_RuntimeErrorV(format, args);
   va_end(args);
 }
 
-void VM_RuntimeErrorV(const char* format, va_list args) {
+void Code_RuntimeErrorV(const char* format, va_list args) {
   SCodeState& s = Code_State();
   if (s.suppressErrors) {
     s.codeErrorFlag = true;
@@ -68,10 +68,10 @@ void VM_ReportError(const char* format, ...) {
   Code_Error_Report(message.c_str(), false);
 }
 
-RuntimeErrorHandler VM_SetRuntimeErrorHandler(RuntimeErrorHandler handler, void* user) {
+RuntimeErrorHandler Code_SetRuntimeErrorHandler(RuntimeErrorHandler handler, void* user) {
   SCodeState& s = Code_State();
   RuntimeErrorHandler previous = s.runtimeErrorHandler;
-  s.runtimeErrorHandler = handler ? handler : VM_DefaultRuntimeErrorHandler;
+  s.runtimeErrorHandler = handler ? handler : Code_DefaultRuntimeErrorHandler;
   s.runtimeErrorUser = handler ? user : nullptr;
   return previous;
 }

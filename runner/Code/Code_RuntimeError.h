@@ -8,7 +8,7 @@
 // The default one shows the fatal error report, then requests the end of the game when an exit game
 // is set and returns; else the process ends with code -1.
 void VM_RuntimeError(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void VM_RuntimeErrorV(const char* format, va_list args);
+void Code_RuntimeErrorV(const char* format, va_list args);
 
 // The non-fatal script error of the built-ins and the modules behind them: formatted (not cut), shown
 // through the error report without the fatal flag, so the script goes on after it unless the player
@@ -18,4 +18,4 @@ void VM_ReportError(const char* format, ...) __attribute__((format(printf, 1, 2)
 
 using RuntimeErrorHandler = void (*)(const char* message, void* user);
 // Installs a handler (null restores the default) and returns the previous one.
-RuntimeErrorHandler VM_SetRuntimeErrorHandler(RuntimeErrorHandler handler, void* user);
+RuntimeErrorHandler Code_SetRuntimeErrorHandler(RuntimeErrorHandler handler, void* user);

@@ -24,7 +24,7 @@
 
 namespace {
 
-BUILTIN(F_Transition) { Value_SetReal(result, -1.0); }
+BUILTIN(F_Transition) { CodeValue_SetReal(result, -1.0); }
 
 // ---- Geometry ----------------------------------------------------------------------------------------
 
@@ -46,22 +46,22 @@ BUILTIN(F_PointInCircle) {
 }
 BUILTIN(F_RectangleInRectangle) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, Motion_RectangleInRectangle(a.Checked(0).Real(), a.Checked(1).Real(), a.Checked(2).Real(),
-                                                    a.Checked(3).Real(), a.Checked(4).Real(), a.Checked(5).Real(),
-                                                    a.Checked(6).Real(), a.Checked(7).Real()));
+  CodeValue_SetReal(result, Motion_RectangleInRectangle(a.Checked(0).Real(), a.Checked(1).Real(), a.Checked(2).Real(),
+                                                        a.Checked(3).Real(), a.Checked(4).Real(), a.Checked(5).Real(),
+                                                        a.Checked(6).Real(), a.Checked(7).Real()));
 }
 BUILTIN(F_RectangleInTriangle) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, Motion_RectangleInTriangle(a.Checked(0).Real(), a.Checked(1).Real(), a.Checked(2).Real(),
-                                                   a.Checked(3).Real(), a.Checked(4).Real(), a.Checked(5).Real(),
-                                                   a.Checked(6).Real(), a.Checked(7).Real(), a.Checked(8).Real(),
-                                                   a.Checked(9).Real()));
+  CodeValue_SetReal(result, Motion_RectangleInTriangle(a.Checked(0).Real(), a.Checked(1).Real(), a.Checked(2).Real(),
+                                                       a.Checked(3).Real(), a.Checked(4).Real(), a.Checked(5).Real(),
+                                                       a.Checked(6).Real(), a.Checked(7).Real(), a.Checked(8).Real(),
+                                                       a.Checked(9).Real()));
 }
 BUILTIN(F_RectangleInCircle) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, Motion_RectangleInCircle(a.Checked(0).Real(), a.Checked(1).Real(), a.Checked(2).Real(),
-                                                 a.Checked(3).Real(), a.Checked(4).Real(), a.Checked(5).Real(),
-                                                 a.Checked(6).Real()));
+  CodeValue_SetReal(result, Motion_RectangleInCircle(a.Checked(0).Real(), a.Checked(1).Real(), a.Checked(2).Real(),
+                                                     a.Checked(3).Real(), a.Checked(4).Real(), a.Checked(5).Real(),
+                                                     a.Checked(6).Real()));
 }
 BUILTIN(F_MotionSet) {
   const BuiltinArgs a(argc, args);
@@ -87,7 +87,7 @@ BUILTIN(F_LinearStepObject) {
   Function_ReturnBool(
       result,
       self != nullptr && Motion_LinearStep(self, a.Checked(0).Single(), a.Checked(1).Single(), a.Checked(2).Single(),
-                                           Command_ResolveSet(a.Checked(3).Round(), self, other), true));
+                                           InstanceCommand_ResolveSet(a.Checked(3).Round(), self, other), true));
 }
 BUILTIN(F_PotentialStep) {
   const BuiltinArgs a(argc, args);
@@ -100,7 +100,7 @@ BUILTIN(F_PotentialStepObject) {
   Function_ReturnBool(
       result,
       self != nullptr && Motion_PotentialStep(self, a.Checked(0).Single(), a.Checked(1).Single(), a.Checked(2).Single(),
-                                              Command_ResolveSet(a.Checked(3).Round(), self, other), true));
+                                              InstanceCommand_ResolveSet(a.Checked(3).Round(), self, other), true));
 }
 BUILTIN(F_PotentialSettings) {
   const BuiltinArgs a(argc, args);
@@ -123,7 +123,7 @@ BUILTIN(F_LinearPathObject) {
   Function_ReturnBool(
       result, self != nullptr &&
                   Motion_LinearPath(self, path, a.Checked(1).Single(), a.Checked(2).Single(), a.Checked(3).Single(),
-                                    Command_ResolveSet(a.Checked(4).Round(), self, other), true));
+                                    InstanceCommand_ResolveSet(a.Checked(4).Round(), self, other), true));
 }
 BUILTIN(F_PotentialPath) {
   const BuiltinArgs a(argc, args);
@@ -139,17 +139,18 @@ BUILTIN(F_PotentialPathObject) {
   CPath* path = Function_PathToFill(a, 0);
   if (path == nullptr) return;
   Function_ReturnBool(
-      result, self != nullptr && Motion_PotentialPath(self, path, a.Checked(1).Single(), a.Checked(2).Single(),
-                                                      a.Checked(3).Single(), a.Checked(4).Single(),
-                                                      Command_ResolveSet(a.Checked(5).Round(), self, other), true));
+      result,
+      self != nullptr && Motion_PotentialPath(self, path, a.Checked(1).Single(), a.Checked(2).Single(),
+                                              a.Checked(3).Single(), a.Checked(4).Single(),
+                                              InstanceCommand_ResolveSet(a.Checked(5).Round(), self, other), true));
 }
 
 // ---- Grids -------------------------------------------------------------------------------------------
 
 BUILTIN(F_GridCreate) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, MotionGrid_Create(a.Checked(0).Round(), a.Checked(1).Round(), a.Checked(2).Round(),
-                                          a.Checked(3).Round(), a.Checked(4).Round(), a.Checked(5).Round()));
+  CodeValue_SetReal(result, MotionGrid_Create(a.Checked(0).Round(), a.Checked(1).Round(), a.Checked(2).Round(),
+                                              a.Checked(3).Round(), a.Checked(4).Round(), a.Checked(5).Round()));
 }
 BUILTIN(F_GridDestroy) {
   const BuiltinArgs a(argc, args);
@@ -174,7 +175,7 @@ BUILTIN(F_GridAddCell) {
 }
 BUILTIN(F_GridGetCell) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, MotionGrid_GetCell(a.Checked(0).Round(), a.Checked(1).Round(), a.Checked(2).Round()));
+  CodeValue_SetReal(result, MotionGrid_GetCell(a.Checked(0).Round(), a.Checked(1).Round(), a.Checked(2).Round()));
 }
 BUILTIN(F_GridAddRectangle) {
   const BuiltinArgs a(argc, args);
@@ -184,7 +185,7 @@ BUILTIN(F_GridAddRectangle) {
 BUILTIN(F_GridAddInstances) {
   const BuiltinArgs a(argc, args);
   const int32_t grid = a.Checked(0).Round();
-  const int32_t set = Command_ResolveSet(a.Checked(1).Round(), self, other);
+  const int32_t set = InstanceCommand_ResolveSet(a.Checked(1).Round(), self, other);
   MotionGrid_AddInstanceSet(grid, set, a.Checked(2).FlagFromHalf());
 }
 
@@ -297,7 +298,7 @@ constexpr SBuiltinEntry kMotionBuiltins[] = {
 }  // namespace
 
 void Function_ReturnInstance(SValue* result, const CInstance* found) {
-  Value_SetReal(result, found != nullptr ? found->id : kFunctionNoone);
+  CodeValue_SetReal(result, found != nullptr ? found->id : kFunctionNoone);
 }
 
 void InitMotionFunctions() { Function_AddTable(kMotionBuiltins); }

@@ -33,11 +33,11 @@ bool ScopedTestHost::ErrorBox(const char* caption, const char* text, bool canIgn
 }
 
 ScopedErrorRecorder::ScopedErrorRecorder() {
-  VM_SetRuntimeErrorHandler(
+  Code_SetRuntimeErrorHandler(
       [](const char* message, void* user) { static_cast<ScopedErrorRecorder*>(user)->errors.emplace_back(message); },
       this);
 }
-ScopedErrorRecorder::~ScopedErrorRecorder() { VM_SetRuntimeErrorHandler(nullptr, nullptr); }
+ScopedErrorRecorder::~ScopedErrorRecorder() { Code_SetRuntimeErrorHandler(nullptr, nullptr); }
 
 namespace {
 ScopedErrorKinds* g_errorKinds = nullptr;
@@ -45,7 +45,7 @@ ScopedErrorKinds* g_errorKinds = nullptr;
 
 ScopedErrorKinds::ScopedErrorKinds() : m_previousLogged(Code_State().hooks.logged) {
   g_errorKinds = this;
-  VM_SetRuntimeErrorHandler(
+  Code_SetRuntimeErrorHandler(
       [](const char* message, void* user) {
         static_cast<ScopedErrorKinds*>(user)->errors.push_back({true, message ? message : ""});
       },
@@ -61,7 +61,7 @@ ScopedErrorKinds::ScopedErrorKinds() : m_previousLogged(Code_State().hooks.logge
   };
 }
 ScopedErrorKinds::~ScopedErrorKinds() {
-  VM_SetRuntimeErrorHandler(nullptr, nullptr);
+  Code_SetRuntimeErrorHandler(nullptr, nullptr);
   Code_State().hooks.logged = m_previousLogged;
   g_errorKinds = nullptr;
   // An error that ends the game holds back every later one.
@@ -91,10 +91,10 @@ std::string ScopedErrorKinds::KindOf(const std::string& message) const {
 }
 
 ScopedConsoleCapture::ScopedConsoleCapture() {
-  Console_SetStdoutSink(
+  CoreConsole_SetStdoutSink(
       [](const char* t, size_t n, void* user) { static_cast<ScopedConsoleCapture*>(user)->text.append(t, n); }, this);
 }
-ScopedConsoleCapture::~ScopedConsoleCapture() { Console_SetStdoutSink(nullptr, nullptr); }
+ScopedConsoleCapture::~ScopedConsoleCapture() { CoreConsole_SetStdoutSink(nullptr, nullptr); }
 
 TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "corvalen-test-XXXXXX").string();
