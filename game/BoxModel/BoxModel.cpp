@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "game/GameIndex.h"
 #include "runner/Code/Code_CompiledGameCalls.h"
@@ -291,6 +292,16 @@ void Create(Host& host, CInstance* self, const ModelSpec& spec) {
 // ---- Sampler ----------------------------------------------------------------------------------
 
 Pose::Pose() : px(CodeValue_Undefined()), py(px), pz(px), h(px), rz(px), rx(px), ry(px) {}
+void Pose::Swap(Pose& other) {
+  std::swap(px, other.px), std::swap(py, other.py), std::swap(pz, other.pz), std::swap(h, other.h);
+  std::swap(rz, other.rz), std::swap(rx, other.rx), std::swap(ry, other.ry);
+  std::swap(hx, other.hx), std::swap(hy, other.hy);
+}
+void Pose::CopyFrom(const Pose& other) {
+  Keep(&px, &other.px), Keep(&py, &other.py), Keep(&pz, &other.pz), Keep(&h, &other.h);
+  Keep(&rz, &other.rz), Keep(&rx, &other.rx), Keep(&ry, &other.ry);
+  hx = other.hx, hy = other.hy;
+}
 Pose::~Pose() {
   // Only texts and arrays hold anything; the fields are not cleared, the pose is going.
   auto drop = [](SValue& v) {
@@ -300,10 +311,12 @@ Pose::~Pose() {
   drop(px), drop(py), drop(pz), drop(h), drop(rz), drop(rx), drop(ry);
 }
 
-bool SamplePose(Host& host, CInstance* self, SValue* shapes, int32_t row, const SValue* frame, const Profile& profile,
-                Pose* pose) {
+Sampled SampleRow(Host& host, CInstance* self, SValue* shapes, int32_t row, const SValue* frame, const Profile& profile,
+                  Pose* pose) {
+  auto posedIf = [](bool posed) { return posed ? Sampled::Posed : Sampled::Fault; };
   const SValue* lastCell = Cell(shapes, row, kColLastKey);
-  if (lastCell == nullptr || !IsReal(lastCell)) return false;
+  if (lastCell == nullptr) return Sampled::Fault;
+  if (!IsReal(lastCell)) return Sampled::Unsettled;
   const double last = lastCell->val;
   // Read once: nothing the search does can change the tolerance.
   const double eps = Eps();
@@ -311,16 +324,16 @@ bool SamplePose(Host& host, CInstance* self, SValue* shapes, int32_t row, const 
   constexpr int32_t kMaxBlock = (kLastColumn - 31) / kBlockCells;
   int32_t k = 0;
   while (k - last <= eps) {
-    if (k > kMaxBlock) return false;
+    if (k > kMaxBlock) return Sampled::Fault;
     const SValue* key = Cell(shapes, row, kBlockCells + kBlockCells * k);
-    if (key == nullptr) return false;
+    if (key == nullptr) return Sampled::Fault;
     const Order order = Compare(key, frame, eps);
-    if (order == Order::Equal) return TakeBlock(shapes, row, kBlockCells + kBlockCells * k, profile, pose);
+    if (order == Order::Equal) return posedIf(TakeBlock(shapes, row, kBlockCells + kBlockCells * k, profile, pose));
     if (order == Order::Greater) {
       // Before the first keyframe there is no earlier block to blend from: block 0 holds.
-      if (k == 0) return TakeBlock(shapes, row, kBlockCells, profile, pose);
+      if (k == 0) return posedIf(TakeBlock(shapes, row, kBlockCells, profile, pose));
       const SValue* previous = Cell(shapes, row, kBlockCells * k);
-      if (previous == nullptr) return false;
+      if (previous == nullptr) return Sampled::Fault;
       SValue span = CodeValue_Undefined(), into = CodeValue_Undefined(), t = CodeValue_Undefined();
       Value_Sub(&span, key, previous);
       Value_Sub(&into, frame, previous);
@@ -334,7 +347,7 @@ bool SamplePose(Host& host, CInstance* self, SValue* shapes, int32_t row, const 
         if (flagsCell == nullptr) {
           Release(&t);
           Release(&depth);
-          return false;
+          return Sampled::Fault;
         }
         const int64_t flags = TruncInt64(Num(flagsCell));
         const double w = Num(&t);
@@ -350,14 +363,19 @@ bool SamplePose(Host& host, CInstance* self, SValue* shapes, int32_t row, const 
       const bool posed = Blend(shapes, row, kBlockCells * k, kBlockCells + kBlockCells * k, &t, &depth, profile, pose);
       Release(&depth);
       Release(&t);
-      return posed;
+      return posedIf(posed);
     }
     ++k;
   }
-  if (std::fabs(k - (last + 1)) <= eps && k >= 1) {
-    return TakeBlock(shapes, row, kBlockCells * k, profile, pose);
-  }
-  return false;
+  // Past the last keyframe it holds. A last-key column of -1 makes no step and holds "keyframe -1",
+  // the row's own columns 3 to 8; one that is not a whole number matches nothing here.
+  if (std::fabs(k - (last + 1)) <= eps) return posedIf(TakeBlock(shapes, row, kBlockCells * k, profile, pose));
+  return Sampled::Unsettled;
+}
+
+bool SamplePose(Host& host, CInstance* self, SValue* shapes, int32_t row, const SValue* frame, const Profile& profile,
+                Pose* pose) {
+  return SampleRow(host, self, shapes, row, frame, profile, pose) == Sampled::Posed;
 }
 
 // ---- Renderer ---------------------------------------------------------------------------------
@@ -385,6 +403,7 @@ void Draw(Host& host, CInstance* self, CInstance* other, const Profile& profile)
     sy = root.hy * 2;
     sz = Num(&root.h);
   }
+  Pose held;  // the last pose a row set in this run
   // The loop is bounded by the rows the table has: a huge `maxshape` cannot spin.
   const int32_t rows = shapes != nullptr ? CodeValue_ArrayHeight(shapes) : 0;
   for (int32_t i = 1;
@@ -441,8 +460,13 @@ void Draw(Host& host, CInstance* self, CInstance* other, const Profile& profile)
     Do(host, fnref::draw_set_colour, self, other, {Real(kWhite)});
     Do(host, fnref::draw_set_alpha, self, other, {Real(1)});
 
+    Pose sampled;
+    const Sampled got = SampleRow(host, self, shapes, i, currentFrame(), profile, &sampled);
+    if (got == Sampled::Posed) held.Swap(sampled);
+    // A row without a pose of its own is drawn with the one the last posed row left.
     Pose pose;
-    const bool posed = SamplePose(host, self, shapes, i, currentFrame(), profile, &pose);
+    pose.CopyFrom(held);
+    const bool posed = got != Sampled::Fault;
     if (profile.rootScale) {
       SetReal(&pose.px, Num(&pose.px) * sx);
       SetReal(&pose.py, Num(&pose.py) * sy);

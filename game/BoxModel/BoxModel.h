@@ -145,16 +145,27 @@ struct Pose {
   ~Pose();
   Pose(const Pose&) = delete;
   Pose& operator=(const Pose&) = delete;
+  void Swap(Pose& other);
+  // Each field a copy of `other`'s, kinds kept.
+  void CopyFrom(const Pose& other);
   SValue px, py, pz, h, rz, rx, ry;
   double hx = 0, hy = 0;
 };
 
-// The pose of row `row` of `shapes` at `frame`, reading the fields the profile uses. False when the
-// row yields none (a missing cell, a last-key column that is negative, fractional or not a real): the
-// renderer then skips the shape. A keyframe's frame and `frame` are compared by kind: reals within
-// the tolerance, texts byte for byte, undefined always equal, pointers by address, other kinds never.
-// A frame before the first keyframe takes block 0. The blend between two keyframes is done by the
-// value operations; the eased one calls the `sin` built-in through the host.
+// What sampling a row gave: a pose; none, with nothing wrong (a last-key column that is not a whole
+// number from -1 up, or not a real), so the row is drawn with the pose the row before it left; or a
+// missing cell, which the read has reported, and the row is skipped.
+enum class Sampled { Posed, Unsettled, Fault };
+
+// The pose of row `row` of `shapes` at `frame`, reading the fields the profile uses. A keyframe's frame
+// and `frame` are compared by kind: reals within the tolerance, texts byte for byte, undefined always
+// equal, pointers by address, other kinds never. A frame before the first keyframe takes block 0; a
+// frame past the last keyframe holds the last one (with a last-key column of -1, the row's own
+// columns 3 to 8). The blend between two keyframes is done by the value operations; the eased one
+// calls the `sin` built-in through the host.
+Sampled SampleRow(Host& host, CInstance* self, SValue* shapes, int32_t row, const SValue* frame, const Profile& profile,
+                  Pose* pose);
+// True when SampleRow gives a pose.
 bool SamplePose(Host& host, CInstance* self, SValue* shapes, int32_t row, const SValue* frame, const Profile& profile,
                 Pose* pose);
 

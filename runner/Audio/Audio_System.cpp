@@ -7,6 +7,7 @@
 #include "runner/Audio/Audio_State.h"
 #include "runner/Audio/Audio_Sync.h"
 #include "runner/Core/Core_Console.h"
+#include "runner/Core/Core_Profiler.h"
 #include "runner/Core/Core_State.h"
 
 void AudioSoundSystem_BeginOpen(bool noAudio) {
@@ -26,6 +27,7 @@ void SoundSystem_Init(bool noAudio, bool newAudio) {
 }
 
 void Sound_Update() {
+  const ProfilerMark mark(PROFILE_PHASE, PROFILE_SoundTick);
   if (Audio_State().off) return;
   Audio_LegacyTick();
   Audio_Tick();

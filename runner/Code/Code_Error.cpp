@@ -142,6 +142,17 @@ void DumpList(const char* title, const CVariableList* list) {
 
 void Code_Error_ClearSource() { Code_State().codeErrorFlag = false; }
 
+void Code_Error_ResetState() {
+  SCodeState& s = Code_State();
+  s.codeErrorFlag = false;
+  MEM_FREE(s.codeErrorText);
+  s.codeErrorText = nullptr;
+  s.errorAborting = false;
+  s.errorOccurred = false;
+  MEM_FREE(s.errorLast);
+  s.errorLast = nullptr;
+}
+
 void Code_Error_SetText(const char* text) {
   if (text == nullptr) text = "";
   ReplaceBlock(Code_State().codeErrorText, text, std::strlen(text));
@@ -285,6 +296,9 @@ void Code_Error_Show(const char* text, bool abort) {
 
 bool Code_Error_Box(const char* text, bool canIgnore) {
   if (text == nullptr) text = "";
+  // A connected debugger stands in for the dialog, and the game goes on when it resumes.
+  const auto debugger = Code_State().hooks.debuggerErrorBox;
+  if (debugger != nullptr && debugger(text)) return false;
 
   // The dialog shows CR/LF lines; a line break takes one directly following CR or LF with it, so a
   // single empty line between two lines disappears.

@@ -14,6 +14,8 @@ class CVariableList;
 
 void Code_Error_Compile(CCode* code, int position, const char* message);
 void Code_Error_ClearSource();
+// A new run's error state: no recorded error, not aborting, no error occurred, no last error text.
+void Code_Error_ResetState();
 // Replaces the recorded error's text (a caller adding where the error happened).
 void Code_Error_SetText(const char* text);
 void Code_Error_Report(const char* message, bool fatal);

@@ -44,9 +44,11 @@ struct Code_Hooks {
   void (*shaderCompile)(const char** name, bool* fragment) = nullptr;
   // The variables of an instance for the "-debug" dump, or null.
   const CVariableList* (*instanceVariables)(CInstance* instance) = nullptr;
-  // Called once a report has been shown (or only logged): the rest of the runner drops held input
-  // and tells a connected debugger.
+  // Called once a report has been shown (or only logged): the rest of the runner drops held input.
   void (*reported)(const char* text) = nullptr;
+  // The error box when a debugger is connected: the debugger gets the text and the game waits while it
+  // stays paused; false when no debugger is connected (the dialog is shown instead).
+  bool (*debuggerErrorBox)(const char* text) = nullptr;
   // Takes the report in place of the output console's "ERROR!!! :: " line: a tool whose standard
   // output belongs to the script. `fatal` says the run is ending.
   void (*logged)(const char* text, bool fatal) = nullptr;

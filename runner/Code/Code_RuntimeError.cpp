@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdio>
+#include <string>
 
 #include "platform/Host.h"
 #include "runner/Base/Base_Numeric.h"
@@ -57,6 +58,14 @@ void Code_RuntimeErrorV(const char* format, va_list args) {
   else if (static_cast<size_t>(n) >= sizeof message)
     TrimPartialCharacter(message, sizeof message - 1);
   s.runtimeErrorHandler(message, s.runtimeErrorUser);
+}
+
+void Code_ReportError(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  const std::string message = Base_FormatStringV(format, args);
+  va_end(args);
+  Code_Error_Report(message.c_str(), false);
 }
 
 RuntimeErrorHandler Code_SetRuntimeErrorHandler(RuntimeErrorHandler handler, void* user) {

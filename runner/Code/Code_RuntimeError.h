@@ -10,6 +10,12 @@
 void VM_RuntimeError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void Code_RuntimeErrorV(const char* format, va_list args);
 
+// The non-fatal script error of the built-ins and the modules behind them: formatted (not cut), shown
+// through the error report without the fatal flag, so the script goes on after it unless the player
+// chooses to abort. Every built-in family reports through this or VM_RuntimeError, nothing else, so a
+// message's kind is the choice between the two at its one call.
+void Code_ReportError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 using RuntimeErrorHandler = void (*)(const char* message, void* user);
 // Installs a handler (null restores the default) and returns the previous one.
 RuntimeErrorHandler Code_SetRuntimeErrorHandler(RuntimeErrorHandler handler, void* user);

@@ -1,7 +1,7 @@
 #include "runner/DS/DS_Native.h"
 
 #include "runner/Base/Base_Numeric.h"
-#include "runner/Code/Code_Error.h"
+#include "runner/Code/Code_RuntimeError.h"
 #include "runner/Core/Core_Console.h"
 #include "runner/DS/DS_Grid.h"
 #include "runner/DS/DS_List.h"
@@ -9,14 +9,14 @@
 #include "runner/DS/DS_Queue.h"
 #include "runner/DS/DS_Value.h"
 
-void DS_ReportMissing() { Code_Error_Report("Data structure with index does not exist.", false); }
+void DS_ReportMissing() { Code_ReportError("Data structure with index does not exist."); }
 
 bool DsMap_AddNested(CDS_Map* map, const SValue* key, const SValue* value, uint32_t mark, bool replace) {
   const bool isList = mark == kDsMarkList;
   const bool named = value->kind == VALUE_REAL && (isList ? DS_Lists().Get(Base_TruncToInt32(value->val)) != nullptr
                                                           : DS_Maps().Get(Base_TruncToInt32(value->val)) != nullptr);
   if (!named) {
-    Code_Error_Report(isList ? "Invalid list index for value" : "Invalid map index for value", false);
+    Code_ReportError("%s", isList ? "Invalid list index for value" : "Invalid map index for value");
     return false;
   }
   bool answer = false;

@@ -911,9 +911,14 @@ void Debug_WriteConsoleText(CDebugWriter* w) {
   if (!link.console.empty()) link.console[0] = '\0';
 }
 
-void Debug_WriteIdTable(CDebugWriter* w, bool) {
-  // No texture table is offered yet: the block reads as not asked for.
-  w->U32(0);
+void Debug_WriteIdTable(CDebugWriter* w, bool asked) {
+  const int32_t textures = asked ? GraphicsTexture_Count() : 0;
+  w->U32(static_cast<uint32_t>(textures));
+  if (textures < 1) return;
+  w->U32(static_cast<uint32_t>(Graphics_AppSurface().id));
+  const std::vector<int32_t> surfaces = GraphicsSurface_Ids();
+  w->U32(static_cast<uint32_t>(surfaces.size()));
+  for (int32_t id : surfaces) w->U32(static_cast<uint32_t>(id));
 }
 
 void Debug_WritePendingMessage(CDebugWriter* w) {

@@ -104,7 +104,12 @@ bool CopyEntry(zip_t* archive, zip_uint64_t index, uint64_t size, const std::str
             *lied = true;
             return false;
           }
-          if (got == 0) return true;
+          if (got == 0) {
+            if (left == 0) return true;
+            // Fewer bytes than the entry states: damaged, and the old file stays.
+            DebugConsole.Output("read underflow detected\n");
+            return false;
+          }
           left -= static_cast<uint64_t>(got);
           if (!file->Write(chunk.data(), static_cast<size_t>(got))) return false;
         }

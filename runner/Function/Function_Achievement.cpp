@@ -11,14 +11,14 @@
 namespace {
 
 bool CountIs(int32_t argc, bool ok) {
-  if (!ok) VM_RuntimeError("Illegal argument count");
+  if (!ok) Code_ReportError("Illegal argument count");
   return ok;
 }
 
 bool NameAndNumber(int32_t argc, SValue* args) {
   if (!CountIs(argc, argc == 2)) return false;
   if (CodeValue_Kind(&args[0]) != VALUE_STRING || CodeValue_Kind(&args[1]) != VALUE_REAL) {
-    VM_RuntimeError("Illegal argument type");
+    Code_ReportError("Illegal argument type");
     return false;
   }
   return true;
@@ -27,7 +27,7 @@ bool NameAndNumber(int32_t argc, SValue* args) {
 bool TwoStrings(int32_t argc, SValue* args) {
   if (!CountIs(argc, argc == 2)) return false;
   if (CodeValue_Kind(&args[0]) != VALUE_STRING || CodeValue_Kind(&args[1]) != VALUE_STRING) {
-    VM_RuntimeError("Illegal argument type");
+    Code_ReportError("Illegal argument type");
     return false;
   }
   return true;

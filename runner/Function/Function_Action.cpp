@@ -13,8 +13,8 @@
 #include "runner/Run/Run_Actions.h"
 
 namespace {
-// Rows whose services are not in this runner yet (sounds) are registered on
-// the empty function so that every later built-in keeps its index.
+// Rows whose services are not in this runner are registered on the empty function so that every later
+// built-in keeps its index.
 constexpr const char* kActionFunctions[] = {
     "action_path_old",
     "action_set_sprite",

@@ -9,7 +9,6 @@
 #include "runner/Audio/Audio_Legacy.h"
 #include "runner/Audio/Audio_Sync.h"
 #include "runner/Audio/Audio_System.h"
-#include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_RuntimeError.h"
 #include "runner/Core/Core_Console.h"
 #include "runner/Function/Function_Builtin.h"
@@ -20,12 +19,12 @@ namespace {
 // The argument checker of the checked rows: the count and every kind real, reported when not.
 bool CheckArgs(const BuiltinArgs& a, int32_t expected) {
   if (a.Count() != expected) {
-    VM_RuntimeError("Illegal argument count");
+    Code_ReportError("Illegal argument count");
     return false;
   }
   for (int32_t i = 0; i < expected; ++i) {
     if (a.Kind(i) != VALUE_REAL) {
-      VM_RuntimeError("Illegal argument type");
+      Code_ReportError("Illegal argument type");
       return false;
     }
   }
@@ -37,7 +36,7 @@ void SetBool(SValue* result, bool value) { CodeValue_SetReal(result, value ? 1.0
 // ---- legacy sound rows ----
 
 // A legacy row's answer for an index that names no sound.
-void NoSound() { Code_Error_Report("Sound does not exist.", false); }
+void NoSound() { Code_ReportError("Sound does not exist."); }
 
 BUILTIN(F_SoundPlay) {
   if (Audio_LegacyGateOpen() && !Audio_LegacyPlay(BuiltinArgs(argc, args).Raw(0).Round(), false)) NoSound();
@@ -355,8 +354,8 @@ BUILTIN(F_AudioStopRecording) {
 BUILTIN(F_AudioCreateStream) {
   const BuiltinArgs a(argc, args);
   CodeValue_SetReal(result, -1.0);
-  if (a.Count() != 1) return VM_RuntimeError("Illegal argument count");
-  if (a.Kind(0) != VALUE_STRING) return VM_RuntimeError("Illegal argument type");
+  if (a.Count() != 1) return Code_ReportError("Illegal argument count");
+  if (a.Kind(0) != VALUE_STRING) return Code_ReportError("Illegal argument type");
   CodeValue_SetReal(result, Audio_CreateStream(Code_GetArgString(args, 0)));
 }
 BUILTIN(F_AudioDestroyStream) {

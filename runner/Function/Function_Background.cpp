@@ -18,7 +18,7 @@ static BUILTIN(F_BackgroundGetUVs) {
   const BuiltinArgs a(argc, args);
   const int32_t background = a.Raw(0).Floor();
   if (!Background_Exists(background)) {
-    VM_RuntimeError("Trying to get texture from non-existing background.");
+    Code_ReportError("Trying to get texture from non-existing background.");
     return;
   }
   Function_ReturnUVs(result, Scene_BackgroundImage(background).entry);
@@ -68,27 +68,27 @@ static BUILTIN(F_BackgroundName) {
 }
 static BUILTIN(F_BackgroundDelete) {
   const bool deleted = Background_Delete(Function_ResourceIndex(BuiltinArgs(argc, args), 0));
-  if (!deleted) VM_RuntimeError("Trying to delete non-existing background.");
+  if (!deleted) Code_ReportError("Trying to delete non-existing background.");
   CodeValue_SetReal(result, deleted ? 1.0 : 0.0);
 }
 
 static BUILTIN(F_BackgroundDuplicate) {
   const int32_t copy = Background_Duplicate(Function_ResourceIndex(BuiltinArgs(argc, args), 0));
-  if (copy < 0) VM_RuntimeError("Trying to duplicate non-existing background.");
+  if (copy < 0) Code_ReportError("Trying to duplicate non-existing background.");
   CodeValue_SetReal(result, copy);
 }
 static BUILTIN(F_BackgroundAssign) {
   const BuiltinArgs a(argc, args);
   if (!Background_Assign(Function_ResourceIndex(a, 0), Function_ResourceIndex(a, 1)))
-    VM_RuntimeError("Error assigning a background.");
+    Code_ReportError("Error assigning a background.");
 }
 static BUILTIN(F_BackgroundSave) {
   const BuiltinArgs a(argc, args);
   const int32_t background = Function_ResourceIndex(a, 0);
   const BuiltinText file = a.AnyAsText(1);
-  if (!Background_Exists(background)) return VM_RuntimeError("Trying to save non-existing background bitmap.");
+  if (!Background_Exists(background)) return Code_ReportError("Trying to save non-existing background bitmap.");
   if (file.get() == nullptr || file.get()[0] == '\0') {
-    return VM_RuntimeError("Trying to save background bitmap to empty image file name.");
+    return Code_ReportError("Trying to save background bitmap to empty image file name.");
   }
   Background_Save(background, file.get());
 }

@@ -8,6 +8,7 @@
 
 #include "runner/Base/Base_Maths.h"
 #include "runner/Code/Code_Error.h"
+#include "runner/Code/Code_RuntimeError.h"
 #include "runner/Code/Code_State.h"
 #include "runner/Code/Code_Value.h"
 #include "runner/Code/Code_ValueArray.h"
@@ -152,7 +153,7 @@ BUILTIN(F_Round) { CodeValue_SetReal(result, BuiltinArgs(argc, args).Raw(0).Roun
 BUILTIN(F_Sqrt) {
   double root = 0.0;
   if (!BaseMath_Sqrt(BuiltinArgs(argc, args).Raw(0).Real(), &root)) {
-    Code_Error_Report("Cannot apply sqrt to negative number.", false);
+    Code_ReportError("Cannot apply sqrt to negative number.");
   }
   CodeValue_SetReal(result, root);
 }
@@ -161,7 +162,7 @@ BUILTIN(F_Sqrt) {
 template <bool (*kFunction)(double, float*)>
 void InverseTrig(SValue* result, const BuiltinArgs& a, const char* message) {
   float angle = 0.0f;
-  if (!kFunction(a.Raw(0).Real(), &angle)) Code_Error_Report(message, false);
+  if (!kFunction(a.Raw(0).Real(), &angle)) Code_ReportError("%s", message);
   CodeValue_SetReal(result, angle);
 }
 
@@ -199,7 +200,7 @@ void PickReal(SValue* result, int32_t argc, SValue* args, const char* message) {
   const BuiltinArgs a(argc, args);
   for (int32_t i = 0; i < argc; ++i) {
     if (!a.IsReal(i)) {
-      Code_Error_Report(message, false);
+      Code_ReportError("%s", message);
       CodeValue_SetReal(result, 0.0);
       return;
     }

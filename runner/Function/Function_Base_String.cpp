@@ -12,7 +12,7 @@
 #include "runner/Base/Base_Numeric.h"
 #include "runner/Base/Base_Strings.h"
 #include "runner/Base/Base_UTF8.h"
-#include "runner/Code/Code_Error.h"
+#include "runner/Code/Code_RuntimeError.h"
 #include "runner/Code/Code_Text.h"
 #include "runner/Code/Code_Value.h"
 #include "runner/Function/Function_Builtin.h"
@@ -24,7 +24,7 @@ namespace {
 void BaseStringTooLong(SValue* result, const char* function) {
   CodeValue_SetString(result, nullptr);
   const std::string message = Base_FormatString("%s: the result would pass %zu MiB", function, kStringsMaxBuilt >> 20);
-  Code_Error_Report(message.c_str(), false);
+  Code_ReportError("%s", message.c_str());
 }
 
 // The text from its character at `index` (below 1 counts as 1): a loop over a text's characters
@@ -97,7 +97,7 @@ BUILTIN(F_StringCopy) {
   }
   CodeValue_TakeText(result, Code_TextNew(0));
   const std::string message = Base_FormatString("string_copy(%s, %d, %d): Index is out of bounds", text, index, count);
-  Code_Error_Report(message.c_str(), false);
+  Code_ReportError("%s", message.c_str());
 }
 
 BUILTIN(F_StringCharAt) {
@@ -130,7 +130,7 @@ BUILTIN(F_StringSetByteAt) {
   char* copy = nullptr;
   const bool inside = Base_StringSetByteAt(text, a.Raw(1).Round(), static_cast<uint8_t>(a.Raw(2).Trunc()), &copy);
   CodeValue_TakeString(result, copy);
-  if (!inside) Code_Error_Report("string_set_byte_at : index beyond end of string", false);
+  if (!inside) Code_ReportError("string_set_byte_at : index beyond end of string");
 }
 
 BUILTIN(F_StringDelete) {

@@ -10,7 +10,7 @@
 #include "runner/Buffer/Buffer.h"
 #include "runner/Buffer/Buffer_Vertex.h"
 #include "runner/Code/Code_Buffer.h"
-#include "runner/Code/Code_Error.h"
+#include "runner/Code/Code_RuntimeError.h"
 #include "runner/Code/Code_Value.h"
 #include "runner/Core/Core_Console.h"
 #include "runner/Function/Function_Bindings.h"
@@ -320,7 +320,7 @@ constexpr const char* kBufferTable[] = {
 
 }  // namespace
 
-void Function_BufferReport(const std::string& text) { Code_Error_Report(text.c_str(), false); }
+void Function_BufferReport(const std::string& text) { Code_ReportError("%s", text.c_str()); }
 // Which kind each argument must be: 'r' a real, 's' a string, '*' anything.
 bool Function_BufferKindsMatch(const BuiltinArgs& a, const char* kinds) {
   for (int32_t i = 0; kinds[i] != '\0'; ++i) {

@@ -83,7 +83,7 @@ BUILTIN(F_WindowGetFullscreen) { SetDisplayBool(result, Display_GetFullscreen())
 BUILTIN(F_WindowSetCaption) {
   const BuiltinArgs a(argc, args);
   if (a.Kind(0) != VALUE_STRING) {
-    VM_RuntimeError("Illegal argument type, expected a string");
+    Code_ReportError("Illegal argument type, expected a string");
     return;
   }
   Display_SetCaption(a.TextOrNull(0));
@@ -160,7 +160,7 @@ const char* ScreenFileName(const BuiltinArgs& a) {
 BUILTIN(F_ScreenSave) {
   const char* name = ScreenFileName(BuiltinArgs(argc, args));
   if (name == nullptr) {
-    VM_RuntimeError("Trying to save screen to empty image file name.");
+    Code_ReportError("Trying to save screen to empty image file name.");
     return;
   }
   Display_SaveScreen(name);
@@ -170,7 +170,7 @@ BUILTIN(F_ScreenSavePart) {
   const BuiltinArgs a(argc, args);
   const char* name = ScreenFileName(a);
   if (name == nullptr) {
-    VM_RuntimeError("Trying to save screen to empty image file name.");
+    Code_ReportError("Trying to save screen to empty image file name.");
     return;
   }
   Display_SaveScreenPart(name, a.Raw(1).Round(), a.Raw(2).Round(), a.Raw(3).Round(), a.Raw(4).Round());

@@ -2,7 +2,7 @@
 // libraries, over runner/Extension/Extension_DLL.
 #include <iterator>
 
-#include "runner/Code/Code_Error.h"
+#include "runner/Code/Code_RuntimeError.h"
 #include "runner/Code/Code_Value.h"
 #include "runner/Extension/Extension_DLL.h"
 #include "runner/Function/Function_Builtin.h"
@@ -17,20 +17,20 @@ bool IsTextKind(const BuiltinArgs& a, int32_t i) { return a.Number(i).Round() ==
 
 void Defined(SValue* result, int32_t id) {
   CodeValue_SetReal(result, id);
-  if (id < 0) Code_Error_Report("Error defining an external function.", false);
+  if (id < 0) Code_ReportError("Error defining an external function.");
 }
 
 BUILTIN(F_ExternalDefine) {
   const BuiltinArgs a(argc, args);
   if (argc < 5 || argc != a.Number(4).Round() + 5) {
-    return Code_Error_Report("Wrong number of arguments to external_define()", false);
+    return Code_ReportError("Wrong number of arguments to external_define()");
   }
   const int32_t n = argc - 5;
-  if (n > kDllMaxArgs) return Code_Error_Report("DLL functions can have at most 16 arguments", false);
+  if (n > kDllMaxArgs) return Code_ReportError("DLL functions can have at most 16 arguments");
   bool kinds[kDllMaxArgs] = {};
   for (int32_t i = 0; i < n; ++i) {
     if (n > 4 && a.Number(5 + i).Round() != 0) {
-      return Code_Error_Report("DLL functions with more than 4 arguments cannot have string arguments", false);
+      return Code_ReportError("DLL functions with more than 4 arguments cannot have string arguments");
     }
     kinds[i] = IsTextKind(a, 5 + i);
   }

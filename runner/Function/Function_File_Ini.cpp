@@ -5,6 +5,7 @@
 
 #include "runner/Base/Base_Numeric.h"
 #include "runner/Code/Code_Error.h"
+#include "runner/Code/Code_RuntimeError.h"
 #include "runner/Code/Code_Value.h"
 #include "runner/File/File_Ini.h"
 #include "runner/Function/Function_Builtin.h"
@@ -28,7 +29,7 @@ BUILTIN(F_IniClose) { CodeValue_SetString(result, File_IniClose().c_str()); }
 
 BUILTIN(F_IniReadString) {
   const BuiltinArgs a(argc, args);
-  if (!ThreeArguments(a, true, true)) return Code_Error_Report("ini_read_string wrong type of arguments", false);
+  if (!ThreeArguments(a, true, true)) return Code_ReportError("ini_read_string wrong type of arguments");
   const std::optional<std::string> found = File_IniFind(a.TextOrNull(0), a.TextOrNull(1));
   if (found.has_value()) return CodeValue_SetString(result, found->c_str());
   if (a.IsString(2)) return CodeValue_SetString(result, a.TextOrNull(2));
@@ -37,18 +38,18 @@ BUILTIN(F_IniReadString) {
 BUILTIN(F_IniReadReal) {
   const BuiltinArgs a(argc, args);
   CodeValue_SetReal(result, 0.0);
-  if (!ThreeArguments(a, false, true)) return Code_Error_Report("ini_read_real wrong type of arguments", false);
+  if (!ThreeArguments(a, false, true)) return Code_ReportError("ini_read_real wrong type of arguments");
   const std::optional<std::string> found = File_IniFind(a.TextOrNull(0), a.TextOrNull(1));
   CodeValue_SetReal(result, found.has_value() ? File_IniTextToReal(*found) : a.Raw(2).Real());
 }
 BUILTIN(F_IniWriteString) {
   const BuiltinArgs a(argc, args);
-  if (!ThreeArguments(a, true, false)) return Code_Error_Report("Wrong argument types for ini_write_string", false);
+  if (!ThreeArguments(a, true, false)) return Code_ReportError("Wrong argument types for ini_write_string");
   File_IniWriteString(a.TextOrNull(0), a.TextOrNull(1), a.TextOrNull(2));
 }
 BUILTIN(F_IniWriteReal) {
   const BuiltinArgs a(argc, args);
-  if (!ThreeArguments(a, false, true)) return Code_Error_Report("Wrong argument types for ini_write_real", false);
+  if (!ThreeArguments(a, false, true)) return Code_ReportError("Wrong argument types for ini_write_real");
   File_IniWriteReal(a.TextOrNull(0), a.TextOrNull(1), a.Raw(2).Real());
 }
 BUILTIN(F_IniKeyExists) {

@@ -18,7 +18,7 @@ static BUILTIN(F_FontGetUVs) {
   const BuiltinArgs a(argc, args);
   const int32_t font = a.Raw(0).Floor();
   if (!Font_Exists(font)) {
-    VM_RuntimeError("trying to get texture from non-existing font");
+    Code_ReportError("trying to get texture from non-existing font");
     return;
   }
   Function_ReturnUVs(result, Scene_FontEntry(font));
@@ -31,11 +31,11 @@ namespace {
 // The font is checked before the sprite.
 bool CheckFontReplace(int32_t font, int32_t sprite) {
   if (!Font_Exists(font)) {
-    VM_RuntimeError("Trying to replace non-existing font.");
+    Code_ReportError("Trying to replace non-existing font.");
     return false;
   }
   if (!Sprite_Exists(sprite)) {
-    VM_RuntimeError("Trying to replace font from non-existing sprite.");
+    Code_ReportError("Trying to replace font from non-existing sprite.");
     return false;
   }
   return true;
@@ -59,14 +59,14 @@ static BUILTIN(F_FontAddSprite) {
   const BuiltinArgs a(argc, args);
   const int32_t sprite = Function_ResourceIndex(a, 0);
   CodeValue_SetReal(result, -1.0);
-  if (!Sprite_Exists(sprite)) return VM_RuntimeError("Trying to create font from non-existing sprite.");
+  if (!Sprite_Exists(sprite)) return Code_ReportError("Trying to create font from non-existing sprite.");
   CodeValue_SetReal(result, Font_AddSprite(sprite, a.Raw(1).Round(), a.Raw(2).FlagFromHalf(), a.Raw(3).Round()));
 }
 static BUILTIN(F_FontAddSpriteExt) {
   const BuiltinArgs a(argc, args);
   const int32_t sprite = Function_ResourceIndex(a, 0);
   CodeValue_SetReal(result, -1.0);
-  if (!Sprite_Exists(sprite)) return VM_RuntimeError("Trying to create font from non-existing sprite.");
+  if (!Sprite_Exists(sprite)) return Code_ReportError("Trying to create font from non-existing sprite.");
   const BuiltinText characters = a.AnyAsText(1);
   CodeValue_SetReal(result, Font_AddSpriteExt(sprite, characters.get(), a.Raw(2).FlagFromHalf(), a.Raw(3).Round()));
 }
@@ -93,13 +93,13 @@ static BUILTIN(F_FontReplace) {
   const bool replaced =
       Font_Replace(Function_ResourceIndex(a, 0), a.TextOrNull(1), a.Raw(2).Round(), a.Raw(3).FlagFromHalf(),
                    a.Raw(4).FlagFromHalf(), a.Raw(5).Round(), a.Raw(6).Round());
-  if (!replaced) VM_RuntimeError("Trying to replace non-existing font.");
+  if (!replaced) Code_ReportError("Trying to replace non-existing font.");
   CodeValue_SetReal(result, replaced ? 1.0 : 0.0);
 }
 
 static BUILTIN(F_FontDelete) {
   const bool deleted = Font_Delete(Function_ResourceIndex(BuiltinArgs(argc, args), 0));
-  if (!deleted) VM_RuntimeError("Trying to delete non-existing font.");
+  if (!deleted) Code_ReportError("Trying to delete non-existing font.");
   CodeValue_SetReal(result, deleted ? 1.0 : 0.0);
 }
 

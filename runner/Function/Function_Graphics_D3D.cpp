@@ -6,6 +6,7 @@
 #include <string>
 
 #include "runner/Code/Code_Error.h"
+#include "runner/Code/Code_RuntimeError.h"
 #include "runner/Code/Code_Value.h"
 #include "runner/Core/Core_Console.h"
 #include "runner/Function/Function_Builtin.h"
@@ -275,7 +276,7 @@ BUILTIN(F_FrustumTestSphere) {
 
 // ---- Lights --------------------------------------------------------------------------------------------
 
-void ReportLightIndex() { Code_Error_Report("Light index out of range - must be between 0 and 7 (inclusive)", false); }
+void ReportLightIndex() { Code_ReportError("Light index out of range - must be between 0 and 7 (inclusive)"); }
 
 BUILTIN(F_LightDefineAmbient) {
   const BuiltinArgs a(argc, args);
@@ -376,8 +377,8 @@ BUILTIN(F_ModelFloor) { AddModelCommand(MODEL_FLOOR, BuiltinArgs(argc, args), 8)
 
 BUILTIN(F_EnableAlphaBlend) {
   const BuiltinArgs a(argc, args);
-  if (argc != 1) return Code_Error_Report("Illegal argument count", false);
-  if (!a.IsReal(0)) return Code_Error_Report("Illegal argument type: true/false expected", false);
+  if (argc != 1) return Code_ReportError("Illegal argument count");
+  if (!a.IsReal(0)) return Code_ReportError("Illegal argument type: true/false expected");
   RenderStateCache::SetRenderState(12, static_cast<uint32_t>(a.Raw(0).Trunc()));
   CodeValue_SetReal(result, 0.0);
 }

@@ -73,12 +73,12 @@ BUILTIN(F_DrawClearAlpha) {
 // Count and kind checks of the checked built-ins; false (after the report) when they fail.
 bool CheckedReals(const BuiltinArgs& a, int32_t expected, const char* countError, const char* typeError) {
   if (a.Count() != expected) {
-    VM_RuntimeError("%s", countError);
+    Code_ReportError("%s", countError);
     return false;
   }
   for (int32_t i = 0; i < a.Count(); ++i) {
     if (a.Kind(i) != VALUE_REAL) {
-      VM_RuntimeError("%s", typeError);
+      Code_ReportError("%s", typeError);
       return false;
     }
   }

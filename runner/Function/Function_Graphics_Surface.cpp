@@ -16,7 +16,7 @@ constexpr const char* kNoSurface = "Trying to use non-existing surface.";
 // The surface an argument names, reporting an unknown one.
 bool Known(int32_t id) {
   if (Surface_Exists(id)) return true;
-  VM_RuntimeError("%s", kNoSurface);
+  Code_ReportError("%s", kNoSurface);
   return false;
 }
 
@@ -33,7 +33,7 @@ BUILTIN(F_SurfaceCreate) {
   const BuiltinArgs a(argc, args);
   const BuiltinNumber width = a.Raw(0), height = a.Raw(1);
   if (width.Real() <= 0.0 || height.Real() <= 0.0) {
-    VM_RuntimeError("Invalid surface dimensions");
+    Code_ReportError("Invalid surface dimensions");
     return;
   }
   CodeValue_SetReal(result, Surface_Create(width.Round(), height.Round(), -1));
@@ -41,29 +41,29 @@ BUILTIN(F_SurfaceCreate) {
 
 BUILTIN(F_SurfaceCreateExt) {
   CodeValue_SetReal(result, -1.0);
-  VM_RuntimeError("surface_create_ext() not supported");
+  Code_ReportError("surface_create_ext() not supported");
 }
 
 BUILTIN(F_SurfaceResize) {
   const BuiltinArgs a(argc, args);
   if (argc != 3) {
-    VM_RuntimeError("Invalid argument count");
+    Code_ReportError("Invalid argument count");
     return;
   }
   for (int32_t i = 0; i < 3; ++i) {
     if (!a.IsReal(i)) {
-      VM_RuntimeError("Invalid arguments");
+      Code_ReportError("Invalid arguments");
       return;
     }
   }
   const double width = a.Raw(1).Real(), height = a.Raw(2).Real();
   if (width <= 0.0 || height <= 0.0 || width > 8192.0 || height > 8192.0) {
-    VM_RuntimeError("Invalid surface dimensions");
+    Code_ReportError("Invalid surface dimensions");
     return;
   }
   const int32_t id = a.Raw(0).Trunc();
   if (id != Graphics_AppSurface().id && !Surface_Exists(id)) {
-    VM_RuntimeError("Surface does not exist");
+    Code_ReportError("Surface does not exist");
     return;
   }
   if (GraphicsSurface_RequestResize(id, a.Raw(1).Trunc(), a.Raw(2).Trunc())) CodeValue_SetReal(result, 1.0);
@@ -186,7 +186,7 @@ BUILTIN(F_DrawSurfaceTiledExt) {
 const char* SaveName(const BuiltinArgs& a) {
   const char* name = a.TextOrNull(1);
   if (name == nullptr || name[0] == '\0') {
-    VM_RuntimeError("Trying to save surface to empty image file name.");
+    Code_ReportError("Trying to save surface to empty image file name.");
     return nullptr;
   }
   return name;
@@ -232,7 +232,7 @@ BUILTIN(F_SurfaceCopy) {
   const BuiltinArgs a(argc, args);
   const int32_t destination = a.Raw(0).Round(), source = a.Raw(3).Round();
   if (!Surface_Exists(destination) || !Surface_Exists(source)) {
-    VM_RuntimeError("%s", kNoSurface);
+    Code_ReportError("%s", kNoSurface);
     return;
   }
   Surface_Copy(Surface_GetTexture(destination), a.Raw(1).Round(), a.Raw(2).Round(), Surface_GetTexture(source), 0, 0,
@@ -243,7 +243,7 @@ BUILTIN(F_SurfaceCopyPart) {
   const BuiltinArgs a(argc, args);
   const int32_t destination = a.Raw(0).Round(), source = a.Raw(3).Round();
   if (!Surface_Exists(destination) || !Surface_Exists(source)) {
-    VM_RuntimeError("%s", kNoSurface);
+    Code_ReportError("%s", kNoSurface);
     return;
   }
   Surface_Copy(Surface_GetTexture(destination), a.Raw(1).Round(), a.Raw(2).Round(), Surface_GetTexture(source),

@@ -19,7 +19,7 @@ BUILTIN(F_BackgroundGetTexture) {
   const BuiltinArgs a(argc, args);
   const int32_t background = a.Raw(0).Floor();
   if (!Background_Exists(background)) {
-    VM_RuntimeError("Trying to get texture from non-existing background.");
+    Code_ReportError("Trying to get texture from non-existing background.");
     return;
   }
   Function_SetTextureHandle(result, GraphicsTexturePage_HandleOf(Scene_BackgroundImage(background).entry));
@@ -29,7 +29,7 @@ BUILTIN(F_FontGetTexture) {
   const BuiltinArgs a(argc, args);
   const int32_t font = a.Raw(0).Floor();
   if (!Font_Exists(font)) {
-    VM_RuntimeError("trying to get texture from non-existing font");
+    Code_ReportError("trying to get texture from non-existing font");
     return;
   }
   Function_SetTextureHandle(result, GraphicsTexturePage_HandleOf(Scene_FontEntry(font)));

@@ -26,7 +26,7 @@ bool AllReal(const BuiltinArgs& a) {
   return true;
 }
 
-void Warn(const std::string& text) { Code_Error_Report(text.c_str(), false); }
+void Warn(const std::string& text) { Code_ReportError("%s", text.c_str()); }
 void Fatal(const std::string& text) { Code_Error_Report(text.c_str(), true); }
 
 // ---- Formats ----

@@ -9,7 +9,7 @@ namespace {
 
 bool IapCountIs(int32_t argc, int32_t expected) {
   if (argc == expected) return true;
-  VM_RuntimeError("Illegal argument count");
+  Code_ReportError("Illegal argument count");
   return false;
 }
 
@@ -31,7 +31,7 @@ static BUILTIN(F_IapAcquire) {
   const BuiltinArgs a(argc, args);
   if (!IapCountIs(argc, 2)) return;
   if (!a.IsString(0)) {
-    VM_RuntimeError("Illegal argument to iap_acquire() - product_id must be a string");
+    Code_ReportError("Illegal argument to iap_acquire() - product_id must be a string");
     return;
   }
   const BuiltinText payload = a.AnyAsText(1);
@@ -41,7 +41,7 @@ static BUILTIN(F_IapConsume) {
   const BuiltinArgs a(argc, args);
   if (!IapCountIs(argc, 1)) return;
   if (!a.IsString(0)) {
-    VM_RuntimeError("Illegal argument to iap_consume() - product_id must be a string");
+    Code_ReportError("Illegal argument to iap_consume() - product_id must be a string");
     return;
   }
   CodeValue_SetReal(result, 0);
@@ -55,7 +55,7 @@ static BUILTIN(F_IapIsPurchased) {
 static BUILTIN(F_IapEnumerateProducts) {
   const BuiltinArgs a(argc, args);
   if (!IapCountIs(argc, 1)) return;
-  if (!IAP_EnumerateProducts(a.Number(0).Trunc())) VM_RuntimeError("Data structure with index does not exist.");
+  if (!IAP_EnumerateProducts(a.Number(0).Trunc())) Code_ReportError("Data structure with index does not exist.");
 }
 static BUILTIN(F_IapRestoreAll) { IAP_RestoreAll(); }
 static BUILTIN(F_IapProductDetails) {

@@ -116,13 +116,13 @@ namespace {
 bool VirtualKeyHandle(const BuiltinArgs& a, int32_t* handle) {
   if (!Function_ShellCountIs(a, 1)) return false;
   if (a.Kind(0) != VALUE_REAL) {
-    VM_RuntimeError("Illegal argument");
+    Code_ReportError("Illegal argument");
     return false;
   }
   *handle = a.Raw(0).Trunc();
   return true;
 }
-void BadHandle() { VM_RuntimeError("Illegal virtual key handle"); }
+void BadHandle() { Code_ReportError("Illegal virtual key handle"); }
 
 }  // namespace
 

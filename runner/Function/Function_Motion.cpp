@@ -13,6 +13,7 @@
 #include "runner/Function/Function_Builtin.h"
 #include "runner/Function/Function_Motion.h"
 #include "runner/Function/Function_Registrars.h"
+#include "runner/Function/Function_Resource.h"
 #include "runner/Graphics/Graphics_Draw.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/Instance_Placement.h"
@@ -86,7 +87,7 @@ BUILTIN(F_LinearStepObject) {
   Function_ReturnBool(
       result,
       self != nullptr && Motion_LinearStep(self, a.Checked(0).Single(), a.Checked(1).Single(), a.Checked(2).Single(),
-                                           InstanceCommand_ResolveSet(a.Checked(3).Round(), self, other), false));
+                                           InstanceCommand_ResolveSet(a.Checked(3).Round(), self, other), true));
 }
 BUILTIN(F_PotentialStep) {
   const BuiltinArgs a(argc, args);
@@ -99,42 +100,49 @@ BUILTIN(F_PotentialStepObject) {
   Function_ReturnBool(
       result,
       self != nullptr && Motion_PotentialStep(self, a.Checked(0).Single(), a.Checked(1).Single(), a.Checked(2).Single(),
-                                              InstanceCommand_ResolveSet(a.Checked(3).Round(), self, other), false));
+                                              InstanceCommand_ResolveSet(a.Checked(3).Round(), self, other), true));
 }
 BUILTIN(F_PotentialSettings) {
   const BuiltinArgs a(argc, args);
   Motion_PotentialSettings(a.Checked(0).Single(), a.Checked(1).Single(), a.Checked(2).Single(),
                            a.Checked(3).FlagFromHalf());
 }
+// The path rows check the path first; a missing one leaves the result as the call prepared it.
 BUILTIN(F_LinearPath) {
   const BuiltinArgs a(argc, args);
-  Function_ReturnBool(
-      result, self != nullptr &&
-                  Motion_LinearPath(self, Path_Get(a.Checked(0).Round()), a.Checked(1).Single(), a.Checked(2).Single(),
-                                    a.Checked(3).Single(), COLLISION_SET_ALL, a.Checked(4).FlagFromHalf()));
+  CPath* path = Function_PathToFill(a, 0);
+  if (path == nullptr) return;
+  Function_ReturnBool(result, self != nullptr && Motion_LinearPath(self, path, a.Checked(1).Single(),
+                                                                   a.Checked(2).Single(), a.Checked(3).Single(),
+                                                                   COLLISION_SET_ALL, a.Checked(4).FlagFromHalf()));
 }
 BUILTIN(F_LinearPathObject) {
   const BuiltinArgs a(argc, args);
+  CPath* path = Function_PathToFill(a, 0);
+  if (path == nullptr) return;
   Function_ReturnBool(
-      result,
-      self != nullptr && Motion_LinearPath(self, Path_Get(a.Checked(0).Round()), a.Checked(1).Single(),
-                                           a.Checked(2).Single(), a.Checked(3).Single(),
-                                           InstanceCommand_ResolveSet(a.Checked(4).Round(), self, other), false));
+      result, self != nullptr &&
+                  Motion_LinearPath(self, path, a.Checked(1).Single(), a.Checked(2).Single(), a.Checked(3).Single(),
+                                    InstanceCommand_ResolveSet(a.Checked(4).Round(), self, other), true));
 }
 BUILTIN(F_PotentialPath) {
   const BuiltinArgs a(argc, args);
-  Function_ReturnBool(result, self != nullptr && Motion_PotentialPath(self, Path_Get(a.Checked(0).Round()),
-                                                                      a.Checked(1).Single(), a.Checked(2).Single(),
-                                                                      a.Checked(3).Single(), a.Checked(4).Single(),
-                                                                      COLLISION_SET_ALL, a.Checked(5).FlagFromHalf()));
+  CPath* path = Function_PathToFill(a, 0);
+  if (path == nullptr) return;
+  Function_ReturnBool(
+      result, self != nullptr &&
+                  Motion_PotentialPath(self, path, a.Checked(1).Single(), a.Checked(2).Single(), a.Checked(3).Single(),
+                                       a.Checked(4).Single(), COLLISION_SET_ALL, a.Checked(5).FlagFromHalf()));
 }
 BUILTIN(F_PotentialPathObject) {
   const BuiltinArgs a(argc, args);
+  CPath* path = Function_PathToFill(a, 0);
+  if (path == nullptr) return;
   Function_ReturnBool(
       result,
-      self != nullptr && Motion_PotentialPath(self, Path_Get(a.Checked(0).Round()), a.Checked(1).Single(),
-                                              a.Checked(2).Single(), a.Checked(3).Single(), a.Checked(4).Single(),
-                                              InstanceCommand_ResolveSet(a.Checked(5).Round(), self, other), false));
+      self != nullptr && Motion_PotentialPath(self, path, a.Checked(1).Single(), a.Checked(2).Single(),
+                                              a.Checked(3).Single(), a.Checked(4).Single(),
+                                              InstanceCommand_ResolveSet(a.Checked(5).Round(), self, other), true));
 }
 
 // ---- Grids -------------------------------------------------------------------------------------------

@@ -5,7 +5,7 @@
 
 #include "runner/Buffer/Buffer.h"
 #include "runner/Code/Code_Buffer.h"
-#include "runner/Code/Code_Error.h"
+#include "runner/Code/Code_RuntimeError.h"
 #include "runner/Code/Code_Value.h"
 #include "runner/Function/Function_Builtin.h"
 #include "runner/Function/Function_Registrars.h"
@@ -17,12 +17,12 @@ namespace {
 bool NetworkValid(const BuiltinArgs& a, const char* kinds) {
   const auto count = static_cast<int32_t>(std::char_traits<char>::length(kinds));
   if (a.Count() != count) {
-    Code_Error_Report("Illegal argument count", false);
+    Code_ReportError("Illegal argument count");
     return false;
   }
   for (int32_t i = 0; i < count; ++i) {
     if ((kinds[i] == 'r' && !a.IsReal(i)) || (kinds[i] == 's' && !a.IsString(i))) {
-      Code_Error_Report("Illegal argument type", false);
+      Code_ReportError("Illegal argument type");
       return false;
     }
   }
@@ -90,7 +90,7 @@ BUILTIN(F_NetworkSendBroadcast) {
   if (!NetworkValid(a, "rrrr")) return;
   int32_t size = 0;
   const uint8_t* bytes = NetworkBytes(a, 2, 3, &size);
-  if (bytes == nullptr) return Code_Error_Report("Illegal Buffer ID", false);
+  if (bytes == nullptr) return Code_ReportError("Illegal Buffer ID");
   CodeValue_SetReal(result, Network_SendBroadcast(Int(a, 0), Int(a, 1), bytes, size));
 }
 
@@ -117,7 +117,7 @@ BUILTIN(F_NetworkReceivePacket) {
   const BuiltinArgs a(argc, args);
   CodeValue_SetReal(result, 0.0);
   if (!NetworkValid(a, "rrr")) return;
-  if (Buffer_GetByIndex(Int(a, 1)) == nullptr) Code_Error_Report("Illegal Buffer ID", false);
+  if (Buffer_GetByIndex(Int(a, 1)) == nullptr) Code_ReportError("Illegal Buffer ID");
 }
 
 BUILTIN(F_NetworkDestroy) {

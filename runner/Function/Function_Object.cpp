@@ -26,8 +26,8 @@ static BUILTIN(F_ObjectSetDepth) {
 static BUILTIN(F_ObjectSetParent) {
   const BuiltinArgs a(argc, args);
   switch (Object_SetParent(a.Raw(0).Trunc(), a.Raw(1).Trunc())) {
-    case ObjectParentChange::MissingParent: return VM_RuntimeError("Setting a non-existing parent.");
-    case ObjectParentChange::Cycle: return VM_RuntimeError("Creating a cycle in the parent relation.");
+    case ObjectParentChange::MissingParent: return Code_ReportError("Setting a non-existing parent.");
+    case ObjectParentChange::Cycle: return Code_ReportError("Creating a cycle in the parent relation.");
     default: return;
   }
 }
@@ -38,7 +38,7 @@ static BUILTIN(F_ObjectIsAncestor) {
 static BUILTIN(F_ObjectAdd) { CodeValue_SetReal(result, Object_AddNew()); }
 static BUILTIN(F_ObjectDelete) {
   const bool deleted = Object_Delete(Function_ResourceIndex(BuiltinArgs(argc, args), 0));
-  if (!deleted) VM_RuntimeError("Trying to delete non-existing object.");
+  if (!deleted) Code_ReportError("Trying to delete non-existing object.");
   CodeValue_SetReal(result, deleted ? 1.0 : 0.0);
 }
 static BUILTIN(F_ObjectEventClear) {

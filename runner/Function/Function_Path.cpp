@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <iterator>
 
-#include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_RuntimeError.h"
 #include "runner/Code/Code_Value.h"
 #include "runner/Function/Function_Bindings.h"
@@ -34,7 +33,7 @@ static BUILTIN(F_DrawPath) {
   const int32_t index = a.Raw(0).Round();
   const CPath* path = Path_Exists(index) ? Path_Get(index) : nullptr;
   if (path == nullptr) {
-    VM_RuntimeError("Trying to drawn non-existing path.");
+    Code_ReportError("Trying to drawn non-existing path.");
     return;
   }
   Path_Draw(path, a.Raw(1).Single(), a.Raw(2).Single(), a.Raw(3).FlagFromHalf());
@@ -55,14 +54,15 @@ static BUILTIN(F_PathStart) {
 static BUILTIN(F_PathEnd) {
   if (self != nullptr) Path_Start(self, -1, 0.0f, 1.0f, 0.0f, false, 0);
 }
+CPath* Function_PathToFill(const BuiltinArgs& a, int32_t i) {
+  CPath* path = Path_Get(a.Checked(i).Round());
+  if (path == nullptr) Code_ReportError("Trying to assign to a non-existing path.");
+  return path;
+}
 static BUILTIN(F_GridPath) {
   const BuiltinArgs a(argc, args);
-  CPath* path = Path_Get(a.Checked(1).Round());
-  if (path == nullptr) {
-    Code_Error_Report("Trying to assign to a non-existing path.", false);
-    Function_ReturnBool(result, false);
-    return;
-  }
+  CPath* path = Function_PathToFill(a, 1);
+  if (path == nullptr) return;
   Function_ReturnBool(result, MotionGrid_Path(a.Checked(0).Round(), path, a.Checked(2).Real(), a.Checked(3).Real(),
                                               a.Checked(4).Real(), a.Checked(5).Real(), a.Checked(6).FlagFromHalf()));
 }
@@ -90,7 +90,7 @@ static BUILTIN(F_PathSetPrecision) {
 static BUILTIN(F_PathAdd) { CodeValue_SetReal(result, Path_Add()); }
 static BUILTIN(F_PathDuplicate) {
   const int32_t copy = Path_Duplicate(Function_ResourceIndex(BuiltinArgs(argc, args), 0));
-  if (copy < 0) VM_RuntimeError("Trying to duplicate non-existing path.");
+  if (copy < 0) Code_ReportError("Trying to duplicate non-existing path.");
   CodeValue_SetReal(result, copy);
 }
 static BUILTIN(F_PathAssign) {
@@ -99,20 +99,20 @@ static BUILTIN(F_PathAssign) {
   if (to == from && Path_Exists(to)) {
     Path_Assign(to, from);  // reports the self-assignment itself
   } else if (!Path_Assign(to, from)) {
-    VM_RuntimeError("Error assigning a path.");
+    Code_ReportError("Error assigning a path.");
   }
 }
 static BUILTIN(F_PathAppend) {
   const BuiltinArgs a(argc, args);
   CPath* to = Path_Get(Function_ResourceIndex(a, 0));
   const CPath* from = Path_Get(Function_ResourceIndex(a, 1));
-  if (to == nullptr) return VM_RuntimeError("Appending to non-existing path.");
-  if (from == nullptr) return VM_RuntimeError("Appending a non-existing path.");
+  if (to == nullptr) return Code_ReportError("Appending to non-existing path.");
+  if (from == nullptr) return Code_ReportError("Appending a non-existing path.");
   to->Append(from);
 }
 static BUILTIN(F_PathDelete) {
   const bool deleted = Path_Delete(Function_ResourceIndex(BuiltinArgs(argc, args), 0));
-  if (!deleted) VM_RuntimeError("Trying to delete non-existing path.");
+  if (!deleted) Code_ReportError("Trying to delete non-existing path.");
   CodeValue_SetReal(result, deleted ? 1.0 : 0.0);
 }
 static BUILTIN(F_PathAddPoint) {

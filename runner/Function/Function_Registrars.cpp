@@ -4,6 +4,7 @@
 
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Function.h"
+#include "runner/Code/Code_RuntimeError.h"
 #include "runner/Core/Core_Console.h"
 #include "runner/Function/Function_Builtin.h"
 
@@ -65,5 +66,5 @@ void Function_ReportOutOfMemory(TRoutine function) {
   // Put together without the heap: there may be none left.
   char message[128];
   std::snprintf(message, sizeof message, "%s: Out of memory", name);
-  Code_Error_Report(message, false);
+  Code_ReportError("%s", message);
 }

@@ -85,7 +85,7 @@ BUILTIN(F_SoundReplace) {
   const BuiltinArgs a(argc, args);
   const int32_t sound = Function_ResourceIndex(a, 0);
   CodeValue_SetReal(result, 0.0);
-  if (!Resource_SoundExists(sound)) return VM_RuntimeError("Trying to replace non-existing sound.");
+  if (!Resource_SoundExists(sound)) return Code_ReportError("Trying to replace non-existing sound.");
   const BuiltinText file = a.AnyAsText(1);
   CodeValue_SetReal(result,
                     Resource_SoundReplace(sound, file.get(), a.Raw(2).Round(), a.Raw(3).FlagFromHalf()) ? 1.0 : 0.0);
@@ -94,7 +94,7 @@ BUILTIN(F_SoundDelete) {
   if (Resource_AudioEngineInUse()) return;
   const int32_t sound = Function_ResourceIndex(BuiltinArgs(argc, args), 0);
   const bool deleted = Resource_SoundDelete(sound);
-  if (!deleted) VM_RuntimeError("Trying to delete non-existing sound.");
+  if (!deleted) Code_ReportError("Trying to delete non-existing sound.");
   CodeValue_SetReal(result, deleted ? 1.0 : 0.0);
 }
 
@@ -382,7 +382,7 @@ CRoom* Function_RoomArg(const BuiltinArgs& a) { return Room_Get(Function_Resourc
 // The background is checked before the room.
 int32_t Function_AddTileDef(const BuiltinArgs& a, float xscale, float yscale, uint32_t colour) {
   if (!Background_Exists(a.Raw(1).Round())) {
-    VM_RuntimeError("Background does not exist.");
+    Code_ReportError("Background does not exist.");
     return -1;
   }
   CRoom* r = Function_RoomArg(a);

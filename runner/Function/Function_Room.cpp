@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_RuntimeError.h"
 #include "runner/Code/Code_Value.h"
 #include "runner/Function/Function_Action.h"
@@ -95,7 +94,7 @@ static BUILTIN(F_InstanceCreate) {
   const BuiltinArgs a(argc, args);
   CodeValue_SetReal(result, -1.0);
   if (a.IsString(0) || a.IsString(1) || a.IsString(2)) {
-    Code_Error_Report("instance_create( ) error: Illegal type", false);
+    Code_ReportError("instance_create( ) error: Illegal type");
     return;
   }
   const CInstance* made = Command_InstanceCreate(a.Checked(2).Trunc(), a.Checked(0).Single(), a.Checked(1).Single());
@@ -256,13 +255,13 @@ static BUILTIN(F_RoomAdd) { CodeValue_SetReal(result, Room_Add()); }
 static BUILTIN(F_RoomDuplicate) {
   const int32_t copy = Room_Duplicate(Function_ResourceIndex(BuiltinArgs(argc, args), 0));
   // -1, not 0, after a refusal: 0 names another room.
-  if (copy < 0) VM_RuntimeError("Trying to duplicate non-existing room.");
+  if (copy < 0) Code_ReportError("Trying to duplicate non-existing room.");
   CodeValue_SetReal(result, copy);
 }
 static BUILTIN(F_RoomAssign) {
   const BuiltinArgs a(argc, args);
   if (!Room_Assign(Function_ResourceIndex(a, 0), Function_ResourceIndex(a, 1)))
-    VM_RuntimeError("Error assigning a room.");
+    Code_ReportError("Error assigning a room.");
 }
 // Room and object indices are truncated; x and y are reals.
 static BUILTIN(F_RoomInstanceAdd) {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "runner/Background/Background_Main.h"
-#include "runner/Code/Code_Error.h"
+#include "runner/Code/Code_RuntimeError.h"
 #include "runner/Code/Code_Value.h"
 #include "runner/Function/Function_Builtin.h"
 #include "runner/Function/Function_Graphics.h"
@@ -16,7 +16,7 @@ STile* FindTile(int32_t id) {
   CRoom* room = Room_Current();
   const int32_t index = room != nullptr ? room->FindTile(id) : -1;
   if (index < 0) {
-    Code_Error_Report("Tile does not exist.", false);
+    Code_ReportError("Tile does not exist.");
     return nullptr;
   }
   return &room->tiles[static_cast<size_t>(index)];
@@ -143,7 +143,7 @@ BUILTIN(F_TileGetCount) { CodeValue_SetReal(result, TileCount()); }
 BUILTIN(F_TileGetId) {
   const BuiltinArgs a(argc, args);
   if (argc != 1 || !a.IsReal(0)) {
-    Code_Error_Report("Incorrect argument type", false);
+    Code_ReportError("Incorrect argument type");
     return;
   }
   const int32_t index = a.Raw(0).Trunc();
@@ -154,7 +154,7 @@ BUILTIN(F_TileGetId) {
 BUILTIN(F_TileGetIds) {
   if (TileCount() == 0) return;
   if (argc != 0) {
-    Code_Error_Report("Incorrect argument count", false);
+    Code_ReportError("Incorrect argument count");
     return;
   }
   ReturnIds(result, Room_Current()->TileIds());
@@ -164,7 +164,7 @@ BUILTIN(F_TileGetIdsAtDepth) {
   const BuiltinArgs a(argc, args);
   if (TileCount() == 0) return;
   if (argc != 1 || !a.IsReal(0)) {
-    Code_Error_Report("Incorrect arguments", false);
+    Code_ReportError("Incorrect arguments");
     return;
   }
   std::vector<int32_t> ids = Room_Current()->TileIdsAtDepth(a.Raw(0).Single());
@@ -177,7 +177,7 @@ BUILTIN(F_TileAdd) {
   CodeValue_SetReal(result, -1.0);
   const int32_t background = a.Raw(0).Round();
   if (!Background_Exists(background)) {
-    Code_Error_Report("Background does not exist.", false);
+    Code_ReportError("Background does not exist.");
     return;
   }
   CRoom* room = Room_Current();

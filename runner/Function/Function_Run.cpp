@@ -100,10 +100,10 @@ static BUILTIN(F_SpriteReplace) {
   const BuiltinArgs a(argc, args);
   CodeValue_SetReal(result, 0.0);
   const int32_t sprite = a.Raw(0).Round();
-  if (!Sprite_Exists(sprite)) return VM_RuntimeError("Trying to replace non-existing sprite.");
-  if (argc != 7 && argc != 9) return VM_RuntimeError("sprite_replace: illegal argument count");
+  if (!Sprite_Exists(sprite)) return Code_ReportError("Trying to replace non-existing sprite.");
+  if (argc != 7 && argc != 9) return Code_ReportError("sprite_replace: illegal argument count");
   for (int32_t i = 0; i < argc; ++i) {
-    if (i == 1 ? !a.IsString(i) : !a.IsReal(i)) return VM_RuntimeError("sprite_replace: illegal argument type");
+    if (i == 1 ? !a.IsString(i) : !a.IsReal(i)) return Code_ReportError("sprite_replace: illegal argument type");
   }
   SSpriteLoadOptions o;
   o.frames = a.Raw(2).Round();
@@ -141,7 +141,7 @@ static BUILTIN(F_BackgroundReplace) {
   const BuiltinArgs a(argc, args);
   CodeValue_SetReal(result, 0.0);
   const int32_t background = a.Raw(0).Round();
-  if (!Background_Exists(background)) return VM_RuntimeError("Trying to replace non-existing background.");
+  if (!Background_Exists(background)) return Code_ReportError("Trying to replace non-existing background.");
   const bool preload = argc >= 5 ? a.Raw(4).FlagAboveHalf() : true;
   SBackgroundLoadOptions o;
   o.removeBackground = a.Raw(2).FlagFromHalf();

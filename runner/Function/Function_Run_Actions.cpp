@@ -134,6 +134,18 @@ static BUILTIN(F_ActionReplaceSprite) {
   const BuiltinArgs a(argc, args);
   RunAction_ReplaceSprite(a.Raw(0).Round(), a.TextOrNull(1), a.Raw(2).Round());
 }
+static BUILTIN(F_ActionReplaceSound) {
+  const BuiltinArgs a(argc, args);
+  RunAction_ReplaceSound(a.Raw(0).Round(), a.TextOrNull(1));
+}
+static BUILTIN(F_ActionSound) {
+  const BuiltinArgs a(argc, args);
+  RunAction_PlaySound(a.Raw(0).Round(), a.Raw(1).FlagFromHalf());
+}
+static BUILTIN(F_ActionEndSound) { RunAction_EndSound(BuiltinArgs(argc, args).Raw(0).Round()); }
+static BUILTIN(F_ActionIfSound) {
+  Function_ReturnBool(result, RunAction_IfSound(BuiltinArgs(argc, args).Raw(0).Round()));
+}
 static BUILTIN(F_ActionReplaceBackground) {
   const BuiltinArgs a(argc, args);
   RunAction_ReplaceBackground(a.Raw(0).Round(), a.TextOrNull(1));
@@ -249,9 +261,9 @@ constexpr SBuiltinEntry kRunActionsBindings[] = {
     {"action_create_object_motion", F_ActionCreateObjectMotion, 5},
     {"action_create_object_random", F_ActionCreateObjectRandom, 6},
     {"action_sprite_transform", F_ActionSpriteTransform, 4},
-    {"action_sound", F_ActionNothing, 2},
-    {"action_end_sound", F_ActionNothing, 1},
-    {"action_if_sound", F_ActionAnswerNo, 1},
+    {"action_sound", F_ActionSound, 2},
+    {"action_end_sound", F_ActionEndSound, 1},
+    {"action_if_sound", F_ActionIfSound, 1},
     {"action_set_alarm", F_ActionSetAlarm, 2},
     {"action_sleep", F_ActionSleep, 2},
     {"action_set_timeline_position", F_ActionSetTimelinePosition, 1},
@@ -261,7 +273,7 @@ constexpr SBuiltinEntry kRunActionsBindings[] = {
     {"action_save_game", F_ActionSaveGame, 1},
     {"action_load_game", F_ActionLoadGame, 1},
     {"action_replace_sprite", F_ActionReplaceSprite, 3},
-    {"action_replace_sound", F_ActionNothing, 2},
+    {"action_replace_sound", F_ActionReplaceSound, 2},
     {"action_replace_background", F_ActionReplaceBackground, 2},
     {"action_if", F_ActionIf, 1},
     {"action_if_question", F_ActionIfQuestion, 1},

@@ -5,6 +5,7 @@
 
 #include "runner/Base/Base_Numeric.h"
 #include "runner/Code/Code_Error.h"
+#include "runner/Code/Code_RuntimeError.h"
 #include "runner/Code/Code_Value.h"
 #include "runner/Core/Core_Host.h"
 #include "runner/Function/Function_Bindings.h"
@@ -26,18 +27,18 @@ std::string TextOf(const BuiltinArgs& a, int32_t i) {
 
 void ShowVideo(const BuiltinArgs& a) {
   if (!Splash_ShowVideo(a.TextOrNull(0), InteractionFlag(a, 1))) {
-    Code_Error_Report("Video file not found (or name too long).", false);
+    Code_ReportError("Video file not found (or name too long).");
   }
   IO_Clear();
 }
 void ShowImage(const BuiltinArgs& a, int32_t delayArg) {
   if (!Splash_ShowImage(a.TextOrNull(0), a.Checked(delayArg).Round())) {
-    Code_Error_Report("Image file not found.", false);
+    Code_ReportError("Image file not found.");
   }
   IO_Clear();
 }
 void ShowText(const BuiltinArgs& a, int32_t delayArg) {
-  if (!Splash_ShowText(a.TextOrNull(0), a.Checked(delayArg).Round())) Code_Error_Report("Text file not found.", false);
+  if (!Splash_ShowText(a.TextOrNull(0), a.Checked(delayArg).Round())) Code_ReportError("Text file not found.");
   IO_Clear();
 }
 void SetFullFlags(const BuiltinArgs& a) {
@@ -116,7 +117,7 @@ static BUILTIN(F_ShowVideo) {
   const BuiltinArgs a(argc, args);
   SetFullFlags(a);
   if (!Splash_ShowVideo(a.TextOrNull(0), InteractionFlag(a, 2))) {
-    Code_Error_Report("Video file not found (or name too long).", false);
+    Code_ReportError("Video file not found (or name too long).");
   }
   IO_Clear();
 }

@@ -22,11 +22,11 @@
 static BUILTIN(F_DrawEnableDrawEvent) {
   const BuiltinArgs a(argc, args);
   if (argc != 1) {
-    VM_RuntimeError("Illegal argument count");
+    Code_ReportError("Illegal argument count");
     return;
   }
   if (a.Kind(0) != VALUE_REAL) {
-    VM_RuntimeError("Illegal argument type");
+    Code_ReportError("Illegal argument type");
     return;
   }
   Scene_State().drawEventEnabled = a.Raw(0).FlagFromHalf();
@@ -49,11 +49,11 @@ static BUILTIN(F_SpriteGetUVs) {
   const BuiltinArgs a(argc, args);
   const int32_t sprite = a.Raw(0).Floor();
   if (!Sprite_Exists(sprite)) {
-    VM_RuntimeError("Trying to get texture from non-existing sprite.");
+    Code_ReportError("Trying to get texture from non-existing sprite.");
     return;
   }
   if (Scene_SpriteKind(sprite) != SPRITE_KIND_BITMAP) {
-    VM_RuntimeError("sprite_get_uvs: not supported for vector sprites");
+    Code_ReportError("sprite_get_uvs: not supported for vector sprites");
     return;
   }
   Function_ReturnUVs(result, Scene_SpriteImage(sprite, Scene_SubImage(a.Raw(1).FloorSingle(), self)).entry);
@@ -63,14 +63,14 @@ static BUILTIN(F_SpriteGetTexture) {
   const BuiltinArgs a(argc, args);
   const int32_t sprite = a.Raw(0).Round();
   if (!Sprite_Exists(sprite)) {
-    VM_RuntimeError("Trying to get texture from non-existing sprite.");
+    Code_ReportError("Trying to get texture from non-existing sprite.");
     return;
   }
   const int32_t kind = Scene_SpriteKind(sprite);
   if (kind != SPRITE_KIND_BITMAP) {
     CodeValue_SetReal(result, -1.0);
-    VM_RuntimeError(kind == SPRITE_KIND_SKELETON ? "sprite_get_texture: not supported for skeleton based sprites"
-                                                 : "sprite_get_texture: not supported for vector sprites");
+    Code_ReportError(kind == SPRITE_KIND_SKELETON ? "sprite_get_texture: not supported for skeleton based sprites"
+                                                  : "sprite_get_texture: not supported for vector sprites");
     return;
   }
   if (Scene_SpriteFrameCount(sprite) <= 0) {

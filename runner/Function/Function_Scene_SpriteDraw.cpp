@@ -5,7 +5,7 @@
 #include <string>
 
 #include "runner/Background/Background_Main.h"
-#include "runner/Code/Code_Error.h"
+#include "runner/Code/Code_RuntimeError.h"
 #include "runner/Code/Code_Value.h"
 #include "runner/Core/Core_Console.h"
 #include "runner/Core/Core_Profiler.h"
@@ -60,7 +60,7 @@ namespace {
 bool ResolveSprite(CInstance* self, const BuiltinArgs& a, int32_t* sprite, int32_t* frame) {
   *sprite = a.Raw(0).Trunc();
   if (!Sprite_Exists(*sprite)) {
-    Code_Error_Report("Trying to draw non-existing sprite.", false);
+    Code_ReportError("Trying to draw non-existing sprite.");
     return false;
   }
   *frame = Scene_SubImage(a.Raw(1).FloorSingle(), self);
@@ -71,11 +71,11 @@ bool ResolveSprite(CInstance* self, const BuiltinArgs& a, int32_t* sprite, int32
 bool RefuseKind(int32_t sprite, const char* name) {
   const int32_t kind = Scene_SpriteKind(sprite);
   if (kind == SPRITE_KIND_VECTOR) {
-    Code_Error_Report((std::string(name) + ": not supported for vector sprites").c_str(), false);
+    Code_ReportError("%s", (std::string(name) + ": not supported for vector sprites").c_str());
     return true;
   }
   if (kind == SPRITE_KIND_SKELETON) {
-    Code_Error_Report((std::string(name) + ": not supported for skeleton based sprites").c_str(), false);
+    Code_ReportError("%s", (std::string(name) + ": not supported for skeleton based sprites").c_str());
     return true;
   }
   return false;
@@ -85,7 +85,7 @@ bool RefuseKind(int32_t sprite, const char* name) {
 // rounded value.
 BUILTIN(F_DrawSelf) {
   if (self == nullptr || !Sprite_Exists(self->sprite_index)) {
-    Code_Error_Report("Trying to draw non-existing sprite.", false);
+    Code_ReportError("Trying to draw non-existing sprite.");
     return;
   }
   Skeleton_SetDrawingInstance(self);
@@ -120,7 +120,7 @@ BUILTIN(F_DrawSpritePos) {
   const BuiltinArgs a(argc, args);
   const int32_t sprite = a.Raw(0).Trunc();
   if (!Sprite_Exists(sprite)) {
-    Code_Error_Report("Trying to draw non-existing sprite.", false);
+    Code_ReportError("Trying to draw non-existing sprite.");
     return;
   }
   if (RefuseKind(sprite, "draw_sprite_pos")) return;
@@ -192,7 +192,7 @@ BUILTIN(F_DrawSpriteTiledExt) {
 bool ResolveBackground(const BuiltinArgs& a, SceneImage* image) {
   const int32_t background = a.Raw(0).Round();
   if (!Background_Exists(background)) {
-    Code_Error_Report("Trying to draw non-existing background.", false);
+    Code_ReportError("Trying to draw non-existing background.");
     return false;
   }
   *image = Scene_BackgroundImage(background);

@@ -50,7 +50,7 @@ static BUILTIN(F_ScriptGetText) {
 static BUILTIN(F_ScriptExecute) {
   const BuiltinArgs a(argc, args);
   const int32_t script = a.IsReal(0) ? a.Raw(0).Round() : -1;
-  if (!Script_Exists(script)) return VM_RuntimeError("Trying to execute non-existing script.");
+  if (!Script_Exists(script)) return Code_ReportError("Trying to execute non-existing script.");
   const int32_t count = std::min(argc, 16) - 1;
   SValue local = CodeValue_Undefined();
   Script_Perform(script, self, other, count, &local, args + 1);

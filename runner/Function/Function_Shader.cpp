@@ -2,7 +2,7 @@
 // texel sizes.
 #include <vector>
 
-#include "runner/Code/Code_Error.h"
+#include "runner/Code/Code_RuntimeError.h"
 #include "runner/Code/Code_Value.h"
 #include "runner/Function/Function_Builtin.h"
 #include "runner/Function/Function_Registrars.h"
@@ -13,7 +13,7 @@
 
 namespace {
 
-void Error(const char* text) { Code_Error_Report(text, false); }
+void Error(const char* text) { Code_ReportError("%s", text); }
 
 // Uploads go to the shader the script selected: the batch is drawn and a pending shader applied.
 void PrepareUpload() {

@@ -27,7 +27,7 @@ namespace {
 // Advertising slots are 0..4, compared unsigned.
 bool AdSlot(const BuiltinArgs& a, int32_t i) {
   if (static_cast<uint32_t>(a.Raw(i).Trunc()) <= 4u) return true;
-  VM_RuntimeError("Illegal advertising slot number");
+  Code_ReportError("Illegal advertising slot number");
   return false;
 }
 
@@ -68,7 +68,7 @@ BUILTIN(F_UrlOpenFirst) {
   const BuiltinArgs a(argc, args);
   CodeValue_SetReal(result, 0.0);
   if (a.Count() < 1) return (void)Function_ShellCountIs(a, 1);
-  if (a.Kind(0) != VALUE_STRING) return VM_RuntimeError("Illegal argument type");
+  if (a.Kind(0) != VALUE_STRING) return Code_ReportError("Illegal argument type");
   Shell_OpenUrl(a[0].str);
 }
 BUILTIN(F_UrlGetDomain) { CodeValue_SetString(result, "localhost"); }
@@ -163,7 +163,7 @@ BUILTIN(F_AnalyticsEventExt) {
   const BuiltinArgs a(argc, args);
   CodeValue_SetString(result, "");
   if (a.Count() < 1) return (void)Function_ShellCountIs(a, 1);
-  if (a.Kind(0) != VALUE_STRING) return VM_RuntimeError("Illegal argument type");
+  if (a.Kind(0) != VALUE_STRING) return Code_ReportError("Illegal argument type");
   for (int32_t pair = 0; pair < (a.Count() - 1) / 2; ++pair) {
     if (a.Kind(1 + 2 * pair) != VALUE_STRING || a.Kind(2 + 2 * pair) != VALUE_REAL) {
       return Code_Error_Show("malformed analytics parameter must be string, number pair", false);
@@ -205,7 +205,7 @@ BUILTIN(F_TileWideContent) {
     return DebugConsole.Output("%s", kPhoneUnsupported);
   }
   DebugConsole.Output("incorrect arguments to winphone_tile_wide_content( content, index )\n");
-  VM_RuntimeError(countOk ? "Illegal argument type" : "Illegal argument count");
+  Code_ReportError(countOk ? "Illegal argument type" : "Illegal argument count");
 }
 BUILTIN(F_TileCycleImages) {
   const BuiltinArgs a(argc, args);
@@ -215,7 +215,7 @@ BUILTIN(F_TileCycleImages) {
   }
   DebugConsole.Output(
       "incorrect arguments to winphone_tile_cycle_images( filename1, filename2, ... up to filename9 )\n");
-  VM_RuntimeError("Illegal argument count");
+  Code_ReportError("Illegal argument count");
 }
 
 // ---- Haptics, release mode, application surface, another game ----
@@ -553,13 +553,13 @@ void Function_ShellSetText(SValue* result, const std::string& text) { CodeValue_
 // The count and kind checks of the service rows; false (after the report) when they fail.
 bool Function_ShellCountIs(const BuiltinArgs& a, int32_t expected) {
   if (a.Count() == expected) return true;
-  VM_RuntimeError("Illegal argument count");
+  Code_ReportError("Illegal argument count");
   return false;
 }
 bool Function_ShellAllOfKind(const BuiltinArgs& a, int32_t kind) {
   for (int32_t i = 0; i < a.Count(); ++i) {
     if (a.Kind(i) != kind) {
-      VM_RuntimeError("Illegal argument type");
+      Code_ReportError("Illegal argument type");
       return false;
     }
   }

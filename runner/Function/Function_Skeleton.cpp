@@ -2,7 +2,7 @@
 // animation state, or to a skeleton sprite for the direct draws and the lists.
 #include <string>
 
-#include "runner/Code/Code_Error.h"
+#include "runner/Code/Code_RuntimeError.h"
 #include "runner/Code/Code_Value.h"
 #include "runner/Function/Function_Builtin.h"
 #include "runner/Function/Function_Graphics.h"
@@ -13,7 +13,7 @@ namespace {
 
 // Reports and answers false when the count or a kind is wrong.
 bool SkeletonCheck(bool ok, const char* message) {
-  if (!ok) Code_Error_Report(message, false);
+  if (!ok) Code_ReportError("%s", message);
   return ok;
 }
 

@@ -19,11 +19,11 @@ namespace {
 CSprite* SpriteToAddTo(int32_t sprite, const char* vectorMessage) {
   CSprite* s = Sprite_Get(sprite);
   if (s == nullptr) {
-    VM_RuntimeError("Trying to add to non-existing sprite.");
+    Code_ReportError("Trying to add to non-existing sprite.");
     return nullptr;
   }
   if (s->kind == SPRITE_VECTOR) {
-    VM_RuntimeError("%s", vectorMessage);
+    Code_ReportError("%s", vectorMessage);
     return nullptr;
   }
   return s;
@@ -33,15 +33,15 @@ CSprite* SpriteToAddTo(int32_t sprite, const char* vectorMessage) {
 bool CheckSave(int32_t sprite, const char* file, const char* vectorMessage) {
   const CSprite* s = Sprite_Get(sprite);
   if (s == nullptr) {
-    VM_RuntimeError("Trying to save non-existing sprite bitmap.");
+    Code_ReportError("Trying to save non-existing sprite bitmap.");
     return false;
   }
   if (file == nullptr || file[0] == '\0') {
-    VM_RuntimeError("Trying to save sprite bitmap to empty image file name.");
+    Code_ReportError("Trying to save sprite bitmap to empty image file name.");
     return false;
   }
   if (s->kind == SPRITE_VECTOR) {
-    VM_RuntimeError("%s", vectorMessage);
+    Code_ReportError("%s", vectorMessage);
     return false;
   }
   return true;
@@ -87,7 +87,7 @@ static BUILTIN(F_SpriteSetPrecise) {
   if (s == nullptr) return;
   const bool precise = a.Raw(1).FlagFromHalf();
   if (precise && s->kind == SPRITE_VECTOR && !s->hasMasks) {
-    VM_RuntimeError(
+    Code_ReportError(
         "sprite_set_precise: can't set precise collision on vector sprite with no collision masks generated");
     return;
   }
@@ -98,7 +98,7 @@ static BUILTIN(F_SpriteSetPrecise) {
 static BUILTIN(F_SpriteDelete) {
   const int32_t sprite = Function_ResourceIndex(BuiltinArgs(argc, args), 0);
   const bool deleted = Sprite_Delete(sprite);
-  if (!deleted) VM_RuntimeError("Trying to delete non-existing sprite.");
+  if (!deleted) Code_ReportError("Trying to delete non-existing sprite.");
   CodeValue_SetReal(result, deleted ? 1.0 : 0.0);
 }
 
@@ -107,19 +107,19 @@ static BUILTIN(F_SpriteAssign) {
   CSprite* to = Sprite_Get(Function_ResourceIndex(a, 0));
   const CSprite* from = Sprite_Get(Function_ResourceIndex(a, 1));
   CodeValue_SetReal(result, 0.0);
-  if (to == nullptr) return VM_RuntimeError("Cannot assign to non-existing sprite");
-  if (from == nullptr) return VM_RuntimeError("Cannot assign from non-existing sprite");
+  if (to == nullptr) return Code_ReportError("Cannot assign to non-existing sprite");
+  if (from == nullptr) return Code_ReportError("Cannot assign from non-existing sprite");
   if (to->kind == SPRITE_VECTOR)
-    return VM_RuntimeError("sprite_assign: not supported for vector sprites - destination sprite is a vector sprite");
+    return Code_ReportError("sprite_assign: not supported for vector sprites - destination sprite is a vector sprite");
   if (from->kind == SPRITE_VECTOR)
-    return VM_RuntimeError("sprite_assign: not supported for vector sprites - source sprite is a vector sprite");
+    return Code_ReportError("sprite_assign: not supported for vector sprites - source sprite is a vector sprite");
   if (to->kind == SPRITE_SKELETON)
-    return VM_RuntimeError(
+    return Code_ReportError(
         "sprite_assign: not supported for skeleton based sprites - destination sprite is a skeleton sprite");
   if (from->kind == SPRITE_SKELETON)
-    return VM_RuntimeError(
+    return Code_ReportError(
         "sprite_assign: not supported for skeleton based sprites - source sprite is a skeleton sprite");
-  if (!to->Assign(*from)) VM_RuntimeError("Error assigning a sprite.");
+  if (!to->Assign(*from)) Code_ReportError("Error assigning a sprite.");
 }
 
 static BUILTIN(F_SpriteSetAlphaFromSprite) {
@@ -128,11 +128,11 @@ static BUILTIN(F_SpriteSetAlphaFromSprite) {
   const CSprite* from = Sprite_Get(Function_ResourceIndex(a, 1));
   if (to == nullptr || from == nullptr) return;
   if (to->kind == SPRITE_VECTOR) {
-    return VM_RuntimeError(
+    return Code_ReportError(
         "sprite_set_alpha_from_sprite: not supported with vector sprites - sprite to change is a vector sprite");
   }
   if (from->kind == SPRITE_VECTOR) {
-    return VM_RuntimeError(
+    return Code_ReportError(
         "sprite_set_alpha_from_sprite: not supported with vector sprites - sprite to derive transparency from is a vector sprite");
   }
   to->SetAlphaFromSprite(*from);
@@ -143,8 +143,8 @@ static BUILTIN(F_SpriteCollisionMask) {
   const BuiltinArgs a(argc, args);
   const int32_t sprite = Function_ResourceIndex(a, 0);
   CSprite* s = Sprite_Get(sprite);
-  if (s == nullptr) return VM_RuntimeError("Trying to save non-existing sprite bitmap.");
-  if (s->kind == SPRITE_VECTOR) return VM_RuntimeError("sprite_collision_mask: not supported for vector sprites");
+  if (s == nullptr) return Code_ReportError("Trying to save non-existing sprite bitmap.");
+  if (s->kind == SPRITE_VECTOR) return Code_ReportError("sprite_collision_mask: not supported for vector sprites");
   s->precise = true;
   s->SetCollisionMask(a.Raw(1).FlagAboveHalf(), a.Raw(2).Round(), a.Raw(3).Round(), a.Raw(4).Round(), a.Raw(5).Round(),
                       a.Raw(6).Round(), a.Raw(7).Round(), a.Raw(8).Round());
@@ -210,17 +210,17 @@ static BUILTIN(F_SpriteMerge) {
   const int32_t sprite = Function_ResourceIndex(a, 0);
   CSprite* to = Sprite_Get(sprite);
   const CSprite* from = Sprite_Get(Function_ResourceIndex(a, 1));
-  if (to == nullptr) return VM_RuntimeError("Trying to merge to non-existing sprite.");
-  if (from == nullptr) return VM_RuntimeError("Trying to merge from non-existing sprite.");
+  if (to == nullptr) return Code_ReportError("Trying to merge to non-existing sprite.");
+  if (from == nullptr) return Code_ReportError("Trying to merge from non-existing sprite.");
   if (to->kind == SPRITE_VECTOR)
-    return VM_RuntimeError("sprite_merge: not supported for vector sprites - destination sprite is a vector sprite");
+    return Code_ReportError("sprite_merge: not supported for vector sprites - destination sprite is a vector sprite");
   if (from->kind == SPRITE_VECTOR)
-    return VM_RuntimeError("sprite_merge: not supported for vector sprites - source sprite is a vector sprite");
+    return Code_ReportError("sprite_merge: not supported for vector sprites - source sprite is a vector sprite");
   if (to->kind == SPRITE_SKELETON)
-    return VM_RuntimeError(
+    return Code_ReportError(
         "sprite_merge: not supported for skeleton based sprites - destination sprite is a skeleton sprite");
   if (from->kind == SPRITE_SKELETON)
-    return VM_RuntimeError(
+    return Code_ReportError(
         "sprite_merge: not supported for skeleton based sprites - source sprite is a skeleton sprite");
   to->Merge(*from);
   Room_MarkInstancesOfSprite(sprite);
@@ -230,10 +230,10 @@ static BUILTIN(F_SpriteDuplicate) {
   const CSprite* s = Sprite_Get(Function_ResourceIndex(BuiltinArgs(argc, args), 0));
   // -1, not 0, after a refusal: 0 names another sprite the script would go on to change.
   CodeValue_SetReal(result, -1.0);
-  if (s == nullptr) return VM_RuntimeError("Trying to duplicate non-existing sprite.");
-  if (s->kind == SPRITE_VECTOR) return VM_RuntimeError("sprite_duplicate: not supported for vector sprites");
+  if (s == nullptr) return Code_ReportError("Trying to duplicate non-existing sprite.");
+  if (s->kind == SPRITE_VECTOR) return Code_ReportError("sprite_duplicate: not supported for vector sprites");
   if (s->kind == SPRITE_SKELETON) {
-    return VM_RuntimeError("sprite_duplicate: not supported for skeleton based sprites");
+    return Code_ReportError("sprite_duplicate: not supported for skeleton based sprites");
   }
   CodeValue_SetReal(result, Sprite_Duplicate(s->index));
 }

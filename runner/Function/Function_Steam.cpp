@@ -23,13 +23,13 @@ constexpr int32_t I = VALUE_INT64;
 
 bool CheckArgs(int32_t argc, SValue* args, std::initializer_list<int32_t> kinds) {
   if (argc != static_cast<int32_t>(kinds.size())) {
-    VM_RuntimeError("Illegal argument count");
+    Code_ReportError("Illegal argument count");
     return false;
   }
   int32_t i = 0;
   for (const int32_t kind : kinds) {
     if (static_cast<int32_t>(CodeValue_Kind(&args[i++])) != kind) {
-      VM_RuntimeError("Illegal argument type");
+      Code_ReportError("Illegal argument type");
       return false;
     }
   }

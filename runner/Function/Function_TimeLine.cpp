@@ -22,7 +22,7 @@ static BUILTIN(F_TimelineName) {
 static BUILTIN(F_TimelineAdd) { CodeValue_SetReal(result, TimeLine_Add()); }
 static BUILTIN(F_TimelineDelete) {
   const bool deleted = TimeLine_Delete(Function_ResourceIndex(BuiltinArgs(argc, args), 0));
-  if (!deleted) VM_RuntimeError("Trying to delete non-existing timeline.");
+  if (!deleted) Code_ReportError("Trying to delete non-existing timeline.");
   CodeValue_SetReal(result, deleted ? 1.0 : 0.0);
 }
 static BUILTIN(F_TimelineMomentClear) {

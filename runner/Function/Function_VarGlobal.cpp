@@ -8,7 +8,7 @@
 #include "platform/FileSystem.h"
 #include "runner/Background/Background_Main.h"
 #include "runner/Base/Base_UTF8.h"
-#include "runner/Code/Code_Error.h"
+#include "runner/Code/Code_RuntimeError.h"
 #include "runner/Code/Code_State.h"
 #include "runner/Core/Core_Console.h"
 #include "runner/Core/Core_Date.h"
@@ -128,7 +128,7 @@ bool SetRoomCaption(CInstance*, int32_t, SValue* value) {
 bool SetRoomSpeed(CInstance*, int32_t, SValue* value) {
   const int32_t speed = Assigned(value).Round();
   if (speed < 1) {
-    Code_Error_Report("Trying to set the room speed to a value <= 0.", false);
+    Code_ReportError("Trying to set the room speed to a value <= 0.");
     return false;
   }
   if (CRoom* room = Room_Current()) room->speed = speed;

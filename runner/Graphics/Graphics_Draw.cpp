@@ -404,7 +404,7 @@ void Draw_PrimitiveBegin(int32_t kind, int64_t texture) {
   const TexturePageEntry* entry = GraphicsTexturePage_FromHandle(texture);
   const DeviceTexture* device = entry != nullptr ? Texture_GetDeviceTexture(entry->texture) : nullptr;
   if (device == nullptr) {
-    Core_RuntimeError("Illegal texture supplied.");
+    Core_ReportError("Illegal texture supplied.", false);
     return;
   }
   prim.texture = entry->texture;

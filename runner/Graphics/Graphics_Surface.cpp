@@ -1,5 +1,6 @@
 #include "runner/Graphics/Graphics_Surface.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <vector>
 
@@ -204,6 +205,13 @@ int32_t GraphicsSurface_GetTarget(int32_t slot) {
   return slot >= 0 && slot < 4 ? Graphics_State().surfaces.slots[slot] : -1;
 }
 
+std::vector<int32_t> GraphicsSurface_Ids() {
+  std::vector<int32_t> ids;
+  for (const auto& [id, record] : Graphics_State().surfaces.table) ids.push_back(id);
+  std::sort(ids.begin(), ids.end());
+  return ids;
+}
+
 void Surface_FreeAll() {
   SSurfaceState& surf = Graphics_State().surfaces;
   std::vector<int32_t> ids;
@@ -238,7 +246,7 @@ bool Surface_DrawPart(int32_t id, float left, float top, float width, float heig
                       float yscale, uint32_t colour, float alpha) {
   const SurfaceRecord* record = Surface_Get(id);
   if (record == nullptr) {
-    Core_RuntimeError("Trying to use non-existing surface.");
+    Core_ReportError("Trying to use non-existing surface.", false);
     return false;
   }
   return Texture_DrawPartExt(record->texture, left, top, width, height, x, y, xscale, yscale, 0.0f, colour, alpha);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 struct SurfaceRecord {
   int32_t id;
@@ -39,6 +40,8 @@ int32_t GraphicsSurface_StackDepth();
 // The surface bound to a target slot, -1 for the back buffer or none.
 int32_t GraphicsSurface_GetTarget(int32_t slot);
 void Surface_FreeAll();
+// The ids of the surface table, ascending.
+std::vector<int32_t> GraphicsSurface_Ids();
 
 bool Surface_Draw(int32_t id, float x, float y);
 bool Surface_DrawExt(int32_t id, float x, float y, float xscale, float yscale, float degrees, uint32_t colour,

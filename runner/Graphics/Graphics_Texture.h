@@ -56,6 +56,8 @@ void GraphicsD3D_DropRenderTargets();
 
 // The texture table.
 int32_t Texture_CreateFromPixels(int32_t width, int32_t height, const void* data, int32_t length);
+// The size of the texture id table (freed ids included).
+int32_t GraphicsTexture_Count();
 int32_t Texture_Create(int32_t width, int32_t height, bool renderTarget);
 // An id for an image of width x height held in `texture`, texel sizes from the device texture's size.
 int32_t GraphicsTexture_CreateFromDeviceSized(DeviceTexture* texture, int32_t width, int32_t height);

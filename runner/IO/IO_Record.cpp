@@ -124,13 +124,6 @@ bool IO_Playback_Open(const char* fileName) {
     DebugConsole.Output("Unable to open the input playback file %s\n", fileName);
     return false;
   }
-  const int64_t size = r.file->Size();
-  if (size < 0 || size % IO_RECORD_SIZE != 0) {
-    DebugConsole.Output("Input playback file %s refused: %lld bytes is not a whole number of %d-byte records\n",
-                        fileName, static_cast<long long>(size), IO_RECORD_SIZE);
-    CloseFile();
-    return false;
-  }
   r.mode = Mode::kPlayback;
   return true;
 }
@@ -165,8 +158,12 @@ void IO_Record_WriteStep() {
 bool IO_Playback_ReadStep() {
   SIORecordState& r = IO_State().record;
   if (r.mode != Mode::kPlayback || r.file == nullptr) return false;
+  // A recording whose run crashed ends inside its last record: that record still plays, and the fields
+  // it does not reach keep the values they have.
   uint8_t record[IO_RECORD_SIZE];
-  if (r.file->Read(record, sizeof record) != static_cast<int64_t>(sizeof record)) {
+  IO_EncodeRecord(record);
+  const int64_t got = r.file->Read(record, sizeof record);
+  if (got <= 0) {
     CloseFile();  // the end: the state keeps what the last record left
     return false;
   }
@@ -175,5 +172,6 @@ bool IO_Playback_ReadStep() {
     CloseFile();
     return false;
   }
+  if (got < static_cast<int64_t>(sizeof record)) CloseFile();  // nothing can follow a cut record
   return true;
 }

@@ -11,6 +11,7 @@
 #include "runner/Code/Code_Value.h"
 #include "runner/Code/Code_Variable.h"
 #include "runner/Core/Core_Console.h"
+#include "runner/Core/Core_Profiler.h"
 #include "runner/Instance/Instance_List.h"
 #include "runner/Instance/Instance_State.h"
 #include "runner/Memory/Memory_Manager.h"
@@ -413,6 +414,7 @@ int32_t OneLess(int32_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v
 }  // namespace
 
 void CInstance::ComputeBoundingBox() {
+  const ProfilerMark mark(PROFILE_PHASE, PROFILE_Compute_BoundingBox);
   SInstanceSpriteInfo s;
   const int32_t maskSprite = mask_index < 0 ? sprite_index : mask_index;
   // A skeleton's posed box is set by the collision tests (Instance_Collision), not here.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "runner/Base/Base_Numeric.h"
+#include "runner/Core/Core_Profiler.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/Instance_State.h"
 #include "runner/Sprite/Sprite_Mask.h"
@@ -191,6 +192,7 @@ bool Instance_CollisionLine(CInstance* self, float x1, float y1, float x2, float
 }
 
 bool Instance_Collision(CInstance* self, CInstance* other, bool precise) {
+  const ProfilerMark mark(PROFILE_PHASE, PROFILE_Collision_Instance);
   if (other == nullptr || other == self || self->marked_for_removal != 0 || other->marked_for_removal != 0) {
     return false;
   }

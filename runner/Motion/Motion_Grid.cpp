@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "runner/Code/Code_Error.h"
+#include "runner/Code/Code_RuntimeError.h"
 #include "runner/DS/DS_Grid.h"
 #include "runner/DS/DS_Handles.h"
 #include "runner/Instance/Instance.h"
@@ -314,9 +314,9 @@ void MotionGrid_ToDsGrid(int32_t i, int32_t dsGrid) {
   int32_t count = 0;
   CDS_Grid** table = DsGrid_GetTable(&count);
   CDS_Grid* target = dsGrid >= 0 && dsGrid < count ? table[dsGrid] : nullptr;
-  if (grid == nullptr || target == nullptr) return Code_Error_Report("Invalid source or destination grid", false);
+  if (grid == nullptr || target == nullptr) return Code_ReportError("Invalid source or destination grid");
   if (target->width != grid->hcells || target->height != grid->vcells) {
-    return Code_Error_Report("Error, grid sizes do not match (mp_grid_to_ds_grid) ", false);
+    return Code_ReportError("Error, grid sizes do not match (mp_grid_to_ds_grid) ");
   }
   SValue cell = CodeValue_Undefined();
   for (int32_t x = 0; x < grid->hcells; ++x) {

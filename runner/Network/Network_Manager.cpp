@@ -7,7 +7,7 @@
 
 #include "runner/Base/Base_Hook.h"
 #include "runner/Base/Base_Numeric.h"
-#include "runner/Code/Code_Error.h"
+#include "runner/Code/Code_RuntimeError.h"
 #include "runner/Core/Core_Console.h"
 #include "runner/Network/Network_State.h"
 
@@ -284,7 +284,7 @@ void Network_SetHooks(const Network_Hooks& hooks) { NetState().hooks = hooks; }
 bool Network_Usable(int32_t id) { return SocketOf(id) != nullptr; }
 
 int32_t Network_CreateSocket(int32_t type) {
-  if (type == 2) DebugConsole.Output("Error: Bluetooth not yet implemented\n");
+  if (type == 2) Code_ReportError("Error: Bluetooth not yet implemented");
   const int32_t id = AllocSlot();
   if (id < 0) return -1;
   SNetSlot& slot = NetState().slots[id];
@@ -296,8 +296,8 @@ int32_t Network_CreateSocket(int32_t type) {
 }
 
 int32_t Network_CreateServer(int32_t type, int32_t port, int32_t maxClients, bool raw) {
-  if (maxClients < 1 || maxClients > kNetMaxClients) Code_Error_Report("Illegal number of clients for server", false);
-  if (type == 2) DebugConsole.Output("Error: Bluetooth not yet implemented\n");
+  if (maxClients < 1 || maxClients > kNetMaxClients) Code_ReportError("Illegal number of clients for server");
+  if (type == 2) Code_ReportError("Error: Bluetooth not yet implemented");
   const int32_t id = AllocSlot();
   if (id < 0) return -1;
   auto server = std::make_unique<qvServer>(raw);
@@ -361,7 +361,7 @@ int32_t Network_SetConfig(int32_t setting, double value) {
   } else if (setting == 1) {
     NetState().nonBlockingConnect = value > 0.5;
   } else {
-    Code_Error_Report("network_set_config : unknown parameter", false);
+    Code_ReportError("network_set_config : unknown parameter");
     return -1;
   }
   return 0;

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "runner/Base/Base_Hook.h"
-#include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Main.h"
+#include "runner/Code/Code_RuntimeError.h"
 #include "runner/Code/Code_Value.h"
 #include "runner/Core/Core_Console.h"
 #include "runner/Core/Core_State.h"
@@ -65,7 +65,7 @@ CEvent* FindInChain(const Hash<CObject>* table, const CObject* object, int32_t t
   return nullptr;
 }
 
-void ReportInvalidEventArgument() { Code_Error_Report("Invalid event argument", false); }
+void ReportInvalidEventArgument() { Code_ReportError("Invalid event argument"); }
 
 // True when `o` is among the first `steps` objects of the parent-pointer chain from `start`.
 bool InChain(const CObject* start, const CObject* o, int32_t steps) {

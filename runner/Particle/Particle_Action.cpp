@@ -1,6 +1,6 @@
 #include "runner/Particle/Particle_Action.h"
 
-#include "runner/Code/Code_Error.h"
+#include "runner/Code/Code_RuntimeError.h"
 #include "runner/Particle/Particle_State.h"
 
 namespace {
@@ -28,7 +28,7 @@ const int32_t* MadeEmitter(int32_t emitter) {
   if (!HasSlot(emitter)) return nullptr;
   const int32_t& slot = Particle_State().actions.emitterSlots[emitter];
   if (slot < 0) {
-    Code_Error_Report("The particle emitter must first be created.", false);
+    Code_ReportError("The particle emitter must first be created.");
     return nullptr;
   }
   return &slot;

@@ -6,7 +6,7 @@
 
 #include "runner/Base/Base_Numeric.h"
 #include "runner/Base/Base_Random.h"
-#include "runner/Code/Code_Error.h"
+#include "runner/Code/Code_RuntimeError.h"
 #include "runner/Core/Core_Console.h"
 #include "runner/Core/Core_Profiler.h"
 #include "runner/Graphics/Graphics_Colour.h"
@@ -257,7 +257,7 @@ void AgeAndMove(int32_t system) {
     }
     if (t->stepNumber != 0) {
       if (t->stepType == p->type) {
-        Code_Error_Report("Error: a particle cannot spawn another of the same type", false);
+        Code_ReportError("Error: a particle cannot spawn another of the same type");
       } else {
         Spawn(system, p->x, p->y, t->stepType, t->stepNumber);
         p = &s->particles[static_cast<size_t>(i)];  // the spawn may have moved the array

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "runner/Code/Code_Error.h"
+#include "runner/Code/Code_RuntimeError.h"
 #include "runner/Path/Path_State.h"
 
 namespace {
@@ -69,7 +69,7 @@ bool Path_Assign(int32_t to, int32_t from) {
   const CPath* source = Path_Get(from);
   if (target == nullptr || source == nullptr) return false;
   if (target == source) {
-    Code_Error_Report("ERROR: Can not assign a path to itself!", false);
+    Code_ReportError("ERROR: Can not assign a path to itself!");
     return false;
   }
   target->Assign(source);

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "runner/Code/Code_Error.h"
+#include "runner/Code/Code_RuntimeError.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Object/Object_Main.h"
 #include "runner/Physics/Physics_Internal.h"
@@ -196,7 +197,7 @@ bool CPhysicsFixture::CheckPolygon() const {
         char text[160];
         std::snprintf(text, sizeof text, "ERROR: The polygon shape for fixture %d is concave or ordered anti-clockwise",
                       id);
-        Code_Error_Report(text, false);
+        Code_ReportError("%s", text);
         return false;
       }
     }
@@ -215,7 +216,7 @@ bool CPhysicsFixture::FinishShape(const CInstance* instance) {
     }
     if (!PolygonUsable(points)) {
       std::snprintf(text, sizeof text, "Degenerate polygon shape fixture for %s", FixtureObjectName(instance));
-      Code_Error_Report(text, false);
+      Code_ReportError("%s", text);
       return false;
     }
     static_cast<b2PolygonShape*>(shape.get())->Set(points.data(), static_cast<int32_t>(points.size()));
@@ -229,7 +230,7 @@ bool CPhysicsFixture::FinishShape(const CInstance* instance) {
     if (!ChainUsable(points, closedChain)) {
       std::snprintf(text, sizeof text, "Too few or coincident vertices in chain shape fixture for %s",
                     FixtureObjectName(instance));
-      Code_Error_Report(text, false);
+      Code_ReportError("%s", text);
       return false;
     }
     auto chain = std::make_unique<b2ChainShape>();
@@ -243,7 +244,7 @@ bool CPhysicsFixture::FinishShape(const CInstance* instance) {
   }
   if (shape != nullptr && !ShapeUsable(*shape)) {
     std::snprintf(text, sizeof text, "Degenerate fixture shape for %s", FixtureObjectName(instance));
-    Code_Error_Report(text, false);
+    Code_ReportError("%s", text);
     return false;
   }
   def.shape = shape.get();

@@ -3,7 +3,7 @@
 #include <cfloat>
 #include <cmath>
 
-#include "runner/Code/Code_Error.h"
+#include "runner/Code/Code_RuntimeError.h"
 #include "runner/Physics/Physics_Internal.h"
 #include "runner/Physics/Physics_State.h"
 
@@ -27,7 +27,7 @@ namespace {
 
 CPhysicsJoint* WrapperOf(b2Joint* joint) { return reinterpret_cast<CPhysicsJoint*>(joint->GetUserData().pointer); }
 
-void JointReport(const char* text) { Code_Error_Report(text, false); }
+void JointReport(const char* text) { Code_ReportError("%s", text); }
 
 bool Usable(CPhysicsObject* a, CPhysicsObject* b) {
   if (a->body == nullptr || b->body == nullptr || a->world != b->world) return false;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "runner/Buffer/Buffer.h"
-#include "runner/Code/Code_Error.h"
+#include "runner/Code/Code_RuntimeError.h"
 #include "runner/Code/Code_Value.h"
 #include "runner/DS/DS_List.h"
 #include "runner/DS/DS_Native.h"
@@ -127,7 +127,7 @@ void PhysicsScript_ParticleGetData(int32_t which, int32_t index, int32_t buffer,
   if (w == nullptr) return;
   IBuffer* target = Buffer_GetByIndex(buffer);
   if (target == nullptr) {
-    Code_Error_Report("Illegal Buffer Index", false);
+    Code_ReportError("Illegal Buffer Index");
     return;
   }
   CPhysicsParticles& p = w->particles;

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "runner/Code/Code_Buffer.h"
-#include "runner/Code/Code_Error.h"
+#include "runner/Code/Code_RuntimeError.h"
 #include "runner/Code/Code_Value.h"
 
 namespace {
@@ -116,7 +116,7 @@ bool CPhysicsParticles::Room(int32_t wanted) {
   if (count + wanted > kParticleHardLimit) {
     if (!m_limitReported) {
       m_limitReported = true;
-      Code_Error_Report("Physics: no more than 1000000 particles can exist; the rest are not made", false);
+      Code_ReportError("Physics: no more than 1000000 particles can exist; the rest are not made");
     }
     return false;
   }

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "runner/Base/Base_Numeric.h"
-#include "runner/Code/Code_Error.h"
+#include "runner/Code/Code_RuntimeError.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/Instance_World.h"
 #include "runner/Physics/Physics_Internal.h"
@@ -21,7 +21,7 @@ constexpr const char* kNoBody = "The instance does not have an associated physic
 constexpr const char* kNoJoint = "A joint does not exist";
 constexpr const char* kCannotBind = "Cannot bind a fixture if no physics world exists for the current room";
 
-void ScriptReport(const char* text) { Code_Error_Report(text, false); }
+void ScriptReport(const char* text) { Code_ReportError("%s", text); }
 
 // The world for the world built-ins: "no room" and "no world" are told apart.
 CPhysicsWorld* WorldOrReport() {

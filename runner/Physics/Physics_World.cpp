@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "runner/Code/Code_Error.h"
+#include "runner/Code/Code_RuntimeError.h"
 #include "runner/Core/Core_Console.h"
 #include "runner/Core/Core_Profiler.h"
 #include "runner/Core/Core_State.h"
@@ -245,7 +246,7 @@ int32_t CPhysicsWorld::AssignCollisionCategory(int32_t objectIndex) {
                 "Unable to assign a collision category for object %s.\nConsider using parenting to reduce "
                 "collision overheads where possible.",
                 name != nullptr ? name : "<undefined>");
-  Code_Error_Report(text, false);
+  Code_ReportError("%s", text);
   return -1;
 }
 
@@ -284,7 +285,7 @@ int32_t CPhysicsWorld::BindFixture(CPhysicsFixture* fixture, CInstance* instance
   if (!(fixture->def.density >= 0.0f) || !std::isfinite(fixture->def.friction) ||
       !std::isfinite(fixture->def.restitution)) {
     std::snprintf(text, sizeof text, "Invalid fixture properties for %s", WorldObjectName(instance));
-    Code_Error_Report(text, false);
+    Code_ReportError("%s", text);
     return -1;
   }
   const int32_t entry = GetCollisionCategory(instance->object_index);
@@ -297,7 +298,7 @@ int32_t CPhysicsWorld::BindFixture(CPhysicsFixture* fixture, CInstance* instance
   if (!Physics_MassUsable(object != nullptr ? object->body : nullptr, fixture->shape.get(), fixture->def.density,
                           nullptr, 0.0f)) {
     std::snprintf(text, sizeof text, "The fixture's shape gives no usable mass for %s", WorldObjectName(instance));
-    Code_Error_Report(text, false);
+    Code_ReportError("%s", text);
     return -1;
   }
   if (object != nullptr) {
@@ -332,7 +333,7 @@ int32_t CPhysicsWorld::BindFixture(CPhysicsFixture* fixture, CInstance* instance
   if (!body.position.IsValid() || !b2IsValid(body.angle) || !(body.linearDamping >= 0.0f) ||
       !(body.angularDamping >= 0.0f) || !std::isfinite(body.linearDamping) || !std::isfinite(body.angularDamping)) {
     std::snprintf(text, sizeof text, "Invalid body position, angle or damping for %s", WorldObjectName(instance));
-    Code_Error_Report(text, false);
+    Code_ReportError("%s", text);
     return -1;
   }
   b2Body* made = world.CreateBody(&body);

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "runner/Base/Base_Numeric.h"
-#include "runner/Code/Code_Error.h"
+#include "runner/Code/Code_RuntimeError.h"
 #include "runner/GameData/GameData_Format.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/Instance_Collision.h"
@@ -22,7 +22,7 @@ const char* Command_MessageWithNumber(const char* text, int32_t n) {
 
 CInstance* Command_InstanceCreate(int32_t objectIndex, float x, float y) {
   if (!Object_Exists(objectIndex)) {
-    Code_Error_Report(Command_MessageWithNumber("Creating instance for non-existing object: ", objectIndex), false);
+    Code_ReportError("%s", Command_MessageWithNumber("Creating instance for non-existing object: ", objectIndex));
     return nullptr;
   }
   CRoom* room = Room_Current();
@@ -51,7 +51,7 @@ void Command_InstanceDestroy(CInstance* instance) {
 void Command_InstanceChange(CInstance* instance, int32_t objectIndex, bool performEvents) {
   if (instance == nullptr) return;
   if (!Object_Exists(objectIndex)) {
-    Code_Error_Report(Command_MessageWithNumber("Asking to change into non-existing object: ", objectIndex), false);
+    Code_ReportError("%s", Command_MessageWithNumber("Asking to change into non-existing object: ", objectIndex));
     return;
   }
   if (instance->object_index == objectIndex) return;
@@ -84,7 +84,7 @@ void Command_InstanceSetSprite(CInstance* instance, int32_t sprite) {
   if (Instance_GetSpriteInfo(sprite, &info)) {
     instance->SetSpriteIndex(sprite);
   } else {
-    Code_Error_Report(Command_MessageWithNumber("Setting instance to non-existing sprite: ", sprite), false);
+    Code_ReportError("%s", Command_MessageWithNumber("Setting instance to non-existing sprite: ", sprite));
   }
 }
 
@@ -140,7 +140,7 @@ void Command_PositionDestroy(float x, float y) {
 
 void Command_PositionChange(float x, float y, int32_t objectIndex, bool performEvents) {
   if (!Object_Exists(objectIndex)) {
-    Code_Error_Report(Command_MessageWithNumber("Asking to change into non-existing object: ", objectIndex), false);
+    Code_ReportError("%s", Command_MessageWithNumber("Asking to change into non-existing object: ", objectIndex));
     return;
   }
   Instance_ForEachInRoom([&](CInstance* q) {

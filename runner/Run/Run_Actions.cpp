@@ -6,10 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "runner/Audio/Audio_Engine.h"
+#include "runner/Audio/Audio_Legacy.h"
+#include "runner/Audio/Audio_State.h"
+#include "runner/Audio/Audio_System.h"
 #include "runner/Background/Background_Main.h"
 #include "runner/Base/Base_Numeric.h"
 #include "runner/Base/Base_Random.h"
-#include "runner/Code/Code_Error.h"
+#include "runner/Code/Code_RuntimeError.h"
 #include "runner/Code/Code_Value.h"
 #include "runner/Core/Core_Console.h"
 #include "runner/Core/Core_Timing.h"
@@ -55,7 +59,7 @@ double RunAction_RelativeValue(double value, double current) { return RunAction_
 
 void Action_Move(CInstance* self, const char* directions, float speed) {
   if (directions == nullptr || std::strlen(directions) != 9) {
-    Code_Error_Report("Wrong argument to action_move().", false);
+    Code_ReportError("Wrong argument to action_move().");
     return;
   }
   if (self == nullptr || std::strchr(directions, '1') == nullptr) return;
@@ -102,7 +106,7 @@ CInstance* Action_CreateObject(CInstance* self, int32_t object, float x, float y
   if (!Object_Exists(object)) {
     char text[256];
     std::snprintf(text, sizeof text, "Creating instance for non-existing object: %d", object);
-    Code_Error_Report(text, false);
+    Code_ReportError("%s", text);
     return nullptr;
   }
   CRoom* room = Room_Current();
@@ -160,7 +164,7 @@ bool RunAction_Compare(double d, int32_t operation) {
 
 bool Action_CompareValues(const SValue& a, const SValue& b, int32_t operation) {
   if (CodeValue_Kind(&a) != CodeValue_Kind(&b)) {
-    Code_Error_Report("Cannot compare arguments.", false);
+    Code_ReportError("Cannot compare arguments.");
     return false;
   }
   double d = 0;
@@ -276,7 +280,7 @@ void RunAction_SetCaption(bool showScore, const char* score, bool showLives, con
 
 void RunAction_DrawSprite(CInstance* self, int32_t sprite, float x, float y, double subimage) {
   if (!Sprite_Exists(sprite)) {
-    Code_Error_Report("Trying to draw a non-existing sprite.", false);
+    Code_ReportError("Trying to draw a non-existing sprite.");
     return;
   }
   if (subimage < 0) subimage = self != nullptr ? self->image_index : 0.0;
@@ -290,7 +294,7 @@ void RunAction_DrawSprite(CInstance* self, int32_t sprite, float x, float y, dou
 
 void RunAction_DrawBackground(int32_t background, float x, float y, bool tiled) {
   if (!Background_Exists(background)) {
-    Code_Error_Report("Trying to draw a non-existing background.", false);
+    Code_ReportError("Trying to draw a non-existing background.");
     return;
   }
   const SceneImage image = Scene_BackgroundImage(background);
@@ -311,11 +315,11 @@ void RunAction_HighscoreShow() {
 namespace {
 bool Replaceable(bool exists, const char* file) {
   if (!exists) {
-    Code_Error_Report("Trying to replace non-existing resource.", false);
+    Code_ReportError("Trying to replace non-existing resource.");
     return false;
   }
   if (file == nullptr || !File_Exists(file)) {
-    Code_Error_Report("File does not exist.", false);
+    Code_ReportError("File does not exist.");
     return false;
   }
   return true;
@@ -333,6 +337,35 @@ bool RunAction_ReplaceBackground(int32_t background, const char* file) {
   if (!Replaceable(Background_Exists(background), file)) return false;
   const CBackground* b = Background_Get(background);
   return Background_ReplaceFromFile(background, file, b->transparent, b->smooth, b->preload);
+}
+
+void RunAction_PlaySound(int32_t sound, bool loop) {
+  if (Audio_State().newAudioActive) {
+    Audio_PlaySoundSimple(sound, 1.0, loop ? 1 : 0);
+    return;
+  }
+  if (!Audio_LegacyExists(sound)) return Code_ReportError("Trying to play non-existing sound.");
+  if (Audio_LegacyGateOpen()) Audio_LegacyPlay(sound, loop);
+}
+
+void RunAction_EndSound(int32_t sound) {
+  if (Audio_State().newAudioActive) return Audio_StopSound(sound);
+  if (!Audio_LegacyExists(sound)) return Code_ReportError("Trying to stop non-existing sound.");
+  if (Audio_LegacyGateOpen()) Audio_LegacyStop(sound);
+}
+
+bool RunAction_IfSound(int32_t sound) {
+  if (Audio_State().newAudioActive) return Audio_IsPlaying(sound);
+  bool playing = false;
+  return Audio_LegacyGateOpen() && Audio_LegacyIsPlaying(sound, &playing) && playing;
+}
+
+bool RunAction_ReplaceSound(int32_t sound, const char* file) {
+  if (!Replaceable(Audio_LegacyExists(sound), file)) return false;
+  int32_t kind = 0;
+  bool preload = false;
+  Audio_LegacyKindAndPreload(sound, &kind, &preload);
+  return Audio_LegacyReplace(sound, file, kind, preload);
 }
 
 void RunAction_Message(SValue* argument) {
@@ -359,7 +392,7 @@ bool RunAction_IfQuestion(const char* text) {
 void RunAction_ShowVideo(const char* file, bool fullscreen, bool loop) {
   RunSplash_Settings().fullscreen = fullscreen;
   RunSplash_Settings().mainWindow = !fullscreen;
-  if (!Splash_ShowVideo(file, loop)) Code_Error_Report("Video file not found (or name too long).", false);
+  if (!Splash_ShowVideo(file, loop)) Code_ReportError("Video file not found (or name too long).");
   IO_Clear();
 }
 
@@ -381,7 +414,7 @@ bool RunAction_Webpage(const char* address) {
   } else if (File_ExecuteShell(address, "") == 0) {
     return true;
   }
-  Code_Error_Report("Failed to open the webpage.", false);
+  Code_ReportError("Failed to open the webpage.");
   return false;
 }
 

@@ -55,6 +55,13 @@ void RunAction_HighscoreShow();
 // "Trying to replace non-existing resource." or "File does not exist.", when either is missing.
 bool RunAction_ReplaceSprite(int32_t sprite, const char* file, int32_t frames);
 bool RunAction_ReplaceBackground(int32_t background, const char* file);
+// Sounds: through the audio engine when the game uses it, else the legacy table, where a missing
+// sound is reported.
+void RunAction_PlaySound(int32_t sound, bool loop);
+void RunAction_EndSound(int32_t sound);
+bool RunAction_IfSound(int32_t sound);
+// Legacy sounds only: the file read with the sound's own kind and preload flag.
+bool RunAction_ReplaceSound(int32_t sound, const char* file);
 
 // Messages and questions: each '#' not after a backslash becomes a line break; input is cleared after.
 void RunAction_Message(SValue* argument);

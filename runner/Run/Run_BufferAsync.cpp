@@ -8,6 +8,7 @@
 #include "runner/Base/Base_Numeric.h"
 #include "runner/Buffer/Buffer.h"
 #include "runner/Code/Code_Error.h"
+#include "runner/Code/Code_RuntimeError.h"
 #include "runner/Code/Code_Value.h"
 #include "runner/Core/Core_Console.h"
 #include "runner/File/File_Folders.h"
@@ -99,7 +100,7 @@ int32_t Start(const char* group, bool save) {
 
 bool ValidName(const char* name, const char* what) {
   if (name != nullptr) return true;
-  Code_Error_Report((std::string(what) + ": Illegal argument type").c_str(), false);
+  Code_ReportError("%s", (std::string(what) + ": Illegal argument type").c_str());
   return false;
 }
 
@@ -114,12 +115,12 @@ int32_t Run_BufferAsyncSave(int32_t id, const char* name, int32_t offset, int32_
   if (!ValidName(name, "buffer_save_async")) return -1;
   const IBuffer* buffer = Buffer_GetByIndex(id);
   if (buffer == nullptr) {
-    Code_Error_Report("buffer_save_async: Illegal Buffer Index", false);
+    Code_ReportError("buffer_save_async: Illegal Buffer Index");
     return -1;
   }
   // The range is taken as a copy out of the buffer takes it: never beyond its bytes.
   if (offset < 0 || (buffer->Size() > 0 && offset >= buffer->Size())) {
-    Code_Error_Report("buffer_save_async: Illegal offset", false);
+    Code_ReportError("buffer_save_async: Illegal offset");
     return -1;
   }
   SBufferAsyncEntry entry;
@@ -144,11 +145,11 @@ int32_t Run_BufferAsyncLoad(int32_t id, const char* name, int32_t offset, int32_
   }
   if (!ValidName(name, "buffer_load_async")) return -1;
   if (Buffer_GetByIndex(id) == nullptr) {
-    Code_Error_Report("buffer_load_async: Illegal Buffer Index", false);
+    Code_ReportError("buffer_load_async: Illegal Buffer Index");
     return -1;
   }
   if (offset < 0) {
-    Code_Error_Report("buffer_load_async: Illegal offset", false);
+    Code_ReportError("buffer_load_async: Illegal offset");
     return -1;
   }
   SBufferAsyncEntry entry;

@@ -12,6 +12,7 @@
 #include "runner/Audio/Audio_System.h"
 #include "runner/Buffer/Buffer_State.h"
 #include "runner/Code/Code_Constant.h"
+#include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_Main.h"
 #include "runner/Core/Core_Console.h"
@@ -332,6 +333,8 @@ void Runner_CheckRestart() {
     s.gameSwitch.reset();
   } else if (Core_State().launch.exitGame != nullptr) {
     CoreOptions_SetLaunchedWithExit(false);
+    // A game ended by an error must not silence the exit game's errors.
+    Code_Error_ResetState();
     s.arguments = {program, "-game", Core_State().launch.exitGame};
     s.restart = true;
     MEM_FREE(Core_State().launch.exitGame);

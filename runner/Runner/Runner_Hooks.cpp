@@ -140,9 +140,14 @@ bool AudioRoomSpeed(int32_t* speed) {
   return true;
 }
 
-void ErrorReported(const char* text) {
-  IO_Clear();
-  if (Debug_IsConnected()) Debug_SetPendingError(text);
+void ErrorReported(const char*) { IO_Clear(); }
+
+bool DebuggerErrorBox(const char* text) {
+  if (!Debug_IsConnected()) return false;
+  Debug_SetPendingError(text);
+  Debug_WaitWhilePaused();
+  Debug_SetPendingError(nullptr);
+  return true;
 }
 
 // The async result maps are ordinary maps of the map table.
@@ -280,6 +285,7 @@ void Runner_InstallHooks() {
   code.shaderCompile = ShaderCompile;
   code.instanceVariables = InstanceVariables;
   code.reported = ErrorReported;
+  code.debuggerErrorBox = DebuggerErrorBox;
   code.getVariable = Variable_GetValue;
   code.setVariable = Variable_SetValue;
   code.slots = InstanceSlots;

@@ -5,7 +5,7 @@
 
 #include "runner/Base/Base_Numeric.h"
 #include "runner/Code/Code_Arguments.h"
-#include "runner/Code/Code_Error.h"
+#include "runner/Code/Code_RuntimeError.h"
 #include "runner/Code/Code_State.h"
 #include "runner/Core/Core_Console.h"
 #include "runner/Memory/Memory_Manager.h"
@@ -175,7 +175,7 @@ bool Script_Perform(int32_t index, CInstance* self, CInstance* other, int32_t ar
   if (argc < 0 || argc > kArgumentSlots || (argc > 0 && args == nullptr)) {
     const std::string message = Base_FormatString("Script %s called with %d arguments: at most %d can be passed",
                                                   Script_GetName(index), argc, kArgumentSlots);
-    Code_Error_Report(message.c_str(), false);
+    Code_ReportError("%s", message.c_str());
     return false;
   }
 

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "runner/Base/Base_Numeric.h"
-#include "runner/Code/Code_Error.h"
+#include "runner/Code/Code_RuntimeError.h"
 #include "runner/Code/Code_Value.h"
 #include "runner/DS/DS_Handles.h"
 #include "runner/DS/DS_Native.h"
@@ -67,7 +67,7 @@ void Qovo_ProcessCallbacks() {
     if (complete && Script_Exists(script)) {
       PerformCall(script, args);
     } else if (complete) {
-      Code_Error_Report(Base_FormatString("Callback script index %d does not exist", script).c_str(), false);
+      Code_ReportError("%s", Base_FormatString("Callback script index %d does not exist", script).c_str());
     }
     for (SValue& arg : args) Value_Free(&arg);
   }

@@ -104,8 +104,8 @@ void CSprite::AddFromBitmap(const CBitmap32& bitmap, bool removeBackground, bool
 
 void CSprite::Merge(const CSprite& source) {
   if (PagedFrames(*this))
-    return VM_RuntimeError("sprite_merge() requires the destination sprite to have been duplicated");
-  if (PagedFrames(source)) return VM_RuntimeError("sprite_merge() requires the source sprite to have been duplicated");
+    return Code_ReportError("sprite_merge() requires the destination sprite to have been duplicated");
+  if (PagedFrames(source)) return Code_ReportError("sprite_merge() requires the source sprite to have been duplicated");
   if (frames == 0) {
     width = source.width;
     height = source.height;
@@ -128,10 +128,10 @@ void CSprite::Merge(const CSprite& source) {
 void CSprite::SetAlphaFromSprite(const CSprite& source) {
   if (source.frames <= 0) return;
   if (PagedFrames(*this)) {
-    return VM_RuntimeError("sprite_set_alpha_from_sprite() requires the destination sprite to have been duplicated");
+    return Code_ReportError("sprite_set_alpha_from_sprite() requires the destination sprite to have been duplicated");
   }
   if (PagedFrames(source) || source.bitmaps.empty()) {
-    return VM_RuntimeError("sprite_set_alpha_from_sprite() requires the source sprite to have been duplicated");
+    return Code_ReportError("sprite_set_alpha_from_sprite() requires the source sprite to have been duplicated");
   }
   for (size_t i = 0; i < bitmaps.size(); ++i) bitmaps[i].SetAlphaFromBitmap(source.bitmaps[i % source.bitmaps.size()]);
   CreateTextures();

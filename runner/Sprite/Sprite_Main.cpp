@@ -181,9 +181,12 @@ void CSprite::ComputeBoundingBox() {
 
 bool CSprite::LoadStrip(const CBitmap32& image, int32_t count, bool makePrecise, bool removeBackground,
                         bool smoothEdges, bool preloadIt, int32_t xOrigin, int32_t yOrigin, bool keepAlpha) {
-  if (!image.IsValid()) return false;
-  CBitmap32 whole = CBitmap32::CreateCopy(image);
-  if (!whole.IsValid()) return false;
+  CBitmap32 whole = image.IsValid() ? CBitmap32::CreateCopy(image) : CBitmap32();
+  // An image without a frame leaves the sprite as it was, so a failed replace loses nothing.
+  if (!whole.IsValid()) {
+    DebugConsole.Output("CSprite::LoadStrip :: Unable to load sprite data\n");
+    return false;
+  }
   if (!keepAlpha) {
     uint32_t* p = whole.GetPixels();
     const size_t n = static_cast<size_t>(whole.GetWidth()) * static_cast<size_t>(whole.GetHeight());

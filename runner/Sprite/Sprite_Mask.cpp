@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "runner/Core/Core_Profiler.h"
 #include "runner/Sprite/Sprite_State.h"
 
 namespace {
@@ -201,6 +202,7 @@ bool HitTrunc(const SSpriteMasks& s, const uint8_t* mask, float lx, float ly) {
 
 bool SpriteMask_CollisionSprite(const SSpriteMasks& s, const SMaskPlacement& at, const SSpriteMasks& other,
                                 const SMaskPlacement& otherAt) {
+  const ProfilerMark mark(PROFILE_PHASE, PROFILE_PreciseCollision);
   if (s.frames <= 0 || other.frames <= 0) return false;
   const uint8_t* m1 = SpriteMask_ForFrame(s, at.frame);
   const uint8_t* m2 = SpriteMask_ForFrame(other, otherAt.frame);

@@ -1,6 +1,6 @@
 #include "runner/Variable/Variable_ByName.h"
 
-#include "runner/Code/Code_Error.h"
+#include "runner/Code/Code_RuntimeError.h"
 #include "runner/Code/Code_Value.h"
 #include "runner/Code/Code_Variable.h"
 #include "runner/Code/Code_VariableRegistry.h"
@@ -32,7 +32,7 @@ bool ReadSucceeds(Read&& read) {
 
 bool VariableByName_Element(int32_t row, int32_t column, int32_t* element) {
   if (row >= kRowStride || column >= kRowStride) {
-    Code_Error_Report("Array index >= 32000", false);
+    Code_ReportError("Array index >= 32000");
     return false;
   }
   // A negative row wraps as 32-bit arithmetic does; the result is a bad element either way.

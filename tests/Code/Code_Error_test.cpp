@@ -300,6 +300,41 @@ TEST_F(CodeErrorTest, FatalAndEveryErrorAbortsOfferNoIgnore) {
   EXPECT_TRUE(Code_State().errorAborting);
 }
 
+// With a debugger connected it takes the text in place of the dialog and the answer is Ignore, so a
+// report lets the game go on; a fatal one still ends it.
+std::vector<std::string> g_debuggerTexts;
+bool g_debuggerConnected = false;
+bool FakeDebuggerBox(const char* text) {
+  if (!g_debuggerConnected) return false;
+  g_debuggerTexts.emplace_back(text);
+  return true;
+}
+
+TEST_F(CodeErrorTest, AConnectedDebuggerStandsInForTheDialog) {
+  g_debuggerTexts.clear();
+  Code_State().hooks.debuggerErrorBox = FakeDebuggerBox;
+  host.abortAnswer = true;  // the dialog would abort
+  g_debuggerConnected = true;
+  Code_Error_Report("seen by the debugger", false);
+  EXPECT_TRUE(host.errorBoxes.empty());
+  ASSERT_EQ(g_debuggerTexts.size(), 1u);
+  EXPECT_NE(g_debuggerTexts[0].find("seen by the debugger"), std::string::npos);
+  EXPECT_FALSE(Code_State().errorAborting);
+  EXPECT_EQ(Core_State().newRoom, ROOM_CODE_NONE);
+  EXPECT_TRUE(Code_State().errorOccurred);
+
+  Code_Error_Show("fatal with a debugger", true);
+  EXPECT_EQ(g_debuggerTexts.size(), 2u);
+  EXPECT_TRUE(Code_State().errorAborting);
+
+  ResetErrorState();
+  g_debuggerConnected = false;
+  Code_Error_Report("no debugger", false);
+  EXPECT_EQ(host.errorBoxes.size(), 1u);
+  EXPECT_EQ(g_debuggerTexts.size(), 2u);
+  Code_State().hooks.debuggerErrorBox = nullptr;
+}
+
 TEST_F(CodeErrorTest, AfterAbortLaterErrorsAreNotShown) {
   Code_Error_Show("first", true);
   const size_t logged = console.text.size();

@@ -7,11 +7,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/graphics/recording/RecordingDevice.h"
 #include "runner/Code/Code_Bytecode.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Main.h"
@@ -26,6 +28,8 @@
 #include "runner/Debug/Debug_Link.h"
 #include "runner/Debug/Debug_ProfilerReport.h"
 #include "runner/Debug/Debug_Testing.h"
+#include "runner/Graphics/Graphics_Surface.h"
+#include "runner/Graphics/Graphics_Texture.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Network/Network_Server.h"
 #include "runner/Network/Network_Thread.h"
@@ -33,6 +37,7 @@
 #include "runner/VM/VM_Debugger.h"
 #include "runner/VM/VM_Interpreter.h"
 #include "runner/VM/VM_Testing.h"
+#include "tests/support/GraphicsFixture.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WaitSupport.h"
 
@@ -311,6 +316,33 @@ TEST(DebuggerLink, ConsoleCollectionKeepsWholeTextsUpTo32766Bytes) {
   ASSERT_EQ(w.Position(), 4u + 32767u);
   EXPECT_EQ(w.Data()[4 + 32000], 'z');
   EXPECT_EQ(Debug_CollectedLength(), 0);
+}
+
+// The id table of the frame block: 0 when not asked for; else the texture count and, with textures, the
+// application surface and the surfaces by id.
+TEST(DebuggerLink, IdTableListsTexturesAndSurfacesWhenAsked) {
+  platform::gfx::RecordingDevice device;
+  test::Graphics_Begin(&device, 64, 64);
+  auto written = [](bool asked) {
+    CDebugWriter w;
+    Debug_WriteIdTable(&w, asked);
+    CDebugReader r(w.Data().data(), w.Data().size());
+    std::vector<uint32_t> words;
+    while (r.Remaining() >= 4) words.push_back(r.U32());
+    return words;
+  };
+  const auto noApp = static_cast<uint32_t>(kNoApplicationSurface);
+  ASSERT_GE(GraphicsTexture_Count(), 1);  // the device's own
+  EXPECT_EQ(written(true), (std::vector<uint32_t>{static_cast<uint32_t>(GraphicsTexture_Count()), noApp, 0}));
+  const int32_t a = Surface_Create(8, 8, -1), b = Surface_Create(4, 4, -1);
+  ASSERT_GE(a, 0);
+  ASSERT_GE(b, 0);
+  const auto textures = static_cast<uint32_t>(GraphicsTexture_Count());
+  ASSERT_GE(textures, 3u);
+  EXPECT_EQ(written(false), (std::vector<uint32_t>{0}));
+  EXPECT_EQ(written(true), (std::vector<uint32_t>{textures, noApp, 2, static_cast<uint32_t>(std::min(a, b)),
+                                                  static_cast<uint32_t>(std::max(a, b))}));
+  test::Graphics_End();
 }
 
 TEST(DebuggerWire, ReaderNeverReadsPastTheRequest) {

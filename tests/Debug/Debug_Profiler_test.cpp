@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "platform/Clock.h"
+#include "runner/Audio/Audio_System.h"
 #include "runner/Code/Code_Buffer.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_Main.h"
@@ -22,6 +24,10 @@
 #include "runner/Core/Core_Timing.h"
 #include "runner/Debug/Debug_Testing.h"
 #include "runner/GameData/GameData.h"
+#include "runner/Instance/Instance.h"
+#include "runner/Instance/Instance_Collision.h"
+#include "runner/Sprite/Sprite_Mask.h"
+#include "tests/support/FakeWorld.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -93,6 +99,35 @@ class ProfilerTest : public ::testing::Test {
   test::ScopedConsoleCapture console;
   int32_t m_builtin = -1;
 };
+
+// The phases measured outside the frame loop's own passes: a collision test between instances, a box
+// recomputed, a precise mask test and the sound update each open their phase's mark.
+TEST_F(ProfilerTest, CollisionBoxPreciseAndSoundPhasesAreMeasured) {
+  test::FakeWorld world;
+  world.AddObject(0, "obj_a");
+  CInstance* a = world.AddInstance(0);
+  CInstance* b = world.AddInstance(0);
+  CoreProfiler_Start(0, nullptr);
+  Profiler_SetEnabled(true);
+  Profiler_BeginFrame();
+  Profiler_BeginStep();
+  Instance_Collision(a, b, true);
+  a->ComputeBoundingBox();
+  SpriteMask_CollisionSprite(SSpriteMasks{}, SMaskPlacement{}, SSpriteMasks{}, SMaskPlacement{});
+  Sound_Update();
+  Profiler_EndStep();
+  Profiler_EndFrame();
+  std::vector<int32_t> phases;
+  for (const SProfileNode& node : CoreProfiler_Nodes()) {
+    if (node.calls > 0 && (node.key >> kProfileKindShift) == PROFILE_PHASE) {
+      phases.push_back(static_cast<int32_t>(node.key & kProfileIdMask));
+    }
+  }
+  for (int32_t phase :
+       {PROFILE_Collision_Instance, PROFILE_Compute_BoundingBox, PROFILE_PreciseCollision, PROFILE_SoundTick}) {
+    EXPECT_NE(std::find(phases.begin(), phases.end(), phase), phases.end()) << CoreProfiler_PhaseName(phase);
+  }
+}
 
 TEST_F(ProfilerTest, DumpMergesEntriesByKeyAndSortsByTime) {
   Options_Parse(("-profiledump " + dir.File("prof.txt") + " 1").c_str());

@@ -224,6 +224,26 @@ print("made")
   EXPECT_FALSE(std::filesystem::exists(dir.File("save/out/after.txt")));
 }
 
+// An entry that unpacks to fewer bytes than its header says is damaged: said on the console and not
+// written; the entries around it stand.
+TEST_F(FileZip, AnEntryShorterThanItsStatedSizeIsNotWritten) {
+  ASSERT_EQ(Python(std::string(kZipBuilder) + R"(
+half = b"\0" * 500
+save("a.zip", plain([("before.txt", 0, 5, zlib.crc32(b"first"), b"first"),
+                     ("short.bin", 8, 1000, zlib.crc32(half), deflate(half)),
+                     ("after.txt", 0, 5, zlib.crc32(b"later"), b"later")]))
+print("made")
+)"),
+            "made\n");
+  EXPECT_EQ(File_Unzip("a.zip", "out"), 2);
+  EXPECT_FALSE(std::filesystem::exists(dir.File("save/out/short.bin")));
+  EXPECT_EQ(test::ReadFile(dir.File("save/out/before.txt")), "first");
+  EXPECT_EQ(test::ReadFile(dir.File("save/out/after.txt")), "later");
+  EXPECT_NE(console.text.find("read underflow detected\nUNZIP: Failed to write compressed file entry :o\n"),
+            std::string::npos)
+      << console.text;
+}
+
 // The directory walk against zipfile's own archives (stored, deflated, a folder, a comment holding the
 // end record's signature) and a hand-made one in the 64-bit form libzip also unpacks; the same bytes
 // cut short cannot be walked.

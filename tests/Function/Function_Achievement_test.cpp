@@ -50,7 +50,7 @@ class AchievementRowsTest : public test::MemoryFileFixture {
     Function_Finalize();
     Achievement_ResetState();
   }
-  test::ScopedErrorRecorder errors;
+  test::ScopedErrorKinds errors;
 };
 
 TEST_F(AchievementRowsTest, ArgumentChecks) {
@@ -72,12 +72,8 @@ TEST_F(AchievementRowsTest, ArgumentChecks) {
   for (auto& c : cases) {
     errors.errors.clear();
     EXPECT_EQ(calltest::CallBuiltinReal(c.name, std::move(c.args)), 0) << c.name;
-    if (*c.error == '\0') {
-      EXPECT_TRUE(errors.errors.empty()) << c.name << ": " << errors.errors.front();
-    } else {
-      ASSERT_EQ(errors.errors.size(), 1u) << c.name;
-      EXPECT_NE(errors.errors[0].find(c.error), std::string::npos) << c.name << ": " << errors.errors[0];
-    }
+    // Argument errors are reported and the script goes on.
+    EXPECT_EQ(errors.KindOf(c.error), *c.error == '\0' ? "" : "goes on") << c.name;
   }
   EXPECT_TRUE(Achievement_State().entries.empty());
   SValue text = calltest::CallBuiltin("openfeint_accept_challenge", {});

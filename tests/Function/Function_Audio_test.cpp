@@ -155,7 +155,7 @@ class AudioOffTest : public ::testing::TestWithParam<bool> {
 
 // Every row, called with all its arguments, answers its no-audio value and nothing crashes.
 TEST_P(AudioOffTest, EveryRowAnswersItsNoAudioValue) {
-  test::ScopedErrorRecorder errors;
+  test::ScopedErrorKinds errors;
   for (int32_t i = 0; i < CodeFunction_Count(); ++i) {
     const SBuiltinFunction& entry = CodeFunction_GetEntry(i);
     std::vector<SValue> args;
@@ -203,14 +203,14 @@ INSTANTIATE_TEST_SUITE_P(NoAudioAndNoDevice, AudioOffTest, ::testing::Values(tru
 TEST(AudioRows, PlaySoundChecksItsArguments) {
   Function_Finalize();
   InitSoundFunctions();
-  test::ScopedErrorRecorder errors;
+  test::ScopedErrorKinds errors;
   EXPECT_EQ(calltest::CallBuiltinReal("audio_play_sound", {Real(0), Real(1)}), -1.0);
   SValue text = CodeValue_Undefined();
   CodeValue_SetString(&text, "high");
   EXPECT_EQ(calltest::CallBuiltinReal("audio_play_sound", {Real(0), text, Real(0)}), -1.0);
   ASSERT_EQ(errors.errors.size(), 2u);
-  EXPECT_NE(errors.errors[0].find("Illegal argument count"), std::string::npos);
-  EXPECT_NE(errors.errors[1].find("Illegal argument type"), std::string::npos);
+  EXPECT_NE(errors.errors[0].text.find("Illegal argument count"), std::string::npos);
+  EXPECT_NE(errors.errors[1].text.find("Illegal argument type"), std::string::npos);
   Function_Finalize();
 }
 
@@ -233,13 +233,13 @@ TEST(AudioRows, SyncGroupDebugSelectsTheGroupAndSetsTheFlags) {
     EXPECT_EQ(Core_State().launch.debugOverlayFlags, c.flags);
     EXPECT_EQ(Audio_State().syncDebugGroup, c.selected);
   }
-  test::ScopedErrorRecorder errors;
+  test::ScopedErrorKinds errors;
   SValue text = CodeValue_Undefined();
   CodeValue_SetString(&text, "1");
   SValue result = calltest::CallBuiltin("audio_sync_group_debug", {text});
   Value_Free(&result);
   ASSERT_EQ(errors.errors.size(), 1u);
-  EXPECT_NE(errors.errors[0].find("Illegal argument type"), std::string::npos);
+  EXPECT_NE(errors.errors[0].text.find("Illegal argument type"), std::string::npos);
   EXPECT_EQ(Core_State().launch.debugOverlayFlags, 32) << "unchanged";
   EXPECT_EQ(Audio_State().syncDebugGroup, 7);
   Core_State().launch.debugOverlayFlags = 0;

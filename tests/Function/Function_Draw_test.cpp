@@ -117,7 +117,7 @@ TEST_F(DrawBuiltinsOnGame, SpriteKindsSubImagesAndEntryHandles) {
 }
 
 TEST_F(DrawBuiltinsOnGame, MissingResourcesAreReportedAndLeaveTheResult) {
-  test::ScopedErrorRecorder errors;
+  test::ScopedErrorKinds errors;
   SValue r = builtins.Call("sprite_get_texture", {7, 0});
   EXPECT_EQ(CodeValue_Kind(&r), static_cast<uint32_t>(VALUE_UNDEFINED));
   r = builtins.Call("background_get_uvs", {3});
@@ -129,13 +129,13 @@ TEST_F(DrawBuiltinsOnGame, MissingResourcesAreReportedAndLeaveTheResult) {
   EXPECT_EQ(r.val, -1.0);
   r = builtins.Call("sprite_get_uvs", {3, 0});
   EXPECT_EQ(CodeValue_Kind(&r), static_cast<uint32_t>(VALUE_UNDEFINED));
-  const std::vector<std::string> expected = {"Trying to get texture from non-existing sprite.",
-                                             "Trying to get texture from non-existing background.",
-                                             "trying to get texture from non-existing font",
-                                             "sprite_get_texture: not supported for vector sprites",
-                                             "sprite_get_texture: not supported for skeleton based sprites",
-                                             "sprite_get_uvs: not supported for vector sprites"};
-  EXPECT_EQ(errors.errors, expected);
+  const std::vector<std::string> expected = {"goes on: Trying to get texture from non-existing sprite.",
+                                             "goes on: Trying to get texture from non-existing background.",
+                                             "goes on: trying to get texture from non-existing font",
+                                             "goes on: sprite_get_texture: not supported for vector sprites",
+                                             "goes on: sprite_get_texture: not supported for skeleton based sprites",
+                                             "goes on: sprite_get_uvs: not supported for vector sprites"};
+  EXPECT_EQ(errors.Lines(), expected);
 }
 
 TEST_F(DrawBuiltinsOnGame, ClearsAndTextureQueries) {
@@ -159,7 +159,7 @@ TEST_F(DrawBuiltinsOnGame, ClearsAndTextureQueries) {
 
 TEST(DrawBuiltinSwitches, CheckedBuiltinsRefuseWrongCountsAndKinds) {
   test::DrawBuiltins builtins;
-  test::ScopedErrorRecorder errors;
+  test::ScopedErrorKinds errors;
   Graphics_SetCornerIds(false);
   SValue r = builtins.Call("shader_enable_corner_id", {0.6});
   EXPECT_EQ(r.val, -1.0);
@@ -187,10 +187,10 @@ TEST(DrawBuiltinSwitches, CheckedBuiltinsRefuseWrongCountsAndKinds) {
   builtins.CallValues("draw_primitive_begin_texture", {kind, text});
   Value_Free(&text);
   const std::vector<std::string> expected = {
-      "draw_enable_corner_id: Illegal argument type", "draw_enable_corner_id: Illegal argument count",
-      "Illegal argument type", "Illegal argument count",
-      "draw_primitive_begin_texture argument 2 incorrect type expecting a Number or Pointer"};
-  EXPECT_EQ(errors.errors, expected);
+      "goes on: draw_enable_corner_id: Illegal argument type", "goes on: draw_enable_corner_id: Illegal argument count",
+      "goes on: Illegal argument type", "goes on: Illegal argument count",
+      "ends: draw_primitive_begin_texture argument 2 incorrect type expecting a Number or Pointer"};
+  EXPECT_EQ(errors.Lines(), expected);
   GraphicsDraw_SetSwfAALevel(1);
   GraphicsDraw_SetSwfAntiAlias(false);
 }

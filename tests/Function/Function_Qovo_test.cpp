@@ -62,7 +62,7 @@ class QovoRows : public ::testing::Test {
 
   RecordingLauncher launcher;
   test::ScopedTestHost host;
-  test::ScopedErrorRecorder errors;
+  test::ScopedErrorKinds errors;
   test::ScopedConsoleCapture console;
 
  private:
@@ -89,17 +89,13 @@ TEST_F(QovoRows, ServiceRowsCheckTheirArguments) {
     std::vector<SValue> args;
     for (double d : c.reals) args.push_back(Real(d));
     Call(c.name, std::move(args));
-    if (*c.error == '\0') {
-      EXPECT_TRUE(errors.errors.empty()) << c.name;
-    } else {
-      ASSERT_EQ(errors.errors.size(), 1u) << c.name;
-      EXPECT_NE(errors.errors[0].find(c.error), std::string::npos) << c.name << ": " << errors.errors[0];
-    }
+    // Argument errors are reported and the script goes on.
+    EXPECT_EQ(errors.KindOf(c.error), *c.error == '\0' ? "" : "goes on") << c.name;
   }
   errors.errors.clear();
   EXPECT_EQ(Call("shop_leave_rating", {Text("a"), Text("b"), Real(1), Text("d")}), "0");
   ASSERT_EQ(errors.errors.size(), 1u);
-  EXPECT_NE(errors.errors[0].find("Illegal argument type"), std::string::npos);
+  EXPECT_NE(errors.errors[0].text.find("Illegal argument type"), std::string::npos);
 
   EXPECT_EQ(Call("virtual_key_add", {Real(1), Real(2), Real(30), Real(40), Real(65)}), "1");
   errors.errors.clear();
@@ -138,14 +134,21 @@ TEST_F(QovoRows, PhoneTilesLogWhetherTheirArgumentsMatch) {
   Call("winphone_tile_count", {Real(3)});
   Call("winphone_tile_wide_content", {Real(1), Real(2)});
   Call("winphone_tile_cycle_images", {});
-  EXPECT_EQ(console.text,
+  // The console lines, without the reports that log themselves there too.
+  std::string lines;
+  for (size_t at = 0; at < console.text.size();) {
+    const size_t end = console.text.find('\n', at);
+    const std::string line = console.text.substr(at, end - at + 1);
+    if (line.rfind("incorrect", 0) == 0 || line.rfind("Windows", 0) == 0) lines += line;
+    at = end + 1;
+  }
+  EXPECT_EQ(lines,
             "incorrect arguments to winphone_tile_count( count )\n"
             "Windows Phone functionality not supported on this platform\n"
             "incorrect arguments to winphone_tile_wide_content( content, index )\n"
             "incorrect arguments to winphone_tile_cycle_images( filename1, filename2, ... up to filename9 )\n");
-  ASSERT_EQ(errors.errors.size(), 2u);
-  EXPECT_NE(errors.errors[0].find("Illegal argument type"), std::string::npos);
-  EXPECT_NE(errors.errors[1].find("Illegal argument count"), std::string::npos);
+  EXPECT_EQ(errors.Lines(),
+            (std::vector<std::string>{"goes on: Illegal argument type", "goes on: Illegal argument count"}));
 }
 
 TEST_F(QovoRows, ReleaseModeNeedsARealAndAnalyticsPairsAreChecked) {
@@ -173,8 +176,10 @@ TEST_F(QovoRows, UrlFormsOpenTheirFirstArgumentAsAnArgumentVector) {
   EXPECT_EQ(launcher.starts[0], (std::vector<std::string>{"xdg-open", "https://example.com/?q=a;b"}));
   EXPECT_EQ(launcher.starts[1][1], "http://example.com");
   EXPECT_EQ(launcher.starts[2][1], "mailto:a@example.com");
-  ASSERT_EQ(errors.errors.size(), 1u);
-  EXPECT_NE(errors.errors[0].find("Illegal argument type"), std::string::npos);
+  EXPECT_EQ(errors.Lines(), (std::vector<std::string>{
+                                "goes on: Protocol missing from URL. Should start with http, https, mailto etc or "
+                                "reference a saved or included file.",
+                                "goes on: Illegal argument type"}));
 }
 
 }  // namespace

@@ -114,7 +114,7 @@ class SteamRowsTest : public testing::Test {
     Value_Free(&result);
     return out;
   }
-  test::ScopedErrorRecorder errors;
+  test::ScopedErrorKinds errors;
 };
 
 TEST(SteamRegistration, RegistersTheGroupInOrder) {
@@ -137,7 +137,7 @@ TEST_F(SteamRowsTest, EveryRowAnswersItsNotAvailableValueWhileTheLayerIsOff) {
     }
     EXPECT_EQ(CallDescribed(row.name, ArgsOfKinds(row.kinds)), expected) << row.name;
   }
-  EXPECT_TRUE(errors.errors.empty()) << errors.errors.front();
+  EXPECT_TRUE(errors.errors.empty()) << errors.errors.front().text;
 }
 
 TEST_F(SteamRowsTest, WrongCountsAndKindsAreReported) {
@@ -154,8 +154,7 @@ TEST_F(SteamRowsTest, WrongCountsAndKindsAreReported) {
   for (auto& c : cases) {
     errors.errors.clear();
     EXPECT_EQ(CallDescribed(c.name, std::move(c.args)), "real -1") << c.name;
-    ASSERT_EQ(errors.errors.size(), 1u) << c.name;
-    EXPECT_NE(errors.errors[0].find(c.error), std::string::npos) << c.name << ": " << errors.errors[0];
+    EXPECT_EQ(errors.KindOf(c.error), "goes on") << c.name;
   }
 }
 

@@ -73,7 +73,7 @@ class SurfaceBuiltinsTest : public ::testing::Test {
 
   platform::gfx::IDevice* gl = nullptr;
   test::DisplayBuiltins fn;
-  test::ScopedErrorRecorder errors;
+  test::ScopedErrorKinds errors;
   test::ScopedTestHost host;
   test::TempDir dir;
   platform::ScopedNullWindow null;
@@ -91,8 +91,8 @@ TEST_F(SurfaceBuiltinsTest, CreateRefusesBadSizesAndTheExtendedForm) {
   Value_Free(&name);
   EXPECT_EQ(ext.val, -1);
   ASSERT_EQ(errors.errors.size(), 2u);
-  EXPECT_NE(errors.errors[0].find("Invalid surface dimensions"), std::string::npos);
-  EXPECT_NE(errors.errors[1].find("surface_create_ext() not supported"), std::string::npos);
+  EXPECT_NE(errors.errors[0].text.find("Invalid surface dimensions"), std::string::npos);
+  EXPECT_NE(errors.errors[1].text.find("surface_create_ext() not supported"), std::string::npos);
   const double id = fn.Real("surface_create", {10.5, 7.5});  // halves to even: 10 x 8
   EXPECT_EQ(fn.Real("surface_exists", {id}), 1);
   EXPECT_EQ(fn.Real("surface_get_width", {id}), 10);
@@ -133,9 +133,7 @@ TEST_F(SurfaceBuiltinsTest, ResizeChecksItsArgumentsAndOnlyRecordsTheApplication
     fn.Call("surface_resize", {static_cast<double>(s), size.first, size.second});
   }
   ASSERT_EQ(errors.errors.size(), 3u);
-  for (const std::string& e : errors.errors) {
-    EXPECT_NE(e.find("Invalid surface dimensions"), std::string::npos);
-  }
+  for (const std::string& e : errors.Lines()) EXPECT_EQ(e, "goes on: Invalid surface dimensions");
   errors.errors.clear();
   fn.Call("surface_resize", {static_cast<double>(s), 5});
   SValue text = test::Text("8");
@@ -146,9 +144,9 @@ TEST_F(SurfaceBuiltinsTest, ResizeChecksItsArgumentsAndOnlyRecordsTheApplication
   Value_Free(&text);
   fn.Call("surface_resize", {999, 10, 10});
   ASSERT_EQ(errors.errors.size(), 3u);
-  EXPECT_NE(errors.errors[0].find("Invalid argument count"), std::string::npos);
-  EXPECT_NE(errors.errors[1].find("Invalid arguments"), std::string::npos);
-  EXPECT_NE(errors.errors[2].find("Surface does not exist"), std::string::npos);
+  EXPECT_NE(errors.errors[0].text.find("Invalid argument count"), std::string::npos);
+  EXPECT_NE(errors.errors[1].text.find("Invalid arguments"), std::string::npos);
+  EXPECT_NE(errors.errors[2].text.find("Surface does not exist"), std::string::npos);
 
   EXPECT_EQ(fn.Real("surface_resize", {static_cast<double>(s), 20.9, 6.2}), 1);
   EXPECT_EQ(fn.Real("surface_get_width", {static_cast<double>(s)}), 20);  // truncated
@@ -176,7 +174,7 @@ TEST_F(SurfaceBuiltinsTest, PixelsReadWithAlphaAndWithout) {
   EXPECT_EQ(fn.Real("surface_getpixel", {static_cast<double>(solid), -3, -3}), 255);
   EXPECT_EQ(fn.Real("surface_getpixel", {999, 0, 0}), 0);
   ASSERT_EQ(errors.errors.size(), 1u);
-  EXPECT_NE(errors.errors[0].find("Trying to use non-existing surface."), std::string::npos);
+  EXPECT_NE(errors.errors[0].text.find("Trying to use non-existing surface."), std::string::npos);
 }
 
 TEST_F(SurfaceBuiltinsTest, CopyPartClipsANegativeDestination) {
@@ -250,7 +248,7 @@ TEST_F(SurfaceBuiltinsTest, SurfaceSavesKeepAlphaAndPadOutsideTheTexture) {
   fn.CallValues("surface_save", {id, empty});
   Value_Free(&empty);
   ASSERT_EQ(errors.errors.size(), 1u);
-  EXPECT_NE(errors.errors[0].find("Trying to save surface to empty image file name."), std::string::npos);
+  EXPECT_NE(errors.errors[0].text.find("Trying to save surface to empty image file name."), std::string::npos);
 }
 
 TEST_F(SurfaceBuiltinsTest, SurfaceSavePartBeyondTheTextureIsTransparentBlack) {
@@ -304,7 +302,7 @@ TEST_F(SurfaceBuiltinsTest, ScreenSavesAreOpaqueAndCutToTheClientArea) {
   fn.CallValues("screen_save", {none});
   Value_Free(&none);
   ASSERT_EQ(errors.errors.size(), 1u);
-  EXPECT_NE(errors.errors[0].find("Trying to save screen to empty image file name."), std::string::npos);
+  EXPECT_NE(errors.errors[0].text.find("Trying to save screen to empty image file name."), std::string::npos);
 }
 
 TEST_F(SurfaceBuiltinsTest, ScreenSavePartsAtTheEdgesOfThirtyTwoBitsAreCutWithoutWrapping) {

@@ -164,6 +164,38 @@ TEST_F(D3DLights, ADirectionalLightAndAPointLightShareASlotInTurn) {
   EXPECT_EQ(s.enabled[7], 0.0f);
 }
 
+// The device-side cores: a light index is taken modulo 8, colours arrive as BGR integers, a point
+// light's linear attenuation is 1 / range (0 for range 0), and the ambient call also sets the white
+// material.
+TEST_F(D3DLights, DeviceCoresTakeTheIndexModuloEightAndFillTheLight) {
+  const platform::gfx::DeviceState& d = device.State();
+  GR_DefineDirectionalLight(9, 0, 0, 1, 0x336699);
+  const platform::gfx::Light& one = d.lights[1];
+  EXPECT_EQ(one.type, static_cast<uint32_t>(platform::gfx::LIGHT_DIRECTIONAL));
+  EXPECT_FLOAT_EQ(one.diffuse.r, 0x99 / 255.0f);
+  EXPECT_FLOAT_EQ(one.diffuse.g, 0x66 / 255.0f);
+  EXPECT_FLOAT_EQ(one.diffuse.b, 0x33 / 255.0f);
+  EXPECT_EQ(one.diffuse.a, 0.0f);
+  EXPECT_EQ(one.direction.z, 1.0f);
+  GR_DefinePointLight(-6, 1, 2, 3, 40, 0xFF);  // -6 & 7 is 2
+  const platform::gfx::Light& two = d.lights[2];
+  EXPECT_EQ(two.type, static_cast<uint32_t>(platform::gfx::LIGHT_POINT));
+  EXPECT_EQ(two.position.y, 2.0f);
+  EXPECT_EQ(two.range, 40.0f);
+  EXPECT_EQ(two.attenuation0, 1.0f);
+  EXPECT_FLOAT_EQ(two.attenuation1, 1.0f / 40.0f);
+  EXPECT_EQ(two.attenuation2, 0.0f);
+  GR_DefinePointLight(10, 0, 0, 0, 0, 0xFF);
+  EXPECT_EQ(d.lights[2].attenuation1, 0.0f);
+  GR_EnableLight(11, true);
+  EXPECT_EQ(d.lightsEnabled, 1u << 3);
+  GR_SetAmbientLight(0x11223344);
+  EXPECT_EQ(d.renderStates[platform::gfx::RS_AMBIENT], 0x11443322u);
+  EXPECT_EQ(d.material.diffuse.r, 1.0f);
+  EXPECT_EQ(d.material.emissive.g, 0.0f);
+  EXPECT_EQ(d.material.power, 1.0f);
+}
+
 // Model files on the file system held in memory: the save area and the bundle of test::MemoryFileFixture.
 class D3DModelFiles : public test::MemoryFileFixture {
  protected:

@@ -230,7 +230,7 @@ TEST_F(DrawShapes, UserPrimitivesStopAtTheirCapacityAndDropStrayListVertices) {
 }
 
 TEST_F(DrawShapes, TexturedPrimitivesMapPageEntriesAndRefuseUnknownTextures) {
-  test::ScopedErrorRecorder errors;
+  test::ScopedErrorKinds errors;
   const int32_t id = Texture_Create(64, 32, false);
   TexturePageEntry entry{8, 4, 16, 16, 0, 0, 16, 16, 16, 16, static_cast<int16_t>(id)};
   const int64_t handle = GraphicsTexturePage_RegisterEntry(&entry);
@@ -258,8 +258,7 @@ TEST_F(DrawShapes, TexturedPrimitivesMapPageEntriesAndRefuseUnknownTextures) {
     Draw_Vertex(0, 0);
     Draw_PrimitiveEnd();  // drawn untextured
   }
-  ASSERT_EQ(errors.errors.size(), 4u);
-  EXPECT_EQ(errors.errors[0], "Illegal texture supplied.");
+  EXPECT_EQ(errors.Lines(), std::vector<std::string>(4, "goes on: Illegal texture supplied."));
   draws = Flush();
   ASSERT_EQ(draws.size(), 1u);
   EXPECT_EQ(draws[0].texture.id, 0u);
@@ -268,10 +267,9 @@ TEST_F(DrawShapes, TexturedPrimitivesMapPageEntriesAndRefuseUnknownTextures) {
 
 TEST_F(DrawShapes, LongPathsAreDrawnInJoinedStrips) {
   test::DrawBuiltins builtins;
-  test::ScopedErrorRecorder errors;
+  test::ScopedErrorKinds errors;
   builtins.Call("draw_path", {0, 0, 0, 1});
-  ASSERT_EQ(errors.errors.size(), 1u);
-  EXPECT_EQ(errors.errors[0], "Trying to drawn non-existing path.");
+  EXPECT_EQ(errors.KindOf("Trying to drawn non-existing path."), "goes on");
   EXPECT_TRUE(Flush().empty());
 
   CPath path;

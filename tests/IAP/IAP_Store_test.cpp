@@ -178,10 +178,9 @@ iap_product_status 1 iap_is_downloaded 1 iap_product_files 2 iap_files_purchased
   Function_Finalize();
   IAP_RegisterFunctions();
   {
-    test::ScopedErrorRecorder errors;
+    test::ScopedErrorKinds errors;
     EXPECT_EQ(calltest::CallBuiltinReal("iap_acquire", {valuetest::Real(1), valuetest::Str("p")}), -99);
-    ASSERT_EQ(errors.errors.size(), 1u);
-    EXPECT_NE(errors.errors[0].find("product_id must be a string"), std::string::npos) << errors.errors[0];
+    EXPECT_EQ(errors.KindOf("Illegal argument to iap_acquire() - product_id must be a string"), "goes on");
   }
   {
     test::ScopedTestHost host;

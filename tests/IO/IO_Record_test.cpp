@@ -1,5 +1,6 @@
 // Recording the per-step input to a file and playing it back: the record layout, a recorded run played
-// back step for step, the end of a playback, and files that are refused.
+// back step for step, the end of a playback, a recording cut inside its last record, and files that
+// cannot be played.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -200,23 +201,40 @@ TEST_F(IORecordTest, RecordAndPlaybackTogetherPlayBackAndRecordNothing) {
   EXPECT_FALSE(std::filesystem::exists(file + ".part"));
 }
 
-TEST_F(IORecordTest, FileOfPartRecordsIsRefusedAndInputComesFromTheWindow) {
+// A recording cut inside its last record (its run crashed) plays to the end: the cut record sets the
+// fields it reaches, the others keep their values, and nothing is read after it.
+TEST_F(IORecordTest, ACutLastRecordPlaysItsFieldsAndKeepsTheRest) {
+  Record whole(IO_RECORD_SIZE, 0);
+  whole[2060 + 65] = 1;  // A held
+  whole[2] = 'k';
+  Record cut(100, 0);  // the last character and the first 49 of the text
+  cut[2] = 'q';
+  std::vector<uint8_t> bytes = whole;
+  bytes.insert(bytes.end(), cut.begin(), cut.end());
   const std::string file = dir.File("cut.rec");
-  WriteFile(file, Record(IO_RECORD_SIZE + 100, 0));
-  test::ScopedConsoleCapture console;
+  WriteFile(file, bytes);
   Ask(false, true, file);
   IO_Init();
-  EXPECT_FALSE(IO_IsPlayingBack());
-  EXPECT_NE(console.text.find("not a whole number"), std::string::npos) << console.text;
+  EXPECT_TRUE(IO_IsPlayingBack());
   IO_StartFrame();
-  IO_RawKeyDown(65, false);
+  EXPECT_STREQ(IO_GetKeyboardString(), "k");
   IO_StartFrame();
-  EXPECT_TRUE(IO_KeyPressed(65));
+  EXPECT_STREQ(IO_GetKeyboardString(), "q");
+  EXPECT_TRUE(IO_KeyDown(65));  // past the cut: as the record before left it
+  IO_RawKeyDown(66, false);
+  IO_StartFrame();
+  EXPECT_STREQ(IO_GetKeyboardString(), "q");
+  EXPECT_TRUE(IO_KeyDown(65));
+  EXPECT_FALSE(IO_KeyDown(66));
 
   IO_Reset();
   Ask(false, true, dir.File("missing.rec"));
   IO_Init();  // a file that cannot be opened: the run goes on without playback
   EXPECT_FALSE(IO_IsPlayingBack());
+  IO_StartFrame();
+  IO_RawKeyDown(65, false);
+  IO_StartFrame();
+  EXPECT_TRUE(IO_KeyPressed(65));
 }
 
 TEST_F(IORecordTest, RecordWithUnterminatedTextStopsPlaybackAndLeavesTheState) {

@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "runner/Code/Code_Function.h"
+#include "runner/Function/Function_Registrars.h"
 #include "runner/Instance/Instance_Placement.h"
 #include "runner/Motion/Motion_Testing.h"
 #include "runner/Path/Path_Main.h"
+#include "tests/support/BuiltinCallSupport.h"
 #include "tests/support/MotionTestSupport.h"
+#include "tests/support/ValueTestSupport.h"
 
 namespace {
 
@@ -45,6 +51,35 @@ TEST_F(MotionPlanningTest, LinearStepLandsOnTheGoalOrAnswersTrueWhenBlocked) {
   EXPECT_EQ(q->y, 0.0f);
   EXPECT_TRUE(Motion_LinearStep(q, 0, 9, 10, COLLISION_SET_ALL, false));
   EXPECT_EQ(q->y, 9.0f);
+}
+
+// The built-ins' object forms test every instance of the designator, solid or not: with `all` a
+// non-solid instance blocks them, where the plain forms without check-all pass it.
+TEST_F(MotionPlanningTest, ObjectFormsAgainstAllAreBlockedByInstancesThatAreNotSolid) {
+  Function_Finalize();
+  InitMotionFunctions();
+  Add(0, 9, 2);  // not solid, on the goal
+  struct Case {
+    const char* name;
+    std::vector<double> args;
+    bool reachesGoal;
+  };
+  const Case cases[] = {
+      {"mp_linear_step_object", {0, 9, 10, -3}, false},
+      {"mp_potential_step_object", {0, 9, 10, -3}, false},
+      {"mp_linear_step", {0, 9, 10, 0}, true},
+      {"mp_potential_step", {0, 9, 10, 0}, true},
+  };
+  for (const Case& c : cases) {
+    CInstance* q = Add(0, 0, 2);
+    std::vector<SValue> args;
+    for (double d : c.args) args.push_back(valuetest::Real(d));
+    SValue result = calltest::CallBuiltin(c.name, std::move(args), q);
+    Value_Free(&result);
+    EXPECT_EQ(q->x == 0.0f && q->y == 9.0f, c.reachesGoal) << c.name << " at " << q->x << ", " << q->y;
+    q->SetPosition(-100, -100);  // out of the next case's way
+  }
+  Function_Finalize();
 }
 
 TEST_F(MotionPlanningTest, LinearPathPutsTheInstanceBack) {

@@ -94,7 +94,7 @@ class SoundRows : public ::testing::Test {
     Value_Free(&r);
     return out;
   }
-  test::ScopedErrorRecorder errors;
+  test::ScopedErrorKinds errors;
 };
 
 TEST_F(SoundRows, WithoutHooksThereAreNoSounds) {
@@ -125,8 +125,8 @@ TEST_F(SoundRows, TheLegacyLayerAnswersThroughItsHooks) {
   EXPECT_EQ(CallBuiltinReal("sound_delete", {Real(1)}), 1.0);
   EXPECT_EQ(CallBuiltinReal("sound_delete", {Real(1)}), 0.0);
   EXPECT_EQ(CallBuiltinReal("sound_replace", {Real(5), Str("d.wav"), Real(0), Real(1)}), 0.0);
-  EXPECT_EQ(errors.errors, (std::vector<std::string>{"Trying to delete non-existing sound.",
-                                                     "Trying to replace non-existing sound."}));
+  EXPECT_EQ(errors.Lines(), (std::vector<std::string>{"goes on: Trying to delete non-existing sound.",
+                                                      "goes on: Trying to replace non-existing sound."}));
   EXPECT_EQ(Resource_GetAssetType("snd_click"), 2);
   EXPECT_EQ(Resource_FindByName(RESOURCE_AUDIO, "snd_engine"), 7);
 }

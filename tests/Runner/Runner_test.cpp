@@ -15,6 +15,8 @@
 #include "platform/posix/PosixClock.h"
 #include "platform/sdl/SdlWindow.h"
 #include "runner/Code/Code_CompiledGameLink.h"
+#include "runner/Code/Code_RuntimeError.h"
+#include "runner/Code/Code_State.h"
 #include "runner/Core/Core_Options.h"
 #include "runner/Core/Core_State.h"
 #include "runner/Core/Core_Testing.h"
@@ -426,6 +428,31 @@ TEST_F(RunnerTest, AGameSwitchWithAnExitGameRunsBothThenTheExitGameAgain) {
   EXPECT_FALSE(Runner_RestartPending());
   EXPECT_FALSE(CoreOptions_LaunchedWithExit());
   EXPECT_EQ(Core_State().launch.exitGame, nullptr);
+}
+
+// The game started with "-exit" ends through a fatal error; the exit game's own error is still shown.
+int g_errorRuns = 0;
+void ErrorThenEnd(CInstance*, CInstance*) {
+  if (++g_errorRuns == 1) {
+    VM_RuntimeError("the first game's fatal error");
+  } else {
+    Code_ReportError("the exit game's error");
+    Game_RequestEnd();
+  }
+}
+
+TEST_F(RunnerTest, AnExitGameStartsWithoutTheEndedGamesErrorState) {
+  const std::string first = WriteGame("first.win", "first");
+  const std::string second = WriteGame("second.win", "second");
+  for (CompiledCodeEntry& entry : g_codeTable) entry.function = ErrorThenEnd;
+  g_errorRuns = 0;
+  EXPECT_EQ(Run({"prog", "-game", second, "-exit", first}), 0);
+  EXPECT_EQ(g_errorRuns, 2);
+  ASSERT_EQ(host.errorBoxes.size(), 2u);
+  EXPECT_NE(host.errorBoxes[0].find("FATAL ERROR"), std::string::npos);
+  EXPECT_NE(host.errorBoxes[1].find("the exit game's error"), std::string::npos);
+  EXPECT_NE(console.text.find("the exit game's error"), std::string::npos);
+  EXPECT_FALSE(Code_State().errorAborting);
 }
 
 // Each run keeps its high-score table in its own save area: the first game's from its header, then the

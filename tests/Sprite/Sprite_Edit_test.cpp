@@ -140,7 +140,7 @@ TEST(SpriteMerge, AppendsScaledFramesAndMergesWithItselfOnce) {
 }
 
 TEST(SpriteMerge, FramesOfTheGameDataFileAreReported) {
-  test::ScopedErrorRecorder errors;
+  test::ScopedErrorKinds errors;
   CSprite paged;
   paged.frames = 1;
   paged.entries = {0};
@@ -149,12 +149,13 @@ TEST(SpriteMerge, FramesOfTheGameDataFileAreReported) {
   own->Merge(paged);
   own->SetAlphaFromSprite(paged);
   paged.SetAlphaFromSprite(*own);
-  EXPECT_EQ(errors.errors, (std::vector<std::string>{
-                               "sprite_merge() requires the destination sprite to have been duplicated",
-                               "sprite_merge() requires the source sprite to have been duplicated",
-                               "sprite_set_alpha_from_sprite() requires the source sprite to have been duplicated",
-                               "sprite_set_alpha_from_sprite() requires the destination sprite to have been duplicated",
-                           }));
+  EXPECT_EQ(errors.Lines(),
+            (std::vector<std::string>{
+                "goes on: sprite_merge() requires the destination sprite to have been duplicated",
+                "goes on: sprite_merge() requires the source sprite to have been duplicated",
+                "goes on: sprite_set_alpha_from_sprite() requires the source sprite to have been duplicated",
+                "goes on: sprite_set_alpha_from_sprite() requires the destination sprite to have been duplicated",
+            }));
   EXPECT_EQ(own->frames, 1);
   EXPECT_EQ(paged.frames, 1);
   delete own;
@@ -174,6 +175,21 @@ TEST(SpriteAlpha, EachFrameTakesTheBrightnessOfTheSourceFrameItsIndexWrapsTo) {
     EXPECT_EQ(to->bitmaps[static_cast<size_t>(f)].GetPixels()[1] >> 24, 200u) << f;  // only ever lowered
   }
   delete to;
+}
+
+}  // namespace
+
+namespace {
+
+// An image without a frame: said on the console, and the sprite keeps the frames it had.
+TEST(SpriteStrip, AnImageWithoutAFrameIsSaidAndChangesNothing) {
+  test::ScopedConsoleCapture console;
+  CSprite* s = MakeSprite(2, 3, 3, [](int32_t, int32_t, int32_t) { return 255; });
+  EXPECT_FALSE(s->LoadStrip(CBitmap32(), 1, false, false, false, true, 0, 0, true));
+  EXPECT_EQ(console.text, "CSprite::LoadStrip :: Unable to load sprite data\n");
+  EXPECT_EQ(s->frames, 2);
+  EXPECT_EQ(s->width, 3);
+  delete s;
 }
 
 }  // namespace

@@ -243,11 +243,13 @@ TEST_F(SpriteResource, BuiltinsReadAndChangeTheSprites) {
   EXPECT_EQ(Sprite_Get(0)->radius, 6);  // ceil(sqrt(25 + 4)) from the far corners
   // A refused duplicate answers -1, never the index of another resource.
   {
-    test::ScopedErrorRecorder errors;
+    test::ScopedErrorKinds errors;
     EXPECT_EQ(call("sprite_duplicate", {9}), -1.0);
     EXPECT_EQ(call("background_duplicate", {9}), -1.0);
     EXPECT_EQ(call("path_duplicate", {9}), -1.0);
-    EXPECT_EQ(errors.errors.size(), 3u);
+    EXPECT_EQ(errors.Lines(), (std::vector<std::string>{"goes on: Trying to duplicate non-existing sprite.",
+                                                        "goes on: Trying to duplicate non-existing background.",
+                                                        "goes on: Trying to duplicate non-existing path."}));
   }
   const double copy = call("sprite_duplicate", {0});
   EXPECT_EQ(copy, 4.0);

@@ -24,7 +24,7 @@ class SteamRowsOnTest : public test::SteamFixture {
     fake.calls.clear();
   }
   ~SteamRowsOnTest() override { Function_Finalize(); }
-  test::ScopedErrorRecorder errors;
+  test::ScopedErrorKinds errors;
 };
 
 TEST_F(SteamRowsOnTest, OverlayPagesTruncateAndStopAtFive) {
@@ -101,8 +101,7 @@ TEST_F(SteamRowsOnTest, WorkshopRowsPassHandlesWholeAndRoundTheirNumbers) {
   EXPECT_TRUE(errors.errors.empty());
   // Handles must be 64-bit integers, as the rows that make them give them.
   EXPECT_EQ(calltest::CallBuiltinReal("steam_ugc_set_item_title", {Real(1), Str("T")}), -1);
-  ASSERT_EQ(errors.errors.size(), 1u);
-  EXPECT_NE(errors.errors[0].find("Illegal argument type"), std::string::npos);
+  EXPECT_EQ(errors.KindOf("Illegal argument type"), "goes on");
   Value_Free(&update);
   Value_Free(&query);
 }

@@ -376,6 +376,13 @@ void ExpectVerified(const CCode* code, const std::string& name) {
   EXPECT_TRUE(VM_Verify(code->vmCode->bytes, code->vmCode->size, &problem)) << name << ": " << problem;
 }
 
+// An error the program goes on after (or, for "FATAL!!!", one that ends the game) as one line: the
+// report's message without its header and place, which the two interpreters word differently.
+void LogErrorLine(const char* text, bool ends) {
+  const std::string message = test::ReportMessage(text != nullptr ? text : "");
+  OutputConsole.Output("%s :: %s\n", ends ? "FATAL!!!" : "ERROR!!!", message.c_str());
+}
+
 // Runs one program on one interpreter and answers what it printed and the first error.
 Outcome RunProgram(const Program& program, Mode mode) {
   Core_State().launch.oldExec = mode == Mode::Tree;
@@ -397,6 +404,8 @@ Outcome RunProgram(const Program& program, Mode mode) {
   test::ScopedTestHost host;
   test::ScopedErrorRecorder recorder;
   test::ScopedConsoleCapture console;
+  const auto logged = Code_State().hooks.logged;
+  Code_State().hooks.logged = LogErrorLine;
   {
     SuiteWorld world;
     const std::vector<uint8_t> file = NativeScriptFile();
@@ -445,6 +454,7 @@ Outcome RunProgram(const Program& program, Mode mode) {
   Room_FreeAll();
   File_FindClose();
   File_ResetFolders();
+  Code_State().hooks.logged = logged;
   if (!recorder.errors.empty()) outcome.error = recorder.errors.front();
   outcome.output = console.text;
   Code_State().codeErrorFlag = false;

@@ -510,15 +510,26 @@ TEST(BoxModelDraw, TextureSources) {
   }
 }
 
-TEST(BoxModelDraw, ShapesWithoutAPoseAreSkipped) {
+// Row 2 after row 1 (pose (0, 0, 0), 2 x 2 x 2): a last-key column of -1 holds the row's own columns
+// 3 to 8 (offsets 0, 0 and its texture column 5; width 1, depth 24, height -1); one that is not a
+// whole number, or not a real, settles nothing and the row takes row 1's pose; a missing cell is
+// reported and the row is skipped.
+TEST(BoxModelDraw, ARowWithoutAPoseOfItsOwnKeepsThePreviousOne) {
   struct Case {
     const char* name;
     SValue lastKey;
-    int32_t rowLength;  // cut row 1 short (0: whole): inside its keyframe block, or inside its header
+    int32_t rowLength;  // cut row 2 short (0: whole): inside its keyframe block, or inside its header
+    const char* row2;   // what row 2 draws after its identity reset
   };
+  const char* const held = " T(0,0,0) Rz(90) T(10,20,5) block(-1,-1,2,1,1,0,505,1,1)";
   const Case cases[] = {
-      {"last key -1", R(-1), 0},   {"last key 0.5", R(0.5), 0},   {"last key a text", Text("0"), 0},
-      {"last key NaN", R(NAN), 0}, {"block cut short", R(0), 20}, {"header cut short", R(0), 10},
+      {"last key -1", R(-1), 0, " T(0,0,5) Rz(90) T(10,20,5) block(-0.5,-12,-1,0.5,12,0,505,1,1)"},
+      {"last key 0.5", R(0.5), 0, held},
+      {"last key -3", R(-3), 0, held},
+      {"last key NaN", R(NAN), 0, held},
+      {"last key a text", Text("0"), 0, held},
+      {"block cut short", R(0), 20, ""},
+      {"header cut short", R(0), 10, ""},
   };
   for (const Case& c : cases) {
     test::ScopedErrorRecorder errors;
@@ -527,17 +538,17 @@ TEST(BoxModelDraw, ShapesWithoutAPoseAreSkipped) {
     PutRow(host, 2, {{0, 0, 0, 0, 4, 4, 4}});
     host.SetReal(S::maxshape, 2);
     host.SetReal(S::frame, 5);  // past the one key: only a whole last-key column holds it
-    PutCell(host, 1, boxmodel::kColLastKey, c.lastKey);
+    PutCell(host, 2, boxmodel::kColLastKey, c.lastKey);
     if (c.rowLength > 0) {
-      // A fresh row 1 that ends early.
+      // A fresh row 2 that ends early.
       SValue* shapes = &host.Own(S::shapes);
-      SValueArrayRow& row = shapes->arr->rows[1];
+      SValueArrayRow& row = shapes->arr->rows[2];
       for (int32_t i = c.rowLength; i < row.length; ++i) Value_Free(&row.items[i]);
       row.length = c.rowLength;
     }
     boxmodel::Draw(host, nullptr, nullptr, Form(Tilt::None, false));
-    // Row 1 gets only its identity reset; row 2 is drawn with its own pose, not row 1's.
-    EXPECT_EQ(Trace(host.calls), "I I T(0,0,0) Rz(90) T(10,20,5) block(-2,-2,4,2,2,0,505,1,1) I") << c.name;
+    // Each row starts from the identity; a drawn row ends with it too.
+    EXPECT_EQ(Trace(host.calls), std::string("I") + held + " I I" + c.row2 + (*c.row2 != '\0' ? " I" : "")) << c.name;
     EXPECT_EQ(!errors.errors.empty(), c.rowLength > 0) << c.name;
   }
 }

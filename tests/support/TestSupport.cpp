@@ -1,5 +1,6 @@
 #include "tests/support/TestSupport.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <sys/wait.h>
 
 #include "runner/Code/Code_RuntimeError.h"
+#include "runner/Code/Code_State.h"
 #include "runner/Core/Core_Console.h"
 #include "runner/Core/Core_State.h"
 #include "runner/Runner/Runner_Hooks.h"
@@ -36,6 +38,57 @@ ScopedErrorRecorder::ScopedErrorRecorder() {
       this);
 }
 ScopedErrorRecorder::~ScopedErrorRecorder() { Code_SetRuntimeErrorHandler(nullptr, nullptr); }
+
+namespace {
+ScopedErrorKinds* g_errorKinds = nullptr;
+}  // namespace
+
+ScopedErrorKinds::ScopedErrorKinds() : m_previousLogged(Code_State().hooks.logged) {
+  g_errorKinds = this;
+  Code_SetRuntimeErrorHandler(
+      [](const char* message, void* user) {
+        static_cast<ScopedErrorKinds*>(user)->errors.push_back({true, message ? message : ""});
+      },
+      this);
+  // The log is told whether the game ends after the error; the line itself is kept as the runner logs it.
+  Code_State().hooks.logged = [](const char* text, bool ends) {
+    g_errorKinds->errors.push_back({ends, text != nullptr ? text : ""});
+    if (g_errorKinds->m_previousLogged != nullptr) {
+      g_errorKinds->m_previousLogged(text, ends);
+    } else {
+      OutputConsole.Output("ERROR!!! :: %s\n", text != nullptr ? text : "");
+    }
+  };
+}
+ScopedErrorKinds::~ScopedErrorKinds() {
+  Code_SetRuntimeErrorHandler(nullptr, nullptr);
+  Code_State().hooks.logged = m_previousLogged;
+  g_errorKinds = nullptr;
+  // An error that ends the game holds back every later one.
+  Code_State().errorAborting = false;
+}
+std::string ReportMessage(const std::string& report) {
+  // A report: its header, three line breaks, the message, then where it happened.
+  const size_t start = report.find("\n\n\n");
+  if (start == std::string::npos) return report;
+  const std::string rest = report.substr(start + 3);
+  return rest.substr(0, std::min({rest.find("\n at "), rest.find("\nat "), rest.find("\n#")}));
+}
+
+std::vector<std::string> ScopedErrorKinds::Lines() const {
+  std::vector<std::string> lines;
+  for (const Error& e : errors) lines.push_back((e.fatal ? "ends: " : "goes on: ") + ReportMessage(e.text));
+  return lines;
+}
+std::string ScopedErrorKinds::KindOf(const std::string& message) const {
+  if (errors.empty()) return "";
+  if (errors.size() == 1 && errors[0].text.find(message) != std::string::npos) {
+    return errors[0].fatal ? "ends" : "goes on";
+  }
+  std::string seen = std::to_string(errors.size()) + " errors:";
+  for (const Error& e : errors) seen += std::string(e.fatal ? " [ends] " : " [goes on] ") + e.text;
+  return seen;
+}
 
 ScopedConsoleCapture::ScopedConsoleCapture() {
   CoreConsole_SetStdoutSink(

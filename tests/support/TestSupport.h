@@ -42,6 +42,34 @@ class ScopedErrorRecorder {
   std::vector<std::string> errors;
 };
 
+// The message of a script error report, without its header and the place it names; a text that is no
+// report as it is.
+std::string ReportMessage(const std::string& report);
+
+// Records every script error made while it lives, with its kind, so a table can say per message whether
+// the script goes on or the game ends. A fatal run-time error is recorded and returned from, as when
+// errors are suppressed; a shown error is recorded as logged, with whether the game ends after it.
+class ScopedErrorKinds {
+ public:
+  struct Error {
+    bool fatal;
+    std::string text;  // the message, or the whole report for a report
+  };
+  ScopedErrorKinds();
+  ~ScopedErrorKinds();
+  ScopedErrorKinds(const ScopedErrorKinds&) = delete;
+  ScopedErrorKinds& operator=(const ScopedErrorKinds&) = delete;
+  // "" when no error was made; "goes on" or "ends" when exactly one was and it holds `message`; else a
+  // description of what was recorded instead.
+  std::string KindOf(const std::string& message) const;
+  // Per error in order, "goes on: <message>" or "ends: <message>", the message taken out of a report.
+  std::vector<std::string> Lines() const;
+  std::vector<Error> errors;
+
+ private:
+  void (*m_previousLogged)(const char*, bool);
+};
+
 // Captures what the consoles print to standard output.
 class ScopedConsoleCapture {
  public:
