@@ -70,6 +70,7 @@ bool SdlWindow::Create(int32_t width, int32_t height, const char* caption) {
   // anything else holds the video subsystem; it must not end this one.
   SDL_FlushEvent(SDL_QUIT);
   m_quit = false;
+  m_lostFocus = false;
   m_askedWidth = width;
   m_askedHeight = height;
   return m_window != nullptr;
@@ -103,10 +104,13 @@ void SdlWindow::ProcessMessages() {
     if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleasePointer();
     // The pointer may have moved elsewhere meanwhile without a motion this window saw.
     if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+      m_lostFocus = false;
       int32_t x = 0, y = 0;
       if (PointerInWindow(&x, &y)) InputSink().MouseMove(x, y);
+      InputSink().FocusGained();
     }
     if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !Host_DialogOpen()) {
+      m_lostFocus = true;
       if (FocusLostListener listener = Window_GetFocusLostListener()) listener();
     }
     // Only sizes the user chose are reported: our own requests and full-screen changes are not.

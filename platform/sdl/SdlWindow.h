@@ -35,6 +35,7 @@ class SdlWindow final : public IWindow {
   void Focus() override;
   bool Visible() const override;
   bool Active() const override;
+  bool LostFocus() const override { return m_window != nullptr && m_lostFocus; }
   bool Exists() const override { return m_window != nullptr; }
   void Destroy() override;
 
@@ -99,6 +100,7 @@ class SdlWindow final : public IWindow {
   bool m_openGL = false;
   bool m_startedVideo = false;
   bool m_quit = false;
+  bool m_lostFocus = false;
   // The client size this program asked for last: a resize event reporting it is not the user's.
   int32_t m_askedWidth = 0, m_askedHeight = 0;
   SDL_Cursor* m_cursors[14] = {};
