@@ -65,6 +65,7 @@ bool SdlWindow::Create(int32_t width, int32_t height, const char* caption) {
     m_window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_SHOWN);
   }
   if (m_window != nullptr) SetOwnIcon(m_window);
+  m_x11 = SdlX11_Watch(m_window);
   SdlKeys_InstallCursorReader();
   // A quit posted for an earlier window (the end of the run before a restart) stays queued while
   // anything else holds the video subsystem; it must not end this one.
@@ -123,6 +124,8 @@ void SdlWindow::ProcessMessages() {
       if (WindowSizeListener listener = Window_GetSizeListener()) listener(w, h);
     }
   }
+  // Destroyed by another program: the end a close request gives, rather than Xlib's at the next error.
+  if (SdlX11_Gone(m_x11)) m_quit = true;
 }
 
 void SdlWindow::PostQuit() {
@@ -442,6 +445,8 @@ void SdlWindow::Destroy() {
   if (m_window != nullptr) {
     SDL_DestroyWindow(m_window);
     m_window = nullptr;
+    SdlX11_Settle(m_x11);
+    m_x11 = {};
   }
   if (m_startedVideo) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -10,6 +10,7 @@
 #include "platform/Termination.h"
 #include "platform/Window.h"
 #include "platform/graphics/Device.h"
+#include "platform/sdl/SdlWindowX11.h"
 
 struct SDL_Window;
 struct SDL_Cursor;
@@ -101,6 +102,7 @@ class SdlWindow final : public IWindow {
   bool m_startedVideo = false;
   bool m_quit = false;
   bool m_lostFocus = false;
+  SdlX11Window m_x11;  // watched for its destruction by another program
   // The client size this program asked for last: a resize event reporting it is not the user's.
   int32_t m_askedWidth = 0, m_askedHeight = 0;
   SDL_Cursor* m_cursors[14] = {};
