@@ -100,8 +100,8 @@ void RunOnX11() {
   app::GraphicsShell_Install(nullptr);
   platform::Window_Set(previous);
   Code_GameSetProvider(nullptr);
-  Options_ResetFlags();
-  Options_SetGameFile(nullptr);
+  CoreOptions_ResetFlags();
+  CoreOptions_SetGameFile(nullptr);
   EXPECT_STREQ(platform::SdlWindow_VideoDriver(), "") << "the video system ended with the window";
   EXPECT_TRUE(g_closed) << "xdotool could not close the window";
   EXPECT_FALSE(g_outlived) << "the run went on without its window";
