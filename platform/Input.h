@@ -22,6 +22,8 @@ class IInputSink {
   virtual void Wheel(int32_t /*delta*/) {}
   // The window no longer gets the keyboard: nothing held now will be seen going up.
   virtual void FocusLost() {}
+  // The keyboard is back (after the pointer's position where it is now was given as a move).
+  virtual void FocusGained() {}
 };
 
 IInputSink& InputSink();

@@ -69,6 +69,9 @@ class IWindow {
   virtual void Focus() = 0;
   virtual bool Visible() const = 0;
   virtual bool Active() const = 0;
+  // Another program's window took the keyboard focus from this one and has not given it back; a
+  // window that never had the focus (an offscreen one) has lost nothing.
+  virtual bool LostFocus() const { return Exists() && !Active(); }
   virtual bool Exists() const = 0;
   // Destroys the window (nothing when there is none).
   virtual void Destroy() = 0;

@@ -168,6 +168,24 @@ void NullWindow::UserResize(int32_t width, int32_t height) {
   if (WindowSizeListener listener = Window_GetSizeListener()) listener(width, height);
 }
 
+void NullWindow::MovePointer(int32_t x, int32_t y) {
+  mouseX = m_x + x;
+  mouseY = m_y + y;
+  InputSink().MouseMove(x, y);
+}
+
+void NullWindow::LoseFocus() {
+  active = false;
+  InputSink().FocusLost();
+  if (FocusLostListener listener = Window_GetFocusLostListener()) listener();
+}
+
+void NullWindow::GainFocus(int32_t x, int32_t y) {
+  active = true;
+  MovePointer(x, y);
+  InputSink().FocusGained();
+}
+
 namespace {
 NullWindow g_defaultWindow;
 IWindow* g_window = &g_defaultWindow;

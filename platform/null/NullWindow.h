@@ -63,6 +63,12 @@ class NullWindow final : public IWindow {
 
   // What a user's drag of the frame does: the client size changes and the size listener hears it.
   void UserResize(int32_t width, int32_t height);
+  // What the user's hand does, as the SDL window's pump passes it on: the pointer moved to (x, y) of
+  // the client area; a click on another program's window (the focus goes); a click back into this
+  // one at (x, y).
+  void MovePointer(int32_t x, int32_t y);
+  void LoseFocus();
+  void GainFocus(int32_t x, int32_t y);
 
   int32_t Width() const { return m_width; }
   int32_t Height() const { return m_height; }

@@ -66,11 +66,13 @@ bool SdlWindow::Create(int32_t width, int32_t height, const char* caption) {
     m_window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_SHOWN);
   }
   if (m_window != nullptr) SetOwnIcon(m_window);
+  m_x11 = SdlX11_Watch(m_window);
   SdlKeys_InstallCursorReader();
   // A quit posted for an earlier window (the end of the run before a restart) stays queued while
   // anything else holds the video subsystem; it must not end this one.
   SDL_FlushEvent(SDL_QUIT);
   m_quit = false;
+  m_lostFocus = false;
   m_askedWidth = width;
   m_askedHeight = height;
   return m_window != nullptr;
@@ -104,10 +106,13 @@ void SdlWindow::ProcessMessages() {
     if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleasePointer();
     // The pointer may have moved elsewhere meanwhile without a motion this window saw.
     if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+      m_lostFocus = false;
       int32_t x = 0, y = 0;
       if (PointerInWindow(&x, &y)) InputSink().MouseMove(x, y);
+      InputSink().FocusGained();
     }
     if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !Host_DialogOpen()) {
+      m_lostFocus = true;
       if (FocusLostListener listener = Window_GetFocusLostListener()) listener();
     }
     // Only sizes the user chose are reported: our own requests and full-screen changes are not.
@@ -120,6 +125,8 @@ void SdlWindow::ProcessMessages() {
       if (WindowSizeListener listener = Window_GetSizeListener()) listener(w, h);
     }
   }
+  // Destroyed by another program: the end a close request gives, rather than Xlib's at the next error.
+  if (SdlX11_Gone(m_x11)) m_quit = true;
 }
 
 void SdlWindow::PostQuit() {
@@ -440,6 +447,8 @@ void SdlWindow::Destroy() {
   if (m_window != nullptr) {
     SDL_DestroyWindow(m_window);
     m_window = nullptr;
+    SdlX11_Settle(m_x11);
+    m_x11 = {};
   }
   if (m_startedVideo) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -10,6 +10,7 @@
 #include "platform/Termination.h"
 #include "platform/Window.h"
 #include "platform/graphics/Device.h"
+#include "platform/sdl/SdlWindowX11.h"
 
 struct SDL_Window;
 struct SDL_Cursor;
@@ -35,6 +36,7 @@ class SdlWindow final : public IWindow {
   void Focus() override;
   bool Visible() const override;
   bool Active() const override;
+  bool LostFocus() const override { return m_window != nullptr && m_lostFocus; }
   bool Exists() const override { return m_window != nullptr; }
   void Destroy() override;
 
@@ -100,6 +102,8 @@ class SdlWindow final : public IWindow {
   std::string m_noOpenGL;  // why a window for drawing could not be made
   bool m_startedVideo = false;
   bool m_quit = false;
+  bool m_lostFocus = false;
+  SdlX11Window m_x11;  // watched for its destruction by another program
   // The client size this program asked for last: a resize event reporting it is not the user's.
   int32_t m_askedWidth = 0, m_askedHeight = 0;
   SDL_Cursor* m_cursors[14] = {};

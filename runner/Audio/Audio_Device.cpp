@@ -23,7 +23,12 @@ void AudioDevice_BeginOpen() {
 
 bool AudioDevice_Open() {
   SAudioState& s = Audio_State();
-  TakeOpening(s);
+  // An open begun earlier is the one try: a machine without a device would only fail (and have the
+  // library say so) twice.
+  if (s.opening.valid()) {
+    TakeOpening(s);
+    return s.device != nullptr;
+  }
   if (s.device == nullptr) s.device = platform::audio::Backend().OpenDevice(s.deviceKind);
   return s.device != nullptr;
 }

@@ -11,8 +11,8 @@
 // and starting its mixer is a tenth of the game's start, and needs nothing the window, the graphics
 // device or the game's data need. Open or Close takes what it made.
 void AudioDevice_BeginOpen();
-// Opens a device of the state's device kind (or takes the one an open begun earlier made); false, with
-// nothing left open, when none can be had.
+// Opens a device of the state's device kind, or takes what an open begun earlier made of it without
+// trying again; false, with nothing left open, when none can be had.
 bool AudioDevice_Open();
 void AudioDevice_Close();
 // The loopback device's rate.

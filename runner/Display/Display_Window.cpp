@@ -15,6 +15,7 @@
 #include "runner/Graphics/Graphics_FunctionsM.h"
 #include "runner/Graphics/Graphics_Surface.h"
 #include "runner/IO/IO_Main.h"
+#include "runner/IO/IO_Raw.h"
 #include "runner/Image/Image_PNGOutput.h"
 #include "runner/Memory/Memory_Manager.h"
 #include "runner/Room/Room_Main.h"
@@ -312,7 +313,7 @@ int32_t Display_GetWindowMouseX() { return IO_GetWindowMouseX(); }
 int32_t Display_GetWindowMouseY() { return IO_GetWindowMouseY(); }
 
 void Display_SetWindowMouse(int32_t x, int32_t y) {
-  if (Win().Active()) Win().WarpMouseInWindow(x, y);
+  if (Win().Active() && Win().WarpMouseInWindow(x, y)) IO_RawPointerPlaced(x, y);
 }
 
 int32_t Display_GetDefaultWidth() { return Display_State().window.defaultWidth; }

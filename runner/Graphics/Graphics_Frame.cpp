@@ -243,8 +243,12 @@ bool GR_D3D_EndFrame(bool present) {
       device->Present();
   }
   frame.lastPresent = NowMicroseconds() - before;
-  // The first frame is shown: the pages not drawn yet are decoded meanwhile, for the rooms to come.
-  if (present) GraphicsTexturePage_StartPrefetch();
+  // The first frame is shown: the pages not drawn yet are decoded meanwhile, for the rooms to come,
+  // and made into device textures one a frame, in the time the frame waits anyway.
+  if (present) {
+    GraphicsTexturePage_StartPrefetch();
+    GraphicsTexture_MakeOneDecoded();
+  }
   return true;
 }
 

@@ -12,6 +12,8 @@ void GraphicsTexturePage_StartPrefetch();
 // `pixels` then the decoded block the caller frees, or null when the image is damaged; false when no
 // worker has taken the page, which is then never decoded by one.
 bool GraphicsTexturePage_TakePrefetched(int32_t id, uint32_t** pixels, int32_t* width, int32_t* height);
+// True once a worker has decoded the page and the main thread has not taken it yet.
+bool GraphicsTexturePage_PrefetchDecoded(int32_t id);
 // Stops the workers, giving up the pages they are at rather than waiting for them (such a page stays
 // deferred), and frees what they decoded and nobody took: before the game data or the texture table
 // goes away.

@@ -3,6 +3,8 @@
 // files; real code never includes this header.
 #pragma once
 
+#include "runner/Graphics/Graphics_PagePrefetch.h"
+
 #include "runner/Graphics/Graphics_3D.h"
 #include "runner/Graphics/Graphics_Batch.h"
 #include "runner/Graphics/Graphics_Colour.h"
@@ -75,8 +77,6 @@ int32_t Texture_CreateFromDevice(DeviceTexture* texture, int32_t width, int32_t 
 // An id for encoded image data (or a "RAW " block), decoded at once; -1 when it cannot be decoded.
 int32_t Texture_CreateFromFileData(const void* data, size_t length);
 int32_t GraphicsTexturePage_Count();
-// True once a worker has decoded the page and the main thread has not taken it yet.
-bool GraphicsTexturePage_PrefetchDecoded(int32_t id);
 // True while a worker is decoding some page.
 bool GraphicsTexturePage_PrefetchDecoding();
 TexturePageEntry* GraphicsTexturePage_Get(int32_t index);

@@ -394,6 +394,18 @@ void GraphicsTexture_FreeDeferred(int32_t id) {
   if (ValidId(tex, id) && tex.table[id]->deferred != nullptr) Texture_Free(id);
 }
 
+bool GraphicsTexture_MakeOneDecoded() {
+  const STextureState& tex = Graphics_State().textures;
+  for (int32_t id = 0; id < tex.count; ++id) {
+    const TextureRecord* r = tex.table[id];
+    if (r != nullptr && r->valid != 0 && r->deferred != nullptr && GraphicsTexturePage_PrefetchDecoded(id)) {
+      MakeDeferred(id);
+      return true;
+    }
+  }
+  return false;
+}
+
 float Texture_GetUVWidth(int32_t id) {
   STextureState& tex = Graphics_State().textures;
   return ValidId(tex, id) ? tex.table[id]->width * tex.table[id]->texelWidth : 1.0f;

@@ -71,6 +71,9 @@ DeviceTexture* GraphicsD3D_CreateTextureFromDecoded(const uint32_t* pixels, int3
 int32_t GraphicsTexture_CreateDeferred(const uint8_t* data, size_t length, int32_t width, int32_t height);
 // Frees the id if its data has not been decoded yet.
 void GraphicsTexture_FreeDeferred(int32_t id);
+// Makes the device texture of one deferred page a worker has decoded, ahead of its first draw; false
+// when none waits. Called once a frame, so that a room's first frame does not make its pages.
+bool GraphicsTexture_MakeOneDecoded();
 int32_t Texture_CreateFromAlpha8(int32_t width, int32_t height, const uint8_t* coverage);
 bool Texture_Exists(int32_t id);
 DeviceTexture* Texture_GetDeviceTexture(int32_t id);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/Input.h"
+#include "platform/Window.h"
 #include "runner/IO/IO_Main.h"
 #include "runner/IO/IO_State.h"
 
@@ -97,6 +98,7 @@ void IO_RawMouseUp(int32_t button, int32_t x, int32_t y) {
 
 void IO_RawMouseMove(int32_t x, int32_t y) {
   SIORaw& raw = IO_State().raw;
+  if (raw.pointerAway) return;
   raw.mouseX = x;
   raw.mouseY = y;
 }
@@ -124,6 +126,29 @@ void IO_RawFocusLost() {
   for (int32_t b = 1; b <= IO_BUTTONS; ++b) {
     if (raw.buttonDown[b - 1] != 0) IO_RawMouseUp(b, raw.mouseX, raw.mouseY);
   }
+  // A game that keeps the pointer at one place (mouse look) would read the last offset again every
+  // step, or a pointer crossing another program's window, as its own.
+  if (!raw.pointerPlaced) return;
+  raw.pointerAway = true;
+  raw.mouseX = raw.placedX;
+  raw.mouseY = raw.placedY;
+}
+
+void IO_RawFocusGained() {
+  SIORaw& raw = IO_State().raw;
+  if (!raw.pointerAway) return;
+  raw.pointerAway = false;
+  // Wherever the user left the pointer, coming back turns nothing.
+  platform::Window().WarpMouseInWindow(raw.placedX, raw.placedY);
+  raw.mouseX = raw.placedX;
+  raw.mouseY = raw.placedY;
+}
+
+void IO_RawPointerPlaced(int32_t x, int32_t y) {
+  SIORaw& raw = IO_State().raw;
+  raw.pointerPlaced = true;
+  raw.placedX = x;
+  raw.placedY = y;
 }
 
 void IO_LatchInput() {

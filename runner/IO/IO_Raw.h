@@ -12,8 +12,15 @@ void IO_RawMouseUp(int32_t button, int32_t x, int32_t y);
 void IO_RawMouseMove(int32_t x, int32_t y);
 // 0 when a turn was recorded, 1 for a zero delta (not consumed).
 int32_t IO_RawWheel(int32_t delta);
-// The window lost the keyboard: every held key and button is released, as if let go now.
+// The window lost the keyboard: every held key and button is released, as if let go now. When the game
+// had put the pointer somewhere, the position reads as that place until the focus comes back, and
+// motion meanwhile is not the game's.
 void IO_RawFocusLost();
+// The focus came back: a pointer the game had put somewhere is put back there, so what it read while
+// away turns nothing.
+void IO_RawFocusGained();
+// The game put the pointer at (x, y) of the client area while the window had the focus.
+void IO_RawPointerPlaced(int32_t x, int32_t y);
 
 // Once per step, after the per-step pressed, released and wheel flags were cleared.
 void IO_LatchInput();

@@ -55,6 +55,10 @@ struct SIORaw {
   int32_t currentButton, lastButton;
   bool wheelUp, wheelDown;
   bool restoreOnFirstLatch = true;
+  // Where the game last put the pointer while the window had the focus (`pointerPlaced`), and whether
+  // the focus has gone since (`pointerAway`): the pointer then belongs to another program.
+  bool pointerPlaced, pointerAway;
+  int32_t placedX, placedY;
 };
 
 // IO_Input: the key map and the keyboard string's UTF-8.
@@ -76,6 +80,7 @@ class RawSink final : public platform::IInputSink {
   void MouseMove(int32_t x, int32_t y) override { IO_RawMouseMove(x, y); }
   void Wheel(int32_t delta) override { IO_RawWheel(delta); }
   void FocusLost() override { IO_RawFocusLost(); }
+  void FocusGained() override { IO_RawFocusGained(); }
 };
 
 // IO_Raw: the pointer records and the sink.

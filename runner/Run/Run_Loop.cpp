@@ -195,7 +195,7 @@ void Run_Step() {
     Call(hooks.inputStartFrame);
     Call(hooks.platformPerFrame);
   }
-  if (Core_State().options.freezeOnLostFocus && platform::Window().Exists() && !platform::Window().Active()) return;
+  if (Core_State().options.freezeOnLostFocus && platform::Window().LostFocus()) return;
   if (!Run_StepUpdate()) return;
   {
     DebugOverlayMarker marker(0xFF00FFFFu, "Draw");

@@ -84,6 +84,25 @@ TEST_F(AudioRecordingDeviceTest, OpenBegunAheadIsClosedByAShutDownWithoutAStart)
   EXPECT_NE(backend.device, nullptr) << "the next start opens one";
 }
 
+// Without a sound device the open begun ahead is the only try, and the start says once that audio
+// is off.
+TEST_F(AudioRecordingDeviceTest, WithoutADeviceTheStartTriesOnceAndSaysSoOnce) {
+  backend.noDevice = true;
+  test::ScopedConsoleCapture console;
+  AudioSoundSystem_BeginOpen(false);
+  SoundSystem_Init(false, true);
+  EXPECT_EQ(backend.opens, 1);
+  EXPECT_TRUE(Audio_State().off);
+  const std::string said = "No sound device could be opened: audio is off\n";
+  ASSERT_NE(console.text.find(said), std::string::npos);
+  EXPECT_EQ(console.text.find(said), console.text.rfind(said));
+  AudioSoundSystem_Quit();
+  EXPECT_EQ(backend.opens, 1);
+  // A start with nothing begun ahead tries by itself.
+  SoundSystem_Init(false, true);
+  EXPECT_EQ(backend.opens, 2);
+}
+
 TEST_F(AudioRecordingDeviceTest, NoAudioBeginsNoOpen) {
   AudioSoundSystem_BeginOpen(true);
   SoundSystem_Init(true, true);

@@ -217,6 +217,27 @@ TEST_F(LazyPages, APageDecodedInTheBackgroundDrawsAsOneDecodedAtLoad) {
   EXPECT_FALSE(Deferred(b));
 }
 
+// Between frames the decoded pages become device textures one at a time, so the first draw of a page
+// has nothing left to make; a page still queued or being decoded is left for later.
+TEST_F(LazyPages, DecodedPagesAreMadeOneAtATimeBeforeTheirFirstDraw) {
+  const std::vector<uint8_t> first = PngImage(5, 3, 1), second = PngImage(16, 8, 2);
+  LoadPages({first, second}, {5, 3, 16, 8});
+  const int32_t a = GraphicsTexturePage_Get(2)->texture, b = GraphicsTexturePage_Get(3)->texture;
+  const std::vector<uint32_t> expectA = DrawEager(first), expectB = DrawEager(second);
+  EXPECT_FALSE(GraphicsTexture_MakeOneDecoded()) << "nothing decoded before the workers start";
+  GraphicsTexturePage_StartPrefetch();
+  ASSERT_TRUE(WaitDecoded(a));
+  ASSERT_TRUE(WaitDecoded(b));
+  EXPECT_TRUE(GraphicsTexture_MakeOneDecoded());
+  EXPECT_FALSE(Deferred(a));
+  EXPECT_TRUE(Deferred(b));
+  EXPECT_TRUE(GraphicsTexture_MakeOneDecoded());
+  EXPECT_FALSE(Deferred(b));
+  EXPECT_FALSE(GraphicsTexture_MakeOneDecoded());
+  EXPECT_EQ(DrawEntry(2), expectA);
+  EXPECT_EQ(DrawEntry(3), expectB);
+}
+
 TEST_F(LazyPages, APageDrawnWhileTheWorkersRunDrawsRight) {
   // More pages than workers, drawn at once: some still queued (decoded here), some mid-decode (waited
   // for), some done.

@@ -1,5 +1,6 @@
 // The per-step input tables fed through the window layer's recorders and the latch: what a step sees
-// of keys, characters, buttons and the wheel, the key map, io_clear and focus loss.
+// of keys, characters, buttons and the wheel, the key map, io_clear, focus loss and the pointer the
+// game placed while the focus is away.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -247,6 +248,49 @@ TEST_F(IOInputTest, LosingFocusReleasesEverythingHeld) {
   EXPECT_EQ(IO_GetCurrentKey(), 0);
   IO_StartFrame();
   for (int32_t k : {16, 160, 65}) EXPECT_EQ(Key(k), (KeyState{false, false, false})) << k;
+}
+
+// A game that keeps the pointer at one place (mouse look) reads that place while another program has
+// the focus, whatever the pointer does meanwhile, and finds it put back there when the focus returns.
+// A game that never placed it reads the pointer as it is.
+TEST_F(IOInputTest, APointerTheGamePlacedIsNotReadWhileTheFocusIsAway) {
+  platform::ScopedNullWindow null;
+  ASSERT_TRUE(null.window.Create(480, 272, "pointer"));
+  int32_t wx = 0, wy = 0;
+  null.window.GetPosition(&wx, &wy);
+  // Never placed: the pointer is read where it goes.
+  null.window.LoseFocus();
+  null.window.MovePointer(10, 20);
+  IO_StartFrame();
+  EXPECT_EQ(IO_GetWindowMouseX(), 10);
+  null.window.GainFocus(300, 30);
+  IO_StartFrame();
+  EXPECT_EQ(IO_GetWindowMouseX(), 300);
+  EXPECT_EQ(null.window.mouseX, wx + 300) << "a pointer the game never placed stays where the user put it";
+
+  // Placed at the centre, then moved 30 to the left by the user: read where it is.
+  IO_RawPointerPlaced(240, 136);
+  null.window.MovePointer(210, 136);
+  IO_StartFrame();
+  EXPECT_EQ(IO_GetWindowMouseX(), 210);
+  null.window.LoseFocus();
+  IO_StartFrame();
+  EXPECT_EQ(IO_GetWindowMouseX(), 240);
+  EXPECT_EQ(IO_GetWindowMouseY(), 136);
+  null.window.MovePointer(5, 260);
+  IO_StartFrame();
+  EXPECT_EQ(IO_GetWindowMouseX(), 240);
+  EXPECT_EQ(IO_GetWindowMouseY(), 136);
+  null.window.GainFocus(400, 30);
+  IO_StartFrame();
+  EXPECT_EQ(IO_GetWindowMouseX(), 240);
+  EXPECT_EQ(IO_GetWindowMouseY(), 136);
+  EXPECT_EQ(null.window.mouseX, wx + 240);
+  EXPECT_EQ(null.window.mouseY, wy + 136);
+  // Back in the game's hands: motion counts again.
+  null.window.MovePointer(250, 136);
+  IO_StartFrame();
+  EXPECT_EQ(IO_GetWindowMouseX(), 250);
 }
 
 TEST_F(IOInputTest, OutOfRangeReadsAreZeroAndWritesDoNothing) {

@@ -142,6 +142,7 @@ void RunOnX11() {
   Shell_ProcessFrame();
   EXPECT_FALSE(Shell_IsPaused());
   EXPECT_NE(console.text.find("Pause event has been registered for this frame"), std::string::npos);
+  EXPECT_TRUE(window.LostFocus()) << "a game that freezes without the focus would run on";
 
   // The pointer moves over the other window, which covers this one there (moved as a mouse moves it,
   // not warped): this window sees no motion, and reads where the pointer is when it gets the focus
@@ -153,6 +154,7 @@ void RunOnX11() {
   ASSERT_TRUE(Xdotool({"windowfocus", "--sync", id}));
   ASSERT_TRUE(FramesUntil(window, [] { return IO_GetWindowMouseX() == 120 && IO_GetWindowMouseY() == 95; }))
       << IO_GetWindowMouseX() << "," << IO_GetWindowMouseY();
+  EXPECT_FALSE(window.LostFocus());
 
   other.Destroy();
   IO_Shutdown();

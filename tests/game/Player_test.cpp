@@ -1,13 +1,15 @@
 // The walker against hand-computed tables, played headless with recorded input: thrust, friction and
 // per-axis clamping, steps and walls, falling and landing, the fall out of the world, the mouse look,
-// portals, the talk key, the mask drop and the full-screen key. Each case builds its own ground under
-// the player (the room's walls are put out of reach) so the numbers depend on nothing else.
+// the focus going to another program, portals, the talk key, the mask drop and the full-screen key.
+// Each case builds its own ground under the player (the room's walls are put out of reach) so the
+// numbers depend on nothing else.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "game/GameCode.h"
 #include "runner/Display/Display_Window.h"
+#include "runner/IO/IO_Main.h"
 #include "tests/game/GameHarness.h"
 
 namespace {
@@ -263,6 +265,105 @@ TEST_F(Player, MouseLookTurnsTiltsAndWarpsOnlyUnderControl) {
   EXPECT_EQ(look[18].second, 90);
   EXPECT_EQ(look[19].first, look[18].first);
   EXPECT_EQ(warpsWhileHeld, 0);
+}
+
+// Frames the game stood frozen, counted by the platform's per-frame work, which still runs.
+struct Frozen {
+  void (*chained)() = nullptr;
+  std::function<void(int32_t)> atFrame;
+  int32_t frames = 0;
+};
+Frozen& FrozenFrames() {
+  static Frozen f;
+  return f;
+}
+
+// Another program's window takes the focus while the pointer is off the centre and wanders over this
+// one: the game stands still (no step, no turn, no tilt, no walk); the user clicks back in far from the
+// centre, and that turns nothing either; then the mouse look works as before. Live input, as the
+// window hands it over: each warp of the game's is heard back as a motion, as an X server sends one.
+TEST_F(Player, LosingTheFocusFreezesTheGameAndComingBackTurnsNothing) {
+  struct Look {
+    double direction, tilt, x, y;
+    int32_t steps;
+  };
+  auto look = [](CInstance* p) {
+    return Look{p->direction, SlotOf(p, islot::ztilt), p->x, p->y, Run_State().game.stepCounter};
+  };
+  Look before{}, whileFrozen{}, back{}, after{};
+  int32_t focusLostAt = -1, pointerWhileFrozen = -1;
+  std::pair<int32_t, int32_t> pointerBack;
+  FrozenFrames() = Frozen{};
+  platform::NullWindow& win = window.window;
+  // The pointer rests at the middle of the screen, where the window opens centred.
+  const platform::ScreenRect screen = win.displays[0].bounds;
+  win.mouseX = screen.x + screen.width / 2;
+  win.mouseY = screen.y + screen.height / 2;
+  RunRecording(
+      dir.File("live.rec"),
+      [&](const Frame& f) {
+        CInstance* p = First(obj::obj_player);
+        if (p == nullptr) return;
+        int32_t px = 0, py = 0;
+        win.PointerInWindow(&px, &py);
+        win.MovePointer(px, py);
+        if (f.step == 1) Ground(p, 0);
+        if (f.step == 5) win.MovePointer(240 - 30, 136);  // a turn left, the game warps back
+        if (f.step == 8) win.MovePointer(240 + 20, 136);  // and some of it back
+        if (f.step == 10) {
+          before = look(p);
+          // The pointer is off the centre when the focus goes, and then crosses this window.
+          win.MovePointer(240 + 40, 136 - 25);
+          win.LoseFocus();
+          win.MovePointer(12, 260);
+          focusLostAt = f.step;
+          FrozenFrames().chained = Run_State().hooks.platformPerFrame;
+          FrozenFrames().atFrame = [&](int32_t frame) {
+            if (frame != 30) return;
+            whileFrozen = look(First(obj::obj_player));
+            pointerWhileFrozen = IO_GetWindowMouseX();
+            win.GainFocus(450, 20);
+          };
+          Run_Hooks hooks = Run_State().hooks;
+          hooks.platformPerFrame = [] {
+            Frozen& z = FrozenFrames();
+            if (z.chained) z.chained();
+            if (platform::Window().Active()) return;
+            if (z.atFrame) z.atFrame(++z.frames);
+          };
+          Run_SetHooks(hooks);
+        }
+        if (focusLostAt >= 0 && f.step > focusLostAt && back.steps == 0) {
+          back = look(p);
+          pointerBack = {px, py};
+          win.MovePointer(240 - 30, 136);
+        } else if (back.steps != 0 && after.steps == 0) {
+          after = look(p);
+          Game_RequestEnd();
+        }
+      },
+      200);
+  ExpectNoErrors();
+  EXPECT_TRUE(Core_State().options.freezeOnLostFocus) << "the game's options freeze it while the focus is away";
+  ASSERT_GT(focusLostAt, 0);
+  // Directions are kept in single precision.
+  EXPECT_NEAR(before.direction, 8 - 20 * 0.8 / 3, 1e-5) << "the mouse look turned before the focus went";
+  EXPECT_EQ(FrozenFrames().frames, 30);
+  // The counter moves at the end of a step: the one the focus went in ended, and none ran after it.
+  EXPECT_EQ(whileFrozen.steps, before.steps + 1) << "a step ran while the focus was away";
+  EXPECT_EQ(whileFrozen.direction, before.direction);
+  EXPECT_EQ(whileFrozen.tilt, before.tilt);
+  EXPECT_EQ(pointerWhileFrozen, 240) << "the pointer reads where the game put it";
+  EXPECT_EQ(back.steps, whileFrozen.steps);
+  EXPECT_EQ(back.direction, before.direction) << "the click back in turned the player";
+  EXPECT_EQ(back.tilt, before.tilt) << "the click back in tilted the view";
+  EXPECT_EQ(back.x, before.x);
+  EXPECT_EQ(back.y, before.y);
+  // Put back where the game keeps it, or its first motion would be a jump from where the click was.
+  EXPECT_EQ(pointerBack, std::make_pair(240, 136));
+  EXPECT_NEAR(after.direction, before.direction + 8, 1e-5) << "the mouse look works again";
+  EXPECT_NE(console.text.find("Pause event has been registered for this frame"), std::string::npos);
+  FrozenFrames() = Frozen{};
 }
 
 std::vector<int> g_talkOrder;

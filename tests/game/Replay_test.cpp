@@ -199,8 +199,9 @@ TEST_F(Replay, ARecordingStampedWithAnotherWindowSizeIsRefused) {
 // The replay's figures: per room, the main thread's CPU time of each frame's step (from the frame's
 // start to its room drawing: input, every event pass, motion) and of its draw (from there to its
 // present), and, from one present to the next, the whole process's CPU time (the driver's threads
-// too) and the wall time, median and 95th percentile. CORVALEN_REPLAY_MEASURE=1 runs it and prints
-// the table.
+// too) and the wall time, median and 95th percentile; for the room's first frame (which carries the
+// room change and the pages first drawn there) its draw and its wall time, and the longest frame's.
+// CORVALEN_REPLAY_MEASURE=1 runs it and prints the table.
 using Clock = std::chrono::steady_clock;
 double CpuMs(clockid_t clock) {
   timespec t{};
@@ -281,18 +282,18 @@ TEST_F(Replay, Measure) {
   const double seconds = std::chrono::duration<double>(Clock::now() - wall).count();
   std::fprintf(stderr,
                "replay on %s: %.1f s wall\n"
-               "room  frames  step median  step p95  draw median  draw p95  process median  process p95  "
-               "wall median  wall p95  wall first  (ms)\n",
+               "room  frames  step median  step p95  draw median  draw p95  draw first  process median  process p95  "
+               "wall median  wall p95  wall first  wall max  (ms)\n",
                ScreenName(screen->kind), seconds);
   for (const auto& [room, times] : Times().step) {
     const auto& draws = Times().draw[room];
     const auto& process = Times().process[room];
     const auto& wall = Times().wall[room];
-    // The first frame carries the room change: what the room loads, and pages first drawn there.
-    std::fprintf(stderr, "%4d  %6zu  %11.2f  %8.2f  %11.2f  %8.2f  %14.2f  %11.2f  %11.2f  %8.2f  %10.2f\n", room,
-                 times.size(), Quantile(times, 0.5), Quantile(times, 0.95), Quantile(draws, 0.5), Quantile(draws, 0.95),
-                 Quantile(process, 0.5), Quantile(process, 0.95), Quantile(wall, 0.5), Quantile(wall, 0.95),
-                 wall.empty() ? 0.0 : wall.front());
+    std::fprintf(
+        stderr, "%4d  %6zu  %11.2f  %8.2f  %11.2f  %8.2f  %10.2f  %14.2f  %11.2f  %11.2f  %8.2f  %10.2f  %8.2f\n", room,
+        times.size(), Quantile(times, 0.5), Quantile(times, 0.95), Quantile(draws, 0.5), Quantile(draws, 0.95),
+        draws.empty() ? 0.0 : draws.front(), Quantile(process, 0.5), Quantile(process, 0.95), Quantile(wall, 0.5),
+        Quantile(wall, 0.95), wall.empty() ? 0.0 : wall.front(), Quantile(wall, 1.0));
   }
 }
 

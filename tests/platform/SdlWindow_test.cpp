@@ -115,6 +115,8 @@ TEST(SdlWindow, PushedKeysArriveAtTheNextPump) {
 struct Moves : platform::IInputSink {
   std::vector<std::pair<int32_t, int32_t>> seen;
   void MouseMove(int32_t x, int32_t y) override { seen.emplace_back(x, y); }
+  // The focus coming back, as a move to (-1, -1).
+  void FocusGained() override { seen.emplace_back(-1, -1); }
 };
 
 // A window event of the system's for `window`.
@@ -171,7 +173,8 @@ TEST(SdlWindow, RefusedWarpsMoveAPointerOfOurOwn) {
 }
 
 // The pointer where it is now, with no motion seen: read after a warp into the window, and handed
-// to the input as a motion when the window gets the focus back.
+// to the input as a motion when the window gets the focus back, before the focus itself. The focus
+// is lost only once another program took it: an offscreen window never has it and never loses it.
 TEST(SdlWindow, ReadsThePointerAndHandsItOnWhenTheFocusReturns) {
   Moves moves;
   test::GlTest_Context();
@@ -185,9 +188,15 @@ TEST(SdlWindow, ReadsThePointerAndHandsItOnWhenTheFocusReturns) {
   moves.seen.clear();
   ASSERT_TRUE(window.PointerInWindow(&x, &y));
   EXPECT_EQ(std::make_pair(x, y), std::make_pair(30, 20));
+  EXPECT_FALSE(window.Active());
+  EXPECT_FALSE(window.LostFocus());
+  PushWindowEvent(window, SDL_WINDOWEVENT_FOCUS_LOST);
+  window.ProcessMessages();
+  EXPECT_TRUE(window.LostFocus());
   PushWindowEvent(window, SDL_WINDOWEVENT_FOCUS_GAINED);
   window.ProcessMessages();
-  EXPECT_EQ(moves.seen, (std::vector<std::pair<int32_t, int32_t>>{{30, 20}}));
+  EXPECT_FALSE(window.LostFocus());
+  EXPECT_EQ(moves.seen, (std::vector<std::pair<int32_t, int32_t>>{{30, 20}, {-1, -1}}));
   platform::InputSink_Set(previous);
   window.Destroy();
 }

@@ -282,7 +282,10 @@ FontPicture DrawFont(const FontItem& f, const std::string& fontFile) {
   }
   FT_Set_Char_Size(face, f.size * 64, 0, 96, 96);
   const int32_t ascent = static_cast<int32_t>(face->size->metrics.ascender >> 6);
-  const int32_t lineHeight = static_cast<int32_t>((face->size->metrics.ascender - face->size->metrics.descender) >> 6);
+  // The descender rounded to the nearest pixel rather than out to the next: a faint last row of 'g' or
+  // 'y' is not worth a taller line, and at 10 points two lines then fit a 36-pixel conversation box.
+  const FT_Pos descender = -FT_MulFix(face->descender, face->size->metrics.y_scale);
+  const int32_t lineHeight = ascent + static_cast<int32_t>((descender + 32) >> 6);
   const FT_Int32 flags =
       f.antialias == 0 ? (FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) : FT_LOAD_RENDER;
 

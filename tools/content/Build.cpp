@@ -144,6 +144,8 @@ BuildResult BuildGame(const Manifest& m, const std::vector<RoomLayout>& rooms, c
   o.windowColour = static_cast<uint32_t>(Number(m.options, "colour", 0));
   // The game plays through the audio engine (its sounds are streamed Oggs and WAVs), not the legacy layer.
   o.flags |= gamedata::optn::kFlagNewAudio;
+  // Mouse look reads a pointer the game no longer holds once another window has the focus.
+  if (Number(m.options, "freeze", 0) != 0) o.flags |= gamedata::optn::kFlagFreezeInactive;
   w.SetOptions(o);
   w.SetCodeCount(static_cast<int32_t>(plan.entries.size()));
   w.SetRequireCanonicalCodeOrder(true);

@@ -282,7 +282,8 @@ void RecordingAudioDevice::SetDistanceModel(DistanceModel model) {
 }
 
 std::unique_ptr<IDevice> RecordingAudioBackend::OpenDevice(DeviceKind) {
-  if (device != nullptr) return nullptr;
+  ++opens;
+  if (noDevice || device != nullptr) return nullptr;
   auto made = std::make_unique<RecordingAudioDevice>(&device);
   made->SetSourceLimit(sourceLimit);
   return made;

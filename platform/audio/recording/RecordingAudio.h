@@ -4,6 +4,7 @@
 // own: a test ends a source's play with Finish. Its backend opens one such device of either kind.
 #pragma once
 
+#include <atomic>
 #include <deque>
 #include <map>
 #include <memory>
@@ -123,6 +124,9 @@ class RecordingAudioBackend final : public IBackend {
   RecordingAudioDevice* device = nullptr;
   // How many sources the devices it opens give out.
   int32_t sourceLimit = 256;
+  // A machine without a sound device: every open fails. `opens` counts the tries.
+  bool noDevice = false;
+  std::atomic<int32_t> opens{0};
 
  private:
   struct NoCapture final : ICaptureSource {
