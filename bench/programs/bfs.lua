@@ -12,7 +12,7 @@ local dys = { 0, 0, 1, -1 }
 local reached, far = 0, 0
 for r = 0, 59 do
   local sx = (r % 2) * (w - 1)
-  local sy = ((r // 2) % 2) * (h - 1)
+  local sy = (math.floor(r / 2) % 2) * (h - 1)
   for y = 0, h - 1 do
     local row = dist[y]
     for x = 0, w - 1 do row[x] = -1 end
@@ -24,7 +24,7 @@ for r = 0, 59 do
     local p = queue[head]
     queue[head] = nil
     head = head + 1
-    local y, x = p // w, p % w
+    local y, x = math.floor(p / w), p % w
     local d = dist[y][x] + 1
     for k = 1, 4 do
       local nx, ny = x + dxs[k], y + dys[k]

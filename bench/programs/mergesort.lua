@@ -1,6 +1,6 @@
 local function msort(a, lo, hi)
   if lo == hi then return { a[lo] } end
-  local mid = (lo + hi) // 2
+  local mid = math.floor((lo + hi) / 2)
   local left = msort(a, lo, mid)
   local right = msort(a, mid + 1, hi)
   local nl, nr = mid - lo + 1, hi - mid
