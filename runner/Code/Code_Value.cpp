@@ -392,7 +392,7 @@ bool Value_Equal(const SValue* a, const SValue* b) {
     case VALUE_STRING:
       if (a->str == b->str) return true;
       if (a->str == nullptr || b->str == nullptr) return false;
-      return std::strcmp(a->str, b->str) == 0;
+      return Code_TextSame(a->str, b->str);
     case VALUE_UNDEFINED: return true;
     case VALUE_INT64: return a->v64 == b->v64;
     case VALUE_INT32: return a->v32 == b->v32;

@@ -124,6 +124,8 @@ char* Code_StringConcat(const char* a, const char* b);
 
 // The text the built-in `string` makes of a value, in a new memory-manager block.
 char* Value_ToNewText(const SValue* v);
+// The same as a text with one holder (runner/Code/Code_Text.h); a text value's own text is shared.
+char* Value_ToText(const SValue* v);
 
 bool Value_Equal(const SValue* a, const SValue* b);
 void Value_Print(tagIConsole* console, const SValue* v);

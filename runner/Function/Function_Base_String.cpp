@@ -48,7 +48,7 @@ BUILTIN(F_Real) {
   Value_SetReal(result, Base_StringToReal(a.AnyAsText(0).get()));
 }
 
-BUILTIN(F_String) { Value_TakeString(result, Value_ToNewText(&BuiltinArgs(argc, args)[0])); }
+BUILTIN(F_String) { Value_TakeText(result, Value_ToText(&BuiltinArgs(argc, args)[0])); }
 
 BUILTIN(F_StringFormat) {
   const BuiltinArgs a(argc, args);
