@@ -14,6 +14,7 @@ must match the others' (a program that prints something else is not doing the sa
 import argparse
 import os
 import statistics
+import subprocess
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -42,19 +43,14 @@ def command(kind, name, tool, cpu):
 
 def run(argv):
     """Runs argv to its end with its output in a file; the output and the CPU time it took."""
-    pid = os.fork()
-    if pid == 0:
-        devnull = os.open(os.devnull, os.O_WRONLY)
-        out = os.open(run.out_path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o600)
-        os.dup2(out, 1)
-        os.dup2(devnull, 2)
-        try:
-            os.execvp(argv[0], argv)
-        finally:
-            os._exit(127)
-    _, status, usage = os.wait4(pid, 0)
-    if os.waitstatus_to_exitcode(status) != 0:
-        sys.exit("%s failed with status %d" % (" ".join(argv), os.waitstatus_to_exitcode(status)))
+    with open(run.out_path, "wb") as out:
+        # subprocess starts the child with vfork or posix_spawn, so no copy of this interpreter's pages
+        # is charged to the program; wait4 gives the finished child's own CPU time.
+        child = subprocess.Popen(argv, stdout=out, stderr=subprocess.DEVNULL)
+        _, status, usage = os.wait4(child.pid, 0)
+        child.returncode = os.waitstatus_to_exitcode(status)
+    if child.returncode != 0:
+        sys.exit("%s failed with status %d" % (" ".join(argv), child.returncode))
     with open(run.out_path, encoding="utf-8", errors="replace") as f:
         text = f.read().strip()
     return text, usage.ru_utime + usage.ru_stime
@@ -82,14 +78,16 @@ def main():
     run.out_path = os.path.join(os.environ.get("TMPDIR", "/tmp"), "programs-table-%d.out" % os.getpid())
     times = {(n, k): [] for n in names for k in kinds}
     outputs = {}
+    warned = set()
     load_before = os.getloadavg()
     for r in range(args.rounds):
         for n in names:
             for k in kinds:
                 text, seconds = run(command(k, n, args.tool, args.cpu))
                 times[(n, k)].append(seconds)
-                if n in outputs and outputs[n] != text and n != "empty":
-                    print("warning: %s prints %r under %s, %r before" % (n, text, k, outputs[n]), file=sys.stderr)
+                if n in outputs and outputs[n] != text and (n, k) not in warned:
+                    warned.add((n, k))
+                    print("note: %s prints %r under %s, %r under ours" % (n, text, k, outputs[n]), file=sys.stderr)
                 outputs.setdefault(n, text)
         print("round %d of %d done" % (r + 1, args.rounds), file=sys.stderr)
     os.unlink(run.out_path)
