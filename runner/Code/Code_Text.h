@@ -76,7 +76,8 @@ inline int Code_TextCompare(const char* a, const char* b) {
   return na < nb ? -1 : na > nb ? 1 : 0;
 }
 
-// The CRC-32 of the text's bytes (CRC32_String), worked out once per text; 0xFFFFFFFF for null.
+// The CRC-32 of the text's bytes (runner/Bytes/Bytes_CRC32.h), worked out once per text; 0xFFFFFFFF for
+// null.
 uint32_t Code_TextCrc32(const char* text);
 
 // Whether the text is in shortest form (UTF8_IsShortest), tested once; true for null.

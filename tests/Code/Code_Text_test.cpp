@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "runner/Base/Base_UTF8.h"
-#include "runner/Bytes/Bytes_CRC32.h"
+#include "runner/Bytes/Bytes_Testing.h"
 #include "runner/Code/Code_Testing.h"
 #include "runner/Code/Code_Value.h"
 #include "runner/Memory/Memory_Manager.h"
