@@ -46,7 +46,7 @@ SPlaces* MakePlaces(const char* text, int64_t characters) {
   const char* at = text;
   for (int64_t k = 0; k < count; ++k) {
     places->byte[k] = static_cast<uint32_t>(at - text);
-    at = UTF8_Skip(at, kStride);
+    at = BaseUTF8_Skip(at, kStride);
   }
   return places;
 }
@@ -160,7 +160,7 @@ int32_t Code_TextCharacters(const char* text) {
 bool Code_TextIsShortest(const char* text) {
   if (text == nullptr) return true;
   STextHeader* header = HeaderOf(text);
-  if (header->shortest < 0) header->shortest = UTF8_IsShortest(text) ? 1 : 0;
+  if (header->shortest < 0) header->shortest = BaseUTF8_IsShortest(text) ? 1 : 0;
   return header->shortest == 1;
 }
 
@@ -224,7 +224,7 @@ const char* Code_TextSkip(const char* text, int64_t n) {
       skipped = cursor;
     }
   }
-  const char* at = UTF8_Skip(from, n - skipped);
+  const char* at = BaseUTF8_Skip(from, n - skipped);
   // Only a place short of the end is known to be character n.
   if (*at != '\0' && n <= INT32_MAX && static_cast<uint64_t>(at - text) <= UINT32_MAX) {
     header->cursorCharacter = static_cast<int32_t>(n);

@@ -18,7 +18,7 @@ struct SCodeTextHeader {
   // The last character Code_TextSkip found (0: none), so a walk goes on from there.
   int32_t cursorCharacter;
   uint32_t cursorByte;
-  int8_t shortest;  // UTF8_IsShortest, -1 until tested: only then can a walk step back
+  int8_t shortest;  // BaseUTF8_IsShortest, -1 until tested: only then can a walk step back
   bool hashed;      // crc holds the text's CRC-32
   uint32_t crc;
   // Characters walked by jumps far from the cursor, and the index of the characters they led to
@@ -80,7 +80,7 @@ inline int Code_TextCompare(const char* a, const char* b) {
 // null.
 uint32_t Code_TextCrc32(const char* text);
 
-// Whether the text is in shortest form (UTF8_IsShortest), tested once; true for null.
+// Whether the text is in shortest form (BaseUTF8_IsShortest), tested once; true for null.
 bool Code_TextIsShortest(const char* text);
 // Whether every character of the text is one byte, so characters and bytes are counted alike.
 inline bool Code_TextIsSingleBytes(const char* text) {
@@ -91,7 +91,7 @@ inline bool Code_TextIsSingleBytes(const char* text) {
 // inside the text), its character count known from the start.
 char* Code_TextPart(const char* text, int64_t first, int64_t n);
 
-// The text after its first n characters, as UTF8_Skip gives it: no walk for a text of single-byte
+// The text after its first n characters, as BaseUTF8_Skip gives it: no walk for a text of single-byte
 // characters; for another, a walk on from the place the last call found (back from it too when the text
 // is in shortest form), so a loop over a text's characters either way is linear.
 const char* Code_TextSkip(const char* text, int64_t n);

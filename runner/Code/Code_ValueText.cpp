@@ -99,7 +99,7 @@ void AppendReal(TextSink& sink, double d) {
 }
 
 void AppendValue(TextSink& sink, const SValue* v, int depth) {
-  switch (Value_Kind(v)) {
+  switch (CodeValue_Kind(v)) {
     case VALUE_REAL: AppendReal(sink, v->val); break;
     case VALUE_STRING:
       if (v->str != nullptr) sink.Append(v->str);
@@ -208,8 +208,8 @@ char* Value_ToNewText(const SValue* v) {
 
 char* Value_ToText(const SValue* v) {
   int64_t whole;
-  if (Value_Kind(v) == VALUE_STRING) return v->str != nullptr ? Code_TextShare(v->str) : Code_TextNew(0);
-  if (Value_Kind(v) == VALUE_REAL && WholeReal(v->val, &whole)) {
+  if (CodeValue_Kind(v) == VALUE_STRING) return v->str != nullptr ? Code_TextShare(v->str) : Code_TextNew(0);
+  if (CodeValue_Kind(v) == VALUE_REAL && WholeReal(v->val, &whole)) {
     char digits[kIntegerRoom];
     const char* at = IntegerText(whole, digits + kIntegerRoom);
     return Code_TextFrom(at, static_cast<size_t>(digits + kIntegerRoom - at));

@@ -80,7 +80,7 @@ constexpr std::array<TRoutine, kCount> kOpeners = Openers(std::make_index_sequen
 
 }  // namespace
 
-void Physics_RegisterFunctions() {
+void Function_RegisterPhysics() {
   for (size_t i = 0; i < kCount; ++i) Function_Add(kNames[i], kOpeners[i], kArgCounts[i], FUNCTION_STATIC_NAME);
 }
 
