@@ -90,6 +90,12 @@ const GrowthCase kCases[] = {
      "var i, n; for (i = 1; i <= N; i += 1) n = string_char_at(global.s, i);"},
     {"string_char_walk_back_utf8", "global.s = string_repeat(\"a\u00e9\", N div 2);",
      "var i, n; for (i = N; i >= 1; i -= 1) n = string_char_at(global.s, i);"},
+    // Places far apart on a text of two-byte characters, each call a jump.
+    {"string_char_random_utf8", "global.s = string_repeat(\"a\u00e9\", N div 2);",
+     "var i, k, n; k = 0; for (i = 1; i <= N; i += 1) { k = (k * 7919 + 13) mod N; n = string_char_at(global.s, k + 1); }"},
+    {"string_ord_copy_random_utf8", "global.s = string_repeat(\"a\u00e9\", N div 2);",
+     "var i, k, n; k = 0; for (i = 1; i <= N; i += 1) { k = (k * 7919 + 13) mod N; "
+     "n = string_ord_at(global.s, k + 1) + string_length(string_copy(global.s, k + 1, 3)); }"},
     {"string_byte_walk", "global.s = string_repeat(\"ab\", N div 2);",
      "var i, n; for (i = 1; i <= N; i += 1) n = string_byte_at(global.s, i);"},
     {"string_ord_walk", "global.s = string_repeat(\"ab\", N div 2);",

@@ -20,6 +20,9 @@ struct LibrarySymbol {
 // the addresses left null. A library opened stays open for the process.
 bool SharedLibrary_Bind(const char* file, const LibrarySymbol* symbols, size_t count, std::string* error);
 
+// The path of `file` in the folder of the running program, where the program's own modules lie.
+std::string SharedLibrary_BesideProgram(const char* file);
+
 // A symbol bound straight into a function pointer of its own type.
 template <typename Function>
 LibrarySymbol SharedLibrary_Symbol(const char* name, Function* slot) {

@@ -1,5 +1,5 @@
 local best = 0
-for i = 1, 299999 do
+for i = 1, 249999 do
   local n, len = i, 1
   while n ~= 1 do
     if n % 2 == 0 then n = n / 2 else n = 3 * n + 1 end

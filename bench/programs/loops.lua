@@ -1,5 +1,5 @@
 local n = 0
-for _ = 1, 10000 do
+for _ = 1, 20000 do
   local k = 0
   while k < 1000 do
     k = k + 1

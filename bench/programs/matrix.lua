@@ -7,7 +7,7 @@ for i = 0, n - 1 do
     b[i][j] = i - j
   end
 end
-for r = 0, 3 do
+for r = 0, 7 do
   for i = 0, n - 1 do
     for j = 0, n - 1 do
       local s = 0

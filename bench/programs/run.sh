@@ -4,7 +4,7 @@
 #                             scr_*.cvl here defined as a script
 #   run.sh lua NAME           Lua 5.4 on NAME.lua
 #   run.sh luajit NAME        LuaJIT with its compiler off (its interpreter alone)
-# `empty` is the start-up alone.
+# `empty` is the start-up alone. table.py times the whole set this way and prints the table.
 # Plain parameter expansions: a dirname or basename process per name would be timed with the program.
 case "$0" in */*) here=${0%/*} ;; *) here=. ;; esac
 case "$1" in

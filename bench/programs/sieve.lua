@@ -1,7 +1,7 @@
 local n = 30000
 local f = {}
 local count = 0
-for r = 0, 299 do
+for r = 0, 599 do
   for i = 0, n do f[i] = 1 end
   count = 0
   for i = 2, n do

@@ -1,6 +1,8 @@
 #include "platform/SharedLibrary.h"
 
 #include <dlfcn.h>
+#include <limits.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -20,6 +22,15 @@ bool SharedLibrary_Bind(const char* file, const LibrarySymbol* symbols, size_t c
     return false;
   }
   return true;
+}
+
+std::string SharedLibrary_BesideProgram(const char* file) {
+  char path[PATH_MAX];
+  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  std::string folder = n > 0 ? std::string(path, static_cast<size_t>(n)) : std::string();
+  const size_t slash = folder.rfind('/');
+  folder = slash == std::string::npos ? std::string(".") : folder.substr(0, slash);
+  return folder + "/" + file;
 }
 
 }  // namespace platform

@@ -6,8 +6,5 @@
 #include <cstddef>
 #include <cstdint>
 
-// The CRC of the text's bytes up to its NUL; a null or empty text gives 0xFFFFFFFF.
-uint32_t CRC32_String(const char* text);
-
 // The CRC of `length` bytes; a length of 0 or less gives 0xFFFFFFFF.
 uint32_t CRC32_Buffer(const void* bytes, int64_t length);

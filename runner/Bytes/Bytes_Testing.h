@@ -6,6 +6,9 @@
 #include "runner/Bytes/Bytes_CRC32.h"
 #include "runner/Bytes/Bytes_Stream.h"
 
+// The CRC of the text's bytes up to its NUL; a null or empty text gives 0xFFFFFFFF.
+uint32_t CRC32_String(const char* text);
+
 // Continues a running value (0xFFFFFFFF at the start) over more bytes, so a CRC can be taken in pieces:
 // BytesCRC32_Update(CRC32_Buffer(a), b) equals the CRC of a followed by b.
 uint32_t BytesCRC32_Update(uint32_t running, const void* bytes, int64_t length);

@@ -1,23 +1,15 @@
 #include "runner/Code/Code_Text.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "runner/Base/Base_UTF8.h"
+#include "runner/Bytes/Bytes_CRC32.h"
 #include "runner/Memory/Memory_Manager.h"
 
 namespace {
 
-struct STextHeader {
-  int32_t holders;
-  int32_t characters;  // -1 until counted
-  uint64_t length;
-  // The last character Code_TextSkip found (0: none), so a walk goes on from there.
-  int32_t cursorCharacter;
-  uint32_t cursorByte;
-  int32_t shortest;  // BaseUTF8_IsShortest, -1 until tested: only then can a walk step back
-  int32_t unused;
-};
-static_assert(sizeof(STextHeader) % 8 == 0, "the characters keep the block's alignment");
+using STextHeader = SCodeTextHeader;
 
 inline STextHeader* HeaderOf(const char* text) {
   return reinterpret_cast<STextHeader*>(const_cast<char*>(text) - sizeof(STextHeader));
@@ -27,9 +19,41 @@ inline char* CharactersOf(void* block) { return static_cast<char*>(block) + size
 
 inline size_t RoomOf(const char* text) { return MemoryManager_GetSize(HeaderOf(text)) - sizeof(STextHeader) - 1; }
 
+constexpr STextHeader FreshHeader(int32_t holders, uint64_t length, int32_t characters) {
+  return STextHeader{holders, characters, length, 0, 0, -1, false, 0, 0, nullptr};
+}
+
+// The character index: the byte place of every kStride-th character, so a jump anywhere walks fewer
+// than kStride characters. A text gets one once jumps far from the last place found have walked as
+// many characters as it has (each jump was a walk that long before), so a text read at scattered
+// places pays for its index once and one read a single time pays nothing.
+constexpr int64_t kStride = 32;
+
+struct SPlaces {
+  uint32_t byte[1];  // characters / kStride + 1 places
+};
+
+void DropPlaces(STextHeader* header) {
+  if (header->places != nullptr) MEM_FREE(header->places);
+  header->places = nullptr;
+  header->walked = 0;
+}
+
+// The index of a text of `characters` characters that are not all single bytes.
+SPlaces* MakePlaces(const char* text, int64_t characters) {
+  const int64_t count = characters / kStride + 1;
+  auto* places = static_cast<SPlaces*>(MemoryManager_Alloc(sizeof(uint32_t) * count, __FILE__, __LINE__, false));
+  const char* at = text;
+  for (int64_t k = 0; k < count; ++k) {
+    places->byte[k] = static_cast<uint32_t>(at - text);
+    at = BaseUTF8_Skip(at, kStride);
+  }
+  return places;
+}
+
 char* TextWithRoom(size_t length, size_t room) {
   void* block = MemoryManager_Alloc(sizeof(STextHeader) + room + 1, __FILE__, __LINE__, false);
-  *static_cast<STextHeader*>(block) = {1, -1, length, 0, 0, -1, 0};
+  *static_cast<STextHeader*>(block) = FreshHeader(1, length, -1);
   char* text = CharactersOf(block);
   text[length] = '\0';
   return text;
@@ -39,6 +63,32 @@ bool IsAscii(const char* bytes, size_t length) {
   for (size_t i = 0; i < length; ++i)
     if (static_cast<unsigned char>(bytes[i]) >= 0x80) return false;
   return true;
+}
+
+// The one-character texts of the ASCII characters, shared by every part of one character taken from
+// any text: a walk over a text's characters makes no blocks. They live outside the memory manager
+// and their count never reaches zero.
+struct SStaticText {
+  STextHeader header;
+  char characters[8];
+};
+constexpr int32_t kStaticHolders = INT32_MAX / 2;
+
+SStaticText* MakeSingles() {
+  static SStaticText singles[128];
+  for (int c = 0; c < 128; ++c) {
+    singles[c].header = FreshHeader(kStaticHolders, 1, 1);
+    singles[c].header.shortest = 1;
+    singles[c].characters[0] = static_cast<char>(c);
+    singles[c].characters[1] = '\0';
+  }
+  return singles;
+}
+
+char* SingleCharacter(unsigned char c) {
+  static SStaticText* const singles = MakeSingles();
+  static_assert(offsetof(SStaticText, characters) == sizeof(STextHeader), "the characters follow the header");
+  return Code_TextShare(singles[c].characters);
 }
 
 }  // namespace
@@ -65,7 +115,8 @@ char* Code_TextConcat(const char* a, const char* b) {
 void Code_TextFinish(char* text, size_t length, int32_t characters) {
   STextHeader* header = HeaderOf(text);
   if (length > header->length) return;
-  *header = {header->holders, characters, length, 0, 0, -1, 0};
+  DropPlaces(header);
+  *header = FreshHeader(header->holders, length, characters);
   text[length] = '\0';
 }
 
@@ -79,7 +130,7 @@ char* Code_TextAdopt(char* block) {
   }
   // A block with room to spare keeps its place: the characters move up past the header.
   std::memmove(CharactersOf(block), block, length + 1);
-  *reinterpret_cast<STextHeader*>(block) = {1, -1, length, 0, 0, -1, 0};
+  *reinterpret_cast<STextHeader*>(block) = FreshHeader(1, length, -1);
   return CharactersOf(block);
 }
 
@@ -91,12 +142,13 @@ char* Code_TextShare(char* text) {
 void Code_TextRelease(char* text) {
   if (text == nullptr) return;
   STextHeader* header = HeaderOf(text);
-  if (--header->holders <= 0) MEM_FREE(header);
+  if (--header->holders <= 0) {
+    DropPlaces(header);
+    MEM_FREE(header);
+  }
 }
 
 int32_t Code_TextHolders(const char* text) { return text != nullptr ? HeaderOf(text)->holders : 0; }
-
-size_t Code_TextLength(const char* text) { return text != nullptr ? HeaderOf(text)->length : 0; }
 
 int32_t Code_TextCharacters(const char* text) {
   if (text == nullptr) return 0;
@@ -112,8 +164,22 @@ bool Code_TextIsShortest(const char* text) {
   return header->shortest == 1;
 }
 
+uint32_t Code_TextCrc32(const char* text) {
+  if (text == nullptr) return 0xFFFFFFFFu;
+  STextHeader* header = HeaderOf(text);
+  if (!header->hashed) {
+    header->crc = CRC32_Buffer(text, static_cast<int64_t>(header->length));
+    header->hashed = true;
+  }
+  return header->crc;
+}
+
 char* Code_TextPart(const char* text, int64_t first, int64_t n) {
   const char* from = Code_TextSkip(text, first);
+  // One ASCII character: its shared text, and no walk for where it ends.
+  if (n == 1 && *from != '\0' && static_cast<unsigned char>(*from) < 0x80) {
+    return SingleCharacter(static_cast<unsigned char>(*from));
+  }
   const char* to = Code_TextSkip(text, first + n);
   char* part = Code_TextFrom(from, static_cast<size_t>(to - from));
   if (n <= INT32_MAX) HeaderOf(part)->characters = static_cast<int32_t>(n);
@@ -123,26 +189,39 @@ char* Code_TextPart(const char* text, int64_t first, int64_t n) {
 const char* Code_TextSkip(const char* text, int64_t n) {
   if (text == nullptr || n <= 0) return text;
   STextHeader* header = HeaderOf(text);
-  if (static_cast<uint64_t>(Code_TextCharacters(text)) == header->length) {
+  const int64_t characters = Code_TextCharacters(text);
+  if (static_cast<uint64_t>(characters) == header->length) {
     return text + (static_cast<uint64_t>(n) < header->length ? static_cast<uint64_t>(n) : header->length);
   }
+  if (n >= characters) return text + header->length;
   const char* from = text;
   int64_t skipped = 0;
   const int64_t cursor = header->cursorCharacter;
-  if (cursor > 0 && cursor <= n) {
+  if (cursor > 0 && cursor <= n && n - cursor < kStride) {
+    // On from the last place found: a walk over the characters in order steps one at a time.
     from = text + header->cursorByte;
     skipped = cursor;
-  } else if (cursor > n && cursor - n < n) {
-    // Back from the cursor, nearer than the start: in shortest form a character starts on every byte
-    // that is no continuation byte.
-    if (Code_TextIsShortest(text)) {
+  } else if (cursor > n && cursor - n < kStride && Code_TextIsShortest(text)) {
+    // Back from it: in shortest form a character starts on every byte that is no continuation byte.
+    from = text + header->cursorByte;
+    for (int64_t back = cursor - n; back > 0; --back) {
+      do {
+        --from;
+      } while ((static_cast<unsigned char>(*from) & 0xc0) == 0x80);
+    }
+    skipped = n;
+  } else {
+    if (header->places == nullptr && header->length <= UINT32_MAX) {
+      header->walked += n < cursor || cursor == 0 ? n : n - cursor;
+      if (header->walked >= characters) header->places = MakePlaces(text, characters);
+    }
+    if (header->places != nullptr) {
+      const int64_t k = n / kStride;
+      from = text + static_cast<const SPlaces*>(header->places)->byte[k];
+      skipped = k * kStride;
+    } else if (cursor > 0 && cursor <= n) {
       from = text + header->cursorByte;
-      for (int64_t back = cursor - n; back > 0; --back) {
-        do {
-          --from;
-        } while ((static_cast<unsigned char>(*from) & 0xc0) == 0x80);
-      }
-      skipped = n;
+      skipped = cursor;
     }
   }
   const char* at = BaseUTF8_Skip(from, n - skipped);
@@ -175,9 +254,7 @@ char* Code_TextAppend(char* text, const char* tail, size_t tailLength) {
     std::memcpy(text + length, tail, tailLength);
   }
   text[need] = '\0';
-  header->length = need;
-  header->characters = characters;
-  header->cursorCharacter = 0;
-  header->shortest = -1;
+  DropPlaces(header);
+  *header = FreshHeader(header->holders, need, characters);
   return text;
 }

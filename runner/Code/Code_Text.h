@@ -7,6 +7,30 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+
+// What a text carries ahead of its characters. Read here for the inline helpers below; only
+// Code_Text.cpp writes it.
+struct SCodeTextHeader {
+  int32_t holders;
+  int32_t characters;  // -1 until counted
+  uint64_t length;
+  // The last character Code_TextSkip found (0: none), so a walk goes on from there.
+  int32_t cursorCharacter;
+  uint32_t cursorByte;
+  int8_t shortest;  // BaseUTF8_IsShortest, -1 until tested: only then can a walk step back
+  bool hashed;      // crc holds the text's CRC-32
+  uint32_t crc;
+  // Characters walked by jumps far from the cursor, and the index of the characters they led to
+  // (Code_Text.cpp), null until then.
+  int64_t walked;
+  void* places;
+};
+static_assert(sizeof(SCodeTextHeader) % 16 == 0, "the characters keep the block's alignment");
+
+inline const SCodeTextHeader* Code_TextHeader(const char* text) {
+  return reinterpret_cast<const SCodeTextHeader*>(text - sizeof(SCodeTextHeader));
+}
 
 // A text of `length` bytes with one holder: the terminator is written, the characters are the caller's.
 char* Code_TextNew(size_t length);
@@ -29,8 +53,32 @@ char* Code_TextShare(char* text);
 void Code_TextRelease(char* text);
 
 // Bytes before the terminator, and characters as UTF8_Length counts them (counted once); 0 for null.
-size_t Code_TextLength(const char* text);
+inline size_t Code_TextLength(const char* text) { return text != nullptr ? Code_TextHeader(text)->length : 0; }
 int32_t Code_TextCharacters(const char* text);
+
+// Whether two texts hold the same bytes, null reading as the empty text. One block, or two lengths,
+// decide it without a walk.
+inline bool Code_TextSame(const char* a, const char* b) {
+  if (a == b) return true;
+  const size_t n = Code_TextLength(a);
+  if (n != Code_TextLength(b)) return false;
+  return n == 0 || std::memcmp(a, b, n) == 0;
+}
+
+// The order of two texts as strcmp gives it (bytes as unsigned), negative, 0 or positive, null reading
+// as the empty text; one block decides it without a walk.
+inline int Code_TextCompare(const char* a, const char* b) {
+  if (a == b) return 0;
+  const size_t na = Code_TextLength(a);
+  const size_t nb = Code_TextLength(b);
+  const int c = std::memcmp(a != nullptr ? a : "", b != nullptr ? b : "", na < nb ? na : nb);
+  if (c != 0) return c;
+  return na < nb ? -1 : na > nb ? 1 : 0;
+}
+
+// The CRC-32 of the text's bytes (runner/Bytes/Bytes_CRC32.h), worked out once per text; 0xFFFFFFFF for
+// null.
+uint32_t Code_TextCrc32(const char* text);
 
 // Whether the text is in shortest form (BaseUTF8_IsShortest), tested once; true for null.
 bool Code_TextIsShortest(const char* text);

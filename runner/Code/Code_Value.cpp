@@ -6,6 +6,7 @@
 #include "runner/Code/Code_RuntimeError.h"
 #include "runner/Code/Code_State.h"
 #include "runner/Code/Code_Text.h"
+#include "runner/Code/Code_ValueArray.h"
 #include "runner/Memory/Memory_Manager.h"
 
 namespace {
@@ -15,21 +16,51 @@ inline void SplitIndex(int32_t index, int32_t* row, int32_t* column) {
   *column = index - *row * ARRAY_ROW_STRIDE;
 }
 
-void ValueFreeRecord(SValueArray* record) {
-  for (int32_t r = 0; r < record->rowCount; ++r) {
-    SValueArrayRow& row = record->rows[r];
-    for (int32_t i = 0; i < row.length; ++i) Value_Free(&row.items[i]);
-    MEM_FREE(row.items);
+// A dead record's owner field links the records waiting to be freed.
+inline SValueArray* NextPending(const SValueArray* record) {
+  SValueArray* next;
+  std::memcpy(&next, &record->owner, sizeof next);
+  return next;
+}
+inline void SetNextPending(SValueArray* record, SValueArray* next) { std::memcpy(&record->owner, &next, sizeof next); }
+
+// One holder fewer for a record held by `holder`; true when that was the last.
+inline bool LastShare(SValueArray* record, const SValue* holder) {
+  --record->refcount;
+  if (record->owner == holder) record->owner = nullptr;
+  return record->refcount <= 0;
+}
+
+// Frees a record nobody holds, with every record only it held, by a work list rather than recursion:
+// a chain of nested arrays a million deep must not take a million stack frames to let go.
+void FreeRecords(SValueArray* first) {
+  SetNextPending(first, nullptr);
+  SValueArray* pending = first;
+  while (pending != nullptr) {
+    SValueArray* record = pending;
+    pending = NextPending(record);
+    for (int32_t r = 0; r < record->rowCount; ++r) {
+      SValueArrayRow& row = record->rows[r];
+      for (int32_t i = 0; i < row.length; ++i) {
+        SValue* item = &row.items[i];
+        const uint32_t kind = CodeValue_Kind(item);
+        if (kind == VALUE_STRING) {
+          Code_TextRelease(item->str);
+        } else if (kind == VALUE_ARRAY && item->arr != nullptr && LastShare(item->arr, item)) {
+          SetNextPending(item->arr, pending);
+          pending = item->arr;
+        }
+      }
+      if (row.items != record->firstItems) MEM_FREE(row.items);
+    }
+    if (record->rows != &record->firstRow) MEM_FREE(record->rows);
+    MEM_FREE(record);
   }
-  MEM_FREE(record->rows);
-  MEM_FREE(record);
 }
 
 // Drops one holder's share of a record; the last share frees it.
 inline void DropShare(SValueArray* record, const SValue* holder) {
-  --record->refcount;
-  if (record->owner == holder) record->owner = nullptr;
-  if (record->refcount <= 0) ValueFreeRecord(record);
+  if (LastShare(record, holder)) FreeRecords(record);
 }
 
 // Payload copy for an empty destination: texts and arrays shared. The whole 8-byte payload
@@ -50,23 +81,38 @@ inline void CopyPayloadShared(SValue* dst, const SValue* src) {
 }
 
 // Blocks grow by half again past the need, so filling an array one element at a time does not
-// reallocate on every step; the spare part stays zero, which keeps later growth zero-filled.
+// reallocate on every step; the spare part stays zero, which keeps later growth zero-filled. `have` is
+// the room the block holds now; `inlineRoom` (null: none) is room for `inlineCount` in the record
+// itself, taken first and left for a block of its own when outgrown.
 template <typename T>
-T* GrowBlock(T* block, int32_t count) {
-  const size_t need = static_cast<size_t>(count) * sizeof(T);
-  const size_t have = block != nullptr ? MemoryManager_GetSize(block) : 0;
+T* GrowBlock(T* block, size_t have, int32_t count, T* inlineRoom, int32_t inlineCount) {
+  const size_t need = static_cast<size_t>(count);
   if (have >= need) return block;
-  const size_t grown = have + have / 2;
-  return static_cast<T*>(MEM_REALLOC(block, grown > need ? grown : need));
+  if (block == nullptr && inlineRoom != nullptr && count <= inlineCount) return inlineRoom;
+  size_t grown = have + have / 2;
+  if (grown < need) grown = need;
+  if (block != nullptr && block == inlineRoom) {
+    if (grown < 2 * have) grown = 2 * have;
+    T* moved = static_cast<T*>(MEM_ALLOC(grown * sizeof(T)));
+    std::memcpy(static_cast<void*>(moved), block, have * sizeof(T));
+    return moved;
+  }
+  return static_cast<T*>(MEM_REALLOC(block, grown * sizeof(T)));
 }
 
 inline void GrowRows(SValueArray* record, int32_t rowCount) {
-  record->rows = GrowBlock(record->rows, rowCount);
+  SValueArrayRow* inlineRow = &record->firstRow;
+  const size_t have = record->rows == inlineRow ? 1 : MemoryManager_GetSize(record->rows) / sizeof(SValueArrayRow);
+  record->rows = GrowBlock(record->rows, have, rowCount, inlineRow, 1);
   record->rowCount = rowCount;
 }
 
-inline void GrowRow(SValueArrayRow* row, int32_t length) {
-  row->items = GrowBlock(row->items, length);
+inline void GrowRow(SValueArray* record, SValueArrayRow* row, int32_t length) {
+  SValue* inlineItems = record->firstItems;
+  const size_t have =
+      row->items == inlineItems ? kArrayInlineItems : MemoryManager_GetSize(row->items) / sizeof(SValue);
+  // Only the first row may use the record's items.
+  row->items = GrowBlock(row->items, have, length, row == record->rows ? inlineItems : nullptr, kArrayInlineItems);
   row->length = length;
 }
 
@@ -160,19 +206,24 @@ SValueArray* Value_NewArray(SValue* owner) {
 SValueArray* Value_DeepCopyArray(const SValueArray* record, SValue* owner) {
   if (record == nullptr) return nullptr;
   SValueArray* copy = Value_NewArray(owner);
-  copy->rowCount = record->rowCount;
-  if (record->rowCount > 0) {
-    copy->rows = static_cast<SValueArrayRow*>(MEM_ALLOC(sizeof(SValueArrayRow) * record->rowCount));
-  }
+  if (record->rowCount > 0) GrowRows(copy, record->rowCount);
   for (int32_t r = 0; r < record->rowCount; ++r) {
     const SValueArrayRow& from = record->rows[r];
     if (from.length <= 0) continue;
-    SValueArrayRow& to = copy->rows[r];
-    to.length = from.length;
-    to.items = static_cast<SValue*>(MEM_ALLOC(sizeof(SValue) * from.length));
-    for (int32_t i = 0; i < from.length; ++i) Value_CopyShared(&to.items[i], &from.items[i]);
+    SValueArrayRow* to = &copy->rows[r];
+    GrowRow(copy, to, from.length);
+    for (int32_t i = 0; i < from.length; ++i) Value_CopyShared(&to->items[i], &from.items[i]);
   }
   return copy;
+}
+
+void CodeValue_ArrayGrowRows(SValueArray* record, int32_t rowCount) {
+  if (rowCount > record->rowCount) GrowRows(record, rowCount);
+}
+
+void CodeValue_ArrayGrowRow(SValueArray* record, int32_t row, int32_t length) {
+  SValueArrayRow* r = &record->rows[row];
+  if (length > r->length) GrowRow(record, r, length);
 }
 
 void CodeValue_Relocate(SValue* v, const SValue* from) {
@@ -193,7 +244,7 @@ SValue* Value_ElementForWrite(SValue* v, int32_t index) {
   SValueArray* record = v->arr;
   if (row >= record->rowCount) GrowRows(record, row + 1);
   SValueArrayRow* r = &record->rows[row];
-  if (column >= r->length) GrowRow(r, column + 1);
+  if (column >= r->length) GrowRow(record, r, column + 1);
   return &r->items[column];
 }
 
@@ -241,7 +292,7 @@ void Value_WriteElement(SValue* dst, const SValue* src, int32_t index) {
     return;
   }
   SValueArrayRow* r = &record->rows[row];
-  if (column >= r->length) GrowRow(r, column + 1);
+  if (column >= r->length) GrowRow(record, r, column + 1);
   SValue* item = &r->items[column];
   Value_FreePayload(item);
   item->kind = src->kind;
@@ -341,7 +392,7 @@ bool Value_Equal(const SValue* a, const SValue* b) {
     case VALUE_STRING:
       if (a->str == b->str) return true;
       if (a->str == nullptr || b->str == nullptr) return false;
-      return std::strcmp(a->str, b->str) == 0;
+      return Code_TextSame(a->str, b->str);
     case VALUE_UNDEFINED: return true;
     case VALUE_INT64: return a->v64 == b->v64;
     case VALUE_INT32: return a->v32 == b->v32;

@@ -48,11 +48,19 @@ struct SValueArrayRow {
   SValue* items;
 };
 
+// Items a one-row array keeps in its record's own block before it needs a block of items.
+inline constexpr int32_t kArrayInlineItems = 4;
+
 struct SValueArray {
   int32_t refcount;
   SValueArrayRow* rows;
   SValue* owner;  // the one value that writes without copying
   int32_t rowCount;
+  // A small array (a pair, a vector, a tree's node) is one block: its row table is firstRow and its
+  // first row's items are firstItems until it outgrows them. Whatever rows and items point elsewhere
+  // are blocks of their own.
+  SValueArrayRow firstRow;
+  SValue firstItems[kArrayInlineItems];
 };
 
 // The last bad array index met by an element read or write (Code_State().arrayIndexError).
@@ -116,6 +124,8 @@ char* Code_StringConcat(const char* a, const char* b);
 
 // The text the built-in `string` makes of a value, in a new memory-manager block.
 char* Value_ToNewText(const SValue* v);
+// The same as a text with one holder (runner/Code/Code_Text.h); a text value's own text is shared.
+char* CodeValue_ToText(const SValue* v);
 
 bool Value_Equal(const SValue* a, const SValue* b);
 void Value_Print(tagIConsole* console, const SValue* v);

@@ -1,10 +1,10 @@
-#include <algorithm>
 #include <cstring>
 
 #include "runner/Base/Base_Numeric.h"
 #include "runner/Code/Code_Buffer.h"
 #include "runner/Code/Code_Text.h"
 #include "runner/Code/Code_Value.h"
+#include "runner/Code/Code_ValueArray.h"
 #include "runner/Memory/Memory_Manager.h"
 
 // Layout: the kind word as s32; a real as f64; a string as a buffer string; an array as its row count
@@ -133,17 +133,6 @@ class Reader {
 
 bool ReadValue(SValue* v, Reader& in, int depth);
 
-// Blocks grow with what has actually been read, never ahead of it from a count: a crafted count
-// that the remaining bytes only seem to back cannot make every nesting level allocate at once.
-template <typename T>
-T* GrowForRead(T* block, int32_t used, int32_t total) {
-  const size_t have = block != nullptr ? MemoryManager_GetSize(block) / sizeof(T) : 0;
-  if (static_cast<size_t>(used) < have) return block;
-  const int64_t grown = std::max<int64_t>(8, static_cast<int64_t>(have) * 2);
-  const int64_t count = std::min<int64_t>(grown, total);
-  return static_cast<T*>(MEM_REALLOC(block, static_cast<size_t>(count) * sizeof(T)));
-}
-
 bool ReadArray(SValue* v, Reader& in, int depth) {
   // The writer stops one level past the limit with an empty array; nothing deeper is genuine.
   if (depth > kValueMaxDepth) return false;
@@ -153,14 +142,13 @@ bool ReadArray(SValue* v, Reader& in, int depth) {
   for (int32_t r = 0; r < rowCount; ++r) {
     int32_t length;
     if (!in.ReadInt(&length) || !in.CountFits(length, kMaxRowLength)) return false;
-    // Counted as it is filled, so a failure part way releases exactly what was built.
-    record->rows = GrowForRead(record->rows, r, rowCount);
-    record->rowCount = r + 1;
-    SValueArrayRow& row = record->rows[r];
+    // Grown and counted as it is filled, never ahead from a count (a crafted count that the remaining
+    // bytes only seem to back cannot make every nesting level allocate at once), so a failure part
+    // way releases exactly what was built.
+    CodeValue_ArrayGrowRows(record, r + 1);
     for (int32_t i = 0; i < length; ++i) {
-      row.items = GrowForRead(row.items, i, length);
-      row.length = i + 1;
-      if (!ReadValue(&row.items[i], in, depth + 1)) return false;
+      CodeValue_ArrayGrowRow(record, r, i + 1);
+      if (!ReadValue(&record->rows[r].items[i], in, depth + 1)) return false;
     }
   }
   return true;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "runner/Base/Base_Numeric.h"
+#include "runner/Code/Code_Text.h"
 #include "runner/Code/Code_Value.h"
 #include "runner/Core/Core_Console.h"
 #include "runner/Memory/Memory_Manager.h"
@@ -57,15 +58,41 @@ struct TextSink {
   }
 };
 
+// "%lld" of x written backwards from `end`, without the C library's format parser (turning counters into
+// texts is most of what `string` does); returns where the text starts.
+char* IntegerText(int64_t x, char* end) {
+  uint64_t magnitude = x < 0 ? 0 - static_cast<uint64_t>(x) : static_cast<uint64_t>(x);
+  char* at = end;
+  do {
+    *--at = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (x < 0) *--at = '-';
+  return at;
+}
+constexpr size_t kIntegerRoom = 20;  // "-9223372036854775808"
+
+void AppendInteger(TextSink& sink, int64_t x) {
+  char digits[kIntegerRoom];
+  const char* at = IntegerText(x, digits + kIntegerRoom);
+  sink.Append(at, static_cast<size_t>(digits + kIntegerRoom - at));
+}
+
+// Whether the real prints as a whole number, and which.
+inline bool WholeReal(double d, int64_t* whole) {
+  if (std::isnan(d)) return false;
+  *whole = Base_TruncToInt64(d);
+  return static_cast<double>(*whole) == d;
+}
+
 void AppendReal(TextSink& sink, double d) {
   if (std::isnan(d)) {
     sink.Append("NaN", 3);
     return;
   }
-  const int64_t whole = Base_TruncToInt64(d);
-  if (static_cast<double>(whole) == d) {
-    sink.AppendFormatted(
-        [whole](char* b, size_t cap) { return Base_Format(b, cap, "%lld", static_cast<long long>(whole)); });
+  int64_t whole;
+  if (WholeReal(d, &whole)) {
+    AppendInteger(sink, whole);
   } else {
     sink.AppendFormatted([d](char* b, size_t cap) { return Base_Format(b, cap, "%.2f", d); });
   }
@@ -94,16 +121,8 @@ void AppendValue(TextSink& sink, const SValue* v, int depth) {
       sink.Append(" }", 2);
       break;
     }
-    case VALUE_INT64: {
-      const long long x = v->v64;
-      sink.AppendFormatted([x](char* b, size_t cap) { return Base_Format(b, cap, "%lld", x); });
-      break;
-    }
-    case VALUE_INT32: {
-      const int x = v->v32;
-      sink.AppendFormatted([x](char* b, size_t cap) { return Base_Format(b, cap, "%d", x); });
-      break;
-    }
+    case VALUE_INT64: AppendInteger(sink, v->v64); break;
+    case VALUE_INT32: AppendInteger(sink, v->v32); break;
     case VALUE_UNDEFINED: sink.Append("undefined", 9); break;
     case VALUE_PTR: {
       void* p = v->ptr;
@@ -185,6 +204,17 @@ char* Value_ToNewText(const SValue* v) {
   *cursor = '\0';
   AppendValue(sink, v, 0);
   return start;
+}
+
+char* CodeValue_ToText(const SValue* v) {
+  int64_t whole;
+  if (CodeValue_Kind(v) == VALUE_STRING) return v->str != nullptr ? Code_TextShare(v->str) : Code_TextNew(0);
+  if (CodeValue_Kind(v) == VALUE_REAL && WholeReal(v->val, &whole)) {
+    char digits[kIntegerRoom];
+    const char* at = IntegerText(whole, digits + kIntegerRoom);
+    return Code_TextFrom(at, static_cast<size_t>(digits + kIntegerRoom - at));
+  }
+  return Code_TextAdopt(Value_ToNewText(v));
 }
 
 void Value_Print(tagIConsole* console, const SValue* v) {

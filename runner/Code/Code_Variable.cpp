@@ -192,14 +192,16 @@ void CVariableList::Set(int32_t id, int32_t index, SValue* value) {
 void CVariableList::Clear() {
   SUserVariableState& user = Code_State().userVariables;
   SVariableNode* node = m_first;
+  // Every node is on the list, so the buckets it reaches are all the buckets in use: a script's few
+  // locals clear a few words, not the whole table.
   while (node != nullptr) {
     SVariableNode* next = node->listNext;
+    m_buckets[Bucket(node->id)] = nullptr;
     Value_Free(&node->value);
     node->listNext = user.freeNodes;
     user.freeNodes = node;
     node = next;
   }
-  std::memset(m_buckets, 0, sizeof(m_buckets));
   m_first = nullptr;
   m_count = 0;
 }

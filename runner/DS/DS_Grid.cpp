@@ -17,7 +17,7 @@ namespace {
 // Strings order by unsigned bytes; a missing text before every text.
 int CompareTexts(const char* a, const char* b) {
   if (a == nullptr || b == nullptr) return (a != nullptr) - (b != nullptr);
-  const int c = std::strcmp(a, b);
+  const int c = Code_TextCompare(a, b);
   return (c > 0) - (c < 0);
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "runner/Bytes/Bytes_CRC32.h"
+#include "runner/Code/Code_Text.h"
 #include "runner/DS/DS_Handles.h"
 #include "runner/DS/DS_Value.h"
 #include "runner/Memory/Memory_Manager.h"
@@ -34,7 +35,7 @@ bool ExactKey(const SValue* stored, const SValue* key) {
     case VALUE_REAL: return stored->val == key->val;
     case VALUE_STRING:
       if (stored->str == nullptr || key->str == nullptr) return stored->str == key->str;
-      return std::strcmp(stored->str, key->str) == 0;
+      return Code_TextSame(stored->str, key->str);
     case VALUE_INT64: return stored->v64 == key->v64;
     default: return false;
   }
@@ -43,7 +44,7 @@ bool ExactKey(const SValue* stored, const SValue* key) {
 }  // namespace
 
 uint32_t DS_HashKey(const SValue* key) {
-  if (key->kind == VALUE_STRING) return CRC32_String(key->str);
+  if (key->kind == VALUE_STRING) return Code_TextCrc32(key->str);
   // A 32-bit integer's upper half carries nothing; it must not decide the bucket.
   const uint64_t payload = CodeValue_Kind(key) == VALUE_INT32 ? static_cast<uint32_t>(key->v32) : key->v64;
   unsigned char bytes[8];
@@ -150,15 +151,31 @@ void CDS_Map::IndexGrow() {
   MEM_FREE(old);
 }
 
+namespace {
+
+// Value_Equal for a stored key and a text key of the same hash: one block or two lengths decide most.
+inline bool SameTextKey(const SValue* stored, const char* text) {
+  if (CodeValue_Kind(stored) != VALUE_STRING) return false;
+  if (stored->str == text) return true;
+  if (stored->str == nullptr || text == nullptr) return false;
+  return Code_TextSame(stored->str, text);
+}
+
+}  // namespace
+
 SDsMapNode* CDS_Map::FindNode(const SValue* key, uint32_t hash) const {
+  const bool text = CodeValue_Kind(key) == VALUE_STRING;
+  const auto matches = [key, text](const SValue* stored) {
+    return text ? SameTextKey(stored, key->str) : Value_Equal(stored, key);
+  };
   if (slots != nullptr) {
     for (uint32_t i = SlotOf(hash, slotMask); slots[i].node != nullptr; i = (i + 1) & slotMask) {
-      if (slots[i].hash == hash && Value_Equal(&slots[i].node->entry.key, key)) return slots[i].node;
+      if (slots[i].hash == hash && matches(&slots[i].node->entry.key)) return slots[i].node;
     }
     return nullptr;
   }
   for (SDsMapNode* node = head; node != nullptr; node = node->next) {
-    if (node->hash == hash && Value_Equal(&node->entry.key, key)) return node;
+    if (node->hash == hash && matches(&node->entry.key)) return node;
   }
   return nullptr;
 }

@@ -20,7 +20,7 @@ int DS_CompareValues(const SValue* a, const SValue* b) {
   }
   if (a->kind == VALUE_STRING && b->kind == VALUE_STRING) {
     if (a->str == nullptr || b->str == nullptr) return 1;
-    const int c = std::strcmp(a->str, b->str);  // unsigned bytes, as the C library compares
+    const int c = Code_TextCompare(a->str, b->str);  // unsigned bytes, as the C library compares
     return c == 0 ? 0 : (c < 0 ? -1 : 1);
   }
   return a->kind == VALUE_REAL ? -1 : 1;

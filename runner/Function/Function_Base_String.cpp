@@ -48,7 +48,7 @@ BUILTIN(F_Real) {
   CodeValue_SetReal(result, Base_StringToReal(a.AnyAsText(0).get()));
 }
 
-BUILTIN(F_String) { CodeValue_TakeString(result, Value_ToNewText(&BuiltinArgs(argc, args)[0])); }
+BUILTIN(F_String) { CodeValue_TakeText(result, CodeValue_ToText(&BuiltinArgs(argc, args)[0])); }
 
 BUILTIN(F_StringFormat) {
   const BuiltinArgs a(argc, args);

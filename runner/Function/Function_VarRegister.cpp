@@ -205,9 +205,17 @@ using AccessorTable = const SBuiltinAccessor* (*)(int32_t* count);
 void Register(AccessorTable table, const char* name) {
   int32_t count = 0;
   const SBuiltinAccessor* entries = table(&count);
-  for (int32_t i = 0; i < count; ++i) {
+  // The lists above mostly follow the tables' order: the search starts after the last name found, so
+  // registering them all is a walk rather than a search per name.
+  static const SBuiltinAccessor* lastTable = nullptr;
+  static int32_t next = 0;
+  if (entries != lastTable || next >= count) next = 0;
+  lastTable = entries;
+  for (int32_t n = 0; n < count; ++n) {
+    const int32_t i = (next + n) % count;
     if (std::strcmp(entries[i].name, name) == 0) {
       Variable_AddBuiltIn(name, entries[i].getter, entries[i].setter);
+      next = i + 1;
       return;
     }
   }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "runner/Base/Base_UTF8.h"
+#include "runner/Bytes/Bytes_Testing.h"
 #include "runner/Code/Code_Testing.h"
 #include "runner/Code/Code_Value.h"
 #include "runner/Memory/Memory_Manager.h"
@@ -139,6 +140,91 @@ TEST_F(CodeText, SkipFindsWhatAWalkFromTheStartFinds) {
     Code_TextRelease(text);
   }
   EXPECT_EQ(Code_TextSkip(nullptr, 3), nullptr);
+}
+
+// Skipping to scattered places on a long text of two-byte and three-byte characters (where the index of
+// its characters comes in) finds what the walk from the start finds, and so after an append in place.
+TEST_F(CodeText, SkipToScatteredPlacesOnALongTextFindsTheWalksPlace) {
+  std::string bytes;
+  for (int i = 0; i < 3000; ++i) bytes += i % 3 == 0 ? "\xe2\x82\xac" : i % 3 == 1 ? "\xc3\xa9" : "z";
+  char* text = Code_TextDup(bytes.c_str());
+  const int64_t characters = Code_TextCharacters(text);
+  ASSERT_EQ(characters, 3000);
+  uint32_t state = 12345;
+  for (int i = 0; i < 2000; ++i) {
+    state = state * 1103515245u + 12345u;
+    const int64_t n = static_cast<int64_t>(state >> 8) % (characters + 40) - 20;
+    ASSERT_EQ(Code_TextSkip(text, n), BaseUTF8_Skip(text, n)) << n;
+  }
+  for (int64_t n = characters; n >= 0; n -= 7) ASSERT_EQ(Code_TextSkip(text, n), BaseUTF8_Skip(text, n)) << n;
+  text = Code_TextAppend(text, "\xc3\xa9", 2);
+  for (int64_t n : {0, 1, 2999, 3000, 3001, 1500, 31, 32, 33}) {
+    EXPECT_EQ(Code_TextSkip(text, n), BaseUTF8_Skip(text, n)) << n;
+  }
+  char* part = Code_TextPart(text, 2998, 3);
+  EXPECT_STREQ(part, "\xc3\xa9z\xc3\xa9");
+  EXPECT_EQ(Code_TextCharacters(part), 3);
+  Code_TextRelease(part);
+  Code_TextRelease(text);
+}
+
+// A part of one ASCII character is a text every such part shares, and lets go as any other text.
+TEST_F(CodeText, OneAsciiCharacterPartsShareOneText) {
+  char* text = Code_TextDup(
+      "a\xc3\xa9"
+      "a");
+  char* first = Code_TextPart(text, 0, 1);
+  char* last = Code_TextPart(text, 2, 1);
+  char* wide = Code_TextPart(text, 1, 1);
+  EXPECT_EQ(first, last);
+  EXPECT_STREQ(first, "a");
+  EXPECT_EQ(Code_TextLength(first), 1u);
+  EXPECT_EQ(Code_TextCharacters(first), 1);
+  EXPECT_STREQ(wide, "\xc3\xa9");
+  // A holder changing it takes its own copy; the shared one stays as it was.
+  char* changed = Code_TextAppend(last, "b", 1);
+  EXPECT_STREQ(changed, "ab");
+  EXPECT_STREQ(first, "a");
+  for (char* t : {text, first, wide, changed}) Code_TextRelease(t);
+}
+
+TEST_F(CodeText, CompareAndSameAgreeWithStrcmp) {
+  const char* const samples[] = {"", "a", "b", "ab", "abc", "abd", "ab\xc3\xa9", "\xff", "\x7f", "B"};
+  std::vector<char*> texts;
+  for (const char* bytes : samples) texts.push_back(Code_TextDup(bytes));
+  for (size_t i = 0; i < texts.size(); ++i) {
+    char* copy = Code_TextDup(samples[i]);  // the same bytes in another block
+    for (char* a : {texts[i], copy}) {
+      for (size_t j = 0; j < texts.size(); ++j) {
+        const int expected = std::strcmp(samples[i], samples[j]);
+        const int got = Code_TextCompare(a, texts[j]);
+        EXPECT_EQ(got < 0, expected < 0) << samples[i] << " / " << samples[j];
+        EXPECT_EQ(got > 0, expected > 0) << samples[i] << " / " << samples[j];
+        EXPECT_EQ(Code_TextSame(a, texts[j]), expected == 0) << samples[i] << " / " << samples[j];
+      }
+    }
+    Code_TextRelease(copy);
+  }
+  // Null reads as the empty text.
+  EXPECT_TRUE(Code_TextSame(nullptr, texts[0]));
+  EXPECT_TRUE(Code_TextSame(nullptr, nullptr));
+  EXPECT_FALSE(Code_TextSame(nullptr, texts[1]));
+  EXPECT_EQ(Code_TextCompare(nullptr, texts[0]), 0);
+  EXPECT_LT(Code_TextCompare(nullptr, texts[1]), 0);
+  EXPECT_GT(Code_TextCompare(texts[1], nullptr), 0);
+  for (char* t : texts) Code_TextRelease(t);
+}
+
+// The CRC-32 kept with a text is the CRC of what it holds now, after an append in place too.
+TEST_F(CodeText, Crc32FollowsTheText) {
+  char* text = Code_TextDup("123456789");
+  EXPECT_EQ(Code_TextCrc32(text), 0x340BC6D9u);  // the check value, complemented
+  EXPECT_EQ(Code_TextCrc32(text), 0x340BC6D9u);
+  text = Code_TextAppend(text, "0", 1);
+  text = Code_TextAppend(text, "1", 1);
+  EXPECT_EQ(Code_TextCrc32(text), CRC32_String("12345678901"));
+  Code_TextRelease(text);
+  EXPECT_EQ(Code_TextCrc32(nullptr), CRC32_String(nullptr));
 }
 
 }  // namespace

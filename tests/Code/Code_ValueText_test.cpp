@@ -8,6 +8,7 @@
 
 #include "runner/Code/Code_State.h"
 #include "runner/Code/Code_Testing.h"
+#include "runner/Code/Code_Text.h"
 #include "runner/Code/Code_Value.h"
 #include "runner/Core/Core_Console.h"
 #include "tests/support/TestSupport.h"
@@ -28,10 +29,14 @@ const char* const k1e308 =
     "043338384466165001178426897626212945177628091195786707458122783970171784415105291802893207873272"
     "974885715430223118336.00";
 
+// The text of both makers, which must agree (the counted one's length with its bytes too).
 std::string Text(const SValue* v) {
   char* block = Value_ToNewText(v);
   std::string text = block;
   MemoryManager_Free(block);
+  char* counted = CodeValue_ToText(v);
+  EXPECT_EQ(std::string(counted, Code_TextLength(counted)), text);
+  Code_TextRelease(counted);
   return text;
 }
 
@@ -86,19 +91,27 @@ TEST_F(ValueText, OtherKinds) {
     SValue v;
     std::string text;
   };
-  const Case cases[] = {
+  Case cases[] = {
       {Kind(VALUE_INT64, -(1ll << 40)), "-1099511627776"},
+      {Kind(VALUE_INT64, std::numeric_limits<int64_t>::min()), "-9223372036854775808"},
+      {Kind(VALUE_INT64, std::numeric_limits<int64_t>::max()), "9223372036854775807"},
+      {Kind(VALUE_INT32, std::numeric_limits<int32_t>::min()), "-2147483648"},
+      {Kind(VALUE_INT32, 0), "0"},
       {Kind(VALUE_INT32, 0x12345678fffffff9), "-7"},
       {Kind(VALUE_UNDEFINED, 0), "undefined"},
       {Kind(VALUE_PTR, 0), "(nil)"},
       {Kind(VALUE_PTR, reinterpret_cast<int64_t>(&anchor)), pointerText},
       {Kind(VALUE_STRING, 0), ""},
+      {valuetest::Str("shared as it is"), "shared as it is"},
       {Kind(VALUE_ARRAY, 0), "{  }"},
       {Kind(VALUE_VEC, 0), ""},
       {Kind(VALUE_MATRIX, 0), ""},
       {Kind(VALUE_INT32 | 0x1000000, 12), "12"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Text(&c.v), c.text) << c.v.kind;
+  for (Case& c : cases) {
+    EXPECT_EQ(Text(&c.v), c.text) << c.v.kind;
+    Value_Free(&c.v);
+  }
 }
 
 TEST_F(ValueText, ArraysListRowsAndNestedValues) {

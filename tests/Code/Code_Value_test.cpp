@@ -9,6 +9,7 @@
 #include "runner/Code/Code_Testing.h"
 #include "runner/Code/Code_Text.h"
 #include "runner/Code/Code_Value.h"
+#include "runner/Memory/Memory_Testing.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/ValueTestSupport.h"
 
@@ -63,6 +64,40 @@ TEST_F(ValueRelease, LastShareFreesNestedRecordsAndTexts) {
   Value_Free(&text);
   // Only the outer value holds the inner record now; the fixture checks everything is freed.
   EXPECT_EQ(Item(&outer, 0, 0)->arr->refcount, 1);
+}
+
+TEST_F(ValueRelease, DroppingAChainOfNestedArraysDoesNotRecurse) {
+  // Each link holds its number and the link before it, as a list built in script does; letting go of
+  // the head frees every link (the fixture counts the blocks) without a stack frame per link.
+  constexpr int kLinks = 300000;
+  ScopedValue head;
+  for (int i = 0; i < kLinks; ++i) {
+    ScopedValue link, number;
+    CodeValue_SetReal(&number, i);
+    Value_Assign(&link, &head, 1);
+    Value_Assign(&link, &number, 0);
+    Value_Assign(&head, &link, ARRAY_INDEX_NONE);
+  }
+  EXPECT_EQ(Item(&head, 0, 0)->val, kLinks - 1.0);
+  EXPECT_EQ(Item(Item(&head, 0, 1), 0, 0)->val, kLinks - 2.0);
+  Value_Free(&head);
+  EXPECT_EQ(head->kind, VALUE_UNDEFINED);
+}
+
+TEST_F(ValueRelease, ChainSharedFromOutsideStopsTheRelease) {
+  // The release goes down only as far as the records nobody else holds.
+  ScopedValue tail, middle, head, text;
+  FillRow(&tail, 0, {7});
+  CodeValue_SetString(&text, "kept");
+  Value_Assign(&tail, &text, 1);
+  Value_Assign(&middle, &tail, 0);
+  Value_Assign(&head, &middle, 0);
+  Value_Free(&middle);
+  Value_Free(&head);
+  ASSERT_EQ(tail->kind, VALUE_ARRAY);
+  EXPECT_EQ(tail->arr->refcount, 1);
+  EXPECT_EQ(tail->arr->owner, &tail.v);
+  EXPECT_STREQ(Item(&tail, 0, 1)->str, "kept");
 }
 
 TEST_F(ValueCopy, PlainKindsCopyTheWholePayloadAndKindWord) {
@@ -219,6 +254,38 @@ TEST_F(ValueElements, ElementForWriteGrowsWithZeroFill) {
   }
   EXPECT_EQ(Item(&v, 0, 5)->val, 6.0);
   EXPECT_EQ(Item(&v, 0, 199)->val, 199.0);
+}
+
+TEST_F(ValueElements, SmallArraysAreOneBlockAndKeepTheirItemsAsTheyGrow) {
+  const int64_t before = MemoryManager_BlocksInUse();
+  {
+    ScopedValue pair;
+    FillRow(&pair, 0, {1, 2});
+    EXPECT_EQ(MemoryManager_BlocksInUse() - before, 1) << "a pair is its record's block alone";
+  }
+  // Every length across the record's own room and the blocks after it, one row and then a second
+  // row written first (which must not take the first row's room), and a copy of each.
+  for (int length : {1, kArrayInlineItems, kArrayInlineItems + 1, 3 * kArrayInlineItems + 1}) {
+    for (bool secondRowFirst : {false, true}) {
+      ScopedValue a, copy;
+      if (secondRowFirst) FillRow(&a, 1, {-1, -2, -3, -4, -5, -6});
+      for (int i = 0; i < length; ++i) Value_ElementForWrite(&a, i)->val = 10 + i;
+      FillRow(&a, 2, {9});
+      Value_Copy(&copy, &a);
+      Value_ElementForWrite(&copy, 0)->val = -10;
+      for (SValue* v : {&a.v, &copy.v}) {
+        ASSERT_EQ(v->arr->rowCount, 3);
+        ASSERT_EQ(v->arr->rows[0].length, length) << length;
+        for (int i = 1; i < length; ++i) EXPECT_EQ(Item(v, 0, i)->val, 10 + i) << length << " " << i;
+        EXPECT_EQ(Item(v, 2, 0)->val, 9.0);
+        if (secondRowFirst) {
+          EXPECT_EQ(Item(v, 1, 5)->val, -6.0);
+        }
+      }
+      EXPECT_EQ(Item(&a, 0, 0)->val, 10.0);
+      EXPECT_EQ(Item(&copy, 0, 0)->val, -10.0);
+    }
+  }
 }
 
 TEST_F(ValueElements, ElementForWriteRefusesNegativeIndexes) {

@@ -1,8 +1,5 @@
 #include "platform/graphics/shader/ShaderCompiler.h"
 
-#include <limits.h>
-#include <unistd.h>
-
 #include <cstring>
 #include <sstream>
 
@@ -16,18 +13,8 @@ namespace {
 ShaderModuleCompileFn g_compile = nullptr;
 const LibrarySymbol kModuleSymbols[] = {SharedLibrary_Symbol(kShaderModuleEntry, &g_compile)};
 
-// The module lies beside the program that uses it.
-std::string ModulePath() {
-  char path[PATH_MAX];
-  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-  std::string folder = n > 0 ? std::string(path, static_cast<size_t>(n)) : std::string();
-  const size_t slash = folder.rfind('/');
-  folder = slash == std::string::npos ? std::string(".") : folder.substr(0, slash);
-  return folder + "/" + kShaderModuleFile;
-}
-
 SharedLibrary& Module() {
-  static const std::string path = ModulePath();
+  static const std::string path = SharedLibrary_BesideProgram(kShaderModuleFile);
   static SharedLibrary module(path.c_str(), kModuleSymbols, 1);
   return module;
 }

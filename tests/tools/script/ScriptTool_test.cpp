@@ -151,6 +151,39 @@ TEST_P(ScriptToolTest, FilesAreWrittenToTheToolsOwnSaveArea) {
   EXPECT_FALSE(std::filesystem::exists(m_dir.File("notes.txt")));
 }
 
+// The physics built-ins are registered at start and run from the physics module, opened at the first
+// call; a tool whose module is missing reports that once, at the first call, and the program runs on.
+TEST_P(ScriptToolTest, PhysicsRunsFromItsModuleAndWithoutItIsReportedUnavailable) {
+  const std::string program = Write("main.cvl",
+                                    "f = physics_fixture_create();\n"
+                                    "g = physics_fixture_create();\n"
+                                    "physics_fixture_set_density(g, 2);\n"
+                                    "show_debug_message(g - f);\n"
+                                    "physics_fixture_delete(f);\n"
+                                    "physics_fixture_delete(g);\n"
+                                    "show_debug_message(\"done\");\n");
+  test::ShellRun run = RunTool("'" + program + "'");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "1\ndone\n");
+  EXPECT_EQ(run.err, "");
+
+  const std::string lone = m_dir.File("lone");
+  std::filesystem::create_directory(lone);
+  std::filesystem::copy_file(m_tool, lone + "/corvalen_script");
+  const std::string calls = Write("calls.cvl",
+                                  "physics_fixture_create();\n"
+                                  "show_debug_message(\"after\");\n"
+                                  "physics_world_create(1);\n");
+  run = test::RunShell("XDG_DATA_HOME='" + DataFolder() + "' '" + lone + "/corvalen_script'" +
+                           (tree() ? " -oldexec " : " ") + "'" + calls + "'",
+                       m_dir);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "after\n");
+  const size_t report = run.err.find("physics is unavailable: ");
+  EXPECT_NE(report, std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("physics is unavailable", report + 1), std::string::npos) << "reported once";
+}
+
 TEST_P(ScriptToolTest, BadCommandLinesFail) {
   EXPECT_NE(RunTool("").status, 0);
   EXPECT_NE(RunTool("'" + m_dir.File("missing.cvl") + "'").status, 0);
