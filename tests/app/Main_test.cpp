@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -56,6 +57,7 @@ TEST(MainProgram, RunsFramesHeadlessAndTheBackBufferShowsTheRoom) {
   test::ScopedTestHost host;
   test::ScopedConsoleCapture console;
   setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
+  setenv("XDG_CACHE_HOME", dir.path().c_str(), 1);
 
   Writer w = test::SquaresWriter();
   HeaderDef header;
@@ -109,6 +111,7 @@ TEST(MainProgram, RunsFramesHeadlessAndTheBackBufferShowsTheRoom) {
   Options_SetGameFile(nullptr);
   Core_State().newRoom = ROOM_CODE_NONE;
   unsetenv("XDG_DATA_HOME");
+  unsetenv("XDG_CACHE_HOME");
 
   EXPECT_TRUE(host.messages.empty());
   EXPECT_TRUE(host.errorBoxes.empty());
@@ -120,6 +123,9 @@ TEST(MainProgram, RunsFramesHeadlessAndTheBackBufferShowsTheRoom) {
   EXPECT_EQ(g_seen[47 * 64 + 63], 0xFFC08040u);
   EXPECT_EQ(g_seen[10 * 64 + 10], test::kRed);  // the sprite of the instance at (8, 8)
   EXPECT_EQ(g_seen[16 * 64 + 16], 0xFFC08040u);
+  // Linked programs are kept in the runner's own cache, out of the save area the game's scripts write.
+  EXPECT_FALSE(std::filesystem::exists(dir.File("gfx/programs")));
+  EXPECT_TRUE(std::filesystem::exists(dir.File("corvalen/gfx/programs.key")));
 }
 
 }  // namespace

@@ -1073,7 +1073,7 @@ void GlDevice_SetWindowAttributes() {
 
 GlProgramCounts GlDevice_ProgramCounts(const IDevice& device) {
   const GlProgramCache& cache = static_cast<const GlDevice&>(device).ProgramCache();
-  return GlProgramCounts{cache.compiled, cache.loaded};
+  return GlProgramCounts{cache.compiled, cache.loaded, cache.refused};
 }
 
 std::unique_ptr<IDevice> GlDevice_Create(SDL_Window* window, const PresentParams& params, std::string* error) {
