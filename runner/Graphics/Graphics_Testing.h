@@ -80,6 +80,11 @@ int32_t TexturePage_Count();
 bool TexturePage_PrefetchDecoded(int32_t id);
 // True while a worker is decoding some page.
 bool TexturePage_PrefetchDecoding();
+// The bytes of decoded pages that workers may hold before any is drawn (0: the usual budget), the
+// bytes held now, and the workers waiting for room under the budget.
+void TexturePage_SetPrefetchBudget(size_t bytes);
+size_t TexturePage_PrefetchHeld();
+int32_t TexturePage_PrefetchWaiting();
 TexturePageEntry* TexturePage_Get(int32_t index);
 
 // -1 when the capacity is refused.
