@@ -340,4 +340,28 @@ TEST(ImageGIF, AFileWithoutAnyColourMapIsRefusedAndOneWithAMapDecodes) {
             (std::vector<uint32_t>{0xFF102030u, 0xFF405060u}));
 }
 
+// Only the first image is shown, so later frames are walked block by block and never decompressed: a
+// 16384 x 4096 frame whose three bytes of data would give out after one pixel costs its bytes, not its
+// area, and does not fail the file.
+TEST(ImageGIF, LaterFramesAreSkippedUndecoded) {
+  const std::string head("GIF89a\x02\x00\x01\x00", 10);
+  const std::string map(
+      "\x81\x00\x00"
+      "\x10\x20\x30"
+      "\x40\x50\x60"
+      "\0\0\0"
+      "\0\0\0",
+      15);
+  const std::string image("\x2C\x00\x00\x00\x00\x02\x00\x01\x00", 9);
+  const std::string raster("\x02\x02\x44\x0A\x00", 5);
+  const std::string huge("\x2C\x00\x00\x00\x00\x00\x40\x00\x10\x00", 10);  // 16384 x 4096
+  const std::string cut("\x02\x02\x44\x01\x00", 5);                        // clear, 0, end
+  std::string file = head + map + image + '\0' + raster;
+  for (int i = 0; i < 36; ++i) file += huge + cut;
+  int32_t w = 0, h = 0;
+  EXPECT_EQ(Decode(Codec::kGif, file + ";", &w, &h), (std::vector<uint32_t>{0xFF102030u, 0xFF405060u}));
+  // The walk still reads the file to its end: one cut short fails.
+  EXPECT_TRUE(Decode(Codec::kGif, file.substr(0, file.size() - 3), &w, &h).empty());
+}
+
 }  // namespace
