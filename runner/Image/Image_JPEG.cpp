@@ -5,6 +5,7 @@
 
 #include "runner/Core/Core_Console.h"
 #include "runner/Image/Image_Codecs.h"
+#include "runner/Image/Image_State.h"
 #include "runner/Image/Image_TBitmap.h"
 #include "runner/Memory/Memory_Manager.h"
 
@@ -82,7 +83,9 @@ void JpegSkipInput(j_decompress_ptr cinfo, long count) {
 
 void JpegProgress(j_common_ptr common) {
   auto* cinfo = reinterpret_cast<j_decompress_ptr>(common);
-  if (cinfo->input_scan_number > kJpegMaxScans) {
+  const int64_t blocks = (int64_t{cinfo->image_width} + 7) / 8 * ((int64_t{cinfo->image_height} + 7) / 8);
+  if (cinfo->input_scan_number > kJpegMaxScans ||
+      int64_t{cinfo->input_scan_number} * blocks > Image_State().maxScanBlocks) {
     DebugConsole.Output("JPEG error: too many scans\n");
     longjmp(reinterpret_cast<JpegError*>(cinfo->err)->jump, 1);
   }
