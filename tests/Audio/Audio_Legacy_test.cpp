@@ -232,8 +232,9 @@ TEST_F(AudioMusicTest, MidiPieceIsSynthesizedUnlessItsMp3TwinIsThere) {
 }
 
 // A standard MIDI file of the given header fields and tracks (each track's events as they stand).
-std::vector<uint8_t> Smf(uint16_t division, const std::vector<std::vector<uint8_t>>& tracks, uint16_t count = 0xFFFF) {
-  const uint16_t n = count != 0xFFFF ? count : static_cast<uint16_t>(tracks.size());
+// `count` (when not -1) is the header's claim, whatever tracks follow.
+std::vector<uint8_t> Smf(uint16_t division, const std::vector<std::vector<uint8_t>>& tracks, int32_t count = -1) {
+  const auto n = static_cast<uint16_t>(count >= 0 ? count : static_cast<int32_t>(tracks.size()));
   std::vector<uint8_t> file = {'M',
                                'T',
                                'h',
@@ -282,7 +283,8 @@ TEST_F(AudioMusicTest, MalformedOrOverfullPiecesAreRefusedAtOpen) {
       {"no end of track", Smf(480, {{0x00, 0x90, 0x40, 0x40}}), "a track has no end"},
       {"data with no status byte", Smf(480, {{0x00, 0x40, 0x40, 0x00, 0xFF, 0x2F, 0x00}}), "no status byte"},
       {"SMPTE division", Smf(0xE728, {kEnd}), "time division"},
-      {"65,535 tracks", Smf(480, std::vector<std::vector<uint8_t>>(200, kEnd), 65535), "too many"},
+      {"65,535 tracks", Smf(480, {kEnd}, 65535), "too many"},
+      {"200 tracks", Smf(480, std::vector<std::vector<uint8_t>>(200, kEnd)), "too many"},
       {"fewer tracks than claimed", Smf(480, {kEnd}, 2), "track is missing"},
       {"a track past the end", Cut(Smf(480, {Notes(8, 1)}), 3), "track is missing"},
       {"notes at one tick beyond the burst", Smf(480, {Notes(kAudioMidiBurstLimit + 1, 0)}), "at once"},
