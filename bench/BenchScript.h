@@ -22,7 +22,7 @@ class TextProgram {
  public:
   explicit TextProgram(const char* text, std::initializer_list<std::pair<const char*, const char*>> scripts = {})
       : m_code(text, false) {
-    if (Variable_FindBuiltIn("argument0") < 0) Variable_RegisterArgumentVariables();
+    if (Variable_FindBuiltIn("argument0") < 0) Function_RegisterArgumentVariables();
     int32_t index = 0;
     if (!Function_Find("string_length", &index)) InitCVLFunctions();
     if (m_world.room.empty()) {
@@ -49,7 +49,7 @@ class TextProgram {
 
   bool ok() const { return m_ok; }
   void Run() {
-    SValue result = Value_Undefined();
+    SValue result = CodeValue_Undefined();
     Code_Execute(&m_self, &m_self, &m_code, &result);
     Value_Free(&result);
   }

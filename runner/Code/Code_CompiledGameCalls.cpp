@@ -8,7 +8,7 @@
 namespace {
 
 double AsReal(const SValue& v) {
-  switch (Value_Kind(&v)) {
+  switch (CodeValue_Kind(&v)) {
     case VALUE_REAL: return v.val;
     case VALUE_INT32: return v.v32;
     case VALUE_INT64: return static_cast<double>(v.v64);
@@ -23,15 +23,15 @@ constexpr int32_t kMaxArgs = 16;
 
 void Code_GameCall(int32_t id, SValue* result, CInstance* self, CInstance* other, int32_t argc, SValue* args) {
   Value_Free(result);
-  *result = Value_Undefined();
-  if (id < 0 || id >= Function_Count() || argc < 0 || argc > kMaxArgs) return;
-  const SBuiltinFunction& entry = Function_GetEntry(id);
+  *result = CodeValue_Undefined();
+  if (id < 0 || id >= CodeFunction_Count() || argc < 0 || argc > kMaxArgs) return;
+  const SBuiltinFunction& entry = CodeFunction_GetEntry(id);
   if (entry.function == nullptr) return;
   SValue padded[kMaxArgs];
   int32_t count = argc;
   if (entry.argCount > argc && entry.argCount <= kMaxArgs) {
     for (int32_t i = 0; i < argc; ++i) padded[i] = args[i];
-    for (int32_t i = argc; i < entry.argCount; ++i) padded[i] = Value_Undefined();
+    for (int32_t i = argc; i < entry.argCount; ++i) padded[i] = CodeValue_Undefined();
     args = padded;
     count = entry.argCount;
   }
@@ -43,7 +43,7 @@ void Code_GameCall(int32_t id, SValue* result, CInstance* self, CInstance* other
 
 double Code_GameGetReal(CInstance* self, int32_t id) {
   const Code_Hooks& hooks = Code_State().hooks;
-  SValue v = Value_Undefined();
+  SValue v = CodeValue_Undefined();
   if (hooks.getVariable == nullptr || !hooks.getVariable(self, id, ARRAY_INDEX_NONE, &v)) return 0.0;
   const double d = AsReal(v);
   Value_Free(&v);
@@ -53,8 +53,8 @@ double Code_GameGetReal(CInstance* self, int32_t id) {
 void Code_GameSetReal(CInstance* self, int32_t id, double value) {
   const Code_Hooks& hooks = Code_State().hooks;
   if (hooks.setVariable == nullptr) return;
-  SValue v = Value_Undefined();
-  Value_SetReal(&v, value);
+  SValue v = CodeValue_Undefined();
+  CodeValue_SetReal(&v, value);
   hooks.setVariable(self, id, ARRAY_INDEX_NONE, &v);
   Value_Free(&v);
 }
@@ -71,7 +71,7 @@ const Code_Hooks& Hooks() { return Code_State().hooks; }
 }  // namespace
 
 double Code_GameGetTargetReal(int32_t target, int32_t id, int32_t index) {
-  SValue v = Value_Undefined();
+  SValue v = CodeValue_Undefined();
   if (Hooks().getFromTarget == nullptr || !Hooks().getFromTarget(target, id, index, &v)) return 0.0;
   const double d = AsReal(v);
   Value_Free(&v);
@@ -80,14 +80,14 @@ double Code_GameGetTargetReal(int32_t target, int32_t id, int32_t index) {
 
 void Code_GameSetTargetReal(int32_t target, int32_t id, int32_t index, double value) {
   if (Hooks().setOnTarget == nullptr) return;
-  SValue v = Value_Undefined();
-  Value_SetReal(&v, value);
+  SValue v = CodeValue_Undefined();
+  CodeValue_SetReal(&v, value);
   Hooks().setOnTarget(target, id, index, &v);
   Value_Free(&v);
 }
 
 double Code_GameGetTargetSlot(int32_t target, int32_t slot) {
-  SValue v = Value_Undefined();
+  SValue v = CodeValue_Undefined();
   if (Hooks().getSlotFromTarget == nullptr || slot < 0 || slot >= Code_GameInstanceSlotCount() ||
       !Hooks().getSlotFromTarget(target, slot, ARRAY_INDEX_NONE, &v)) {
     return 0.0;
@@ -140,7 +140,7 @@ int32_t Code_GameTargets(int32_t target, CInstance* self, CInstance* other, CIns
 float Code_GameLengthdirX(float length, float direction) { return Math_LengthdirX(length, direction); }
 float Code_GameLengthdirY(float length, float direction) { return Math_LengthdirY(length, direction); }
 float Code_GamePointDirection(float x1, float y1, float x2, float y2) { return Math_PointDirection(x1, y1, x2, y2); }
-float Code_GamePointDistance(float x1, float y1, float x2, float y2) { return Math_PointDistance(x1, y1, x2, y2); }
+float Code_GamePointDistance(float x1, float y1, float x2, float y2) { return BaseMath_PointDistance(x1, y1, x2, y2); }
 
 double Code_GameEpsilon() { return Code_State().mathEpsilon; }
 

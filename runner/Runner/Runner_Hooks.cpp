@@ -161,8 +161,8 @@ class DsAsyncMaps final : public IAsyncMaps {
   void AddMapList(int32_t map, const char* key, const int32_t* maps, int32_t count) override {
     // The maps were handed over: when they cannot be stored they are destroyed, not left behind.
     CDS_Map* target = DsMap_Get(map);
-    SValue name = Value_Undefined();
-    Value_SetString(&name, key);
+    SValue name = CodeValue_Undefined();
+    CodeValue_SetString(&name, key);
     const bool taken = target == nullptr || target->Exists(&name);
     Value_Free(&name);
     if (taken) {
@@ -310,7 +310,7 @@ void Runner_InstallHooks() {
 
   Object_SetHooks({.forgetObject = Instance_ForgetObject});
 
-  Network_SetHooks({.event = Async_NetworkEvent});
+  Network_SetHooks({.event = RunAsync_NetworkEvent});
 
   Extension_Hooks extension;
   extension.runScript = RunExtensionScript;
@@ -375,7 +375,7 @@ void Runner_InstallHooks() {
   Shell_SetHooks({.requestGameSwitch = Runner_RequestGameSwitch, .restarted = Restarted});
 
   static DsAsyncMaps asyncMaps;  // holds nothing: the maps live in the map table
-  Async_SetMaps(&asyncMaps);
+  RunAsync_SetMaps(&asyncMaps);
   // Focus lost to another program (our own dialogs do not count) asks the game to pause.
   platform::Window_SetFocusLostListener(Shell_RequestPause);
   // Alt+Return switches between full screen and a window when the game's options allow it.
@@ -400,8 +400,8 @@ void Runner_InstallGameHooks(bool drawing) {
   run.gameSwitchPending = GameSwitchPending;
   run.extensionsStart = ExtensionsStart;
   run.extensionsEnd = ExtensionsEnd;
-  run.queueLoad = Game_QueueRequestedLoad;
-  run.loadQueued = Game_LoadQueued;
+  run.queueLoad = RunGame_QueueRequestedLoad;
+  run.loadQueued = RunGame_LoadQueued;
   // The frame, the device checks and the room drawing: only while there is a device to draw on.
   if (drawing) {
     run.checkDevice = CheckDevice;
@@ -412,5 +412,5 @@ void Runner_InstallGameHooks(bool drawing) {
   }
   Run_SetHooks(run);
 
-  Buffer_SetHooks({.onDelete = Game_ForgetBuffer});
+  Buffer_SetHooks({.onDelete = RunGame_ForgetBuffer});
 }

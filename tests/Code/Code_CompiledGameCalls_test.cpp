@@ -22,12 +22,12 @@ Seen g_seen;
 
 void Record(SValue* result, CInstance*, CInstance*, int32_t argc, SValue* args) {
   g_seen.argc = argc;
-  g_seen.current = Function_CurrentName();
+  g_seen.current = CodeFunction_CurrentName();
   for (int32_t i = 0; i < argc; ++i) {
-    g_seen.kinds.push_back(Value_Kind(&args[i]));
-    g_seen.reals.push_back(Value_Kind(&args[i]) == VALUE_REAL ? args[i].val : 0.0);
+    g_seen.kinds.push_back(CodeValue_Kind(&args[i]));
+    g_seen.reals.push_back(CodeValue_Kind(&args[i]) == VALUE_REAL ? args[i].val : 0.0);
   }
-  Value_SetReal(result, 42);
+  CodeValue_SetReal(result, 42);
 }
 
 class CompiledCallsTest : public ::testing::Test {
@@ -49,18 +49,18 @@ TEST_F(CompiledCallsTest, CallsByIdPaddingToTheRegisteredCountAndIgnoresUnknownI
   Function_Add("three", Record, 3);
   Function_Add("any", Record, -1);
   SValue args[2];
-  args[0] = Value_Undefined();
-  args[1] = Value_Undefined();
-  Value_SetReal(&args[0], 7);
-  SValue result = Value_Undefined();
-  Value_SetString(&result, "stale");  // released, never leaked or returned
+  args[0] = CodeValue_Undefined();
+  args[1] = CodeValue_Undefined();
+  CodeValue_SetReal(&args[0], 7);
+  SValue result = CodeValue_Undefined();
+  CodeValue_SetString(&result, "stale");  // released, never leaked or returned
 
   Code_GameCall(0, &result, nullptr, nullptr, 1, args);
   EXPECT_EQ(g_seen.argc, 3);
   EXPECT_EQ(g_seen.kinds, (std::vector<uint32_t>{VALUE_REAL, VALUE_UNDEFINED, VALUE_UNDEFINED}));
   EXPECT_EQ(g_seen.reals[0], 7);
   EXPECT_STREQ(g_seen.current, "three");
-  ASSERT_EQ(Value_Kind(&result), VALUE_REAL);
+  ASSERT_EQ(CodeValue_Kind(&result), VALUE_REAL);
   EXPECT_EQ(result.val, 42);
 
   g_seen = Seen{};
@@ -69,10 +69,10 @@ TEST_F(CompiledCallsTest, CallsByIdPaddingToTheRegisteredCountAndIgnoresUnknownI
 
   for (int32_t id : {-1, 2, FUNCTION_SCRIPT_BASE, -100}) {
     g_seen = Seen{};
-    Value_SetReal(&result, 5);
+    CodeValue_SetReal(&result, 5);
     Code_GameCall(id, &result, nullptr, nullptr, 0, nullptr);
     EXPECT_EQ(g_seen.argc, -1) << id;
-    EXPECT_EQ(Value_Kind(&result), VALUE_UNDEFINED) << id;
+    EXPECT_EQ(CodeValue_Kind(&result), VALUE_UNDEFINED) << id;
   }
   Value_Free(&args[0]);
 }
@@ -91,10 +91,10 @@ TEST_F(CompiledCallsTest, VariablesAndSlotsGoThroughTheInstalledAccess) {
   hooks.getVariable = [](CInstance*, int32_t id, int32_t, SValue* out) {
     if (id == 9) return false;
     if (id == 8) {
-      Value_SetString(out, "text");
+      CodeValue_SetString(out, "text");
       return true;
     }
-    Value_SetReal(out, g_variable);
+    CodeValue_SetReal(out, g_variable);
     return true;
   };
   hooks.setVariable = [](CInstance*, int32_t id, int32_t index, SValue* v) {

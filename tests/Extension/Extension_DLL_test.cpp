@@ -72,9 +72,9 @@ class DllTest : public testing::Test {
     for (size_t i = 0; i < args.size(); ++i) {
       values[i] = SValue{};
       if (args[i].rfind("s:", 0) == 0) {
-        Value_SetString(&values[i], args[i].c_str() + 2);
+        CodeValue_SetString(&values[i], args[i].c_str() + 2);
       } else {
-        Value_SetReal(&values[i], std::stod(args[i]));
+        CodeValue_SetReal(&values[i], std::stod(args[i]));
       }
     }
     SValue result{};
@@ -110,7 +110,7 @@ TEST_F(DllTest, SignaturesPassEachArgumentInItsForm) {
     const int32_t id = Define(c.function, c.text, false);
     ASSERT_GE(id, 0);
     const SValue result = Call(id, c.args);
-    EXPECT_EQ(Value_Kind(&result), VALUE_REAL);
+    EXPECT_EQ(CodeValue_Kind(&result), VALUE_REAL);
     EXPECT_EQ(result.val, c.expected);
   }
 }
@@ -119,13 +119,13 @@ TEST_F(DllTest, TextResultIsCopiedAtOnce) {
   const int32_t id = Define("ext_text", {true, false}, true);
   SValue first = Call(id, {"s:a", "1"});
   SValue second = Call(id, {"s:bc", "2"});
-  ASSERT_EQ(Value_Kind(&first), VALUE_STRING);
+  ASSERT_EQ(CodeValue_Kind(&first), VALUE_STRING);
   EXPECT_STREQ(first.str, "a*1");  // the library reused its buffer for the second call
   EXPECT_STREQ(second.str, "bc*2");
   Value_Free(&first);
   Value_Free(&second);
   SValue none = Call(Define("ext_null_text", {}, true), {});
-  EXPECT_EQ(Value_Kind(&none), VALUE_STRING);
+  EXPECT_EQ(CodeValue_Kind(&none), VALUE_STRING);
   EXPECT_EQ(none.str, nullptr);
 }
 
@@ -147,7 +147,7 @@ TEST_F(DllTest, RefusedDefinitionsAndCallsRunNoLibraryCode) {
   };
   for (const auto& r : refused) {
     const SValue result = Call(r.id, r.args);
-    EXPECT_EQ(Value_Kind(&result), VALUE_REAL);
+    EXPECT_EQ(CodeValue_Kind(&result), VALUE_REAL);
     EXPECT_EQ(result.val, 0.0);
   }
   EXPECT_EQ(Calls(), before);
@@ -170,7 +170,7 @@ TEST_F(DllTest, NoExternalCallsOptionRunsNoLibraryCode) {
   const double before = Calls();
   Core_State().launch.extCallsDisabled = true;
   const SValue result = Call(text, {"s:a", "1"});
-  EXPECT_EQ(Value_Kind(&result), VALUE_REAL);
+  EXPECT_EQ(CodeValue_Kind(&result), VALUE_REAL);
   EXPECT_EQ(result.val, 0.0);
   Define("ext_RegisterCallbacks", {false, false, false, false}, false);
   EXPECT_TRUE(posted.events.empty());
