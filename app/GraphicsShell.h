@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/FileSystem.h"
 #include "platform/Host.h"
 #include "platform/MemoryRoom.h"
 #include "platform/sdl/SdlWindow.h"
@@ -64,6 +65,18 @@ inline const char* GraphicsShell_FailureText(const std::string& error, bool memo
                   "try switching your computer to a lower resolution to reduce graphics memory requirements.";
 }
 
+// Linked programs are kept between runs, so a later run links none it linked before: in the runner's own
+// cache folder, one per game (named as its save area), where neither the game's scripts nor saved games
+// copied in reach. None when that folder would lie in the save area.
+inline std::string GraphicsShell_ProgramCache() {
+  const std::string& save = File_SaveArea();
+  const std::string cache = platform::FileSystem().CacheFolder();
+  if (save.size() < 2 || cache.empty()) return std::string();
+  const size_t slash = save.find_last_of('/', save.size() - 2);
+  const std::string folder = cache + "/corvalen/" + save.substr(slash + 1, save.size() - slash - 2) + "/programs";
+  return folder.compare(0, save.size(), save) == 0 ? std::string() : folder;
+}
+
 // The back buffer takes the window's drawable size (the display's size in full screen); the port is
 // drawn into its top-left part.
 inline bool GraphicsShell_CreateDevice(int32_t width, int32_t height, int32_t flags) {
@@ -85,8 +98,7 @@ inline bool GraphicsShell_CreateDevice(int32_t width, int32_t height, int32_t fl
                       software ? "Software vertex processing" : "Hardware vertex processing");
   g_graphicsParams = GraphicsShell_Params(width, height, flags);
   g_graphicsParams.windowed = !fullscreen;
-  // Linked programs are kept beside the game's saves, so a later run links none it linked before.
-  if (!File_SaveArea().empty()) g_graphicsParams.programCache = File_SaveArea() + "programs";
+  g_graphicsParams.programCache = GraphicsShell_ProgramCache();
   Display_SetVsync(g_graphicsParams.vsync);
   std::string error;
   const bool room = platform::MemoryRoom_Has(kDeviceMemoryRoom);

@@ -1,4 +1,4 @@
-// TrueType fonts: loading a face with its glyph table and kerning, and rendering glyphs into a cold cache.
+// TrueType fonts: loading a face with its glyph table, kerning lookups, and rendering glyphs into a cold cache.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -28,27 +28,23 @@ void BM_TrueTypeLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_TrueTypeLoad)->Unit(benchmark::kMillisecond);
 
-// The kerning pass as it was: every pair of characters asked of the face (what the load now does only
-// for faces whose kerning table it does not read).
-void BM_TrueTypeKerningAllPairs(benchmark::State& state) {
+// Kerning asked of the face for every pair of printable ASCII characters, as text meets them.
+void BM_TrueTypeKerningLookups(benchmark::State& state) {
   {
     const std::vector<uint8_t> bytes = DejaVuSans();
     CTrueTypeFont font;
     std::string error;
     font.Load(bytes, 16, &error);
-    std::vector<std::pair<unsigned long, unsigned>> chars;
-    for (const TrueTypeGlyph& g : font.Glyphs())
-      if (g.glyphIndex != 0 && (chars.empty() || chars.back().first != g.character))
-        chars.emplace_back(g.character, g.glyphIndex);
-    std::vector<std::vector<std::pair<int16_t, int16_t>>> out;
     for (auto _ : state) {
-      Font_TrueTypeKerningAllPairs(font.Face(), chars, &out);
-      benchmark::DoNotOptimize(out.data());
+      int32_t sum = 0;
+      for (uint16_t left = 32; left < 127; ++left)
+        for (uint16_t right = 32; right < 127; ++right) sum += font.Kerning(left, right);
+      benchmark::DoNotOptimize(sum);
     }
   }
   Font_ResetState();
 }
-BENCHMARK(BM_TrueTypeKerningAllPairs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TrueTypeKerningLookups)->Unit(benchmark::kMicrosecond);
 
 // 256 glyphs rendered into a fresh cache.
 void BM_TrueTypeColdGlyphs(benchmark::State& state) {

@@ -84,6 +84,7 @@ CompiledGameLink* FillMeasuring(CompiledGameLink* link) {
 
 void BM_Game_CollideCheckBusiestRoom(benchmark::State& state) {
   setenv("XDG_DATA_HOME", "/tmp/corvalen-bench-data", 1);
+  setenv("XDG_CACHE_HOME", "/tmp/corvalen-bench-data", 1);
   platform::ScopedNullWindow window;
   platform::TestClock clock;
   clock.tickPerRead = 100;

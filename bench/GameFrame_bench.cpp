@@ -108,6 +108,7 @@ bool TimedPresent() {
 
 void BM_Game_FrameBusiestRoomGl(benchmark::State& state) {
   setenv("XDG_DATA_HOME", "/tmp/corvalen-bench-data", 1);
+  setenv("XDG_CACHE_HOME", "/tmp/corvalen-bench-data", 1);
   platform::TestClock clock;
   clock.tickPerRead = 100;
   platform::SdlWindow window;

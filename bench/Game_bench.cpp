@@ -33,6 +33,7 @@ CompiledGameLink* FillEndingAtFirstFrame(CompiledGameLink* link) {
 // memory, the title room built, one frame run and drawn, then the shut-down.
 void BM_Game_MemoryToFirstFrame(benchmark::State& state) {
   setenv("XDG_DATA_HOME", "/tmp/corvalen-bench-data", 1);
+  setenv("XDG_CACHE_HOME", "/tmp/corvalen-bench-data", 1);
   platform::ScopedNullWindow window;
   platform::TestClock clock;
   clock.tickPerRead = 100;

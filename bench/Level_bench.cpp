@@ -107,6 +107,7 @@ CompiledGameLink* FillMeasuring(CompiledGameLink* link) {
 
 void RunInRoom(benchmark::State& state, int32_t room, Measure measure) {
   setenv("XDG_DATA_HOME", "/tmp/corvalen-bench-data", 1);
+  setenv("XDG_CACHE_HOME", "/tmp/corvalen-bench-data", 1);
   platform::ScopedNullWindow window;
   platform::TestClock clock;
   clock.tickPerRead = 100;

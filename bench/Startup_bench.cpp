@@ -64,6 +64,7 @@ void UseOffscreenWithoutDisplay() {
 void BM_Startup_GameFirstFrame(benchmark::State& state) {
   UseOffscreenWithoutDisplay();
   setenv("XDG_DATA_HOME", "/tmp/corvalen-bench-data", 1);
+  setenv("XDG_CACHE_HOME", "/tmp/corvalen-bench-data", 1);
   std::string prog = "/tmp/corvalen-bench-data/corvalen";
   for (auto _ : state) {
     std::vector<char*> argv = {prog.data(), nullptr};

@@ -100,6 +100,7 @@ CompiledGameLink* FillMeasuring(CompiledGameLink* link) {
 
 void RunGame(benchmark::State& state, int32_t object, int32_t room, bool endToEnd) {
   setenv("XDG_DATA_HOME", "/tmp/corvalen-bench-data", 1);
+  setenv("XDG_CACHE_HOME", "/tmp/corvalen-bench-data", 1);
   platform::ScopedNullWindow window;
   platform::TestClock clock;
   clock.tickPerRead = 100;

@@ -110,6 +110,9 @@ class IFileSystem {
   // The per-user data folder (the roaming one for settings that follow the user), without a final
   // '/'; empty when there is none.
   virtual std::string DataFolder(bool roaming) = 0;
+  // The per-user cache folder, for what the runner may lose and make again, without a final '/'; empty
+  // when there is none.
+  virtual std::string CacheFolder() { return std::string(); }
   // The running program's own file; empty when unknown.
   virtual std::string ProgramPath() = 0;
 };

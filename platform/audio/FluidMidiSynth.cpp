@@ -1,5 +1,7 @@
 // MIDI synthesis by FluidSynth. The sound font is read through the caller's files, its samples loaded
 // as the pieces' instruments need them.
+#include <string>
+#include <unordered_set>
 #include <utility>
 
 #include "platform/audio/FluidSynthLibrary.h"
@@ -29,8 +31,23 @@ int CloseFont(void* handle) {
   return FLUID_OK;
 }
 
+// Each complaint is said once per synthesizer: a piece played again and again would repeat its own.
+std::unordered_set<std::string> g_said;
+constexpr size_t kSaidLimit = 256;
+
 void Log(int, const char* message, void*) {
-  if (g_setup.log != nullptr) g_setup.log(message);
+  if (g_setup.log == nullptr || message == nullptr || g_said.size() >= kSaidLimit) return;
+  if (g_said.insert(message).second) g_setup.log(message);
+}
+
+// The library's own loop loads the piece again whenever a pass ends, however little time the pass took:
+// a piece of no length reloads for ever inside one write. Here a piece goes back to its start from the
+// tick after its last, so a pass that moved no time is never repeated and a write restarts it at most
+// once for each block the library renders.
+int LoopAtEnd(void* handle, int tick) {
+  auto* player = static_cast<fluid_player_t*>(handle);
+  const int total = Fluid().fluid_player_get_total_ticks(player);
+  return total > 0 && tick > total ? Fluid().fluid_player_seek(player, 0) : FLUID_OK;
 }
 
 class FluidPiece final : public IMidiPiece {
@@ -61,6 +78,7 @@ class FluidSynth final : public IMidiSynth {
     Fluid().delete_fluid_synth(m_synth);
     Fluid().delete_fluid_settings(m_settings);
     g_setup = MidiSynthSetup{};
+    g_said.clear();
   }
   FluidSynth(const FluidSynth&) = delete;
   FluidSynth& operator=(const FluidSynth&) = delete;
@@ -69,7 +87,8 @@ class FluidSynth final : public IMidiSynth {
     fluid_player_t* player = Fluid().new_fluid_player(m_synth);
     // The player keeps its own copy of the file.
     if (player == nullptr || Fluid().fluid_player_add_mem(player, bytes, size) != FLUID_OK ||
-        Fluid().fluid_player_set_loop(player, loop ? -1 : 1) != FLUID_OK ||
+        Fluid().fluid_player_set_loop(player, 1) != FLUID_OK ||
+        (loop && Fluid().fluid_player_set_tick_callback(player, LoopAtEnd, player) != FLUID_OK) ||
         Fluid().fluid_player_play(player) != FLUID_OK) {
       if (player != nullptr) Fluid().delete_fluid_player(player);
       *error = "the piece cannot be played";

@@ -33,6 +33,9 @@ const LibrarySymbol kFluidSymbols[] = {
     FLUID_SYMBOL(fluid_player_play),
     FLUID_SYMBOL(fluid_player_stop),
     FLUID_SYMBOL(fluid_player_get_status),
+    FLUID_SYMBOL(fluid_player_get_total_ticks),
+    FLUID_SYMBOL(fluid_player_seek),
+    FLUID_SYMBOL(fluid_player_set_tick_callback),
 };
 #undef FLUID_SYMBOL
 

@@ -32,6 +32,9 @@ struct FluidSynthApi {
   decltype(&::fluid_player_play) fluid_player_play;
   decltype(&::fluid_player_stop) fluid_player_stop;
   decltype(&::fluid_player_get_status) fluid_player_get_status;
+  decltype(&::fluid_player_get_total_ticks) fluid_player_get_total_ticks;
+  decltype(&::fluid_player_seek) fluid_player_seek;
+  decltype(&::fluid_player_set_tick_callback) fluid_player_set_tick_callback;
 };
 
 // The bound calls, or null with `error` set when FluidSynth is missing from this machine.

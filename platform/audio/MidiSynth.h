@@ -24,7 +24,8 @@ class IMidiSynth {
  public:
   virtual ~IMidiSynth() = default;
   // Starts a standard MIDI file (the bytes are copied); null with `error` set when it cannot be played.
-  // Notes still sounding end when the piece is released.
+  // A looped piece starts again after its last tick; one of no length plays once. Notes still sounding
+  // end when the piece is released.
   virtual std::unique_ptr<IMidiPiece> Play(const uint8_t* bytes, size_t size, bool loop, std::string* error) = 0;
 };
 
@@ -33,7 +34,7 @@ struct MidiSynthSetup {
   // Opens the sound font the library names (null when it cannot); its samples are read as the pieces'
   // instruments need them.
   std::function<std::unique_ptr<IFile>(const char* name)> openFont;
-  // The library's complaints; its chatter is dropped.
+  // The library's complaints, each said once; its chatter is dropped.
   void (*log)(const char* message) = nullptr;
 };
 

@@ -292,18 +292,28 @@ std::string PosixFileSystem::CurrentFolder() {
   }
 }
 
-std::string PosixFileSystem::DataFolder(bool roaming) {
-  const char* xdg = std::getenv(roaming ? "XDG_CONFIG_HOME" : "XDG_DATA_HOME");
+namespace {
+
+std::string XdgFolder(const char* variable, const char* underHome) {
+  const char* xdg = std::getenv(variable);
   std::string folder;
   // The XDG rules ignore a relative setting.
   if (xdg != nullptr && *xdg == '/') {
     folder = xdg;
   } else if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
-    folder = std::string(home) + (roaming ? "/.config" : "/.local/share");
+    folder = std::string(home) + underHome;
   }
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   return folder;
 }
+
+}  // namespace
+
+std::string PosixFileSystem::DataFolder(bool roaming) {
+  return roaming ? XdgFolder("XDG_CONFIG_HOME", "/.config") : XdgFolder("XDG_DATA_HOME", "/.local/share");
+}
+
+std::string PosixFileSystem::CacheFolder() { return XdgFolder("XDG_CACHE_HOME", "/.cache"); }
 
 std::string PosixFileSystem::ProgramPath() {
   std::string buffer(256, '\0');

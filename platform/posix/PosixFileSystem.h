@@ -31,6 +31,8 @@ class PosixFileSystem final : public IFileSystem {
   std::string CurrentFolder() override;
   // XDG_DATA_HOME (XDG_CONFIG_HOME when roaming) when it is absolute, else ~/.local/share (~/.config).
   std::string DataFolder(bool roaming) override;
+  // XDG_CACHE_HOME when it is absolute, else ~/.cache.
+  std::string CacheFolder() override;
   // From /proc/self/exe.
   std::string ProgramPath() override;
 };

@@ -170,7 +170,7 @@ bool Audio_LegacyLoadChunk(const gamedata::View& file, uint32_t dataOffset, uint
     file.F32(at + 20, &volume);
     file.U32(at + 28, &preload);
     file.S32(at + 32, &sound->dataIndex);
-    if (!file.String(nameAt, &name) || !file.String(extAt, &ext) || !file.String(fileAt, &fileName)) return false;
+    if (!file.Name(nameAt, &name) || !file.String(extAt, &ext) || !file.String(fileAt, &fileName)) return false;
     sound->extension = ext != nullptr ? ext : "";
     sound->fileName = fileName != nullptr ? fileName : "";
     sound->volume = volume;

@@ -1,9 +1,8 @@
 // MIDI pieces for the music channel, synthesized as 16-bit stereo at 44100 Hz over the General MIDI
 // sound font the synthesis library is set up with. The font is read through the runner's file layer.
 // One synthesizer serves every piece; it is made with the first, which therefore waits for the font.
-#include <cstring>
-
 #include "platform/audio/MidiSynth.h"
+#include "runner/Audio/Audio_MidiFile.h"
 #include "runner/Audio/Audio_Music.h"
 #include "runner/Audio/Audio_State.h"
 #include "runner/Core/Core_Console.h"
@@ -38,10 +37,7 @@ std::unique_ptr<IAudioMusicDecoder> Audio_OpenMidi(const std::string& path, bool
     return nullptr;
   }
   const std::unique_ptr<uint8_t, void (*)(uint8_t*)> hold(bytes, [](uint8_t* b) { MEM_FREE(b); });
-  if (size < 4 || std::memcmp(bytes, "MThd", 4) != 0) {
-    *error = "not a MIDI file";
-    return nullptr;
-  }
+  if (!Audio_MidiFileCheck(bytes, size, error)) return nullptr;
   auto& synth = Audio_State().music.synth;
   if (synth == nullptr) {
     platform::audio::MidiSynthSetup setup;

@@ -56,7 +56,7 @@ bool Audio_LoadSounds(const gamedata::View& file, uint32_t dataOffset, uint32_t 
     file.F32(at + 20, &volume);
     file.S32(at + 28, &group);
     file.S32(at + 32, &waveIndex);
-    if (!file.String(nameAt, &name) || !file.String(fileNameAt, &fileName)) return false;
+    if (!file.Name(nameAt, &name) || !file.String(fileNameAt, &fileName)) return false;
     auto sound = std::make_unique<CAudioSound>();
     if (fileName != nullptr) {
       sound->name = fileName;
@@ -87,7 +87,7 @@ bool Audio_LoadGroups(const gamedata::View& file, uint32_t dataOffset, uint32_t 
     file.U32(dataOffset + 4 + 4 * static_cast<uint64_t>(i), &at);
     if (at == 0) continue;
     const char* name = nullptr;
-    if (!file.U32(at, &nameAt) || !file.String(nameAt, &name)) return false;
+    if (!file.U32(at, &nameAt) || !file.Name(nameAt, &name)) return false;
     if (name != nullptr) {
       groups[static_cast<size_t>(i)]->name = name;
       groups[static_cast<size_t>(i)]->hasName = true;

@@ -13,7 +13,7 @@
 
 bool CBackground::LoadFromChunk(const gamedata::View& file, uint32_t recordOffset, int32_t) {
   uint32_t nameOffset = 0;
-  if (!file.U32(recordOffset, &nameOffset) || !file.String(nameOffset, &name)) return false;
+  if (!file.U32(recordOffset, &nameOffset) || !file.Name(nameOffset, &name)) return false;
   record = recordOffset;
   int32_t f[3];
   for (int i = 0; i < 3; ++i) {

@@ -214,7 +214,7 @@ bool CFontCV::CacheGlyph(uint16_t character, int32_t frame, const std::function<
 
 bool CFontCV::LoadFromChunk(const gamedata::View& file, uint32_t recordOffset, int32_t) {
   uint32_t nameOffset = 0;
-  if (!file.U32(recordOffset, &nameOffset) || !file.String(nameOffset, &name)) return false;
+  if (!file.U32(recordOffset, &nameOffset) || !file.Name(nameOffset, &name)) return false;
   record = recordOffset;
   uint32_t w[6];
   for (int i = 0; i < 6; ++i) {

@@ -16,8 +16,3 @@ int32_t Font_TrueTypeCacheSide(int32_t lineHeight, int32_t maxAdvance, int32_t m
 // One coverage byte from a bitmap pixel of FreeType's pixel mode (1-, 2-, 4- or 8-bit gray, the LCD modes);
 // lower depths are stretched to the full 0..255 range. -1 for modes that carry no coverage.
 int32_t Font_TrueTypeCoverage(int32_t pixelMode, int32_t value);
-// The kerning of every character of `chars` ({character, glyph index} in the face's map order) against
-// each character before it, asking the face (an FT_Face) about every such pair: what Load builds, the
-// slow way. Entry i holds {preceding character, amount} in map order.
-void Font_TrueTypeKerningAllPairs(void* face, const std::vector<std::pair<unsigned long, unsigned>>& chars,
-                                  std::vector<std::vector<std::pair<int16_t, int16_t>>>* out);

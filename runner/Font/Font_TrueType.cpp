@@ -2,12 +2,11 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include FT_TRUETYPE_TAGS_H
-#include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
+#include <unordered_map>
 
 #include "platform/SharedLibrary.h"
 #include "runner/Font/Font_State.h"
@@ -25,7 +24,6 @@ struct SFreeTypeApi {
   decltype(&::FT_Get_Next_Char) FT_Get_Next_Char;
   decltype(&::FT_Init_FreeType) FT_Init_FreeType;
   decltype(&::FT_Load_Glyph) FT_Load_Glyph;
-  decltype(&::FT_Load_Sfnt_Table) FT_Load_Sfnt_Table;
   decltype(&::FT_New_Memory_Face) FT_New_Memory_Face;
   decltype(&::FT_Render_Glyph) FT_Render_Glyph;
   decltype(&::FT_Select_Charmap) FT_Select_Charmap;
@@ -35,11 +33,10 @@ SFreeTypeApi g_freetypeApi{};
 
 #define FREETYPE_SYMBOL(member) SHARED_LIBRARY_SYMBOL(g_freetypeApi, "", member)
 const platform::LibrarySymbol kFreeTypeSymbols[] = {
-    FREETYPE_SYMBOL(FT_Done_Face),       FREETYPE_SYMBOL(FT_Done_FreeType), FREETYPE_SYMBOL(FT_Get_Char_Index),
-    FREETYPE_SYMBOL(FT_Get_First_Char),  FREETYPE_SYMBOL(FT_Get_Kerning),   FREETYPE_SYMBOL(FT_Get_Next_Char),
-    FREETYPE_SYMBOL(FT_Init_FreeType),   FREETYPE_SYMBOL(FT_Load_Glyph),    FREETYPE_SYMBOL(FT_Load_Sfnt_Table),
-    FREETYPE_SYMBOL(FT_New_Memory_Face), FREETYPE_SYMBOL(FT_Render_Glyph),  FREETYPE_SYMBOL(FT_Select_Charmap),
-    FREETYPE_SYMBOL(FT_Set_Char_Size),
+    FREETYPE_SYMBOL(FT_Done_Face),      FREETYPE_SYMBOL(FT_Done_FreeType),  FREETYPE_SYMBOL(FT_Get_Char_Index),
+    FREETYPE_SYMBOL(FT_Get_First_Char), FREETYPE_SYMBOL(FT_Get_Kerning),    FREETYPE_SYMBOL(FT_Get_Next_Char),
+    FREETYPE_SYMBOL(FT_Init_FreeType),  FREETYPE_SYMBOL(FT_Load_Glyph),     FREETYPE_SYMBOL(FT_New_Memory_Face),
+    FREETYPE_SYMBOL(FT_Render_Glyph),   FREETYPE_SYMBOL(FT_Select_Charmap), FREETYPE_SYMBOL(FT_Set_Char_Size),
 };
 #undef FREETYPE_SYMBOL
 platform::SharedLibrary g_freetypeLibrary("libfreetype.so.6", kFreeTypeSymbols, std::size(kFreeTypeSymbols));
@@ -75,39 +72,6 @@ std::string ErrorLine(FT_Error e, const char* what) {
 
 int16_t TrueTypeClamp16(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)); }
 
-uint32_t ReadU16(const std::vector<uint8_t>& b, size_t at) { return static_cast<uint32_t>(b[at] << 8 | b[at + 1]); }
-
-// Every (left, right) glyph pair that the face's kerning table lists, sorted and unique. FreeType
-// answers 0 for any pair its table lacks, so these are the only pairs worth asking about. False when
-// the face keeps its kerning elsewhere (not an sfnt, or a table of a form read here only roughly), and
-// every pair must be asked.
-bool KerningCandidates(FT_Face face, std::vector<std::pair<FT_UInt, FT_UInt>>* pairs) {
-  if (!FT_IS_SFNT(face)) return false;
-  FT_ULong length = 0;
-  if (g_freetypeApi.FT_Load_Sfnt_Table(face, TTAG_kern, 0, nullptr, &length) != 0 || length < 4) return false;
-  std::vector<uint8_t> kern(length);
-  if (g_freetypeApi.FT_Load_Sfnt_Table(face, TTAG_kern, 0, kern.data(), &length) != 0) return false;
-  if (ReadU16(kern, 0) != 0) return false;  // only the version-0 table is read here
-  const uint32_t tables = ReadU16(kern, 2);
-  size_t at = 4;
-  for (uint32_t t = 0; t < tables && at + 6 <= kern.size(); ++t) {
-    const uint32_t coverage = ReadU16(kern, at + 4);
-    if ((coverage >> 8) != 0) return false;
-    if (at + 14 > kern.size()) break;
-    // The pair count, not the 16-bit length (which big tables overflow), says where the pairs end.
-    const size_t count = ReadU16(kern, at + 6);
-    const size_t first = at + 14;
-    const size_t available = (kern.size() - first) / 6;
-    for (size_t i = 0; i < std::min(count, available); ++i) {
-      pairs->emplace_back(ReadU16(kern, first + 6 * i), ReadU16(kern, first + 6 * i + 2));
-    }
-    at = first + 6 * count;
-  }
-  std::sort(pairs->begin(), pairs->end());
-  pairs->erase(std::unique(pairs->begin(), pairs->end()), pairs->end());
-  return true;
-}
-
 }  // namespace
 
 int32_t Font_TrueTypeCacheSide(int32_t lineHeight, int32_t maxAdvance, int32_t maxSide) {
@@ -134,53 +98,6 @@ CTrueTypeFont::~CTrueTypeFont() {
   if (m_face != nullptr) g_freetypeApi.FT_Done_Face(static_cast<FT_Face>(m_face));
 }
 
-void Font_TrueTypeKerningAllPairs(void* faceHandle, const std::vector<std::pair<unsigned long, unsigned>>& chars,
-                                  std::vector<std::vector<std::pair<int16_t, int16_t>>>* out) {
-  const auto face = static_cast<FT_Face>(faceHandle);
-  out->assign(chars.size(), {});
-  for (size_t i = 0; i < chars.size(); ++i) {
-    for (size_t j = 0; j < i; ++j) {
-      FT_Vector k;
-      if (g_freetypeApi.FT_Get_Kerning(face, chars[j].second, chars[i].second, FT_KERNING_DEFAULT, &k) == 0 && k.x != 0)
-        (*out)[i].emplace_back(static_cast<int16_t>(chars[j].first), TrueTypeClamp16(Font_TrueTypeCeil(k.x)));
-    }
-  }
-}
-
-namespace {
-
-void BuildKerning(void* faceHandle, const std::vector<std::pair<unsigned long, unsigned>>& chars,
-                  std::vector<std::vector<std::pair<int16_t, int16_t>>>* out) {
-  const auto face = static_cast<FT_Face>(faceHandle);
-  std::vector<std::pair<FT_UInt, FT_UInt>> pairs;
-  if (!KerningCandidates(face, &pairs)) return Font_TrueTypeKerningAllPairs(faceHandle, chars, out);
-  // Each glyph's characters by their place in the map: a pair counts for character i on the right and j
-  // on the left when j comes before i, as the all-pairs walk takes them.
-  FT_UInt most = 0;
-  for (const auto& c : chars) most = std::max(most, c.second);
-  std::vector<std::vector<uint32_t>> places(static_cast<size_t>(most) + 1);
-  for (size_t i = 0; i < chars.size(); ++i) places[chars[i].second].push_back(static_cast<uint32_t>(i));
-  std::vector<std::vector<std::pair<uint32_t, int16_t>>> found(chars.size());  // {left place, amount}
-  for (const auto& [left, right] : pairs) {
-    if (left > most || right > most || places[left].empty() || places[right].empty()) continue;
-    FT_Vector k;
-    if (g_freetypeApi.FT_Get_Kerning(face, left, right, FT_KERNING_DEFAULT, &k) != 0 || k.x == 0) continue;
-    const int16_t amount = TrueTypeClamp16(Font_TrueTypeCeil(k.x));
-    for (uint32_t i : places[right]) {
-      for (uint32_t j : places[left]) {
-        if (j < i) found[i].emplace_back(j, amount);
-      }
-    }
-  }
-  out->assign(chars.size(), {});
-  for (size_t i = 0; i < chars.size(); ++i) {
-    std::sort(found[i].begin(), found[i].end());
-    for (const auto& [j, amount] : found[i]) (*out)[i].emplace_back(static_cast<int16_t>(chars[j].first), amount);
-  }
-}
-
-}  // namespace
-
 bool CTrueTypeFont::Load(std::vector<uint8_t> file, int32_t size, std::string* error) {
   FT_Library lib = Library(error);
   if (lib == nullptr) return false;
@@ -205,12 +122,13 @@ bool CTrueTypeFont::Load(std::vector<uint8_t> file, int32_t size, std::string* e
   m_lineHeight = Font_TrueTypeCeil(m.height);
   m_maxAdvance = Font_TrueTypeCeil(m.max_advance);
 
-  // The map's characters in its own order; characters beyond 16 bits cannot be asked for by text.
+  // The map's characters in its own order, which rises; characters beyond 16 bits cannot be asked for
+  // by text, so the walk ends there (a map may claim every 32-bit code).
   std::vector<std::pair<unsigned long, unsigned>> chars;
   FT_UInt gi = 0;
-  for (FT_ULong c = g_freetypeApi.FT_Get_First_Char(face, &gi); gi != 0;
+  for (FT_ULong c = g_freetypeApi.FT_Get_First_Char(face, &gi); gi != 0 && c <= 0xFFFF;
        c = g_freetypeApi.FT_Get_Next_Char(face, c, &gi)) {
-    if (c <= 0xFFFF) chars.emplace_back(c, gi);
+    chars.emplace_back(c, gi);
   }
   m_glyphs.reserve(chars.size() + 1);
   {
@@ -223,21 +141,23 @@ bool CTrueTypeFont::Load(std::vector<uint8_t> file, int32_t size, std::string* e
     space.glyphIndex = si;
     m_glyphs.push_back(std::move(space));
   }
-  std::vector<std::vector<std::pair<int16_t, int16_t>>> kerning(chars.size());
-  if (FT_HAS_KERNING(face)) BuildKerning(face, chars, &kerning);
-  for (size_t i = 0; i < chars.size(); ++i) {
-    TrueTypeGlyph g;
-    g.character = static_cast<uint16_t>(chars[i].first);
-    g.glyphIndex = chars[i].second;
-    g.kerning = std::move(kerning[i]);
-    if (g_freetypeApi.FT_Load_Glyph(face, g.glyphIndex, FT_LOAD_DEFAULT) == 0) {
+  m_kerning = FT_HAS_KERNING(face);
+  // Many characters may share one glyph: each glyph is loaded once.
+  std::unordered_map<unsigned, TrueTypeGlyph> measured;
+  for (const auto& [character, index] : chars) {
+    auto [it, fresh] = measured.try_emplace(index);
+    TrueTypeGlyph& g = it->second;
+    if (fresh && g_freetypeApi.FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) == 0) {
       const FT_Glyph_Metrics& gm = face->glyph->metrics;
       g.width = TrueTypeClamp16(Font_TrueTypeCeil(gm.width));
       g.height = TrueTypeClamp16(Font_TrueTypeCeil(gm.height + m.ascender - gm.horiBearingY));
       g.advance = TrueTypeClamp16(Font_TrueTypeCeil(gm.horiAdvance));
       g.offset = TrueTypeClamp16(Font_TrueTypeCeil(gm.horiBearingX));
     }
-    m_glyphs.push_back(std::move(g));
+    TrueTypeGlyph copy = g;
+    copy.character = static_cast<uint16_t>(character);
+    copy.glyphIndex = index;
+    m_glyphs.push_back(copy);
   }
   std::stable_sort(m_glyphs.begin(), m_glyphs.end(),
                    [](const TrueTypeGlyph& a, const TrueTypeGlyph& b) { return a.character < b.character; });
@@ -275,6 +195,18 @@ const TrueTypeGlyph* CTrueTypeFont::Lookup(uint16_t character) const {
   auto it = std::lower_bound(m_glyphs.begin(), m_glyphs.end(), character,
                              [](const TrueTypeGlyph& g, uint16_t c) { return g.character < c; });
   return (it != m_glyphs.end() && it->character == character) ? &*it : nullptr;
+}
+
+int32_t CTrueTypeFont::Kerning(uint16_t left, uint16_t right) const {
+  const TrueTypeGlyph* a = Lookup(left);
+  const TrueTypeGlyph* b = Lookup(right);
+  FT_Vector k;
+  if (!m_kerning || a == nullptr || b == nullptr ||
+      g_freetypeApi.FT_Get_Kerning(static_cast<FT_Face>(m_face), a->glyphIndex, b->glyphIndex, FT_KERNING_DEFAULT,
+                                   &k) != 0) {
+    return 0;
+  }
+  return TrueTypeClamp16(Font_TrueTypeCeil(k.x));
 }
 
 const TrueTypeGlyph* CTrueTypeFont::FindGlyph(uint16_t character, int32_t frame, const std::function<void()>& flush) {

@@ -1,5 +1,5 @@
-// Fonts from TrueType files: every character of the face's Unicode map gets its metrics and kerning at
-// load, but a glyph is rasterised only when first looked up, into one cell of a square cache whose pixels
+// Fonts from TrueType files: every character of the face's Unicode map gets its metrics at load (its
+// kerning is asked of the face when two characters meet), but a glyph is rasterised only when first looked up, into one cell of a square cache whose pixels
 // (white, alpha = coverage) live here; the owner uploads the rectangles this marks dirty. Main thread only.
 #pragma once
 
@@ -16,8 +16,6 @@ struct TrueTypeGlyph {
   int16_t advance = 0;
   int16_t offset = 0;
   uint32_t glyphIndex = 0;  // the face's own index, 0 for the added space
-  // {preceding character, amount}; grown as needed so no face can overrun it.
-  std::vector<std::pair<int16_t, int16_t>> kerning;
 };
 
 // Lets go of the FreeType library handle a font load made (null: none was made).
@@ -46,6 +44,9 @@ class CTrueTypeFont {
   const TrueTypeGlyph* FindGlyph(uint16_t character, int32_t frame, const std::function<void()>& flush);
   // The glyph without rendering it.
   const TrueTypeGlyph* Lookup(uint16_t character) const;
+  // The pixels the face's kerning moves `right` by when it follows `left`, as its table gives it for the
+  // two glyphs; 0 without kerning or when either character is missing.
+  int32_t Kerning(uint16_t left, uint16_t right) const;
 
   const std::vector<TrueTypeGlyph>& Glyphs() const { return m_glyphs; }
   int32_t LineHeight() const { return m_lineHeight; }
@@ -77,4 +78,5 @@ class CTrueTypeFont {
   int32_t m_side = 0, m_cellWidth = 0, m_cellHeight = 0;
   int32_t m_dirtyX0 = 0, m_dirtyY0 = 0, m_dirtyX1 = 0, m_dirtyY1 = 0;
   bool m_dirty = false;
+  bool m_kerning = false;
 };

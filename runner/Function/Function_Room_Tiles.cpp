@@ -192,7 +192,7 @@ BUILTIN(F_TileAdd) {
   tile.y = a.Raw(6).Single();
   tile.depth = a.Raw(7).Single();
   const int32_t index = room->AddTile(tile);
-  CodeValue_SetReal(result, room->tiles[static_cast<size_t>(index)].id);
+  CodeValue_SetReal(result, index >= 0 ? room->tiles[static_cast<size_t>(index)].id : -1);
 }
 
 BUILTIN(F_TileExists) {

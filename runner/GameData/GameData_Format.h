@@ -197,6 +197,22 @@ class View {
     return true;
   }
 
+  // A record's name: as String, but the text must end within kNameLimit bytes. Names are identifiers
+  // and file names, copied for every record that refers to one: a long one shared by many records
+  // would cost its length each time.
+  static constexpr size_t kNameLimit = 1024;
+  bool Name(uint32_t offset, const char** out) const {
+    if (offset == 0) {
+      *out = nullptr;
+      return true;
+    }
+    if (offset >= m_size) return false;
+    const size_t room = m_size - offset < kNameLimit ? m_size - offset : kNameLimit;
+    if (std::memchr(m_base + offset, 0, room) == nullptr) return false;
+    *out = reinterpret_cast<const char*>(m_base + offset);
+    return true;
+  }
+
   // A list at an offset: its count, checked so that the count's offsets lie inside the container.
   bool ListCount(uint64_t offset, uint32_t* count) const {
     if (!U32(offset, count)) return false;

@@ -87,7 +87,7 @@ class CResourceTable {
       const char* name = nullptr;
       T* object = new T();
       m_objects[i] = object;
-      if (!file.U32(record, &nameOffset) || !file.String(nameOffset, &name) ||
+      if (!file.U32(record, &nameOffset) || !file.Name(nameOffset, &name) ||
           !object->LoadFromChunk(file, record, static_cast<int32_t>(i))) {
         DebugConsole.Output("%s: record %u lies outside the file\n", chunk, i);
         Free();

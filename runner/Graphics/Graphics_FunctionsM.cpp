@@ -51,7 +51,8 @@ uint8_t* Graphics_GetTexturePixels(DeviceTexture* t, int32_t x, int32_t y, int32
   if (width <= 0 || height <= 0) return nullptr;
   const auto tw = static_cast<int32_t>(Graphics_DeviceTextureWidth(t)),
              th = static_cast<int32_t>(Graphics_DeviceTextureHeight(t));
-  const int32_t partW = x + width > tw ? tw - x : width, partH = y + height > th ? th - y : height;
+  const auto partW = static_cast<int32_t>(int64_t{x} + width > tw ? int64_t{tw} - x : width),
+             partH = static_cast<int32_t>(int64_t{y} + height > th ? int64_t{th} - y : height);
   if (partW <= 0 || partH <= 0) return nullptr;
   const size_t rowBytes = static_cast<size_t>(width) * 4, partBytes = static_cast<size_t>(partW) * 4;
   auto* result = static_cast<uint8_t*>(MEM_ALLOC(rowBytes * static_cast<size_t>(height)));

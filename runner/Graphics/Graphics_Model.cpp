@@ -24,6 +24,9 @@ namespace {
 constexpr int32_t kFixedKey = 1;  // the key of a batch with no vertex that takes the draw colour
 // A model file is text of about 120 bytes a command: far below this even for huge models.
 constexpr size_t kModelFileLimit = size_t{256} << 20;
+// Commands one loaded model may hold (180 MiB of them): a file of short lines would otherwise make
+// 22 bytes of command from each 2-byte line.
+constexpr int32_t kModelCommandLimit = 1 << 22;
 
 void ListAppend(RecordedList* list, const SVertexPosNormalColourUV* v, uint32_t n) {
   if (n == 0) return;
@@ -393,8 +396,13 @@ bool Model3D_Load(int32_t id, const char* path) {
   const int32_t count = NextLine(data, &at, &line) ? std::atoi(line.c_str()) : 0;
   int32_t kind = 0;
   double values[10] = {};
-  // The count is the file's claim: commands stop where its lines do, so a huge count costs nothing.
+  // The count is the file's claim: commands stop where its lines do, so a huge count costs nothing; a
+  // file with more lines than a model may hold is no model.
   for (int32_t k = 0; k < count && NextLine(data, &at, &line); ++k) {
+    if (k == kModelCommandLimit) {
+      Model3D_Clear(id);
+      return false;
+    }
     ParseCommandLine(line, &kind, values);
     ModelCommand c{};
     c.kind = kind;

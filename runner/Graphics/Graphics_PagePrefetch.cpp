@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -22,14 +23,33 @@ struct PrefetchJob {
   PrefetchStep step;
   uint32_t* pixels;
   int32_t width, height;
+  size_t held;  // bytes of the budget this page holds from its decode until it is taken
 };
+
+// Decoded pages nobody has drawn yet wait in memory: a room that draws none of a file's many large
+// pages would otherwise hold all of them. The workers wait for room under this budget.
+constexpr size_t kPrefetchBudget = size_t{256} << 20;
+
+// The decoded size a PNG's header claims; 0 when there is no header to read (the decode then fails
+// at once).
+size_t DecodedBytes(const uint8_t* data, size_t length) {
+  if (length < 24 || std::memcmp(data + 12, "IHDR", 4) != 0) return 0;
+  auto be = [data](size_t at) {
+    return uint64_t{data[at]} << 24 | uint64_t{data[at + 1]} << 16 | uint64_t{data[at + 2]} << 8 | data[at + 3];
+  };
+  return static_cast<size_t>(std::min<uint64_t>(be(16) * be(20) * 4, UINT64_C(1) << 40));
+}
 
 // One owner per page's pixels: the job's step, changed only under the lock, says whose they are.
 struct PagePrefetcher {
   std::mutex lock;
   std::condition_variable decoded;
+  std::condition_variable room;  // a page was taken: its bytes left the budget
   std::vector<PrefetchJob> jobs;
   size_t next = 0;
+  size_t budget = kPrefetchBudget;
+  size_t held = 0;
+  int32_t waiting = 0;  // workers waiting for room
   bool stopping = false;
   // Read by the decodes themselves, outside the lock: a stop does not wait for a page to finish.
   std::atomic<bool> cancel{false};
@@ -43,6 +63,17 @@ struct PagePrefetcher {
       while (next < jobs.size() && jobs[next].step != PrefetchStep::Queued) ++next;
       if (next == jobs.size()) return;
       const size_t index = next++;
+      // A page larger than the whole budget is left to the main thread's decode at its first draw.
+      const size_t need = DecodedBytes(jobs[index].data, jobs[index].length);
+      if (need > budget) continue;
+      ++waiting;
+      room.wait(hold, [&] { return stopping || held + need <= budget; });
+      --waiting;
+      if (stopping) return;
+      // Taken by the main thread while this worker waited.
+      if (jobs[index].step != PrefetchStep::Queued) continue;
+      held += need;
+      jobs[index].held = need;
       jobs[index].step = PrefetchStep::Decoding;
       const uint8_t* data = jobs[index].data;
       const size_t length = jobs[index].length;
@@ -56,6 +87,7 @@ struct PagePrefetcher {
         return;
       }
       PrefetchJob& job = jobs[index];
+      if (pixels == nullptr) Release(job);
       job.pixels = pixels;
       job.width = width;
       job.height = height;
@@ -64,11 +96,19 @@ struct PagePrefetcher {
     }
   }
 
+  // Gives the page's share of the budget back (under the lock).
+  void Release(PrefetchJob& job) {
+    held -= job.held;
+    job.held = 0;
+    room.notify_all();
+  }
+
   void Stop() {
     {
       std::lock_guard<std::mutex> hold(lock);
       stopping = true;
     }
+    room.notify_all();
     cancel.store(true);
     for (std::thread& worker : workers) worker.join();
     workers.clear();
@@ -77,6 +117,7 @@ struct PagePrefetcher {
     }
     jobs.clear();
     next = 0;
+    held = 0;
     stopping = false;
     cancel.store(false);
   }
@@ -96,7 +137,7 @@ void GraphicsTexturePage_StartPrefetch() {
   for (int32_t id = 0; id < tex.count; ++id) {
     const TextureRecord* r = tex.table[id];
     if (r->valid != 0 && r->deferred != nullptr) {
-      p.jobs.push_back(PrefetchJob{id, r->deferred, r->deferredLength, PrefetchStep::Queued, nullptr, -1, -1});
+      p.jobs.push_back(PrefetchJob{id, r->deferred, r->deferredLength, PrefetchStep::Queued, nullptr, -1, -1, 0});
     }
   }
   if (p.jobs.empty()) return;
@@ -121,6 +162,7 @@ bool GraphicsTexturePage_TakePrefetched(int32_t id, uint32_t** pixels, int32_t* 
   *height = job->height;
   job->pixels = nullptr;
   job->step = PrefetchStep::Taken;
+  p.Release(*job);
   return true;
 }
 
@@ -138,4 +180,22 @@ bool GraphicsTexturePage_PrefetchDecoding() {
   std::lock_guard<std::mutex> hold(p.lock);
   return std::any_of(p.jobs.begin(), p.jobs.end(),
                      [](const PrefetchJob& j) { return j.step == PrefetchStep::Decoding; });
+}
+
+void GraphicsTexturePage_SetPrefetchBudget(size_t bytes) {
+  PagePrefetcher& p = Prefetcher();
+  std::lock_guard<std::mutex> hold(p.lock);
+  p.budget = bytes != 0 ? bytes : kPrefetchBudget;
+}
+
+size_t GraphicsTexturePage_PrefetchHeld() {
+  PagePrefetcher& p = Prefetcher();
+  std::lock_guard<std::mutex> hold(p.lock);
+  return p.held;
+}
+
+int32_t GraphicsTexturePage_PrefetchWaiting() {
+  PagePrefetcher& p = Prefetcher();
+  std::lock_guard<std::mutex> hold(p.lock);
+  return p.waiting;
 }

@@ -13,6 +13,7 @@
 #include "runner/Graphics/Graphics_State.h"
 #include "runner/Graphics/Graphics_Texture.h"
 #include "runner/Image/Image_PNGOutput.h"
+#include "runner/Image/Image_TBitmap.h"
 #include "runner/Memory/Memory_Manager.h"
 
 namespace {
@@ -130,6 +131,8 @@ uint32_t GraphicsSurface_GetPixel(int32_t id, int32_t x, int32_t y) {
 }
 
 bool GraphicsSurface_SavePNG(int32_t id, const char* name, int32_t x, int32_t y, int32_t width, int32_t height) {
+  // The file has the size asked for; one no image may have is refused before any of it is read.
+  if (!Image_SizeAllowed(width, height)) return false;
   uint8_t* pixels = Graphics_GetTexturePixels(Texture_GetDeviceTexture(Surface_GetTexture(id)), x, y, width, height);
   if (pixels == nullptr) return false;
   GR_SwapRedBlue(pixels, width, height);

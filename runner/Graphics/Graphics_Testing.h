@@ -79,6 +79,11 @@ int32_t Texture_CreateFromFileData(const void* data, size_t length);
 int32_t GraphicsTexturePage_Count();
 // True while a worker is decoding some page.
 bool GraphicsTexturePage_PrefetchDecoding();
+// The bytes of decoded pages that workers may hold before any is drawn (0: the usual budget), the
+// bytes held now, and the workers waiting for room under the budget.
+void GraphicsTexturePage_SetPrefetchBudget(size_t bytes);
+size_t GraphicsTexturePage_PrefetchHeld();
+int32_t GraphicsTexturePage_PrefetchWaiting();
 TexturePageEntry* GraphicsTexturePage_Get(int32_t index);
 
 // -1 when the capacity is refused.

@@ -99,10 +99,16 @@ DeviceTexture* GR_D3D_CreateTexture(int32_t width, int32_t height, int32_t level
   if (!renderTarget) w = PowerOfTwo(width), h = PowerOfTwo(height);
   // Render targets keep their size, within what the packed size can hold.
   if (w > 8192 || h > 8192) return nullptr;
+  // The size is the script's to choose: memory running out fails the texture, not the program.
+  auto* pixelBlock = static_cast<uint8_t*>(MEM_TRY_ALLOC(static_cast<size_t>(w) * h * 4 + 16));
+  if (pixelBlock == nullptr) {
+    DebugConsole.Output("CreateTexture failed - out of memory\n");
+    return nullptr;
+  }
   auto* t = static_cast<DeviceTexture*>(MEM_ALLOC(sizeof(DeviceTexture)));
   t->packedSize = (w - 1) | ((h - 1) << 13) | ((static_cast<uint32_t>(levels > 0 ? levels : 1) - 1) << 26);
   t->formatKind = formatKind;
-  t->pixelBlock = static_cast<uint8_t*>(MEM_ALLOC(static_cast<size_t>(w) * h * 4 + 16));
+  t->pixelBlock = pixelBlock;
   t->pixels = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(t->pixelBlock) + 15) & ~uintptr_t{15});
   const gfx::Format format = KindFormat(formatKind);
   gfx::HResult result;

@@ -62,6 +62,7 @@ const platform::LibrarySymbol kGifSymbols[] = {
     GIF_SYMBOL(DGifCloseFile),    GIF_SYMBOL(DGifGetExtension), GIF_SYMBOL(DGifGetExtensionNext),
     GIF_SYMBOL(DGifGetImageDesc), GIF_SYMBOL(DGifGetLine),      GIF_SYMBOL(DGifGetRecordType),
     GIF_SYMBOL(DGifOpen),         GIF_SYMBOL(GifFreeMapObject), GIF_SYMBOL(GifMakeMapObject),
+    GIF_SYMBOL(DGifGetCode),      GIF_SYMBOL(DGifGetCodeNext),
 };
 #undef GIF_SYMBOL
 platform::SharedLibrary g_gifLibrary("libgif.so.7", kGifSymbols, std::size(kGifSymbols));

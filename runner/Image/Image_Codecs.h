@@ -66,6 +66,8 @@ struct SGifApi {
   decltype(&::DGifCloseFile) DGifCloseFile;
   decltype(&::DGifGetExtension) DGifGetExtension;
   decltype(&::DGifGetExtensionNext) DGifGetExtensionNext;
+  decltype(&::DGifGetCode) DGifGetCode;
+  decltype(&::DGifGetCodeNext) DGifGetCodeNext;
   decltype(&::DGifGetImageDesc) DGifGetImageDesc;
   decltype(&::DGifGetLine) DGifGetLine;
   decltype(&::DGifGetRecordType) DGifGetRecordType;

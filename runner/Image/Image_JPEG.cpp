@@ -5,6 +5,7 @@
 
 #include "runner/Core/Core_Console.h"
 #include "runner/Image/Image_Codecs.h"
+#include "runner/Image/Image_State.h"
 #include "runner/Image/Image_TBitmap.h"
 #include "runner/Memory/Memory_Manager.h"
 
@@ -82,7 +83,9 @@ void JpegSkipInput(j_decompress_ptr cinfo, long count) {
 
 void JpegProgress(j_common_ptr common) {
   auto* cinfo = reinterpret_cast<j_decompress_ptr>(common);
-  if (cinfo->input_scan_number > kJpegMaxScans) {
+  const int64_t blocks = (int64_t{cinfo->image_width} + 7) / 8 * ((int64_t{cinfo->image_height} + 7) / 8);
+  if (cinfo->input_scan_number > kJpegMaxScans ||
+      int64_t{cinfo->input_scan_number} * blocks > Image_State().maxScanBlocks) {
     DebugConsole.Output("JPEG error: too many scans\n");
     longjmp(reinterpret_cast<JpegError*>(cinfo->err)->jump, 1);
   }
@@ -194,11 +197,10 @@ struct GifFirstImage {
 };
 
 // Reads every record to the end, as a whole-file read does, keeping the first image and the graphic
-// control extension before it. Every image is bounded before its rows are read.
+// control extension before it. Every image is bounded before its rows are read; only the first's are.
 bool GifReadAll(GifFileType* gif, GifFirstImage* first) {
   const SGifApi& lib = *Image_GifApi();
   bool haveImage = false, haveControl = false;
-  uint8_t* scratch = nullptr;
   bool ok = false;
   for (;;) {
     GifRecordType type;
@@ -243,16 +245,15 @@ bool GifReadAll(GifFileType* gif, GifFirstImage* first) {
       first->raster = static_cast<uint8_t*>(MEM_ALLOC(bytes));
       if (!GifReadRaster(gif, first->raster, desc.Width, desc.Height)) break;
     } else {
-      // Later frames are decoded only to check them; one row at a time.
-      scratch = static_cast<uint8_t*>(MEM_REALLOC(scratch, static_cast<size_t>(desc.Width)));
-      bool failed = false;
-      for (int y = 0; y < desc.Height && !failed; ++y) {
-        failed = lib.DGifGetLine(gif, scratch, desc.Width) == GIF_ERROR;
-      }
+      // Later frames are walked block by block and never decompressed: only the first is shown, and
+      // a frame's decompression costs its whole area however few bytes it takes.
+      int codeSize = 0;
+      GifByteType* block = nullptr;
+      bool failed = lib.DGifGetCode(gif, &codeSize, &block) == GIF_ERROR;
+      while (!failed && block != nullptr) failed = lib.DGifGetCodeNext(gif, &block) == GIF_ERROR;
       if (failed) break;
     }
   }
-  if (scratch != nullptr) MEM_FREE(scratch);
   return ok;
 }
 

@@ -14,9 +14,14 @@ struct PngDecoder {
   int32_t height = -1;
 };
 
+// The work a progressive JPEG may ask: each scan goes over every block of the image once, so scans
+// times blocks (8 x 8 pixels) is bounded, about the cost of 32 full scans of the largest image.
+inline constexpr int64_t kImageMaxScanBlocks = int64_t{1} << 25;
+
 struct SImageState {
-  PngDecoder decoder;                   // Image_PNG
-  int64_t maxPixels = kImageMaxPixels;  // Image_TBitmap: the pixel bound of every image
+  PngDecoder decoder;                           // Image_PNG
+  int64_t maxPixels = kImageMaxPixels;          // Image_TBitmap: the pixel bound of every image
+  int64_t maxScanBlocks = kImageMaxScanBlocks;  // Image_JPEG: scans times blocks of one image
 };
 
 namespace detail {

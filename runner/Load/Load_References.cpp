@@ -44,7 +44,7 @@ bool ResolveChains(const View& file, uint32_t dataOffset, uint32_t dataLength, R
     uint32_t nameOffset = 0, count = 0, first = 0;
     const char* name = nullptr;
     if (!file.U32(at, &nameOffset) || !file.U32(at + 4, &count) || !file.U32(at + 8, &first)) return false;
-    if (!file.String(nameOffset, &name) || name == nullptr) return false;
+    if (!file.Name(nameOffset, &name) || name == nullptr) return false;
     if (count > budget) return false;
     budget -= count;
     const int32_t id = resolve(name);

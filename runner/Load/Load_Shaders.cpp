@@ -13,7 +13,7 @@ constexpr uint32_t kExtendedRecord = 0x80000000u;
 bool ReadRecord(const gamedata::View& file, uint32_t at, ShaderRecordData* out) {
   uint32_t count = 0;
   uint32_t nameOffset = 0;
-  if (!file.U32(at, &nameOffset) || !file.String(nameOffset, &out->name)) return false;
+  if (!file.U32(at, &nameOffset) || !file.Name(nameOffset, &out->name)) return false;
   uint32_t type = 0;
   if (!file.U32(uint64_t{at} + 4, &type)) return false;
   out->type = static_cast<int32_t>(type & ~kExtendedRecord);

@@ -125,6 +125,10 @@ int32_t MotionGrid_Create(int32_t left, int32_t top, int32_t hcells, int32_t vce
   vcells = std::max(vcells, 0);
   const int64_t count = static_cast<int64_t>(hcells) * vcells;
   if (count > INT32_MAX / static_cast<int64_t>(sizeof(int32_t))) return -1;
+  // Zero-filled: every cell starts free. Memory running out fails the grid, not the program.
+  auto* cells =
+      static_cast<int32_t*>(MEM_TRY_ALLOC(sizeof(int32_t) * static_cast<size_t>(std::max<int64_t>(count, 1))));
+  if (cells == nullptr) return -1;
   auto* g = new CGrid();
   g->left = left;
   g->top = top;
@@ -133,8 +137,7 @@ int32_t MotionGrid_Create(int32_t left, int32_t top, int32_t hcells, int32_t vce
   g->hcells = hcells;
   g->vcells = vcells;
   g->cellCount = static_cast<int32_t>(count);
-  g->cells = static_cast<int32_t*>(MEM_ALLOC(sizeof(int32_t) * static_cast<size_t>(std::max<int64_t>(count, 1))));
-  for (int32_t c = 0; c < g->cellCount; ++c) g->cells[c] = 0;
+  g->cells = cells;
   std::vector<CGrid*>& grids = Motion_State().grids;
   for (size_t i = 0; i < grids.size(); ++i) {
     if (grids[i] == nullptr) {

@@ -12,6 +12,15 @@ namespace {
 constexpr double kPlanningPi = static_cast<double>(3.1415927f);
 constexpr float kPathPointSpeed = 100.0f;
 constexpr int32_t kStallLimit = 100;
+// Points of one planned path: a step far smaller than the distance (or an infinite factor) would
+// otherwise add points until memory ends.
+constexpr int32_t kPlanPointLimit = 100000;
+
+// A position, goal or step that is infinite or NaN plans nothing: every distance from it is NaN or
+// infinite, and no bound on the route's length can hold.
+bool Finite(float a, float b, float c = 0.0f, float d = 0.0f) {
+  return std::isfinite(a) && std::isfinite(b) && std::isfinite(c) && std::isfinite(d);
+}
 
 // The place the instance had before a path was computed.
 struct SSavedPlace {
@@ -75,6 +84,7 @@ float Motion_PointDirection(float x1, float y1, float x2, float y2) {
 }
 
 bool Motion_LinearStep(CInstance* self, float xg, float yg, float stepSize, int32_t set, bool checkAll) {
+  if (!Finite(self->x, self->y, xg, yg) || std::isnan(stepSize)) return false;
   if (self->x == xg && self->y == yg) return true;
   const double dx = static_cast<double>(xg) - self->x, dy = static_cast<double>(yg) - self->y;
   const float d = static_cast<float>(std::sqrt(dx * dx + dy * dy));
@@ -93,11 +103,15 @@ bool Motion_LinearStep(CInstance* self, float xg, float yg, float stepSize, int3
 }
 
 bool Motion_LinearPath(CInstance* self, CPath* path, float xg, float yg, float stepSize, int32_t set, bool checkAll) {
-  if (path == nullptr || !(stepSize > 0.0f)) return false;
+  if (path == nullptr || !(stepSize > 0.0f) || !Finite(self->x, self->y, xg, yg)) return false;
   const SSavedPlace saved(self);
   StartPlannedPath(path);
   for (;;) {
     path->AddPoint(self->x, self->y, kPathPointSpeed);
+    if (path->GetNumber() >= kPlanPointLimit) {
+      saved.Restore(self);
+      return false;
+    }
     const float x = self->x, y = self->y;
     if (Motion_LinearStep(self, xg, yg, stepSize, set, checkAll)) {
       path->AddPoint(xg, yg, kPathPointSpeed);
@@ -130,6 +144,7 @@ bool Motion_PotentialTryDirection(float angle, CInstance* self, float stepSize, 
 
 bool Motion_PotentialStep(CInstance* self, float xg, float yg, float stepSize, int32_t set, bool checkAll) {
   const SPotentialSettings& settings = Motion_State().settings;
+  if (!Finite(self->x, self->y, xg, yg) || std::isnan(stepSize)) return false;
   if (self->x == xg && self->y == yg) return true;
   const double dx = static_cast<double>(xg) - self->x, dy = static_cast<double>(yg) - self->y;
   if (std::sqrt(dx * dx + dy * dy) > stepSize) {
@@ -150,7 +165,7 @@ bool Motion_PotentialStep(CInstance* self, float xg, float yg, float stepSize, i
 
 bool Motion_PotentialPath(CInstance* self, CPath* path, float xg, float yg, float stepSize, float factor, int32_t set,
                           bool checkAll) {
-  if (path == nullptr || !(factor >= 1.0f) || !(stepSize > 0.0f)) return false;
+  if (path == nullptr || !(factor >= 1.0f) || !(stepSize > 0.0f) || !Finite(self->x, self->y, xg, yg)) return false;
   const SSavedPlace saved(self);
   StartPlannedPath(path);
   path->AddPoint(self->x, self->y, kPathPointSpeed);
@@ -161,7 +176,7 @@ bool Motion_PotentialPath(CInstance* self, CPath* path, float xg, float yg, floa
   while (!Motion_PotentialStep(self, xg, yg, stepSize, set, checkAll)) {
     path->AddPoint(self->x, self->y, kPathPointSpeed);
     const float length = path->GetLength();
-    if (length > longest) {
+    if (!(length <= longest) || path->GetNumber() >= kPlanPointLimit) {
       saved.Restore(self);
       return false;
     }

@@ -282,7 +282,7 @@ bool CObject::Load(const gamedata::View& file, uint32_t record, int32_t headerVe
   Reset();
   RecordReader in(file, record);
   const char* text = nullptr;
-  if (!file.String(in.U32(), &text) || !in.ok) return false;
+  if (!file.Name(in.U32(), &text) || !in.ok) return false;
   SetName(text);
 
   const uint32_t sprite = in.U32();

@@ -16,7 +16,7 @@ bool CPath::LoadFromChunk(const gamedata::View& file, uint32_t recordOffset, int
   int32_t precision = 0;
   uint32_t count = 0;
   const uint64_t at = recordOffset;
-  if (!file.U32(at, &nameOffset) || !file.String(nameOffset, &name)) return false;
+  if (!file.U32(at, &nameOffset) || !file.Name(nameOffset, &name)) return false;
   if (!file.S32(at + 4, &kind) || !file.U32(at + 8, &closed) || !file.S32(at + 12, &precision) ||
       !file.U32(at + 16, &count) || !file.Contains(at + 20, count * kPathPointSize)) {
     return false;

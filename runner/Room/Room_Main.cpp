@@ -128,7 +128,7 @@ bool CRoom::LoadDefinition(const gamedata::View& file, uint32_t record, int32_t 
   };
   const char* roomName = nullptr;
   const char* roomCaption = nullptr;
-  if (!file.String(word(0), &roomName) || !file.String(word(1), &roomCaption)) return false;
+  if (!file.Name(word(0), &roomName) || !file.String(word(1), &roomCaption)) return false;
   SetName(roomName);
   caption = DupOrNull(roomCaption);
   width = sword(2);

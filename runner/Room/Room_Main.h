@@ -58,6 +58,9 @@ struct SRoomInstanceDef {
   float rotation = 0.0f;
 };
 
+// The most tiles one room holds, however they are added (tile_add, a saved game).
+inline constexpr int32_t kRoomTileLimit = 1 << 20;
+
 class CRoom {
  public:
   CRoom();
@@ -94,7 +97,8 @@ class CRoom {
   void ClearInstances(CInstanceList& list);
   void ScrollBackgrounds();
 
-  // Tiles (Room_Tiles.cpp).
+  // Tiles (Room_Tiles.cpp). AddTile answers the new tile's index, or -1 when the room already holds
+  // kRoomTileLimit tiles.
   int32_t AddTile(const STile& tile);
   void DeleteTile(int32_t index);
   int32_t FindTile(int32_t id);

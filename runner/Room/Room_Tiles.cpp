@@ -35,8 +35,10 @@ void CRoom::ReleaseTiles() {
 }
 
 int32_t CRoom::AddTile(const STile& tile) {
+  if (static_cast<int32_t>(tiles.size()) >= kRoomTileLimit) return -1;
   if (static_cast<int32_t>(tiles.size()) >= tileCapacity) {
-    tileCapacity += 10;
+    // Doubling from 10: growing by 10 made a save of many tiles take quadratic time to load.
+    tileCapacity = tileCapacity == 0 ? 10 : std::min(tileCapacity * 2, kRoomTileLimit);
     tiles.reserve(static_cast<size_t>(tileCapacity));
   }
   tiles.push_back(tile);

@@ -382,12 +382,14 @@ bool Run_LoadRoomRecord(CRoom* room, IBuffer* b) {
   room->viewsEnabled = in.Flag();
   for (SRoomView* view : room->views) ReadView(in, view);
   const int32_t tiles = in.Count(kTileRecordBytes);
-  if (!in.Ok()) return false;
+  if (!in.Ok() || tiles > kRoomTileLimit) return false;
   for (int32_t i = 0; i < tiles; ++i) {
     STile tile;
     ReadTile(in, &tile);
     const int32_t savedId = tile.id;
-    room->tiles[static_cast<size_t>(room->AddTile(tile))].id = savedId;
+    const int32_t index = room->AddTile(tile);
+    if (index < 0) return false;
+    room->tiles[static_cast<size_t>(index)].id = savedId;
   }
   return in.Ok() && ReadInstances(in, b, room, true) && ReadInstances(in, b, room, false);
 }

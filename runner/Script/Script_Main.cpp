@@ -66,7 +66,7 @@ bool CScript::Load(const gamedata::View& file, uint32_t recordOffset) {
   uint32_t index = 0;
   const char* name = nullptr;
   if (!file.U32(recordOffset, &nameOffset) || !file.U32(uint64_t{recordOffset} + 4, &index) ||
-      !file.String(nameOffset, &name)) {
+      !file.Name(nameOffset, &name)) {
     return false;
   }
   m_name = name;

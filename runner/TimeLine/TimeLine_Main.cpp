@@ -157,7 +157,7 @@ bool TimeLine_Load(const gamedata::View& file, uint32_t dataOffset, uint32_t dat
     const char* name = nullptr;
     auto* timeline = new CTimeLine();
     s.timelines[static_cast<int32_t>(i)] = timeline;
-    if (!file.U32(record, &nameOffset) || !file.String(nameOffset, &name) || !timeline->Load(file, record)) {
+    if (!file.U32(record, &nameOffset) || !file.Name(nameOffset, &name) || !timeline->Load(file, record)) {
       DebugConsole.Output("TMLN: record %u lies outside the file\n", i);
       TimeLine_FreeAll();
       return false;

@@ -83,32 +83,115 @@ TEST_F(TrueTypeTest, GlyphTableAndAdvancesMatchTheFace) {
   }
 }
 
-TEST_F(TrueTypeTest, KerningEqualsEveryPairAskedOfTheFace) {
+// Kerning is the face's own answer for the two glyphs, asked when they meet, in either order.
+TEST_F(TrueTypeTest, KerningIsTheFacesAnswerForTheTwoGlyphs) {
   for (const char* path : {kDejaVu, "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf"}) {
     for (int32_t size : {16, 37}) {
       SCOPED_TRACE(std::string(path) + " " + std::to_string(size));
       CTrueTypeFont font;
       std::string error;
       ASSERT_TRUE(font.Load(ReadFile(path), size, &error)) << error;
-      const auto face = static_cast<FT_Face>(font.Face());
-      std::vector<std::pair<unsigned long, unsigned>> chars;
-      FT_UInt gi = 0;
-      for (FT_ULong c = FT_Get_First_Char(face, &gi); gi != 0; c = FT_Get_Next_Char(face, c, &gi))
-        if (c <= 0xFFFF) chars.emplace_back(c, gi);
-      std::vector<std::vector<std::pair<int16_t, int16_t>>> expected;
-      Font_TrueTypeKerningAllPairs(face, chars, &expected);
-      // The face's own entry for a character comes after the space made first.
-      std::map<uint16_t, const TrueTypeGlyph*> byCharacter;
-      for (const TrueTypeGlyph& g : font.Glyphs()) byCharacter[g.character] = &g;
-      size_t pairs = 0;
-      for (size_t i = 0; i < chars.size(); ++i) {
-        const TrueTypeGlyph* g = byCharacter[static_cast<uint16_t>(chars[i].first)];
-        ASSERT_NE(g, nullptr);
-        EXPECT_EQ(g->kerning, expected[i]) << chars[i].first;
-        pairs += expected[i].size();
+      FT_Library lib = nullptr;
+      FT_Face face = nullptr;
+      FT_Init_FreeType(&lib);
+      FT_New_Face(lib, path, 0, &face);
+      FT_Set_Char_Size(face, 0, size * 64, 0, 0);
+      size_t kerned = 0;
+      for (uint16_t left = 32; left < 127; ++left) {
+        for (uint16_t right = 32; right < 127; ++right) {
+          FT_Vector k;
+          FT_Get_Kerning(face, FT_Get_Char_Index(face, left), FT_Get_Char_Index(face, right), FT_KERNING_DEFAULT, &k);
+          ASSERT_EQ(font.Kerning(left, right), Font_TrueTypeCeil(k.x)) << left << " " << right;
+          kerned += k.x != 0;
+        }
       }
-      EXPECT_GT(pairs, 300u);  // pairs that round to 0 at this size are left out
+      EXPECT_GT(kerned, 50u);
+      EXPECT_LT(font.Kerning('A', 'V'), 0);
+      EXPECT_EQ(font.Kerning('A', 0xF8FF), 0);  // a character the face lacks
+      FT_Done_Face(face);
+      FT_Done_FreeType(lib);
     }
+  }
+}
+
+// A small TrueType face built here: two empty glyphs, a format-13 map of every character from 0 to
+// `last` onto glyph 1, and a kerning table of the one pair (1, 1) under `kernVersion`.
+std::vector<uint8_t> SharedGlyphFace(uint32_t last, uint16_t kernVersion) {
+  auto u16 = [](std::vector<uint8_t>& b, uint32_t v) {
+    b.push_back(static_cast<uint8_t>(v >> 8));
+    b.push_back(static_cast<uint8_t>(v));
+  };
+  auto u32 = [&](std::vector<uint8_t>& b, uint32_t v) {
+    u16(b, v >> 16);
+    u16(b, v & 0xFFFF);
+  };
+  std::map<std::string, std::vector<uint8_t>> tables;
+  auto& head = tables["head"];
+  u32(head, 0x10000), u32(head, 0x10000), u32(head, 0), u32(head, 0x5F0F3CF5), u16(head, 0), u16(head, 1000);
+  for (int i = 0; i < 4; ++i) u32(head, 0);  // created, modified
+  u16(head, 0), u16(head, 0), u16(head, 500), u16(head, 800);
+  u16(head, 0), u16(head, 8), u16(head, 2), u16(head, 0), u16(head, 0);  // short offsets
+  auto& hhea = tables["hhea"];
+  u32(hhea, 0x10000), u16(hhea, 800), u16(hhea, 0xFF38), u16(hhea, 0), u16(hhea, 500);
+  for (int i = 0; i < 3; ++i) u16(hhea, 0);
+  u16(hhea, 1), u16(hhea, 0), u16(hhea, 0);
+  for (int i = 0; i < 5; ++i) u16(hhea, 0);
+  u16(hhea, 2);
+  auto& maxp = tables["maxp"];
+  u32(maxp, 0x10000), u16(maxp, 2);
+  for (int i = 0; i < 13; ++i) u16(maxp, i == 4 ? 2 : 0);
+  auto& hmtx = tables["hmtx"];
+  u16(hmtx, 500), u16(hmtx, 0), u16(hmtx, 500), u16(hmtx, 0);
+  auto& loca = tables["loca"];
+  u16(loca, 0), u16(loca, 0), u16(loca, 0);
+  tables["glyf"] = std::vector<uint8_t>(4, 0);
+  auto& cmap = tables["cmap"];
+  u16(cmap, 0), u16(cmap, 1), u16(cmap, 3), u16(cmap, 10), u32(cmap, 12);
+  u16(cmap, 13), u16(cmap, 0), u32(cmap, 28), u32(cmap, 0), u32(cmap, 1);
+  u32(cmap, 0), u32(cmap, last), u32(cmap, 1);
+  auto& kern = tables["kern"];
+  u16(kern, kernVersion), u16(kern, 1);
+  u16(kern, 0), u16(kern, 20), u16(kern, 1), u16(kern, 1), u16(kern, 6), u16(kern, 0), u16(kern, 0);
+  u16(kern, 1), u16(kern, 1), u16(kern, 0xFF9C);  // -100 units
+  std::vector<uint8_t> file;
+  u32(file, 0x10000), u16(file, static_cast<uint32_t>(tables.size())), u16(file, 128), u16(file, 3), u16(file, 0);
+  uint32_t at = 12 + 16 * static_cast<uint32_t>(tables.size());
+  for (const auto& [tag, bytes] : tables) {
+    file.insert(file.end(), tag.begin(), tag.end());
+    u32(file, 0), u32(file, at), u32(file, static_cast<uint32_t>(bytes.size()));
+    at += (static_cast<uint32_t>(bytes.size()) + 3) & ~3u;
+  }
+  for (const auto& [tag, bytes] : tables) {
+    file.insert(file.end(), bytes.begin(), bytes.end());
+    file.resize((file.size() + 3) & ~size_t{3});
+  }
+  return file;
+}
+
+// A map giving one glyph to every character with kerning on it: the face's table holds one pair, and
+// so does the work; characters beyond 16 bits are never walked.
+TEST_F(TrueTypeTest, OneGlyphForEveryCharacterKernsAsItsOnePair) {
+  for (const uint16_t kernVersion : {0, 1}) {
+    SCOPED_TRACE(kernVersion);
+    const std::vector<uint8_t> bytes = SharedGlyphFace(0xFFFFFFFEu, kernVersion);
+    CTrueTypeFont font;
+    std::string error;
+    ASSERT_TRUE(font.Load(bytes, 20, &error)) << error;
+    EXPECT_EQ(font.Glyphs().size(), 0x10000u + 1);
+    FT_Library lib = nullptr;
+    FT_Face face = nullptr;
+    FT_Init_FreeType(&lib);
+    ASSERT_EQ(FT_New_Memory_Face(lib, bytes.data(), static_cast<FT_Long>(bytes.size()), 0, &face), 0);
+    FT_Set_Char_Size(face, 0, 20 * 64, 0, 0);
+    FT_Vector k{};
+    FT_Get_Kerning(face, 1, 1, FT_KERNING_DEFAULT, &k);
+    EXPECT_EQ(font.Kerning('A', 0xFFFF), Font_TrueTypeCeil(k.x));
+    EXPECT_EQ(font.Kerning(0, 'z'), Font_TrueTypeCeil(k.x));
+    if (kernVersion == 0) {
+      EXPECT_EQ(font.Kerning('A', 'B'), Font_TrueTypeCeil(-100 * 64 * 20 / 1000));
+    }
+    FT_Done_Face(face);
+    FT_Done_FreeType(lib);
   }
 }
 

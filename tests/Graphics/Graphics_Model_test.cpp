@@ -159,6 +159,18 @@ TEST_F(D3DModel, LoadRefusesOtherHeadersAndStopsWhereTheLinesDo) {
   EXPECT_EQ(m->commands[1].values[1].f, 2.0f);
   EXPECT_EQ(m->commands[2].values[8].i, 1);  // truncated
   EXPECT_EQ(m->commands[2].values[9].i, 24);
+
+  // Each two-byte line would be a command of 44 bytes: a file of more lines than a model may hold is
+  // refused, and leaves the model empty.
+  std::string many = "100\n2147483647\n";
+  for (int i = 0; i < (1 << 22) + 1; ++i) many += "0\n";
+  WriteAll(dir.File("many.txt"), many);
+  EXPECT_FALSE(Model3D_Load(id, dir.File("many.txt").c_str()));
+  EXPECT_EQ(GraphicsModel3D_Get(id)->commandCount, 0);
+  many.resize(many.size() - 2);  // exactly at the bound
+  WriteAll(dir.File("many.txt"), many);
+  ASSERT_TRUE(Model3D_Load(id, dir.File("many.txt").c_str()));
+  EXPECT_EQ(GraphicsModel3D_Get(id)->commandCount, 1 << 22);
 }
 
 TEST_F(D3DModel, IdsAreReusedAndBadIdsIgnored) {

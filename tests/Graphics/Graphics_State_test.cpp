@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+
 #include "platform/graphics/recording/RecordingDevice.h"
 #include "runner/Graphics/Graphics_Quad.h"
 #include "runner/Graphics/Graphics_Testing.h"
@@ -11,6 +13,7 @@
 #include "runner/Memory/Memory_Testing.h"
 #include "runner/Runner/Runner_Hooks.h"
 #include "tests/support/GraphicsFixture.h"
+#include "tests/support/TestSupport.h"
 
 using platform::gfx::RecOp;
 
@@ -65,4 +68,19 @@ TEST(GraphicsState, ResetFreesWhatTheModulesOwnAndRestoresTheStartUpValues) {
   EXPECT_EQ(Graphics_LightsGetShaderState().ambient, 0u);
   // The reset forgets the seams the start-up wires; the test program wires them again for the tests after.
   Runner_InstallHooks();
+}
+
+// A surface larger than the memory left is refused (-1), as a buffer or a grid is, and the program
+// goes on: smaller surfaces are still made.
+TEST(GraphicsState, ASurfaceBeyondTheMemoryLeftIsRefused) {
+  const int status = test::ExitStatusWithMemoryLimit(size_t{128} << 20, [] {
+    std::set_new_handler(nullptr);
+    platform::gfx::RecordingDevice device;
+    test::Graphics_Begin(&device, 64, 64);
+    const int32_t big = Surface_Create(8192, 8192, -1);
+    const int32_t small = Surface_Create(64, 64, -1);
+    return big == -1 && !Surface_Exists(big) && small >= 0 ? 0 : 1;
+  });
+  if (status == -2) GTEST_SKIP() << "no address-space limit under the address sanitizer";
+  EXPECT_EQ(status, 0);
 }

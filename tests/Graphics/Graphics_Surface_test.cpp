@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
+#include <filesystem>
+#include <tuple>
 
 #include "runner/File/File_Folders.h"
 #include "runner/Graphics/Graphics_FunctionsM.h"
@@ -210,6 +213,17 @@ TEST_F(Surfaces, APixelReadAndASavedPartShowTheSurfacesTexels) {
   ASSERT_EQ(h, 3);
   for (int32_t i = 0; i < w * h; ++i) EXPECT_EQ(words[i], 0x800000FFu) << i;  // 0xAARRGGBB
   Image_FreeDecoded();
+
+  // A part no image may have is refused before anything is read or allocated for it.
+  File_SetSaveArea(dir.path().c_str());
+  const int64_t before = MemoryManager_BytesInUse();
+  for (const auto& [x, width, height] :
+       {std::tuple{0, INT32_MAX, 1}, std::tuple{1, INT32_MAX, 1}, std::tuple{0, 20000, 20000}}) {
+    EXPECT_FALSE(GraphicsSurface_SavePNG(s, "huge.png", x, 0, width, height)) << width << "x" << height;
+  }
+  EXPECT_EQ(MemoryManager_BytesInUse(), before);
+  EXPECT_FALSE(std::filesystem::exists(dir.File("huge.png")));
+  File_ResetFolders();
 }
 
 // A script's resize of the application surface is only recorded; another surface is resized at once.

@@ -4,6 +4,8 @@
 // while the workers run.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -96,6 +98,7 @@ class LazyPages : public test::GameDrawing {
   }
   void TearDown() override {
     GraphicsTexturePage_StopPrefetch();
+    GraphicsTexturePage_SetPrefetchBudget(0);
     test::GameDrawing::TearDown();
   }
 };
@@ -254,6 +257,54 @@ TEST_F(LazyPages, APageDrawnWhileTheWorkersRunDrawsRight) {
   GraphicsTexturePage_StartPrefetch();
   for (int i = 5; i >= 0; --i) EXPECT_EQ(DrawEntry(2 + i), expected[static_cast<size_t>(i)]) << "page " << i;
   for (int i = 0; i < 6; ++i) EXPECT_FALSE(Deferred(GraphicsTexturePage_Get(2 + i)->texture));
+}
+
+// Waits, with the same deadline, until `done` holds.
+bool WaitFor(const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::yield();
+  }
+  return true;
+}
+
+// Decoded pages wait under a budget until they are drawn: the workers stop at it, go on as pages are
+// taken, and leave a page larger than the whole budget to the first draw's own decode.
+TEST_F(LazyPages, DecodedPagesWaitingToBeDrawnStayWithinTheBudget) {
+  std::vector<std::vector<uint8_t>> images;
+  std::vector<int16_t> sizes;
+  for (int i = 0; i < 5; ++i) {
+    images.push_back(PngImage(64, 32, static_cast<uint8_t>(20 + i)));
+    sizes.insert(sizes.end(), {64, 32});
+  }
+  images.push_back(PngImage(64, 96, 30));  // three pages' worth
+  sizes.insert(sizes.end(), {64, 96});
+  LoadPages(images, sizes);
+  std::vector<std::vector<uint32_t>> expected;
+  for (const auto& png : images) expected.push_back(DrawEager(png));
+  const size_t page = 64 * 32 * 4;
+  GraphicsTexturePage_SetPrefetchBudget(2 * page);
+
+  auto decoded = [] {
+    std::vector<int32_t> entries;
+    for (int32_t entry = 2; entry < 8; ++entry) {
+      if (GraphicsTexturePage_PrefetchDecoded(GraphicsTexturePage_Get(entry)->texture)) entries.push_back(entry);
+    }
+    return entries;
+  };
+  GraphicsTexturePage_StartPrefetch();
+  // Two pages decoded, and a worker waits for room rather than decoding a third.
+  ASSERT_TRUE(WaitFor([&] { return decoded().size() == 2 && GraphicsTexturePage_PrefetchWaiting() >= 1; }));
+  EXPECT_EQ(GraphicsTexturePage_PrefetchHeld(), 2 * page);
+  const int32_t first = decoded()[0];
+  EXPECT_EQ(decoded().size(), 2u);
+  // Drawing one makes room for another.
+  EXPECT_EQ(DrawEntry(first), expected[static_cast<size_t>(first - 2)]);
+  ASSERT_TRUE(WaitFor([&] { return decoded().size() == 2; }));
+  EXPECT_EQ(GraphicsTexturePage_PrefetchHeld(), 2 * page);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(DrawEntry(2 + i), expected[static_cast<size_t>(i)]) << "page " << i;
+  EXPECT_EQ(GraphicsTexturePage_PrefetchHeld(), 0u);
 }
 
 TEST_F(LazyPages, TheGameDataGoesWhileTheWorkersRun) {

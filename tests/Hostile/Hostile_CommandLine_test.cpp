@@ -44,6 +44,7 @@ ProgramRun RunProgram(const std::vector<std::string>& arguments, const std::stri
     unsetenv("WAYLAND_DISPLAY");
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("XDG_DATA_HOME", folder.c_str(), 1);
+    setenv("XDG_CACHE_HOME", folder.c_str(), 1);
     // The GL driver a running game loads keeps allocations past exit, which are not this test's.
     setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
     std::vector<char*> argv;

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cstdio>
+
+#include <jpeglib.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +15,7 @@
 
 #include "runner/Image/Image_JPEG.h"
 #include "runner/Image/Image_PNG.h"
+#include "runner/Image/Image_State.h"
 #include "runner/Image/Image_TBitmap.h"
 #include "runner/Image/Image_Testing.h"
 #include "runner/Memory/Memory_Manager.h"
@@ -338,6 +343,81 @@ TEST(ImageGIF, AFileWithoutAnyColourMapIsRefusedAndOneWithAMapDecodes) {
       15);
   EXPECT_EQ(Decode(Codec::kGif, head + map + image + '\0' + raster, &w, &h),
             (std::vector<uint32_t>{0xFF102030u, 0xFF405060u}));
+}
+
+// Only the first image is shown, so later frames are walked block by block and never decompressed: a
+// 16384 x 4096 frame whose three bytes of data would give out after one pixel costs its bytes, not its
+// area, and does not fail the file.
+TEST(ImageGIF, LaterFramesAreSkippedUndecoded) {
+  const std::string head("GIF89a\x02\x00\x01\x00", 10);
+  const std::string map(
+      "\x81\x00\x00"
+      "\x10\x20\x30"
+      "\x40\x50\x60"
+      "\0\0\0"
+      "\0\0\0",
+      15);
+  const std::string image("\x2C\x00\x00\x00\x00\x02\x00\x01\x00", 9);
+  const std::string raster("\x02\x02\x44\x0A\x00", 5);
+  const std::string huge("\x2C\x00\x00\x00\x00\x00\x40\x00\x10\x00", 10);  // 16384 x 4096
+  const std::string cut("\x02\x02\x44\x01\x00", 5);                        // clear, 0, end
+  std::string file = head + map + image + '\0' + raster;
+  for (int i = 0; i < 36; ++i) file += huge + cut;
+  int32_t w = 0, h = 0;
+  EXPECT_EQ(Decode(Codec::kGif, file + ";", &w, &h), (std::vector<uint32_t>{0xFF102030u, 0xFF405060u}));
+  // The walk still reads the file to its end: one cut short fails.
+  EXPECT_TRUE(Decode(Codec::kGif, file.substr(0, file.size() - 3), &w, &h).empty());
+}
+
+// A progressive grey JPEG of side x side written by libjpeg with two scans (DC, then all of AC), its
+// AC scan then repeated until the file has `scans` scans: each repeat decodes as the first did.
+std::string ManyScanJpeg(int side, int scans) {
+  unsigned char* out = nullptr;
+  unsigned long size = 0;
+  jpeg_compress_struct c{};
+  jpeg_error_mgr error{};
+  c.err = jpeg_std_error(&error);
+  jpeg_create_compress(&c);
+  jpeg_mem_dest(&c, &out, &size);
+  c.image_width = c.image_height = static_cast<JDIMENSION>(side);
+  c.input_components = 1;
+  c.in_color_space = JCS_GRAYSCALE;
+  jpeg_set_defaults(&c);
+  static const jpeg_scan_info kScript[2] = {{1, {0}, 0, 0, 0, 0}, {1, {0}, 1, 63, 0, 0}};
+  c.scan_info = kScript;
+  c.num_scans = 2;
+  jpeg_start_compress(&c, TRUE);
+  std::vector<JSAMPLE> row(static_cast<size_t>(side));
+  while (c.next_scanline < c.image_height) {
+    for (int x = 0; x < side; ++x)
+      row[static_cast<size_t>(x)] = static_cast<JSAMPLE>((x * 7 + c.next_scanline * 3) & 0xFF);
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_write_scanlines(&c, rows, 1);
+  }
+  jpeg_finish_compress(&c);
+  jpeg_destroy_compress(&c);
+  std::string file(reinterpret_cast<const char*>(out), size);
+  std::free(out);
+  const size_t last = file.rfind("\xFF\xDA");
+  const std::string scan = file.substr(last, file.size() - 2 - last);
+  std::string many = file.substr(0, file.size() - 2);
+  for (int i = 2; i < scans; ++i) many += scan;
+  return many + "\xFF\xD9";
+}
+
+// Each scan of a progressive file goes over the whole image: scans times blocks is bounded, so many
+// scans of a large image are refused where as many of a small one decode.
+TEST(ImageJPEG, ScansTimesBlocksAreBounded) {
+  const int64_t blocks = 32 * 32;  // 256 x 256
+  const std::string file = ManyScanJpeg(256, 40);
+  int32_t w = 0, h = 0;
+  Image_State().maxScanBlocks = blocks * 40;
+  EXPECT_EQ(Decode(Codec::kJpeg, file, &w, &h).size(), 256u * 256u);
+  Image_State().maxScanBlocks = blocks * 39;
+  EXPECT_TRUE(Decode(Codec::kJpeg, file, &w, &h).empty());
+  Image_ResetState();
+  // At the usual bound a 256 x 256 image may have the most scans any file may.
+  EXPECT_EQ(Decode(Codec::kJpeg, ManyScanJpeg(256, 1000), &w, &h).size(), 256u * 256u);
 }
 
 }  // namespace

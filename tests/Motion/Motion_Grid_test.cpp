@@ -77,6 +77,11 @@ TEST_F(MotionGridTest, TableAndCells) {
   EXPECT_EQ(MotionGrid_GetCell(0, 1, 1), 0);
   // Sizes that do not fit are refused; negative counts make an empty grid.
   EXPECT_EQ(MotionGrid_Create(0, 0, 70000, 70000, 1, 1), -1);
+  // Within the block bound but beyond the memory left: refused, and the program goes on.
+  const int status = test::ExitStatusWithMemoryLimit(size_t{128} << 20, [] {
+    return MotionGrid_Create(0, 0, 16384, 16384, 1, 1) == -1 && MotionGrid_Create(0, 0, 4, 4, 1, 1) >= 0 ? 0 : 1;
+  });
+  EXPECT_TRUE(status == 0 || status == -2) << status;
   const int32_t empty = MotionGrid_Create(0, 0, -4, 3, 1, 1);
   CPath path;
   EXPECT_FALSE(MotionGrid_Path(empty, &path, 0, 0, 0, 0, false));

@@ -4,8 +4,11 @@
 
 #include <vector>
 
+#include <cmath>
+#include <limits>
 #include "runner/Code/Code_Function.h"
 #include "runner/Function/Function_Registrars.h"
+
 #include "runner/Instance/Instance_Placement.h"
 #include "runner/Motion/Motion_Testing.h"
 #include "runner/Path/Path_Main.h"
@@ -149,6 +152,42 @@ TEST_F(MotionPlanningTest, PotentialPathFailsInAPocketAndRestores) {
   EXPECT_EQ(q->y, 0.0f);
   EXPECT_EQ(q->direction, 10.0f);
   EXPECT_FALSE(Motion_PotentialPath(q, &path, 30, 0, 3, 0.5f, COLLISION_SET_ALL, false));
+}
+
+// Infinite or NaN places, goals and steps plan nothing and move nothing, where the route's bounds
+// could never hold; a route of more points than a plan keeps fails instead of filling memory.
+TEST_F(MotionPlanningTest, NonFiniteOrEndlessPlansFailAndMoveNothing) {
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  CInstance* q = Add(0, 0, 2);
+  CPath path;
+  struct Case {
+    float x, y, goalX, goalY, step, factor;
+  } const cases[] = {
+      {0, 0, inf, inf, 3, 2},  {0, 0, 30, nan, 3, 2}, {inf, 0, 30, 0, 3, 2},
+      {nan, nan, 30, 0, 3, 2}, {0, 0, 30, 0, nan, 2}, {0, 0, -inf, 0, 3, inf},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " to " << c.goalX << "," << c.goalY << " by " << c.step);
+    q->SetPosition(c.x, c.y);
+    q->SetDirection(10);
+    EXPECT_FALSE(Motion_PotentialPath(q, &path, c.goalX, c.goalY, c.step, c.factor, COLLISION_SET_ALL, false));
+    EXPECT_FALSE(Motion_LinearPath(q, &path, c.goalX, c.goalY, c.step, COLLISION_SET_ALL, false));
+    EXPECT_LE(path.GetNumber(), 1);
+    for (const bool potential : {true, false}) {
+      EXPECT_FALSE(potential ? Motion_PotentialStep(q, c.goalX, c.goalY, c.step, COLLISION_SET_ALL, false)
+                             : Motion_LinearStep(q, c.goalX, c.goalY, c.step, COLLISION_SET_ALL, false));
+      EXPECT_TRUE(std::isnan(c.x) ? std::isnan(q->x) : q->x == c.x);
+      EXPECT_EQ(q->direction, 10.0f);
+    }
+  }
+  // A far goal by small steps: the plan stops at its bound of points.
+  q->SetPosition(0, 0);
+  EXPECT_FALSE(Motion_LinearPath(q, &path, 1e7f, 0, 1, COLLISION_SET_ALL, false));
+  EXPECT_LE(path.GetNumber(), 100000);
+  EXPECT_EQ(q->x, 0.0f);
+  EXPECT_FALSE(Motion_PotentialPath(q, &path, 1e7f, 0, 1, inf, COLLISION_SET_ALL, false));
+  EXPECT_LE(path.GetNumber(), 100000);
+  EXPECT_EQ(q->x, 0.0f);
 }
 
 }  // namespace

@@ -126,6 +126,23 @@ TEST(PathData, ReadsRecordsAndRefusesCutOnes) {
   Path_FreeAll();
 }
 
+// A record's name is copied for every record that refers to it: names past the bound refuse the
+// chunk, however many records share one, and a name just within it loads.
+TEST(PathData, NamesAreBoundedInLength) {
+  for (const size_t length : {gamedata::View::kNameLimit - 1, gamedata::View::kNameLimit}) {
+    gamedata::Writer w;
+    const std::string name(length, 'p');
+    for (int i = 0; i < 100; ++i) w.AddPath({name, 1, false, 3, {{0, 0, 100}}});
+    const std::vector<uint8_t> file = w.Build();
+    uint32_t offset = 0, length32 = 0;
+    ASSERT_TRUE(gamedata::FindChunk(file, gamedata::kTagPATH, &offset, &length32));
+    const bool within = length < gamedata::View::kNameLimit;
+    EXPECT_EQ(Path_Load(gamedata::View(file.data(), file.size()), offset, length32), within) << length;
+    EXPECT_EQ(Path_Get(99) != nullptr, within);
+    Path_FreeAll();
+  }
+}
+
 TEST(PathData, HostilePrecisionFromAFileStaysBounded) {
   gamedata::Writer w;
   w.AddPath({"p", 1, true, 1000000, {{0, 0, 100}, {1e30f, 0, 100}, {1e30f, 1e30f, 100}}});

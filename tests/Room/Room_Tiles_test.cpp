@@ -49,6 +49,22 @@ TEST_F(RoomTiles, DeletingTheLastTileFreesTheArray) {
   EXPECT_EQ(room.TileCapacity(), 10);
 }
 
+// The array doubles from 10 (a saved game of many tiles loads in linear time), and a room holds at most
+// its bound of tiles: one more is refused.
+TEST_F(RoomTiles, TheArrayDoublesUpToTheRoomsBound) {
+  int32_t grown = 0, capacity = 0;
+  for (int32_t i = 0; i < kRoomTileLimit; ++i) {
+    ASSERT_EQ(room.AddTile(Tile(0, 0, 0)), i);
+    if (room.TileCapacity() != capacity) ++grown, capacity = room.TileCapacity();
+  }
+  EXPECT_EQ(grown, 18);  // 10, 20, 40, ... 1,310,720 capped at 1,048,576
+  EXPECT_EQ(room.TileCapacity(), kRoomTileLimit);
+  const int32_t lastId = room.tiles.back().id;
+  EXPECT_EQ(room.AddTile(Tile(0, 0, 0)), -1);
+  EXPECT_EQ(room.tiles.size(), static_cast<size_t>(kRoomTileLimit));
+  EXPECT_EQ(room.tiles.back().id, lastId);
+}
+
 TEST_F(RoomTiles, SortOrdersByDecreasingDepthKeepingEqualDepthsInOrder) {
   room.AddTile(Tile(1, 0, 100));
   room.AddTile(Tile(2, 0, 200));

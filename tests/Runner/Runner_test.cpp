@@ -201,6 +201,7 @@ class RunnerTest : public ::testing::Test {
   void SetUp() override {
     clock.tickPerRead = 100;
     setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
+    setenv("XDG_CACHE_HOME", dir.path().c_str(), 1);
     Code_GameSetProvider(FillCode);
   }
   void TearDown() override {
@@ -210,6 +211,7 @@ class RunnerTest : public ::testing::Test {
     CoreOptions_SetLaunchedWithExit(false);
     Core_State().newRoom = ROOM_CODE_NONE;
     unsetenv("XDG_DATA_HOME");
+    unsetenv("XDG_CACHE_HOME");
   }
 
   // A game of one room whose creation code ends the game.

@@ -205,6 +205,16 @@ TEST_F(ShaderRunner, FailuresKeepTheirTexts) {
   EXPECT_TRUE(test::Has(calls.LastError(), "oops"));
   EXPECT_TRUE(Shader_Get(2)->failedStage);
   EXPECT_TRUE(test::Has(console.text, "Error in fragment shader \"sh_badpixel\"\n\n "));
+  calls.ClearErrors();
+
+  // Text nested past the compiler's bound is an error like any other, kept and logged.
+  const std::string deep =
+      "float4 main() : POSITION { return " + std::string(10000, '(') + "0" + std::string(10000, ')') + "; }";
+  Shader_Load(Record("sh_deep", deep.c_str(), kPixel));
+  EXPECT_TRUE(Shader_Get(3)->hasError);
+  EXPECT_TRUE(test::Has(Shader_Get(3)->errorText, "nest deeper")) << Shader_Get(3)->errorText;
+  EXPECT_TRUE(test::Has(console.text, "Error in vertex shader \"sh_deep\""));
+  EXPECT_FALSE(calls.Fatal());
 }
 
 // A SHDR chunk built in memory: a 0 offset adds no shader; an extended record of version 1 has its

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -61,6 +62,7 @@ TEST(MainProgram, RunsFramesHeadlessAndTheBackBufferShowsTheRoom) {
   test::ScopedTestHost host;
   test::ScopedConsoleCapture console;
   setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
+  setenv("XDG_CACHE_HOME", dir.path().c_str(), 1);
 
   Writer w = test::SquaresWriter();
   HeaderDef header;
@@ -114,6 +116,7 @@ TEST(MainProgram, RunsFramesHeadlessAndTheBackBufferShowsTheRoom) {
   CoreOptions_SetGameFile(nullptr);
   Core_State().newRoom = ROOM_CODE_NONE;
   unsetenv("XDG_DATA_HOME");
+  unsetenv("XDG_CACHE_HOME");
 
   EXPECT_TRUE(host.messages.empty());
   EXPECT_TRUE(host.errorBoxes.empty());
@@ -125,6 +128,9 @@ TEST(MainProgram, RunsFramesHeadlessAndTheBackBufferShowsTheRoom) {
   EXPECT_EQ(g_seen[47 * 64 + 63], 0xFFC08040u);
   EXPECT_EQ(g_seen[10 * 64 + 10], test::kRed);  // the sprite of the instance at (8, 8)
   EXPECT_EQ(g_seen[16 * 64 + 16], 0xFFC08040u);
+  // Linked programs are kept in the runner's own cache, out of the save area the game's scripts write.
+  EXPECT_FALSE(std::filesystem::exists(dir.File("gfx/programs")));
+  EXPECT_TRUE(std::filesystem::exists(dir.File("corvalen/gfx/programs.key")));
 }
 
 // No device: the player is told of memory when the driver's report names it or the process has no room

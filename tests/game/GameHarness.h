@@ -252,6 +252,7 @@ class GameRun : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
+    setenv("XDG_CACHE_HOME", dir.path().c_str(), 1);
     clock.tickPerRead = 100;
   }
   void TearDown() override {
@@ -264,6 +265,7 @@ class GameRun : public ::testing::Test {
     CoreOptions_SetGameFile(nullptr);
     Core_State().newRoom = ROOM_CODE_NONE;
     unsetenv("XDG_DATA_HOME");
+    unsetenv("XDG_CACHE_HOME");
   }
   // Runs the game with the input until it ends; the probe runs after each drawn frame, and the game
   // ends after `maxSteps` steps. Past its end the input holds nothing. `words` follow the program's

@@ -104,6 +104,7 @@ class GameTest : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
+    setenv("XDG_CACHE_HOME", dir.path().c_str(), 1);
     clock.tickPerRead = 100;
   }
   void TearDown() override {
@@ -113,6 +114,7 @@ class GameTest : public ::testing::Test {
     CoreOptions_SetGameFile(nullptr);
     Core_State().newRoom = ROOM_CODE_NONE;
     unsetenv("XDG_DATA_HOME");
+    unsetenv("XDG_CACHE_HOME");
   }
   int Run() {
     std::string prog = dir.File("corvalen");

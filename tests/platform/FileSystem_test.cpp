@@ -287,22 +287,27 @@ TEST_F(PosixFileSystemTest, DataFolderFollowsTheXdgRules) {
     const char* home;
     const char* data;
     const char* config;
+    const char* cache;
     const char* expectLocal;
     const char* expectRoaming;
+    const char* expectCache;
   };
   const Case cases[] = {
-      {"/home/u", nullptr, nullptr, "/home/u/.local/share", "/home/u/.config"},
-      {"/home/u", "/xdg/data/", "/xdg/config", "/xdg/data", "/xdg/config"},
-      {"/home/u", "relative/data", "", "/home/u/.local/share", "/home/u/.config"},  // relative: ignored
-      {nullptr, "/xdg/data", nullptr, "/xdg/data", ""},
-      {"", nullptr, nullptr, "", ""},
+      {"/home/u", nullptr, nullptr, nullptr, "/home/u/.local/share", "/home/u/.config", "/home/u/.cache"},
+      {"/home/u", "/xdg/data/", "/xdg/config", "/xdg/cache/", "/xdg/data", "/xdg/config", "/xdg/cache"},
+      {"/home/u", "relative/data", "", "rel", "/home/u/.local/share", "/home/u/.config",
+       "/home/u/.cache"},  // relative: ignored
+      {nullptr, "/xdg/data", nullptr, nullptr, "/xdg/data", "", ""},
+      {"", nullptr, nullptr, nullptr, "", "", ""},
   };
   for (const Case& c : cases) {
     ScopedEnv home("HOME", c.home);
     ScopedEnv data("XDG_DATA_HOME", c.data);
     ScopedEnv config("XDG_CONFIG_HOME", c.config);
+    ScopedEnv cache("XDG_CACHE_HOME", c.cache);
     EXPECT_EQ(fs.DataFolder(false), c.expectLocal) << (c.home ? c.home : "(no HOME)");
     EXPECT_EQ(fs.DataFolder(true), c.expectRoaming) << (c.home ? c.home : "(no HOME)");
+    EXPECT_EQ(fs.CacheFolder(), c.expectCache) << (c.home ? c.home : "(no HOME)");
   }
 }
 

@@ -3,11 +3,16 @@
 // writes them anew.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <sstream>
 
 #include "platform/graphics/gl/GlDevice.h"
 #include "platform/graphics/gl/GlDevice_Testing.h"
+#include "platform/graphics/gl/GlProgramCache.h"
 #include "platform/graphics/gl/GlShaders.h"
 #include "tests/support/GlTestContext.h"
 #include "tests/support/TestSupport.h"
@@ -96,6 +101,124 @@ TEST(GlProgramCache, SecondDeviceLoadsAndDamagedFilesFallBackToCompiling) {
   const CacheRun rewritten = DrawWithCache(folder);
   EXPECT_EQ(rewritten.counts.loaded, 2u);
   EXPECT_EQ(rewritten.pixels, first.pixels);
+}
+
+std::vector<std::filesystem::path> Binaries(const std::string& folder) {
+  std::vector<std::filesystem::path> found;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().extension() == ".bin") found.push_back(entry.path());
+  }
+  return found;
+}
+
+std::string ReadAll(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Files planted in the folder, as a hostile user or a damaged disk leaves them: each run still draws
+// the same pixels, compiling whatever it cannot trust, and never hands the driver a binary it did not
+// write itself.
+TEST(GlProgramCache, PlantedFilesAreCompiledOverNeverTrusted) {
+  const test::TempDir dir;
+  const std::string folder = dir.File("programs");
+  const CacheRun first = DrawWithCache(folder);
+  ASSERT_FALSE(first.pixels.empty());
+  ASSERT_EQ(Binaries(folder).size(), 2u);
+  const std::string outside = dir.File("outside.bin");
+
+  struct Case {
+    const char* what;
+    std::function<void(const std::filesystem::path& bin)> plant;
+  };
+  const Case cases[] = {
+      {"one driver byte changed behind an intact header",
+       [](const std::filesystem::path& bin) {
+         std::string bytes = ReadAll(bin);
+         bytes[bytes.size() / 2] ^= 0x10;
+         std::ofstream(bin, std::ios::binary) << bytes;
+       }},
+      {"a link to a copy of a good binary",
+       [&](const std::filesystem::path& bin) {
+         std::filesystem::copy_file(bin, outside, std::filesystem::copy_options::overwrite_existing);
+         std::filesystem::remove(bin);
+         std::filesystem::create_symlink(outside, bin);
+       }},
+      {"a pipe",
+       [](const std::filesystem::path& bin) {
+         std::filesystem::remove(bin);
+         ASSERT_EQ(mkfifo(bin.c_str(), 0600), 0);
+       }},
+      {"a file larger than any program",
+       [](const std::filesystem::path& bin) {
+         std::filesystem::resize_file(bin, gfx::GlProgramCache::kBinaryLimit + 1);
+       }},
+  };
+  for (const Case& c : cases) {
+    for (const auto& bin : Binaries(folder)) c.plant(bin);
+    const CacheRun run = DrawWithCache(folder);
+    EXPECT_EQ(run.counts.loaded, 0u) << c.what;
+    EXPECT_EQ(run.counts.refused, 2u) << c.what;
+    EXPECT_EQ(run.counts.compiled, 2u) << c.what;
+    EXPECT_EQ(run.pixels, first.pixels) << c.what;
+    // Whatever was planted is replaced by the program written anew.
+    const CacheRun again = DrawWithCache(folder);
+    EXPECT_EQ(again.counts.loaded, 2u) << c.what;
+  }
+}
+
+// The remembered list is linked at start only up to a bound, and neither it nor the files are read
+// through a pipe, which would wait for ever.
+TEST(GlProgramCache, RememberedKeysAreBoundedAndNeverReadFromAPipe) {
+  const test::TempDir dir;
+  const std::string folder = dir.File("programs");
+  DrawWithCache(folder);
+  {
+    std::ofstream keys(folder + "/fixed.keys");
+    for (uint32_t bits = 0; bits < (1u << 13); ++bits) keys << std::hex << bits << "\n";
+  }
+  const CacheRun many = DrawWithCache(folder);
+  EXPECT_LE(many.atStart.compiled + many.atStart.loaded, gfx::GlProgramCache::kRememberedLimit + 1);
+  EXPECT_GT(many.atStart.compiled, 2u) << "the listed keys are linked, up to the bound";
+
+  std::filesystem::remove(folder + "/fixed.keys");
+  ASSERT_EQ(mkfifo((folder + "/fixed.keys").c_str(), 0600), 0);
+  const CacheRun piped = DrawWithCache(folder);
+  EXPECT_FALSE(piped.pixels.empty());
+}
+
+// Nothing is written through a link: not the folder, not a file a write goes through on its way, and
+// with a link in place of the key the cache keeps nothing.
+TEST(GlProgramCache, WritesNeverGoThroughALink) {
+  const test::TempDir dir;
+  std::filesystem::create_directories(dir.File("outside"));
+  const std::string linked = dir.File("linked");
+  std::filesystem::create_directory_symlink(dir.File("outside"), linked);
+  const CacheRun viaLink = DrawWithCache(linked);
+  EXPECT_EQ(viaLink.counts.compiled, 2u);
+  EXPECT_TRUE(std::filesystem::is_empty(dir.File("outside")));
+
+  const std::string folder = dir.File("programs");
+  DrawWithCache(folder);
+  const std::string victim = dir.File("victim");
+  std::ofstream(victim) << "keep";
+  for (const auto& bin : Binaries(folder)) {
+    std::filesystem::remove(bin);
+    std::filesystem::create_symlink(victim, bin.string() + ".part");
+  }
+  const CacheRun rewritten = DrawWithCache(folder);
+  EXPECT_EQ(rewritten.counts.compiled, 2u);
+  EXPECT_EQ(ReadAll(victim), "keep");
+  EXPECT_EQ(Binaries(folder).size(), 2u);
+
+  const std::string keyless = dir.File("keyless");
+  std::filesystem::create_symlink(victim, keyless + ".key");
+  DrawWithCache(keyless);
+  EXPECT_EQ(ReadAll(victim), "keep");
+  EXPECT_FALSE(std::filesystem::exists(keyless + "/fixed.keys"));
+  EXPECT_TRUE(Binaries(keyless).empty());
 }
 
 TEST(GlProgramCache, WithoutAFolderEveryProgramIsCompiled) {

@@ -135,4 +135,42 @@ TEST(ShaderCompiler, ErrorsComeBackAsText) {
   EXPECT_TRUE(r.program.empty());
 }
 
+std::string Repeat(const std::string& part, size_t times) {
+  std::string text;
+  for (size_t i = 0; i < times; ++i) text += part;
+  return text;
+}
+
+// Text that nests or runs long as a hostile data file's would: each is a reported error or a program,
+// never a crash of the compiling thread, up to the length bound and beyond it.
+TEST(ShaderCompiler, DeepAndLongTextIsBoundedAndReported) {
+  const size_t room = gfx::kShaderSourceLimit - 200;
+  struct Case {
+    const char* what;
+    std::string source;
+    bool ok;
+    const char* message;
+  } const cases[] = {
+      {"10,000 parentheses", "float4 main() : COLOR0 { return " + Repeat("(", 10000) + "1" + Repeat(")", 10000) + "; }",
+       false, "nest deeper"},
+      {"100,000 nested blocks", "float4 main() : COLOR0 { " + Repeat("{", 100000) + Repeat("}", 100000) + " }", false,
+       "longer than"},
+      {"brackets just within the bound",
+       "float4 main() : COLOR0 { return " + Repeat("(", 60) + "1" + Repeat(")", 60) + "; }", true, ""},
+      {"a sum as long as the bound allows",
+       "float4 main(float4 c : COLOR0) : COLOR0 { return c" + Repeat("+c", room / 2) + "; }", true, ""},
+      {"unbraced ifs as deep as the bound allows",
+       "float4 main(float4 c : COLOR0) : COLOR0 { float4 r = c; " + Repeat("if(c.x>0)", room / 9) +
+           " r = r * 2; return r; }",
+       true, ""},
+      {"a sum past the bound", "float4 main(float4 c : COLOR0) : COLOR0 { return c" + Repeat("+c", 100000) + "; }",
+       false, "longer than"},
+  };
+  for (const Case& c : cases) {
+    const auto r = gfx::ShaderCompiler_Compile(c.source.c_str(), true);
+    EXPECT_EQ(r.ok, c.ok) << c.what << ": " << r.messages.substr(0, 200);
+    EXPECT_NE(r.messages.find(c.message), std::string::npos) << c.what << ": " << r.messages.substr(0, 200);
+  }
+}
+
 }  // namespace

@@ -1,6 +1,8 @@
 #include "tests/support/TestSupport.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -9,7 +11,9 @@
 #include <sstream>
 
 #include <link.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "runner/Code/Code_RuntimeError.h"
 #include "runner/Code/Code_State.h"
@@ -135,6 +139,35 @@ std::string BesideTests(const std::string& program) {
   std::error_code ec;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
   return ec ? std::string() : (self.parent_path() / program).string();
+}
+
+int ExitStatusWithMemoryLimit(size_t extra, const std::function<int()>& body) {
+#if defined(__SANITIZE_ADDRESS__)
+  (void)extra, (void)body;
+  return -2;
+#else
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  (void)extra, (void)body;
+  return -2;
+#endif
+#endif
+  const pid_t child = fork();
+  if (child == 0) {
+    size_t pages = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+      if (std::fscanf(statm, "%zu", &pages) != 1) pages = 0;
+      std::fclose(statm);
+    }
+    const rlimit limit{pages * static_cast<size_t>(sysconf(_SC_PAGESIZE)) + extra, RLIM_INFINITY};
+    if (pages == 0 || setrlimit(RLIMIT_AS, &limit) != 0) _exit(254);
+    _exit(body());
+  }
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
 }
 
 ShellRun RunShell(const std::string& command, const TempDir& dir) {

@@ -1,6 +1,7 @@
 // Fixtures shared by the test programs.
 #pragma once
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -114,6 +115,12 @@ struct ShellRun {
   std::string err;
 };
 ShellRun RunShell(const std::string& command, const TempDir& dir);
+
+// Runs `body` in a forked child whose address space may grow only `extra` bytes past what it maps now,
+// so that memory runs out after little is used: the child's exit status (its body's answer), 255 when
+// the runner's out-of-memory handler ended it, -1 when a signal did. Under the address sanitizer, whose
+// shadow mappings the limit would break, it answers -2 and runs nothing.
+int ExitStatusWithMemoryLimit(size_t extra, const std::function<int()>& body);
 
 // Whether a shared library whose file name contains `name` ("libpng16.so", say) is mapped into this
 // process now, and whether this program names it among the libraries the loader maps before main: a

@@ -269,6 +269,10 @@ SurfaceHandle GlDevice::NewRenderbuffer(uint32_t width, uint32_t height, Format 
   glRenderbufferStorageMultisample(GL_RENDERBUFFER, static_cast<GLsizei>(samples),
                                    depth ? GL_DEPTH24_STENCIL8 : GL_RGBA8, static_cast<GLsizei>(width),
                                    static_cast<GLsizei>(height));
+  if (glGetError() == GL_OUT_OF_MEMORY) {
+    glDeleteRenderbuffers(1, &surface.renderbuffer);
+    return SurfaceHandle{};
+  }
   const uint32_t id = m_nextId++;
   m_surfaces[id] = surface;
   return SurfaceHandle{id};
@@ -615,14 +619,26 @@ HResult GlDevice::CreateTexture(uint32_t width, uint32_t height, uint32_t levels
     const GLint swizzle[] = {GL_RED, GL_ONE, GL_ONE, GL_ONE};
     glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
   }
-  t.pixels.assign(static_cast<size_t>(width) * height * info.bytes, 0);
+  const size_t bytes = static_cast<size_t>(width) * height * info.bytes;
+  // A render target keeps no copy: its zeros come from calloc, whose failure is an answer here where a
+  // container's would end the program.
+  void* zeros = nullptr;
+  if (usage & USAGE_RENDERTARGET) {
+    zeros = std::calloc(bytes, 1);
+  } else {
+    t.pixels.assign(bytes, 0);
+  }
+  if ((usage & USAGE_RENDERTARGET) != 0 && zeros == nullptr) {
+    glDeleteTextures(1, &t.gl);
+    return kErrOutOfVideoMemory;
+  }
   glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(info.internal), static_cast<GLsizei>(width),
-               static_cast<GLsizei>(height), 0, info.format, info.type, t.pixels.data());
+               static_cast<GLsizei>(height), 0, info.format, info.type, zeros != nullptr ? zeros : t.pixels.data());
+  std::free(zeros);
   if (glGetError() == GL_OUT_OF_MEMORY) {
     glDeleteTextures(1, &t.gl);
     return kErrOutOfVideoMemory;
   }
-  if (usage & USAGE_RENDERTARGET) t.pixels.clear();
   const uint32_t id = m_nextId++;
   const uint32_t surfaceId = m_nextId++;
   m_surfaces[surfaceId] = Surface{width, height, format, false, 0, id};
@@ -708,7 +724,7 @@ HResult GlDevice::CreateRenderTarget(uint32_t width, uint32_t height, Format for
     return kErrInvalidCall;
   }
   *out = NewRenderbuffer(width, height, format, false);
-  return kOk;
+  return out->id != 0 ? kOk : kErrOutOfVideoMemory;
 }
 
 HResult GlDevice::CreateDepthStencilSurface(uint32_t width, uint32_t height, Format format, uint32_t multiSample,
@@ -718,7 +734,7 @@ HResult GlDevice::CreateDepthStencilSurface(uint32_t width, uint32_t height, For
     return kErrInvalidCall;
   }
   *out = NewRenderbuffer(width, height, format, true);
-  return kOk;
+  return out->id != 0 ? kOk : kErrOutOfVideoMemory;
 }
 
 HResult GlDevice::SetRenderTarget(uint32_t slot, SurfaceHandle surface) {
@@ -1073,7 +1089,7 @@ void GlDevice_SetWindowAttributes() {
 
 GlProgramCounts GlDevice_ProgramCounts(const IDevice& device) {
   const GlProgramCache& cache = static_cast<const GlDevice&>(device).ProgramCache();
-  return GlProgramCounts{cache.compiled, cache.loaded};
+  return GlProgramCounts{cache.compiled, cache.loaded, cache.refused};
 }
 
 std::unique_ptr<IDevice> GlDevice_Create(SDL_Window* window, const PresentParams& params, std::string* error) {

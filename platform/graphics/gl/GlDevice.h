@@ -37,7 +37,7 @@ class GlHiddenWindow {
 
 // Programs the device has compiled from source and taken from saved binaries since it was made.
 struct GlProgramCounts {
-  uint32_t compiled = 0, loaded = 0;
+  uint32_t compiled = 0, loaded = 0, refused = 0;
 };
 
 // The GL attributes the device needs; call before creating a window meant for GlDevice_Create.

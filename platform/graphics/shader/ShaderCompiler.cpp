@@ -1,7 +1,12 @@
 #include "platform/graphics/shader/ShaderCompiler.h"
 
+#include <limits.h>
+#include <pthread.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <sstream>
+#include <string>
 
 #include "platform/SharedLibrary.h"
 #include "platform/graphics/shader/ShaderModule.h"
@@ -19,6 +24,44 @@ SharedLibrary& Module() {
   return module;
 }
 
+// The compiler's front end and its passes recurse once for every level of nesting, and for each term
+// of a long expression or each unbraced `if`: text is bounded in length and bracket depth, and compiled
+// on a thread whose stack holds the deepest recursion that length allows.
+bool WithinBounds(const char* source, std::string* why) {
+  const size_t length = strnlen(source, kShaderSourceLimit + 1);
+  if (length > kShaderSourceLimit) {
+    *why = "the shader's text is longer than " + std::to_string(kShaderSourceLimit) + " bytes";
+    return false;
+  }
+  int depth = 0;
+  for (size_t i = 0; i < length; ++i) {
+    const char c = source[i];
+    if (c == '(' || c == '[' || c == '{') {
+      if (++depth > kShaderNestingLimit) {
+        *why = "the shader's brackets nest deeper than " + std::to_string(kShaderNestingLimit);
+        return false;
+      }
+    } else if ((c == ')' || c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return true;
+}
+
+struct CompileCall {
+  const char* source;
+  bool pixel;
+  ShaderCompileResult* result;
+};
+
+void* CompileOnThread(void* data) {
+  const auto* call = static_cast<CompileCall*>(data);
+  g_compile(call->source, call->pixel, call->result);
+  return nullptr;
+}
+
+constexpr size_t kCompileStack = 256u << 20;  // reserved, not committed: only what the compile touches
+
 }  // namespace
 
 ShaderCompileResult ShaderCompiler_Compile(const char* source, bool pixel) {
@@ -27,8 +70,19 @@ ShaderCompileResult ShaderCompiler_Compile(const char* source, bool pixel) {
     result.messages = "no source";
     return result;
   }
+  if (!WithinBounds(source, &result.messages)) return result;
   if (!Module().Ready(&result.messages)) return result;
-  g_compile(source, pixel, &result);
+  CompileCall call{source, pixel, &result};
+  pthread_attr_t attributes;
+  pthread_t thread;
+  bool started = pthread_attr_init(&attributes) == 0 && pthread_attr_setstacksize(&attributes, kCompileStack) == 0 &&
+                 pthread_create(&thread, &attributes, CompileOnThread, &call) == 0;
+  pthread_attr_destroy(&attributes);
+  if (!started) {
+    result.messages = "no thread to compile the shader on";
+    return result;
+  }
+  pthread_join(thread, nullptr);
   return result;
 }
 

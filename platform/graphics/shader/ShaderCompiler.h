@@ -60,7 +60,11 @@ struct ShaderCompileResult {
   std::vector<ShaderConstant> constants;  // top-level constants in declaration order, samplers last
 };
 
-// `source` is NUL-terminated HLSL; `pixel` picks the pixel stage over the vertex stage.
+constexpr size_t kShaderSourceLimit = 32u << 10;  // bytes of one source: far beyond what shader model 3 runs
+constexpr int kShaderNestingLimit = 64;           // brackets of any kind open at once
+
+// `source` is NUL-terminated HLSL; `pixel` picks the pixel stage over the vertex stage. A source beyond
+// the bounds above is refused with the reason in `messages`, not compiled.
 ShaderCompileResult ShaderCompiler_Compile(const char* source, bool pixel);
 
 // Program text read back by the device.
