@@ -10,10 +10,10 @@
 #include "game/GameCode.h"
 #include "game/GameIndex.h"
 #include "game/GameLink.h"
-#include "runner/Code/Code_CompiledGameCalls.h"
 #include "runner/Code/Code_CompiledGameLink.h"
 #include "runner/Code/Code_RuntimeError.h"
 #include "runner/Code/Code_Value.h"
+#include "runner/GameLink/GameLink_Calls.h"
 
 namespace game {
 

@@ -6,10 +6,10 @@
 #include <limits>
 
 #include "game/GameIndex.h"
-#include "runner/Code/Code_CompiledGameCalls.h"
 #include "runner/Code/Code_Value.h"
 #include "runner/Code/Code_ValueArray.h"
 #include "runner/Code/Code_ValueOperator.h"
+#include "runner/GameLink/GameLink_Calls.h"
 
 namespace boxmodel {
 

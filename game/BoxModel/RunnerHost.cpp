@@ -1,8 +1,8 @@
 // The box models' host over the runner: names resolved by the link record in force, through the
 // entry points compiled code calls.
 #include "game/BoxModel/BoxModel.h"
-#include "runner/Code/Code_CompiledGameCalls.h"
 #include "runner/Code/Code_CompiledGameLink.h"
+#include "runner/GameLink/GameLink_Calls.h"
 
 namespace boxmodel {
 

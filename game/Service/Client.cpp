@@ -1,7 +1,7 @@
 #include "game/Service/Client.h"
 
 #include "game/Service/Reply.h"
-#include "runner/Code/Code_CompiledGameCalls.h"
+#include "runner/GameLink/GameLink_Calls.h"
 
 namespace service {
 

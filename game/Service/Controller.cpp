@@ -6,8 +6,8 @@
 #include "game/GameCode.h"
 #include "game/Service/Client.h"
 #include "game/Start.h"
-#include "runner/Code/Code_CompiledGameCalls.h"
 #include "runner/Code/Code_Function.h"
+#include "runner/GameLink/GameLink_Calls.h"
 
 using namespace game;
 using namespace service;

@@ -1,6 +1,6 @@
 // What the script machinery calls above itself: the compiler and interpreters, the tables of scripts,
-// extensions, resources and data buffers, the names an error report shows, and the operations the
-// game's compiled code calls directly. Start-up installs it; a reset clears it.
+// extensions, resources and data buffers, and the names an error report shows. Start-up installs it; a
+// reset clears it.
 #pragma once
 
 #include <cstdint>
@@ -50,33 +50,5 @@ struct Code_Hooks {
   // Takes the report in place of the output console's "ERROR!!! :: " line: a tool whose standard
   // output belongs to the script. `fatal` says the run is ending.
   void (*logged)(const char* text, bool fatal) = nullptr;
-
-  // ---- What the game's compiled code calls besides the link record.
-  // The runner's variable access (built-in variables by index, ARRAY_INDEX_NONE for no index).
-  bool (*getVariable)(CInstance* self, int32_t id, int32_t index, SValue* result) = nullptr;
-  bool (*setVariable)(CInstance* self, int32_t id, int32_t index, SValue* value) = nullptr;
-  // The instance's compiled slots (Code_GameInstanceSlotCount of them), or null.
-  SValue* (*slots)(CInstance* instance) = nullptr;
-  // Another instance's variable by designator (an instance id, or an object: its first instance).
-  bool (*getFromTarget)(int32_t target, int32_t id, int32_t index, SValue* result) = nullptr;
-  // Another instance's compiled slot by designator (an object: its first instance).
-  bool (*getSlotFromTarget)(int32_t target, int32_t slot, int32_t index, SValue* result) = nullptr;
-  // Writes every instance the designator names.
-  bool (*setOnTarget)(int32_t target, int32_t id, int32_t index, SValue* value) = nullptr;
-  CInstance* (*findById)(int32_t id) = nullptr;
-  // The new instance's id after its create event, -1 when the object does not exist.
-  int32_t (*create)(float x, float y, int32_t object) = nullptr;
-  void (*destroy)(CInstance* instance) = nullptr;
-  bool (*exists)(const CInstance* self, const CInstance* other, int32_t designator) = nullptr;
-  bool (*keyHeld)(int32_t key) = nullptr;
-  void (*drawColour)(uint32_t colour) = nullptr;
-  void (*drawFont)(int32_t font) = nullptr;
-  void (*roomGotoNext)() = nullptr;
-  void (*gameEnd)() = nullptr;
-  // The full-screen action: 0 switches, 1 windowed, 2 full screen.
-  void (*fullscreen)(int32_t kind) = nullptr;
-  // The instances a `with` over `target` runs on, in its order: writes up to `capacity` of them and
-  // answers how many there are.
-  int32_t (*targets)(int32_t target, CInstance* self, CInstance* other, CInstance** out, int32_t capacity) = nullptr;
 };
 void Code_SetHooks(const Code_Hooks& hooks);

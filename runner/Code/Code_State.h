@@ -16,7 +16,6 @@
 
 #include "runner/Code/Code_ArgumentSlots.h"
 #include "runner/Code/Code_Buffer.h"
-#include "runner/Code/Code_CompiledGameCalls.h"
 #include "runner/Code/Code_CompiledGameLink.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Function.h"
@@ -75,7 +74,7 @@ struct SGameLinkState {
   CompiledGameLink* link = nullptr;  // memory-manager block
   SValue* globals = nullptr;         // memory-manager block
   int32_t globalCount = 0;
-  int64_t httpReplyLimit = 0;  // CompiledGameCalls: the caller's reply limit for new HTTP requests
+  int64_t httpReplyLimit = 0;  // the game's own reply limit for new HTTP requests
 };
 
 // Code_VariableRegistry: the built-in variables and the globals with their declarations.

@@ -6,7 +6,6 @@
 #include "runner/Room/Room_Activation.h"
 #include "runner/Run/Run_Loop.h"
 
-#include <vector>
 
 #include "platform/Window.h"
 #include "runner/Achievement/Achievement_Cache.h"
@@ -49,7 +48,6 @@
 #include "runner/Particle/Particle_Effect.h"
 #include "runner/Particle/Particle_System.h"
 #include "runner/Physics/Physics_Main.h"
-#include "runner/Resource/Resource_Hooks.h"
 #include "runner/Resource/Resource_Names.h"
 #include "runner/Room/Room_Commands.h"
 #include "runner/Room/Room_Hooks.h"
@@ -116,22 +114,6 @@ void RoomMouse(double* x, double* y) {
   *y = Display_GetMouseRoomY(0);
 }
 
-SValue* InstanceSlots(CInstance* instance) { return instance->slots; }
-
-// The targets of a `with` over `target`, walked as the statement walks them.
-int32_t WithTargets(int32_t target, CInstance* self, CInstance* other, CInstance** out, int32_t capacity) {
-  SWithIterator it;
-  int32_t n = 0;
-  if (VM_WithBegin(&it, &self, &other, target) > 0) {
-    do {
-      if (n < capacity) out[n] = self;
-      ++n;
-    } while (VM_WithNext(&it, &self));
-  }
-  VM_WithEnd(&it, &self, &other);
-  return n;
-}
-
 // Fades count frames at the current room's speed; false without a room.
 bool AudioRoomSpeed(int32_t* speed) {
   const CRoom* room = Room_Current();
@@ -179,11 +161,6 @@ class DsAsyncMaps final : public IAsyncMaps {
 // What a library's "RegisterCallbacks" function is handed.
 void PostMapEvent(int32_t map, int32_t subtype) { Async_PostMapEvent(map, subtype); }
 
-int32_t CreateMapFromPairs(int32_t count, const char* const* keys, const double* reals, const char* const* texts) {
-  std::vector<SDsPair> pairs;
-  for (int32_t i = 0; i < count; ++i) pairs.push_back({keys[i], reals[i], texts[i]});
-  return DsMap_CreateFromPairs(count, pairs.data());
-}
 
 // An extension file's initialisation or finalisation script, run for a temporary instance.
 bool RunExtensionScript(const char* name, bool* ok) {
@@ -280,23 +257,6 @@ void Runner_InstallHooks() {
   code.shaderCompile = ShaderCompile;
   code.instanceVariables = InstanceVariables;
   code.reported = ErrorReported;
-  code.getVariable = Variable_GetValue;
-  code.setVariable = Variable_SetValue;
-  code.slots = InstanceSlots;
-  code.getFromTarget = Variable_GetFromTarget;
-  code.setOnTarget = Variable_SetOnTarget;
-  code.getSlotFromTarget = Variable_GetSlotFromTarget;
-  code.findById = Instance_FindById;
-  code.create = Instance_CreateAt;
-  code.destroy = Instance_Destroy;
-  code.exists = Instance_Exists;
-  code.keyHeld = Keyboard_CheckEntry;
-  code.drawColour = Draw_SetColour;
-  code.drawFont = Text_SetFont;
-  code.roomGotoNext = Room_GotoNextEntry;
-  code.gameEnd = Game_RequestEnd;
-  code.fullscreen = Action_Fullscreen;
-  code.targets = WithTargets;
   Code_SetHooks(code);
 
   Graphics_Hooks graphics;
@@ -315,9 +275,6 @@ void Runner_InstallHooks() {
   Extension_Hooks extension;
   extension.runScript = RunExtensionScript;
   extension.postMapEvent = PostMapEvent;
-  extension.createMap = CreateMapFromPairs;
-  extension.addReal = DsMap_AddRealDirect;
-  extension.addString = DsMap_AddStringDirect;
   Extension_SetHooks(extension);
 
   Room_Hooks room;
@@ -346,22 +303,6 @@ void Runner_InstallHooks() {
   audio.postMapEvent = PostMapEvent;
   audio.postBufferEvent = PostBufferEvent;
   Audio_SetHooks(audio);
-
-  Resource_Hooks resource;
-  resource.audioEngineInUse = Audio_Active;
-  resource.audioExists = Audio_Exists;
-  resource.audioGetName = Audio_SoundName;
-  resource.audioFind = Audio_Find;
-  resource.soundExists = Audio_LegacyExists;
-  resource.soundGetName = Audio_LegacyName;
-  resource.soundGetKindAndPreload = Audio_LegacyKindAndPreload;
-  resource.soundDiscard = Audio_LegacyDiscard;
-  resource.soundRestore = Audio_LegacyRestore;
-  resource.soundAdd = Audio_LegacyAdd;
-  resource.soundReplace = Audio_LegacyReplace;
-  resource.soundDelete = Audio_LegacyDelete;
-  resource.soundFind = Audio_LegacyFind;
-  Resource_SetHooks(resource);
 
   VM_Hooks vm;
   vm.debuggerConnected = Debug_IsConnected;

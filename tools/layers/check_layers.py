@@ -57,6 +57,8 @@ def refused(rel, header):
                     return reason
     return None
 SOURCE_EXT = ('.h', '.cpp')
+# The runner's areas game/ may include.
+GAME_REACHES = ('Code', 'GameLink')
 
 
 def read_lines(path):
@@ -310,8 +312,8 @@ def check_includes(root, floors, allowed, faults, edges):
                 elif floors[there] == floors[here] and (here, there) not in allowed:
                     faults.append(f'{where}: {here} -> {there} is within floor {floors[here]} and not listed')
 
-    # The game layer sees the runner only through the link record and the entry points compiled code
-    # calls (runner/Code); never the platform, the tools or the app.
+    # The game layer sees the runner only through the link record (runner/Code) and the entry points
+    # compiled code calls (runner/GameLink); never the platform, the tools or the app.
     for path in sources(root, 'game'):
         rel = os.path.relpath(path, root)
         for number, line in enumerate(read_lines(path), 1):
@@ -325,10 +327,11 @@ def check_includes(root, floors, allowed, faults, edges):
                 continue
             if len(target) < 2 or target[0] == 'game':
                 continue
-            if target[0] == 'runner' and len(target) > 2 and target[1] == 'Code':
+            if target[0] == 'runner' and len(target) > 2 and target[1] in GAME_REACHES:
                 continue
             if target[0] in ('runner', 'platform', 'tools', 'tests', 'app', 'bench', 'fuzz'):
-                faults.append(f'{rel}:{number}: includes {m.group(1)}; game/ reaches only runner/Code')
+                faults.append(f'{rel}:{number}: includes {m.group(1)}; game/ reaches only runner/Code and '
+                              f'runner/GameLink')
 
 
 def areas_on_disk(root):

@@ -1,6 +1,6 @@
 // The entry points compiled game code calls: built-ins by resolved id (unknown ids quietly undefined,
-// missing arguments padded), variables through the installed access, and instance slots.
-#include "runner/Code/Code_CompiledGameCalls.h"
+// missing arguments padded), variables on instances, and instance slots.
+#include "runner/GameLink/GameLink_Calls.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,9 @@
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_State.h"
 #include "runner/Code/Code_Testing.h"
+#include "runner/Code/Code_Variable.h"
+#include "runner/Instance/Instance.h"
+#include "runner/Variable/Variable_Main.h"
 
 namespace {
 
@@ -35,14 +38,8 @@ class CompiledCallsTest : public ::testing::Test {
   void SetUp() override {
     Function_Finalize();
     g_seen = Seen{};
-    previous = Code_State().hooks;
-    Code_SetHooks(Code_Hooks{});
   }
-  void TearDown() override {
-    Code_SetHooks(previous);
-    Function_Finalize();
-  }
-  Code_Hooks previous;
+  void TearDown() override { Function_Finalize(); }
 };
 
 TEST_F(CompiledCallsTest, CallsByIdPaddingToTheRegisteredCountAndIgnoresUnknownIds) {
@@ -77,42 +74,26 @@ TEST_F(CompiledCallsTest, CallsByIdPaddingToTheRegisteredCountAndIgnoresUnknownI
   Value_Free(&args[0]);
 }
 
-SValue g_slots[3];
-double g_variable = 0;
-int32_t g_setId = -1, g_setIndex = 0;
-
-TEST_F(CompiledCallsTest, VariablesAndSlotsGoThroughTheInstalledAccess) {
-  // Without hooks: reads are 0, writes and slots nothing.
-  EXPECT_EQ(Code_GameGetReal(nullptr, 3), 0.0);
-  Code_GameSetReal(nullptr, 3, 1.0);
-  EXPECT_EQ(Code_GameSlots(reinterpret_cast<CInstance*>(g_slots)), nullptr);
-
-  Code_Hooks hooks;
-  hooks.getVariable = [](CInstance*, int32_t id, int32_t, SValue* out) {
-    if (id == 9) return false;
-    if (id == 8) {
-      Value_SetString(out, "text");
-      return true;
-    }
-    Value_SetReal(out, g_variable);
-    return true;
-  };
-  hooks.setVariable = [](CInstance*, int32_t id, int32_t index, SValue* v) {
-    g_setId = id;
-    g_setIndex = index;
-    g_variable = v->val;
-    return true;
-  };
-  hooks.slots = [](CInstance* i) { return reinterpret_cast<SValue*>(i); };
-  Code_SetHooks(hooks);
-  Code_GameSetReal(nullptr, 3, 2.5);
-  EXPECT_EQ(g_setId, 3);
-  EXPECT_EQ(g_setIndex, ARRAY_INDEX_NONE);
-  EXPECT_EQ(Code_GameGetReal(nullptr, 3), 2.5);
-  EXPECT_EQ(Code_GameGetReal(nullptr, 8), 0.0);  // a string reads as 0
-  EXPECT_EQ(Code_GameGetReal(nullptr, 9), 0.0);  // a failed read too
-  EXPECT_EQ(Code_GameSlots(reinterpret_cast<CInstance*>(g_slots)), g_slots);
+TEST_F(CompiledCallsTest, VariablesReadAsRealsAndSlotsAreTheInstances) {
+  CInstance self;
+  self.variables = new CVariableList();
+  const int32_t id = Code_Variable_Find("compiled_calls_variable");
+  const int32_t text = Code_Variable_Find("compiled_calls_text");
+  Code_GameSetReal(&self, id, 2.5);
+  EXPECT_EQ(Code_GameGetReal(&self, id), 2.5);
+  SValue v = Value_Undefined();
+  Value_SetString(&v, "text");
+  ASSERT_TRUE(Variable_SetValue(&self, text, ARRAY_INDEX_NONE, &v));
+  Value_Free(&v);
+  EXPECT_EQ(Code_GameGetReal(&self, text), 0.0);  // a string reads as 0
+  EXPECT_EQ(Code_GameGetReal(nullptr, id), 0.0);  // a failed read too
+  SValue slots[3];
+  self.slots = slots;
+  EXPECT_EQ(Code_GameSlots(&self), slots);
   EXPECT_EQ(Code_GameSlots(nullptr), nullptr);
+  self.slots = nullptr;
+  delete self.variables;
+  self.variables = nullptr;
 }
 
 }  // namespace

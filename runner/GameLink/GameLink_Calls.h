@@ -1,13 +1,14 @@
 // The entry points the game's compiled code calls besides the link record: built-ins by their resolved
 // id, the runner's variables by their resolved id, the instances' compiled slots, and the runner's own
 // operations compiled code calls directly (instance creation, destruction and existence, the held-key
-// check, the draw colour and font, the next room, the end of the game, the targets of a `with`).
-// Those live above this floor: they are among the hooks start-up installs (Code_Hooks).
+// check, the draw colour and font, the next room, the end of the game, the targets of a `with`). They sit
+// on the top floor, above the world they call, as a server's side of its game module does.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "runner/Code/Code_CompiledGameLink.h"
 #include "runner/Code/Code_Value.h"
 
 class CInstance;
@@ -21,7 +22,7 @@ void Code_GameCall(int32_t id, SValue* result, CInstance* self, CInstance* other
 double Code_GameGetReal(CInstance* self, int32_t id);
 void Code_GameSetReal(CInstance* self, int32_t id, double value);
 
-// The instance's compiled slots, or null (no instance, no hooks, no slots).
+// The instance's compiled slots, or null (no instance, no slots).
 SValue* Code_GameSlots(CInstance* instance);
 
 // Another instance's variable (by designator) as a real, and writing a real to every instance it names.
@@ -31,7 +32,7 @@ CInstance* Code_GameFindById(int32_t id);
 // Another instance's compiled slot as a real (0 when the designator names no instance).
 double Code_GameGetTargetSlot(int32_t target, int32_t slot);
 
-// The runner's own operations; each does nothing (or answers -1, false, 0) before start-up installs it.
+// The runner's own operations.
 int32_t Code_GameCreate(float x, float y, int32_t object);
 void Code_GameDestroy(CInstance* instance);
 bool Code_GameExists(CInstance* self, CInstance* other, int32_t designator);
@@ -50,13 +51,6 @@ float Code_GamePointDirection(float x1, float y1, float x2, float y2);
 float Code_GamePointDistance(float x1, float y1, float x2, float y2);
 // The comparison tolerance of reals in force (1e-10 unless the game changes it).
 double Code_GameEpsilon();
-
-// The longest reply, in bytes, that the HTTP requests started from now on may bring: a longer one
-// fails its request as soon as it passes the limit, and is read no further. 0 leaves the runner's
-// general cap. Answers the limit in force before, for the caller to put back.
-int64_t Code_GameSetHttpReplyLimit(int64_t bytes);
-// The limit in force (0: none of the caller's).
-int64_t Code_GameHttpReplyLimit();
 
 // A setting of the program (environment variable `env`, else `key` in the settings file `file` of the
 // user, else in the one beside the game): true with its value in `value`, false when none is given.

@@ -1,9 +1,20 @@
-#include "runner/Code/Code_CompiledGameCalls.h"
+#include "runner/GameLink/GameLink_Calls.h"
 
 #include "runner/Base/Base_Maths.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_State.h"
+#include "runner/Core/Core_RunState.h"
 #include "runner/File/File_Settings.h"
+#include "runner/Graphics/Graphics_Draw.h"
+#include "runner/IO/IO_Checks.h"
+#include "runner/Instance/Instance.h"
+#include "runner/Room/Room_Activation.h"
+#include "runner/Room/Room_Commands.h"
+#include "runner/Room/Room_InstanceCommands.h"
+#include "runner/Run/Run_Actions.h"
+#include "runner/Text/Text_Draw.h"
+#include "runner/VM/VM_Exec.h"
+#include "runner/Variable/Variable_Main.h"
 
 namespace {
 
@@ -14,6 +25,13 @@ double AsReal(const SValue& v) {
     case VALUE_INT64: return static_cast<double>(v.v64);
     default: return 0.0;
   }
+}
+
+// A read's value as a real; 0 for a failed read.
+double ReadReal(bool read, SValue* v) {
+  const double d = read ? AsReal(*v) : 0.0;
+  Value_Free(v);
+  return d;
 }
 
 // Built-ins take at most this many arguments from compiled code.
@@ -42,99 +60,73 @@ void Code_GameCall(int32_t id, SValue* result, CInstance* self, CInstance* other
 }
 
 double Code_GameGetReal(CInstance* self, int32_t id) {
-  const Code_Hooks& hooks = Code_State().hooks;
   SValue v = Value_Undefined();
-  if (hooks.getVariable == nullptr || !hooks.getVariable(self, id, ARRAY_INDEX_NONE, &v)) return 0.0;
-  const double d = AsReal(v);
-  Value_Free(&v);
-  return d;
+  return ReadReal(Variable_GetValue(self, id, ARRAY_INDEX_NONE, &v), &v);
 }
 
 void Code_GameSetReal(CInstance* self, int32_t id, double value) {
-  const Code_Hooks& hooks = Code_State().hooks;
-  if (hooks.setVariable == nullptr) return;
   SValue v = Value_Undefined();
   Value_SetReal(&v, value);
-  hooks.setVariable(self, id, ARRAY_INDEX_NONE, &v);
+  Variable_SetValue(self, id, ARRAY_INDEX_NONE, &v);
   Value_Free(&v);
 }
 
-SValue* Code_GameSlots(CInstance* instance) {
-  const Code_Hooks& hooks = Code_State().hooks;
-  return instance != nullptr && hooks.slots != nullptr ? hooks.slots(instance) : nullptr;
-}
-
-namespace {
-
-const Code_Hooks& Hooks() { return Code_State().hooks; }
-
-}  // namespace
+SValue* Code_GameSlots(CInstance* instance) { return instance != nullptr ? instance->slots : nullptr; }
 
 double Code_GameGetTargetReal(int32_t target, int32_t id, int32_t index) {
   SValue v = Value_Undefined();
-  if (Hooks().getFromTarget == nullptr || !Hooks().getFromTarget(target, id, index, &v)) return 0.0;
-  const double d = AsReal(v);
-  Value_Free(&v);
-  return d;
+  return ReadReal(Variable_GetFromTarget(target, id, index, &v), &v);
 }
 
 void Code_GameSetTargetReal(int32_t target, int32_t id, int32_t index, double value) {
-  if (Hooks().setOnTarget == nullptr) return;
   SValue v = Value_Undefined();
   Value_SetReal(&v, value);
-  Hooks().setOnTarget(target, id, index, &v);
+  Variable_SetOnTarget(target, id, index, &v);
   Value_Free(&v);
 }
 
 double Code_GameGetTargetSlot(int32_t target, int32_t slot) {
+  if (slot < 0 || slot >= Code_GameInstanceSlotCount()) return 0.0;
   SValue v = Value_Undefined();
-  if (Hooks().getSlotFromTarget == nullptr || slot < 0 || slot >= Code_GameInstanceSlotCount() ||
-      !Hooks().getSlotFromTarget(target, slot, ARRAY_INDEX_NONE, &v)) {
-    return 0.0;
-  }
-  const double d = AsReal(v);
-  Value_Free(&v);
-  return d;
+  return ReadReal(Variable_GetSlotFromTarget(target, slot, ARRAY_INDEX_NONE, &v), &v);
 }
 
-CInstance* Code_GameFindById(int32_t id) { return Hooks().findById != nullptr ? Hooks().findById(id) : nullptr; }
+CInstance* Code_GameFindById(int32_t id) { return Instance_FindById(id); }
 
-int32_t Code_GameCreate(float x, float y, int32_t object) {
-  return Hooks().create != nullptr ? Hooks().create(x, y, object) : -1;
-}
+int32_t Code_GameCreate(float x, float y, int32_t object) { return Instance_CreateAt(x, y, object); }
 
 void Code_GameDestroy(CInstance* instance) {
-  if (Hooks().destroy != nullptr && instance != nullptr) Hooks().destroy(instance);
+  if (instance != nullptr) Instance_Destroy(instance);
 }
 
 bool Code_GameExists(CInstance* self, CInstance* other, int32_t designator) {
-  return Hooks().exists != nullptr && Hooks().exists(self, other, designator);
+  return Instance_Exists(self, other, designator);
 }
 
-bool Code_GameKeyHeld(int32_t key) { return Hooks().keyHeld != nullptr && Hooks().keyHeld(key); }
+bool Code_GameKeyHeld(int32_t key) { return Keyboard_CheckEntry(key); }
 
-void Code_GameDrawColour(uint32_t colour) {
-  if (Hooks().drawColour != nullptr) Hooks().drawColour(colour);
-}
+void Code_GameDrawColour(uint32_t colour) { Draw_SetColour(colour); }
 
-void Code_GameDrawFont(int32_t font) {
-  if (Hooks().drawFont != nullptr) Hooks().drawFont(font);
-}
+void Code_GameDrawFont(int32_t font) { Text_SetFont(font); }
 
-void Code_GameRoomGotoNext() {
-  if (Hooks().roomGotoNext != nullptr) Hooks().roomGotoNext();
-}
+void Code_GameRoomGotoNext() { Room_GotoNextEntry(); }
 
-void Code_GameEnd() {
-  if (Hooks().gameEnd != nullptr) Hooks().gameEnd();
-}
+void Code_GameEnd() { Game_RequestEnd(); }
 
-void Code_GameFullscreen(int32_t kind) {
-  if (Hooks().fullscreen != nullptr) Hooks().fullscreen(kind);
-}
+void Code_GameFullscreen(int32_t kind) { Action_Fullscreen(kind); }
 
+// Walked as the `with` statement walks them.
 int32_t Code_GameTargets(int32_t target, CInstance* self, CInstance* other, CInstance** out, int32_t capacity) {
-  return Hooks().targets != nullptr ? Hooks().targets(target, self, other, out, capacity) : 0;
+  SWithIterator it;
+  int32_t n = 0;
+  if (VM_WithBegin(&it, &self, &other, target) > 0) {
+    do {
+      if (n < capacity) out[n] = self;
+      ++n;
+    } while (VM_WithNext(&it, &self));
+  }
+  VM_WithEnd(&it, &self, &other);
+  return n;
 }
 
 float Code_GameLengthdirX(float length, float direction) { return Math_LengthdirX(length, direction); }
@@ -143,15 +135,6 @@ float Code_GamePointDirection(float x1, float y1, float x2, float y2) { return M
 float Code_GamePointDistance(float x1, float y1, float x2, float y2) { return Math_PointDistance(x1, y1, x2, y2); }
 
 double Code_GameEpsilon() { return Code_State().mathEpsilon; }
-
-int64_t Code_GameSetHttpReplyLimit(int64_t bytes) {
-  int64_t& held = Code_State().gameLink.httpReplyLimit;
-  const int64_t previous = held;
-  held = bytes > 0 ? bytes : 0;
-  return previous;
-}
-
-int64_t Code_GameHttpReplyLimit() { return Code_State().gameLink.httpReplyLimit; }
 
 bool Code_GameSetting(const char* env, const char* file, const char* key, std::string* value) {
   std::optional<std::string> found = File_ReadSetting(env, file, key);
