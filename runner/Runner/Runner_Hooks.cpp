@@ -67,7 +67,6 @@
 #include "runner/Shader/Shader_Main.h"
 #include "runner/Shader/Shader_State.h"
 #include "runner/Shell/Shell.h"
-#include "runner/Shell/Shell_Hooks.h"
 #include "runner/Skeleton/Skeleton_Runtime.h"
 #include "runner/Steam/Steam_Layer.h"
 #include "runner/Text/Text_Draw.h"
@@ -175,57 +174,7 @@ bool RunExtensionScript(const char* name, bool* ok) {
   return true;
 }
 
-// Before the asynchronous walk: purchase events first, then the platform's script callbacks.
-void PlatformQueues() {
-  IAP_ProcessEvents();
-  Qovo_ProcessCallbacks();
-}
-
 void PostBufferEvent(int32_t map, int32_t buffer, int32_t subtype) { Async_PostMapEventExt(map, buffer, subtype); }
-
-bool Restarted() { return Runner_State().restarted; }
-
-// The frame loop's hooks every run has, game or not.
-Run_Hooks EveryRunsLoopHooks() {
-  Run_Hooks run;
-  run.audioUpdate = Sound_Update;
-  run.stopAllAudio = [] { Audio_StopAll(true); };
-  run.platformQueues = PlatformQueues;
-  return run;
-}
-
-// The platform's frame step: the achievement requests' hand-over, then the pause event.
-void PlatformFrame() {
-  AchievementCache_Step();
-  Shell_ProcessFrame();
-}
-
-bool GameSwitchPending() { return Runner_State().gameSwitch.has_value(); }
-
-bool ExtensionsStart() {
-  Extension_RunLibraryInitCode();
-  return Extension_CallInitFunctions();
-}
-
-void ExtensionsEnd() {
-  Extension_CallFinalFunctions();
-  Extension_FreeLibraryInitCode();
-}
-
-// Frames of the reset countdown: the window takes a pending size before the device follows it.
-bool CheckDevice() {
-  Display_ApplyPendingSize();
-  GR_CheckDeviceLost();
-  return true;
-}
-
-void ResetDisplay() { GR_D3D_ResetDisplay(); }
-void BeginFrame() { GR_D3D_StartFrame(); }
-void EndFrame(bool present) {
-  GR_D3D_EndFrame(present);
-  // The window stays hidden until there is a first picture to show in it.
-  if (present) Display_ShowWindowOnce();
-}
 
 }  // namespace
 
@@ -311,9 +260,7 @@ void Runner_InstallHooks() {
   vm.debuggerWaitWhilePaused = Debug_WaitWhilePaused;
   VM_SetHooks(vm);
 
-  Run_SetHooks(EveryRunsLoopHooks());
-
-  Shell_SetHooks({.requestGameSwitch = Runner_RequestGameSwitch, .restarted = Restarted});
+  Run_SetHooks({.purchaseEvents = IAP_ProcessEvents});
 
   static DsAsyncMaps asyncMaps;  // holds nothing: the maps live in the map table
   Async_SetMaps(&asyncMaps);
@@ -331,27 +278,7 @@ void Runner_InstallHooks() {
 
 void Runner_InstallGameHooks(bool drawing) {
   IO_SetHooks({.roomMouse = RoomMouse, .gamepadPoll = Gamepad_PollXInput, .gamepadFreeAll = Gamepad_FreeAll});
-
-  Run_Hooks run = EveryRunsLoopHooks();
-  run.inputStartFrame = IO_StartFrame;
-  run.clearInput = IO_Clear;
-  run.particlesUpdate = ParticleSystem_UpdateAll;
-  run.platformPerFrame = PlatformFrame;
-  run.storeCallbacks = Steam_Update;
-  run.gameSwitchPending = GameSwitchPending;
-  run.extensionsStart = ExtensionsStart;
-  run.extensionsEnd = ExtensionsEnd;
-  run.queueLoad = Game_QueueRequestedLoad;
-  run.loadQueued = Game_LoadQueued;
-  // The frame, the device checks and the room drawing: only while there is a device to draw on.
-  if (drawing) {
-    run.checkDevice = CheckDevice;
-    run.resetDisplay = ResetDisplay;
-    run.beginFrame = BeginFrame;
-    run.endFrame = EndFrame;
-    run.drawRoom = Scene_DrawScreen;
-  }
-  Run_SetHooks(run);
-
+  Run_SetHooks({.storeCallbacks = Steam_Update, .purchaseEvents = IAP_ProcessEvents});
+  Run_SetMode({.game = true, .drawing = drawing});
   Buffer_SetHooks({.onDelete = Game_ForgetBuffer});
 }
