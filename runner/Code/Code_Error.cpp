@@ -269,8 +269,8 @@ void Code_Error_Show(const char* text, bool abort) {
   }
   ReplaceBlock(s.errorLast, text, std::strlen(text));
   if (s.hooks.reported != nullptr) s.hooks.reported(text);
-  if (s.hooks.logged != nullptr) {
-    s.hooks.logged(text, abort);
+  if (s.errorSink != nullptr) {
+    s.errorSink(text, abort);
   } else {
     OutputConsole.Output("ERROR!!! :: %s\n", text);
   }
@@ -301,3 +301,5 @@ bool Code_Error_Box(const char* text, bool canIgnore) {
   }
   return Core_ErrorBox("Code Error", shown.c_str(), canIgnore);
 }
+
+void Code_Error_SetSink(CodeErrorSink sink) { Code_State().errorSink = sink; }

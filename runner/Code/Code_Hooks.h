@@ -14,16 +14,25 @@ class CVariableList;
 class IBuffer;
 struct STreeNode;
 
-struct Code_Hooks {
-  // ---- The engine behind CCode::Compile and Code_Execute; without it only native and constant code runs.
+// What runs script text: the compiler and the interpreters, above the code objects they work on.
+class ICodeEngine {
+ public:
   // Compiles the code's text (it is not compiled yet; the name is set): true and `compiled` set, or
   // false with the source error recorded.
-  bool (*compile)(CCode* code) = nullptr;
+  virtual bool Compile(CCode* code) = 0;
   // Runs compiled text code (neither native nor a folded constant); false only for an error the caller
   // reports.
-  bool (*run)(CInstance* self, CInstance* other, CCode* code, SValue* result) = nullptr;
+  virtual bool Run(CInstance* self, CInstance* other, CCode* code, SValue* result) = 0;
   // Releases a compiled tree with its root.
-  void (*freeTree)(STreeNode* tree) = nullptr;
+  virtual void FreeTree(STreeNode* tree) = 0;
+
+ protected:
+  ~ICodeEngine() = default;
+};
+
+struct Code_Hooks {
+  // The engine behind CCode::Compile and Code_Execute; without it only native and constant code runs.
+  ICodeEngine* engine = nullptr;
 
   // ---- The tables behind the names: none found without them.
   // The script and extension tables behind Function_Find and Function_GetArgCount.
@@ -47,8 +56,5 @@ struct Code_Hooks {
   // Called once a report has been shown (or only logged): the rest of the runner drops held input
   // and tells a connected debugger.
   void (*reported)(const char* text) = nullptr;
-  // Takes the report in place of the output console's "ERROR!!! :: " line: a tool whose standard
-  // output belongs to the script. `fatal` says the run is ending.
-  void (*logged)(const char* text, bool fatal) = nullptr;
 };
 void Code_SetHooks(const Code_Hooks& hooks);

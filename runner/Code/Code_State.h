@@ -116,6 +116,7 @@ struct SCodeState {
   char* errorLast = nullptr;
   // Set once the game is being ended because of an error; later errors are not shown.
   bool errorAborting = false;
+  CodeErrorSink errorSink = nullptr;  // Code_Error_SetSink
   // While set (the debugger evaluating an expression) run-time errors only mark the evaluation failed.
   bool suppressErrors = false;
 

@@ -105,8 +105,6 @@ void EndFrameOverlays() {
 
 void BytesLog(const char* text) { DebugConsole.Output("%s", text); }
 
-void PumpWindowMessages() { platform::Window().ProcessMessages(); }
-
 // The events' mouse in room coordinates, through the view under it.
 void RoomMouse(double* x, double* y) {
   *x = Display_GetMouseRoomX(0);
@@ -185,16 +183,13 @@ void Runner_InstallHooks() {
 
   Core_Hooks core;
   core.beforeModal = Display_LeaveFullscreen;
-  core.pumpMessages = PumpWindowMessages;
   core.runtimeError = RuntimeError;
   core.report = Code_Error_Report;
   core.show = Code_Error_Show;
   Core_SetHooks(core);
 
   Code_Hooks code;
-  code.compile = VM_CompileCode;
-  code.run = VM_RunCode;
-  code.freeTree = VM_FreeTree;
+  code.engine = &VM_Engine();
   code.findScript = Script_FindByName;
   code.findExtension = Extension_FindFunction;
   code.extensionArgCount = Extension_GetArgCount;

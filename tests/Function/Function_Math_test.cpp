@@ -189,7 +189,6 @@ class MathBuiltins : public ::testing::Test {
     reporting.eventName = nullptr;
     reporting.shaderCompile = nullptr;
     reporting.instanceVariables = nullptr;
-    reporting.logged = nullptr;
     Code_SetHooks(reporting);
     Reports().clear();
     Core_State().launch.showErrors = false;
