@@ -30,6 +30,17 @@ class ICodeEngine {
   ~ICodeEngine() = default;
 };
 
+// The names of the failing event (Core_State().currentEvent) an error report shows: its object, its
+// time line, the event, and while a shader compiles, the shader and whether the failing stage is the
+// fragment stage. Null where nothing has the name.
+struct SEventNames {
+  const char* object = nullptr;
+  const char* timeline = nullptr;
+  std::string event;
+  const char* shader = nullptr;
+  bool fragment = false;
+};
+
 struct Code_Hooks {
   // The engine behind CCode::Compile and Code_Execute; without it only native and constant code runs.
   ICodeEngine* engine = nullptr;
@@ -44,13 +55,8 @@ struct Code_Hooks {
   // The data buffer scripts name by index, or null.
   IBuffer* (*findBuffer)(int32_t index) = nullptr;
 
-  // ---- What an error report names; a missing name reads as "<undefined>".
-  const char* (*objectName)(int32_t object) = nullptr;
-  const char* (*timelineName)(int32_t timeline) = nullptr;
-  std::string (*eventName)(int32_t type, int32_t subtype) = nullptr;
-  // The shader being compiled while the event type says one is: its name (null when unknown) and
-  // whether the failing stage is the fragment stage.
-  void (*shaderCompile)(const char** name, bool* fragment) = nullptr;
+  // ---- What an error report names: the failing event's names (a missing one reads as "<undefined>").
+  void (*eventNames)(SEventNames* names) = nullptr;
   // The variables of an instance for the "-debug" dump, or null.
   const CVariableList* (*instanceVariables)(CInstance* instance) = nullptr;
   // Called once a report has been shown (or only logged): the rest of the runner drops held input

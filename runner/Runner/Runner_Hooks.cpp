@@ -78,10 +78,15 @@
 
 namespace {
 
-void ShaderCompile(const char** name, bool* fragment) {
+// The failing event's names, from the tables that hold them.
+void EventNames(SEventNames* names) {
+  const int32_t object = Core_State().currentEvent.object;
+  names->object = Object_GetName(object);
+  names->timeline = TimeLine_GetName(object);
+  names->event = Event_GetName(Core_State().currentEvent.type, Core_State().currentEvent.subtype);
   const ShaderCompileState state = Shader_GetCompileState();
-  *name = state.name;
-  *fragment = state.stage == ShaderStage::Fragment;
+  names->shader = state.name;
+  names->fragment = state.stage == ShaderStage::Fragment;
 }
 
 const CVariableList* InstanceVariables(CInstance* instance) { return instance->variables; }
@@ -195,10 +200,7 @@ void Runner_InstallHooks() {
   code.extensionArgCount = Extension_GetArgCount;
   code.findResource = FindAnyResource;
   code.findBuffer = Buffer_GetByIndex;
-  code.objectName = Object_GetName;
-  code.timelineName = TimeLine_GetName;
-  code.eventName = Event_GetName;
-  code.shaderCompile = ShaderCompile;
+  code.eventNames = EventNames;
   code.instanceVariables = InstanceVariables;
   code.reported = ErrorReported;
   Code_SetHooks(code);
