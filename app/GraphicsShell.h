@@ -41,7 +41,7 @@ inline void GraphicsShell_CheckIntel(const char* description) {
   if (Core_State().launch.intelWorkaround ||
       (!Core_State().launch.vanillaGFX && lower.find("intel") != std::string::npos)) {
     DebugConsole.Output("Switching to manual clears\n");
-    GR_SetManualClear(true);
+    Graphics_SetManualClear(true);
   }
 }
 
@@ -81,7 +81,7 @@ inline bool GraphicsShell_CreateDevice(int32_t width, int32_t height, int32_t fl
   }
   DebugConsole.Output("Creating screen render target\n");
   DebugConsole.Output("Get Device Caps\n");
-  GR_SetDevice(device);
+  Graphics_SetDevice(device);
   GraphicsShell_CheckIntel(device->AdapterDescription());
   DebugConsole.Output("Graphics initialisation end...\n");
   return true;
@@ -118,7 +118,7 @@ inline void GraphicsShell_Install(platform::SdlWindow* window) {
     shell.clientSize = GraphicsShell_ClientSize;
     shell.displayDepth = GraphicsShell_DisplayDepth;
   }
-  GR_SetShell(shell);
+  Graphics_SetShell(shell);
   // The user's drags of the frame become the size of the next reset.
   platform::Window_SetSizeListener(window != nullptr ? Display_OnUserResize : nullptr);
 }

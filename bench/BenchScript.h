@@ -49,7 +49,7 @@ class TextProgram {
 
   bool ok() const { return m_ok; }
   void Run() {
-    SValue result = Value_Undefined();
+    SValue result = CodeValue_Undefined();
     Code_Execute(&m_self, &m_self, &m_code, &result);
     Value_Free(&result);
   }

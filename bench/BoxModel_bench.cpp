@@ -27,17 +27,17 @@ namespace {
 using test::RegistryHost;
 
 void Begin(platform::gfx::RecordingDevice* device) {
-  if (Function_Count() == 0) InitCVLFunctions();
-  GR_SetDevice(device);
-  GR_SetShell(GraphicsShell{});
+  if (CodeFunction_Count() == 0) InitCVLFunctions();
+  Graphics_SetDevice(device);
+  Graphics_SetShell(GraphicsShell{});
   GR_D3D_Init(640, 480, 0);
-  Draw_ResetState();
+  GraphicsDraw_ResetState();
 }
 
 void End() {
   Texture_FreeAll();
   GR_FreeResources();
-  GR_SetDevice(nullptr);
+  Graphics_SetDevice(nullptr);
 }
 
 // Each figure's own frame: colour and alpha read, every part's transform and shape.
@@ -48,8 +48,8 @@ void BM_BoxModelDraw(benchmark::State& state, boxmodel::Figure figure, bool dire
   RegistryHost host;
   boxmodel::Create(host, nullptr, boxmodel::Figures(figure).model);
   // No backgrounds are loaded here: every part is drawn with texture -1, so no texture lookup.
-  SValue none = Value_Undefined();
-  Value_SetReal(&none, -1);
+  SValue none = CodeValue_Undefined();
+  CodeValue_SetReal(&none, -1);
   SValue* shapes = &host.slots[game::islot::shapes];
   for (int32_t r = 0; r < shapes->arr->rowCount; ++r) Value_Assign(shapes, &none, r * ARRAY_ROW_STRIDE + 5);
   host.builtins[game::varref::x] = 100;
@@ -59,15 +59,15 @@ void BM_BoxModelDraw(benchmark::State& state, boxmodel::Figure figure, bool dire
   boxmodel::Draw(host, nullptr, nullptr, boxmodel::Figures(figure).draw);
   host.recording = false;
   const auto calls = host.recorded;
-  SValue result = Value_Undefined();
+  SValue result = CodeValue_Undefined();
   for (auto _ : state) {
     GR_D3D_StartFrame();
     D3D_SetMode3D(true);
     for (int f = 0; f < figures; ++f) {
       if (direct) {
         for (const auto& c : calls) {
-          Function_GetEntry(c.id).function(&result, nullptr, nullptr, static_cast<int32_t>(c.args.size()),
-                                           const_cast<SValue*>(c.args.data()));
+          CodeFunction_GetEntry(c.id).function(&result, nullptr, nullptr, static_cast<int32_t>(c.args.size()),
+                                               const_cast<SValue*>(c.args.data()));
         }
       } else {
         boxmodel::Draw(host, nullptr, nullptr, boxmodel::Figures(figure).draw);

@@ -52,8 +52,8 @@ BENCHMARK(BM_Bytes_SHA1);
 template <bool kFast>
 void BM_Buffer_WriteU8(benchmark::State& state) {
   constexpr int32_t kCount = 10'000'000;
-  SValue v = Value_Undefined();
-  Value_SetReal(&v, 200);
+  SValue v = CodeValue_Undefined();
+  CodeValue_SetReal(&v, 200);
   for (auto _ : state) {
     IBuffer* b = kFast ? static_cast<IBuffer*>(new Buffer_Fast(kCount, 1)) : new IBuffer(kCount, eBuffer_Fixed, 1);
     for (int32_t i = 0; i < kCount; ++i) b->Write(eBuffer_U8, &v);

@@ -38,19 +38,19 @@ void BM_CharacterDraw(benchmark::State& state, std::vector<Character> cast, bool
     if (glDevice == nullptr) return;
   }
   platform::gfx::IDevice* device = gl ? glDevice.get() : &recording;
-  if (Function_Count() == 0) InitCVLFunctions();
-  GR_SetDevice(device);
-  GR_SetShell(GraphicsShell{});
+  if (CodeFunction_Count() == 0) InitCVLFunctions();
+  Graphics_SetDevice(device);
+  Graphics_SetShell(GraphicsShell{});
   GR_D3D_Init(640, 480, 0);
-  Draw_ResetState();
+  GraphicsDraw_ResetState();
   std::vector<test::RegistryHost> hosts(cast.size());
   int parts = 0;
   for (size_t i = 0; i < cast.size(); ++i) {
     boxmodel::Create(hosts[i], nullptr, characters::Characters(cast[i]).model);
-    SValue none = Value_Undefined();
-    Value_SetReal(&none, -1);
+    SValue none = CodeValue_Undefined();
+    CodeValue_SetReal(&none, -1);
     SValue* shapes = &hosts[i].slots[game::islot::shapes];
-    for (int32_t r = 0; r < shapes->arr->rowCount; ++r) Value_Assign(shapes, &none, Value_PackIndex(r, 5));
+    for (int32_t r = 0; r < shapes->arr->rowCount; ++r) Value_Assign(shapes, &none, CodeValue_PackIndex(r, 5));
     // In a row across the view.
     hosts[i].builtins[game::varref::x] = 100 + 16 * static_cast<double>(i);
     hosts[i].builtins[game::varref::y] = 50;
@@ -73,7 +73,7 @@ void BM_CharacterDraw(benchmark::State& state, std::vector<Character> cast, bool
   state.counters["parts"] = parts;
   Texture_FreeAll();
   GR_FreeResources();
-  GR_SetDevice(nullptr);
+  Graphics_SetDevice(nullptr);
 }
 
 }  // namespace

@@ -9,9 +9,9 @@ namespace {
 
 // What compiled code pays for "x += y" when both are dynamically typed reals, and for a string join.
 void BM_Value_AddReals(benchmark::State& state) {
-  SValue x = Value_Undefined(), y = Value_Undefined();
-  Value_SetReal(&x, 1);
-  Value_SetReal(&y, 0.5);
+  SValue x = CodeValue_Undefined(), y = CodeValue_Undefined();
+  CodeValue_SetReal(&x, 1);
+  CodeValue_SetReal(&y, 0.5);
   for (auto _ : state) {
     Value_Add(&x, &x, &y);
     benchmark::DoNotOptimize(x.val);
@@ -20,11 +20,11 @@ void BM_Value_AddReals(benchmark::State& state) {
 BENCHMARK(BM_Value_AddReals);
 
 void BM_Value_AddStrings(benchmark::State& state) {
-  SValue a = Value_Undefined(), b = Value_Undefined();
-  Value_SetString(&a, "player_name");
-  Value_SetString(&b, ": score");
+  SValue a = CodeValue_Undefined(), b = CodeValue_Undefined();
+  CodeValue_SetString(&a, "player_name");
+  CodeValue_SetString(&b, ": score");
   for (auto _ : state) {
-    SValue r = Value_Undefined();
+    SValue r = CodeValue_Undefined();
     Value_Add(&r, &a, &b);
     benchmark::DoNotOptimize(r.str);
     Value_Free(&r);
@@ -43,7 +43,7 @@ void BM_Code_ExecuteNative(benchmark::State& state) {
   Code_SetCompiledTable(kEntry, 1);
   CCode* code = Code_GetByIndex(Code_Add(0, false));
   CInstance self;
-  SValue result = Value_Undefined();
+  SValue result = CodeValue_Undefined();
   for (auto _ : state) benchmark::DoNotOptimize(Code_Execute(&self, &self, code, &result));
   benchmark::DoNotOptimize(g_counter);
   Code_Finalize();

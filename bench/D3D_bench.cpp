@@ -35,10 +35,10 @@ void Block(int i, int32_t texture) {
 
 void RunFrames(benchmark::State& state, gfx::IDevice* device, Work work, bool readBack,
                platform::gfx::RecordingDevice* recording) {
-  GR_SetDevice(device);
-  GR_SetShell(GraphicsShell{});
+  Graphics_SetDevice(device);
+  Graphics_SetShell(GraphicsShell{});
   GR_D3D_Init(640, 480, 0);
-  Draw_ResetState();
+  GraphicsDraw_ResetState();
   uint32_t texels[16 * 16];
   for (int i = 0; i < 16 * 16; ++i) texels[i] = ((i / 4 + i / 64) % 2) != 0 ? 0xFFFFFFFFu : 0xFF3070B0u;
   const int32_t texture = Texture_CreateFromPixels(16, 16, texels, sizeof texels);
@@ -80,8 +80,8 @@ void RunFrames(benchmark::State& state, gfx::IDevice* device, Work work, bool re
     if (recording != nullptr) recording->ClearLog();
   }
   state.SetItemsProcessed(state.iterations() * kBlocks);
-  Model3D_FreeAll();
-  Draw_ResetState();
+  GraphicsModel3D_FreeAll();
+  GraphicsDraw_ResetState();
   Texture_FreeAll();
   GR_FreeResources();
 }

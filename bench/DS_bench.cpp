@@ -26,13 +26,13 @@ void BM_DsMapAddFind(benchmark::State& state) {
   const std::vector<std::string> keys = Keys(state.range(0));
   for (auto _ : state) {
     CDS_Map map;
-    SValue v = Value_Undefined();
-    Value_SetReal(&v, 1);
+    SValue v = CodeValue_Undefined();
+    CodeValue_SetReal(&v, 1);
     for (const std::string& k : keys) map.AddPair(k.c_str(), 1, nullptr);
     double sum = 0;
-    SValue key = Value_Undefined();
+    SValue key = CodeValue_Undefined();
     for (const std::string& k : keys) {
-      Value_SetString(&key, k.c_str());
+      CodeValue_SetString(&key, k.c_str());
       sum += map.Find(&key)->value.val;
     }
     Value_Free(&key);
@@ -60,12 +60,12 @@ BENCHMARK(BM_StdUnorderedMapAddFind)->Arg(10000)->Arg(100000)->Unit(benchmark::k
 // 100k reals and texts (alternating) written to the text form and read back.
 void BM_DsListFormWriteRead(benchmark::State& state) {
   CDS_List list;
-  SValue v = Value_Undefined();
+  SValue v = CodeValue_Undefined();
   for (int64_t i = 0; i < state.range(0); ++i) {
     if (i % 2 == 0) {
-      Value_SetReal(&v, static_cast<double>(i) * 0.5);
+      CodeValue_SetReal(&v, static_cast<double>(i) * 0.5);
     } else {
-      Value_SetString(&v, "item");
+      CodeValue_SetString(&v, "item");
     }
     list.Add(&v);
   }
@@ -87,9 +87,9 @@ void BM_DsListSort(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     CDS_List list;
-    SValue v = Value_Undefined();
+    SValue v = CodeValue_Undefined();
     for (double r : reals) {
-      Value_SetReal(&v, r);
+      CodeValue_SetReal(&v, r);
       list.Add(&v);
     }
     state.ResumeTiming();
@@ -106,7 +106,7 @@ void BM_DsMapFindNextWalk(benchmark::State& state) {
   for (const std::string& k : keys) map.AddPair(k.c_str(), 1, nullptr);
   for (auto _ : state) {
     int64_t steps = 0;
-    SValue key = Value_Undefined();
+    SValue key = CodeValue_Undefined();
     for (SDsMapEntry* e = map.FindFirst(); e != nullptr; e = map.FindNext(&key)) {
       Value_Copy(&key, &e->key);
       ++steps;

@@ -16,12 +16,12 @@
 namespace {
 
 void RunFrames(benchmark::State& state, gfx::IDevice* device, platform::gfx::RecordingDevice* recording) {
-  GR_SetDevice(device);
-  GR_SetShell(GraphicsShell{});
+  Graphics_SetDevice(device);
+  Graphics_SetShell(GraphicsShell{});
   GR_D3D_Init(640, 480, 0);
   SOverlayHooks hooks;
   hooks.createFont = [] { return GR_CreateEmbeddedTexture(kEmbeddedGlyphSheet); };
-  hooks.glyphRect = GR_EmbeddedGlyphRect;
+  hooks.glyphRect = Graphics_EmbeddedGlyphRect;
   DebugOverlay_SetHooks(hooks);
   DebugOverlay_Init();
   CDialogBox box(DIALOG_LOGIN, "Made with Corvalen", "Log in to the game service", "player_one", "");

@@ -54,10 +54,10 @@ void DrawItems(Work work, TexturePageEntry* entry) {
 
 void RunFrames(benchmark::State& state, gfx::IDevice* device, Work work, bool readBack,
                platform::gfx::RecordingDevice* recording) {
-  GR_SetDevice(device);
-  GR_SetShell(GraphicsShell{});
+  Graphics_SetDevice(device);
+  Graphics_SetShell(GraphicsShell{});
   GR_D3D_Init(640, 480, 0);
-  Draw_ResetState();
+  GraphicsDraw_ResetState();
   Draw_SetColour(0x80C0FF);
   uint32_t texels[16 * 16];
   for (uint32_t& t : texels) t = 0xFFFFFFFFu;
@@ -72,7 +72,7 @@ void RunFrames(benchmark::State& state, gfx::IDevice* device, Work work, bool re
     if (recording != nullptr) recording->ClearLog();
   }
   state.SetItemsProcessed(state.iterations() * kItemsPerFrame);
-  Draw_ResetState();
+  GraphicsDraw_ResetState();
   Texture_FreeAll();
   GR_FreeResources();
 }

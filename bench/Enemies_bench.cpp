@@ -34,18 +34,18 @@ using enemies::Enemy;
 
 void BM_EnemyDraw(benchmark::State& state, Enemy enemy) {
   platform::gfx::RecordingDevice device;
-  if (Function_Count() == 0) InitCVLFunctions();
-  GR_SetDevice(&device);
-  GR_SetShell(GraphicsShell{});
+  if (CodeFunction_Count() == 0) InitCVLFunctions();
+  Graphics_SetDevice(&device);
+  Graphics_SetShell(GraphicsShell{});
   GR_D3D_Init(640, 480, 0);
-  Draw_ResetState();
+  GraphicsDraw_ResetState();
   test::RegistryHost host;
   boxmodel::Create(host, nullptr, enemies::Kit(enemy).model);
-  SValue none = Value_Undefined();
-  Value_SetReal(&none, -1);
+  SValue none = CodeValue_Undefined();
+  CodeValue_SetReal(&none, -1);
   SValue* shapes = &host.slots[game::islot::shapes];
   for (int32_t r = 0; r < shapes->arr->rowCount; ++r) Value_Assign(shapes, &none, r * ARRAY_ROW_STRIDE + 5);
-  Value_SetReal(&host.slots[game::islot::moddir], 30);
+  CodeValue_SetReal(&host.slots[game::islot::moddir], 30);
   host.builtins[game::varref::x] = 100;
   host.builtins[game::varref::y] = 50;
   host.builtins[game::varref::direction] = 30;
@@ -59,13 +59,13 @@ void BM_EnemyDraw(benchmark::State& state, Enemy enemy) {
   state.counters["parts"] = static_cast<double>(enemies::Kit(enemy).model.rows.size() - 1);
   Texture_FreeAll();
   GR_FreeResources();
-  GR_SetDevice(nullptr);
+  Graphics_SetDevice(nullptr);
 }
 
 int32_t g_face = -1, g_skin = -1;
 // Background 80 is the face; every other background the skin.
 void TwoTextures(SValue* result, CInstance*, CInstance*, int32_t, SValue* args) {
-  Value_SetReal(result, args[0].val == game::bg::Nightmare_Face ? g_face : g_skin);
+  CodeValue_SetReal(result, args[0].val == game::bg::Nightmare_Face ? g_face : g_skin);
 }
 
 struct Placed {
@@ -93,11 +93,11 @@ void ForestFrames(benchmark::State& state, gfx::IDevice* device, platform::gfx::
     state.SkipWithError("the forest's placements were not found");
     return;
   }
-  if (Function_Count() == 0) InitCVLFunctions();
-  GR_SetDevice(device);
-  GR_SetShell(GraphicsShell{});
+  if (CodeFunction_Count() == 0) InitCVLFunctions();
+  Graphics_SetDevice(device);
+  Graphics_SetShell(GraphicsShell{});
   GR_D3D_Init(640, 480, 0);
-  Draw_ResetState();
+  GraphicsDraw_ResetState();
   const uint32_t face[4] = {0xFF2020C0u, 0xFF2020C0u, 0xFF2020C0u, 0xFF2020C0u};
   const uint32_t skin[4] = {0xFF303030u, 0xFF303030u, 0xFF303030u, 0xFF303030u};
   g_face = Texture_CreateFromPixels(2, 2, face, sizeof face);
@@ -110,8 +110,8 @@ void ForestFrames(benchmark::State& state, gfx::IDevice* device, platform::gfx::
     host->builtins[game::varref::x] = p.x;
     host->builtins[game::varref::y] = p.y;
     host->builtins[game::varref::direction] = 90;
-    Value_SetReal(&host->slots[game::islot::z], 0);
-    Value_SetReal(&host->slots[game::islot::playanim], 1);  // the timeline runs: every step moves it
+    CodeValue_SetReal(&host->slots[game::islot::z], 0);
+    CodeValue_SetReal(&host->slots[game::islot::playanim], 1);  // the timeline runs: every step moves it
     hosts.push_back(std::move(host));
   }
   // Only the timeline: the behaviours need the running game's instances.
@@ -142,10 +142,10 @@ void ForestFrames(benchmark::State& state, gfx::IDevice* device, platform::gfx::
   state.counters["enemies"] = static_cast<double>(placed.size());
   hosts.clear();
   Function_Finalize();
-  Draw_ResetState();
+  GraphicsDraw_ResetState();
   Texture_FreeAll();
   GR_FreeResources();
-  GR_SetDevice(nullptr);
+  Graphics_SetDevice(nullptr);
 }
 
 void BM_EnemiesForestFrame_Gl(benchmark::State& state) {

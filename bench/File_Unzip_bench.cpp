@@ -63,7 +63,7 @@ const Archive& TheArchive() {
 
 void BM_Unzip1000Files(benchmark::State& state) {
   const Archive& archive = TheArchive();
-  Console_SetStdoutSink([](const char*, size_t, void*) {}, nullptr);
+  CoreConsole_SetStdoutSink([](const char*, size_t, void*) {}, nullptr);
   File_SetSaveArea(archive.root.c_str());
   const std::string folder = archive.root + "/out/";
   for (auto _ : state) {

@@ -58,11 +58,11 @@ void DrawThenMeasure(CInstance* self, CInstance* other) {
     SValue* args[4];
     const double values[4] = {player->x + 3, player->y, -1, 29};
     for (int i = 0; i < 4; ++i) {
-      a[i] = Value_Undefined();
-      Value_SetReal(&a[i], values[i]);
+      a[i] = CodeValue_Undefined();
+      CodeValue_SetReal(&a[i], values[i]);
       args[i] = &a[i];
     }
-    SValue result = Value_Undefined();
+    SValue result = CodeValue_Undefined();
     for (auto _ : *g_state) {
       cvl_Script_collidecheck(player, player, &result, 4, args);
       benchmark::DoNotOptimize(result.val);
@@ -95,8 +95,8 @@ void BM_Game_CollideCheckBusiestRoom(benchmark::State& state) {
   if (Runner_Main(1, argv.data()) != 0 || !g_measured) state.SkipWithError("the game did not reach the room");
   state.counters["room"] = g_busiest;
   state.counters["walls"] = g_wallsMeasured;
-  Options_ResetFlags();
-  Options_SetGameFile(nullptr);
+  CoreOptions_ResetFlags();
+  CoreOptions_SetGameFile(nullptr);
   Core_State().newRoom = ROOM_CODE_NONE;
   Code_GameSetProvider(nullptr);
 }

@@ -95,7 +95,7 @@ void BM_GameData_LoadFromMemory(benchmark::State& state) {
   BenchGame game;
   MakeGame(&game);
   g_game = &game;
-  Console_SetStdoutSink([](const char*, size_t, void*) {}, nullptr);
+  CoreConsole_SetStdoutSink([](const char*, size_t, void*) {}, nullptr);
   const CompiledGameFillFn previous = Code_GameSetProvider(Fill);
   bool ok = true;
   for (auto _ : state) {
@@ -112,7 +112,7 @@ void BM_GameData_LoadFromMemory(benchmark::State& state) {
   state.counters["file_bytes"] = static_cast<double>(game.file.size());
   state.counters["code_entries"] = kCodeCount;
   Code_GameSetProvider(previous);
-  Console_SetStdoutSink(nullptr, nullptr);
+  CoreConsole_SetStdoutSink(nullptr, nullptr);
   g_game = nullptr;
 }
 BENCHMARK(BM_GameData_LoadFromMemory)->Unit(benchmark::kMillisecond);

@@ -61,12 +61,12 @@ FrameRun g_run;
 // The shell's present with the room change asked for once, and the frame timed once in the room.
 bool TimedPresent() {
   FrameRun& r = g_run;
-  gfx::IDevice* device = GR_Device();
+  gfx::IDevice* device = Graphics_GetDevice();
   if (Room_CurrentIndex() != game::rm::Evil_Brightmere) {
     if (!r.sent) {
       Display_SetWindowSize(640, 480);
-      Value_SetReal(&Code_GameGlobals()[game::gslot::spawnx], 2400);
-      Value_SetReal(&Code_GameGlobals()[game::gslot::spawny], 160);
+      CodeValue_SetReal(&Code_GameGlobals()[game::gslot::spawnx], 2400);
+      CodeValue_SetReal(&Code_GameGlobals()[game::gslot::spawny], 160);
       Command_RoomGoto(game::rm::Evil_Brightmere);
       r.sent = true;
     }
@@ -78,8 +78,8 @@ bool TimedPresent() {
     std::vector<CInstance*> players(1);
     if (Code_GameTargets(game::obj::obj_player, nullptr, nullptr, players.data(), 1) > 0) {
       SValue* slots = Code_GameSlots(players[0]);
-      Value_SetReal(&slots[game::islot::mouse], 0);
-      Value_SetReal(&slots[game::islot::ztilt], 0);
+      CodeValue_SetReal(&slots[game::islot::mouse], 0);
+      CodeValue_SetReal(&slots[game::islot::ztilt], 0);
       players[0]->SetDirection(270);
     }
   }
@@ -119,7 +119,7 @@ void BM_Game_FrameBusiestRoomGl(benchmark::State& state) {
   shell.present = TimedPresent;
   shell.clientSize = app::GraphicsShell_ClientSize;
   shell.displayDepth = app::GraphicsShell_DisplayDepth;
-  GR_SetShell(shell);
+  Graphics_SetShell(shell);
   g_run = FrameRun{};
   g_run.state = &state;
   g_run.readBack = state.range(0) != 0;
@@ -130,8 +130,8 @@ void BM_Game_FrameBusiestRoomGl(benchmark::State& state) {
   app::GraphicsShell_Install(nullptr);
   platform::Window_Set(previous);
   Code_GameSetProvider(nullptr);
-  Options_ResetFlags();
-  Options_SetGameFile(nullptr);
+  CoreOptions_ResetFlags();
+  CoreOptions_SetGameFile(nullptr);
   Core_State().newRoom = ROOM_CODE_NONE;
   if (code != 0 || !g_run.timing) {
     state.SkipWithError("the game did not reach the room on a GL device");

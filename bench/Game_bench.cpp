@@ -44,8 +44,8 @@ void BM_Game_MemoryToFirstFrame(benchmark::State& state) {
       state.SkipWithError("the game did not run");
       break;
     }
-    Options_ResetFlags();
-    Options_SetGameFile(nullptr);
+    CoreOptions_ResetFlags();
+    CoreOptions_SetGameFile(nullptr);
     Core_State().newRoom = ROOM_CODE_NONE;
   }
   Code_GameSetProvider(nullptr);

@@ -24,8 +24,8 @@ constexpr int kQuadsPerFrame = 1000;
 
 void RunFrames(benchmark::State& state, gfx::IDevice* device, bool readBack,
                platform::gfx::RecordingDevice* recording) {
-  GR_SetDevice(device);
-  GR_SetShell(GraphicsShell{});
+  Graphics_SetDevice(device);
+  Graphics_SetShell(GraphicsShell{});
   GR_D3D_Init(640, 480, 0);
   const uint32_t texels[4] = {0xFFFFFFFFu, 0xFF808080u, 0xFF808080u, 0xFFFFFFFFu};
   DeviceTexture* texture = Texture_GetDeviceTexture(Texture_CreateFromPixels(2, 2, texels, sizeof texels));
@@ -105,8 +105,8 @@ std::vector<uint8_t> SpriteRoomGame() {
 
 void RunRoomFrames(benchmark::State& state, gfx::IDevice* device, bool readBack,
                    platform::gfx::RecordingDevice* recording) {
-  GR_SetDevice(device);
-  GR_SetShell(GraphicsShell{});
+  Graphics_SetDevice(device);
+  Graphics_SetShell(GraphicsShell{});
   GR_D3D_Init(640, 480, 0);
   const std::vector<uint8_t> file = SpriteRoomGame();
   GameData_Adopt(file.data(), file.size());

@@ -33,16 +33,16 @@ namespace {
 
 void BM_GuideDraw(benchmark::State& state) {
   platform::gfx::RecordingDevice device;
-  if (Function_Count() == 0) InitCVLFunctions();
-  GR_SetDevice(&device);
-  GR_SetShell(GraphicsShell{});
+  if (CodeFunction_Count() == 0) InitCVLFunctions();
+  Graphics_SetDevice(&device);
+  Graphics_SetShell(GraphicsShell{});
   GR_D3D_Init(640, 480, 0);
-  Draw_ResetState();
+  GraphicsDraw_ResetState();
   test::RegistryHost host;
   boxmodel::Create(host, nullptr, guides::QuillamineModel({}));
   // No backgrounds are loaded here: every part is drawn with texture -1.
-  SValue none = Value_Undefined();
-  Value_SetReal(&none, -1);
+  SValue none = CodeValue_Undefined();
+  CodeValue_SetReal(&none, -1);
   SValue* shapes = &host.slots[game::islot::shapes];
   for (int32_t r = 0; r < shapes->arr->rowCount; ++r) Value_Assign(shapes, &none, r * ARRAY_ROW_STRIDE + 5);
   host.builtins[game::varref::x] = 1152;
@@ -58,7 +58,7 @@ void BM_GuideDraw(benchmark::State& state) {
   state.counters["parts"] = 26;
   Texture_FreeAll();
   GR_FreeResources();
-  GR_SetDevice(nullptr);
+  Graphics_SetDevice(nullptr);
 }
 
 void BM_WhiteFadeFrame(benchmark::State& state) {
@@ -68,10 +68,10 @@ void BM_WhiteFadeFrame(benchmark::State& state) {
   platform::gfx::GlHiddenWindow window;
   std::unique_ptr<gfx::IDevice> device = Bench_OpenGlDevice(state, &window);
   if (device == nullptr) return;
-  GR_SetDevice(device.get());
-  GR_SetShell(GraphicsShell{});
+  Graphics_SetDevice(device.get());
+  Graphics_SetShell(GraphicsShell{});
   GR_D3D_Init(640, 480, 0);
-  Draw_ResetState();
+  GraphicsDraw_ResetState();
   // The general case: a picture whose texels differ takes the program that steps per pixel.
   std::vector<uint32_t> white(480 * 272, 0xFFFFFFFFu);
   for (size_t i = 0; pattern && i < white.size(); ++i)
@@ -94,10 +94,10 @@ void BM_WhiteFadeFrame(benchmark::State& state) {
     GR_D3D_EndFrame(false);
     Bench_WaitForFrame(device.get());
   }
-  Draw_ResetState();
+  GraphicsDraw_ResetState();
   Texture_FreeAll();
   GR_FreeResources();
-  GR_SetDevice(nullptr);
+  Graphics_SetDevice(nullptr);
 }
 
 }  // namespace

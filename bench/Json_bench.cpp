@@ -26,7 +26,7 @@ std::string JsonText() {
 void BM_JsonDecode1MiB(benchmark::State& state) {
   const std::string text = JsonText();
   for (auto _ : state) {
-    benchmark::DoNotOptimize(Json_Decode(text.c_str()));
+    benchmark::DoNotOptimize(DsJson_Decode(text.c_str()));
     state.PauseTiming();
     DS_ResetState();
     state.ResumeTiming();
@@ -37,10 +37,10 @@ BENCHMARK(BM_JsonDecode1MiB)->Unit(benchmark::kMillisecond);
 
 void BM_JsonEncode1MiB(benchmark::State& state) {
   const std::string text = JsonText();
-  const int32_t map = Json_Decode(text.c_str());
+  const int32_t map = DsJson_Decode(text.c_str());
   size_t bytes = 0;
   for (auto _ : state) {
-    char* out = Json_EncodeMapText(map);
+    char* out = DsJson_EncodeMapText(map);
     bytes = std::strlen(out);
     MEM_FREE(out);
   }

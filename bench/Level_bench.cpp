@@ -65,16 +65,16 @@ void DrawTownPieces() {
     for (CInstance* i : Instances(object)) pieces.emplace_back(i, draw);
   }
   platform::gfx::RecordingDevice device;
-  gfx::IDevice* before = GR_Device();
+  gfx::IDevice* before = Graphics_GetDevice();
   GR_Batch_Flush();
-  GR_SetDevice(&device);
+  Graphics_SetDevice(&device);
   for (auto _ : *g_levelState) {
     for (const auto& [piece, draw] : pieces) draw(piece, piece);
     GR_Batch_Flush();
     device.ClearLog();
   }
   GR_VertexPool_FreeAll();
-  GR_SetDevice(before);
+  Graphics_SetDevice(before);
   g_levelPieces = static_cast<int32_t>(pieces.size());
 }
 
@@ -119,8 +119,8 @@ void RunInRoom(benchmark::State& state, int32_t room, Measure measure) {
   std::vector<char*> argv = {prog.data()};
   if (Runner_Main(1, argv.data()) != 0 || !g_levelMeasured) state.SkipWithError("the game did not reach the room");
   state.counters["pieces"] = g_levelPieces;
-  Options_ResetFlags();
-  Options_SetGameFile(nullptr);
+  CoreOptions_ResetFlags();
+  CoreOptions_SetGameFile(nullptr);
   Core_State().newRoom = ROOM_CODE_NONE;
   Code_GameSetProvider(nullptr);
 }

@@ -34,13 +34,13 @@ static void BM_Math_PointDirectionThroughRegistry(benchmark::State& state) {
     state.SkipWithError("point_direction is not registered");
     return;
   }
-  SValue x1 = Value_Undefined(), y1 = Value_Undefined(), x2 = Value_Undefined(), y2 = Value_Undefined();
-  Value_SetReal(&x1, 12.5);
-  Value_SetReal(&y1, -3.0);
-  Value_SetReal(&x2, 140.25);
-  Value_SetReal(&y2, 77.0);
+  SValue x1 = CodeValue_Undefined(), y1 = CodeValue_Undefined(), x2 = CodeValue_Undefined(), y2 = CodeValue_Undefined();
+  CodeValue_SetReal(&x1, 12.5);
+  CodeValue_SetReal(&y1, -3.0);
+  CodeValue_SetReal(&x2, 140.25);
+  CodeValue_SetReal(&y2, 77.0);
   SValue* args[] = {&x1, &y1, &x2, &y2};
-  SValue result = Value_Undefined();
+  SValue result = CodeValue_Undefined();
   for (auto _ : state) {
     benchmark::DoNotOptimize(VM_CallBuiltin(nullptr, nullptr, &result, 4, index, args));
   }

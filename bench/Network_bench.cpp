@@ -210,9 +210,9 @@ void BM_Async_PollWithEightTransfers(benchmark::State& state) {
   listen(listener, 16);
   getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size);
   const std::string url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";
-  for (int i = 0; i < 8; ++i) Http_Get(url.c_str());
+  for (int i = 0; i < 8; ++i) RunHttp_Get(url.c_str());
   for (auto _ : state) Async_ProcessAll();
-  Async_FreeAll();
+  RunAsync_FreeAll();
   close(listener);
 }
 BENCHMARK(BM_Async_PollWithEightTransfers)->Unit(benchmark::kMicrosecond);
@@ -223,8 +223,8 @@ void BM_Http_EightParallelDownloads(benchmark::State& state) {
   test::PeerProcess server({test::kPeerDir + "http_replies.py"});
   const std::string url = "http://127.0.0.1:" + server.First() + "/mib";
   for (auto _ : state) {
-    for (int i = 0; i < 8; ++i) Http_Get(url.c_str());
-    while (Async_PendingHead() != nullptr) {
+    for (int i = 0; i < 8; ++i) RunHttp_Get(url.c_str());
+    while (RunAsync_PendingHead() != nullptr) {
       Async_ProcessAll();
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -251,8 +251,8 @@ void BM_Http_EightEndlessReplies(benchmark::State& state) {
   test::PeerProcess server({test::kPeerDir + "http_replies.py"});
   const std::string url = "http://127.0.0.1:" + server.First() + "/endless";
   for (auto _ : state) {
-    for (int i = 0; i < 8; ++i) Http_Get(url.c_str());
-    while (Async_PendingHead() != nullptr) {
+    for (int i = 0; i < 8; ++i) RunHttp_Get(url.c_str());
+    while (RunAsync_PendingHead() != nullptr) {
       Async_ProcessAll();
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -269,7 +269,7 @@ void BM_ImageRequest_StepThatFillsALargeSprite(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     const int32_t index = Run_ImageRequestAddSprite(url.c_str(), {});
-    const auto* request = static_cast<HTTP_REQ_CONTEXT_FULL*>(Async_PendingHead());
+    const auto* request = static_cast<HTTP_REQ_CONTEXT_FULL*>(RunAsync_PendingHead());
     while (!request->transfer->done.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     state.ResumeTiming();
     Async_ProcessAll();
@@ -290,7 +290,7 @@ void BM_External_CallCos(benchmark::State& state) {
   bool kinds[kDllMaxArgs] = {};
   const int32_t id = DLL_Define("libm.so.6", "cos", 0, 1, kinds, false);
   SValue arg{};
-  Value_SetReal(&arg, 0.5);
+  CodeValue_SetReal(&arg, 0.5);
   SValue result{};
   for (auto _ : state) {
     DLL_Call(id, 1, &arg, &result);

@@ -45,10 +45,10 @@ int32_t SteadySystem() {
 
 void RunFrames(benchmark::State& state, platform::gfx::IDevice* device, bool readBack,
                platform::gfx::RecordingDevice* recording) {
-  GR_SetDevice(device);
-  GR_SetShell(GraphicsShell{});
+  Graphics_SetDevice(device);
+  Graphics_SetShell(GraphicsShell{});
   GR_D3D_Init(640, 480, 0);
-  Draw_ResetState();
+  GraphicsDraw_ResetState();
   Particle_ResetState();
   Particle_InitShapeTextures();
   Random_SetSeed(1);
@@ -74,7 +74,7 @@ void RunFrames(benchmark::State& state, platform::gfx::IDevice* device, bool rea
   state.counters["live"] = Particles_Count(system);
   state.SetItemsProcessed(state.iterations() * Particles_Count(system));
   Particle_ResetState();
-  Draw_ResetState();
+  GraphicsDraw_ResetState();
   Texture_FreeAll();
   GR_FreeResources();
 }

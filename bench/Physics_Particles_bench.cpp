@@ -58,10 +58,10 @@ void BM_ParticleStepAndDrawGl(benchmark::State& state) {
   platform::gfx::GlHiddenWindow window;
   std::unique_ptr<platform::gfx::IDevice> device = Bench_OpenGlDevice(state, &window);
   if (device == nullptr) return;
-  GR_SetDevice(device.get());
-  GR_SetShell(GraphicsShell{});
+  Graphics_SetDevice(device.get());
+  Graphics_SetShell(GraphicsShell{});
   GR_D3D_Init(640, 480, 0);
-  Draw_ResetState();
+  GraphicsDraw_ResetState();
   auto* sprite = new CSprite();
   sprite->LoadStrip(CBitmap32::CreateFilled(8, 8, 0xFFFFFFFFu), 1, false, false, false, true, 4, 4, true);
   const int32_t index = Sprite_Add(sprite, "spr_particle");
@@ -77,7 +77,7 @@ void BM_ParticleStepAndDrawGl(benchmark::State& state) {
   }
   state.counters["particles"] = pile.particles.Count();
   Sprite_FreeAll();
-  Draw_ResetState();
+  GraphicsDraw_ResetState();
   Texture_FreeAll();
   GR_FreeResources();
 }

@@ -47,7 +47,7 @@ void BM_Profiler_ActivePushPop(benchmark::State& state) {
   }
   Profiler_Pop();
   Profiler_EndFrame();
-  state.counters["nodes"] = Profiler_GetTotals().nodeCount;
+  state.counters["nodes"] = CoreProfiler_GetTotals().nodeCount;
   Profiler_Shutdown();
 }
 BENCHMARK(BM_Profiler_ActivePushPop);

@@ -48,8 +48,8 @@ const Placed kTown[] = {
 std::unique_ptr<RegistryHost> Build(Prop prop, double x, double y) {
   auto host = std::make_unique<RegistryHost>();
   boxmodel::Create(*host, nullptr, props::Props(prop).model);
-  SValue none = Value_Undefined();
-  Value_SetReal(&none, -1);
+  SValue none = CodeValue_Undefined();
+  CodeValue_SetReal(&none, -1);
   SValue* shapes = &host->slots[game::islot::shapes];
   for (int32_t r = 0; r < shapes->arr->rowCount; ++r) Value_Assign(shapes, &none, r * ARRAY_ROW_STRIDE + 5);
   host->builtins[game::varref::x] = x;
@@ -59,17 +59,17 @@ std::unique_ptr<RegistryHost> Build(Prop prop, double x, double y) {
 }
 
 void Begin(gfx::IDevice* device) {
-  if (Function_Count() == 0) InitCVLFunctions();
-  GR_SetDevice(device);
-  GR_SetShell(GraphicsShell{});
+  if (CodeFunction_Count() == 0) InitCVLFunctions();
+  Graphics_SetDevice(device);
+  Graphics_SetShell(GraphicsShell{});
   GR_D3D_Init(640, 480, 0);
-  Draw_ResetState();
+  GraphicsDraw_ResetState();
 }
 
 void End() {
   Texture_FreeAll();
   GR_FreeResources();
-  GR_SetDevice(nullptr);
+  Graphics_SetDevice(nullptr);
 }
 
 // Each frame: cleared, the camera placed, all 18 props drawn (none with argument 0: the frame's own
@@ -114,13 +114,13 @@ void BM_Props_Recording(benchmark::State& state, Prop prop, bool direct) {
   boxmodel::Draw(*model, nullptr, nullptr, props::Props(prop).draw);
   model->recording = false;
   const auto calls = model->recorded;
-  SValue result = Value_Undefined();
+  SValue result = CodeValue_Undefined();
   int64_t n = 0;
   for (auto _ : state) {
     if (direct) {
       for (const auto& c : calls) {
-        Function_GetEntry(c.id).function(&result, nullptr, nullptr, static_cast<int32_t>(c.args.size()),
-                                         const_cast<SValue*>(c.args.data()));
+        CodeFunction_GetEntry(c.id).function(&result, nullptr, nullptr, static_cast<int32_t>(c.args.size()),
+                                             const_cast<SValue*>(c.args.data()));
         Value_Free(&result);
       }
     } else {

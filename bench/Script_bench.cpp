@@ -46,9 +46,9 @@ void BM_Script_Perform(benchmark::State& state) {
   Script_Prepare();
 
   const auto argc = static_cast<int32_t>(state.range(0));
-  std::vector<SValue> args(static_cast<size_t>(argc), Value_Undefined());
-  for (SValue& v : args) Value_SetReal(&v, 1.5);
-  SValue result = Value_Undefined();
+  std::vector<SValue> args(static_cast<size_t>(argc), CodeValue_Undefined());
+  for (SValue& v : args) CodeValue_SetReal(&v, 1.5);
+  SValue result = CodeValue_Undefined();
   for (auto _ : state) {
     Script_Perform(0, nullptr, nullptr, argc, &result, args.data());
     benchmark::DoNotOptimize(result.val);

@@ -33,8 +33,8 @@ BENCHMARK(BM_ShaderCompileVertex)->Unit(benchmark::kMillisecond);
 void BM_VertexSubmit(benchmark::State& state) {
   const bool frozen = state.range(0) != 0;
   platform::gfx::RecordingDevice device;
-  GR_SetDevice(&device);
-  GR_SetShell(GraphicsShell{});
+  Graphics_SetDevice(&device);
+  Graphics_SetShell(GraphicsShell{});
   GR_D3D_Init(640, 480, 0);
   GR_D3D_StartFrame();
   auto* format = new VertexFormat;
@@ -54,16 +54,16 @@ void BM_VertexSubmit(benchmark::State& state) {
   buffer->contents = format;
   if (frozen) VertexBuffer_Freeze(buffer);
   for (auto _ : state) {
-    VertexBuffer_Submit(buffer, pr_trianglelist, nullptr);
+    GraphicsVertexBuffer_Submit(buffer, pr_trianglelist, nullptr);
     device.ClearLog();
     GR_VertexPool_EndFrame();
   }
   state.SetItemsProcessed(state.iterations() * kVertices);
-  VertexBuffer_FreeAll();
+  GraphicsVertexBuffer_FreeAll();
   VertexFormat_FreeAll();
   GR_D3D_EndFrame(false);
   GR_FreeResources();
-  GR_SetDevice(nullptr);
+  Graphics_SetDevice(nullptr);
 }
 BENCHMARK(BM_VertexSubmit)->Arg(0)->Arg(1);
 

@@ -53,10 +53,10 @@ std::string ChainSkeleton(int bones, int keys) {
 
 void Skeleton_PoseAndDraw200x30(benchmark::State& state) {
   platform::gfx::RecordingDevice device(640, 480);
-  GR_SetDevice(&device);
-  GR_SetShell(GraphicsShell{});
+  Graphics_SetDevice(&device);
+  Graphics_SetShell(GraphicsShell{});
   GR_D3D_Init(640, 480, 0);
-  Draw_ResetState();
+  GraphicsDraw_ResetState();
   SSkelAtlas atlas;
   Skeleton_ParseAtlas(kAtlas, std::strlen(kAtlas), nullptr, &atlas, nullptr);
   const std::string text = ChainSkeleton(30, 4);

@@ -54,14 +54,14 @@ BENCHMARK(BM_Sprite_MaskOverlapNoHit)->Arg(0)->Arg(30)->Unit(benchmark::kMicrose
 
 void BM_Sprite_Draw10000Culled90(benchmark::State& state) {
   platform::gfx::RecordingDevice device(640, 480);
-  GR_SetDevice(&device);
-  GR_SetShell(GraphicsShell{});
+  Graphics_SetDevice(&device);
+  Graphics_SetShell(GraphicsShell{});
   GR_D3D_Init(640, 480, 0);
-  Draw_ResetState();
+  GraphicsDraw_ResetState();
   auto* sprite = new CSprite();
   sprite->LoadStrip(CBitmap32::CreateFilled(16, 16, 0xFFFFFF), 1, false, false, false, true, 8, 8, true);
   const int32_t index = Sprite_Add(sprite, "spr_bench");
-  GR_SetSpriteCullingOff(state.range(0) == 0);
+  Graphics_SetSpriteCullingOff(state.range(0) == 0);
   for (auto _ : state) {
     GR_D3D_StartFrame();
     GR_ComputeViewArea(0, 0, 640, 480, 0);
@@ -78,9 +78,9 @@ void BM_Sprite_Draw10000Culled90(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * 10000);
   state.SetLabel(state.range(0) != 0 ? "culling on" : "culling off");
-  GR_SetSpriteCullingOff(false);
+  Graphics_SetSpriteCullingOff(false);
   Sprite_FreeAll();
-  Draw_ResetState();
+  GraphicsDraw_ResetState();
   Texture_FreeAll();
   GR_FreeResources();
 }

@@ -74,8 +74,8 @@ void BM_Startup_GameFirstFrame(benchmark::State& state) {
       break;
     }
     state.counters["first_draw_ms"] = MillisecondsSince(start, g_firstDraw);
-    Options_ResetFlags();
-    Options_SetGameFile(nullptr);
+    CoreOptions_ResetFlags();
+    CoreOptions_SetGameFile(nullptr);
     Core_State().newRoom = ROOM_CODE_NONE;
   }
 }

@@ -41,7 +41,7 @@ void BM_LeaderboardEntriesText(benchmark::State& state) {
   for (int32_t i = 0; i < kLeaderboardMaxEntries; ++i) {
     rows.push_back({"player \"" + std::to_string(i) + "\"", 1000 - i, i + 1, {}});
   }
-  for (auto _ : state) benchmark::DoNotOptimize(Leaderboard_EntriesText(rows));
+  for (auto _ : state) benchmark::DoNotOptimize(SteamLeaderboard_EntriesText(rows));
 }
 BENCHMARK(BM_LeaderboardEntriesText);
 

@@ -52,7 +52,7 @@ void Measure(CInstance* player) {
       talk::Draw(box, chat);
       talk::Space(box, chat);
       // Round again before the end, so the box stays.
-      if (SlotOf(box, islot::part) >= lines - 1) Value_SetReal(&Code_GameSlots(box)[islot::part], 0);
+      if (SlotOf(box, islot::part) >= lines - 1) CodeValue_SetReal(&Code_GameSlots(box)[islot::part], 0);
     }
     return;
   }
@@ -107,15 +107,15 @@ void RunGame(benchmark::State& state, int32_t object, int32_t room, bool endToEn
   g_object = object, g_room = room, g_frames = 0, g_endToEnd = endToEnd, g_measured = false;
   Code_GameSetProvider(FillMeasuring);
   // The null device has no texture pages: every sprite draw says so on the console, unread here.
-  Console_SetStdoutSink([](const char*, size_t, void*) {}, nullptr);
+  CoreConsole_SetStdoutSink([](const char*, size_t, void*) {}, nullptr);
   std::string prog = "/tmp/corvalen-bench-data/corvalen", noaudio = "-noaudio";
   std::vector<char*> argv = {prog.data(), noaudio.data()};
   if (Runner_Main(static_cast<int>(argv.size()), argv.data()) != 0 || !g_measured) {
     state.SkipWithError("the game did not reach the room");
   }
-  Console_SetStdoutSink(nullptr, nullptr);
-  Options_ResetFlags();
-  Options_SetGameFile(nullptr);
+  CoreConsole_SetStdoutSink(nullptr, nullptr);
+  CoreOptions_ResetFlags();
+  CoreOptions_SetGameFile(nullptr);
   Core_State().newRoom = ROOM_CODE_NONE;
   Code_GameSetProvider(nullptr);
 }

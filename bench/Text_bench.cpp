@@ -66,15 +66,15 @@ struct Session {
   TRoutine drawSpriteExt = nullptr;
 
   bool Open(gfx::IDevice* device) {
-    GR_SetDevice(device);
-    GR_SetShell(GraphicsShell{});
+    Graphics_SetDevice(device);
+    Graphics_SetShell(GraphicsShell{});
     GR_D3D_Init(640, 480, 0);
     Function_Finalize();
-    Text_RegisterFunctions();
-    SpriteDraw_RegisterFunctions();
+    Function_RegisterText();
+    Function_RegisterSpriteDraw();
     int32_t id = -1;
-    if (Function_Find("draw_text", &id)) drawText = Function_GetEntry(id).function;
-    if (Function_Find("draw_sprite_ext", &id)) drawSpriteExt = Function_GetEntry(id).function;
+    if (Function_Find("draw_text", &id)) drawText = CodeFunction_GetEntry(id).function;
+    if (Function_Find("draw_sprite_ext", &id)) drawSpriteExt = CodeFunction_GetEntry(id).function;
     file = BenchGame();
     GameData_Adopt(file.data(), file.size());
     if (!Header_PreScan(GameData_Container(), GameData_Size()) || !LoadGameData()) return false;
@@ -91,8 +91,8 @@ struct Session {
 };
 
 SValue Real(double d) {
-  SValue v = Value_Undefined();
-  Value_SetReal(&v, d);
+  SValue v = CodeValue_Undefined();
+  CodeValue_SetReal(&v, d);
   return v;
 }
 
@@ -102,9 +102,9 @@ void TextFrames(benchmark::State& state, gfx::IDevice* device, platform::gfx::Re
     state.SkipWithError("the bench game did not load");
     return;
   }
-  SValue args[3] = {Real(0), Real(0), Value_Undefined()};
-  Value_SetString(&args[2], kLine);
-  SValue result = Value_Undefined();
+  SValue args[3] = {Real(0), Real(0), CodeValue_Undefined()};
+  CodeValue_SetString(&args[2], kLine);
+  SValue result = CodeValue_Undefined();
   for (auto _ : state) {
     GR_D3D_StartFrame();
     GR_D3D_Clear(0, 1.0f, 0, 7);
@@ -141,7 +141,7 @@ void SpriteFrames(benchmark::State& state, gfx::IDevice* device, platform::gfx::
   }
   // sprite, frame, x, y, xscale, yscale, angle, colour, alpha
   SValue args[9] = {Real(0), Real(0), Real(0), Real(0), Real(1), Real(1), Real(0), Real(0xFFFFFF), Real(1)};
-  SValue result = Value_Undefined();
+  SValue result = CodeValue_Undefined();
   for (auto _ : state) {
     GR_D3D_StartFrame();
     GR_D3D_Clear(0, 1.0f, 0, 7);

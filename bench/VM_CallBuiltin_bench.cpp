@@ -35,12 +35,12 @@ int32_t Register(const char* name, TRoutine function, int32_t argc) {
 // A compiled-code call of a built-in with three real arguments: the copies, the call, the releases.
 static void BM_VM_CallBuiltin_ThreeReals(benchmark::State& state) {
   const int32_t index = Register("sum3", F_Sum3, 3);
-  SValue a = Value_Undefined(), b = Value_Undefined(), c = Value_Undefined();
-  Value_SetReal(&a, 1.5);
-  Value_SetReal(&b, 2.0);
-  Value_SetReal(&c, -0.25);
+  SValue a = CodeValue_Undefined(), b = CodeValue_Undefined(), c = CodeValue_Undefined();
+  CodeValue_SetReal(&a, 1.5);
+  CodeValue_SetReal(&b, 2.0);
+  CodeValue_SetReal(&c, -0.25);
   SValue* args[] = {&a, &b, &c};
-  SValue result = Value_Undefined();
+  SValue result = CodeValue_Undefined();
   for (auto _ : state) {
     benchmark::DoNotOptimize(VM_CallBuiltin(nullptr, nullptr, &result, 3, index, args));
   }
@@ -51,10 +51,10 @@ BENCHMARK(BM_VM_CallBuiltin_ThreeReals);
 // One string argument: its copy is a memory-manager block made and freed on every call.
 static void BM_VM_CallBuiltin_OneString(benchmark::State& state) {
   const int32_t index = Register("length", F_Length, 1);
-  SValue text = Value_Undefined();
-  Value_SetString(&text, "a string argument of moderate length");
+  SValue text = CodeValue_Undefined();
+  CodeValue_SetString(&text, "a string argument of moderate length");
   SValue* args[] = {&text};
-  SValue result = Value_Undefined();
+  SValue result = CodeValue_Undefined();
   for (auto _ : state) {
     benchmark::DoNotOptimize(VM_CallBuiltin(nullptr, nullptr, &result, 1, index, args));
   }

@@ -22,7 +22,7 @@ namespace {
 
 // One script that calls itself `argument0` times, and a program that starts it.
 void BM_VM_RecursionDepth(benchmark::State& state) {
-  if (Variable_FindBuiltIn("argument0") < 0) Variable_RegisterArgumentVariables();
+  if (Variable_FindBuiltIn("argument0") < 0) Function_RegisterArgumentVariables();
   Core_State().launch.oldExec = false;
   Script_AddText("scr_down", "if (argument0 <= 0) return 0; return scr_down(argument0 - 1) + 1;");
   const std::string program = "return scr_down(" + std::to_string(state.range(0)) + ");";
@@ -35,7 +35,7 @@ void BM_VM_RecursionDepth(benchmark::State& state) {
   CInstance self;
   self.variables = new CVariableList();
   for (auto _ : state) {
-    SValue result = Value_Undefined();
+    SValue result = CodeValue_Undefined();
     Code_Execute(&self, &self, &code, &result);
     if (result.val != static_cast<double>(state.range(0))) state.SkipWithError("wrong depth");
     Value_Free(&result);

@@ -9,7 +9,7 @@
 // path of `a[i] = x` in a loop. Reports the allocations made while timing (expected 0).
 static void BM_Value_ElementForWrite_Owned(benchmark::State& state) {
   const int32_t length = static_cast<int32_t>(state.range(0));
-  SValue a = Value_Undefined();
+  SValue a = CodeValue_Undefined();
   Value_ElementForWrite(&a, length - 1);
   const int64_t blocks = MemoryManager_BlocksInUse();
   int32_t i = 0;
@@ -26,7 +26,7 @@ BENCHMARK(BM_Value_ElementForWrite_Owned)->Arg(1000);
 
 // Same, for a 2-D index (row 3 of 4): one division splits it.
 static void BM_Value_ElementForWrite_Owned2D(benchmark::State& state) {
-  SValue a = Value_Undefined();
+  SValue a = CodeValue_Undefined();
   Value_ElementForWrite(&a, 3 * ARRAY_ROW_STRIDE + 999);
   int32_t i = 0;
   for (auto _ : state) {
@@ -42,9 +42,9 @@ BENCHMARK(BM_Value_ElementForWrite_Owned2D);
 // b = a, then b[0] = x: the non-owner's first write copies the whole array.
 static void BM_Value_CopyOnWrite(benchmark::State& state) {
   const int32_t length = static_cast<int32_t>(state.range(0));
-  SValue a = Value_Undefined();
+  SValue a = CodeValue_Undefined();
   for (int32_t i = 0; i < length; ++i) Value_ElementForWrite(&a, i)->val = i;
-  SValue b = Value_Undefined();
+  SValue b = CodeValue_Undefined();
   for (auto _ : state) {
     Value_Assign(&b, &a, ARRAY_INDEX_NONE);
     SValue* e = Value_ElementForWrite(&b, 0);
@@ -63,7 +63,7 @@ static void BM_Value_AppendText_Reals(benchmark::State& state) {
   size_t capacity = 0;
   char* start = nullptr;
   char* cursor = nullptr;
-  SValue v = Value_Undefined();
+  SValue v = CodeValue_Undefined();
   int64_t i = 0;
   for (auto _ : state) {
     v.kind = VALUE_REAL;

@@ -9,9 +9,9 @@
 // made while timing (expected 0).
 static void BM_Variable_FrameCycle(benchmark::State& state) {
   const int32_t n = static_cast<int32_t>(state.range(0));
-  SValue v = Value_Undefined();
-  Value_SetReal(&v, 1.0);
-  SValue r = Value_Undefined();
+  SValue v = CodeValue_Undefined();
+  CodeValue_SetReal(&v, 1.0);
+  SValue r = CodeValue_Undefined();
   {
     CVariableList warm;
     for (int32_t k = 0; k < n; ++k) warm.Set(VARIABLE_USER_BASE + k, ARRAY_INDEX_NONE, &v);
@@ -32,10 +32,10 @@ BENCHMARK(BM_Variable_FrameCycle)->Arg(4)->Arg(32);
 static void BM_Variable_Get(benchmark::State& state) {
   const int32_t n = static_cast<int32_t>(state.range(0));
   CVariableList list;
-  SValue v = Value_Undefined();
-  Value_SetReal(&v, 2.0);
+  SValue v = CodeValue_Undefined();
+  CodeValue_SetReal(&v, 2.0);
   for (int32_t k = 0; k < n; ++k) list.Set(VARIABLE_USER_BASE + k, ARRAY_INDEX_NONE, &v);
-  SValue r = Value_Undefined();
+  SValue r = CodeValue_Undefined();
   int32_t k = 0;
   for (auto _ : state) {
     list.Get(VARIABLE_USER_BASE + k, ARRAY_INDEX_NONE, &r);

@@ -53,10 +53,10 @@ std::unique_ptr<SVectorData> GridShape(int columns, int rows) {
 void Vector_FillVertices65536(benchmark::State& state) {
   const int columns = static_cast<int>(state.range(0)), rows = 65536 / columns;
   platform::gfx::RecordingDevice device(640, 480);
-  GR_SetDevice(&device);
-  GR_SetShell(GraphicsShell{});
+  Graphics_SetDevice(&device);
+  Graphics_SetShell(GraphicsShell{});
   GR_D3D_Init(640, 480, 0);
-  Draw_ResetState();
+  GraphicsDraw_ResetState();
   const std::unique_ptr<SVectorData> data = GridShape(columns, rows);
   SVectorDrawStats stats;
   auto frame = [&] {

@@ -82,12 +82,14 @@ class FuzzWorld final : public IInstanceWorld {
 
 inline int g_pointee = 0;
 inline void F_MakeInt32(SValue* result, CInstance*, CInstance*, int32_t, SValue* args) {
-  Value_SetInt32(result, Value_Kind(&args[0]) == VALUE_REAL ? Base_TruncToInt32(args[0].val) : 0);
+  CodeValue_SetInt32(result, CodeValue_Kind(&args[0]) == VALUE_REAL ? Base_TruncToInt32(args[0].val) : 0);
 }
 inline void F_MakeInt64(SValue* result, CInstance*, CInstance*, int32_t, SValue* args) {
-  Value_SetInt64(result, Value_Kind(&args[0]) == VALUE_REAL ? Base_TruncToInt64(args[0].val) : 0);
+  CodeValue_SetInt64(result, CodeValue_Kind(&args[0]) == VALUE_REAL ? Base_TruncToInt64(args[0].val) : 0);
 }
-inline void F_MakePtr(SValue* result, CInstance*, CInstance*, int32_t, SValue*) { Value_SetPtr(result, &g_pointee); }
+inline void F_MakePtr(SValue* result, CInstance*, CInstance*, int32_t, SValue*) {
+  CodeValue_SetPtr(result, &g_pointee);
+}
 inline void F_MakeUndefined(SValue* result, CInstance*, CInstance*, int32_t, SValue*) { Value_Free(result); }
 inline void F_Fail(SValue*, CInstance*, CInstance*, int32_t, SValue*) { VM_RuntimeError("fuzz failure"); }
 
@@ -101,8 +103,8 @@ inline const char* const kScripts[][2] = {
 inline FuzzWorld* ScriptFuzz_Init(ConsoleSink console, RuntimeErrorHandler errors) {
   static QuietHost host;
   platform::Host_Set(&host);
-  Console_SetStdoutSink(console, nullptr);
-  VM_SetRuntimeErrorHandler(errors, nullptr);
+  CoreConsole_SetStdoutSink(console, nullptr);
+  Code_SetRuntimeErrorHandler(errors, nullptr);
   Runner_OpenScripting();
   Function_Add("make_int32", F_MakeInt32, 1);
   Function_Add("make_int64", F_MakeInt64, 1);

@@ -69,8 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     hex += kDigits[data[i] >> 4];
     hex += kDigits[data[i] & 15];
   }
-  SValue seed = Value_Undefined();
-  Value_SetString(&seed, "seed");
+  SValue seed = CodeValue_Undefined();
+  CodeValue_SetString(&seed, "seed");
   switch (which) {
     case 0: {
       CDS_Stack a, b;
@@ -112,11 +112,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 6: DsMap_SecureDecodeBody(data + 1, size - 1); break;
     default: {
       // -1 for bad JSON; a map made must write a text that reads back and writes the same again.
-      const int32_t m = Json_Decode(raw.c_str());
+      const int32_t m = DsJson_Decode(raw.c_str());
       if (m < 0) break;
-      const std::string written = Take(Json_EncodeMapText(m));
+      const std::string written = Take(DsJson_EncodeMapText(m));
       const int32_t again = Json_DecodeToMap(written.c_str(), -1);
-      if (again < 0 || Take(Json_EncodeMapText(again)) != written) __builtin_trap();
+      if (again < 0 || Take(DsJson_EncodeMapText(again)) != written) __builtin_trap();
       break;
     }
   }

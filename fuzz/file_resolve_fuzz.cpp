@@ -34,7 +34,7 @@ void Check(bool ok, const std::string& result, const std::string& folder, size_t
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static platform::ScopedMemoryFileSystem* memory = [] {
-    Console_SetStdoutSink([](const char*, size_t, void*) {}, nullptr);
+    CoreConsole_SetStdoutSink([](const char*, size_t, void*) {}, nullptr);
     auto* scoped = new platform::ScopedMemoryFileSystem;
     scoped->fs.programPath = kBundle + "runner";
     File_SetSaveArea(kSave.c_str());

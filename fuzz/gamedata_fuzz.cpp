@@ -60,10 +60,10 @@ void FreeEverything() {
 bool Init() {
   static QuietHost host;
   platform::Host_Set(&host);
-  Console_SetStdoutSink([](const char*, size_t, void*) {}, nullptr);
+  CoreConsole_SetStdoutSink([](const char*, size_t, void*) {}, nullptr);
   Code_GameSetProvider(Fill);
   // Unknown functions then end the game, not the process.
-  Options_SetLaunchedWithExit(true);
+  CoreOptions_SetLaunchedWithExit(true);
   return true;
 }
 

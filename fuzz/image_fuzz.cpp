@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // Small images are enough to reach every path, and keep each run fast.
   Image_SetMaxPixels(1 << 20);
   // The decoders log every complaint; thousands of runs a second need none of them.
-  Console_SetStdoutSink([](const char*, size_t, void*) {}, nullptr);
+  CoreConsole_SetStdoutSink([](const char*, size_t, void*) {}, nullptr);
   return 0;
 }
 

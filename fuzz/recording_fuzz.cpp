@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   // The saved-game block, from a fixed buffer over the bytes.
-  VirtualKey_Add(1, 2, 3, 4, 5);
+  IOVirtualKey_Add(1, 2, 3, 4, 5);
   const std::vector<uint8_t> keysBefore = SavedKeys();
   std::vector<uint8_t> copy(data, data + size);
   IBuffer in(copy.empty() ? nullptr : copy.data(), static_cast<int32_t>(copy.size()), false);

@@ -56,7 +56,7 @@ void RunOnce(const std::string& text, bool oldExec) {
     // What our own generator writes must pass the check that untrusted bytecode gets.
     const VMBuffer* bytes = code.vmCode;
     if (bytes != nullptr && !VM_Verify(bytes->bytes, bytes->size, nullptr)) __builtin_trap();
-    SValue result = Value_Undefined();
+    SValue result = CodeValue_Undefined();
     Code_State().argumentCount = 0;
     Code_State().codeStepBudget = kStepBudget;
     Code_Execute(g_world->self(), g_world->other(), &code, &result);
@@ -91,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   g_world->ResetVariables();
   Code_FreeArguments();
   Code_Variable_Finalize();
-  VM_FreeStrings();
+  CodeBytecode_FreeStrings();
   VM_FreeEnvList();
   Core_State().launch.oldExec = false;
   Code_State().errorOccurred = false;

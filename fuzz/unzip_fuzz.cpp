@@ -37,7 +37,7 @@ void Walk(platform::IFileSystem& fs, const std::string& folder, std::vector<std:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static platform::ScopedMemoryFileSystem* memory = [] {
-    Console_SetStdoutSink([](const char*, size_t, void*) {}, nullptr);
+    CoreConsole_SetStdoutSink([](const char*, size_t, void*) {}, nullptr);
     auto* scoped = new platform::ScopedMemoryFileSystem;
     scoped->fs.programPath = "/opt/game/runner";
     scoped->fs.AddFile("/opt/game/data.win", "game");

@@ -32,9 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   in.WriteRaw(data + 1, length, 1);
   in.Seek(0, 0);
 
-  SValue v = Value_Undefined();
+  SValue v = CodeValue_Undefined();
   if (!Value_ReadFromBuffer(&v, &in)) {
-    if (Value_Kind(&v) != VALUE_UNDEFINED || v.ptr != nullptr) __builtin_trap();
+    if (CodeValue_Kind(&v) != VALUE_UNDEFINED || v.ptr != nullptr) __builtin_trap();
     return 0;
   }
 

@@ -12,7 +12,7 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   Runner_InstallHooks();
-  Console_SetStdoutSink([](const char*, size_t, void*) {}, nullptr);
+  CoreConsole_SetStdoutSink([](const char*, size_t, void*) {}, nullptr);
   return 0;
 }
 

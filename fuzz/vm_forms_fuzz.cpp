@@ -59,7 +59,7 @@ void InitOnce() { g_world = scriptfuzz::ScriptFuzz_Init(RecordConsole, RecordErr
 // A value as text: kind and bits, so that two runs agree only when the values are the same.
 // Arrays are described to a few levels only: an array can hold itself.
 std::string Describe(const SValue& v, int depth = 0) {
-  switch (Value_Kind(&v)) {
+  switch (CodeValue_Kind(&v)) {
     case VALUE_REAL: return "r" + Base_FormatString("%a", v.val);
     case VALUE_STRING: return std::string("s") + (v.str != nullptr ? v.str : "<null>");
     case VALUE_INT32: return "i" + std::to_string(v.v32);
@@ -76,7 +76,7 @@ std::string Describe(const SValue& v, int depth = 0) {
       }
       return out + "]";
     }
-    default: return "k" + std::to_string(Value_Kind(&v));
+    default: return "k" + std::to_string(CodeValue_Kind(&v));
   }
 }
 
@@ -93,7 +93,7 @@ std::string RunOnce(const std::string& text, bool plain) {
   std::string seen;
   CCode code(text.c_str(), false);
   if (code.Compile("fuzz")) {
-    SValue result = Value_Undefined();
+    SValue result = CodeValue_Undefined();
     Code_State().argumentCount = 0;
     Code_State().codeStepBudget = kStepBudget;
     const bool ran = Code_Execute(g_world->self(), g_world->other(), &code, &result);
@@ -146,7 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   g_world->ResetVariables();
   Code_FreeArguments();
   Code_Variable_Finalize();
-  VM_FreeStrings();
+  CodeBytecode_FreeStrings();
   VM_FreeEnvList();
   Core_State().launch.oldExec = false;
   Code_State().errorOccurred = false;

@@ -19,7 +19,7 @@ bool Held(double key) { return std::trunc(key) > 0; }
 double Median(CInstance* self, double a, double b, double c) { return Call(self, fnref::median, {a, b, c}); }
 
 void GetKeys(CInstance* self) {
-  SValue result = Value_Undefined();
+  SValue result = CodeValue_Undefined();
   cvl_Script_get_keys(self, self, &result, 0, nullptr);
   Value_Free(&result);
 }
@@ -164,8 +164,8 @@ void TalkTo(CInstance* self, int32_t parent, int32_t event) {
   if (!Lt(distance, kTalkReach)) return;
   CInstance* talker = Code_GameFindById(id);
   if (talker == nullptr) return;
-  SValue arg = Value_Undefined(), result = Value_Undefined();
-  Value_SetReal(&arg, event);
+  SValue arg = CodeValue_Undefined(), result = CodeValue_Undefined();
+  CodeValue_SetReal(&arg, event);
   Code_GameCall(FnId(fnref::event_user), &result, talker, self, 1, &arg);
   Value_Free(&result);
 }

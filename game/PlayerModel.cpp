@@ -84,10 +84,10 @@ const boxmodel::FigureKit& PlayerModel() { return kPlayer; }
 void PlayerModelCreate(boxmodel::Host& host, CInstance* self) { boxmodel::Create(host, self, kPlayer.model); }
 
 void PlayerModelDraw(boxmodel::Host& host, CInstance* self, CInstance* other) {
-  SValue direction = Value_Undefined();
+  SValue direction = CodeValue_Undefined();
   host.GetBuiltin(self, varref::direction, &direction);
   if (SValue* moddir = host.Slot(self, islot::moddir)) {
-    Value_SetReal(moddir, (Value_Kind(&direction) == VALUE_REAL ? direction.val : 0) + 270);
+    CodeValue_SetReal(moddir, (CodeValue_Kind(&direction) == VALUE_REAL ? direction.val : 0) + 270);
   }
   Value_Free(&direction);
   boxmodel::Draw(host, self, other, kPlayer.draw);

@@ -24,7 +24,7 @@ inline int32_t VarId(int32_t ref) { return Game_VariableRefs()[ref]->id; }
 
 // A value read as a number (strings and undefined: 0) and as a truth (above 0.5).
 inline double Real(const SValue& v) {
-  switch (Value_Kind(&v)) {
+  switch (CodeValue_Kind(&v)) {
     case VALUE_REAL: return v.val;
     case VALUE_INT32: return v.v32;
     case VALUE_INT64: return static_cast<double>(v.v64);
@@ -36,7 +36,7 @@ inline bool Truth(double d) { return d > 0.5; }
 // The run time's addition of a number to a variable: strings are a fatal error, kinds other than
 // numbers stay as they are.
 inline void AddTo(SValue* v, double amount) {
-  switch (Value_Kind(v)) {
+  switch (CodeValue_Kind(v)) {
     case VALUE_REAL: v->val += amount; break;
     case VALUE_STRING: VM_RuntimeError("unable to add a number to string"); break;
     default: break;
@@ -53,7 +53,7 @@ inline double Slot(CInstance* self, int32_t slot) {
   return slots != nullptr ? Real(slots[slot]) : 0.0;
 }
 inline void SetSlot(CInstance* self, int32_t slot, double value) {
-  if (SValue* slots = Code_GameSlots(self)) Value_SetReal(&slots[slot], value);
+  if (SValue* slots = Code_GameSlots(self)) CodeValue_SetReal(&slots[slot], value);
 }
 
 // An instance slot as the value it holds, or null for an instance without slots.
@@ -69,7 +69,7 @@ inline double Global(int32_t slot) {
 }
 inline void SetGlobal(int32_t slot, double value) {
   SValue* globals = Code_GameGlobals();
-  if (globals != nullptr && slot < Code_GameGlobalCount()) Value_SetReal(&globals[slot], value);
+  if (globals != nullptr && slot < Code_GameGlobalCount()) CodeValue_SetReal(&globals[slot], value);
 }
 
 // An argument of a built-in call: a real, a text, or a value passed as it is (a texture handle is a
@@ -91,24 +91,24 @@ inline void CallInto(CInstance* self, int32_t ref, std::initializer_list<Arg> ar
   int32_t n = 0;
   for (const Arg& a : args) {
     if (n == 16) break;
-    argv[n] = Value_Undefined();
+    argv[n] = CodeValue_Undefined();
     if (a.value != nullptr) {
       Value_CopyShared(&argv[n++], a.value);
     } else if (a.text != nullptr) {
-      Value_SetString(&argv[n++], a.text);
+      CodeValue_SetString(&argv[n++], a.text);
     } else {
-      Value_SetReal(&argv[n++], a.real);
+      CodeValue_SetReal(&argv[n++], a.real);
     }
   }
   Value_Free(result);
-  *result = Value_Undefined();
+  *result = CodeValue_Undefined();
   Code_GameCall(FnId(ref), result, self, self, n, argv);
   for (int32_t i = 0; i < n; ++i) Value_Free(&argv[i]);
 }
 
 // The same, answering the result as a number; a built-in this build lacks answers 0.
 inline double Call(CInstance* self, int32_t ref, std::initializer_list<Arg> args = {}) {
-  SValue result = Value_Undefined();
+  SValue result = CodeValue_Undefined();
   CallInto(self, ref, args, &result);
   const double d = Real(result);
   Value_Free(&result);
@@ -161,11 +161,11 @@ inline double CollideCheck(CInstance* self, double x, double y, double zlow, dou
   SValue* args[4];
   const double values[4] = {x, y, zlow, zhigh};
   for (int i = 0; i < 4; ++i) {
-    a[i] = Value_Undefined();
-    Value_SetReal(&a[i], values[i]);
+    a[i] = CodeValue_Undefined();
+    CodeValue_SetReal(&a[i], values[i]);
     args[i] = &a[i];
   }
-  SValue result = Value_Undefined();
+  SValue result = CodeValue_Undefined();
   cvl_Script_collidecheck(self, self, &result, 4, args);
   const double d = Real(result);
   Value_Free(&result);

@@ -34,10 +34,10 @@ SValue* cvl_Script_collidecheck(CInstance* self, CInstance*, SValue* result, int
     if (!Lt(distance, reach)) continue;
     const double id = Get(wall, varref::id);
     if (Truth(Call(self, fnref::place_meeting, {x, y, id}))) {
-      Value_SetReal(result, id);
+      CodeValue_SetReal(result, id);
       return result;
     }
   }
-  Value_SetReal(result, 0.0);
+  CodeValue_SetReal(result, 0.0);
   return result;
 }

@@ -10,9 +10,9 @@ namespace {
 
 SValue* CallScript(CInstance* self, SValue* (*script)(CInstance*, CInstance*, SValue*, int32_t, SValue**),
                    SValue* result, const char* text = nullptr) {
-  SValue arg = Value_Undefined();
+  SValue arg = CodeValue_Undefined();
   SValue* argv[1] = {&arg};
-  if (text != nullptr) Value_SetString(&arg, text);
+  if (text != nullptr) CodeValue_SetString(&arg, text);
   script(self, self, result, text != nullptr ? 1 : 0, argv);
   Value_Free(&arg);
   return result;
@@ -20,7 +20,7 @@ SValue* CallScript(CInstance* self, SValue* (*script)(CInstance*, CInstance*, SV
 
 void Create(CInstance* self, const char* trophy) {
   SetSlot(self, islot::timer, 0);
-  SValue result = Value_Undefined();
+  SValue result = CodeValue_Undefined();
   const bool loggedIn = Truth(Real(*CallScript(self, cvl_Script_gj_user_isloggedin, &result)));
   Value_Free(&result);
   if (loggedIn) {

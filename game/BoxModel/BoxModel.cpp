@@ -22,14 +22,14 @@ constexpr double kWhite = 16777215;
 // next row.
 constexpr int32_t kLastColumn = ARRAY_ROW_STRIDE - 1;
 
-bool IsReal(const SValue* v) { return Value_Kind(v) == VALUE_REAL; }
+bool IsReal(const SValue* v) { return CodeValue_Kind(v) == VALUE_REAL; }
 
 // A number as the table's arithmetic sees it: reals and integers; anything else counts as 0.
 double Num(const SValue* v) {
   // Nearly every cell and pose field is a real: tested before the others.
-  if (Value_Kind(v) == VALUE_REAL) [[likely]]
+  if (CodeValue_Kind(v) == VALUE_REAL) [[likely]]
     return v->val;
-  switch (Value_Kind(v)) {
+  switch (CodeValue_Kind(v)) {
     case VALUE_REAL: return v->val;
     case VALUE_INT32: return v->v32;
     case VALUE_INT64: return static_cast<double>(v->v64);
@@ -61,17 +61,17 @@ SValue Real(double d) {
 inline __attribute__((always_inline)) const SValue* Cell(SValue* shapes, int32_t row, int32_t column) {
   if (column > kLastColumn) return nullptr;
   // A cell the table has is read straight from its row; the runner's read is left for the faults.
-  if (Value_Kind(shapes) == VALUE_ARRAY && shapes->arr != nullptr && row >= 0 && row < shapes->arr->rowCount) {
+  if (CodeValue_Kind(shapes) == VALUE_ARRAY && shapes->arr != nullptr && row >= 0 && row < shapes->arr->rowCount) {
     const SValueArrayRow& r = shapes->arr->rows[row];
     if (column >= 0 && column < r.length) return &r.items[column];
   }
-  return Value_GetArrayElement(shapes, Value_PackIndex(row, column));
+  return Value_GetArrayElement(shapes, CodeValue_PackIndex(row, column));
 }
 
 // A row's cells when the row holds every column up to `through`, else null: one check in place of one
 // for each of the many cells a draw reads from the row. The cells are those Cell finds.
 inline __attribute__((always_inline)) const SValue* RowCells(SValue* shapes, int32_t row, int32_t through) {
-  if (through > kLastColumn || Value_Kind(shapes) != VALUE_ARRAY || shapes->arr == nullptr || row < 0 ||
+  if (through > kLastColumn || CodeValue_Kind(shapes) != VALUE_ARRAY || shapes->arr == nullptr || row < 0 ||
       row >= shapes->arr->rowCount) {
     return nullptr;
   }
@@ -82,7 +82,7 @@ inline __attribute__((always_inline)) const SValue* RowCells(SValue* shapes, int
 // Value_Free without the call for values that hold nothing to release (only texts and arrays do):
 // the draw releases a result or a temporary after nearly every step, and nearly all are reals.
 void Release(SValue* v) {
-  const uint32_t kind = Value_Kind(v);
+  const uint32_t kind = CodeValue_Kind(v);
   if (kind == VALUE_STRING || kind == VALUE_ARRAY) {
     Value_Free(v);
   } else {
@@ -91,7 +91,7 @@ void Release(SValue* v) {
   }
 }
 
-// Value_SetReal through Release: the scaled pose fields are set on every draw.
+// CodeValue_SetReal through Release: the scaled pose fields are set on every draw.
 void SetReal(SValue* v, double d) {
   Release(v);
   v->kind = VALUE_REAL;
@@ -100,13 +100,13 @@ void SetReal(SValue* v, double d) {
 
 // Calls a built-in whose result the caller drops.
 void Do(Host& host, int32_t fn, CInstance* self, CInstance* other, std::initializer_list<SValue> args) {
-  SValue result = Value_Undefined();
+  SValue result = CodeValue_Undefined();
   host.Call(fn, self, other, &result, static_cast<int32_t>(args.size()), const_cast<SValue*>(args.begin()));
   Release(&result);
 }
 
 double CallReal(Host& host, int32_t fn, CInstance* self, CInstance* other, std::initializer_list<SValue> args) {
-  SValue result = Value_Undefined();
+  SValue result = CodeValue_Undefined();
   host.Call(fn, self, other, &result, static_cast<int32_t>(args.size()), const_cast<SValue*>(args.begin()));
   const double d = Num(&result);
   Release(&result);
@@ -114,7 +114,7 @@ double CallReal(Host& host, int32_t fn, CInstance* self, CInstance* other, std::
 }
 
 double BuiltinReal(Host& host, CInstance* self, int32_t var) {
-  SValue v = Value_Undefined();
+  SValue v = CodeValue_Undefined();
   host.GetBuiltin(self, var, &v);
   const double d = Num(&v);
   Release(&v);
@@ -148,7 +148,7 @@ void Keep(SValue* to, const SValue* from) {
 void KeepResult(SValue* to, SValue* result) {
   Release(to);
   *to = *result;
-  *result = Value_Undefined();
+  *result = CodeValue_Undefined();
 }
 
 // The fields the profile uses, in the table's order: `value` fills a pose value from a block column,
@@ -205,7 +205,7 @@ bool Blend(SValue* shapes, int32_t row, int32_t from, int32_t to, const SValue* 
     const SValue* a = Cell(shapes, row, from + offset);
     const SValue* b = Cell(shapes, row, to + offset);
     if (a == nullptr || b == nullptr) return false;
-    SValue d = Value_Undefined(), m = Value_Undefined(), sum = Value_Undefined();
+    SValue d = CodeValue_Undefined(), m = CodeValue_Undefined(), sum = CodeValue_Undefined();
     Value_Sub(&d, b, a);
     Value_Mul(&m, weight, &d);
     Value_Add(&sum, a, &m);
@@ -217,7 +217,7 @@ bool Blend(SValue* shapes, int32_t row, int32_t from, int32_t to, const SValue* 
   return EachField(
       profile, pose, [&](int32_t offset, SValue* out) { return blend(offset, t, out); },
       [&](int32_t offset, double* out) {
-        SValue size = Value_Undefined(), product = Value_Undefined();
+        SValue size = CodeValue_Undefined(), product = CodeValue_Undefined();
         const bool read = blend(offset, offset == kKeyYSize ? depthWeight : t, &size);
         if (read) Value_MulRealValue(&product, 0.5, &size);
         *out = read ? Num(&product) : *out;
@@ -230,8 +230,8 @@ bool Blend(SValue* shapes, int32_t row, int32_t from, int32_t to, const SValue* 
 // How a keyframe's frame stands to the model's `frame`: the greater test first, then the equal one.
 enum class Order { Neither, Greater, Equal };
 Order Compare(const SValue* key, const SValue* frame, double eps) {
-  if (Value_Kind(key) != Value_Kind(frame)) return Order::Neither;
-  switch (Value_Kind(key)) {
+  if (CodeValue_Kind(key) != CodeValue_Kind(frame)) return Order::Neither;
+  switch (CodeValue_Kind(key)) {
     case VALUE_REAL: {
       const double d = key->val - frame->val;
       if (d > eps) return Order::Greater;
@@ -270,16 +270,16 @@ void Create(Host& host, CInstance* self, const ModelSpec& spec) {
       const Row& row = spec.rows[r];
       for (int32_t c = 0; c < kRowCells; ++c) {
         if (c == kColUnwritten) continue;
-        SValue v = Value_Undefined();
+        SValue v = CodeValue_Undefined();
         if (c == kColName || c == kColFile) {
-          Value_SetString(&v, c == kColName ? row.name : row.file);
+          CodeValue_SetString(&v, c == kColName ? row.name : row.file);
         } else if (c == kColTexture && row.textureSlot >= 0) {
           // The texture variable's value at the time of writing, copied.
           if (const SValue* tex = host.Slot(self, row.textureSlot)) Value_CopyShared(&v, tex);
         } else {
           v = Real(row.cells[c]);
         }
-        Value_Assign(shapes, &v, Value_PackIndex(static_cast<int32_t>(r), c));
+        Value_Assign(shapes, &v, CodeValue_PackIndex(static_cast<int32_t>(r), c));
         Release(&v);
       }
     }
@@ -290,11 +290,11 @@ void Create(Host& host, CInstance* self, const ModelSpec& spec) {
 
 // ---- Sampler ----------------------------------------------------------------------------------
 
-Pose::Pose() : px(Value_Undefined()), py(px), pz(px), h(px), rz(px), rx(px), ry(px) {}
+Pose::Pose() : px(CodeValue_Undefined()), py(px), pz(px), h(px), rz(px), rx(px), ry(px) {}
 Pose::~Pose() {
   // Only texts and arrays hold anything; the fields are not cleared, the pose is going.
   auto drop = [](SValue& v) {
-    const uint32_t kind = Value_Kind(&v);
+    const uint32_t kind = CodeValue_Kind(&v);
     if (kind == VALUE_STRING || kind == VALUE_ARRAY) Value_Free(&v);
   };
   drop(px), drop(py), drop(pz), drop(h), drop(rz), drop(rx), drop(ry);
@@ -321,13 +321,13 @@ bool SamplePose(Host& host, CInstance* self, SValue* shapes, int32_t row, const 
       if (k == 0) return TakeBlock(shapes, row, kBlockCells, profile, pose);
       const SValue* previous = Cell(shapes, row, kBlockCells * k);
       if (previous == nullptr) return false;
-      SValue span = Value_Undefined(), into = Value_Undefined(), t = Value_Undefined();
+      SValue span = CodeValue_Undefined(), into = CodeValue_Undefined(), t = CodeValue_Undefined();
       Value_Sub(&span, key, previous);
       Value_Sub(&into, frame, previous);
       Value_Div(&t, &into, &span);
       Release(&into);
       Release(&span);
-      SValue depth = Value_Undefined();
+      SValue depth = CodeValue_Undefined();
       Value_CopyShared(&depth, &t);
       if (profile.easeDepth) {
         const SValue* flagsCell = Cell(shapes, row, kBlockCells * k + kKeyEase);
@@ -340,10 +340,11 @@ bool SamplePose(Host& host, CInstance* self, SValue* shapes, int32_t row, const 
         const double w = Num(&t);
         // The constant is not quite pi, and `sin` works in single precision: both shape the curve.
         if ((flags & 1024) != 0) {
-          Value_SetReal(&depth, CallReal(host, game::fnref::sin, self, nullptr, {Real(w * 0.5 * 3.14159265358979)}));
+          CodeValue_SetReal(&depth,
+                            CallReal(host, game::fnref::sin, self, nullptr, {Real(w * 0.5 * 3.14159265358979)}));
         } else if ((flags & 2048) != 0) {
           const double angle = w * 0.5 * 3.14159265358979 + 4.71238898038469;
-          Value_SetReal(&depth, CallReal(host, game::fnref::sin, self, nullptr, {Real(angle)}) + 1);
+          CodeValue_SetReal(&depth, CallReal(host, game::fnref::sin, self, nullptr, {Real(angle)}) + 1);
         }
       }
       const bool posed = Blend(shapes, row, kBlockCells * k, kBlockCells + kBlockCells * k, &t, &depth, profile, pose);
@@ -369,7 +370,7 @@ void Draw(Host& host, CInstance* self, CInstance* other, const Profile& profile)
 
   SValue* shapes = host.Slot(self, islot::shapes);
   SValue* maxshape = host.Slot(self, islot::maxshape);
-  const SValue undefinedFrame = Value_Undefined();
+  const SValue undefinedFrame = CodeValue_Undefined();
   auto currentFrame = [&]() -> const SValue* {
     const SValue* frame = host.Slot(self, islot::frame);
     return frame != nullptr ? frame : &undefinedFrame;
@@ -385,7 +386,7 @@ void Draw(Host& host, CInstance* self, CInstance* other, const Profile& profile)
     sz = Num(&root.h);
   }
   // The loop is bounded by the rows the table has: a huge `maxshape` cannot spin.
-  const int32_t rows = shapes != nullptr ? Value_ArrayHeight(shapes) : 0;
+  const int32_t rows = shapes != nullptr ? CodeValue_ArrayHeight(shapes) : 0;
   for (int32_t i = 1;
        scaled && shapes != nullptr && maxshape != nullptr && IsReal(maxshape) && i - maxshape->val <= Eps(); ++i) {
     if (i >= rows) {
@@ -416,7 +417,7 @@ void Draw(Host& host, CInstance* self, CInstance* other, const Profile& profile)
       const SValue* isSprite = Cell(shapes, source, kColIsSprite);
       const SValue* cycle = Cell(shapes, source, kColCycle);
       if (index != nullptr && isSprite != nullptr && cycle != nullptr) {
-        SValue result = Value_Undefined();
+        SValue result = CodeValue_Undefined();
         if (std::fabs(Num(isSprite)) <= Eps()) {
           SValue arg = *index;
           host.Call(fnref::background_get_texture, self, other, &result, 1, &arg);
@@ -555,17 +556,17 @@ void Step(Host& host, CInstance* self, const StepProfile& profile) {
     return;
   }
   auto on = [](const SValue* v) { return Num(v) > 0.5; };
-  auto setReal = [](SValue* v, double d) { Value_SetReal(v, d); };
+  auto setReal = [](SValue* v, double d) { CodeValue_SetReal(v, d); };
   // frame := min/max of (frame +- speed, limit) in the profile's order, through the built-ins. The move is
   // made by the value operations, so a frame that is not a number reaches the clamp as it is and the
   // clamp's refusal sets it to 0.
   auto clamp = [&](int32_t fn, bool forward, const SValue* limit) {
-    SValue moved = Value_Undefined();
+    SValue moved = CodeValue_Undefined();
     if (forward)
       Value_Add(&moved, frame, animspeed);
     else
       Value_Sub(&moved, frame, animspeed);
-    SValue result = Value_Undefined();
+    SValue result = CodeValue_Undefined();
     SValue args[2];
     if (profile.order == ClampOrder::ValueFirst) {
       args[0] = moved;

@@ -25,11 +25,11 @@ class LinkHost final : public Host {
     return slots != nullptr && slot >= 0 && slot < Code_GameInstanceSlotCount() ? &slots[slot] : nullptr;
   }
   bool GetBuiltin(CInstance* self, int32_t var, SValue* result) override {
-    Value_SetReal(result, Code_GameGetReal(self, Resolved(var, false)));
+    CodeValue_SetReal(result, Code_GameGetReal(self, Resolved(var, false)));
     return true;
   }
   bool SetBuiltin(CInstance* self, int32_t var, SValue* value) override {
-    Code_GameSetReal(self, Resolved(var, false), Value_Kind(value) == VALUE_REAL ? value->val : 0.0);
+    Code_GameSetReal(self, Resolved(var, false), CodeValue_Kind(value) == VALUE_REAL ? value->val : 0.0);
     return true;
   }
 

@@ -99,12 +99,12 @@ const Store kFacing270[] = {{Builtin(game::varref::direction), 270}};
 const Store kModdir180[] = {{Own(S::moddir), 180}};
 
 void SetBuiltin(Host& host, CInstance* self, int32_t var, double d) {
-  SValue v = Value_Undefined();
-  Value_SetReal(&v, d);
+  SValue v = CodeValue_Undefined();
+  CodeValue_SetReal(&v, d);
   host.SetBuiltin(self, var, &v);
 }
 void SetOwn(Host& host, CInstance* self, int32_t slot, double d) {
-  if (SValue* s = host.Slot(self, slot)) Value_SetReal(s, d);
+  if (SValue* s = host.Slot(self, slot)) CodeValue_SetReal(s, d);
 }
 
 // Carmody_1 leaves along -x, turned to walk that way, once the player stands on exactly one side of
@@ -121,8 +121,8 @@ void CarmodyWalkOff(Host& host, CInstance* self) {
 
 // Carmody_2 backs away up the screen once the player comes nearer than 512, and keeps going.
 void CarmodyRetreat(Host& host, CInstance* self) {
-  SValue arg = Value_Undefined(), result = Value_Undefined();
-  Value_SetReal(&arg, game::obj::obj_player);
+  SValue arg = CodeValue_Undefined(), result = CodeValue_Undefined();
+  CodeValue_SetReal(&arg, game::obj::obj_player);
   host.Call(game::fnref::distance_to_object, self, nullptr, &result, 1, &arg);
   const double d = game::Real(result);
   Value_Free(&result);

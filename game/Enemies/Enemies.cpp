@@ -75,11 +75,11 @@ SValue* OwnValue(CInstance* self, int32_t slot) {
 }
 bool OwnIsReal(CInstance* self, int32_t slot) {
   const SValue* v = OwnValue(self, slot);
-  return v != nullptr && Value_Kind(v) == VALUE_REAL;
+  return v != nullptr && CodeValue_Kind(v) == VALUE_REAL;
 }
 // Adds to an own real; any other kind is left as it is.
 void AddOwn(CInstance* self, int32_t slot, double delta) {
-  if (SValue* v = OwnValue(self, slot); v != nullptr && Value_Kind(v) == VALUE_REAL) v->val += delta;
+  if (SValue* v = OwnValue(self, slot); v != nullptr && CodeValue_Kind(v) == VALUE_REAL) v->val += delta;
 }
 // Adds to an own variable as the game's code does: a text there is a fatal error.
 void AddToOwn(CInstance* self, int32_t slot, double delta) {
@@ -195,7 +195,7 @@ void GenericChase(Host&, CInstance* self) {
 }
 
 double HostReal(Host& host, CInstance* self, int32_t var) {
-  SValue v = Value_Undefined();
+  SValue v = CodeValue_Undefined();
   host.GetBuiltin(self, var, &v);
   const double d = game::Real(v);
   Value_Free(&v);
@@ -203,9 +203,9 @@ double HostReal(Host& host, CInstance* self, int32_t var) {
 }
 
 void GrimwardenFace(Host& host, CInstance* self) {
-  SValue d = Value_Undefined();
-  Value_SetReal(&d, static_cast<float>(game::PointDirection(HostReal(host, self, V::x), HostReal(host, self, V::y),
-                                                            kGatherX, kGatherY)));
+  SValue d = CodeValue_Undefined();
+  CodeValue_SetReal(&d, static_cast<float>(game::PointDirection(HostReal(host, self, V::x), HostReal(host, self, V::y),
+                                                                kGatherX, kGatherY)));
   host.SetBuiltin(self, V::direction, &d);
 }
 
@@ -328,10 +328,10 @@ void Touch(Enemy enemy, CInstance* self, CInstance* player) {
   }
   // Every instance's level texture turns to the Grimwarden's body. The list is taken once: instances
   // destroyed meanwhile are still in memory until the removal pass and are written all the same.
-  SValue arg = Value_Undefined();
-  Value_SetReal(&arg, game::bg::Grimwarden_Body);
+  SValue arg = CodeValue_Undefined();
+  CodeValue_SetReal(&arg, game::bg::Grimwarden_Body);
   for (CInstance* i : game::Targets(kAllInstances, self)) {
-    SValue texture = Value_Undefined();
+    SValue texture = CodeValue_Undefined();
     Code_GameCall(game::FnId(F::background_get_texture), &texture, i, i, 1, &arg);
     if (SValue* slot = OwnValue(i, S::my_tex)) Value_Assign(slot, &texture, ARRAY_INDEX_NONE);
     Value_Free(&texture);

@@ -8,7 +8,7 @@ namespace service {
 using namespace game;
 
 std::string TextOf(const SValue& v) {
-  return Value_Kind(&v) == VALUE_STRING && v.str != nullptr ? std::string(v.str) : std::string();
+  return CodeValue_Kind(&v) == VALUE_STRING && v.str != nullptr ? std::string(v.str) : std::string();
 }
 
 std::string GlobalText(int32_t slot) {
@@ -18,7 +18,8 @@ std::string GlobalText(int32_t slot) {
 
 void SetGlobalText(int32_t slot, std::string_view text) {
   SValue* globals = Code_GameGlobals();
-  if (globals != nullptr && slot < Code_GameGlobalCount()) Value_SetString(&globals[slot], std::string(text).c_str());
+  if (globals != nullptr && slot < Code_GameGlobalCount())
+    CodeValue_SetString(&globals[slot], std::string(text).c_str());
 }
 
 std::string SlotText(CInstance* self, int32_t slot) {
@@ -27,13 +28,13 @@ std::string SlotText(CInstance* self, int32_t slot) {
 }
 
 void SetSlotText(CInstance* self, int32_t slot, std::string_view text) {
-  if (SValue* slots = Code_GameSlots(self)) Value_SetString(&slots[slot], std::string(text).c_str());
+  if (SValue* slots = Code_GameSlots(self)) CodeValue_SetString(&slots[slot], std::string(text).c_str());
 }
 
 double SlotElement(CInstance* self, int32_t slot, int32_t index) {
   SValue* slots = Code_GameSlots(self);
   if (slots == nullptr) return 0.0;
-  SValue element = Value_Undefined();
+  SValue element = CodeValue_Undefined();
   Value_ReadElement(&element, &slots[slot], index);
   const double d = Real(element);
   Value_Free(&element);
@@ -43,7 +44,7 @@ double SlotElement(CInstance* self, int32_t slot, int32_t index) {
 void SetSlotElement(CInstance* self, int32_t slot, int32_t index, double value) {
   SValue* slots = Code_GameSlots(self);
   if (slots == nullptr) return;
-  if (SValue* element = Value_ElementForWrite(&slots[slot], index)) Value_SetReal(element, value);
+  if (SValue* element = Value_ElementForWrite(&slots[slot], index)) CodeValue_SetReal(element, value);
 }
 
 void CallValues(CInstance* self, int32_t ref, std::initializer_list<const SValue*> args, SValue* result) {
@@ -51,7 +52,7 @@ void CallValues(CInstance* self, int32_t ref, std::initializer_list<const SValue
   int32_t n = 0;
   for (const SValue* a : args) {
     if (n == 16) break;
-    argv[n] = Value_Undefined();
+    argv[n] = CodeValue_Undefined();
     Value_Copy(&argv[n++], a);
   }
   Code_GameCall(FnId(ref), result, self, self, n, argv);
@@ -63,14 +64,14 @@ std::string CallText(CInstance* self, int32_t ref, std::initializer_list<Arg> ar
   int32_t n = 0;
   for (const Arg& a : args) {
     if (n == 16) break;
-    argv[n] = Value_Undefined();
+    argv[n] = CodeValue_Undefined();
     if (a.text != nullptr) {
-      Value_SetString(&argv[n++], a.text);
+      CodeValue_SetString(&argv[n++], a.text);
     } else {
-      Value_SetReal(&argv[n++], a.real);
+      CodeValue_SetReal(&argv[n++], a.real);
     }
   }
-  SValue result = Value_Undefined();
+  SValue result = CodeValue_Undefined();
   Code_GameCall(FnId(ref), &result, self, self, n, argv);
   for (int32_t i = 0; i < n; ++i) Value_Free(&argv[i]);
   std::string text = TextOf(result);
@@ -79,10 +80,10 @@ std::string CallText(CInstance* self, int32_t ref, std::initializer_list<Arg> ar
 }
 
 std::string ArgText(CInstance* self, int32_t argc, SValue** args, int32_t index) {
-  const SValue missing = Value_Undefined();
+  const SValue missing = CodeValue_Undefined();
   const SValue* value = index < argc && args[index] != nullptr ? args[index] : &missing;
-  if (Value_Kind(value) == VALUE_STRING) return TextOf(*value);
-  SValue result = Value_Undefined();
+  if (CodeValue_Kind(value) == VALUE_STRING) return TextOf(*value);
+  SValue result = CodeValue_Undefined();
   CallValues(self, fnref::string, {value}, &result);
   std::string text = TextOf(result);
   Value_Free(&result);

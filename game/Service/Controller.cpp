@@ -23,16 +23,16 @@ double Script(CInstance* self, SValue* (*script)(CInstance*, CInstance*, SValue*
   SValue* argv[4];
   int32_t n = 0;
   for (const Arg& a : args) {
-    values[n] = Value_Undefined();
+    values[n] = CodeValue_Undefined();
     if (a.text != nullptr) {
-      Value_SetString(&values[n], a.text);
+      CodeValue_SetString(&values[n], a.text);
     } else {
-      Value_SetReal(&values[n], a.real);
+      CodeValue_SetReal(&values[n], a.real);
     }
     argv[n] = &values[n];
     ++n;
   }
-  SValue result = Value_Undefined();
+  SValue result = CodeValue_Undefined();
   script(self, self, &result, n, argv);
   const double d = Real(result);
   Value_Free(&result);
@@ -44,8 +44,8 @@ double Script(CInstance* self, SValue* (*script)(CInstance*, CInstance*, SValue*
 void ConsoleLine(CInstance* self, const std::string& text) {
   int32_t id = -1;
   if (!Function_Find("show_debug_message", &id)) return;
-  SValue arg = Value_Undefined(), result = Value_Undefined();
-  Value_SetString(&arg, text.c_str());
+  SValue arg = CodeValue_Undefined(), result = CodeValue_Undefined();
+  CodeValue_SetString(&arg, text.c_str());
   Code_GameCall(id, &result, self, self, 1, &arg);
   Value_Free(&arg);
   Value_Free(&result);

@@ -16,7 +16,7 @@ namespace {
 constexpr const char* kApi = "/api/game/v1/";
 
 SValue* Return(SValue* result, double d) {
-  Value_SetReal(result, d);
+  CodeValue_SetReal(result, d);
   return result;
 }
 
@@ -35,14 +35,14 @@ std::vector<Pair> Join(std::vector<Pair> a, const std::vector<Pair>& b) {
 
 // The entry `key` of map `map` into `result`.
 void FindValue(CInstance* self, double map, const std::string& key, SValue* result) {
-  SValue m = Value_Undefined(), k = Value_Undefined();
-  Value_SetReal(&m, map);
-  Value_SetString(&k, key.c_str());
+  SValue m = CodeValue_Undefined(), k = CodeValue_Undefined();
+  CodeValue_SetReal(&m, map);
+  CodeValue_SetString(&k, key.c_str());
   CallValues(self, fnref::ds_map_find_value, {&m, &k}, result);
   Value_Free(&k);
 }
 double FindReal(CInstance* self, double map, const char* key) {
-  SValue v = Value_Undefined();
+  SValue v = CodeValue_Undefined();
   FindValue(self, map, key, &v);
   const double d = Real(v);
   Value_Free(&v);
@@ -80,13 +80,14 @@ SValue* cvl_Script_gj_result_status(CInstance* self, CInstance*, SValue* result,
   if (Lt(status, 0)) return Return(result, status);
   const double id = FindReal(self, async, "id");
   const double typeMap = Global(gslot::gj_handletypemap), infoMap = Global(gslot::gj_infomap);
-  SValue idValue = Value_Undefined(), type = Value_Undefined(), body = Value_Undefined();
-  Value_SetReal(&idValue, id);
-  SValue mapValue = Value_Undefined();
-  Value_SetReal(&mapValue, typeMap);
+  SValue idValue = CodeValue_Undefined(), type = CodeValue_Undefined(), body = CodeValue_Undefined();
+  CodeValue_SetReal(&idValue, id);
+  SValue mapValue = CodeValue_Undefined();
+  CodeValue_SetReal(&mapValue, typeMap);
   CallValues(self, fnref::ds_map_find_value, {&mapValue, &idValue}, &type);
   FindValue(self, async, "result", &body);
-  const ReplyOutcome outcome = ParseReply(Real(type), Value_Kind(&body) == VALUE_STRING && body.str ? body.str : "");
+  const ReplyOutcome outcome =
+      ParseReply(Real(type), CodeValue_Kind(&body) == VALUE_STRING && body.str ? body.str : "");
   Value_Free(&type);
   Value_Free(&body);
   if (outcome.clearInfo) Call(self, fnref::ds_map_clear, {infoMap});
@@ -104,7 +105,7 @@ SValue* cvl_Script_gj_result_status(CInstance* self, CInstance*, SValue* result,
     SetGlobalText(gslot::gj_temptoken, "");
   }
   if (outcome.dropId) Call(self, fnref::ds_map_delete, {typeMap, id});
-  if (outcome.hasResult) Value_SetReal(result, outcome.result);
+  if (outcome.hasResult) CodeValue_SetReal(result, outcome.result);
   return result;
 }
 
@@ -137,7 +138,7 @@ SValue* cvl_Script_gj_user_isloggedin(CInstance*, CInstance*, SValue* result, in
 }
 
 SValue* cvl_Script_gj_user_username(CInstance*, CInstance*, SValue* result, int32_t, SValue**) {
-  Value_SetString(result, GlobalText(gslot::gj_user).c_str());
+  CodeValue_SetString(result, GlobalText(gslot::gj_user).c_str());
   return result;
 }
 

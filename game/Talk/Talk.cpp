@@ -17,9 +17,9 @@ SValue* SlotsOf(CInstance* self) { return Code_GameSlots(self); }
 // `a` >= `b` as compiled code compares values: reals within the tolerance, texts byte-wise, values
 // of different kinds never.
 bool AtLeast(const SValue& a, const SValue& b) {
-  if (Value_Kind(&a) != Value_Kind(&b)) return false;
-  if (Value_Kind(&a) == VALUE_REAL) return a.val - b.val >= -Code_GameEpsilon();
-  if (Value_Kind(&a) == VALUE_STRING && a.str != nullptr && b.str != nullptr) return std::strcmp(a.str, b.str) >= 0;
+  if (CodeValue_Kind(&a) != CodeValue_Kind(&b)) return false;
+  if (CodeValue_Kind(&a) == VALUE_REAL) return a.val - b.val >= -Code_GameEpsilon();
+  if (CodeValue_Kind(&a) == VALUE_STRING && a.str != nullptr && b.str != nullptr) return std::strcmp(a.str, b.str) >= 0;
   return false;
 }
 
@@ -30,7 +30,7 @@ void Play(CInstance* self, int32_t clip) {
 }
 
 void SetText(CInstance* self, const char* text) {
-  if (SValue* slots = SlotsOf(self)) Value_SetString(&slots[islot::text], text);
+  if (SValue* slots = SlotsOf(self)) CodeValue_SetString(&slots[islot::text], text);
 }
 
 void Stop(CInstance* self, const Chat& chat, int32_t part) {
@@ -72,18 +72,18 @@ void RestoreView(CInstance* self, Form form) {
 
 // draw_text(36, 4, string_copy(text, 1, count)).
 void DrawTyped(CInstance* self, SValue* slots) {
-  SValue args[3] = {Value_Undefined(), Value_Undefined(), Value_Undefined()};
+  SValue args[3] = {CodeValue_Undefined(), CodeValue_Undefined(), CodeValue_Undefined()};
   Value_Copy(&args[0], &slots[islot::text]);
-  Value_SetReal(&args[1], 1);
+  CodeValue_SetReal(&args[1], 1);
   Value_Copy(&args[2], &slots[islot::count]);
-  SValue shown = Value_Undefined();
+  SValue shown = CodeValue_Undefined();
   Code_GameCall(FnId(fnref::string_copy), &shown, self, self, 3, args);
   for (SValue& a : args) Value_Free(&a);
-  SValue draw[3] = {Value_Undefined(), Value_Undefined(), Value_Undefined()};
-  Value_SetReal(&draw[0], 36);
-  Value_SetReal(&draw[1], 4);
+  SValue draw[3] = {CodeValue_Undefined(), CodeValue_Undefined(), CodeValue_Undefined()};
+  CodeValue_SetReal(&draw[0], 36);
+  CodeValue_SetReal(&draw[1], 4);
   draw[2] = shown;
-  SValue result = Value_Undefined();
+  SValue result = CodeValue_Undefined();
   Code_GameCall(FnId(fnref::draw_text), &result, self, self, 3, draw);
   for (SValue& a : draw) Value_Free(&a);
   Value_Free(&result);

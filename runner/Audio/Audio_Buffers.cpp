@@ -103,7 +103,7 @@ int32_t Audio_CreateBufferSound(int32_t buffer, int32_t format, int32_t rate, in
     Code_Error_Show("audio_create_buffer_sound: unsupported format (use buffer_u8,buffer_s16)", false);
     return -1;
   }
-  IBuffer* data = Buffer_Find(buffer);
+  IBuffer* data = CodeBuffer_Find(buffer);
   if (data == nullptr) {
     DebugConsole.Output("audio_create_buffer_sound: Invalid buffer id: %d\n", buffer);
     return -1;
@@ -160,7 +160,7 @@ int32_t Audio_FreeBufferSound(int32_t id) {
   for (auto& v : BufferAudio().voices) {
     if (v->soundId == id) Audio_StopVoice(v.get(), true);
   }
-  if (IBuffer* data = Buffer_Find(sound->dataBufferId)) data->AddUse(-1);
+  if (IBuffer* data = CodeBuffer_Find(sound->dataBufferId)) data->AddUse(-1);
   FreeRecord(table[static_cast<size_t>(id - kAudioBufferSoundBase)]);
   return 1;
 }

@@ -9,7 +9,7 @@ SAudioState audioState;
 }  // namespace detail
 
 void Audio_ResetState() {
-  SoundSystem_Quit();
+  AudioSoundSystem_Quit();
   const Audio_Hooks hooks = detail::audioState.hooks;
   const AudioDeviceKind kind = detail::audioState.deviceKind;
   std::unique_ptr<platform::audio::ICaptureSource> capture = std::move(detail::audioState.captureSource);

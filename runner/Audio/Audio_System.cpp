@@ -9,7 +9,7 @@
 #include "runner/Core/Core_Console.h"
 #include "runner/Core/Core_State.h"
 
-void SoundSystem_BeginOpen(bool noAudio) {
+void AudioSoundSystem_BeginOpen(bool noAudio) {
   if (!noAudio) AudioDevice_BeginOpen();
 }
 
@@ -37,7 +37,7 @@ void Audio_StepThreads() {
   Audio_SyncStep();
 }
 
-void SoundSystem_Quit() {
+void AudioSoundSystem_Quit() {
   Audio_Quit();
   Audio_LegacyQuit();
   AudioDevice_Close();

@@ -4,14 +4,14 @@
 
 // Starts opening the device on a thread of its own, unless `noAudio`, so that the window, the graphics
 // device and the game's data are made meanwhile; SoundSystem_Init takes it.
-void SoundSystem_BeginOpen(bool noAudio);
+void AudioSoundSystem_BeginOpen(bool noAudio);
 // Opens the device and starts the engine; `noAudio` ("-noaudio") and `newAudio` (the game's options)
 // decide what runs. Without a device one line is logged and everything stays silent.
 void SoundSystem_Init(bool noAudio, bool newAudio);
 // Once a frame.
 void Sound_Update();
 // The engine and the device closed.
-void SoundSystem_Quit();
+void AudioSoundSystem_Quit();
 
 // The legacy sound rows run only for a game that does not use the engine, with audio on.
 bool Audio_LegacyGateOpen();

@@ -97,7 +97,7 @@ void CBackground::Assign(const CBackground& other) {
 
 TexturePageEntry* CBackground::Entry() {
   if (texture >= 0) return &ownEntry;
-  return entry != 0 ? TexturePage_AtOffset(GameData_Container(), entry) : nullptr;
+  return entry != 0 ? GraphicsTexturePage_AtOffset(GameData_Container(), entry) : nullptr;
 }
 
 namespace {

@@ -55,22 +55,22 @@ int64_t Math_IRandom(int32_t n) {
   return Math_RandomBelow64(n >= 0 ? wide + 1 : wide - 1);
 }
 
-double Math_Random(double x) { return Random_Real(x); }
+double BaseMath_Random(double x) { return Random_Real(x); }
 
-double Math_RandomRange(double a, double b) {
+double BaseMath_RandomRange(double a, double b) {
   const bool ascending = b > a;
   const double lo = ascending ? a : b;
   const double span = ascending ? b - a : a - b;
   return Random_Real(1.0) * span + lo;
 }
 
-double Math_IRandomReal(double x) {
+double BaseMath_IRandomReal(double x) {
   // -0 counts as 0; NaN goes the negative way and converts to the indefinite integer.
   const double bound = x >= 0.0 ? x + 1.0 : x - 1.0;
   return static_cast<double>(Math_RandomBelow64(Base_TruncToInt64(bound)));
 }
 
-double Math_IRandomRange(double a, double b) {
+double BaseMath_IRandomRange(double a, double b) {
   // The span is that of the arguments as given, not of the truncated bounds.
   const bool ascending = a < b;
   const int64_t lo = Base_TruncToInt64(ascending ? a : b);
@@ -80,17 +80,19 @@ double Math_IRandomRange(double a, double b) {
   return static_cast<double>(static_cast<int64_t>(static_cast<uint64_t>(lo) + static_cast<uint64_t>(r)));
 }
 
-int32_t Math_ChooseIndex(int32_t count) {
+int32_t BaseMath_ChooseIndex(int32_t count) {
   // The pick passes through a float and a floor; a count above 2^24 could round it up to the count.
   const int32_t pick = Base_TruncToInt32(std::floor(static_cast<float>(Random_Below(count))));
   return pick > count - 1 ? count - 1 : pick;
 }
 
-void Math_RandomSetSeed(double x) { Random_SetSeed(static_cast<int32_t>(static_cast<uint32_t>(Base_TruncToInt64(x)))); }
+void BaseMath_RandomSetSeed(double x) {
+  Random_SetSeed(static_cast<int32_t>(static_cast<uint32_t>(Base_TruncToInt64(x))));
+}
 
-uint32_t Math_RandomGetSeed() { return static_cast<uint32_t>(Random_GetSeed()); }
+uint32_t BaseMath_RandomGetSeed() { return static_cast<uint32_t>(BaseRandom_GetSeed()); }
 
-int32_t Math_Randomize(int64_t clockReading) {
+int32_t BaseMath_Randomize(int64_t clockReading) {
   const uint32_t lo = static_cast<uint32_t>(clockReading);
   const uint32_t hi = static_cast<uint32_t>(static_cast<uint64_t>(clockReading) >> 32);
   const uint32_t seed = (hi + lo) ^ ((lo >> 16) & 0xffffu) ^ (lo << 16);
@@ -99,85 +101,85 @@ int32_t Math_Randomize(int64_t clockReading) {
 
 // ---- Rounding and arithmetic ------------------------------------------------------------------------
 
-float Math_AbsSingle(double x) { return std::fabs(Single(x)); }
+float BaseMath_AbsSingle(double x) { return std::fabs(Single(x)); }
 double Math_Abs(double x) { return std::fabs(x); }
-double Math_Floor(double x) { return std::floor(x); }
-double Math_Ceil(double x) { return std::ceil(x); }
+double BaseMath_Floor(double x) { return std::floor(x); }
+double BaseMath_Ceil(double x) { return std::ceil(x); }
 
-double Math_Sign(double x) {
+double BaseMath_Sign(double x) {
   if (x > 0.0) return 1.0;
   if (x == 0.0) return 0.0;
   return -1.0;
 }
 
-double Math_Frac(double x) { return x - std::trunc(x); }
+double BaseMath_Frac(double x) { return x - std::trunc(x); }
 
-bool Math_Sqrt(double x, double* out) {
+bool BaseMath_Sqrt(double x, double* out) {
   if (!(x >= 0.0)) return false;
   *out = std::sqrt(x);
   return true;
 }
 
-double Math_Sqr(double x) { return x * x; }
-double Math_Exp(double x) { return std::exp(x); }
-double Math_Ln(double x) { return std::log(x); }
-double Math_Log2(double x) { return std::log(x) / std::log(2.0); }
-double Math_Log10(double x) { return std::log10(x); }
-double Math_Power(double x, double y) { return std::pow(x, y); }
-double Math_LogN(double n, double x) { return std::log(x) / std::log(n); }
+double BaseMath_Sqr(double x) { return x * x; }
+double BaseMath_Exp(double x) { return std::exp(x); }
+double BaseMath_Ln(double x) { return std::log(x); }
+double BaseMath_Log2(double x) { return std::log(x) / std::log(2.0); }
+double BaseMath_Log10(double x) { return std::log10(x); }
+double BaseMath_Power(double x, double y) { return std::pow(x, y); }
+double BaseMath_LogN(double n, double x) { return std::log(x) / std::log(n); }
 
 // ---- Trigonometry -------------------------------------------------------------------------------------
 
-float Math_Sin(double x) { return Snap(Single(std::sin(static_cast<double>(Single(x))))); }
-float Math_Cos(double x) { return Snap(Single(std::cos(static_cast<double>(Single(x))))); }
-float Math_Tan(double x) { return Snap(Single(std::tan(static_cast<double>(Single(x))))); }
+float BaseMath_Sin(double x) { return Snap(Single(std::sin(static_cast<double>(Single(x))))); }
+float BaseMath_Cos(double x) { return Snap(Single(std::cos(static_cast<double>(Single(x))))); }
+float BaseMath_Tan(double x) { return Snap(Single(std::tan(static_cast<double>(Single(x))))); }
 
-bool Math_ArcSin(double x, float* out) {
+bool BaseMath_ArcSin(double x, float* out) {
   if (!InUnitRange(x)) return false;
   *out = Snap(Single(std::asin(static_cast<double>(Single(x)))));
   return true;
 }
 
-bool Math_ArcCos(double x, float* out) {
+bool BaseMath_ArcCos(double x, float* out) {
   if (!InUnitRange(x)) return false;
   *out = Snap(Single(std::acos(static_cast<double>(Single(x)))));
   return true;
 }
 
-float Math_ArcTan(double x) { return Snap(Single(std::atan(static_cast<double>(Single(x))))); }
+float BaseMath_ArcTan(double x) { return Snap(Single(std::atan(static_cast<double>(Single(x))))); }
 
-float Math_ArcTan2(double y, double x) {
+float BaseMath_ArcTan2(double y, double x) {
   return Snap(Single(std::atan2(static_cast<double>(Single(y)), static_cast<double>(Single(x)))));
 }
 
-float Math_DSin(double x) { return Snap(Single(std::sin(static_cast<double>(Radians(x))))); }
-float Math_DCos(double x) { return Snap(Single(std::cos(static_cast<double>(Radians(x))))); }
-float Math_DTan(double x) { return Snap(Single(std::tan(static_cast<double>(Radians(x))))); }
+float BaseMath_DSin(double x) { return Snap(Single(std::sin(static_cast<double>(Radians(x))))); }
+float BaseMath_DCos(double x) { return Snap(Single(std::cos(static_cast<double>(Radians(x))))); }
+float BaseMath_DTan(double x) { return Snap(Single(std::tan(static_cast<double>(Radians(x))))); }
 
-bool Math_DArcSin(double x, float* out) {
+bool BaseMath_DArcSin(double x, float* out) {
   if (!InUnitRange(x)) return false;
   *out = Snap(Degrees(Single(std::asin(static_cast<double>(Single(x))))));
   return true;
 }
 
-bool Math_DArcCos(double x, float* out) {
+bool BaseMath_DArcCos(double x, float* out) {
   if (!InUnitRange(x)) return false;
   *out = Snap(Degrees(Single(std::acos(static_cast<double>(Single(x))))));
   return true;
 }
 
-float Math_DArcTan(double x) { return Snap(Degrees(Single(std::atan(static_cast<double>(Single(x)))))); }
+float BaseMath_DArcTan(double x) { return Snap(Degrees(Single(std::atan(static_cast<double>(Single(x)))))); }
 
-float Math_DArcTan2(double y, double x) {
+float BaseMath_DArcTan2(double y, double x) {
   return Snap(Degrees(Single(std::atan2(static_cast<double>(Single(y)), static_cast<double>(Single(x))))));
 }
 
-double Math_DegToRad(double x) { return x * kMathPi / 180.0; }
-double Math_RadToDeg(double x) { return x * 180.0 / kMathPi; }
+double BaseMath_DegToRad(double x) { return x * kMathPi / 180.0; }
+double BaseMath_RadToDeg(double x) { return x * 180.0 / kMathPi; }
 
 // ---- Functions of several values ---------------------------------------------------------------------
 
-double Math_Min(std::span<const double> values) {
+double BaseMath_Min(std::span<const double> values) {
   if (values.empty()) return 0.0;
   double kept = values[0];
   for (const double v : values.subspan(1)) {
@@ -186,7 +188,7 @@ double Math_Min(std::span<const double> values) {
   return kept;
 }
 
-double Math_Max(std::span<const double> values) {
+double BaseMath_Max(std::span<const double> values) {
   if (values.empty()) return 0.0;
   double kept = values[0];
   for (const double v : values.subspan(1)) {
@@ -195,14 +197,14 @@ double Math_Max(std::span<const double> values) {
   return kept;
 }
 
-double Math_Mean(std::span<const double> values) {
+double BaseMath_Mean(std::span<const double> values) {
   if (values.empty()) return 0.0;
   double sum = 0.0;
   for (const double v : values) sum += v;
   return sum / static_cast<double>(values.size());
 }
 
-double Math_Median(std::span<const double> values) {
+double BaseMath_Median(std::span<const double> values) {
   if (values.empty()) return 0.0;
   // Takes the smallest remaining value (the first of equals) until the middle position: with NaNs
   // among the values this order is the one scripts have always seen, which no standard sort promises.
@@ -222,23 +224,23 @@ double Math_Median(std::span<const double> values) {
   return values[pick];
 }
 
-double Math_Clamp(double x, double lo, double hi) {
+double BaseMath_Clamp(double x, double lo, double hi) {
   if (x < lo) x = lo;
   if (x > hi) x = hi;
   return x;
 }
 
-double Math_Lerp(double a, double b, double t) { return (b - a) * t + a; }
+double BaseMath_Lerp(double a, double b, double t) { return (b - a) * t + a; }
 
 // ---- Geometry -----------------------------------------------------------------------------------------
 
-float Math_PointDistance(float x1, float y1, float x2, float y2) {
+float BaseMath_PointDistance(float x1, float y1, float x2, float y2) {
   const double dx = static_cast<double>(x2) - x1;
   const double dy = static_cast<double>(y2) - y1;
   return static_cast<float>(Length(dx * dx + dy * dy));
 }
 
-float Math_PointDistance3D(float x1, float y1, float z1, float x2, float y2, float z2) {
+float BaseMath_PointDistance3D(float x1, float y1, float z1, float x2, float y2, float z2) {
   const double dx = static_cast<double>(x2) - x1;
   const double dy = static_cast<double>(y2) - y1;
   const double dz = static_cast<double>(z2) - z1;
@@ -267,26 +269,26 @@ float Math_LengthdirY(float length, float direction) {
   return SnapToInteger(Single(-static_cast<double>(Single(std::sin(static_cast<double>(t)))) * length));
 }
 
-double Math_DotProduct(double x1, double y1, double x2, double y2) { return y1 * y2 + x1 * x2; }
+double BaseMath_DotProduct(double x1, double y1, double x2, double y2) { return y1 * y2 + x1 * x2; }
 
-double Math_DotProduct3D(double x1, double y1, double z1, double x2, double y2, double z2) {
+double BaseMath_DotProduct3D(double x1, double y1, double z1, double x2, double y2, double z2) {
   return x1 * x2 + y1 * y2 + z1 * z2;
 }
 
-double Math_DotProductNormalised(float x1, float y1, float x2, float y2) {
+double BaseMath_DotProductNormalised(float x1, float y1, float x2, float y2) {
   const double a[] = {x1, y1}, b[] = {x2, y2};
   const double lengths = Length(a[0] * a[0] + a[1] * a[1]) * Length(b[0] * b[0] + b[1] * b[1]);
   return (a[0] * b[0] + a[1] * b[1]) / lengths;
 }
 
-double Math_DotProductNormalised3D(float x1, float y1, float z1, float x2, float y2, float z2) {
+double BaseMath_DotProductNormalised3D(float x1, float y1, float z1, float x2, float y2, float z2) {
   const double a[] = {x1, y1, z1}, b[] = {x2, y2, z2};
   const double lengths =
       Length(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]) * Length(b[0] * b[0] + b[1] * b[1] + b[2] * b[2]);
   return (a[0] * b[0] + a[1] * b[1] + a[2] * b[2]) / lengths;
 }
 
-float Math_AngleDifference(float a, float b) {
+float BaseMath_AngleDifference(float a, float b) {
   float d = a - b;
   d = Math_FModF(d, 360.0f);
   d = d + 540.0f;
@@ -294,4 +296,4 @@ float Math_AngleDifference(float a, float b) {
   return d - 180.0f;
 }
 
-bool Math_EpsilonAccepted(double e) { return e >= 0.0 && e < 1.0; }
+bool BaseMath_EpsilonAccepted(double e) { return e >= 0.0 && e < 1.0; }

@@ -3,11 +3,11 @@
 #include "runner/Base/Base_State.h"
 
 int32_t Random_SetSeed(int32_t seed) {
-  Base_State().random = Random_Seeded(seed);
+  Base_State().random = BaseRandom_Seeded(seed);
   return seed;
 }
 
-int32_t Random_GetSeed() { return Base_State().random.seed; }
+int32_t BaseRandom_GetSeed() { return Base_State().random.seed; }
 
 uint32_t Random_Next32() {
   Well512& w = Base_State().random;
@@ -38,4 +38,4 @@ int32_t Random_Below(int32_t n) {
   return static_cast<int32_t>(Random_Next32() % range);
 }
 
-uint32_t Random_StateWord(int i) { return Base_State().random.state[i & 15]; }
+uint32_t BaseRandom_StateWord(int i) { return Base_State().random.state[i & 15]; }

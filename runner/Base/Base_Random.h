@@ -8,7 +8,7 @@
 // Stores the seed, refills the 16 state words from it and returns it.
 int32_t Random_SetSeed(int32_t seed);
 // The seed given last (0 until a script reseeds).
-int32_t Random_GetSeed();
+int32_t BaseRandom_GetSeed();
 uint32_t Random_Next32();
 // 0 <= r < x for positive x.
 double Random_Real(double x);

@@ -4,4 +4,4 @@ namespace detail {
 constinit SBaseState baseState;
 }  // namespace detail
 
-void Base_ResetState() { detail::baseState.random = Random_Seeded(0); }
+void Base_ResetState() { detail::baseState.random = BaseRandom_Seeded(0); }

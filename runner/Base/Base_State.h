@@ -16,7 +16,7 @@ struct Well512 {
 
 // The generator as seeded with `seed`. Here rather than in Base_Random.cpp so the state object can be
 // constant-initialised with it.
-constexpr Well512 Random_Seeded(int32_t seed) {
+constexpr Well512 BaseRandom_Seeded(int32_t seed) {
   Well512 w{};
   w.seed = seed;
   // Each word is the 15-bit output of the step, and that output (not the full product) feeds the
@@ -33,7 +33,7 @@ constexpr Well512 Random_Seeded(int32_t seed) {
 struct SBaseState {
   // Random: constant-initialised, so code that runs before main (or other static initialisers)
   // already sees the seed-0 state.
-  Well512 random = Random_Seeded(0);
+  Well512 random = BaseRandom_Seeded(0);
   // Numeric: a C locale made once and switched to around each call, so a library that calls setlocale
   // can never change how the runner prints or reads numbers. Made on first use by whichever thread
   // formats a number first (the consoles print on the debugger's poll thread too): the first one

@@ -62,7 +62,7 @@ bool FindChars(const char* from, const char* end, const char* sub, size_t subLen
   for (const char* p = from; *p != '\0';) {
     const char* next = p;
     if (UTF8_Decode(&next) == first) {
-      if (const char* matchEnd = UTF8_MatchAt(p, sub)) {
+      if (const char* matchEnd = BaseUTF8_MatchAt(p, sub)) {
         *start = p;
         *after = matchEnd;
         return true;
@@ -166,7 +166,7 @@ char* Base_StringChr(int32_t x) {
   } else if (x <= 2047) {
     UTF8_Encode(&end, static_cast<uint32_t>(x));
   } else {
-    UTF8_EncodeThree(&end, static_cast<uint32_t>(x) & 0xffff);
+    BaseUTF8_EncodeThree(&end, static_cast<uint32_t>(x) & 0xffff);
   }
   return CopyOf(bytes, end);
 }
@@ -184,7 +184,7 @@ uint32_t Base_StringOrd(const char* text) {
 int32_t Base_StringPos(const char* sub, const char* text) {
   if (sub == nullptr || text == nullptr || *sub == '\0' || *text == '\0') return 0;
   return Base_StringPosKnown(sub, std::strlen(sub), text, std::strlen(text),
-                             UTF8_IsShortest(text) && UTF8_IsShortest(sub), false);
+                             BaseUTF8_IsShortest(text) && BaseUTF8_IsShortest(sub), false);
 }
 
 int32_t Base_StringPosKnown(const char* sub, size_t subLength, const char* text, size_t textLength, bool shortest,
@@ -224,20 +224,20 @@ bool Base_StringCopy(const char* text, int32_t index, int32_t count, char** out)
     *out = NewText(0);
     return false;
   }
-  const char* from = UTF8_Skip(text, start);
-  *out = CopyOf(from, UTF8_Skip(from, n));
+  const char* from = BaseUTF8_Skip(text, start);
+  *out = CopyOf(from, BaseUTF8_Skip(from, n));
   return true;
 }
 
 char* Base_StringCharAt(const char* text, int32_t index) {
   if (text == nullptr) return nullptr;
-  const char* at = UTF8_Skip(text, ClampToFirst(index));
-  return *at != '\0' ? CopyOf(at, UTF8_Skip(at, 1)) : nullptr;
+  const char* at = BaseUTF8_Skip(text, ClampToFirst(index));
+  return *at != '\0' ? CopyOf(at, BaseUTF8_Skip(at, 1)) : nullptr;
 }
 
 int32_t Base_StringOrdAt(const char* text, int32_t index) {
   if (text == nullptr) return -1;
-  const char* at = UTF8_Skip(text, ClampToFirst(index));
+  const char* at = BaseUTF8_Skip(text, ClampToFirst(index));
   return *at != '\0' ? static_cast<int32_t>(UTF8_Decode(&at)) : -1;
 }
 
@@ -262,8 +262,8 @@ char* Base_StringDelete(const char* text, int32_t index, int32_t count) {
   if (i < 0 || i >= length) return CopyOf(text);
   const int64_t n = std::min<int64_t>(count, length - i);
   if (n <= 0) return CopyOf(text);
-  const char* cut = UTF8_Skip(text, i);
-  const char* rest = UTF8_Skip(cut, n);
+  const char* cut = BaseUTF8_Skip(text, i);
+  const char* rest = BaseUTF8_Skip(cut, n);
   const size_t head = static_cast<size_t>(cut - text);
   const size_t tail = std::strlen(rest);
   char* block = NewText(head + tail);
@@ -276,7 +276,7 @@ char* Base_StringInsert(const char* sub, const char* text, int32_t index) {
   if (sub == nullptr || text == nullptr) return nullptr;
   if (*sub == '\0') return CopyOf(text);
   const int64_t length = UTF8_Length(text);
-  const char* at = UTF8_Skip(text, std::clamp<int64_t>(index, 1, length + 1) - 1);
+  const char* at = BaseUTF8_Skip(text, std::clamp<int64_t>(index, 1, length + 1) - 1);
   const size_t head = static_cast<size_t>(at - text);
   const size_t middle = std::strlen(sub);
   const size_t tail = std::strlen(at);
@@ -318,7 +318,7 @@ char* Base_StringKeep(const char* text, EStringsKeep keep) {
 char* Base_StringReplace(const char* text, const char* sub, const char* with, bool all, bool* tooLong) {
   if (text == nullptr) return nullptr;
   if (sub == nullptr || *sub == '\0') return CopyOf(text);
-  const bool bytewise = UTF8_IsShortest(text) && UTF8_IsShortest(sub);
+  const bool bytewise = BaseUTF8_IsShortest(text) && BaseUTF8_IsShortest(sub);
   const size_t subLength = std::strlen(sub);
   const size_t insertLength = with != nullptr ? std::strlen(with) : 0;
   const char* end = text + std::strlen(text);

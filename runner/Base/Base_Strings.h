@@ -30,7 +30,7 @@ uint32_t Base_StringOrd(const char* text);
 
 // Where sub first occurs in text, comparing characters; 0 when it does not or either text is empty. The
 // texts' facts are the holder's: their byte lengths, whether both are in shortest form
-// (UTF8_IsShortest), and whether every character of `text` is one byte.
+// (BaseUTF8_IsShortest), and whether every character of `text` is one byte.
 int32_t Base_StringPosKnown(const char* sub, size_t subLength, const char* text, size_t textLength, bool shortest,
                             bool singleByteText);
 // Every place sub occurs in text, bytes compared, counting overlapping ones; 0 when either is empty.

@@ -31,7 +31,7 @@ char* Base_CaseMapUpper(const char* text);
 char* Base_CaseMapLower(const char* text);
 
 // One of the 16 state words (i masked to 0..15), for checks and the debugger.
-uint32_t Random_StateWord(int i);
+uint32_t BaseRandom_StateWord(int i);
 
 // Compares the first n characters: 0 when they match (or both texts end first), otherwise the
 // difference of the code points where they part, a finished text counting as 0.

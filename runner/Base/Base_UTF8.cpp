@@ -68,7 +68,7 @@ int UTF8_CompareN(const char* a, const char* b, int n) {
   return 0;
 }
 
-void UTF8_EncodeThree(char** cursor, uint32_t cp) {
+void BaseUTF8_EncodeThree(char** cursor, uint32_t cp) {
   auto* p = reinterpret_cast<unsigned char*>(*cursor);
   p[0] = static_cast<unsigned char>(0xe0 | ((cp >> 12) & 0x0f));
   p[1] = static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3f));
@@ -76,14 +76,14 @@ void UTF8_EncodeThree(char** cursor, uint32_t cp) {
   *cursor += 3;
 }
 
-const char* UTF8_Skip(const char* text, int64_t n) {
+const char* BaseUTF8_Skip(const char* text, int64_t n) {
   for (; n > 0 && *text != '\0'; --n) UTF8_Decode(&text);
   return text;
 }
 
 static_assert(std::endian::native == std::endian::little);
 
-bool UTF8_IsShortest(const char* text) {
+bool BaseUTF8_IsShortest(const char* text) {
   const auto* p = reinterpret_cast<const unsigned char*>(text);
   const unsigned char* end = p + std::strlen(text);
   const auto follows = [](unsigned char b) { return (b & 0xc0) == 0x80; };
@@ -116,7 +116,7 @@ bool UTF8_IsShortest(const char* text) {
   }
 }
 
-const char* UTF8_MatchAt(const char* text, const char* sub) {
+const char* BaseUTF8_MatchAt(const char* text, const char* sub) {
   while (*sub != '\0') {
     if (*text == '\0' || UTF8_Decode(&text) != UTF8_Decode(&sub)) return nullptr;
   }

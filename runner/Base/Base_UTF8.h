@@ -19,16 +19,16 @@ int UTF8_Length(const char* text);
 
 // Writes the low 16 bits of cp as three bytes whatever their size (below 0x800 an overlong form), and
 // moves the cursor on.
-void UTF8_EncodeThree(char** cursor, uint32_t cp);
+void BaseUTF8_EncodeThree(char** cursor, uint32_t cp);
 
 // The text after its first n characters (all of it for n <= 0); stops on the NUL.
-const char* UTF8_Skip(const char* text, int64_t n);
+const char* BaseUTF8_Skip(const char* text, int64_t n);
 
 // True when every character is written as UTF8_Encode writes its code point and none is cut by the
 // NUL. Between such texts comparing bytes is comparing characters, and a match of bytes starts and ends
 // on character boundaries.
-bool UTF8_IsShortest(const char* text);
+bool BaseUTF8_IsShortest(const char* text);
 
 // When text begins with the characters of sub (a non-empty text), compared as code points, the byte
 // after them in text; otherwise null. A text that ends first does not match.
-const char* UTF8_MatchAt(const char* text, const char* sub);
+const char* BaseUTF8_MatchAt(const char* text, const char* sub);

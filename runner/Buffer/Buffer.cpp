@@ -241,10 +241,10 @@ bool Buffer_Load(IBuffer* buffer, const char* name, int32_t srcOffset, int32_t c
 void Buffer_Base64Encode(const IBuffer& buffer, SValue* result, int32_t offset, int32_t count) {
   int32_t length = 0;
   uint8_t* block = buffer.CopyOut(offset, count, &length);
-  std::string text(static_cast<size_t>(Base64_EncodedSize(length)), '\0');
+  std::string text(static_cast<size_t>(BytesBase64_EncodedSize(length)), '\0');
   Base64_Encode(block, length, text.data());
   if (block != nullptr) MEM_FREE(block);
-  Value_SetString(result, text.c_str());
+  CodeValue_SetString(result, text.c_str());
 }
 
 bool Buffer_Base64Decode(IBuffer* buffer, const char* text, int32_t dstOffset, int32_t count) {
@@ -268,7 +268,7 @@ void Buffer_MD5(const IBuffer& buffer, SValue* result, int32_t offset, int32_t c
   MD5_Final(&context);
   char hex[33];
   Bytes_MD5Hex(context, hex);
-  Value_SetString(result, hex);
+  CodeValue_SetString(result, hex);
 }
 
 void Buffer_SHA1(const IBuffer& buffer, SValue* result, int32_t offset, int32_t count) {
@@ -279,7 +279,7 @@ void Buffer_SHA1(const IBuffer& buffer, SValue* result, int32_t offset, int32_t 
   char hex[41];
   if (!SHA1_Result(&context)) return;
   Bytes_SHA1Hex(context, hex);
-  Value_SetString(result, hex);
+  CodeValue_SetString(result, hex);
 }
 
 // ---- Surfaces --------------------------------------------------------------------------------------

@@ -7,7 +7,7 @@ namespace {
 
 uint8_t ByteOf(const SValue* value) {
   if (value == nullptr) return 0;
-  switch (Value_Kind(value)) {
+  switch (CodeValue_Kind(value)) {
     case VALUE_REAL: return static_cast<uint8_t>(Base_TruncToInt32(value->val));
     case VALUE_INT32: return static_cast<uint8_t>(value->v32);
     case VALUE_INT64: return static_cast<uint8_t>(value->v64);
@@ -25,16 +25,16 @@ int32_t Buffer_Fast::Write(int32_t type, const SValue* value) {
 }
 
 int32_t Buffer_Fast::Read(int32_t type, SValue* result) {
-  Value_SetReal(result, 0.0);
+  CodeValue_SetReal(result, 0.0);
   if (type != eBuffer_U8) return -4;
   if (m_position < 0 || m_position >= m_size) return -2;
-  Value_SetReal(result, m_data[m_position++]);
+  CodeValue_SetReal(result, m_data[m_position++]);
   return 0;
 }
 
 void Buffer_Fast::Peek(int32_t offset, int32_t type, SValue* result) {
-  Value_SetReal(result, 0.0);
-  if (type == eBuffer_U8 && offset >= 0 && offset < m_size) Value_SetReal(result, m_data[offset]);
+  CodeValue_SetReal(result, 0.0);
+  if (type == eBuffer_U8 && offset >= 0 && offset < m_size) CodeValue_SetReal(result, m_data[offset]);
 }
 
 void Buffer_Fast::Poke(int32_t offset, int32_t type, const SValue* value) {

@@ -4,10 +4,10 @@
 #include <cstdint>
 
 // Room the encoder needs for `length` bytes, its NUL included.
-inline int64_t Base64_EncodedSize(int64_t length) { return 4 * ((length + 2) / 3) + 1; }
+inline int64_t BytesBase64_EncodedSize(int64_t length) { return 4 * ((length + 2) / 3) + 1; }
 
 // Writes the text of `length` bytes (none for 0 or less) and a NUL into `output`, which must hold
-// Base64_EncodedSize(length) bytes.
+// BytesBase64_EncodedSize(length) bytes.
 void Base64_Encode(const void* bytes, int64_t length, char* output);
 
 // Decodes `text` up to its first "=", its first character outside the alphabet, or its end; what

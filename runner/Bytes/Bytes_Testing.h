@@ -7,8 +7,8 @@
 #include "runner/Bytes/Bytes_Stream.h"
 
 // Continues a running value (0xFFFFFFFF at the start) over more bytes, so a CRC can be taken in pieces:
-// CRC32_Update(CRC32_Buffer(a), b) equals the CRC of a followed by b.
-uint32_t CRC32_Update(uint32_t running, const void* bytes, int64_t length);
+// BytesCRC32_Update(CRC32_Buffer(a), b) equals the CRC of a followed by b.
+uint32_t BytesCRC32_Update(uint32_t running, const void* bytes, int64_t length);
 
 // zlib's compression of `size` bytes as the length-prefixed block ZDecompress reads: a 32-bit
 // little-endian length, then the zlib stream, appended to `out`. False when zlib fails.

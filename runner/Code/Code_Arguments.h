@@ -16,7 +16,7 @@ class SavedArguments {
     SCodeState& codeState = Code_State();
     for (int i = 0; i < kArgumentSlots; ++i) {
       m_saved[i] = codeState.arguments[i];
-      Value_Relocate(&m_saved[i], &codeState.arguments[i]);
+      CodeValue_Relocate(&m_saved[i], &codeState.arguments[i]);
     }
   }
   ~SavedArguments() {
@@ -25,7 +25,7 @@ class SavedArguments {
     for (int i = 0; i < kArgumentSlots; ++i) {
       Value_Free(&codeState.arguments[i]);
       codeState.arguments[i] = m_saved[i];
-      Value_Relocate(&codeState.arguments[i], &m_saved[i]);
+      CodeValue_Relocate(&codeState.arguments[i], &m_saved[i]);
     }
     codeState.argumentCount = m_count;
   }

@@ -29,7 +29,7 @@ int32_t ClampToInt32(int64_t v) { return static_cast<int32_t>(std::min<int64_t>(
 // The number a value stands for when it is stored as a number.
 double ValueToReal(const SValue* v) {
   if (v == nullptr) return 0.0;
-  switch (Value_Kind(v)) {
+  switch (CodeValue_Kind(v)) {
     case VALUE_REAL: return v->val;
     case VALUE_INT32: return v->v32;
     case VALUE_INT64: return static_cast<double>(v->v64);
@@ -41,7 +41,7 @@ double ValueToReal(const SValue* v) {
 // addresses mean nothing once read back and would only leak the heap layout into saved data.
 uint64_t ValuePayload(const SValue* v) {
   if (v == nullptr) return 0;
-  switch (Value_Kind(v)) {
+  switch (CodeValue_Kind(v)) {
     case VALUE_REAL: return std::bit_cast<uint64_t>(v->val);
     case VALUE_INT32: return static_cast<uint64_t>(static_cast<int64_t>(v->v32));
     case VALUE_STRING:
@@ -79,7 +79,7 @@ struct Encoded {
 bool Encode(int32_t type, const SValue* value, Encoded* e) {
   if (type == eBuffer_String || type == eBuffer_Text) {
     const char* text = "";
-    if (value != nullptr && Value_Kind(value) == VALUE_STRING && value->str != nullptr) text = value->str;
+    if (value != nullptr && CodeValue_Kind(value) == VALUE_STRING && value->str != nullptr) text = value->str;
     e->src = reinterpret_cast<const uint8_t*>(text);
     e->srcLen = static_cast<int64_t>(std::strlen(text));
     e->n = e->srcLen + (type == eBuffer_String ? 1 : 0);
@@ -235,10 +235,10 @@ int32_t IBuffer::Write(int32_t type, const SValue* value) {
 }
 
 int32_t IBuffer::Read(int32_t type, SValue* result) {
-  Value_SetReal(result, 0.0);
+  CodeValue_SetReal(result, 0.0);
   AlignPosition();
   if (m_position >= m_size) {
-    Value_SetReal(result, -3.0);
+    CodeValue_SetReal(result, -3.0);
     return 0;
   }
 
@@ -263,7 +263,7 @@ int32_t IBuffer::Read(int32_t type, SValue* result) {
   uint8_t bytes[8];
   if (static_cast<int64_t>(m_position) + n > m_size) {
     if (!Wraps()) {
-      Value_SetReal(result, -3.0);
+      CodeValue_SetReal(result, -3.0);
       return 0;
     }
     for (int32_t i = 0; i < n; ++i) {
@@ -278,7 +278,7 @@ int32_t IBuffer::Read(int32_t type, SValue* result) {
     m_position += n;
   }
   if (type == eBuffer_F16) return -1;
-  Value_SetReal(result, Decode(type, bytes));
+  CodeValue_SetReal(result, Decode(type, bytes));
   return 0;
 }
 
@@ -323,9 +323,9 @@ int32_t IBuffer::WriteString(const char* text) {
 }
 
 char* IBuffer::ReadString() {
-  SValue v = Value_Undefined();
+  SValue v = CodeValue_Undefined();
   Read(eBuffer_String, &v);
-  if (Value_Kind(&v) != VALUE_STRING) {
+  if (CodeValue_Kind(&v) != VALUE_STRING) {
     Value_Free(&v);
     return nullptr;
   }
@@ -405,7 +405,7 @@ void IBuffer::Resize(int32_t size) {
 }
 
 void IBuffer::Peek(int32_t offset, int32_t type, SValue* result) {
-  Value_SetReal(result, 0.0);
+  CodeValue_SetReal(result, 0.0);
   const int32_t n = Buffer_TypeSize(type);
   if (offset < 0 || n == 0 || type == eBuffer_U64) return;
   uint8_t bytes[8];
@@ -416,13 +416,13 @@ void IBuffer::Peek(int32_t offset, int32_t type, SValue* result) {
     if (static_cast<int64_t>(offset) + n > m_size) return;
     std::memcpy(bytes, m_data + offset, static_cast<size_t>(n));
   }
-  Value_SetReal(result, Decode(type, bytes));  // the half float decodes as 0
+  CodeValue_SetReal(result, Decode(type, bytes));  // the half float decodes as 0
 }
 
 void IBuffer::Poke(int32_t offset, int32_t type, const SValue* value) {
   if (offset < 0 || type == eBuffer_F16 || type == eBuffer_U64) return;
   const bool text = type == eBuffer_String || type == eBuffer_Text;
-  if (text && (value == nullptr || Value_Kind(value) != VALUE_STRING)) return;
+  if (text && (value == nullptr || CodeValue_Kind(value) != VALUE_STRING)) return;
   Encoded e;
   if (!Encode(type, value, &e) || e.n == 0) return;
   if (Wraps()) {
@@ -442,7 +442,7 @@ void IBuffer::Poke(int32_t offset, int32_t type, const SValue* value) {
 void IBuffer::Fill(int32_t offset, int32_t count, int32_t type, const SValue* value) {
   if (m_size <= 0 || type == eBuffer_F16 || type == eBuffer_U64) return;
   const bool text = type == eBuffer_String || type == eBuffer_Text;
-  if (text && (value == nullptr || Value_Kind(value) != VALUE_STRING)) return;
+  if (text && (value == nullptr || CodeValue_Kind(value) != VALUE_STRING)) return;
   Encoded e;
   if (!Encode(type, value, &e) || e.n == 0) return;
   int64_t total = count < 0 ? m_size : count;
@@ -499,7 +499,7 @@ uint8_t* IBuffer::CopyOut(int32_t offset, int32_t count, int32_t* length) const 
   return block;
 }
 
-IBuffer* Buffer_Find(int32_t index) {
+IBuffer* CodeBuffer_Find(int32_t index) {
   const auto findBuffer = Code_State().hooks.findBuffer;
   return findBuffer != nullptr ? findBuffer(index) : nullptr;
 }

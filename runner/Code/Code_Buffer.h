@@ -117,4 +117,4 @@ class IBuffer {
 };
 
 // The data buffer scripts name by index, through the buffer table above (Code_Hooks); null for none.
-IBuffer* Buffer_Find(int32_t index);
+IBuffer* CodeBuffer_Find(int32_t index);

@@ -60,7 +60,7 @@ enum : uint8_t {
 };
 
 // Bytes a type's operand takes after the instruction word.
-constexpr int32_t VM_OperandSize(uint32_t type) {
+constexpr int32_t CodeBytecode_OperandSize(uint32_t type) {
   switch (type & 15) {
     case VMT_DOUBLE:
     case VMT_LONG: return 8;
@@ -75,7 +75,7 @@ constexpr int32_t VM_OperandSize(uint32_t type) {
 }
 // Bytes a type's entry takes on the value stack (0: not a stack type). A string entry is the string's
 // pointer, so it takes a pointer's size.
-constexpr int32_t VM_StackSize(uint32_t type) {
+constexpr int32_t CodeBytecode_StackSize(uint32_t type) {
   switch (type & 15) {
     case VMT_DOUBLE:
     case VMT_LONG: return 8;
@@ -91,20 +91,22 @@ constexpr int32_t VM_StackSize(uint32_t type) {
 }
 
 // Instruction words.
-constexpr uint32_t VM_Word1(uint8_t op, uint32_t type, int32_t immediate = 0) {
+constexpr uint32_t CodeBytecode_Word1(uint8_t op, uint32_t type, int32_t immediate = 0) {
   return uint32_t{op} << 24 | (type & 15) << 16 | (static_cast<uint32_t>(immediate) & 0xffff);
 }
-constexpr uint32_t VM_Word2(uint8_t op, uint32_t type1, uint32_t type2, int32_t immediate = 0) {
+constexpr uint32_t CodeBytecode_Word2(uint8_t op, uint32_t type1, uint32_t type2, int32_t immediate = 0) {
   return uint32_t{op} << 24 | (type2 & 15) << 20 | (type1 & 15) << 16 | (static_cast<uint32_t>(immediate) & 0xffff);
 }
-constexpr uint32_t VM_BranchWord(uint8_t op, int32_t offsetWords) {
+constexpr uint32_t CodeBytecode_BranchWord(uint8_t op, int32_t offsetWords) {
   return uint32_t{op} << 24 | (static_cast<uint32_t>(offsetWords) & 0xffffff);
 }
-constexpr uint8_t VM_WordOp(uint32_t w) { return static_cast<uint8_t>(w >> 24); }
-constexpr uint32_t VM_WordType1(uint32_t w) { return (w >> 16) & 15; }
-constexpr uint32_t VM_WordType2(uint32_t w) { return (w >> 20) & 15; }
-constexpr int32_t VM_WordImmediate(uint32_t w) { return static_cast<int16_t>(w & 0xffff); }
-constexpr int32_t VM_WordBranchOffset(uint32_t w) { return static_cast<int32_t>((w & 0xffffff) ^ 0x800000) - 0x800000; }
+constexpr uint8_t CodeBytecode_WordOp(uint32_t w) { return static_cast<uint8_t>(w >> 24); }
+constexpr uint32_t CodeBytecode_WordType1(uint32_t w) { return (w >> 16) & 15; }
+constexpr uint32_t CodeBytecode_WordType2(uint32_t w) { return (w >> 20) & 15; }
+constexpr int32_t CodeBytecode_WordImmediate(uint32_t w) { return static_cast<int16_t>(w & 0xffff); }
+constexpr int32_t CodeBytecode_WordBranchOffset(uint32_t w) {
+  return static_cast<int32_t>((w & 0xffffff) ^ 0x800000) - 0x800000;
+}
 
 // Fixed words.
 inline constexpr uint32_t VM_BREAKPOINT_WORD = 0xffff0000;  // written over an instruction by the debugger
@@ -145,12 +147,12 @@ inline constexpr int32_t VM_USER_VARIABLE_BASE = 100000;
 
 // Strings of type 6 operands: the game's string table followed by the strings compiled text added.
 // Adding returns the index (an equal text already there is reused).
-int32_t VM_AddString(const char* text);
+int32_t CodeBytecode_AddString(const char* text);
 // The text of index `n`, or null outside the table.
-const char* VM_GetString(int32_t n);
-int32_t VM_StringCount();
-void VM_FreeStrings();
+const char* CodeBytecode_GetString(int32_t n);
+int32_t CodeBytecode_StringCount();
+void CodeBytecode_FreeStrings();
 
 // Strings of type 7 operands: the table that comes with a debugger evaluation (not copied; the caller
 // keeps it alive while the code runs). Null/0 clears it.
-void VM_SetDebugStrings(const char* const* strings, int32_t count);
+void CodeBytecode_SetDebugStrings(const char* const* strings, int32_t count);

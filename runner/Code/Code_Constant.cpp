@@ -489,22 +489,22 @@ void Reserve(int32_t count) {
 // The value a game constant's value text stands for: a number, a quoted text, or the name of a
 // constant defined before it. Anything else keeps the old meaning of such constants, real 0.
 SValue ParseValueText(const char* valueText) {
-  SValue value = Value_Undefined();
+  SValue value = CodeValue_Undefined();
   VCLString text;
   VCL_Trim(text, valueText);
   const char* t = text.c_str();
   const size_t length = t != nullptr ? std::strlen(t) : 0;
   double number = 0.0;
   if (length == 0 || Base_ParseReal(t, &number)) {
-    Value_SetReal(&value, number);
+    CodeValue_SetReal(&value, number);
   } else if (length >= 2 && (t[0] == '"' || t[0] == '\'') && t[length - 1] == t[0]) {
     char* block = static_cast<char*>(MEM_ALLOC(length - 1));
     std::memcpy(block, t + 1, length - 2);
-    Value_TakeString(&value, block);
+    CodeValue_TakeString(&value, block);
   } else if (const SValue* named = FindExact(t)) {
     Value_CopyShared(&value, named);
   } else {
-    Value_SetReal(&value, 0.0);
+    CodeValue_SetReal(&value, 0.0);
   }
   return value;
 }
@@ -520,14 +520,14 @@ void Code_Constant_Add(const char* name, const SValue* value) {
   Reserve(table.count + 1);
   table.names[table.count] = Code_StringDup(name != nullptr ? name : "");
   SValue* slot = &table.values[table.count];
-  *slot = Value_Undefined();
+  *slot = CodeValue_Undefined();
   Value_CopyShared(slot, value);
   ++table.count;
 }
 
 void Code_Constant_AddReal(const char* name, double value) {
-  SValue v = Value_Undefined();
-  Value_SetReal(&v, value);
+  SValue v = CodeValue_Undefined();
+  CodeValue_SetReal(&v, value);
   Code_Constant_Add(name, &v);
 }
 
@@ -588,7 +588,7 @@ bool Code_Constant_Resolve(const char* name, SValue* result) {
   const auto findResource = Code_State().hooks.findResource;
   const int32_t index = findResource != nullptr ? findResource(name) : -1;
   if (index >= 0) {
-    Value_SetReal(result, index);
+    CodeValue_SetReal(result, index);
     return true;
   }
   const SValue* constant = FindExact(name);

@@ -239,7 +239,7 @@ void Code_Error_Report(const char* message, bool fatal) {
         self != nullptr && hooks.instanceVariables != nullptr ? hooks.instanceVariables(self) : nullptr;
     DumpList("Self Variables : \n", variables);
   }
-  DumpList("Global Variables : \n", Variable_Globals());
+  DumpList("Global Variables : \n", CodeVariable_Globals());
 }
 
 void Code_Error_Show(const char* text, bool abort) {

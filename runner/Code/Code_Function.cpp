@@ -12,8 +12,8 @@
 #include "runner/Core/Core_Console.h"
 #include "runner/Memory/Memory_Manager.h"
 
-int32_t Function_FindNothing(const char*) { return -1; }
-int32_t Function_NoArgCount(int32_t) { return FUNCTION_NO_SUCH_ID; }
+int32_t CodeFunction_FindNothing(const char*) { return -1; }
+int32_t CodeFunction_NoArgCount(int32_t) { return FUNCTION_NO_SUCH_ID; }
 
 namespace {
 
@@ -27,9 +27,9 @@ SFunctionLookups Lookups() {
   const SCodeState& s = Code_State();
   const SFunctionLookups& stand = s.functionLookups;
   const auto pick = [](auto standIn, auto real, auto none) { return standIn ? standIn : real ? real : none; };
-  return {pick(stand.findScript, s.hooks.findScript, Function_FindNothing),
-          pick(stand.findExtension, s.hooks.findExtension, Function_FindNothing),
-          pick(stand.extensionArgCount, s.hooks.extensionArgCount, Function_NoArgCount)};
+  return {pick(stand.findScript, s.hooks.findScript, CodeFunction_FindNothing),
+          pick(stand.findExtension, s.hooks.findExtension, CodeFunction_FindNothing),
+          pick(stand.extensionArgCount, s.hooks.extensionArgCount, CodeFunction_NoArgCount)};
 }
 
 constexpr size_t kNameBlockBytes = 16 * 1024;
@@ -172,17 +172,17 @@ void Function_Finalize() {
   s.currentBuiltin = -1;
 }
 
-int32_t Function_Count() { return Code_State().builtinFunctionCount; }
+int32_t CodeFunction_Count() { return Code_State().builtinFunctionCount; }
 
-const SBuiltinFunction& Function_GetEntry(int32_t index) { return Code_State().builtinFunctions[index]; }
+const SBuiltinFunction& CodeFunction_GetEntry(int32_t index) { return Code_State().builtinFunctions[index]; }
 
-const char* Function_CurrentName() {
+const char* CodeFunction_CurrentName() {
   const SCodeState& s = Code_State();
   const int32_t index = s.currentBuiltin;
   return index >= 0 && index < s.builtinFunctionCount ? s.builtinFunctions[index].name : "";
 }
 
-SFunctionLookups Function_SetLookups(const SFunctionLookups& lookups) {
+SFunctionLookups CodeFunction_SetLookups(const SFunctionLookups& lookups) {
   SCodeState& s = Code_State();
   const SFunctionLookups previous = s.functionLookups;
   s.functionLookups = lookups;
@@ -191,45 +191,45 @@ SFunctionLookups Function_SetLookups(const SFunctionLookups& lookups) {
 
 double Code_GetArgReal(SValue* args, int32_t index) {
   const SValue& arg = args[index];
-  switch (Value_Kind(&arg)) {
+  switch (CodeValue_Kind(&arg)) {
     case VALUE_REAL: return arg.val;
     case VALUE_INT64: return static_cast<double>(arg.v64);
     case VALUE_INT32: return static_cast<double>(arg.v32);
     default: break;
   }
-  VM_RuntimeError("%s argument %d incorrect type expecting a Number", Function_CurrentName(), index + 1);
+  VM_RuntimeError("%s argument %d incorrect type expecting a Number", CodeFunction_CurrentName(), index + 1);
   return 0.0;
 }
 
 int32_t Code_GetArgInt(SValue* args, int32_t index) {
   const SValue& arg = args[index];
-  switch (Value_Kind(&arg)) {
+  switch (CodeValue_Kind(&arg)) {
     case VALUE_REAL: return Base_TruncToInt32(arg.val);
     case VALUE_INT64: return static_cast<int32_t>(static_cast<uint32_t>(arg.v64));
     case VALUE_INT32: return arg.v32;
     default: break;
   }
-  VM_RuntimeError("%s argument %d incorrect type expecting a Number", Function_CurrentName(), index + 1);
+  VM_RuntimeError("%s argument %d incorrect type expecting a Number", CodeFunction_CurrentName(), index + 1);
   return 0;
 }
 
 intptr_t Code_GetArgNumberOrPointer(SValue* args, int32_t index) {
   // Pointer-sized throughout: a texture-page entry's address may arrive as a pointer or as a real.
   const SValue& arg = args[index];
-  switch (Value_Kind(&arg)) {
+  switch (CodeValue_Kind(&arg)) {
     case VALUE_REAL: return static_cast<intptr_t>(Base_TruncToInt64(arg.val));
     case VALUE_INT64: return static_cast<intptr_t>(arg.v64);
     case VALUE_INT32: return arg.v32;
     case VALUE_PTR: return reinterpret_cast<intptr_t>(arg.ptr);
     default: break;
   }
-  VM_RuntimeError("%s argument %d incorrect type expecting a Number or Pointer", Function_CurrentName(), index + 1);
+  VM_RuntimeError("%s argument %d incorrect type expecting a Number or Pointer", CodeFunction_CurrentName(), index + 1);
   return -1;
 }
 
 const char* Code_GetArgString(SValue* args, int32_t index) {
   const SValue& arg = args[index];
-  if (Value_Kind(&arg) == VALUE_STRING) return arg.str;
-  VM_RuntimeError("%s argument %d incorrect type expecting a String", Function_CurrentName(), index + 1);
+  if (CodeValue_Kind(&arg) == VALUE_STRING) return arg.str;
+  VM_RuntimeError("%s argument %d incorrect type expecting a String", CodeFunction_CurrentName(), index + 1);
   return nullptr;
 }

@@ -45,8 +45,8 @@ void Function_Finalize();
 
 // The table, for the call paths (indices are not checked: they come from a resolved name). The table
 // and the built-in being called live in Code_State() (Code_State.h).
-int32_t Function_Count();
-const SBuiltinFunction& Function_GetEntry(int32_t index);
+int32_t CodeFunction_Count();
+const SBuiltinFunction& CodeFunction_GetEntry(int32_t index);
 
 // Stand-ins for the script and extension tables behind Function_Find and Function_GetArgCount, which
 // tests put in place of the real ones (Code_Hooks). A null member leaves the real lookup in force.

@@ -162,7 +162,7 @@ bool Code_ExecuteChecked(CInstance* self, CInstance* other, CCode* code, SValue*
 
 bool Code_ExecuteWithResult(CInstance* self, CInstance* other, CCode* code, SValue* result) {
   if (Code_Execute(self, other, code, result)) return true;
-  Value_SetString(result, "ERROR");
+  CodeValue_SetString(result, "ERROR");
   return false;
 }
 

@@ -63,7 +63,7 @@ class CCode {
   bool compiled = false;
   const char* text = "";
   STreeNode* tree = nullptr;
-  SValue constant = Value_Undefined();
+  SValue constant = CodeValue_Undefined();
   VMBuffer* vmCode = nullptr;
   VMBuffer* lineTable = nullptr;
   char* textCopy = nullptr;

@@ -19,8 +19,8 @@ bool Fail(CCode* code, int position, const char* message) {
   return false;
 }
 
-inline bool IsReal(const SValue* v) { return Value_Kind(v) == VALUE_REAL; }
-inline bool IsString(const SValue* v) { return Value_Kind(v) == VALUE_STRING; }
+inline bool IsReal(const SValue* v) { return CodeValue_Kind(v) == VALUE_REAL; }
+inline bool IsString(const SValue* v) { return CodeValue_Kind(v) == VALUE_STRING; }
 inline bool Truth(double d) { return d >= 0.5; }
 
 template <typename T>
@@ -39,7 +39,7 @@ bool Compare(int op, T a, T b) {
 bool Comparison(CCode* code, int position, int op, SValue* left, const SValue* right) {
   if (left->kind != right->kind) return Fail(code, position, "Cannot compare arguments.");
   bool result;
-  switch (Value_Kind(left)) {
+  switch (CodeValue_Kind(left)) {
     case VALUE_REAL: result = Compare(op, left->val, right->val); break;
     case VALUE_STRING: {
       // strcmp orders bytes as unsigned characters; a missing text is the empty one.
@@ -54,11 +54,11 @@ bool Comparison(CCode* code, int position, int op, SValue* left, const SValue* r
       if (op != OPERATOR_EQUAL_ASSIGN && op != OPERATOR_EQUAL && op != OPERATOR_NOT_EQUAL) {
         return Fail(code, position, "Cannot compare arguments.");
       }
-      result = Compare(op, Value_Kind(left) == VALUE_UNDEFINED ? nullptr : left->ptr,
-                       Value_Kind(left) == VALUE_UNDEFINED ? nullptr : right->ptr);
+      result = Compare(op, CodeValue_Kind(left) == VALUE_UNDEFINED ? nullptr : left->ptr,
+                       CodeValue_Kind(left) == VALUE_UNDEFINED ? nullptr : right->ptr);
       break;
   }
-  Value_SetReal(left, result ? 1.0 : 0.0);
+  CodeValue_SetReal(left, result ? 1.0 : 0.0);
   return true;
 }
 
@@ -138,7 +138,7 @@ bool Code_Operator_Binary(CCode* code, int position, int op, SValue* left, const
         left->val *= right->val;
       } else if (IsReal(left) && IsString(right)) {
         char* text = Repeat(left->val, right->str);
-        Value_TakeString(left, text);
+        CodeValue_TakeString(left, text);
       } else {
         return Fail(code, position, "Wrong type of arguments to *.");
       }

@@ -11,7 +11,7 @@
 #include "runner/Core/Core_RunState.h"
 #include "runner/Core/Core_State.h"
 
-void VM_DefaultRuntimeErrorHandler(const char* message, void*) {
+void Code_DefaultRuntimeErrorHandler(const char* message, void*) {
   Code_Error_Report(message, true);
   if (Core_State().launch.exitGame != nullptr) {
     Game_RequestEnd();
@@ -40,11 +40,11 @@ void TrimPartialCharacter(char* text, size_t length) {
 void VM_RuntimeError(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  VM_RuntimeErrorV(format, args);
+  Code_RuntimeErrorV(format, args);
   va_end(args);
 }
 
-void VM_RuntimeErrorV(const char* format, va_list args) {
+void Code_RuntimeErrorV(const char* format, va_list args) {
   SCodeState& s = Code_State();
   if (s.suppressErrors) {
     s.codeErrorFlag = true;
@@ -59,10 +59,10 @@ void VM_RuntimeErrorV(const char* format, va_list args) {
   s.runtimeErrorHandler(message, s.runtimeErrorUser);
 }
 
-RuntimeErrorHandler VM_SetRuntimeErrorHandler(RuntimeErrorHandler handler, void* user) {
+RuntimeErrorHandler Code_SetRuntimeErrorHandler(RuntimeErrorHandler handler, void* user) {
   SCodeState& s = Code_State();
   RuntimeErrorHandler previous = s.runtimeErrorHandler;
-  s.runtimeErrorHandler = handler ? handler : VM_DefaultRuntimeErrorHandler;
+  s.runtimeErrorHandler = handler ? handler : Code_DefaultRuntimeErrorHandler;
   s.runtimeErrorUser = handler ? user : nullptr;
   return previous;
 }

@@ -8,8 +8,8 @@
 // The default one shows the fatal error report, then requests the end of the game when an exit game
 // is set and returns; else the process ends with code -1.
 void VM_RuntimeError(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void VM_RuntimeErrorV(const char* format, va_list args);
+void Code_RuntimeErrorV(const char* format, va_list args);
 
 using RuntimeErrorHandler = void (*)(const char* message, void* user);
 // Installs a handler (null restores the default) and returns the previous one.
-RuntimeErrorHandler VM_SetRuntimeErrorHandler(RuntimeErrorHandler handler, void* user);
+RuntimeErrorHandler Code_SetRuntimeErrorHandler(RuntimeErrorHandler handler, void* user);

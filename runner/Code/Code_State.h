@@ -28,10 +28,10 @@
 class IVMFrameView;
 
 // The runtime-error handler in force at start-up (Code_RuntimeError.cpp).
-void VM_DefaultRuntimeErrorHandler(const char* message, void* user);
+void Code_DefaultRuntimeErrorHandler(const char* message, void* user);
 // The lookups in force until start-up installs the real ones: nothing is found (Code_Function.cpp).
-int32_t Function_FindNothing(const char* name);
-int32_t Function_NoArgCount(int32_t extensionId);
+int32_t CodeFunction_FindNothing(const char* name);
+int32_t CodeFunction_NoArgCount(int32_t extensionId);
 
 // Code_Constant: the named constants and the game's constant texts.
 struct SConstantState {
@@ -169,7 +169,7 @@ struct SCodeState {
   int32_t argumentCount = 0;
 
   // ---- Code_RuntimeError: the handler of fatal run-time errors and its argument
-  RuntimeErrorHandler runtimeErrorHandler = VM_DefaultRuntimeErrorHandler;
+  RuntimeErrorHandler runtimeErrorHandler = Code_DefaultRuntimeErrorHandler;
   void* runtimeErrorUser = nullptr;
 
   // ---- Code_Frame

@@ -31,15 +31,15 @@ bool Code_Error_Box(const char* text, bool canIgnore);
 
 // The name of the built-in being called (Code_State().currentBuiltin), or "" when the index names no
 // entry.
-const char* Function_CurrentName();
+const char* CodeFunction_CurrentName();
 // Returns the lookups in force before.
-SFunctionLookups Function_SetLookups(const SFunctionLookups& lookups);
+SFunctionLookups CodeFunction_SetLookups(const SFunctionLookups& lookups);
 
 // Code objects of the game data still alive (the list CCodeFromChunk links them into).
 int32_t Code_ListCount();
 bool Code_ExecuteWithResult(CInstance* self, CInstance* other, CCode* code, SValue* result);
 
-void Value_SetInt32(SValue* v, int32_t i);
+void CodeValue_SetInt32(SValue* v, int32_t i);
 // Text: appends to a growing memory-manager block held as (cursor, start, capacity).
 void Value_AppendText(char** cursor, char** start, size_t* capacity, const SValue* v);
 void Value_AppendString(char** cursor, char** start, size_t* capacity, const char* text);
@@ -53,4 +53,4 @@ SValue* Value_DivValueReal(SValue* result, const SValue* left, double right);
 
 int32_t Code_Variable_Add(const char* name);  // existing or new id
 
-int32_t Variable_DeclaredGlobalsLength();
+int32_t CodeVariable_DeclaredGlobalsLength();

@@ -14,7 +14,7 @@ struct STextHeader {
   // The last character Code_TextSkip found (0: none), so a walk goes on from there.
   int32_t cursorCharacter;
   uint32_t cursorByte;
-  int32_t shortest;  // UTF8_IsShortest, -1 until tested: only then can a walk step back
+  int32_t shortest;  // BaseUTF8_IsShortest, -1 until tested: only then can a walk step back
   int32_t unused;
 };
 static_assert(sizeof(STextHeader) % 8 == 0, "the characters keep the block's alignment");
@@ -108,7 +108,7 @@ int32_t Code_TextCharacters(const char* text) {
 bool Code_TextIsShortest(const char* text) {
   if (text == nullptr) return true;
   STextHeader* header = HeaderOf(text);
-  if (header->shortest < 0) header->shortest = UTF8_IsShortest(text) ? 1 : 0;
+  if (header->shortest < 0) header->shortest = BaseUTF8_IsShortest(text) ? 1 : 0;
   return header->shortest == 1;
 }
 
@@ -145,7 +145,7 @@ const char* Code_TextSkip(const char* text, int64_t n) {
       skipped = n;
     }
   }
-  const char* at = UTF8_Skip(from, n - skipped);
+  const char* at = BaseUTF8_Skip(from, n - skipped);
   // Only a place short of the end is known to be character n.
   if (*at != '\0' && n <= INT32_MAX && static_cast<uint64_t>(at - text) <= UINT32_MAX) {
     header->cursorCharacter = static_cast<int32_t>(n);

@@ -32,7 +32,7 @@ void Code_TextRelease(char* text);
 size_t Code_TextLength(const char* text);
 int32_t Code_TextCharacters(const char* text);
 
-// Whether the text is in shortest form (UTF8_IsShortest), tested once; true for null.
+// Whether the text is in shortest form (BaseUTF8_IsShortest), tested once; true for null.
 bool Code_TextIsShortest(const char* text);
 // Whether every character of the text is one byte, so characters and bytes are counted alike.
 inline bool Code_TextIsSingleBytes(const char* text) {
@@ -43,7 +43,7 @@ inline bool Code_TextIsSingleBytes(const char* text) {
 // inside the text), its character count known from the start.
 char* Code_TextPart(const char* text, int64_t first, int64_t n);
 
-// The text after its first n characters, as UTF8_Skip gives it: no walk for a text of single-byte
+// The text after its first n characters, as BaseUTF8_Skip gives it: no walk for a text of single-byte
 // characters; for another, a walk on from the place the last call found (back from it too when the text
 // is in shortest form), so a loop over a text's characters either way is linear.
 const char* Code_TextSkip(const char* text, int64_t n);

@@ -35,7 +35,7 @@ inline void DropShare(SValueArray* record, const SValue* holder) {
 // Payload copy for an empty destination: texts and arrays shared. The whole 8-byte payload
 // of the plain kinds is copied, so a pointer survives and no stale half is left behind.
 inline void CopyPayloadShared(SValue* dst, const SValue* src) {
-  switch (Value_Kind(src)) {
+  switch (CodeValue_Kind(src)) {
     case VALUE_REAL:
     case VALUE_INT64:
     case VALUE_INT32:
@@ -111,7 +111,7 @@ char* Code_StringConcat(const char* a, const char* b) {
 }
 
 void Value_FreePayload(SValue* v) {
-  const uint32_t kind = Value_Kind(v);
+  const uint32_t kind = CodeValue_Kind(v);
   if (kind == VALUE_STRING) {
     Code_TextRelease(v->str);
   } else if (kind == VALUE_ARRAY) {
@@ -121,14 +121,14 @@ void Value_FreePayload(SValue* v) {
 
 void Value_Free(SValue* v) {
   // Most values hold nothing to release: no call for them.
-  const uint32_t kind = Value_Kind(v);
+  const uint32_t kind = CodeValue_Kind(v);
   if (kind == VALUE_STRING || kind == VALUE_ARRAY) Value_FreePayload(v);
   v->kind = VALUE_UNDEFINED;
   v->ptr = nullptr;
 }
 
 void Value_Copy(SValue* dst, const SValue* src) {
-  const uint32_t kind = Value_Kind(src);
+  const uint32_t kind = CodeValue_Kind(src);
   // The source's text is shared before the destination lets its own go: they may be one text.
   char* text = kind == VALUE_STRING ? Code_TextShare(src->str) : nullptr;
   Value_FreePayload(dst);
@@ -175,14 +175,14 @@ SValueArray* Value_DeepCopyArray(const SValueArray* record, SValue* owner) {
   return copy;
 }
 
-void Value_Relocate(SValue* v, const SValue* from) {
-  if (Value_Kind(v) == VALUE_ARRAY && v->arr != nullptr && v->arr->owner == from) v->arr->owner = v;
+void CodeValue_Relocate(SValue* v, const SValue* from) {
+  if (CodeValue_Kind(v) == VALUE_ARRAY && v->arr != nullptr && v->arr->owner == from) v->arr->owner = v;
 }
 
 SValue* Value_ElementForWrite(SValue* v, int32_t index) {
   int32_t row, column;
   SplitIndex(index, &row, &column);
-  if (Value_Kind(v) != VALUE_ARRAY || v->arr == nullptr) {
+  if (CodeValue_Kind(v) != VALUE_ARRAY || v->arr == nullptr) {
     Value_FreePayload(v);
     v->kind = VALUE_ARRAY;
     v->arr = Value_NewArray(v);
@@ -198,7 +198,7 @@ SValue* Value_ElementForWrite(SValue* v, int32_t index) {
 }
 
 bool Value_ReadElement(SValue* result, SValue* src, int32_t index) {
-  if (Value_Kind(src) != VALUE_ARRAY) {
+  if (CodeValue_Kind(src) != VALUE_ARRAY) {
     if (index != ARRAY_INDEX_NONE) VM_RuntimeError("trying to index a variable which is not an array");
     Value_Free(result);
     Value_CopyShared(result, src);
@@ -226,7 +226,7 @@ bool Value_ReadElement(SValue* result, SValue* src, int32_t index) {
 }
 
 void Value_WriteElement(SValue* dst, const SValue* src, int32_t index) {
-  if (Value_Kind(dst) != VALUE_ARRAY || dst->arr == nullptr) {
+  if (CodeValue_Kind(dst) != VALUE_ARRAY || dst->arr == nullptr) {
     // Callers give an array that holds a record; anything else gets one rather than a crash.
     Value_FreePayload(dst);
     dst->kind = VALUE_ARRAY;
@@ -250,14 +250,14 @@ void Value_WriteElement(SValue* dst, const SValue* src, int32_t index) {
 
 void Value_Assign(SValue* dst, SValue* src, int32_t index) {
   if (index == ARRAY_INDEX_NONE) {
-    if (Value_Kind(src) == VALUE_ARRAY && src->arr != nullptr && src->arr->owner == nullptr) {
+    if (CodeValue_Kind(src) == VALUE_ARRAY && src->arr != nullptr && src->arr->owner == nullptr) {
       src->arr->owner = src;
     }
     Value_Free(dst);
     Value_CopyShared(dst, src);
     return;
   }
-  if (Value_Kind(dst) != VALUE_ARRAY) {
+  if (CodeValue_Kind(dst) != VALUE_ARRAY) {
     Value_FreePayload(dst);
     dst->kind = VALUE_ARRAY;
     dst->arr = nullptr;
@@ -272,7 +272,7 @@ void Value_Assign(SValue* dst, SValue* src, int32_t index) {
 }
 
 SValue* Value_GetArrayElement(SValue* v, int32_t index) {
-  if (Value_Kind(v) != VALUE_ARRAY || v->arr == nullptr) {
+  if (CodeValue_Kind(v) != VALUE_ARRAY || v->arr == nullptr) {
     VM_RuntimeError("trying to index variable that is not an array");
     return v;
   }
@@ -291,49 +291,49 @@ SValue* Value_GetArrayElement(SValue* v, int32_t index) {
   return &r.items[column];
 }
 
-void Value_SetReal(SValue* v, double d) {
+void CodeValue_SetReal(SValue* v, double d) {
   Value_Free(v);
   v->kind = VALUE_REAL;
   v->val = d;
 }
 
-void Value_SetString(SValue* v, const char* text) {
+void CodeValue_SetString(SValue* v, const char* text) {
   char* copy = Code_TextDup(text);  // before the release: the text may be the value's own
   Value_Free(v);
   v->kind = VALUE_STRING;
   v->str = copy;
 }
 
-void Value_TakeString(SValue* v, char* block) { Value_TakeText(v, Code_TextAdopt(block)); }
+void CodeValue_TakeString(SValue* v, char* block) { CodeValue_TakeText(v, Code_TextAdopt(block)); }
 
-void Value_TakeText(SValue* v, char* text) {
+void CodeValue_TakeText(SValue* v, char* text) {
   Value_Free(v);
   v->kind = VALUE_STRING;
   v->str = text;
 }
 
-void Value_SetInt32(SValue* v, int32_t i) {
+void CodeValue_SetInt32(SValue* v, int32_t i) {
   Value_Free(v);
   v->kind = VALUE_INT32;
   v->v64 = 0;
   v->v32 = i;
 }
 
-void Value_SetInt64(SValue* v, int64_t i) {
+void CodeValue_SetInt64(SValue* v, int64_t i) {
   Value_Free(v);
   v->kind = VALUE_INT64;
   v->v64 = i;
 }
 
-void Value_SetPtr(SValue* v, void* p) {
+void CodeValue_SetPtr(SValue* v, void* p) {
   Value_Free(v);
   v->kind = VALUE_PTR;
   v->ptr = p;
 }
 
 bool Value_Equal(const SValue* a, const SValue* b) {
-  const uint32_t kind = Value_Kind(a);
-  if (kind != Value_Kind(b)) return false;
+  const uint32_t kind = CodeValue_Kind(a);
+  if (kind != CodeValue_Kind(b)) return false;
   switch (kind) {
     case VALUE_REAL:
       // Exact equality first: with an epsilon of 0 equal reals must still match.

@@ -64,14 +64,14 @@ struct SArrayIndexError {
   int32_t rowLength;
 };
 
-inline uint32_t Value_Kind(const SValue* v) { return v->kind & VALUE_KIND_MASK; }
+inline uint32_t CodeValue_Kind(const SValue* v) { return v->kind & VALUE_KIND_MASK; }
 
 // Arrays nested deeper than this are read from a buffer as corrupt, and are written, printed and
 // turned into text as empty arrays (an array that contains itself would otherwise never end).
 inline constexpr int kValueMaxDepth = 64;
 
 // A fresh undefined value (no payload), for temporaries.
-inline SValue Value_Undefined() {
+inline SValue CodeValue_Undefined() {
   SValue v;
   v.ptr = nullptr;
   v.flags = 0;
@@ -90,7 +90,7 @@ void Value_CopyShared(SValue* dst, const SValue* src);
 SValueArray* Value_DeepCopyArray(const SValueArray* record, SValue* owner);
 // After a value's bytes were moved from `from` to `v` (value storage that grew or was compacted), the
 // record it owned follows it; otherwise the owner mark would name a dead slot or a stranger.
-void Value_Relocate(SValue* v, const SValue* from);
+void CodeValue_Relocate(SValue* v, const SValue* from);
 SValueArray* Value_NewArray(SValue* owner);
 
 // Elements.
@@ -101,13 +101,13 @@ void Value_Assign(SValue* dst, SValue* src, int32_t index);
 SValue* Value_GetArrayElement(SValue* v, int32_t index);
 
 // Makers: release what the value held, then set it.
-void Value_SetReal(SValue* v, double d);
-void Value_SetString(SValue* v, const char* text);  // copies the text (null stays null)
+void CodeValue_SetReal(SValue* v, double d);
+void CodeValue_SetString(SValue* v, const char* text);  // copies the text (null stays null)
 // Takes a plain memory-manager block holding a C text (Code_TextAdopt); null stays null.
-void Value_TakeString(SValue* v, char* block);
-void Value_TakeText(SValue* v, char* text);  // takes a text made by Code_Text* (null stays null)
-void Value_SetInt64(SValue* v, int64_t i);
-void Value_SetPtr(SValue* v, void* p);
+void CodeValue_TakeString(SValue* v, char* block);
+void CodeValue_TakeText(SValue* v, char* text);  // takes a text made by Code_Text* (null stays null)
+void CodeValue_SetInt64(SValue* v, int64_t i);
+void CodeValue_SetPtr(SValue* v, void* p);
 
 // A new memory-manager copy of a text (null for null).
 char* Code_StringDup(const char* text);

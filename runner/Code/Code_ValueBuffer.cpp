@@ -21,7 +21,7 @@ constexpr int32_t kMaxRowLength = ARRAY_ROW_STRIDE;
 constexpr int64_t kMinBytesPerEntry = 4;
 
 void WriteInt(IBuffer* buffer, int32_t i) {
-  SValue scratch = Value_Undefined();
+  SValue scratch = CodeValue_Undefined();
   scratch.kind = VALUE_REAL;
   scratch.val = static_cast<double>(i);
   buffer->Write(eBuffer_S32, &scratch);
@@ -29,9 +29,9 @@ void WriteInt(IBuffer* buffer, int32_t i) {
 
 void WriteValue(const SValue* v, IBuffer* buffer, int depth) {
   WriteInt(buffer, static_cast<int32_t>(v->kind));
-  switch (Value_Kind(v)) {
+  switch (CodeValue_Kind(v)) {
     case VALUE_REAL: {
-      SValue scratch = Value_Undefined();
+      SValue scratch = CodeValue_Undefined();
       scratch.kind = VALUE_REAL;
       scratch.val = v->val;
       buffer->Write(eBuffer_F64, &scratch);
@@ -64,15 +64,15 @@ class Reader {
   explicit Reader(IBuffer* buffer) : m_buffer(buffer) {}
 
   bool ReadInt(int32_t* out) {
-    SValue scratch = Value_Undefined();
+    SValue scratch = CodeValue_Undefined();
     if (!ReadTyped(eBuffer_S32, 4, &scratch)) return false;
     return ToInt(scratch, out);
   }
 
   bool ReadReal(double* out) {
-    SValue scratch = Value_Undefined();
+    SValue scratch = CodeValue_Undefined();
     if (!ReadTyped(eBuffer_F64, 8, &scratch)) return false;
-    if (Value_Kind(&scratch) != VALUE_REAL) {
+    if (CodeValue_Kind(&scratch) != VALUE_REAL) {
       Value_Free(&scratch);
       return false;
     }
@@ -120,7 +120,7 @@ class Reader {
   }
 
   static bool ToInt(SValue& v, int32_t* out) {
-    switch (Value_Kind(&v)) {
+    switch (CodeValue_Kind(&v)) {
       case VALUE_REAL: *out = Base_TruncToInt32(v.val); return true;
       case VALUE_INT32: *out = v.v32; return true;
       case VALUE_INT64: *out = static_cast<int32_t>(v.v64); return true;
@@ -176,7 +176,7 @@ bool ReadValue(SValue* v, Reader& in, int depth) {
   }
   v->kind = static_cast<uint32_t>(kind);
   v->v64 = 0;  // kinds without a stored payload read back as zero, never as stale bits
-  switch (Value_Kind(v)) {
+  switch (CodeValue_Kind(v)) {
     case VALUE_REAL: return in.ReadReal(&v->val);
     case VALUE_STRING: {
       char* block = nullptr;

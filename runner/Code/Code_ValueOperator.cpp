@@ -13,7 +13,7 @@ inline bool IsRealWord(const SValue* v) { return v->kind == VALUE_REAL; }
 inline bool IsStringWord(const SValue* v) { return v->kind == VALUE_STRING; }
 
 inline bool AsNumber(const SValue* v, double* out) {
-  switch (Value_Kind(v)) {
+  switch (CodeValue_Kind(v)) {
     case VALUE_REAL: *out = v->val; return true;
     case VALUE_INT32: *out = v->v32; return true;
     case VALUE_INT64: *out = static_cast<double>(v->v64); return true;
@@ -36,7 +36,7 @@ inline SValue* SetOperatorReal(SValue* result, const SValue* a, const SValue* b,
 inline SValue* CopyLeft(SValue* result, const SValue* left, const SValue* right) {
   if (result == left) return result;
   if (result == right) {
-    SValue copy = Value_Undefined();
+    SValue copy = CodeValue_Undefined();
     Value_CopyShared(&copy, left);
     Value_Free(result);
     *result = copy;
@@ -48,7 +48,7 @@ inline SValue* CopyLeft(SValue* result, const SValue* left, const SValue* right)
 
 // What a right operand that is not a number is told when it meets a number.
 const char* MismatchText(const SValue* right, const char* otherwise) {
-  return Value_Kind(right) == VALUE_STRING ? "unable to add a string to a number" : otherwise;
+  return CodeValue_Kind(right) == VALUE_STRING ? "unable to add a string to a number" : otherwise;
 }
 
 }  // namespace
@@ -59,7 +59,7 @@ SValue* Value_Add(SValue* result, const SValue* left, const SValue* right) {
     if (AsNumber(right, &r)) return SetOperatorReal(result, left, right, left->val + r);
     VM_RuntimeError("%s", MismatchText(right, "invalid type for +="));
   } else if (IsStringWord(left)) {
-    if (Value_Kind(right) == VALUE_STRING) {
+    if (CodeValue_Kind(right) == VALUE_STRING) {
       char* text = left->str != nullptr || right->str != nullptr ? Code_TextConcat(left->str, right->str) : nullptr;
       ReleaseIfOperand(result, left, right);
       result->kind = VALUE_STRING;

@@ -72,7 +72,7 @@ void AppendReal(TextSink& sink, double d) {
 }
 
 void AppendValue(TextSink& sink, const SValue* v, int depth) {
-  switch (Value_Kind(v)) {
+  switch (CodeValue_Kind(v)) {
     case VALUE_REAL: AppendReal(sink, v->val); break;
     case VALUE_STRING:
       if (v->str != nullptr) sink.Append(v->str);

@@ -26,7 +26,7 @@ SVariableNode* TakeNode(int32_t id) {
   }
   node->bucketNext = nullptr;
   node->listNext = nullptr;
-  node->value = Value_Undefined();
+  node->value = CodeValue_Undefined();
   node->value.kind = VALUE_REAL;
   node->value.val = 0.0;
   node->id = id;
@@ -118,10 +118,10 @@ void Code_Variable_Finalize() {
 
 bool Code_Variable_ReadInt32(IBuffer* buffer, int32_t* out) {
   if (buffer == nullptr || !Fits(buffer, 4)) return false;
-  SValue scratch = Value_Undefined();
+  SValue scratch = CodeValue_Undefined();
   const int32_t before = buffer->Position();
   const bool read =
-      buffer->Read(eBuffer_S32, &scratch) == 0 && buffer->Position() > before && Value_Kind(&scratch) == VALUE_REAL;
+      buffer->Read(eBuffer_S32, &scratch) == 0 && buffer->Position() > before && CodeValue_Kind(&scratch) == VALUE_REAL;
   if (read) *out = static_cast<int32_t>(scratch.val);  // an s32 read back is exact
   Value_Free(&scratch);
   return read;
@@ -136,7 +136,7 @@ bool Code_Variable_ReadCount(IBuffer* buffer, int32_t minBytesEach, int32_t* cou
 }
 
 void Code_Variable_WriteInt32(IBuffer* buffer, int32_t value) {
-  SValue scratch = Value_Undefined();
+  SValue scratch = CodeValue_Undefined();
   scratch.kind = VALUE_REAL;
   scratch.val = static_cast<double>(value);
   buffer->Write(eBuffer_S32, &scratch);
@@ -148,10 +148,10 @@ CVariableList::~CVariableList() { Clear(); }
 
 bool CVariableList::ReadUnset(SValue* result) {
   if (Core_State().uninitialisedVarsAreErrors) {
-    Value_SetReal(result, kUnsetErrorValue);
+    CodeValue_SetReal(result, kUnsetErrorValue);
     return false;
   }
-  Value_SetReal(result, 0.0);
+  CodeValue_SetReal(result, 0.0);
   return true;
 }
 
@@ -234,14 +234,14 @@ bool CVariableList::Load(IBuffer* buffer) {
     if (!ReadName(buffer, &name)) return false;
     const int32_t id = Code_Variable_FindUser(name);
     if (id < 0) DebugConsole.Output("WARNING: Load game failed to find variable \"%s\"\n", name);
-    SValue value = Value_Undefined();
+    SValue value = CodeValue_Undefined();
     const bool read = Value_ReadFromBuffer(&value, buffer);
     if (read && id >= 0) {
       // A name saved twice (only a damaged file has that) keeps one node: the last value wins.
       SVariableNode* node = FindOrAdd(id);
       Value_Free(&node->value);
       node->value = value;
-      Value_Relocate(&node->value, &value);
+      CodeValue_Relocate(&node->value, &value);
     } else {
       Value_Free(&value);
     }

@@ -64,13 +64,13 @@ const char* Variable_GetBuiltInName(int32_t index) {
   return entry != nullptr && entry->name != nullptr ? entry->name : "<unknown built-in variable>";
 }
 
-int32_t Variable_BuiltInCount() { return Code_State().variables.builtinCount; }
+int32_t CodeVariable_BuiltInCount() { return Code_State().variables.builtinCount; }
 
-const SBuiltinVariable* Variable_GetBuiltIn(int32_t index) { return BuiltIn(index); }
+const SBuiltinVariable* CodeVariable_GetBuiltIn(int32_t index) { return BuiltIn(index); }
 
 // ---- Globals --------------------------------------------------------------------------------------
 
-CVariableList* Variable_Globals() {
+CVariableList* CodeVariable_Globals() {
   SVariableRegistryState& registry = Code_State().variables;
   if (registry.globals == nullptr) registry.globals = new CVariableList();
   return registry.globals;
@@ -96,17 +96,17 @@ SVariableNode* Variable_DeclareGlobal(int32_t id) {
     ResizeDeclared(static_cast<int32_t>(registry.declaredLength + steps * kDeclaredGrowth));
   }
   registry.declared[n] = 1;
-  return Variable_Globals()->FindOrAdd(id);
+  return CodeVariable_Globals()->FindOrAdd(id);
 }
 
 bool Variable_IsGlobalDeclared(int32_t id) { return Code_State().variables.IsGlobalDeclared(id); }
 
-int32_t Variable_DeclaredGlobalsLength() { return Code_State().variables.declaredLength; }
+int32_t CodeVariable_DeclaredGlobalsLength() { return Code_State().variables.declaredLength; }
 
 void Variable_SaveGlobals(IBuffer* buffer) {
   SVariableRegistryState& registry = Code_State().variables;
   if (buffer == nullptr) return;
-  Variable_Globals()->Save(buffer);
+  CodeVariable_Globals()->Save(buffer);
   Code_Variable_WriteInt32(buffer, registry.declaredLength);
   for (int32_t i = 0; i < registry.declaredLength; ++i) {
     Code_Variable_WriteInt32(buffer, registry.declared[i] ? 1 : 0);
@@ -115,7 +115,7 @@ void Variable_SaveGlobals(IBuffer* buffer) {
 
 bool Variable_LoadGlobals(IBuffer* buffer) {
   SVariableRegistryState& registry = Code_State().variables;
-  if (!Variable_Globals()->Load(buffer)) return false;
+  if (!CodeVariable_Globals()->Load(buffer)) return false;
   int32_t length;
   if (!Code_Variable_ReadCount(buffer, 4, &length)) return false;
   // Read whole before it replaces the table, so a file cut short leaves the declarations as they were.
@@ -134,7 +134,7 @@ bool Variable_LoadGlobals(IBuffer* buffer) {
   return true;
 }
 
-void Variable_FreeBuiltIns() {
+void CodeVariable_FreeBuiltIns() {
   SVariableRegistryState& registry = Code_State().variables;
   for (SBuiltinVariable& entry : registry.builtins) {
     MEM_FREE(entry.name);
@@ -145,7 +145,7 @@ void Variable_FreeBuiltIns() {
 
 void Variable_Finalize() {
   SVariableRegistryState& registry = Code_State().variables;
-  Variable_FreeBuiltIns();
+  CodeVariable_FreeBuiltIns();
   delete registry.globals;
   registry.globals = nullptr;
   MEM_FREE(registry.declared);

@@ -25,14 +25,14 @@ inline constexpr int32_t kMaxBuiltinVariables = 500;
 void Variable_AddBuiltIn(const char* name, VariableGetter getter, VariableSetter setter);
 int32_t Variable_FindBuiltIn(const char* name);
 const char* Variable_GetBuiltInName(int32_t index);
-int32_t Variable_BuiltInCount();
+int32_t CodeVariable_BuiltInCount();
 // The entry of a registered id, or null.
-const SBuiltinVariable* Variable_GetBuiltIn(int32_t index);
+const SBuiltinVariable* CodeVariable_GetBuiltIn(int32_t index);
 // Forgets every built-in variable (they are registered again with the built-in functions).
-void Variable_FreeBuiltIns();
+void CodeVariable_FreeBuiltIns();
 
 // Globals.
-CVariableList* Variable_Globals();  // never null: an empty list until the game is prepared
+CVariableList* CodeVariable_Globals();  // never null: an empty list until the game is prepared
 void Variable_PrepareGlobals();
 SVariableNode* Variable_DeclareGlobal(int32_t id);
 bool Variable_IsGlobalDeclared(int32_t id);

@@ -147,7 +147,7 @@ class Generator {
 
   void ConvertTo(uint32_t type) {
     const uint32_t from = PopType();
-    if (from != type) Emit(VM_Word2(VM_CONV, from, type));
+    if (from != type) Emit(CodeBytecode_Word2(VM_CONV, from, type));
     PushType(type);
   }
 
@@ -156,7 +156,7 @@ class Generator {
   void Emit(uint32_t word) { m_code->WriteWord(word); }
 
   void PushInt32(int32_t value) {
-    Emit(VM_Word1(VM_PUSH, VMT_INT));
+    Emit(CodeBytecode_Word1(VM_PUSH, VMT_INT));
     Emit(static_cast<uint32_t>(value));
     PushType(VMT_INT);
   }
@@ -164,12 +164,12 @@ class Generator {
   // An integer constant in its smallest form.
   void PushInteger(int64_t value) {
     if (FitsImmediate(value)) {
-      Emit(VM_Word1(VM_PUSH, VMT_IMMEDIATE, static_cast<int32_t>(value)));
+      Emit(CodeBytecode_Word1(VM_PUSH, VMT_IMMEDIATE, static_cast<int32_t>(value)));
       PushType(VMT_INT);
     } else if (value >= INT32_MIN && value <= INT32_MAX) {
       PushInt32(static_cast<int32_t>(value));
     } else {
-      Emit(VM_Word1(VM_PUSH, VMT_LONG));
+      Emit(CodeBytecode_Word1(VM_PUSH, VMT_LONG));
       const uint64_t bits = static_cast<uint64_t>(value);
       Emit(static_cast<uint32_t>(bits));
       Emit(static_cast<uint32_t>(bits >> 32));
@@ -180,7 +180,7 @@ class Generator {
   void PushDouble(double value) {
     uint64_t bits;
     std::memcpy(&bits, &value, sizeof bits);
-    Emit(VM_Word1(VM_PUSH, VMT_DOUBLE));
+    Emit(CodeBytecode_Word1(VM_PUSH, VMT_DOUBLE));
     Emit(static_cast<uint32_t>(bits));
     Emit(static_cast<uint32_t>(bits >> 32));
     PushType(VMT_DOUBLE);
@@ -198,11 +198,11 @@ class Generator {
 
   void Constant(const STreeNode* node) {
     const SValue& v = node->value;
-    switch (Value_Kind(&v)) {
+    switch (CodeValue_Kind(&v)) {
       case VALUE_REAL: PushReal(v.val); break;
       case VALUE_STRING:
-        Emit(VM_Word1(VM_PUSH, VMT_STRING));
-        Emit(static_cast<uint32_t>(VM_AddString(v.str != nullptr ? v.str : "")));
+        Emit(CodeBytecode_Word1(VM_PUSH, VMT_STRING));
+        Emit(static_cast<uint32_t>(CodeBytecode_AddString(v.str != nullptr ? v.str : "")));
         PushType(VMT_STRING);
         break;
       case VALUE_INT32: PushInteger(v.v32); break;
@@ -220,10 +220,10 @@ class Generator {
 
   void Branch(uint8_t op, Label* label) {
     if (label->placed) {
-      Emit(VM_BranchWord(op, (label->address - Here()) / 4));
+      Emit(CodeBytecode_BranchWord(op, (label->address - Here()) / 4));
     } else {
       label->pending.push_back(Here());
-      Emit(VM_BranchWord(op, 0));
+      Emit(CodeBytecode_BranchWord(op, 0));
     }
   }
 
@@ -232,7 +232,7 @@ class Generator {
     label->placed = true;
     for (int32_t at : label->pending) {
       const uint32_t word = m_code->WordAt(at);
-      m_code->PatchWord(at, (word & 0xff000000u) | VM_BranchWord(0, (label->address - at) / 4));
+      m_code->PatchWord(at, (word & 0xff000000u) | CodeBytecode_BranchWord(0, (label->address - at) / 4));
     }
     label->pending.clear();
   }
@@ -291,14 +291,14 @@ class Generator {
 
   // Each index is checked on its own before packing: packed unchecked, a[0,32000] would land in a[1,0]
   // and a[1e9] in a[31250,0].
-  void CheckIndex() { Emit(VM_Word1(VM_BREAK, VMT_IMMEDIATE, VM_BREAK_INDEX_CHECK)); }
+  void CheckIndex() { Emit(CodeBytecode_Word1(VM_BREAK, VMT_IMMEDIATE, VM_BREAK_INDEX_CHECK)); }
 
   // An int-typed arithmetic instruction over the two top entries.
   void Binary(uint8_t op) {
     const uint32_t right = PopType();
     const uint32_t left = PopType();
-    Emit(VM_Word2(op, right, left));
-    PushType(VM_StackSize(right) > VM_StackSize(left) ? right : left);
+    Emit(CodeBytecode_Word2(op, right, left));
+    PushType(CodeBytecode_StackSize(right) > CodeBytecode_StackSize(left) ? right : left);
   }
 
   void Compare(uint8_t op) {
@@ -311,7 +311,7 @@ class Generator {
     int32_t immediate, entries;
     const uint32_t ref = VariableAddress(node, &immediate, &entries);
     for (int32_t i = 0; i < entries; ++i) PopType();
-    Emit(VM_Word1(VM_PUSH, VMT_VARIABLE, immediate));
+    Emit(CodeBytecode_Word1(VM_PUSH, VMT_VARIABLE, immediate));
     Emit(ref);
     PushType(VMT_VARIABLE);
   }
@@ -322,7 +322,7 @@ class Generator {
     const uint32_t ref = VariableAddress(node, &immediate, &entries);
     for (int32_t i = 0; i < entries; ++i) PopType();
     const uint32_t type = PopType();
-    Emit(VM_Word2(VM_POP, VM_POP_FORM_VALUE_LAST, type, immediate));
+    Emit(CodeBytecode_Word2(VM_POP, VM_POP_FORM_VALUE_LAST, type, immediate));
     Emit(ref);
   }
 
@@ -333,7 +333,7 @@ class Generator {
       ConvertTo(VMT_VARIABLE);
     }
     for (int32_t i = 0; i < node->childCount; ++i) PopType();
-    Emit(VM_Word1(VM_CALL, VMT_INT, node->childCount));
+    Emit(CodeBytecode_Word1(VM_CALL, VMT_INT, node->childCount));
     Emit(static_cast<uint32_t>(node->id));
     PushType(VMT_VARIABLE);
   }
@@ -346,16 +346,16 @@ class Generator {
     Value(&node->children[0]);
     const uint32_t type = TopType();
     switch (node->id) {
-      case TOKEN_MINUS: Emit(VM_Word1(VM_NEG, type)); break;
+      case TOKEN_MINUS: Emit(CodeBytecode_Word1(VM_NEG, type)); break;
       case TOKEN_NOT:
         // A string keeps its type, so that `not` refuses it at run time.
         if (type != VMT_STRING && type != VMT_BOOL) ConvertTo(VMT_BOOL);
-        Emit(VM_Word1(VM_NOT, PopType()));
+        Emit(CodeBytecode_Word1(VM_NOT, PopType()));
         PushType(VMT_BOOL);
         break;
       case TOKEN_BIT_NOT:
         if (type == VMT_DOUBLE || type == VMT_FLOAT || type == VMT_VARIABLE) ConvertTo(VMT_INT);
-        Emit(VM_Word1(VM_NOT, TopType()));
+        Emit(CodeBytecode_Word1(VM_NOT, TopType()));
         break;
       default:  // unary plus
         break;
@@ -468,7 +468,7 @@ class Generator {
     if (Innermost(true) == nullptr) return;
     // The values of the switches being left go first.
     for (auto it = m_constructs.rbegin(); it->continueTarget == nullptr; ++it) {
-      Emit(VM_Word1(VM_POPZ, it->switchType));
+      Emit(CodeBytecode_Word1(VM_POPZ, it->switchType));
     }
     Branch(VM_B, Innermost(true)->continueTarget);
   }
@@ -545,7 +545,7 @@ class Generator {
     Value(&node->children[0]);
     ConvertTo(VMT_INT);
     // The counter stays on the stack while the body runs.
-    Emit(VM_Word1(VM_DUP, VMT_INT, 0));
+    Emit(CodeBytecode_Word1(VM_DUP, VMT_INT, 0));
     PushType(VMT_INT);
     PushInt32(0);
     Compare(VM_SLE);
@@ -556,13 +556,13 @@ class Generator {
     Place(next);
     PushInt32(1);
     Binary(VM_SUB);
-    Emit(VM_Word1(VM_DUP, VMT_INT, 0));
+    Emit(CodeBytecode_Word1(VM_DUP, VMT_INT, 0));
     PushType(VMT_INT);
     ConvertTo(VMT_BOOL);
     PopType();
     Branch(VM_BT, repeat);
     Place(end);
-    Emit(VM_Word1(VM_POPZ, PopType()));
+    Emit(CodeBytecode_Word1(VM_POPZ, PopType()));
   }
 
   void With(const STreeNode* node) {
@@ -600,7 +600,7 @@ class Generator {
       const STreeNode* label = &node->children[i];
       if (label->kind == NODE_CASE || label->kind == NODE_CONSTANT_CASE) {
         clauses[i] = NewLabel("Switch Clause");
-        Emit(VM_Word1(VM_DUP, type, 0));
+        Emit(CodeBytecode_Word1(VM_DUP, type, 0));
         PushType(type);
         if (label->childCount > 0) {
           Value(&label->children[0]);
@@ -631,13 +631,13 @@ class Generator {
       if (clauses[firstUnplaced] != nullptr) Place(clauses[firstUnplaced]);
     }
     Place(end);
-    Emit(VM_Word1(VM_POPZ, PopType()));
+    Emit(CodeBytecode_Word1(VM_POPZ, PopType()));
   }
 
   void GlobalVar(const STreeNode* node) {
     for (int32_t i = 0; i < node->childCount; ++i) {
       const STreeNode* name = &node->children[i];
-      const int32_t id = Value_Kind(&name->value) == VALUE_REAL ? static_cast<int32_t>(name->value.val) : name->id;
+      const int32_t id = CodeValue_Kind(&name->value) == VALUE_REAL ? static_cast<int32_t>(name->value.val) : name->id;
       Variable_DeclareGlobal(id);
     }
   }
@@ -646,7 +646,7 @@ class Generator {
     switch (node->kind) {
       case NODE_CALL:
         Call(node);
-        Emit(VM_Word1(VM_POPZ, PopType()));
+        Emit(CodeBytecode_Word1(VM_POPZ, PopType()));
         break;
       case NODE_ASSIGN: Assignment(node); break;
       case NODE_BLOCK:
@@ -666,9 +666,9 @@ class Generator {
           PushInteger(0);
         }
         ConvertTo(VMT_VARIABLE);
-        Emit(VM_Word1(VM_RET, PopType()));
+        Emit(CodeBytecode_Word1(VM_RET, PopType()));
         break;
-      case NODE_EXIT: Emit(VM_Word1(VM_EXIT, VMT_INT)); break;
+      case NODE_EXIT: Emit(CodeBytecode_Word1(VM_EXIT, VMT_INT)); break;
       case NODE_BREAK: Break(); break;
       case NODE_CONTINUE: Continue(); break;
       case NODE_GLOBALVAR: GlobalVar(node); break;

@@ -251,7 +251,7 @@ bool Compiler_MakeSymbols(CCode* code) {
   for (int32_t i = 0; i < x.tokenCount; ++i) {
     const SToken& token = x.tokens[i];
     SSymbol& symbol = x.symbols[x.symbolCount];
-    symbol = SSymbol{token.kind, 0, Value_Undefined(), token.position};
+    symbol = SSymbol{token.kind, 0, CodeValue_Undefined(), token.position};
     ++x.symbolCount;
     switch (token.kind) {
       case TOKEN_NAME:
@@ -273,11 +273,11 @@ bool Compiler_MakeSymbols(CCode* code) {
         break;
       case TOKEN_NUMBER:
         symbol.kind = SYMBOL_CONSTANT;
-        Value_SetReal(&symbol.constant, NumberValue(token.text));
+        CodeValue_SetReal(&symbol.constant, NumberValue(token.text));
         break;
       case TOKEN_STRING:
         symbol.kind = SYMBOL_CONSTANT;
-        Value_SetString(&symbol.constant, token.text);
+        CodeValue_SetString(&symbol.constant, token.text);
         break;
       default: break;
     }

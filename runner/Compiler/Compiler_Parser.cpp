@@ -144,7 +144,7 @@ void Parser::Expression(STreeNode* root) {
   if (Kind(0) == TOKEN_EOF) {
     root->kind = NODE_CONSTANT;
     root->position = Position(0);
-    Value_SetReal(&root->value, 0.0);
+    CodeValue_SetReal(&root->value, 0.0);
     return;
   }
   Binary(0, root, 1);
@@ -312,7 +312,7 @@ int32_t Parser::Declaration(int32_t i, STreeNode* node) {
     name->kind = NODE_CONSTANT;
     name->id = symbol.id;
     name->position = symbol.position;
-    Value_SetReal(&name->value, symbol.id);
+    CodeValue_SetReal(&name->value, symbol.id);
     ++i;
     if (Kind(i) == TOKEN_COMMA) ++i;
   }
@@ -394,7 +394,7 @@ int32_t Parser::Variable(int32_t i, STreeNode* node, STreeNode* instance) {
   } else {
     first->kind = NODE_CONSTANT;
     first->position = Position(i);
-    Value_SetReal(&first->value, kSelfOrGlobal);
+    CodeValue_SetReal(&first->value, kSelfOrGlobal);
   }
   ++i;
   if (Kind(i) == TOKEN_OPEN_BRACKET) {

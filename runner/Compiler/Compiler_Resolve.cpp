@@ -20,7 +20,7 @@ bool IsConstant(const STreeNode& node) { return node.kind == NODE_CONSTANT; }
 // Whether the tree operator succeeds on these constants. A binary operation that would fail is not
 // folded and is no compile error: it stays for the run, where it may never be reached.
 bool BinaryFolds(int32_t op, const SValue* left, const SValue* right) {
-  const uint32_t a = Value_Kind(left), b = Value_Kind(right);
+  const uint32_t a = CodeValue_Kind(left), b = CodeValue_Kind(right);
   if ((a != VALUE_REAL && a != VALUE_STRING) || (b != VALUE_REAL && b != VALUE_STRING)) return false;
   const bool reals = a == VALUE_REAL && b == VALUE_REAL;
   switch (op) {
@@ -56,7 +56,7 @@ void BecomeConstant(STreeNode* node, SValue* value) {
   node->kind = NODE_CONSTANT;
   node->position = position;
   node->value = *value;
-  *value = Value_Undefined();
+  *value = CodeValue_Undefined();
 }
 
 void Walk(CCode* code, STreeNode* node) {
@@ -73,12 +73,12 @@ void Walk(CCode* code, STreeNode* node) {
     case NODE_VARIABLE: {
       if (node->childCount == 0 || !IsConstant(node->children[0])) break;
       SValue& instance = node->children[0].value;
-      if (Value_Kind(&instance) == VALUE_REAL && instance.val == kResolveSelfOrGlobal &&
+      if (CodeValue_Kind(&instance) == VALUE_REAL && instance.val == kResolveSelfOrGlobal &&
           Compiler_State().locals.count(node->id) != 0) {
         instance.val = kLocal;
       }
       if (node->childCount > 1) break;  // indexed: the instance stays an expression
-      if (Value_Kind(&instance) != VALUE_REAL) {
+      if (CodeValue_Kind(&instance) != VALUE_REAL) {
         Code_Error_Compile(code, node->position, "Left hand side must be a real value.");
         return;
       }
@@ -95,7 +95,7 @@ void Walk(CCode* code, STreeNode* node) {
 
     case NODE_UNARY: {
       if (node->childCount != 1 || !IsConstant(node->children[0])) break;
-      SValue value = Value_Undefined();
+      SValue value = CodeValue_Undefined();
       Value_CopyShared(&value, &node->children[0].value);
       if (!Code_Operator_Unary(code, node->position, node->id, &value)) {
         Value_Free(&value);
@@ -108,7 +108,7 @@ void Walk(CCode* code, STreeNode* node) {
     case NODE_BINARY: {
       if (node->childCount != 2 || !IsConstant(node->children[0]) || !IsConstant(node->children[1])) break;
       if (!BinaryFolds(node->id, &node->children[0].value, &node->children[1].value)) break;
-      SValue value = Value_Undefined();
+      SValue value = CodeValue_Undefined();
       Value_CopyShared(&value, &node->children[0].value);
       if (!Code_Operator_Binary(code, node->position, node->id, &value, &node->children[1].value)) {
         Value_Free(&value);

@@ -36,7 +36,7 @@ STreeNode* Compiler_AddTreeChild(STreeNode* parent) {
 void STreeNode_Reset(STreeNode* node) {
   FreeChildren(node);
   Value_Free(&node->value);
-  node->value = Value_Undefined();
+  node->value = CodeValue_Undefined();
   node->kind = NODE_EMPTY;
   node->id = 0;
   node->instance = 0;

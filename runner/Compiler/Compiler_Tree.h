@@ -125,7 +125,7 @@ struct STreeNode {
   int32_t kind = NODE_EMPTY;
   int32_t id = 0;        // function id, variable id or operator token kind
   int32_t instance = 0;  // designator of a NODE_CONSTANT_VARIABLE
-  SValue value = Value_Undefined();
+  SValue value = CodeValue_Undefined();
   int32_t childCount = 0;
   STreeNode* children = nullptr;  // memory-manager array, grown one node at a time
   int32_t position = 0;           // character offset of the node's first symbol

@@ -68,32 +68,32 @@ void TConsole::OutputV(const char* format, va_list args) {
   std::fflush(stdout);
 }
 
-void Console_Terminal(const char* text) {
+void CoreConsole_Terminal(const char* text) {
   if (text == nullptr) return;
   const std::lock_guard<std::mutex> hold(OutputLock());
   WriteStdout(text);
   std::fflush(stdout);
 }
 
-void Console_SetOutputLog(const char* path) {
+void CoreConsole_SetOutputLog(const char* path) {
   SConsoleState& c = Core_State().console;
   c.outputLogOn = path != nullptr;
   c.outputLog = path ? path : "";
 }
 
-void Console_SetDebugLog(const char* path) {
+void CoreConsole_SetDebugLog(const char* path) {
   SConsoleState& c = Core_State().console;
   c.debugLogOn = path != nullptr;
   c.debugLog = path ? path : "";
 }
 
-void Console_SetStdoutSink(ConsoleSink sink, void* user) {
+void CoreConsole_SetStdoutSink(ConsoleSink sink, void* user) {
   SConsoleState& c = Core_State().console;
   c.sink = sink;
   c.sinkUser = user;
 }
 
-void Console_DumpMemory() {
+void CoreConsole_DumpMemory() {
   const int64_t bytes = MemoryManager_BytesInUse();
   DebugConsole.Output("Total memory used = %d(0x%08lx) bytes\n", static_cast<int>(bytes),
                       static_cast<unsigned long>(bytes));

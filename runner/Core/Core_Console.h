@@ -32,16 +32,16 @@ extern TConsole DebugConsole;
 extern TConsole OutputConsole;
 
 // Log-file settings, set once by the command-line parser; null turns a log off.
-void Console_SetOutputLog(const char* path);
-void Console_SetDebugLog(const char* path);
+void CoreConsole_SetOutputLog(const char* path);
+void CoreConsole_SetDebugLog(const char* path);
 
 // Text for the person at the terminal only (standard output, or the sink), never any log file: for
 // secrets such as the debugger's login token.
-void Console_Terminal(const char* text);
+void CoreConsole_Terminal(const char* text);
 
 // Where standard-output text goes; tests replace it to capture what a console printed.
 using ConsoleSink = void (*)(const char* text, size_t length, void* user);
-void Console_SetStdoutSink(ConsoleSink sink, void* user);
+void CoreConsole_SetStdoutSink(ConsoleSink sink, void* user);
 
 // The memory manager's byte total on the debug console.
-void Console_DumpMemory();
+void CoreConsole_DumpMemory();

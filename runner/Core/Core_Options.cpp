@@ -77,7 +77,7 @@ void Apply(const std::vector<std::string>& tokens) {
   while (i < tokens.size()) {
     const std::string option = tokens[i++];
     if (option == "-debug") {
-      if (Options_GameFile() == nullptr) {
+      if (CoreOptions_GameFile() == nullptr) {
         launch.debugOverlayFlags = 2;
         launch.debugMode = true;
       }
@@ -94,7 +94,7 @@ void Apply(const std::vector<std::string>& tokens) {
     } else if (option == "-inawindow") {
       launch.inAWindow = true;
     } else if (option == "-game") {
-      Options_SetGameFile(next().c_str());
+      CoreOptions_SetGameFile(next().c_str());
     } else if (option == "-exit") {
       Replace(&launch.exitGame, next().c_str());
     } else if (option == "-dir") {
@@ -118,9 +118,9 @@ void Apply(const std::vector<std::string>& tokens) {
       launch.playbackInput = true;
       Replace(&launch.recordFileName, next().c_str());
     } else if (option == "-output") {
-      Console_SetOutputLog(next().c_str());
+      CoreConsole_SetOutputLog(next().c_str());
     } else if (option == "-debugoutput") {
-      Console_SetDebugLog(next().c_str());
+      CoreConsole_SetDebugLog(next().c_str());
     } else if (option == "-profiledump") {
       Replace(&launch.profileDumpFile, next().c_str());
       launch.profileDumpSeconds = ParseSeconds(next());
@@ -175,14 +175,14 @@ const char* Options_NextToken(const char* position) {
   return position;
 }
 
-const char* Options_Token() { return CommandLine().token; }
+const char* CoreOptions_Token() { return CommandLine().token; }
 
-const char* Options_Refusal() {
+const char* CoreOptions_Refusal() {
   const SCommandLineState& cl = CommandLine();
   return cl.refusal.empty() ? nullptr : cl.refusal.c_str();
 }
 
-void Options_ResetFlags() {
+void CoreOptions_ResetFlags() {
   SLaunchOptions& launch = Core_State().launch;
   SCommandLineState& cl = CommandLine();
   launch.showErrors = true;
@@ -209,8 +209,8 @@ void Options_ResetFlags() {
   Replace(&launch.profileDumpFile, nullptr);
   Replace(&launch.args, nullptr);
   Replace(&launch.httpCaFile, nullptr);
-  Console_SetOutputLog(nullptr);
-  Console_SetDebugLog(nullptr);
+  CoreConsole_SetOutputLog(nullptr);
+  CoreConsole_SetDebugLog(nullptr);
   cl.parameters.clear();
   cl.reportedFullTable = false;
   cl.refusal.clear();
@@ -218,7 +218,7 @@ void Options_ResetFlags() {
 
 void Options_Parse(const char* commandLine) {
   SCommandLineState& cl = CommandLine();
-  Options_ResetFlags();
+  CoreOptions_ResetFlags();
   std::vector<std::string> tokens;
   const char* position = commandLine != nullptr ? commandLine : "";
   for (;;) {
@@ -230,9 +230,9 @@ void Options_Parse(const char* commandLine) {
   Apply(tokens);
 }
 
-void Options_ParseArgv(int argc, const char* const* argv) {
+void CoreOptions_ParseArgv(int argc, const char* const* argv) {
   SCommandLineState& cl = CommandLine();
-  Options_ResetFlags();
+  CoreOptions_ResetFlags();
   std::vector<std::string> tokens;
   for (int i = 0; i < argc; ++i) {
     const char* argument = argv[i] != nullptr ? argv[i] : "";
@@ -253,24 +253,24 @@ const char* Core_ParameterString(int32_t index) {
   return cl.parameters[static_cast<size_t>(index)].c_str();
 }
 
-void Options_SetGameFile(const char* name) {
+void CoreOptions_SetGameFile(const char* name) {
   SCommandLineState& cl = CommandLine();
   cl.gameFileSet = name != nullptr;
   cl.gameFile = name != nullptr ? name : "";
 }
 
-const char* Options_GameFile() { return CommandLine().gameFileSet ? CommandLine().gameFile.c_str() : nullptr; }
+const char* CoreOptions_GameFile() { return CommandLine().gameFileSet ? CommandLine().gameFile.c_str() : nullptr; }
 
-void Options_NoteFirstGameFile() {
+void CoreOptions_NoteFirstGameFile() {
   SCommandLineState& cl = CommandLine();
   if (cl.firstGameFile.empty()) cl.firstGameFile = cl.gameFile;
 }
 
-const char* Options_FirstGameFile() {
+const char* CoreOptions_FirstGameFile() {
   const SCommandLineState& cl = CommandLine();
   return cl.firstGameFile.empty() ? nullptr : cl.firstGameFile.c_str();
 }
 
-void Options_SetLaunchedWithExit(bool launched) { CommandLine().launchedWithExit = launched; }
+void CoreOptions_SetLaunchedWithExit(bool launched) { CommandLine().launchedWithExit = launched; }
 
-bool Options_LaunchedWithExit() { return CommandLine().launchedWithExit; }
+bool CoreOptions_LaunchedWithExit() { return CommandLine().launchedWithExit; }

@@ -11,10 +11,10 @@ inline constexpr size_t kOptionTokenSize = 4096;  // a token holds at most 4095 
 inline constexpr int32_t kMaxParameters = 100;
 
 // Why the command line last parsed must not be run (an over-long token), or null when it may.
-const char* Options_Refusal();
+const char* CoreOptions_Refusal();
 
 // The same from an argument vector, whose elements are tokens already (argv[0] is the program path).
-void Options_ParseArgv(int argc, const char* const* argv);
+void CoreOptions_ParseArgv(int argc, const char* const* argv);
 
 int32_t Core_ParameterCount();
 // The token at `index`, or null outside the table.
@@ -22,11 +22,11 @@ const char* Core_ParameterString(int32_t index);
 
 // The game file ("-game", or the program itself when the game layer embeds the data); null for none.
 // Copied.
-void Options_SetGameFile(const char* name);
-const char* Options_GameFile();
+void CoreOptions_SetGameFile(const char* name);
+const char* CoreOptions_GameFile();
 // The first game file of this process that was loaded, kept for the game-switch built-ins.
-void Options_NoteFirstGameFile();
+void CoreOptions_NoteFirstGameFile();
 // Set while this run was started by a game switch that carries an exit game: load failures then end the
 // game instead of the process.
-void Options_SetLaunchedWithExit(bool launched);
-bool Options_LaunchedWithExit();
+void CoreOptions_SetLaunchedWithExit(bool launched);
+bool CoreOptions_LaunchedWithExit();

@@ -91,9 +91,11 @@ void AppendSample(int64_t frameTime) {
 
 }  // namespace
 
-const char* Profiler_PhaseName(int32_t id) { return id >= 0 && id < PROFILE_PhaseCount ? kPhaseNames[id] : nullptr; }
+const char* CoreProfiler_PhaseName(int32_t id) {
+  return id >= 0 && id < PROFILE_PhaseCount ? kPhaseNames[id] : nullptr;
+}
 
-void Profiler_Start(int32_t intervalSeconds, void (*dueDump)()) {
+void CoreProfiler_Start(int32_t intervalSeconds, void (*dueDump)()) {
   Profiler_Shutdown();
   SProfiler& p = Core_State().profiler;
   p.initialised = true;
@@ -120,8 +122,8 @@ void Profiler_SetPaused(bool on) {
   if (on) g_ProfilerOn = false;
 }
 
-bool Profiler_IsInitialised() { return Core_State().profiler.initialised; }
-bool Profiler_IsEnabled() { return Core_State().profiler.enabled; }
+bool CoreProfiler_IsInitialised() { return Core_State().profiler.initialised; }
+bool CoreProfiler_IsEnabled() { return Core_State().profiler.enabled; }
 
 void Profiler_Push(int32_t kind, int32_t id) {
   SProfiler& p = Core_State().profiler;
@@ -158,9 +160,9 @@ void Profiler_MarkEnd() {
   Profiler_Pop();
 }
 
-int32_t Profiler_Depth() { return static_cast<int32_t>(Core_State().profiler.marks.size()); }
+int32_t CoreProfiler_Depth() { return static_cast<int32_t>(Core_State().profiler.marks.size()); }
 
-void Profiler_PopTo(int32_t depth) {
+void CoreProfiler_PopTo(int32_t depth) {
   if (depth < 0) depth = 0;
   while (static_cast<int32_t>(Core_State().profiler.marks.size()) > depth) Profiler_Pop();
 }
@@ -197,7 +199,7 @@ void Profiler_EndStep() {
   SProfiler& p = Core_State().profiler;
   if (p.stepDepth < 0) return;
   // Marks the step left open (a pass left early) close with it.
-  Profiler_PopTo(p.stepDepth);
+  CoreProfiler_PopTo(p.stepDepth);
   p.stepDepth = -1;
   // A step paused half-way belongs to a frame that is not counted.
   if (!g_ProfilerOn) return;
@@ -225,7 +227,7 @@ void Profiler_EndFrame() {
   }
 }
 
-int64_t Profiler_OwnTime() { return Core_State().profiler.ownTime; }
+int64_t CoreProfiler_OwnTime() { return Core_State().profiler.ownTime; }
 
 void Profiler_Shutdown() {
   Core_State().profiler = SProfiler{};
@@ -239,7 +241,7 @@ void Profiler_ResetStats() {
   ResetTree();
 }
 
-SProfilerTotals Profiler_GetTotals() {
+SProfilerTotals CoreProfiler_GetTotals() {
   const SProfiler& p = Core_State().profiler;
   return SProfilerTotals{p.frameCount,
                          p.totalFrame,
@@ -250,12 +252,12 @@ SProfilerTotals Profiler_GetTotals() {
                          static_cast<int32_t>(p.samples.size())};
 }
 
-const std::vector<SProfileNode>& Profiler_Nodes() { return Core_State().profiler.nodes; }
+const std::vector<SProfileNode>& CoreProfiler_Nodes() { return Core_State().profiler.nodes; }
 
-const std::vector<int32_t>& Profiler_Samples() { return Core_State().profiler.samples; }
+const std::vector<int32_t>& CoreProfiler_Samples() { return Core_State().profiler.samples; }
 
-void Profiler_ClearSamples() { Core_State().profiler.samples.clear(); }
+void CoreProfiler_ClearSamples() { Core_State().profiler.samples.clear(); }
 
-bool Profiler_IsSampling() { return Core_State().profiler.sampling; }
+bool CoreProfiler_IsSampling() { return Core_State().profiler.sampling; }
 
-bool Profiler_InFrame() { return Core_State().profiler.inFrame; }
+bool CoreProfiler_InFrame() { return Core_State().profiler.inFrame; }

@@ -49,15 +49,15 @@ enum : int32_t {
   PROFILE_PhaseCount
 };
 // The name of a phase id; null outside the table.
-const char* Profiler_PhaseName(int32_t id);
+const char* CoreProfiler_PhaseName(int32_t id);
 
 // (Re)starts everything. With a dump callback: enabled, and the callback runs at the end of a frame
 // every `intervalSeconds` (never for 0); without one: recording per-frame samples for the debugger,
 // not enabled.
-void Profiler_Start(int32_t intervalSeconds, void (*dueDump)());
+void CoreProfiler_Start(int32_t intervalSeconds, void (*dueDump)());
 void Profiler_SetEnabled(bool on);
 void Profiler_SetPaused(bool on);
-bool Profiler_IsInitialised();
+bool CoreProfiler_IsInitialised();
 
 // Opens a mark; the caller has tested g_ProfilerOn.
 void Profiler_Push(int32_t kind, int32_t id);
@@ -67,15 +67,15 @@ void Profiler_Pop();
 void Profiler_MarkEnd();
 // The number of open marks, and closing down to such a number: a run that can be left half-way (a
 // script's error) closes whatever its callees left open with its own mark.
-int32_t Profiler_Depth();
-void Profiler_PopTo(int32_t depth);
+int32_t CoreProfiler_Depth();
+void CoreProfiler_PopTo(int32_t depth);
 
 void Profiler_BeginFrame();
 void Profiler_BeginStep();
 void Profiler_EndStep();
 void Profiler_EndFrame();
 // The profiler's own cost in this frame so far (the frame pacing leaves it out of the elapsed time).
-int64_t Profiler_OwnTime();
+int64_t CoreProfiler_OwnTime();
 
 void Profiler_Shutdown();
 // The totals and the tree start again.
@@ -88,7 +88,7 @@ struct SProfilerTotals {
   int32_t nodeCount;
   int32_t sampleCount;
 };
-SProfilerTotals Profiler_GetTotals();
+SProfilerTotals CoreProfiler_GetTotals();
 
 // The call tree for the reports: node 0 is the root, children chained through their siblings.
 struct SProfileNode {
@@ -99,13 +99,13 @@ struct SProfileNode {
   int32_t nextSibling;
   uint32_t frameTime;
 };
-const std::vector<SProfileNode>& Profiler_Nodes();
+const std::vector<SProfileNode>& CoreProfiler_Nodes();
 // Per-frame samples since they were last cleared (sampling only).
-const std::vector<int32_t>& Profiler_Samples();
-void Profiler_ClearSamples();
-bool Profiler_IsSampling();
+const std::vector<int32_t>& CoreProfiler_Samples();
+void CoreProfiler_ClearSamples();
+bool CoreProfiler_IsSampling();
 // Between the start and the end of a counted frame.
-bool Profiler_InFrame();
+bool CoreProfiler_InFrame();
 
 // Brackets a scope with a mark when the profiler is on at its start.
 class ProfilerMark {

@@ -3,4 +3,4 @@
 #include "runner/Core/Core_State.h"
 
 void Game_RequestEnd() { Core_State().newRoom = ROOM_CODE_END_GAME; }
-void Game_RequestRestart() { Core_State().newRoom = ROOM_CODE_RESTART; }
+void CoreGame_RequestRestart() { Core_State().newRoom = ROOM_CODE_RESTART; }

@@ -13,4 +13,4 @@ inline constexpr int32_t ROOM_CODE_ABORT = -400;
 
 // Ends the game at the end of the current step.
 void Game_RequestEnd();
-void Game_RequestRestart();
+void CoreGame_RequestRestart();

@@ -166,5 +166,5 @@ extern SCoreState coreState;
 inline SCoreState& Core_State() { return detail::coreState; }
 // Everything back to its start-up value (the profiler's on-flag too). The option texts and the game's
 // constants are freed as the options' own free functions do; the code area's table of game constants
-// must no longer point at them (the loader's Options_Free clears it first).
+// must no longer point at them (the loader's LoadOptions_Free clears it first).
 void Core_ResetState();

@@ -17,20 +17,20 @@ bool Core_DateFields(double d, std::tm* fields);
 // gives 0. 0 for a negative year.
 int64_t Core_DateSecondsOfYear(int64_t year, int32_t month, int32_t day, int32_t hour, int32_t minute, int32_t second);
 
-// Reads one token from `position` into the token buffer (Options_Token) and appends a copy to the
+// Reads one token from `position` into the token buffer (CoreOptions_Token) and appends a copy to the
 // parameter table. Characters 0x01-0x20 before it are skipped; a double quote toggles quoting and
 // is not copied. A longer token is cut (the rest is consumed) and the command line refused (see
-// Options_Refusal). Returns the position of the character that ended the token.
+// CoreOptions_Refusal). Returns the position of the character that ended the token.
 const char* Options_NextToken(const char* position);
-const char* Options_Token();
+const char* CoreOptions_Token();
 // Resets every flag to its default, empties the parameter table, then reads the options from a
 // command-line text (the program path first, as in a rebuilt command line).
 void Options_Parse(const char* commandLine);
 // Every option flag back to its default, the parameter table emptied, option texts freed.
-void Options_ResetFlags();
-const char* Options_FirstGameFile();
+void CoreOptions_ResetFlags();
+const char* CoreOptions_FirstGameFile();
 
 // The nice value a level asks for.
 int32_t Core_NiceForLevel(int32_t level);
 
-bool Profiler_IsEnabled();
+bool CoreProfiler_IsEnabled();

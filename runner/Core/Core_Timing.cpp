@@ -10,7 +10,7 @@ void Timing_Init() { Core_State().timingBase = platform::Clock().NowMicros(); }
 
 int64_t Timing_GetTime() { return platform::Clock().NowMicros() - Core_State().timingBase; }
 
-int64_t Timing_GetClockReading() { return Timing_GetTime() + Core_State().timingBase; }
+int64_t CoreTiming_GetClockReading() { return Timing_GetTime() + Core_State().timingBase; }
 
 void Timing_Wait(int64_t us) {
   if (us <= 0) return;

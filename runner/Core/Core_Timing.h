@@ -19,7 +19,7 @@ struct SRunTiming {
 void Timing_Init();
 int64_t Timing_GetTime();
 // The clock's own reading: Timing_GetTime() plus the base it counts from (what `randomize` mixes).
-int64_t Timing_GetClockReading();
+int64_t CoreTiming_GetClockReading();
 // Waits `us` microseconds (at most 3 s): sleeps all but the last millisecond, then polls the clock
 // while pumping window messages.
 void Timing_Wait(int64_t us);

@@ -33,7 +33,7 @@ void ApplyOp(int32_t op, SValue* cell, const SValue* value) {
         // Joined in a text of its own, so any length fits and a cell added to itself reads its text
         // before it is replaced.
         char* joined = cell->str != nullptr || value->str != nullptr ? Code_TextConcat(cell->str, value->str) : nullptr;
-        Value_TakeText(cell, joined);
+        CodeValue_TakeText(cell, joined);
         return;
       }
       DS_Store(cell, value);
@@ -96,7 +96,7 @@ void Sum(SValue* result, bool mean, Visit&& visit) {
     }
     return true;
   });
-  Value_SetReal(result, mean ? (n > 0 ? sum / static_cast<double>(n) : 0.0) : sum);
+  CodeValue_SetReal(result, mean ? (n > 0 ? sum / static_cast<double>(n) : 0.0) : sum);
 }
 
 // The first cell is the candidate whatever its kind; later ones of the same kind word replace it when
@@ -128,7 +128,7 @@ void Search(SValue* result, int what, const SValue* value, Visit&& visit) {
     answer = what == 0 ? 1.0 : (what == 1 ? x : y);
     return false;
   });
-  Value_SetReal(result, answer);
+  CodeValue_SetReal(result, answer);
 }
 
 }  // namespace

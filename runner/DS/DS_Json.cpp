@@ -42,7 +42,7 @@ class CJsonWriter {
     SDsMapIterator it;
     bool texts = true;
     for (const SDsMapEntry* e = map->Begin(&it); e != nullptr && texts; e = map->Next(&it)) {
-      texts = Value_Kind(&e->key) == VALUE_STRING;
+      texts = CodeValue_Kind(&e->key) == VALUE_STRING;
     }
     if (texts) {
       for (const SDsMapEntry* e = map->Begin(&it); e != nullptr && !Full(); e = map->Next(&it)) {
@@ -55,7 +55,7 @@ class CJsonWriter {
       std::unordered_map<std::string, size_t> at;
       for (const SDsMapEntry* e = map->Begin(&it); e != nullptr; e = map->Next(&it)) {
         std::string key;
-        switch (Value_Kind(&e->key)) {
+        switch (CodeValue_Kind(&e->key)) {
           case VALUE_STRING: key = e->key.str != nullptr ? e->key.str : ""; break;
           case VALUE_REAL: key = std::to_string(Base_TruncToInt32(e->key.val)); break;
           case VALUE_INT64: key = std::to_string(e->key.v64); break;
@@ -242,20 +242,20 @@ class CJsonBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, CJso
   // Integers read as their 32-bit value. One of up to 15 digits is exact as a double already.
   bool RawNumber(const char* s, rapidjson::SizeType n, bool) {
     bool integer = false;
-    const double d = Json_Number(s, n, &integer);
+    const double d = DsJson_Number(s, n, &integer);
     if (!integer) return Real(d);
-    if (n > 15) return Real(Json_Integer(s, n));
+    if (n > 15) return Real(DsJson_Integer(s, n));
     return Real(d < INT32_MIN ? INT32_MIN : d > INT32_MAX ? INT32_MAX : static_cast<int32_t>(d));
   }
   bool String(const char* s, rapidjson::SizeType n, bool) {
-    SValue v = Value_Undefined();
-    Value_TakeText(&v, Text(s, n, nullptr));
+    SValue v = CodeValue_Undefined();
+    CodeValue_TakeText(&v, Text(s, n, nullptr));
     return Put(v, 0);
   }
   bool Key(const char* s, rapidjson::SizeType n, bool) {
     if (discard_ > 0) return true;
     CachedText* cached = nullptr;
-    Value_TakeText(&key_, Text(s, n, &cached));
+    CodeValue_TakeText(&key_, Text(s, n, &cached));
     if (cached == nullptr) {
       keyHash_ = DS_HashKey(&key_);
     } else {
@@ -313,8 +313,8 @@ class CJsonBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, CJso
   };
 
   bool Real(double d) {
-    SValue v = Value_Undefined();
-    Value_SetReal(&v, d);
+    SValue v = CodeValue_Undefined();
+    CodeValue_SetReal(&v, d);
     return Put(v, 0);
   }
 
@@ -336,7 +336,7 @@ class CJsonBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, CJso
     if (f.map != nullptr) {
       if (mark != 0) DS_Mark(&v, mark, f.map->serial);
       f.map->AppendTaken(keyHash_, key_, v);
-      key_ = Value_Undefined();
+      key_ = CodeValue_Undefined();
     } else {
       if (mark != 0) DS_Mark(&v, mark, f.list->serial);
       f.list->AddTaken(v);
@@ -369,8 +369,8 @@ class CJsonBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, CJso
       root = handle;
       rootMark = mark;
     } else {
-      SValue v = Value_Undefined();
-      Value_SetReal(&v, handle);
+      SValue v = CodeValue_Undefined();
+      CodeValue_SetReal(&v, handle);
       Put(v, mark);
     }
     frames_.push_back(f);
@@ -397,7 +397,7 @@ class CJsonBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, CJso
   // so a new one is given room for as many, up to a record's size; a larger map grows as it fills.
   static constexpr int32_t kRoomForeseen = 64;
   int32_t members_[kJsonMaxDepth + 1] = {};
-  SValue key_ = Value_Undefined();
+  SValue key_ = CodeValue_Undefined();
   uint32_t keyHash_ = 0;
   bool repeated_ = false;  // the pending member's key was met before
   int discard_ = 0;        // open structures inside a dropped member
@@ -431,12 +431,12 @@ bool WrappedTextWouldParse(const char* text) {
   if (*p == '\0') return true;
   const std::string rest = std::string("{\"\":\"\"") + (p + 1) + "\" }";
   CJsonCheck check;
-  return Json_Read(rest.c_str(), check);
+  return DsJson_Read(rest.c_str(), check);
 }
 
 }  // namespace
 
-char* Json_EncodeMapText(int32_t map, size_t maxBytes) {
+char* DsJson_EncodeMapText(int32_t map, size_t maxBytes) {
   if (DS_Maps().Get(map) == nullptr) return nullptr;
   CJsonWriter writer(maxBytes);
   if (!writer.Map(map, 0)) return nullptr;
@@ -447,8 +447,8 @@ char* Json_EncodeMapText(int32_t map, size_t maxBytes) {
 }
 
 void Json_EncodeMap(int32_t map, SValue* out) {
-  char* text = Json_EncodeMapText(map);
-  if (text != nullptr) Value_TakeString(out, text);
+  char* text = DsJson_EncodeMapText(map);
+  if (text != nullptr) CodeValue_TakeString(out, text);
 }
 
 int32_t Json_DecodeToMap(const char* text, int32_t map) {
@@ -458,10 +458,10 @@ int32_t Json_DecodeToMap(const char* text, int32_t map) {
     target = DS_Maps().Get(map);
     // Checked first: a text that fails half-way must not leave half its members in the map.
     CJsonCheck check;
-    if (target == nullptr || !Json_Read(text, check)) return -1;
+    if (target == nullptr || !DsJson_Read(text, check)) return -1;
   }
   CJsonBuilder builder(target);
-  const bool read = Json_Read(text, builder);
+  const bool read = DsJson_Read(text, builder);
   if (target != nullptr) {
     if (builder.rootMark != kDsMarkMap) builder.Discard();
     return -1;
@@ -473,7 +473,7 @@ int32_t Json_DecodeToMap(const char* text, int32_t map) {
   return builder.root;
 }
 
-int32_t Json_Decode(const char* text) {
+int32_t DsJson_Decode(const char* text) {
   if (text == nullptr) text = "";
   const size_t n = std::strlen(text);
   size_t first = 0;
@@ -488,13 +488,13 @@ int32_t Json_Decode(const char* text) {
   } else if (open == '[' && close == ']') {
     // Read on its own, so text after the array can never add members.
     CJsonBuilder builder(nullptr);
-    if (Json_Read(text, builder) && builder.rootMark == kDsMarkList) {
+    if (DsJson_Read(text, builder) && builder.rootMark == kDsMarkList) {
       const int32_t handle = DsMap_Create();
       CDS_Map* map = DS_Maps().Get(handle);
-      SValue k = Value_Undefined();
-      Value_SetString(&k, "default");
-      SValue v = Value_Undefined();
-      Value_SetReal(&v, builder.root);
+      SValue k = CodeValue_Undefined();
+      CodeValue_SetString(&k, "default");
+      SValue v = CodeValue_Undefined();
+      CodeValue_SetReal(&v, builder.root);
       DS_Mark(&v, kDsMarkList, map->serial);
       map->AppendTaken(DS_HashKey(&k), k, v);
       return handle;
@@ -504,7 +504,7 @@ int32_t Json_Decode(const char* text) {
   return WrappedTextWouldParse(text) ? DefaultText(text) : -1;
 }
 
-int32_t Json_DecodeReal(double value) {
+int32_t DsJson_DecodeReal(double value) {
   char text[512];
   std::snprintf(text, sizeof text, "%.2f", value);
   return DefaultText(text);

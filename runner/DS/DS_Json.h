@@ -17,7 +17,7 @@ inline constexpr size_t kJsonMaxTextBytes = size_t{256} << 20;
 // The text of a map into `out` (a string); `out` untouched for a missing map or a text past the bound.
 void Json_EncodeMap(int32_t map, SValue* out);
 // A new memory-manager text of the map, or null for a missing map or a text past `maxBytes`.
-char* Json_EncodeMapText(int32_t map, size_t maxBytes = kJsonMaxTextBytes);
+char* DsJson_EncodeMapText(int32_t map, size_t maxBytes = kJsonMaxTextBytes);
 // Parses `text`: -1 when it is not JSON or not an object; else, with `map` below 0, the handle of a
 // new map of its members; with `map` >= 0 the members go into that map and the answer is -1. A key
 // met twice (or already in the map) keeps its first value.
@@ -25,6 +25,6 @@ int32_t Json_DecodeToMap(const char* text, int32_t map);
 // json_decode: an object text as it is, an array text under "default", any other text (and a text
 // that does not parse) as the string value of "default", never re-parsed; -1 when the text would not
 // have read as a string either (see DS_Json.cpp).
-int32_t Json_Decode(const char* text);
+int32_t DsJson_Decode(const char* text);
 // json_decode of a real: "default" holds it printed with two decimals.
-int32_t Json_DecodeReal(double value);
+int32_t DsJson_DecodeReal(double value);

@@ -3,7 +3,7 @@
 #pragma once
 
 // The reader's vector scans of strings and whitespace; they may read up to 15 bytes past the text's
-// end, which Json_Read's copy provides.
+// end, which DsJson_Read's copy provides.
 #if defined(__SSE2__) && !defined(RAPIDJSON_SSE2)
 #define RAPIDJSON_SSE2
 #endif
@@ -18,14 +18,14 @@
 
 // Standard JSON plus what texts have always been allowed here: comments and trailing commas; reading
 // stops after the first whole value, so anything after it is ignored. Numbers come as their text
-// (RawNumber) and are converted by Json_Number: the library's own conversion misbehaves on extreme
+// (RawNumber) and are converted by DsJson_Number: the library's own conversion misbehaves on extreme
 // exponents.
 inline constexpr unsigned kJsonReadFlags = rapidjson::kParseCommentsFlag | rapidjson::kParseTrailingCommasFlag |
                                            rapidjson::kParseStopWhenDoneFlag | rapidjson::kParseNumbersAsStringsFlag;
 
 // The value of a number's text, correctly rounded; past the range of a double it is infinite or zero.
 // `integer` tells a text without fraction or exponent. The reader has checked the grammar.
-inline double Json_Number(const char* s, size_t n, bool* integer) {
+inline double DsJson_Number(const char* s, size_t n, bool* integer) {
   // Most texts have few digits: up to 2^53 with a power of ten up to 10^22, both factors are exact
   // doubles, so one multiplication or division rounds correctly (Clinger's fast path).
   static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
@@ -65,7 +65,7 @@ inline double Json_Number(const char* s, size_t n, bool* integer) {
 }
 
 // An integer's text as its 32-bit value: past the range, the nearest end of it.
-inline int32_t Json_Integer(const char* s, size_t n) {
+inline int32_t DsJson_Integer(const char* s, size_t n) {
   int64_t v = 0;
   const size_t sign = n > 0 && s[0] == '-' ? 1 : 0;
   if (n - sign <= 18) {
@@ -95,7 +95,7 @@ class CJsonDepth {
 // JSON or the handler stopped it. The reader works in place on a copy: strings and numbers reach the
 // handler where they stand instead of being copied out one by one.
 template <typename Handler>
-bool Json_Read(const char* text, size_t length, Handler& handler) {
+bool DsJson_Read(const char* text, size_t length, Handler& handler) {
   std::string copy(text, length);
   copy.append(16, '\0');
   rapidjson::Reader reader;
@@ -105,8 +105,8 @@ bool Json_Read(const char* text, size_t length, Handler& handler) {
 
 // A NUL-terminated text.
 template <typename Handler>
-bool Json_Read(const char* text, Handler& handler) {
-  return Json_Read(text, std::strlen(text), handler);
+bool DsJson_Read(const char* text, Handler& handler) {
+  return DsJson_Read(text, std::strlen(text), handler);
 }
 
 // Checks grammar only.

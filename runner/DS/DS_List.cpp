@@ -39,7 +39,7 @@ void CDS_List::AddTaken(const SValue& value) {
 void CDS_List::Insert(int32_t position, const SValue* value) {
   if (position < 0 || position > count) return;
   if (count >= capacity) Reserve(count + 1);
-  SValue copy = Value_Undefined();
+  SValue copy = CodeValue_Undefined();
   DS_Store(&copy, value);  // before the move: the value may be an element
   std::memmove(&items[position + 1], &items[position], sizeof(SValue) * static_cast<size_t>(count - position));
   items[position] = copy;
@@ -70,7 +70,7 @@ void CDS_List::Delete(int32_t position) {
   Value_Free(&items[position]);
   std::memmove(&items[position], &items[position + 1], sizeof(SValue) * static_cast<size_t>(count - position - 1));
   --count;
-  items[count] = Value_Undefined();
+  items[count] = CodeValue_Undefined();
 }
 
 int32_t CDS_List::FindIndex(const SValue* value) const {

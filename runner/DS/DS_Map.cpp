@@ -22,14 +22,14 @@ constexpr int32_t kLargestBlock = 4096;
 constexpr size_t kBlockLink = (sizeof(void*) + alignof(SDsMapNode) - 1) / alignof(SDsMapNode) * alignof(SDsMapNode);
 
 SValue MapCopyOf(const SValue* value) {
-  SValue copy = Value_Undefined();
+  SValue copy = CodeValue_Undefined();
   DS_Store(&copy, value);
   return copy;
 }
 
 // Keys match exactly here: same kind, reals by ==, strings byte for byte, 64-bit integers by value.
 bool ExactKey(const SValue* stored, const SValue* key) {
-  if (Value_Kind(stored) != key->kind) return false;
+  if (CodeValue_Kind(stored) != key->kind) return false;
   switch (key->kind) {
     case VALUE_REAL: return stored->val == key->val;
     case VALUE_STRING:
@@ -45,7 +45,7 @@ bool ExactKey(const SValue* stored, const SValue* key) {
 uint32_t DS_HashKey(const SValue* key) {
   if (key->kind == VALUE_STRING) return CRC32_String(key->str);
   // A 32-bit integer's upper half carries nothing; it must not decide the bucket.
-  const uint64_t payload = Value_Kind(key) == VALUE_INT32 ? static_cast<uint32_t>(key->v32) : key->v64;
+  const uint64_t payload = CodeValue_Kind(key) == VALUE_INT32 ? static_cast<uint32_t>(key->v32) : key->v64;
   unsigned char bytes[8];
   std::memcpy(bytes, &payload, sizeof bytes);
   return CRC32_Buffer(bytes, sizeof bytes);
@@ -392,18 +392,18 @@ SDsMapEntry* CDS_Map::FindNext(const SValue* key) const { return Neighbour(key, 
 SDsMapEntry* CDS_Map::FindPrevious(const SValue* key) const { return Neighbour(key, false); }
 
 bool CDS_Map::AddPair(const char* key, double real, const char* text) {
-  SValue k = Value_Undefined();
-  Value_SetString(&k, key);
+  SValue k = CodeValue_Undefined();
+  CodeValue_SetString(&k, key);
   const uint32_t hash = DS_HashKey(&k);
   if (FindNode(&k, hash) != nullptr) {
     Value_Free(&k);
     return false;
   }
-  SValue v = Value_Undefined();
+  SValue v = CodeValue_Undefined();
   if (text != nullptr) {
-    Value_SetString(&v, text);
+    CodeValue_SetString(&v, text);
   } else {
-    Value_SetReal(&v, real);
+    CodeValue_SetReal(&v, real);
   }
   AppendTaken(hash, k, v);
   return true;

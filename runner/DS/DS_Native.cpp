@@ -34,7 +34,7 @@ void DsList_MarkElement(CDS_List* list, int32_t position, uint32_t mark, SValue*
   SValue* item = list->GetItem(position);
   if (item == nullptr) {
     Value_Free(result);
-    *result = Value_Undefined();
+    *result = CodeValue_Undefined();
     return;
   }
   DS_Mark(item, mark, list->serial);
@@ -55,7 +55,7 @@ void DsGrid_SetChecked(int32_t handle, CDS_Grid* grid, int32_t x, int32_t y, con
 void DsGrid_GetChecked(CDS_Grid* grid, int32_t x, int32_t y, SValue* result) {
   Value_Free(result);
   if (!grid->Inside(x, y)) {
-    Value_SetReal(result, 0);
+    CodeValue_SetReal(result, 0);
     return;
   }
   Value_CopyShared(result, grid->Cell(x, y));
@@ -67,14 +67,14 @@ namespace {
 
 // A key or value built from a text (a copy) or a real, released when it goes.
 struct Temp {
-  SValue v = Value_Undefined();
+  SValue v = CodeValue_Undefined();
   Temp() = default;
-  explicit Temp(double real) { Value_SetReal(&v, real); }
+  explicit Temp(double real) { CodeValue_SetReal(&v, real); }
   Temp(double real, const char* text) {
     if (text != nullptr) {
-      Value_SetString(&v, text);
+      CodeValue_SetString(&v, text);
     } else {
-      Value_SetReal(&v, real);
+      CodeValue_SetReal(&v, real);
     }
   }
   ~Temp() { Value_Free(&v); }
@@ -85,7 +85,7 @@ struct Temp {
 // A string key; a null text gives a string without text.
 struct Key : Temp {
   explicit Key(const char* text) {
-    Value_SetString(&v, text);
+    CodeValue_SetString(&v, text);
     v.kind = VALUE_STRING;
   }
 };
@@ -134,7 +134,7 @@ void DsMap_AddReal(int32_t handle, const char* key, double value) {
 }
 
 void DsMap_AddInt64(int32_t handle, const char* key, int64_t value) {
-  SValue v = Value_Undefined();
+  SValue v = CodeValue_Undefined();
   v.kind = VALUE_INT64;
   v.v64 = value;
   AddValue(handle, key, &v);
@@ -142,7 +142,7 @@ void DsMap_AddInt64(int32_t handle, const char* key, int64_t value) {
 
 void DsMap_AddString(int32_t handle, const char* key, const char* value) {
   Temp v;
-  Value_SetString(&v.v, value);
+  CodeValue_SetString(&v.v, value);
   v.v.kind = VALUE_STRING;
   AddValue(handle, key, &v.v);
 }
@@ -165,7 +165,7 @@ bool DsMap_AddStringDirect(int32_t handle, const char* key, const char* value) {
   if (map == nullptr) return false;
   const Key k(key);
   Temp v;
-  Value_SetString(&v.v, value);
+  CodeValue_SetString(&v.v, value);
   v.v.kind = VALUE_STRING;
   return map->Add(&k.v, &v.v);
 }
@@ -177,7 +177,7 @@ void DsList_Clear(int32_t handle) {
 void DsList_AddInt64(int32_t handle, int64_t value) {
   CDS_List* list = DS_Lookup(DS_Lists(), handle);
   if (list == nullptr) return;
-  SValue v = Value_Undefined();
+  SValue v = CodeValue_Undefined();
   v.kind = VALUE_INT64;
   v.v64 = value;
   list->Add(&v);
@@ -188,7 +188,7 @@ void DsList_AddMap(int32_t handle, int32_t map) {
   if (list == nullptr) return;
   const Temp v(map);
   list->Add(&v.v);
-  SValue scratch = Value_Undefined();
+  SValue scratch = CodeValue_Undefined();
   DsList_MarkElement(list, list->Size() - 1, kDsMarkMap, &scratch);
   Value_Free(&scratch);
 }
@@ -213,7 +213,7 @@ void DsQueue_Dequeue(int32_t handle, SValue* out) {
   const SValue* v = queue->Dequeue();
   if (v == nullptr) {
     Value_Free(out);
-    Value_SetReal(out, 0);
+    CodeValue_SetReal(out, 0);
     return;
   }
   DS_CopyOut(out, v);

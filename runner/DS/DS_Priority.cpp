@@ -97,8 +97,8 @@ void CDS_Priority::RemoveAt(int32_t i) {
     // A raw move: the last slot is left owning nothing.
     values[i] = values[last];
     priorities[i] = priorities[last];
-    values[last] = Value_Undefined();
-    priorities[last] = Value_Undefined();
+    values[last] = CodeValue_Undefined();
+    priorities[last] = CodeValue_Undefined();
   }
   count = last;
   UpdateOrder(i);
@@ -108,7 +108,7 @@ void CDS_Priority::RemoveAt(int32_t i) {
 void CDS_Priority::DeleteExtreme(int sign, SValue* out) {
   const int32_t i = Extreme(sign);
   if (i < 0) {
-    Value_SetReal(out, 0.0);
+    CodeValue_SetReal(out, 0.0);
     return;
   }
   DS_Store(out, &values[i]);

@@ -73,14 +73,14 @@ bool DsMap_SecureHeaderMatches(const char* header) {
 
 void DsMap_SecureSave(int32_t map, const char* name) {
   if (name == nullptr) return;
-  char* json = Json_EncodeMapText(map);
+  char* json = DsJson_EncodeMapText(map);
   if (json == nullptr) {
     DebugConsole.Output("ds_map_secure_save: map %d does not exist or its text is too large, nothing written to '%s'\n",
                         map, name);
     return;
   }
   const int64_t length = static_cast<int64_t>(std::strlen(json)) + 1;  // the NUL is encoded too
-  std::vector<char> file(kHeaderSize + static_cast<size_t>(Base64_EncodedSize(length)));
+  std::vector<char> file(kHeaderSize + static_cast<size_t>(BytesBase64_EncodedSize(length)));
   const std::string header = DsMap_SecureHeaderFor(DsMap_MachineId());
   std::memcpy(file.data(), header.data(), kHeaderSize);
   Base64_Encode(json, length, file.data() + kHeaderSize);

@@ -97,7 +97,7 @@ bool TextReadArray(SValue* slot, CStream* s, int depth) {
     if (length == 0) continue;
     SValueArrayRow& row = array->rows[r];
     row.items = static_cast<SValue*>(MEM_ALLOC(sizeof(SValue) * static_cast<size_t>(length)));
-    for (int32_t i = 0; i < length; ++i) row.items[i] = Value_Undefined();
+    for (int32_t i = 0; i < length; ++i) row.items[i] = CodeValue_Undefined();
     row.length = length;
     for (int32_t i = 0; i < length; ++i) {
       if (!ReadValueAt(&row.items[i], s, false, depth + 1)) return false;
@@ -147,7 +147,7 @@ struct ReadValues {
   bool Read(CStream* s, int64_t n, bool legacy) {
     values.reserve(static_cast<size_t>(n));
     for (int64_t i = 0; i < n; ++i) {
-      values.push_back(Value_Undefined());
+      values.push_back(CodeValue_Undefined());
       if (!ReadValueAt(&values.back(), s, legacy, 0)) return false;
     }
     return true;
@@ -156,7 +156,7 @@ struct ReadValues {
   void MoveTo(SValue* slots, size_t from, size_t n) {
     if (n == 0) return;  // an empty structure may have no storage at all
     std::memcpy(slots, values.data() + from, n * sizeof(SValue));
-    for (size_t i = from; i < from + n; ++i) values[i] = Value_Undefined();
+    for (size_t i = from; i < from + n; ++i) values[i] = CodeValue_Undefined();
   }
 };
 
@@ -319,7 +319,7 @@ bool CDS_Grid::Read(const char* text, bool legacy) {
     const int64_t y = i % h;
     SValue* cell = &cells[x + y * width];
     *cell = read.values[static_cast<size_t>(i)];
-    read.values[static_cast<size_t>(i)] = Value_Undefined();
+    read.values[static_cast<size_t>(i)] = CodeValue_Undefined();
   }
   return true;
 }
@@ -333,7 +333,7 @@ const char kHex[] = "0123456789ABCDEF";
 // The 8 payload bytes of a field that is not a string; none for the kinds whose payload is an address
 // (arrays, pointers and the like), which reads back as 0: texts never carry addresses.
 uint64_t FieldBits(const SValue* v) {
-  switch (Value_Kind(v)) {
+  switch (CodeValue_Kind(v)) {
     case VALUE_REAL:
     case VALUE_INT64: return static_cast<uint64_t>(v->v64);
     case VALUE_INT32: return static_cast<uint32_t>(v->v32);
@@ -444,7 +444,7 @@ bool CDS_Map::Read(const char* text) {
     // A whole entry or nothing: a text that ends or strays inside one is refused.
     if (type < '0' || type > '3' || p[1] != ':') return discard();
     p += 2;
-    entries.push_back({Value_Undefined(), Value_Undefined()});
+    entries.push_back({CodeValue_Undefined(), CodeValue_Undefined()});
     if (!ReadField(&p, (type & 1) != 0, &entries.back().key) || *p != ':') return discard();
     ++p;
     if (!ReadField(&p, (type & 2) != 0, &entries.back().value)) return discard();

@@ -26,7 +26,7 @@ inline bool DS_IsBareKind(uint32_t kind) {
   return kind == VALUE_REAL || kind == VALUE_INT64 || kind == VALUE_INT32 || kind == VALUE_PTR;
 }
 inline bool DS_OwnsPayload(const SValue* v) {
-  const uint32_t kind = Value_Kind(v);
+  const uint32_t kind = CodeValue_Kind(v);
   return kind == VALUE_STRING || kind == VALUE_ARRAY;
 }
 
@@ -37,22 +37,22 @@ void DS_CopyOutAny(SValue* result, const SValue* stored);
 // The slot's old payload is released, then the value copied: the kind word whole (marks included),
 // strings duplicated, arrays shared. Storing a slot into itself changes nothing.
 inline void DS_Store(SValue* slot, const SValue* value) {
-  if (!DS_IsBareKind(Value_Kind(value)) || DS_OwnsPayload(slot)) return DS_StoreAny(slot, value);
+  if (!DS_IsBareKind(CodeValue_Kind(value)) || DS_OwnsPayload(slot)) return DS_StoreAny(slot, value);
   slot->v64 = value->v64;
   slot->flags = 0;
   slot->kind = value->kind;
 }
 // DS_Store into a slot that holds nothing: the slot is written, never read.
 inline void DS_StoreFresh(SValue* slot, const SValue* value) {
-  slot->v64 = DS_IsBareKind(Value_Kind(value)) ? value->v64 : 0;
+  slot->v64 = DS_IsBareKind(CodeValue_Kind(value)) ? value->v64 : 0;
   slot->flags = 0;
   slot->kind = value->kind;
-  if (!DS_IsBareKind(Value_Kind(value))) Value_CopyShared(slot, value);
+  if (!DS_IsBareKind(CodeValue_Kind(value))) Value_CopyShared(slot, value);
 }
 // A value as scripts get it back: the result's old payload released, the kind word without its top
 // byte, strings duplicated, arrays shared.
 inline void DS_CopyOut(SValue* result, const SValue* stored) {
-  if (!DS_IsBareKind(Value_Kind(stored)) || DS_OwnsPayload(result)) return DS_CopyOutAny(result, stored);
+  if (!DS_IsBareKind(CodeValue_Kind(stored)) || DS_OwnsPayload(result)) return DS_CopyOutAny(result, stored);
   result->v64 = stored->v64;
   result->flags = 0;
   result->kind = stored->kind & 0x00FFFFFFu;

@@ -46,7 +46,7 @@ std::vector<int32_t> ListIds(const CVariableList* list) {
   if (!Code_Variable_ReadInt32(&saved, &count)) return ids;
   for (int32_t i = 0; i < count; ++i) {
     char* name = saved.ReadString();
-    SValue skip = Value_Undefined();
+    SValue skip = CodeValue_Undefined();
     const bool read = Value_ReadFromBuffer(&skip, &saved);
     Value_Free(&skip);
     const int32_t id = name != nullptr ? Code_Variable_FindUser(name) : -1;
@@ -97,7 +97,7 @@ void WritePhysics(CDebugWriter* w, CInstance* in) {
 
 void VM_DebugWriteValue(CDebugWriter* w, const SValue* v) {
   w->U32(v->kind);
-  switch (Value_Kind(v)) {
+  switch (CodeValue_Kind(v)) {
     case VALUE_REAL: w->F64(v->val); break;
     case VALUE_STRING: w->String(v->str); break;
     case VALUE_ARRAY: w->U64(Debugger_ArrayHandle(v->arr)); break;
@@ -109,7 +109,7 @@ void VM_DebugWriteValue(CDebugWriter* w, const SValue* v) {
   }
 }
 
-void VM_DebugWriteVariableList(CDebugWriter* w, const CVariableList* list) {
+void Debug_WriteVariableList(CDebugWriter* w, const CVariableList* list) {
   const size_t countAt = w->Position();
   w->U32(0);
   uint32_t n = 0;
@@ -165,10 +165,10 @@ void VM_DebugWriteInstance(CDebugWriter* w, CInstance* in) {
   w->F32(in->timeline_speed);
   w->F32(in->timeline_position);
   w->U32(in->timeline_loop);
-  VM_DebugWriteVariableList(w, in->variables);
+  Debug_WriteVariableList(w, in->variables);
 }
 
-void VM_DebugWriteCallStack(CDebugWriter* w, const VMFrame* f) {
+void Debug_WriteCallStack(CDebugWriter* w, const VMFrame* f) {
   const SCodeState& codeState = Code_State();
   const int32_t count = codeState.argumentCount;
   const int32_t argc = count < 0 ? 0 : (count > kArgumentSlots ? kArgumentSlots : count);
@@ -188,14 +188,14 @@ void VM_DebugWriteCallStack(CDebugWriter* w, const VMFrame* f) {
     w->U32(static_cast<uint32_t>(saved));
     const SValue* callerArguments = f->CallerArguments(record);
     for (int32_t i = 0; i < saved; ++i) VM_DebugWriteValue(w, &callerArguments[i]);
-    VM_DebugWriteVariableList(w, rec.locals);
+    Debug_WriteVariableList(w, rec.locals);
     ++n;
     record = f->stackEnd() - rec.levelBaseDistance;
   }
   w->PatchU32(countAt, n);
 }
 
-void VM_DebugWriteDsCounts(CDebugWriter* w) {
+void Debug_WriteDsCounts(CDebugWriter* w) {
   w->U32(static_cast<uint32_t>(DS_Lists().count));
   w->U32(static_cast<uint32_t>(DS_Stacks().count));
   w->U32(static_cast<uint32_t>(DS_Maps().count));
@@ -204,7 +204,7 @@ void VM_DebugWriteDsCounts(CDebugWriter* w) {
   w->U32(static_cast<uint32_t>(DS_Grids().count));
 }
 
-void VM_DebugWriteInstanceList(CDebugWriter* w, bool asked) {
+void Debug_WriteInstanceList(CDebugWriter* w, bool asked) {
   const size_t countAt = w->Position();
   w->U32(0);
   if (!asked) return;
@@ -218,7 +218,7 @@ void VM_DebugWriteInstanceList(CDebugWriter* w, bool asked) {
   w->PatchU32(countAt, n);
 }
 
-void VM_DebugWriteDrawState(CDebugWriter* w, bool) {
+void Debug_WriteDrawState(CDebugWriter* w, bool) {
   // The render-state block is not offered yet: the block reads as not asked for.
   w->U32(0);
 }
@@ -230,7 +230,7 @@ void VM_DebugWriteFrameState(CDebugWriter* w, int32_t flags) {
     w->U32(static_cast<uint32_t>(f->instructionStart));
     w->U32(IdOf(f->self));
     w->U32(IdOf(f->other));
-    VM_DebugWriteVariableList(w, (flags & kDebugPartLocals) != 0 ? f->locals : nullptr);
+    Debug_WriteVariableList(w, (flags & kDebugPartLocals) != 0 ? f->locals : nullptr);
     if ((flags & kDebugPartSelf) != 0 && f->self != nullptr) {
       w->U32(1);
       VM_DebugWriteInstance(w, f->self);
@@ -238,25 +238,25 @@ void VM_DebugWriteFrameState(CDebugWriter* w, int32_t flags) {
       w->U32(0);
     }
     if ((flags & kDebugPartCallStack) != 0)
-      VM_DebugWriteCallStack(w, f);
+      Debug_WriteCallStack(w, f);
     else
       w->U32(kMissing);
   } else {
     w->U64(~uint64_t{0});
   }
-  VM_DebugWriteVariableList(w, (flags & kDebugPartGlobals) != 0 ? Variable_Globals() : nullptr);
+  Debug_WriteVariableList(w, (flags & kDebugPartGlobals) != 0 ? CodeVariable_Globals() : nullptr);
   Debug_WriteConsoleText(w);
-  VM_DebugWriteDsCounts(w);
-  VM_DebugWriteInstanceList(w, (flags & kDebugPartInstances) != 0);
-  VM_DebugWriteDrawState(w, (flags & kDebugPartDrawState) != 0);
+  Debug_WriteDsCounts(w);
+  Debug_WriteInstanceList(w, (flags & kDebugPartInstances) != 0);
+  Debug_WriteDrawState(w, (flags & kDebugPartDrawState) != 0);
   Debug_WriteIdTable(w, (flags & kDebugPartIdTable) != 0);
   Debug_WritePendingMessage(w);
 }
 
 void VM_DebugWriteGlobalState(CDebugWriter* w, int32_t flags) {
-  VM_DebugWriteVariableList(w, (flags & kDebugPartGlobals) != 0 ? Variable_Globals() : nullptr);
-  VM_DebugWriteDsCounts(w);
-  VM_DebugWriteInstanceList(w, (flags & kDebugPartInstances) != 0);
+  Debug_WriteVariableList(w, (flags & kDebugPartGlobals) != 0 ? CodeVariable_Globals() : nullptr);
+  Debug_WriteDsCounts(w);
+  Debug_WriteInstanceList(w, (flags & kDebugPartInstances) != 0);
 }
 
 namespace {
@@ -324,7 +324,7 @@ void VM_DebugWritePriority(CDebugWriter* w, int32_t id, int32_t start) {
   for (int32_t i = 0; i < n; ++i) {
     VM_DebugWriteValue(w, &priority->values[start + i]);
     const SValue& p = priority->priorities[start + i];
-    w->F64(Value_Kind(&p) == VALUE_REAL ? p.val : 0.0);
+    w->F64(CodeValue_Kind(&p) == VALUE_REAL ? p.val : 0.0);
   }
 }
 void VM_DebugWriteGrid(CDebugWriter* w, int32_t id, int32_t start) {
@@ -411,7 +411,7 @@ SValueArray* Debugger_ArrayFromHandle(uint64_t handle) {
 void Debugger_ReleaseArrayHandles() {
   std::vector<SValueArray*>& handles = Debug_State().arrayHandles;
   for (SValueArray* array : handles) {
-    SValue held = Value_Undefined();
+    SValue held = CodeValue_Undefined();
     held.arr = array;
     held.kind = VALUE_ARRAY;
     Value_Free(&held);

@@ -25,14 +25,14 @@ enum : int32_t {
 
 void VM_DebugWriteValue(CDebugWriter* w, const SValue* value);
 // u32 count (patched), then {u32 id, value} in bucket order; count 0 for a null list.
-void VM_DebugWriteVariableList(CDebugWriter* w, const CVariableList* list);
+void Debug_WriteVariableList(CDebugWriter* w, const CVariableList* list);
 void VM_DebugWriteInstance(CDebugWriter* w, CInstance* instance);
-void VM_DebugWriteCallStack(CDebugWriter* w, const VMFrame* frame);
+void Debug_WriteCallStack(CDebugWriter* w, const VMFrame* frame);
 void VM_DebugWriteFrameState(CDebugWriter* w, int32_t flags);
 void VM_DebugWriteGlobalState(CDebugWriter* w, int32_t flags);
-void VM_DebugWriteDsCounts(CDebugWriter* w);
-void VM_DebugWriteInstanceList(CDebugWriter* w, bool asked);
-void VM_DebugWriteDrawState(CDebugWriter* w, bool asked);
+void Debug_WriteDsCounts(CDebugWriter* w);
+void Debug_WriteInstanceList(CDebugWriter* w, bool asked);
+void Debug_WriteDrawState(CDebugWriter* w, bool asked);
 
 void VM_DebugWriteList(CDebugWriter* w, int32_t index, int32_t start);
 void VM_DebugWriteMap(CDebugWriter* w, int32_t index, int32_t start);

@@ -193,18 +193,18 @@ void WriteGameStructure(CDebugWriter* w) {
   w->PatchU32(countAt, n);
 
   w->U32(0x46554E43);  // FUNC
-  w->U32(static_cast<uint32_t>(Function_Count()));
-  for (int32_t i = 0; i < Function_Count(); ++i) w->String(Function_GetEntry(i).name);
-  w->U32(static_cast<uint32_t>(Variable_BuiltInCount()));
-  for (int32_t i = 0; i < Variable_BuiltInCount(); ++i) w->String(Variable_GetBuiltInName(i));
+  w->U32(static_cast<uint32_t>(CodeFunction_Count()));
+  for (int32_t i = 0; i < CodeFunction_Count(); ++i) w->String(CodeFunction_GetEntry(i).name);
+  w->U32(static_cast<uint32_t>(CodeVariable_BuiltInCount()));
+  for (int32_t i = 0; i < CodeVariable_BuiltInCount(); ++i) w->String(Variable_GetBuiltInName(i));
   w->U32(static_cast<uint32_t>(Code_Variable_Count()));
   for (int32_t i = 0; i < Code_Variable_Count(); ++i) {
     w->U32(static_cast<uint32_t>(VARIABLE_USER_BASE + i));
     w->String(Code_Variable_GetName(VARIABLE_USER_BASE + i));
   }
   w->U64(0);  // the string table's place in memory is not the debugger's business
-  w->U32(static_cast<uint32_t>(VM_StringCount()));
-  for (int32_t i = 0; i < VM_StringCount(); ++i) w->String(VM_GetString(i));
+  w->U32(static_cast<uint32_t>(CodeBytecode_StringCount()));
+  for (int32_t i = 0; i < CodeBytecode_StringCount(); ++i) w->String(CodeBytecode_GetString(i));
 
   w->U32(0x43434F44);  // CCOD
   w->U32(static_cast<uint32_t>(Room_Count()));
@@ -360,10 +360,10 @@ bool ReadWatch(CDebugReader* r, SWatch* watch) {
 // Runs a checked watch with errors suppressed; its value, or "Unable to evaluate".
 SValue EvaluateWatch(SWatch* watch) {
   SLinkState& link = Debug_State().link;
-  SValue result = Value_Undefined();
+  SValue result = CodeValue_Undefined();
   std::vector<const char*> table;
   for (const std::string& s : watch->strings) table.push_back(s.c_str());
-  VM_SetDebugStrings(table.data(), static_cast<int32_t>(table.size()));
+  CodeBytecode_SetDebugStrings(table.data(), static_cast<int32_t>(table.size()));
   std::string problem;
   bool ran = false;
   if (!watch->valid) {
@@ -398,11 +398,11 @@ SValue EvaluateWatch(SWatch* watch) {
     Code_State().codeStepBudget = budget;
     VM_SetStackLimit(limit);
   }
-  VM_SetDebugStrings(nullptr, 0);
+  CodeBytecode_SetDebugStrings(nullptr, 0);
   if (!ran) {
     if (!problem.empty()) DebugConsole.Output("Debugger watch %u refused: %s\n", watch->id, problem.c_str());
     Value_Free(&result);
-    Value_SetString(&result, "Unable to evaluate");
+    CodeValue_SetString(&result, "Unable to evaluate");
   }
   return result;
 }
@@ -526,13 +526,13 @@ void SetDataStructureValue(CDebugReader* r, CDebugWriter* w) {
   const auto index = static_cast<int32_t>(r->U32());
   const auto y = static_cast<int32_t>(r->U32());
   const uint32_t valueKind = r->U32();
-  SValue value = Value_Undefined();
+  SValue value = CodeValue_Undefined();
   if (valueKind == VALUE_STRING) {
     std::string text;
     r->String(&text);
-    Value_SetString(&value, text.c_str());
+    CodeValue_SetString(&value, text.c_str());
   } else {
-    Value_SetReal(&value, r->F64());
+    CodeValue_SetReal(&value, r->F64());
   }
   if (!r->Ok()) {
     Value_Free(&value);
@@ -736,14 +736,14 @@ bool Debug_InitRemoteInterface() {
   link.server = std::move(server);
   OutputConsole.Output("Debugger listening on %s:%d\n", kLoopback, link.server->Port());
   // The token is a secret: on the terminal only, never in a log file.
-  Console_Terminal(Base_FormatString("Debugger login token %s\n", link.token.c_str()).c_str());
+  CoreConsole_Terminal(Base_FormatString("Debugger login token %s\n", link.token.c_str()).c_str());
   if (Core_State().launch.debuggerPingPort > 0) {
     link.pingSocket = std::make_unique<qvSocket>(kNetUdp);
     if (!link.pingSocket->Create()) link.pingSocket.reset();
     link.lastPing = 0;
   }
   // Figures for the status reply are sampled per frame; the debugger switches them on.
-  if (!Profiler_IsInitialised()) Profiler_Init(nullptr, 0);
+  if (!CoreProfiler_IsInitialised()) Profiler_Init(nullptr, 0);
   link.waitingForDebugger = Core_State().launch.debuggerWaitAtStart;
   if (link.waitingForDebugger) Core_State().debuggerPaused = true;
   link.lastPoll = Timing_GetTime();

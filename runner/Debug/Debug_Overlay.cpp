@@ -58,7 +58,7 @@ DeviceTexture* OverlayFont() {
   return o.font;
 }
 
-void BackBufferSize(int32_t* width, int32_t* height) { GR_GetWindowSize(width, height); }
+void BackBufferSize(int32_t* width, int32_t* height) { Graphics_GetWindowSize(width, height); }
 
 void OverlayQuad(SVertexPosColour* v, float x1, float y1, float x2, float y2, float z, uint32_t colour) {
   v[0] = {x1, y1, z, colour};
@@ -75,7 +75,7 @@ void DrawBars(int32_t width) {
   auto X = [&](int64_t t) { return static_cast<float>(t - o.frameStart) / kOverlayBarScale * w; };
   const int32_t quads = 1 + o.used;
   auto* v = static_cast<SVertexPosColour*>(GR_Batch_Reserve(pr_trianglelist, nullptr, 16, 6 * quads));
-  const float present = static_cast<float>(GR_GetLastPresentTime()) / kOverlayBarScale * w;
+  const float present = static_cast<float>(Graphics_GetLastPresentTime()) / kOverlayBarScale * w;
   OverlayQuad(v, 0, 10, present, 20, 0.5f, kWhite);
   for (int32_t i = 0; i < o.used; ++i) {
     const SOverlayMarker& m = o.markers[i];
@@ -125,7 +125,7 @@ void DebugOverlay_Init() {
 void DebugOverlay_Shutdown() {
   SOverlayState& o = Debug_State().overlay;
   if (o.font != nullptr) {
-    GR_Batch_ForgetTexture(o.font);
+    GraphicsBatch_ForgetTexture(o.font);
     GR_D3D_ReleaseTexture(o.font);
   }
   o.font = nullptr;
@@ -140,8 +140,8 @@ void DebugOverlay_BeginFrame() {
   o.begun = true;
   o.frameStart = Timing_GetTime();
   o.used = 0;
-  o.switchesAtStart = GR_D3D_TextureSwitches();
-  o.drawCallsAtStart = GR_Batch_DrawCalls();
+  o.switchesAtStart = GraphicsD3D_TextureSwitches();
+  o.drawCallsAtStart = GraphicsBatch_DrawCalls();
   DebugOverlay_PushMarker(0xFF000080u, "Total");
 }
 
@@ -168,7 +168,7 @@ void DebugOverlay_EndFrame() {
     o.depth = 0;
   }
   // A frame measured as taking no time (a coarse clock) counts as one microsecond, not as infinitely fast.
-  int64_t frameTime = GR_GetLastPresentTime() + o.markers[0].end - o.markers[0].start;
+  int64_t frameTime = Graphics_GetLastPresentTime() + o.markers[0].end - o.markers[0].start;
   if (frameTime < 1) frameTime = 1;
   const float rate = 1000000.0f / static_cast<float>(frameTime);
   const auto r = static_cast<int32_t>(rate);
@@ -184,7 +184,8 @@ void DebugOverlay_EndFrame() {
   // The drawing state is entered only when something is shown: a frame without the overlay leaves
   // the device's states as the game set them.
   const int32_t flags = Core_State().launch.debugOverlayFlags;
-  if (GR_Device() != nullptr && (flags & (OVERLAY_PANEL | OVERLAY_FPS | OVERLAY_AUDIO | OVERLAY_AUDIO_SYNC)) != 0) {
+  if (Graphics_GetDevice() != nullptr &&
+      (flags & (OVERLAY_PANEL | OVERLAY_FPS | OVERLAY_AUDIO | OVERLAY_AUDIO_SYNC)) != 0) {
     DebugOverlay_BeginDraw();
     int32_t width = 0, height = 0;
     DebugOverlay_GetDefaultSize(&width, &height);
@@ -218,10 +219,10 @@ void DebugOverlay_BeginDraw() {
   if (h <= 0) h = 1;
   const float fw = static_cast<float>(w), fh = static_cast<float>(h);
   Matrix view, projection, identity;
-  Matrix_BuildTranslation(&view, -static_cast<float>(w / 2) - 1.0f / fw, 1.0f / fh - static_cast<float>(h / 2),
-                          16000.0f);
+  GraphicsMatrix_BuildTranslation(&view, -static_cast<float>(w / 2) - 1.0f / fw, 1.0f / fh - static_cast<float>(h / 2),
+                                  16000.0f);
   Matrix_BuildOrtho(&projection, fw, -fh, 1.0f, 32000.0f);
-  Matrix_Identity(&identity);
+  GraphicsMatrix_Identity(&identity);
   GR_D3D_SetMatrix(MATRIX_VIEW, view);
   GR_D3D_SetMatrix(MATRIX_PROJECTION, projection);
   GR_D3D_SetMatrix(MATRIX_WORLD, identity);
@@ -242,12 +243,12 @@ void DebugOverlay_EndDraw() {
   RenderStateCache::SetRenderState(13, o.savedFog);
   // The saved projection already carries the half-pixel offset: it must not get it twice. The world
   // transform is the game's too, so it comes back as well.
-  const bool halfPixel = GR_GetHalfPixelOffset();
-  GR_SetHalfPixelOffset(false);
+  const bool halfPixel = Graphics_GetHalfPixelOffset();
+  Graphics_SetHalfPixelOffset(false);
   GR_D3D_SetMatrix(MATRIX_VIEW, o.savedView);
   GR_D3D_SetMatrix(MATRIX_PROJECTION, o.savedProjection);
   GR_D3D_SetMatrix(MATRIX_WORLD, o.savedWorld);
-  GR_SetHalfPixelOffset(halfPixel);
+  Graphics_SetHalfPixelOffset(halfPixel);
   RenderStateCache::ResendAll();
 }
 
@@ -378,8 +379,8 @@ SOverlayStats DebugOverlay_GetStats() {
                        o.framesCounted,
                        o.used,
                        o.depth,
-                       static_cast<int32_t>(GR_D3D_TextureSwitches() - o.switchesAtStart),
-                       static_cast<int32_t>(GR_Batch_DrawCalls() - o.drawCallsAtStart),
+                       static_cast<int32_t>(GraphicsD3D_TextureSwitches() - o.switchesAtStart),
+                       static_cast<int32_t>(GraphicsBatch_DrawCalls() - o.drawCallsAtStart),
                        DebugPanel_TapProgress()};
 }
 

@@ -55,8 +55,8 @@ void BuildCodeNames() {
 std::string EntryName(uint32_t key) {
   const auto kind = static_cast<int32_t>(key >> kProfileKindShift);
   const auto id = static_cast<int32_t>(key & kProfileIdMask);
-  if (kind == PROFILE_PHASE && id < PROFILE_PhaseCount) return std::string("[") + Profiler_PhaseName(id) + "]";
-  if (kind == PROFILE_BUILTIN && id < Function_Count()) return Function_GetEntry(id).name;
+  if (kind == PROFILE_PHASE && id < PROFILE_PhaseCount) return std::string("[") + CoreProfiler_PhaseName(id) + "]";
+  if (kind == PROFILE_BUILTIN && id < CodeFunction_Count()) return CodeFunction_GetEntry(id).name;
   const std::vector<std::string>& codeNames = Debug_State().report.codeNames;
   if (kind == PROFILE_CODE && static_cast<size_t>(id) < codeNames.size()) {
     return codeNames[static_cast<size_t>(id)];
@@ -79,8 +79,8 @@ void WriteLine(std::string* out, const char* format, ...) {
 double Ratio(double a, double b) { return b != 0 ? a / b : 0.0; }
 
 void ProfilerReportWriteValue(IBuffer* buffer, int32_t type, double d) {
-  SValue v = Value_Undefined();
-  Value_SetReal(&v, d);
+  SValue v = CodeValue_Undefined();
+  CodeValue_SetReal(&v, d);
   buffer->Write(type, &v);
 }
 
@@ -90,12 +90,12 @@ void Profiler_Init(const char* file, int32_t intervalSeconds) {
   SReport& report = Debug_State().report;
   report = SReport{};
   if (file == nullptr) {
-    Profiler_Start(intervalSeconds, nullptr);
+    CoreProfiler_Start(intervalSeconds, nullptr);
     return;
   }
   report.dumping = true;
   report.dumpFile = ResolveDumpPath(file);
-  Profiler_Start(intervalSeconds, Profiler_Dump);
+  CoreProfiler_Start(intervalSeconds, Profiler_Dump);
 }
 
 void Profiler_Dump() {
@@ -110,7 +110,7 @@ void Profiler_Dump() {
   };
   std::vector<Entry> entries;
   std::unordered_map<uint32_t, size_t> byKey;
-  const std::vector<SProfileNode>& nodes = Profiler_Nodes();
+  const std::vector<SProfileNode>& nodes = CoreProfiler_Nodes();
   for (size_t i = 1; i < nodes.size(); ++i) {
     const SProfileNode& node = nodes[i];
     const auto [at, added] = byKey.try_emplace(node.key, entries.size());
@@ -124,8 +124,8 @@ void Profiler_Dump() {
   std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.total > b.total; });
 
   std::string report;
-  const char* game = Options_GameFile();
-  const SProfilerTotals t = Profiler_GetTotals();
+  const char* game = CoreOptions_GameFile();
+  const SProfilerTotals t = CoreProfiler_GetTotals();
   const double frames = t.frameCount;
   WriteLine(&report, "%s (%s)\n", game != nullptr ? game : "", "Win32");
   WriteLine(&report, "%-30s %d", "Frame Count:", t.frameCount);
@@ -146,20 +146,20 @@ void Profiler_Dump() {
   }
 }
 
-void Profiler_DumpAtEnd() {
+void DebugProfiler_DumpAtEnd() {
   const SReport& report = Debug_State().report;
-  if (Profiler_IsInitialised() && report.dumping && !report.dumpFile.empty()) Profiler_Dump();
+  if (CoreProfiler_IsInitialised() && report.dumping && !report.dumpFile.empty()) Profiler_Dump();
 }
 
-const char* Profiler_DumpFileName() { return Debug_State().report.dumpFile.c_str(); }
+const char* DebugProfiler_DumpFileName() { return Debug_State().report.dumpFile.c_str(); }
 
 void Profiler_WriteDebugBlock(IBuffer* reply) {
-  const SProfilerTotals t = Profiler_GetTotals();
-  if (Profiler_InFrame() || t.frameCount == 0) {
+  const SProfilerTotals t = CoreProfiler_GetTotals();
+  if (CoreProfiler_InFrame() || t.frameCount == 0) {
     ProfilerReportWriteValue(reply, eBuffer_S32, 0);
     return;
   }
-  const std::vector<SProfileNode>& nodes = Profiler_Nodes();
+  const std::vector<SProfileNode>& nodes = CoreProfiler_Nodes();
   ProfilerReportWriteValue(reply, eBuffer_S32, t.frameCount);
   ProfilerReportWriteValue(reply, eBuffer_F32, static_cast<double>(t.frameTime) / 1000);
   ProfilerReportWriteValue(reply, eBuffer_F32, static_cast<double>(t.stepTime) / 1000);
@@ -175,12 +175,12 @@ void Profiler_WriteDebugBlock(IBuffer* reply) {
       ProfilerReportWriteValue(reply, eBuffer_S32, node.nextSibling);
     }
   }
-  if (Profiler_IsSampling()) {
+  if (CoreProfiler_IsSampling()) {
     // The samples run to the end of the reply: no count before them.
     ProfilerReportWriteValue(reply, eBuffer_U32, 1);
-    const std::vector<int32_t>& samples = Profiler_Samples();
+    const std::vector<int32_t>& samples = CoreProfiler_Samples();
     if (!samples.empty()) reply->WriteRaw(samples.data(), static_cast<int32_t>(samples.size()), 4);
-    Profiler_ClearSamples();
+    CoreProfiler_ClearSamples();
   } else {
     ProfilerReportWriteValue(reply, eBuffer_U32, 0);
   }

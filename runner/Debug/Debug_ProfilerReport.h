@@ -10,7 +10,7 @@ class IBuffer;
 // area); without one: recording per-frame samples for the debugger, not enabled.
 void Profiler_Init(const char* file, int32_t intervalSeconds);
 // At the end of the run: the final report when dumping to a file.
-void Profiler_DumpAtEnd();
+void DebugProfiler_DumpAtEnd();
 
 // The debugger's profile block (at the end of the status reply), then the totals start again.
 void Profiler_WriteDebugBlock(IBuffer* reply);

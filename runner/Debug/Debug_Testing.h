@@ -34,4 +34,4 @@ void DebugPanel_Tap(int32_t mx, int32_t my);
 
 // Replaces the dump file whole with the report; its folder must exist.
 void Profiler_Dump();
-const char* Profiler_DumpFileName();
+const char* DebugProfiler_DumpFileName();

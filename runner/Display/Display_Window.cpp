@@ -48,7 +48,7 @@ void ApplyLimits() {
   Win().SetMaximumSize(window.maxWidth, window.maxHeight);
 }
 
-void ScreenSize(int32_t* width, int32_t* height) { GR_GetWindowSize(width, height); }
+void ScreenSize(int32_t* width, int32_t* height) { Graphics_GetWindowSize(width, height); }
 
 bool AppSurfaceInUse() {
   const ApplicationSurface& app = Graphics_AppSurface();
@@ -607,7 +607,7 @@ bool Display_InitWindow(int32_t width, int32_t height, int32_t flags) {
 
 bool Display_ResetDevice() {
   SWindowState& window = Display_State().window;
-  gfx::IDevice* device = GR_Device();
+  gfx::IDevice* device = Graphics_GetDevice();
   if (!window.fullscreen && window.deferredWidth > 0) {
     if (window.pendingWidth <= 0) {
       window.pendingWidth = window.deferredWidth;
@@ -691,11 +691,11 @@ void Display_LeaveFullscreen() {
   Display_ShowWindowOnce();
   if (!window.fullscreen) return;
   window.fullscreen = false;
-  if (GR_Device() == nullptr) {
+  if (Graphics_GetDevice() == nullptr) {
     Win().SetFullscreen(false);
     return;
   }
-  const bool inScene = GR_GetSceneDepth() == 1;
+  const bool inScene = Graphics_GetSceneDepth() == 1;
   if (inScene) GR_D3D_EndFrame(false);
   GR_D3D_ResetDisplay();
   if (inScene) GR_D3D_StartFrame();
@@ -706,7 +706,7 @@ void Display_RequestReset() { Display_State().deviceResetCountdown = 1; }
 void Display_SaveScreenPart(const char* name, int32_t x, int32_t y, int32_t width, int32_t height) {
   int32_t limitW = Display_GetClientWidth(), limitH = Display_GetClientHeight();
   // The client area as the device sees it: the back buffer when the window reports nothing.
-  if (limitW <= 0 || limitH <= 0) GR_GetWindowSize(&limitW, &limitH);
+  if (limitW <= 0 || limitH <= 0) Graphics_GetWindowSize(&limitW, &limitH);
   // In 64 bits: a script's corner and size may be anywhere in 32 bits, and their sums must not wrap.
   int64_t left = x, top = y, w = width, h = height;
   if (left < 0) {
@@ -725,7 +725,7 @@ void Display_SaveScreenPart(const char* name, int32_t x, int32_t y, int32_t widt
   uint8_t* pixels = Graphics_GetScreenPixels(limitW, limitH, x, y, &width, &height);
   if (pixels == nullptr) return;
   GR_SwapRedBlue(pixels, width, height);
-  GR_SetOpaque(pixels, width, height);
+  Graphics_SetOpaque(pixels, width, height);
   Image_WritePNGFile(name, pixels, width, height);
   MEM_FREE(pixels);
 }

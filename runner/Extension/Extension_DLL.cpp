@@ -85,12 +85,12 @@ std::string ResolveLibrary(const char* library) {
 }
 
 bool IsNumber(const SValue& v) {
-  const auto kind = Value_Kind(&v);
+  const auto kind = CodeValue_Kind(&v);
   return kind == VALUE_REAL || kind == VALUE_INT32 || kind == VALUE_INT64;
 }
 
 double NumberOf(const SValue& v) {
-  switch (Value_Kind(&v)) {
+  switch (CodeValue_Kind(&v)) {
     case VALUE_INT32: return v.v32;
     case VALUE_INT64: return static_cast<double>(v.v64);
     default: return v.val;
@@ -170,7 +170,7 @@ int32_t DLL_Define(const char* library, const char* function, int32_t, int32_t a
 
 void DLL_Call(int32_t index, int32_t argCount, const SValue* args, SValue* result) {
   Value_Free(result);
-  Value_SetReal(result, 0.0);
+  CodeValue_SetReal(result, 0.0);
   if (index < 0 || index >= static_cast<int32_t>(DllRecords().size())) return;
   DLLFunctionRecord& r = *DllRecords()[static_cast<size_t>(index)];
   if (argCount != r.argCount || r.module == nullptr || Core_State().launch.extCallsDisabled) return;
@@ -180,7 +180,7 @@ void DLL_Call(int32_t index, int32_t argCount, const SValue* args, SValue* resul
   for (int32_t i = 0; i < argCount; ++i) {
     // A value of another kind than defined is never handed over: its payload means something else.
     if (r.argIsText[i]) {
-      if (Value_Kind(&args[i]) != VALUE_STRING) return;
+      if (CodeValue_Kind(&args[i]) != VALUE_STRING) return;
       texts[i] = args[i].str != nullptr ? args[i].str : "";
       values[i] = &texts[i];
     } else {
@@ -196,9 +196,9 @@ void DLL_Call(int32_t index, int32_t argCount, const SValue* args, SValue* resul
   } answer{};
   g_ffiApi.ffi_call(Cif(r), FFI_FN(r.procedure), &answer, values);
   if (r.resultIsText) {
-    Value_SetString(result, answer.text);  // copied now: the library may reuse its text
+    CodeValue_SetString(result, answer.text);  // copied now: the library may reuse its text
   } else {
-    Value_SetReal(result, answer.real);
+    CodeValue_SetReal(result, answer.real);
   }
 }
 

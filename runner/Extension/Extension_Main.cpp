@@ -236,7 +236,7 @@ bool Extension_Call(int32_t id, int32_t argc, SValue* args, SValue* result) {
   const SExtensionFunction& f = functions[static_cast<size_t>(id)];
   if (f.function != nullptr) {
     Value_Free(result);
-    Value_SetReal(result, 0.0);
+    CodeValue_SetReal(result, 0.0);
     return f.function(argc, args, result);
   }
   switch (f.callKind) {
@@ -282,7 +282,7 @@ bool Extension_RunLibraryInitCode() {
       continue;
     }
     TemporaryInstance temporary;
-    SValue result = Value_Undefined();
+    SValue result = CodeValue_Undefined();
     Code_ExecuteChecked(temporary.instance, temporary.instance, &code, &result);
     Value_Free(&result);
   }

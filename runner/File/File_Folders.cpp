@@ -85,7 +85,7 @@ void File_ResetFolders() {
 void File_InitWorkingDirectory() {
   SFileState& f = File_State();
   if (f.workingDirectoryKnown) return;
-  const char* path = Options_GameFile();
+  const char* path = CoreOptions_GameFile();
   const std::string file = path != nullptr ? path : "";
   size_t cut = file.find_last_of('/');
   if (cut == std::string::npos) cut = file.find_last_of('\\');

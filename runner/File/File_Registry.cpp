@@ -26,22 +26,22 @@ SRegistryEntry* FindOrAdd(const char* name) {
 
 }  // namespace
 
-void Registry_WriteString(const char* name, const char* text) {
+void FileRegistry_WriteString(const char* name, const char* text) {
   if (name == nullptr) return;
   FindOrAdd(name)->value = text != nullptr ? text : "";
 }
 
-void Registry_WriteReal(const char* name, double value) {
+void FileRegistry_WriteReal(const char* name, double value) {
   if (name == nullptr) return;
   FindOrAdd(name)->value = Base_FormatString("%f", value);
 }
 
-std::string Registry_ReadString(const char* name) {
+std::string FileRegistry_ReadString(const char* name) {
   const SRegistryEntry* entry = Find(name);
   return entry != nullptr && entry->value.has_value() ? *entry->value : std::string();
 }
 
-double Registry_ReadReal(const char* name) {
+double FileRegistry_ReadReal(const char* name) {
   const SRegistryEntry* entry = Find(name);
   if (entry == nullptr || !entry->value.has_value()) return 0.0;
   return File_TextToReal(entry->value->c_str(), entry->value->size());
@@ -49,4 +49,4 @@ double Registry_ReadReal(const char* name) {
 
 bool Registry_Exists(const char* name) { return Find(name) != nullptr; }
 
-void Registry_Clear() { File_State().registry.clear(); }
+void FileRegistry_Clear() { File_State().registry.clear(); }

@@ -4,11 +4,11 @@
 
 #include <string>
 
-void Registry_WriteString(const char* name, const char* text);
+void FileRegistry_WriteString(const char* name, const char* text);
 // The value printed with "%f".
-void Registry_WriteReal(const char* name, double value);
+void FileRegistry_WriteReal(const char* name, double value);
 // The stored text, or "" for an unknown name or an entry without one.
-std::string Registry_ReadString(const char* name);
+std::string FileRegistry_ReadString(const char* name);
 // The stored text read as a number (as atof), or 0.
-double Registry_ReadReal(const char* name);
+double FileRegistry_ReadReal(const char* name);
 bool Registry_Exists(const char* name);

@@ -43,7 +43,7 @@ int32_t File_IniTextToInt(const char* text);
 std::vector<std::string> File_SplitCommandLine(const char* text);
 
 // Forgets every entry.
-void Registry_Clear();
+void FileRegistry_Clear();
 
 // The value of the first line "key=value" in the text of a settings file (section lines and comment
 // lines starting with ';' or '#' are skipped; blanks around the key and the value are dropped).

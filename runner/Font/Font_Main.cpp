@@ -182,7 +182,7 @@ int32_t CFontCV::CacheTexture() {
   if (trueType == nullptr) return -1;
   if (texture < 0 || Texture_GetDeviceTexture(texture) == nullptr) {
     FreeTexture();
-    if (GR_Device() == nullptr) return -1;
+    if (Graphics_GetDevice() == nullptr) return -1;
     const int32_t side = trueType->Side();
     texture = Texture_CreateFromPixels(side, side, trueType->Pixels().data(), side * side * 4);
     int32_t x, y, w, h;

@@ -17,7 +17,7 @@ bool CountIs(int32_t argc, bool ok) {
 
 bool NameAndNumber(int32_t argc, SValue* args) {
   if (!CountIs(argc, argc == 2)) return false;
-  if (Value_Kind(&args[0]) != VALUE_STRING || Value_Kind(&args[1]) != VALUE_REAL) {
+  if (CodeValue_Kind(&args[0]) != VALUE_STRING || CodeValue_Kind(&args[1]) != VALUE_REAL) {
     VM_RuntimeError("Illegal argument type");
     return false;
   }
@@ -26,7 +26,7 @@ bool NameAndNumber(int32_t argc, SValue* args) {
 
 bool TwoStrings(int32_t argc, SValue* args) {
   if (!CountIs(argc, argc == 2)) return false;
-  if (Value_Kind(&args[0]) != VALUE_STRING || Value_Kind(&args[1]) != VALUE_STRING) {
+  if (CodeValue_Kind(&args[0]) != VALUE_STRING || CodeValue_Kind(&args[1]) != VALUE_STRING) {
     VM_RuntimeError("Illegal argument type");
     return false;
   }
@@ -38,42 +38,42 @@ bool TwoStrings(int32_t argc, SValue* args) {
 // Count checks only; the service hooks are empty here.
 template <int32_t kCount>
 BUILTIN(F_AchievementCount) {
-  Value_SetReal(result, 0);
+  CodeValue_SetReal(result, 0);
   CountIs(argc, argc == kCount);
 }
 BUILTIN(F_AchievementAvailable) {
-  Value_SetReal(result, 0);
-  if (CountIs(argc, argc == 0)) Value_SetReal(result, Achievement_State().available ? 1 : 0);
+  CodeValue_SetReal(result, 0);
+  if (CountIs(argc, argc == 0)) CodeValue_SetReal(result, Achievement_State().available ? 1 : 0);
 }
 BUILTIN(F_AchievementPost) {
-  Value_SetReal(result, 0);
+  CodeValue_SetReal(result, 0);
   NameAndNumber(argc, args);
 }
 BUILTIN(F_AchievementEvent) {
-  Value_SetReal(result, 0);
+  CodeValue_SetReal(result, 0);
   OutputConsole.Output("Calling F_Qovo_AchievementEvent\n");
 }
-BUILTIN(F_AchievementNothing) { Value_SetReal(result, 0); }
+BUILTIN(F_AchievementNothing) { CodeValue_SetReal(result, 0); }
 BUILTIN(F_AchievementMapLeaderboard) {
-  Value_SetReal(result, 0);
+  CodeValue_SetReal(result, 0);
   CountIs(argc, argc == 2 || argc == 3);
 }
 BUILTIN(F_AchievementAcceptChallenge) {
-  Value_SetString(result, "");
+  CodeValue_SetString(result, "");
   CountIs(argc, argc == 0);
 }
 // The result is the id the next asynchronous request will take; the counter is left where it is.
 BUILTIN(F_CloudFileSave) {
-  Value_SetReal(result, 0);
+  CodeValue_SetReal(result, 0);
   if (!TwoStrings(argc, args)) return;
-  const int32_t id = Async_NextRequestId();
-  if (AchievementCloud_FileSave(args[0].str, args[1].str)) Value_SetReal(result, id);
+  const int32_t id = RunAsync_NextRequestId();
+  if (AchievementCloud_FileSave(args[0].str, args[1].str)) CodeValue_SetReal(result, id);
 }
 BUILTIN(F_CloudStringSave) {
-  Value_SetReal(result, 0);
-  if (TwoStrings(argc, args)) Value_SetReal(result, Async_NextRequestId());
+  CodeValue_SetReal(result, 0);
+  if (TwoStrings(argc, args)) CodeValue_SetReal(result, RunAsync_NextRequestId());
 }
-BUILTIN(F_CloudSynchronise) { Value_SetReal(result, Async_NextRequestId()); }
+BUILTIN(F_CloudSynchronise) { CodeValue_SetReal(result, RunAsync_NextRequestId()); }
 
 namespace {
 
@@ -136,6 +136,6 @@ void Function_AchievementsStart() { Achievement_ResetState(); }
 
 void Function_AchievementsMarkUnavailable() { Achievement_State().available = false; }
 
-void Achievements_RegisterFunctions() { Function_AddTable(kAchievementTable); }
+void Function_RegisterAchievements() { Function_AddTable(kAchievementTable); }
 
-void Social_RegisterFunctions() { Function_AddTable(kSocialTable); }
+void Function_RegisterSocial() { Function_AddTable(kSocialTable); }

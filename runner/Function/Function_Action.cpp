@@ -160,7 +160,7 @@ constexpr SBuiltinEntry kActionFunctions[] = {
 void Function_ActionPoint(const BuiltinArgs& a, int32_t i, const CInstance* self, float* x, float* y) {
   *x = a.Raw(i).Single();
   *y = a.Raw(i + 1).Single();
-  Action_RelativePoint(self, x, y);
+  RunAction_RelativePoint(self, x, y);
 }
 
 void InitActionFunctions() {

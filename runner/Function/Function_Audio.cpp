@@ -32,7 +32,7 @@ bool CheckArgs(const BuiltinArgs& a, int32_t expected) {
   return true;
 }
 
-void SetBool(SValue* result, bool value) { Value_SetReal(result, value ? 1.0 : 0.0); }
+void SetBool(SValue* result, bool value) { CodeValue_SetReal(result, value ? 1.0 : 0.0); }
 
 // ---- legacy sound rows ----
 
@@ -82,26 +82,26 @@ BUILTIN(F_Sound3DUngated) {
 // ---- CD rows and the media command: no media on this platform ----
 
 BUILTIN(F_CdNothing) {}
-BUILTIN(F_CdZero) { Value_SetReal(result, 0.0); }
-BUILTIN(F_MciCommand) { Value_SetString(result, ""); }
+BUILTIN(F_CdZero) { CodeValue_SetReal(result, 0.0); }
+BUILTIN(F_MciCommand) { CodeValue_SetString(result, ""); }
 
 // ---- playing ----
 
 BUILTIN(F_AudioPlaySound) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, -1.0);
+  CodeValue_SetReal(result, -1.0);
   if (!CheckArgs(a, 3)) return;
-  Value_SetReal(result, Audio_PlaySoundSimple(a.Raw(0).Round(), a.Raw(1).Real(), a.Raw(2).Round()));
+  CodeValue_SetReal(result, Audio_PlaySoundSimple(a.Raw(0).Round(), a.Raw(1).Real(), a.Raw(2).Round()));
 }
 BUILTIN(F_AudioPlaySoundOn) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, Audio_PlaySound(a.Raw(0).Round(), a.Raw(1).Round(), a.Raw(2).Round(), a.Raw(3).Real()));
+  CodeValue_SetReal(result, Audio_PlaySound(a.Raw(0).Round(), a.Raw(1).Round(), a.Raw(2).Round(), a.Raw(3).Real()));
 }
 BUILTIN(F_AudioPlaySoundAt) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result,
-                Audio_PlaySoundAt(a.Raw(0).Round(), a.Raw(1).Real(), a.Raw(2).Real(), a.Raw(3).Real(), a.Raw(4).Real(),
-                                  a.Raw(5).Real(), a.Raw(6).Real(), a.Raw(7).Round(), a.Raw(8).Real()));
+  CodeValue_SetReal(
+      result, Audio_PlaySoundAt(a.Raw(0).Round(), a.Raw(1).Real(), a.Raw(2).Real(), a.Raw(3).Real(), a.Raw(4).Real(),
+                                a.Raw(5).Real(), a.Raw(6).Real(), a.Raw(7).Round(), a.Raw(8).Real()));
 }
 BUILTIN(F_AudioStopSound) { Audio_StopSound(BuiltinArgs(argc, args).Raw(0).Round()); }
 BUILTIN(F_AudioPauseSound) { Audio_PauseSound(BuiltinArgs(argc, args).Raw(0).Round()); }
@@ -112,10 +112,10 @@ BUILTIN(F_AudioStopAll) { Audio_StopAll(false); }
 BUILTIN(F_AudioIsPlaying) { SetBool(result, Audio_IsPlaying(BuiltinArgs(argc, args).Raw(0).Round())); }
 BUILTIN(F_AudioIsPaused) { SetBool(result, Audio_IsPaused(BuiltinArgs(argc, args).Raw(0).Round())); }
 BUILTIN(F_AudioExists) { SetBool(result, Audio_Exists(BuiltinArgs(argc, args).Raw(0).Round())); }
-BUILTIN(F_AudioGetType) { Value_SetReal(result, Audio_GetType(BuiltinArgs(argc, args).Raw(0).Round())); }
-BUILTIN(F_AudioGetName) { Value_SetString(result, Audio_GetName(BuiltinArgs(argc, args).Raw(0).Round()).c_str()); }
+BUILTIN(F_AudioGetType) { CodeValue_SetReal(result, Audio_GetType(BuiltinArgs(argc, args).Raw(0).Round())); }
+BUILTIN(F_AudioGetName) { CodeValue_SetString(result, Audio_GetName(BuiltinArgs(argc, args).Raw(0).Round()).c_str()); }
 BUILTIN(F_AudioChannelNum) { Audio_ChannelNum(BuiltinArgs(argc, args).Raw(0).Round()); }
-BUILTIN(F_AudioSystem) { Value_SetReal(result, Audio_System()); }
+BUILTIN(F_AudioSystem) { CodeValue_SetReal(result, Audio_System()); }
 BUILTIN(F_AudioFalloffSetModel) { Audio_FalloffSetModel(BuiltinArgs(argc, args).Raw(0).Round()); }
 
 // ---- properties ----
@@ -128,18 +128,20 @@ BUILTIN(F_AudioSoundPitch) {
   const BuiltinArgs a(argc, args);
   Audio_SoundPitch(a.Raw(0).Round(), a.Raw(1).Single());
 }
-BUILTIN(F_AudioSoundGetGain) { Value_SetReal(result, Audio_SoundGetGain(BuiltinArgs(argc, args).Raw(0).Round())); }
-BUILTIN(F_AudioSoundGetPitch) { Value_SetReal(result, Audio_SoundGetPitch(BuiltinArgs(argc, args).Raw(0).Round())); }
-BUILTIN(F_AudioSoundLength) { Value_SetReal(result, Audio_SoundLength(BuiltinArgs(argc, args).Raw(0).Round())); }
+BUILTIN(F_AudioSoundGetGain) { CodeValue_SetReal(result, Audio_SoundGetGain(BuiltinArgs(argc, args).Raw(0).Round())); }
+BUILTIN(F_AudioSoundGetPitch) {
+  CodeValue_SetReal(result, Audio_SoundGetPitch(BuiltinArgs(argc, args).Raw(0).Round()));
+}
+BUILTIN(F_AudioSoundLength) { CodeValue_SetReal(result, Audio_SoundLength(BuiltinArgs(argc, args).Raw(0).Round())); }
 BUILTIN(F_AudioSoundSetTrackPosition) {
   const BuiltinArgs a(argc, args);
   Audio_SoundSetTrackPosition(a.Raw(0).Round(), a.Raw(1).Real());
 }
 BUILTIN(F_AudioSoundGetTrackPosition) {
-  Value_SetReal(result, Audio_GetTrackPos(BuiltinArgs(argc, args).Raw(0).Round()));
+  CodeValue_SetReal(result, Audio_GetTrackPos(BuiltinArgs(argc, args).Raw(0).Round()));
 }
 BUILTIN(F_AudioSoundGetListenerMask) {
-  Value_SetReal(result, Audio_SoundGetListenerMask(BuiltinArgs(argc, args).CheckedInt(0)));
+  CodeValue_SetReal(result, Audio_SoundGetListenerMask(BuiltinArgs(argc, args).CheckedInt(0)));
 }
 BUILTIN(F_AudioSoundSetListenerMask) {
   const BuiltinArgs a(argc, args);
@@ -176,22 +178,26 @@ BUILTIN(F_AudioListenerSetOrientation) {
                             a.Raw(4).Single(), a.Raw(5).Single(), a.Raw(6).Single());
 }
 BUILTIN(F_AudioListenerGetData) {
-  Value_SetReal(result, Audio_ListenerGetData(BuiltinArgs(argc, args).Raw(0).Round()));
+  CodeValue_SetReal(result, Audio_ListenerGetData(BuiltinArgs(argc, args).Raw(0).Round()));
 }
 BUILTIN(F_AudioMasterGain) { Audio_SetMasterGain(0, BuiltinArgs(argc, args).Raw(0).Real()); }
 BUILTIN(F_AudioSetMasterGain) {
   const BuiltinArgs a(argc, args);
   Audio_SetMasterGain(a.Raw(0).Round(), a.Raw(1).Real());
 }
-BUILTIN(F_AudioGetMasterGain) { Value_SetReal(result, Audio_GetMasterGain(BuiltinArgs(argc, args).Raw(0).Round())); }
-BUILTIN(F_AudioGetListenerMask) { Value_SetReal(result, Audio_GetListenerMask()); }
+BUILTIN(F_AudioGetMasterGain) {
+  CodeValue_SetReal(result, Audio_GetMasterGain(BuiltinArgs(argc, args).Raw(0).Round()));
+}
+BUILTIN(F_AudioGetListenerMask) { CodeValue_SetReal(result, Audio_GetListenerMask()); }
 BUILTIN(F_AudioSetListenerMask) { Audio_SetListenerMask(static_cast<uint32_t>(BuiltinArgs(argc, args).CheckedInt(0))); }
-BUILTIN(F_AudioGetListenerInfo) { Value_SetReal(result, Audio_GetListenerInfo(BuiltinArgs(argc, args).CheckedInt(0))); }
-BUILTIN(F_AudioGetListenerCount) { Value_SetReal(result, Audio_GetListenerCount()); }
+BUILTIN(F_AudioGetListenerInfo) {
+  CodeValue_SetReal(result, Audio_GetListenerInfo(BuiltinArgs(argc, args).CheckedInt(0)));
+}
+BUILTIN(F_AudioGetListenerCount) { CodeValue_SetReal(result, Audio_GetListenerCount()); }
 
 // ---- emitters ----
 
-BUILTIN(F_AudioEmitterCreate) { Value_SetReal(result, Audio_EmitterCreate()); }
+BUILTIN(F_AudioEmitterCreate) { CodeValue_SetReal(result, Audio_EmitterCreate()); }
 BUILTIN(F_AudioEmitterFree) { Audio_EmitterFree(BuiltinArgs(argc, args).Raw(0).Round()); }
 BUILTIN(F_AudioEmitterExists) { SetBool(result, Audio_EmitterExists(BuiltinArgs(argc, args).Raw(0).Round())); }
 BUILTIN(F_AudioEmitterPosition) {
@@ -214,24 +220,26 @@ BUILTIN(F_AudioEmitterFalloff) {
   const BuiltinArgs a(argc, args);
   Audio_EmitterFalloff(a.Raw(0).Round(), a.Raw(1).Single(), a.Raw(2).Single(), a.Raw(3).Single());
 }
-BUILTIN(F_AudioEmitterGetGain) { Value_SetReal(result, Audio_EmitterGetGain(BuiltinArgs(argc, args).Raw(0).Round())); }
+BUILTIN(F_AudioEmitterGetGain) {
+  CodeValue_SetReal(result, Audio_EmitterGetGain(BuiltinArgs(argc, args).Raw(0).Round()));
+}
 BUILTIN(F_AudioEmitterGetPitch) {
-  Value_SetReal(result, Audio_EmitterGetPitch(BuiltinArgs(argc, args).Raw(0).Round()));
+  CodeValue_SetReal(result, Audio_EmitterGetPitch(BuiltinArgs(argc, args).Raw(0).Round()));
 }
 template <int kComponent>
 BUILTIN(F_AudioEmitterGetPositionPart) {
   float v[3];
   Audio_EmitterGetPosition(BuiltinArgs(argc, args).Raw(0).Round(), v);
-  Value_SetReal(result, v[kComponent]);
+  CodeValue_SetReal(result, v[kComponent]);
 }
 template <int kComponent>
 BUILTIN(F_AudioEmitterGetVelocityPart) {
   float v[3];
   Audio_EmitterGetVelocity(BuiltinArgs(argc, args).Raw(0).Round(), v);
-  Value_SetReal(result, v[kComponent]);
+  CodeValue_SetReal(result, v[kComponent]);
 }
 BUILTIN(F_AudioEmitterGetListenerMask) {
-  Value_SetReal(result, Audio_EmitterGetListenerMask(BuiltinArgs(argc, args).CheckedInt(0)));
+  CodeValue_SetReal(result, Audio_EmitterGetListenerMask(BuiltinArgs(argc, args).CheckedInt(0)));
 }
 BUILTIN(F_AudioEmitterSetListenerMask) {
   const BuiltinArgs a(argc, args);
@@ -252,7 +260,7 @@ constexpr char kResumeMusic[] = "audio_resume_music :: deprecated function\n";
 constexpr char kMusicGain[] = "audio_music_gain :: deprecated function\n";
 BUILTIN(F_AudioMusicIsPlaying) {
   DebugConsole.Output("audio_music_is_playing :: deprecated function\n");
-  Value_SetReal(result, 0.0);
+  CodeValue_SetReal(result, 0.0);
 }
 
 // ---- groups, buffer sounds, queues, recording, sync groups, streams, debug ----
@@ -261,9 +269,11 @@ BUILTIN(F_AudioGroupLoad) { SetBool(result, Audio_GroupLoad(BuiltinArgs(argc, ar
 BUILTIN(F_AudioGroupUnload) { SetBool(result, Audio_GroupUnload(BuiltinArgs(argc, args).Raw(0).Round())); }
 BUILTIN(F_AudioGroupIsLoaded) { SetBool(result, Audio_GroupIsLoaded(BuiltinArgs(argc, args).Raw(0).Round())); }
 BUILTIN(F_AudioGroupLoadProgress) {
-  Value_SetReal(result, Audio_GroupLoadProgress(BuiltinArgs(argc, args).Raw(0).Round()));
+  CodeValue_SetReal(result, Audio_GroupLoadProgress(BuiltinArgs(argc, args).Raw(0).Round()));
 }
-BUILTIN(F_AudioGroupName) { Value_SetString(result, Audio_GroupName(BuiltinArgs(argc, args).Raw(0).Round()).c_str()); }
+BUILTIN(F_AudioGroupName) {
+  CodeValue_SetString(result, Audio_GroupName(BuiltinArgs(argc, args).Raw(0).Round()).c_str());
+}
 BUILTIN(F_AudioGroupStopAll) { Audio_GroupStopAll(BuiltinArgs(argc, args).Raw(0).Round()); }
 BUILTIN(F_AudioGroupSetGain) {
   const BuiltinArgs a(argc, args);
@@ -273,13 +283,13 @@ BUILTIN(F_AudioGroupSetGain) {
 // Rows whose arguments are checked first: the result is preset (-1 for the rows that create
 // something), and a failed check leaves it so.
 bool Checked(const BuiltinArgs& a, int32_t count, SValue* result, double preset) {
-  Value_SetReal(result, preset);
+  CodeValue_SetReal(result, preset);
   return CheckArgs(a, count);
 }
 BUILTIN(F_AudioCreateSyncGroup) {
   const BuiltinArgs a(argc, args);
   if (!Checked(a, 1, result, 0.0)) return;
-  Value_SetReal(result, Audio_CreateSyncGroup(a.Raw(0).Round() != 0));
+  CodeValue_SetReal(result, Audio_CreateSyncGroup(a.Raw(0).Round() != 0));
 }
 template <void (*kOperation)(int32_t)>
 BUILTIN(F_AudioSyncGroupDo) {
@@ -290,12 +300,12 @@ BUILTIN(F_AudioSyncGroupDo) {
 BUILTIN(F_AudioPlayInSyncGroup) {
   const BuiltinArgs a(argc, args);
   if (!Checked(a, 2, result, 0.0)) return;
-  Value_SetReal(result, Audio_PlayInSyncGroup(a.Raw(0).Round(), a.Raw(1).Round()));
+  CodeValue_SetReal(result, Audio_PlayInSyncGroup(a.Raw(0).Round(), a.Raw(1).Round()));
 }
 BUILTIN(F_AudioSyncGroupGetTrackPos) {
   const BuiltinArgs a(argc, args);
   if (!Checked(a, 1, result, 0.0)) return;
-  Value_SetReal(result, Audio_SyncGroupGetTrackPos(a.Raw(0).Round()));
+  CodeValue_SetReal(result, Audio_SyncGroupGetTrackPos(a.Raw(0).Round()));
 }
 BUILTIN(F_AudioSyncGroupIsPlaying) {
   const BuiltinArgs a(argc, args);
@@ -305,54 +315,54 @@ BUILTIN(F_AudioSyncGroupIsPlaying) {
 BUILTIN(F_AudioCreateBufferSound) {
   const BuiltinArgs a(argc, args);
   if (!Checked(a, 6, result, -1.0)) return;
-  Value_SetReal(result, Audio_CreateBufferSound(a.Raw(0).Round(), a.Raw(1).Round(), a.Raw(2).Round(), a.Raw(3).Round(),
-                                                a.Raw(4).Round(), a.Raw(5).Round()));
+  CodeValue_SetReal(result, Audio_CreateBufferSound(a.Raw(0).Round(), a.Raw(1).Round(), a.Raw(2).Round(),
+                                                    a.Raw(3).Round(), a.Raw(4).Round(), a.Raw(5).Round()));
 }
 BUILTIN(F_AudioFreeBufferSound) {
-  Value_SetReal(result, Audio_FreeBufferSound(BuiltinArgs(argc, args).Raw(0).Round()));
+  CodeValue_SetReal(result, Audio_FreeBufferSound(BuiltinArgs(argc, args).Raw(0).Round()));
 }
 BUILTIN(F_AudioCreatePlayQueue) {
   const BuiltinArgs a(argc, args);
   if (!Checked(a, 3, result, -1.0)) return;
-  Value_SetReal(result, Audio_CreatePlayQueue(a.Raw(0).Round(), a.Raw(1).Round(), a.Raw(2).Round()));
+  CodeValue_SetReal(result, Audio_CreatePlayQueue(a.Raw(0).Round(), a.Raw(1).Round(), a.Raw(2).Round()));
 }
 BUILTIN(F_AudioFreePlayQueue) {
   const BuiltinArgs a(argc, args);
   if (!Checked(a, 1, result, 0.0)) return;
-  Value_SetReal(result, Audio_FreePlayQueue(a.Raw(0).Round()));
+  CodeValue_SetReal(result, Audio_FreePlayQueue(a.Raw(0).Round()));
 }
 BUILTIN(F_AudioQueueSound) {
   const BuiltinArgs a(argc, args);
   if (!Checked(a, 4, result, 0.0)) return;
-  Value_SetReal(result, Audio_QueueSound(a.Raw(0).Round(), a.Raw(1).Round(), a.Raw(2).Round(), a.Raw(3).Round()));
+  CodeValue_SetReal(result, Audio_QueueSound(a.Raw(0).Round(), a.Raw(1).Round(), a.Raw(2).Round(), a.Raw(3).Round()));
 }
-BUILTIN(F_AudioGetRecorderCount) { Value_SetReal(result, Audio_EnumerateRecorders()); }
+BUILTIN(F_AudioGetRecorderCount) { CodeValue_SetReal(result, Audio_EnumerateRecorders()); }
 BUILTIN(F_AudioGetRecorderInfo) {
   const BuiltinArgs a(argc, args);
   if (!Checked(a, 1, result, 0.0)) return;
-  Value_SetReal(result, Audio_GetRecorderInfo(a.Raw(0).Round()));
+  CodeValue_SetReal(result, Audio_GetRecorderInfo(a.Raw(0).Round()));
 }
 BUILTIN(F_AudioStartRecording) {
   const BuiltinArgs a(argc, args);
   if (!Checked(a, 1, result, 0.0)) return;
-  Value_SetReal(result, Audio_StartRecording(a.Raw(0).Round()));
+  CodeValue_SetReal(result, Audio_StartRecording(a.Raw(0).Round()));
 }
 BUILTIN(F_AudioStopRecording) {
   const BuiltinArgs a(argc, args);
   if (!Checked(a, 1, result, 0.0)) return;
-  Value_SetReal(result, Audio_StopRecording(a.Raw(0).Round()));
+  CodeValue_SetReal(result, Audio_StopRecording(a.Raw(0).Round()));
 }
 BUILTIN(F_AudioCreateStream) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, -1.0);
+  CodeValue_SetReal(result, -1.0);
   if (a.Count() != 1) return VM_RuntimeError("Illegal argument count");
   if (a.Kind(0) != VALUE_STRING) return VM_RuntimeError("Illegal argument type");
-  Value_SetReal(result, Audio_CreateStream(Code_GetArgString(args, 0)));
+  CodeValue_SetReal(result, Audio_CreateStream(Code_GetArgString(args, 0)));
 }
 BUILTIN(F_AudioDestroyStream) {
   const BuiltinArgs a(argc, args);
   if (!Checked(a, 1, result, 0.0)) return;
-  Value_SetReal(result, Audio_DestroyStream(a.CheckedInt(0)));
+  CodeValue_SetReal(result, Audio_DestroyStream(a.CheckedInt(0)));
 }
 BUILTIN(F_AudioDebug) {
   const BuiltinArgs a(argc, args);

@@ -37,14 +37,14 @@ BUILTIN(F_BackgroundCreateFromScreen) {
   const BuiltinArgs a(argc, args);
   const bool older = argc == 7;
   const bool removeBack = a.Raw(4).FlagAboveHalf();
-  Value_SetReal(result, Background_CreateFromScreen(a.Raw(0).Round(), a.Raw(1).Round(), a.Raw(2).Round(),
-                                                    a.Raw(3).Round(), removeBack, a.Raw(5).FlagAboveHalf(),
-                                                    older && a.Raw(6).FlagAboveHalf(), !older && !removeBack));
+  CodeValue_SetReal(result, Background_CreateFromScreen(a.Raw(0).Round(), a.Raw(1).Round(), a.Raw(2).Round(),
+                                                        a.Raw(3).Round(), removeBack, a.Raw(5).FlagAboveHalf(),
+                                                        older && a.Raw(6).FlagAboveHalf(), !older && !removeBack));
 }
 BUILTIN(F_BackgroundCreateFromSurface) {
   const BuiltinArgs a(argc, args);
   const bool removeBack = a.Raw(5).FlagAboveHalf();
-  Value_SetReal(
+  CodeValue_SetReal(
       result, Background_CreateFromSurface(a.Raw(0).Round(), a.Raw(1).Round(), a.Raw(2).Round(), a.Raw(3).Round(),
                                            a.Raw(4).Round(), removeBack, a.Raw(6).FlagAboveHalf(), false, !removeBack));
 }
@@ -52,29 +52,30 @@ BUILTIN(F_BackgroundCreateFromSurface) {
 BUILTIN(F_BackgroundCreateColour) {
   const BuiltinArgs a(argc, args);
   const bool preload = argc >= 4 ? a.Raw(3).FlagAboveHalf() : true;
-  Value_SetReal(result, Background_CreateColour(a.Raw(0).Round(), a.Raw(1).Round(), a.Raw(2).ColourRound(), preload));
+  CodeValue_SetReal(result,
+                    Background_CreateColour(a.Raw(0).Round(), a.Raw(1).Round(), a.Raw(2).ColourRound(), preload));
 }
 BUILTIN(F_BackgroundCreateGradient) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, Background_CreateGradient(a.Raw(0).Round(), a.Raw(1).Round(), a.Raw(2).ColourRound(),
-                                                  a.Raw(3).ColourRound(), a.Raw(4).Round(), true));
+  CodeValue_SetReal(result, Background_CreateGradient(a.Raw(0).Round(), a.Raw(1).Round(), a.Raw(2).ColourRound(),
+                                                      a.Raw(3).ColourRound(), a.Raw(4).Round(), true));
 }
 BUILTIN(F_BackgroundExists) {
-  Value_SetReal(result, Background_Exists(Function_ResourceIndex(BuiltinArgs(argc, args), 0)) ? 1.0 : 0.0);
+  CodeValue_SetReal(result, Background_Exists(Function_ResourceIndex(BuiltinArgs(argc, args), 0)) ? 1.0 : 0.0);
 }
 BUILTIN(F_BackgroundName) {
-  Value_SetString(result, Background_GetName(Function_ResourceIndex(BuiltinArgs(argc, args), 0)));
+  CodeValue_SetString(result, Background_GetName(Function_ResourceIndex(BuiltinArgs(argc, args), 0)));
 }
 BUILTIN(F_BackgroundDelete) {
   const bool deleted = Background_Delete(Function_ResourceIndex(BuiltinArgs(argc, args), 0));
   if (!deleted) VM_RuntimeError("Trying to delete non-existing background.");
-  Value_SetReal(result, deleted ? 1.0 : 0.0);
+  CodeValue_SetReal(result, deleted ? 1.0 : 0.0);
 }
 
 BUILTIN(F_BackgroundDuplicate) {
   const int32_t copy = Background_Duplicate(Function_ResourceIndex(BuiltinArgs(argc, args), 0));
   if (copy < 0) VM_RuntimeError("Trying to duplicate non-existing background.");
-  Value_SetReal(result, copy);
+  CodeValue_SetReal(result, copy);
 }
 BUILTIN(F_BackgroundAssign) {
   const BuiltinArgs a(argc, args);

@@ -11,6 +11,6 @@
 
 BUILTIN(F_EnvironmentGetVariable) {
   char* value = Common_GetEnv(BuiltinArgs(argc, args).CheckedText(0));
-  if (value == nullptr) return Value_SetString(result, "");
-  Value_TakeString(result, value);
+  if (value == nullptr) return CodeValue_SetString(result, "");
+  CodeValue_TakeString(result, value);
 }

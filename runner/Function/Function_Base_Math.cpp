@@ -21,22 +21,22 @@ namespace {
 
 template <uint32_t kKind>
 BUILTIN(F_IsKind) {
-  Value_SetReal(result, BuiltinArgs(argc, args)[0].kind == kKind ? 1.0 : 0.0);
+  CodeValue_SetReal(result, BuiltinArgs(argc, args)[0].kind == kKind ? 1.0 : 0.0);
 }
 
 // ---- Arrays ---------------------------------------------------------------------------------------------
 
-BUILTIN(F_ArrayLength1D) { Value_SetReal(result, Value_ArrayRowLength(&BuiltinArgs(argc, args)[0], 0)); }
+BUILTIN(F_ArrayLength1D) { CodeValue_SetReal(result, CodeValue_ArrayRowLength(&BuiltinArgs(argc, args)[0], 0)); }
 
 BUILTIN(F_ArrayLength2D) {
   const BuiltinArgs a(argc, args);
   const bool fits = argc == 2 && a.IsArray(0) && a.IsReal(1);
-  Value_SetReal(result, fits ? Value_ArrayRowLength(&a[0], a.Raw(1).Trunc()) : 0);
+  CodeValue_SetReal(result, fits ? CodeValue_ArrayRowLength(&a[0], a.Raw(1).Trunc()) : 0);
 }
 
 BUILTIN(F_ArrayHeight2D) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, argc == 1 && a.IsArray(0) ? Value_ArrayHeight(&a[0]) : 0);
+  CodeValue_SetReal(result, argc == 1 && a.IsArray(0) ? CodeValue_ArrayHeight(&a[0]) : 0);
 }
 
 // Reads and writes go through the record the argument shares with the caller's variable: every value
@@ -47,7 +47,7 @@ bool ArrayCall(const BuiltinArgs& a, int32_t count) { return a.Count() == count 
 int32_t Index2D(const BuiltinArgs& a) {
   const int32_t row = a.CheckedInt(1);
   const int32_t column = a.CheckedInt(2);
-  return Value_PackIndex(row, column);
+  return CodeValue_PackIndex(row, column);
 }
 
 BUILTIN(F_ArrayGet) {
@@ -90,71 +90,71 @@ BUILTIN(F_ArraySet2D) {
 
 // ---- Random numbers ---------------------------------------------------------------------------------
 
-BUILTIN(F_Random) { Value_SetReal(result, Math_Random(BuiltinArgs(argc, args).Raw(0).Real())); }
+BUILTIN(F_Random) { CodeValue_SetReal(result, BaseMath_Random(BuiltinArgs(argc, args).Raw(0).Real())); }
 
 BUILTIN(F_RandomRange) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, Math_RandomRange(a.Raw(0).Real(), a.Raw(1).Real()));
+  CodeValue_SetReal(result, BaseMath_RandomRange(a.Raw(0).Real(), a.Raw(1).Real()));
 }
 
-BUILTIN(F_IRandom) { Value_SetReal(result, Math_IRandomReal(BuiltinArgs(argc, args).Raw(0).Real())); }
+BUILTIN(F_IRandom) { CodeValue_SetReal(result, BaseMath_IRandomReal(BuiltinArgs(argc, args).Raw(0).Real())); }
 
 BUILTIN(F_IRandomRange) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, Math_IRandomRange(a.Raw(0).Real(), a.Raw(1).Real()));
+  CodeValue_SetReal(result, BaseMath_IRandomRange(a.Raw(0).Real(), a.Raw(1).Real()));
 }
 
 BUILTIN(F_RandomSetSeed) {
-  Math_RandomSetSeed(BuiltinArgs(argc, args).Raw(0).Real());
-  Value_SetReal(result, 0.0);
+  BaseMath_RandomSetSeed(BuiltinArgs(argc, args).Raw(0).Real());
+  CodeValue_SetReal(result, 0.0);
 }
 
-BUILTIN(F_RandomGetSeed) { Value_SetReal(result, Math_RandomGetSeed()); }
+BUILTIN(F_RandomGetSeed) { CodeValue_SetReal(result, BaseMath_RandomGetSeed()); }
 
-BUILTIN(F_Randomize) { Value_SetReal(result, Math_Randomize(Timing_GetClockReading())); }
+BUILTIN(F_Randomize) { CodeValue_SetReal(result, BaseMath_Randomize(CoreTiming_GetClockReading())); }
 
 // One of the arguments, of any kind, copied as any value is (a string duplicated, an array shared).
 BUILTIN(F_Choose) {
   if (argc <= 0) {
-    Value_SetReal(result, 0.0);
+    CodeValue_SetReal(result, 0.0);
     return;
   }
   Value_Free(result);
-  Value_CopyShared(result, &args[Math_ChooseIndex(argc)]);
+  Value_CopyShared(result, &args[BaseMath_ChooseIndex(argc)]);
 }
 
 // ---- Rounding and arithmetic ------------------------------------------------------------------------
 
 template <double (*kFunction)(double)>
 BUILTIN(F_Real1) {
-  Value_SetReal(result, kFunction(BuiltinArgs(argc, args).Raw(0).Real()));
+  CodeValue_SetReal(result, kFunction(BuiltinArgs(argc, args).Raw(0).Real()));
 }
 
 template <double (*kFunction)(double, double)>
 BUILTIN(F_Real2) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, kFunction(a.Raw(0).Real(), a.Raw(1).Real()));
+  CodeValue_SetReal(result, kFunction(a.Raw(0).Real(), a.Raw(1).Real()));
 }
 
 template <float (*kFunction)(double)>
 BUILTIN(F_Single1) {
-  Value_SetReal(result, kFunction(BuiltinArgs(argc, args).Raw(0).Real()));
+  CodeValue_SetReal(result, kFunction(BuiltinArgs(argc, args).Raw(0).Real()));
 }
 
 template <float (*kFunction)(double, double)>
 BUILTIN(F_Single2) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, kFunction(a.Raw(0).Real(), a.Raw(1).Real()));
+  CodeValue_SetReal(result, kFunction(a.Raw(0).Real(), a.Raw(1).Real()));
 }
 
-BUILTIN(F_Round) { Value_SetReal(result, BuiltinArgs(argc, args).Raw(0).Round()); }
+BUILTIN(F_Round) { CodeValue_SetReal(result, BuiltinArgs(argc, args).Raw(0).Round()); }
 
 BUILTIN(F_Sqrt) {
   double root = 0.0;
-  if (!Math_Sqrt(BuiltinArgs(argc, args).Raw(0).Real(), &root)) {
+  if (!BaseMath_Sqrt(BuiltinArgs(argc, args).Raw(0).Real(), &root)) {
     Code_Error_Report("Cannot apply sqrt to negative number.", false);
   }
-  Value_SetReal(result, root);
+  CodeValue_SetReal(result, root);
 }
 
 // The inverse sine and cosine report an argument outside -1..1 and give 0.
@@ -162,13 +162,13 @@ template <bool (*kFunction)(double, float*)>
 void InverseTrig(SValue* result, const BuiltinArgs& a, const char* message) {
   float angle = 0.0f;
   if (!kFunction(a.Raw(0).Real(), &angle)) Code_Error_Report(message, false);
-  Value_SetReal(result, angle);
+  CodeValue_SetReal(result, angle);
 }
 
-BUILTIN(F_ArcSin) { InverseTrig<Math_ArcSin>(result, BuiltinArgs(argc, args), "Error in function arcsin()."); }
-BUILTIN(F_ArcCos) { InverseTrig<Math_ArcCos>(result, BuiltinArgs(argc, args), "Error in function arccos()."); }
-BUILTIN(F_DArcSin) { InverseTrig<Math_DArcSin>(result, BuiltinArgs(argc, args), "Error in function arcsin()."); }
-BUILTIN(F_DArcCos) { InverseTrig<Math_DArcCos>(result, BuiltinArgs(argc, args), "Error in function arccos()."); }
+BUILTIN(F_ArcSin) { InverseTrig<BaseMath_ArcSin>(result, BuiltinArgs(argc, args), "Error in function arcsin()."); }
+BUILTIN(F_ArcCos) { InverseTrig<BaseMath_ArcCos>(result, BuiltinArgs(argc, args), "Error in function arccos()."); }
+BUILTIN(F_DArcSin) { InverseTrig<BaseMath_DArcSin>(result, BuiltinArgs(argc, args), "Error in function arcsin()."); }
+BUILTIN(F_DArcCos) { InverseTrig<BaseMath_DArcCos>(result, BuiltinArgs(argc, args), "Error in function arccos()."); }
 
 // ---- Functions of several values ---------------------------------------------------------------------
 
@@ -200,78 +200,79 @@ void PickReal(SValue* result, int32_t argc, SValue* args, const char* message) {
   for (int32_t i = 0; i < argc; ++i) {
     if (!a.IsReal(i)) {
       Code_Error_Report(message, false);
-      Value_SetReal(result, 0.0);
+      CodeValue_SetReal(result, 0.0);
       return;
     }
   }
-  Value_SetReal(result, kPick(ArgumentReals(argc, args).values()));
+  CodeValue_SetReal(result, kPick(ArgumentReals(argc, args).values()));
 }
 
-BUILTIN(F_Min) { PickReal<Math_Min>(result, argc, args, "Error min(): illegal argument; strings not permitted"); }
-BUILTIN(F_Max) { PickReal<Math_Max>(result, argc, args, "Error max(): illegal argument; strings not permitted"); }
-BUILTIN(F_Mean) { Value_SetReal(result, Math_Mean(ArgumentReals(argc, args).values())); }
-BUILTIN(F_Median) { Value_SetReal(result, Math_Median(ArgumentReals(argc, args).values())); }
+BUILTIN(F_Min) { PickReal<BaseMath_Min>(result, argc, args, "Error min(): illegal argument; strings not permitted"); }
+BUILTIN(F_Max) { PickReal<BaseMath_Max>(result, argc, args, "Error max(): illegal argument; strings not permitted"); }
+BUILTIN(F_Mean) { CodeValue_SetReal(result, BaseMath_Mean(ArgumentReals(argc, args).values())); }
+BUILTIN(F_Median) { CodeValue_SetReal(result, BaseMath_Median(ArgumentReals(argc, args).values())); }
 
 BUILTIN(F_Clamp) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, argc == 0 ? 0.0 : Math_Clamp(a.Raw(0).Real(), a.Raw(1).Real(), a.Raw(2).Real()));
+  CodeValue_SetReal(result, argc == 0 ? 0.0 : BaseMath_Clamp(a.Raw(0).Real(), a.Raw(1).Real(), a.Raw(2).Real()));
 }
 
 BUILTIN(F_Lerp) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, argc == 3 ? Math_Lerp(a.Raw(0).Real(), a.Raw(1).Real(), a.Raw(2).Real()) : 0.0);
+  CodeValue_SetReal(result, argc == 3 ? BaseMath_Lerp(a.Raw(0).Real(), a.Raw(1).Real(), a.Raw(2).Real()) : 0.0);
 }
 
 // ---- Geometry -----------------------------------------------------------------------------------------
 
 BUILTIN(F_PointDistance) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, Math_PointDistance(a.Raw(0).Single(), a.Raw(1).Single(), a.Raw(2).Single(), a.Raw(3).Single()));
+  CodeValue_SetReal(result,
+                    BaseMath_PointDistance(a.Raw(0).Single(), a.Raw(1).Single(), a.Raw(2).Single(), a.Raw(3).Single()));
 }
 
 BUILTIN(F_PointDistance3D) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, Math_PointDistance3D(a.Raw(0).Single(), a.Raw(1).Single(), a.Raw(2).Single(), a.Raw(3).Single(),
-                                             a.Raw(4).Single(), a.Raw(5).Single()));
+  CodeValue_SetReal(result, BaseMath_PointDistance3D(a.Raw(0).Single(), a.Raw(1).Single(), a.Raw(2).Single(),
+                                                     a.Raw(3).Single(), a.Raw(4).Single(), a.Raw(5).Single()));
 }
 
 BUILTIN(F_PointDirection) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result,
-                Math_PointDirection(a.Raw(0).Single(), a.Raw(1).Single(), a.Raw(2).Single(), a.Raw(3).Single()));
+  CodeValue_SetReal(result,
+                    Math_PointDirection(a.Raw(0).Single(), a.Raw(1).Single(), a.Raw(2).Single(), a.Raw(3).Single()));
 }
 
 BUILTIN(F_LengthdirX) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, Math_LengthdirX(a.Raw(0).Single(), a.Raw(1).Single()));
+  CodeValue_SetReal(result, Math_LengthdirX(a.Raw(0).Single(), a.Raw(1).Single()));
 }
 
 BUILTIN(F_LengthdirY) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, Math_LengthdirY(a.Raw(0).Single(), a.Raw(1).Single()));
+  CodeValue_SetReal(result, Math_LengthdirY(a.Raw(0).Single(), a.Raw(1).Single()));
 }
 
 BUILTIN(F_DotProduct) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, Math_DotProduct(a.Raw(0).Real(), a.Raw(1).Real(), a.Raw(2).Real(), a.Raw(3).Real()));
+  CodeValue_SetReal(result, BaseMath_DotProduct(a.Raw(0).Real(), a.Raw(1).Real(), a.Raw(2).Real(), a.Raw(3).Real()));
 }
 
 BUILTIN(F_DotProduct3D) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, Math_DotProduct3D(a.Raw(0).Real(), a.Raw(1).Real(), a.Raw(2).Real(), a.Raw(3).Real(),
-                                          a.Raw(4).Real(), a.Raw(5).Real()));
+  CodeValue_SetReal(result, BaseMath_DotProduct3D(a.Raw(0).Real(), a.Raw(1).Real(), a.Raw(2).Real(), a.Raw(3).Real(),
+                                                  a.Raw(4).Real(), a.Raw(5).Real()));
 }
 
 BUILTIN(F_DotProductNormalised) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result,
-                Math_DotProductNormalised(a.Raw(0).Single(), a.Raw(1).Single(), a.Raw(2).Single(), a.Raw(3).Single()));
+  CodeValue_SetReal(result, BaseMath_DotProductNormalised(a.Raw(0).Single(), a.Raw(1).Single(), a.Raw(2).Single(),
+                                                          a.Raw(3).Single()));
 }
 
 BUILTIN(F_DotProductNormalised3D) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, Math_DotProductNormalised3D(a.Raw(0).Single(), a.Raw(1).Single(), a.Raw(2).Single(),
-                                                    a.Raw(3).Single(), a.Raw(4).Single(), a.Raw(5).Single()));
+  CodeValue_SetReal(result, BaseMath_DotProductNormalised3D(a.Raw(0).Single(), a.Raw(1).Single(), a.Raw(2).Single(),
+                                                            a.Raw(3).Single(), a.Raw(4).Single(), a.Raw(5).Single()));
 }
 
 // Only one real in 0 <= e < 1 is taken; another real ends the game; another count or kind is ignored.
@@ -279,7 +280,7 @@ BUILTIN(F_MathSetEpsilon) {
   const BuiltinArgs a(argc, args);
   if (argc != 1 || !a.IsReal(0)) return;
   const double epsilon = a.Raw(0).Real();
-  if (!Math_EpsilonAccepted(epsilon)) {
+  if (!BaseMath_EpsilonAccepted(epsilon)) {
     Code_Error_Report("math_set_epsilon :: value should be greater than or equal to 0 and less than 1", true);
     return;
   }
@@ -293,7 +294,7 @@ BUILTIN(F_AngleDifference) {
     Code_Error_Report("angle_difference: illegal argument or argument count", true);
     return;
   }
-  Value_SetReal(result, Math_AngleDifference(a.Raw(0).Single(), a.Raw(1).Single()));
+  CodeValue_SetReal(result, BaseMath_AngleDifference(a.Raw(0).Single(), a.Raw(1).Single()));
 }
 
 constexpr SBuiltinEntry kTypeAndArrayBuiltins[] = {
@@ -329,36 +330,36 @@ constexpr SBuiltinEntry kRandomAndMathBuiltins[] = {
     {"random_set_seed", F_RandomSetSeed, 1},
     {"random_get_seed", F_RandomGetSeed, 0},
     {"randomize", F_Randomize, 0},
-    {"abs", F_Single1<Math_AbsSingle>, 1},
+    {"abs", F_Single1<BaseMath_AbsSingle>, 1},
     {"round", F_Round, 1},
-    {"floor", F_Real1<Math_Floor>, 1},
-    {"ceil", F_Real1<Math_Ceil>, 1},
-    {"sign", F_Real1<Math_Sign>, 1},
-    {"frac", F_Real1<Math_Frac>, 1},
+    {"floor", F_Real1<BaseMath_Floor>, 1},
+    {"ceil", F_Real1<BaseMath_Ceil>, 1},
+    {"sign", F_Real1<BaseMath_Sign>, 1},
+    {"frac", F_Real1<BaseMath_Frac>, 1},
     {"sqrt", F_Sqrt, 1},
-    {"sqr", F_Real1<Math_Sqr>, 1},
-    {"exp", F_Real1<Math_Exp>, 1},
-    {"ln", F_Real1<Math_Ln>, 1},
-    {"log2", F_Real1<Math_Log2>, 1},
-    {"log10", F_Real1<Math_Log10>, 1},
-    {"sin", F_Single1<Math_Sin>, 1},
-    {"cos", F_Single1<Math_Cos>, 1},
-    {"tan", F_Single1<Math_Tan>, 1},
+    {"sqr", F_Real1<BaseMath_Sqr>, 1},
+    {"exp", F_Real1<BaseMath_Exp>, 1},
+    {"ln", F_Real1<BaseMath_Ln>, 1},
+    {"log2", F_Real1<BaseMath_Log2>, 1},
+    {"log10", F_Real1<BaseMath_Log10>, 1},
+    {"sin", F_Single1<BaseMath_Sin>, 1},
+    {"cos", F_Single1<BaseMath_Cos>, 1},
+    {"tan", F_Single1<BaseMath_Tan>, 1},
     {"arcsin", F_ArcSin, 1},
     {"arccos", F_ArcCos, 1},
-    {"arctan", F_Single1<Math_ArcTan>, 1},
-    {"arctan2", F_Single2<Math_ArcTan2>, 2},
-    {"dsin", F_Single1<Math_DSin>, 1},
-    {"dcos", F_Single1<Math_DCos>, 1},
-    {"dtan", F_Single1<Math_DTan>, 1},
+    {"arctan", F_Single1<BaseMath_ArcTan>, 1},
+    {"arctan2", F_Single2<BaseMath_ArcTan2>, 2},
+    {"dsin", F_Single1<BaseMath_DSin>, 1},
+    {"dcos", F_Single1<BaseMath_DCos>, 1},
+    {"dtan", F_Single1<BaseMath_DTan>, 1},
     {"darcsin", F_DArcSin, 1},
     {"darccos", F_DArcCos, 1},
-    {"darctan", F_Single1<Math_DArcTan>, 1},
-    {"darctan2", F_Single2<Math_DArcTan2>, 2},
-    {"degtorad", F_Real1<Math_DegToRad>, 1},
-    {"radtodeg", F_Real1<Math_RadToDeg>, 1},
-    {"power", F_Real2<Math_Power>, 2},
-    {"logn", F_Real2<Math_LogN>, 2},
+    {"darctan", F_Single1<BaseMath_DArcTan>, 1},
+    {"darctan2", F_Single2<BaseMath_DArcTan2>, 2},
+    {"degtorad", F_Real1<BaseMath_DegToRad>, 1},
+    {"radtodeg", F_Real1<BaseMath_RadToDeg>, 1},
+    {"power", F_Real2<BaseMath_Power>, 2},
+    {"logn", F_Real2<BaseMath_LogN>, 2},
     {"min", F_Min, -1},
     {"max", F_Max, -1},
     {"min3", F_Min, 3},
@@ -391,6 +392,6 @@ static_assert(std::size(kGeometryBuiltins) == 11);
 void InitMathFunctions() {
   Function_AddTable(kTypeAndArrayBuiltins);
   Function_AddTable(kRandomAndMathBuiltins);
-  String_RegisterFunctions();  // real ... string_count
+  Function_RegisterString();  // real ... string_count
   Function_AddTable(kGeometryBuiltins);
 }

@@ -22,7 +22,7 @@ namespace {
 
 // A text the string builders refused as too long: the null string and an ordinary error.
 void BaseStringTooLong(SValue* result, const char* function) {
-  Value_SetString(result, nullptr);
+  CodeValue_SetString(result, nullptr);
   const std::string message = Base_FormatString("%s: the result would pass %zu MiB", function, kStringsMaxBuilt >> 20);
   Code_Error_Report(message.c_str(), false);
 }
@@ -43,31 +43,32 @@ bool StringThenReals(const BuiltinArgs& a, int32_t count) {
 
 BUILTIN(F_Real) {
   const BuiltinArgs a(argc, args);
-  if (a.IsReal(0)) return Value_SetReal(result, a[0].val);
+  if (a.IsReal(0)) return CodeValue_SetReal(result, a[0].val);
   // A string's own text; another kind's text is the one `string` gives it.
-  Value_SetReal(result, Base_StringToReal(a.AnyAsText(0).get()));
+  CodeValue_SetReal(result, Base_StringToReal(a.AnyAsText(0).get()));
 }
 
-BUILTIN(F_String) { Value_TakeString(result, Value_ToNewText(&BuiltinArgs(argc, args)[0])); }
+BUILTIN(F_String) { CodeValue_TakeString(result, Value_ToNewText(&BuiltinArgs(argc, args)[0])); }
 
 BUILTIN(F_StringFormat) {
   const BuiltinArgs a(argc, args);
-  if (a.IsString(0)) return Value_SetString(result, a.TextOrNull(0));
+  if (a.IsString(0)) return CodeValue_SetString(result, a.TextOrNull(0));
   const double value = a.Checked(0).Real();
   const int32_t total = a.CheckedInt(1);
   const int32_t decimals = a.CheckedInt(2);
   bool tooLong = false;
-  Value_TakeString(result, Base_StringFormatFixed(value, static_cast<int64_t>(total) + decimals, decimals, &tooLong));
+  CodeValue_TakeString(result,
+                       Base_StringFormatFixed(value, static_cast<int64_t>(total) + decimals, decimals, &tooLong));
   if (tooLong) BaseStringTooLong(result, "string_format");
 }
 
-BUILTIN(F_Chr) { Value_TakeString(result, Base_StringChr(BuiltinArgs(argc, args).Number(0).Trunc())); }
-BUILTIN(F_AnsiChar) { Value_TakeString(result, Base_StringAnsiChar(BuiltinArgs(argc, args).Number(0).Round())); }
-BUILTIN(F_Ord) { Value_SetReal(result, Base_StringOrd(BuiltinArgs(argc, args).TextOrNull(0))); }
+BUILTIN(F_Chr) { CodeValue_TakeString(result, Base_StringChr(BuiltinArgs(argc, args).Number(0).Trunc())); }
+BUILTIN(F_AnsiChar) { CodeValue_TakeString(result, Base_StringAnsiChar(BuiltinArgs(argc, args).Number(0).Round())); }
+BUILTIN(F_Ord) { CodeValue_SetReal(result, Base_StringOrd(BuiltinArgs(argc, args).TextOrNull(0))); }
 
-BUILTIN(F_StringLength) { Value_SetReal(result, Code_TextCharacters(BuiltinArgs(argc, args).TextOrNull(0))); }
+BUILTIN(F_StringLength) { CodeValue_SetReal(result, Code_TextCharacters(BuiltinArgs(argc, args).TextOrNull(0))); }
 BUILTIN(F_StringByteLength) {
-  Value_SetReal(result, static_cast<double>(Code_TextLength(BuiltinArgs(argc, args).TextOrNull(0))));
+  CodeValue_SetReal(result, static_cast<double>(Code_TextLength(BuiltinArgs(argc, args).TextOrNull(0))));
 }
 
 // The texts' own counts answer what a search would walk for: their lengths, their form, and a match's
@@ -76,82 +77,83 @@ BUILTIN(F_StringPos) {
   const BuiltinArgs a(argc, args);
   const char* sub = a.TextOrNull(0);
   const char* text = a.TextOrNull(1);
-  if (sub == nullptr || text == nullptr) return Value_SetReal(result, 0);
-  Value_SetReal(
+  if (sub == nullptr || text == nullptr) return CodeValue_SetReal(result, 0);
+  CodeValue_SetReal(
       result, Base_StringPosKnown(sub, Code_TextLength(sub), text, Code_TextLength(text),
                                   Code_TextIsShortest(text) && Code_TextIsShortest(sub), Code_TextIsSingleBytes(text)));
 }
 
 BUILTIN(F_StringCopy) {
   const BuiltinArgs a(argc, args);
-  if (!StringThenReals(a, 3)) return Value_SetString(result, nullptr);
+  if (!StringThenReals(a, 3)) return CodeValue_SetString(result, nullptr);
   const char* text = a.TextOrNull(0);
-  if (text == nullptr) return Value_SetString(result, nullptr);
+  if (text == nullptr) return CodeValue_SetString(result, nullptr);
   const int32_t index = a.Raw(1).Round();
   const int32_t count = a.Raw(2).Round();
   int64_t first = 0;
   int64_t n = 0;
   if (Base_StringCopyRange(index, count, Code_TextCharacters(text), &first, &n)) {
-    return Value_TakeText(result, Code_TextPart(text, first, n));
+    return CodeValue_TakeText(result, Code_TextPart(text, first, n));
   }
-  Value_TakeText(result, Code_TextNew(0));
+  CodeValue_TakeText(result, Code_TextNew(0));
   const std::string message = Base_FormatString("string_copy(%s, %d, %d): Index is out of bounds", text, index, count);
   Code_Error_Report(message.c_str(), false);
 }
 
 BUILTIN(F_StringCharAt) {
   const BuiltinArgs a(argc, args);
-  if (!StringThenReals(a, 2)) return Value_SetString(result, nullptr);
+  if (!StringThenReals(a, 2)) return CodeValue_SetString(result, nullptr);
   const char* text = a.TextOrNull(0);
   const int64_t first = CharacterIndex(a.Raw(1).Round());
   // Past the last character, as for no text, the null string.
-  if (text == nullptr || first >= Code_TextCharacters(text)) return Value_SetString(result, nullptr);
-  Value_TakeText(result, Code_TextPart(text, first, 1));
+  if (text == nullptr || first >= Code_TextCharacters(text)) return CodeValue_SetString(result, nullptr);
+  CodeValue_TakeText(result, Code_TextPart(text, first, 1));
 }
 
 BUILTIN(F_StringOrdAt) {
   const BuiltinArgs a(argc, args);
-  if (!StringThenReals(a, 2)) return Value_SetReal(result, -1);
-  Value_SetReal(result, Base_StringOrdAt(CharacterPlace(a.TextOrNull(0), a.Raw(1).Round()), 1));
+  if (!StringThenReals(a, 2)) return CodeValue_SetReal(result, -1);
+  CodeValue_SetReal(result, Base_StringOrdAt(CharacterPlace(a.TextOrNull(0), a.Raw(1).Round()), 1));
 }
 
 BUILTIN(F_StringByteAt) {
   const BuiltinArgs a(argc, args);
   const char* text = a.TextOrNull(0);
-  Value_SetReal(result, StringThenReals(a, 2) ? Base_StringByteAt(text, Code_TextLength(text), a.Raw(1).Round()) : 0);
+  CodeValue_SetReal(result,
+                    StringThenReals(a, 2) ? Base_StringByteAt(text, Code_TextLength(text), a.Raw(1).Round()) : 0);
 }
 
 BUILTIN(F_StringSetByteAt) {
   const BuiltinArgs a(argc, args);
   const char* text = a.TextOrNull(0);
-  if (!StringThenReals(a, 3)) return Value_SetString(result, text);
+  if (!StringThenReals(a, 3)) return CodeValue_SetString(result, text);
   char* copy = nullptr;
   const bool inside = Base_StringSetByteAt(text, a.Raw(1).Round(), static_cast<uint8_t>(a.Raw(2).Trunc()), &copy);
-  Value_TakeString(result, copy);
+  CodeValue_TakeString(result, copy);
   if (!inside) Code_Error_Report("string_set_byte_at : index beyond end of string", false);
 }
 
 BUILTIN(F_StringDelete) {
   const BuiltinArgs a(argc, args);
-  Value_TakeString(result, Base_StringDelete(a.TextOrNull(0), a.Number(1).Round(), a.Number(2).Round()));
+  CodeValue_TakeString(result, Base_StringDelete(a.TextOrNull(0), a.Number(1).Round(), a.Number(2).Round()));
 }
 
 BUILTIN(F_StringInsert) {
   const BuiltinArgs a(argc, args);
-  Value_TakeString(result, Base_StringInsert(a.TextOrNull(0), a.TextOrNull(1), a.Number(2).Round()));
+  CodeValue_TakeString(result, Base_StringInsert(a.TextOrNull(0), a.TextOrNull(1), a.Number(2).Round()));
 }
 
 // Mapped straight into a new text: room for the longest mapping, the length set once it is known. A
 // text of single-byte characters maps to one of as many.
 template <size_t (*kMap)(const char*, size_t, char*)>
 void MapCase(SValue* result, const char* text) {
-  if (text == nullptr) return Value_SetString(result, nullptr);
+  if (text == nullptr) return CodeValue_SetString(result, nullptr);
   const size_t length = Code_TextLength(text);
   const bool singleBytes = Code_TextIsSingleBytes(text);
   char* mapped = Code_TextNew(Base_CaseMapRoom(length, singleBytes));
   const size_t written = kMap(text, length, mapped);
   Code_TextFinish(mapped, written, singleBytes ? Code_TextCharacters(text) : -1);
-  Value_TakeText(result, mapped);
+  CodeValue_TakeText(result, mapped);
 }
 
 BUILTIN(F_StringLower) { MapCase<Base_CaseMapLowerTo>(result, BuiltinArgs(argc, args).TextOrNull(0)); }
@@ -160,38 +162,38 @@ BUILTIN(F_StringUpper) { MapCase<Base_CaseMapUpperTo>(result, BuiltinArgs(argc, 
 BUILTIN(F_StringRepeat) {
   const BuiltinArgs a(argc, args);
   bool tooLong = false;
-  Value_TakeString(result, Base_StringRepeat(a.TextOrNull(0), a.Number(1).Round(), &tooLong));
+  CodeValue_TakeString(result, Base_StringRepeat(a.TextOrNull(0), a.Number(1).Round(), &tooLong));
   if (tooLong) BaseStringTooLong(result, "string_repeat");
 }
 
 BUILTIN(F_StringLetters) {
-  Value_TakeString(result, Base_StringKeep(BuiltinArgs(argc, args).TextOrNull(0), EStringsKeep::Letters));
+  CodeValue_TakeString(result, Base_StringKeep(BuiltinArgs(argc, args).TextOrNull(0), EStringsKeep::Letters));
 }
 BUILTIN(F_StringDigits) {
   const BuiltinArgs a(argc, args);
   const char* text = a.Count() == 1 ? a.TextOrNull(0) : nullptr;
-  Value_TakeString(result, Base_StringKeep(text, EStringsKeep::Digits));
+  CodeValue_TakeString(result, Base_StringKeep(text, EStringsKeep::Digits));
 }
 BUILTIN(F_StringLettersDigits) {
-  Value_TakeString(result, Base_StringKeep(BuiltinArgs(argc, args).TextOrNull(0), EStringsKeep::LettersDigits));
+  CodeValue_TakeString(result, Base_StringKeep(BuiltinArgs(argc, args).TextOrNull(0), EStringsKeep::LettersDigits));
 }
 
 BUILTIN(F_StringReplace) {
   const BuiltinArgs a(argc, args);
   bool tooLong = false;
-  Value_TakeString(result, Base_StringReplace(a.TextOrNull(0), a.TextOrNull(1), a.TextOrNull(2), false, &tooLong));
+  CodeValue_TakeString(result, Base_StringReplace(a.TextOrNull(0), a.TextOrNull(1), a.TextOrNull(2), false, &tooLong));
   if (tooLong) BaseStringTooLong(result, "string_replace");
 }
 BUILTIN(F_StringReplaceAll) {
   const BuiltinArgs a(argc, args);
   bool tooLong = false;
-  Value_TakeString(result, Base_StringReplace(a.TextOrNull(0), a.TextOrNull(1), a.TextOrNull(2), true, &tooLong));
+  CodeValue_TakeString(result, Base_StringReplace(a.TextOrNull(0), a.TextOrNull(1), a.TextOrNull(2), true, &tooLong));
   if (tooLong) BaseStringTooLong(result, "string_replace_all");
 }
 
 BUILTIN(F_StringCount) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, Base_StringCount(a.TextOrNull(0), a.TextOrNull(1)));
+  CodeValue_SetReal(result, Base_StringCount(a.TextOrNull(0), a.TextOrNull(1)));
 }
 
 constexpr SBuiltinEntry kStringBuiltins[] = {
@@ -225,4 +227,4 @@ static_assert(std::size(kStringBuiltins) == 25);
 
 }  // namespace
 
-void String_RegisterFunctions() { Function_AddTable(kStringBuiltins); }
+void Function_RegisterString() { Function_AddTable(kStringBuiltins); }

@@ -27,7 +27,7 @@ IBuffer* Target(const BuiltinArgs& a, const char* kinds, const std::string& pref
 }
 
 BUILTIN(F_BufferCreate) {
-  Value_SetReal(result, -1.0);
+  CodeValue_SetReal(result, -1.0);
   const BuiltinArgs a(argc, args);
   if (!Function_BufferValid(a, "rrr")) return;
   const int32_t size = Function_BufferInt(a, 0);
@@ -36,11 +36,11 @@ BUILTIN(F_BufferCreate) {
   if (alignment < 1 || alignment > 1024) return Function_BufferReport("buffer_create: Illegal alignment size");
   const int32_t id = Buffer_Create(size, Function_BufferInt(a, 1), alignment);
   if (id == -2) return Function_BufferReport("buffer_create: Out of memory");
-  Value_SetReal(result, id);
+  CodeValue_SetReal(result, id);
 }
 
 BUILTIN(F_BufferDelete) {
-  Value_SetReal(result, 0.0);
+  CodeValue_SetReal(result, 0.0);
   const BuiltinArgs a(argc, args);
   if (!Function_BufferValid(a, "r")) return;
   const IBuffer* buffer = Buffer_GetByIndex(Function_BufferInt(a, 0));
@@ -50,56 +50,56 @@ BUILTIN(F_BufferDelete) {
 }
 
 BUILTIN(F_BufferWrite) {
-  Value_SetReal(result, -1.0);
+  CodeValue_SetReal(result, -1.0);
   const BuiltinArgs a(argc, args);
   IBuffer* buffer = Target(a, "rr*");
   if (buffer == nullptr) return;
   const int32_t type = Function_BufferInt(a, 1);
   const bool text = type == eBuffer_String || type == eBuffer_Text;
   if (text ? !a.IsString(2) : !a.IsReal(2)) return Function_BufferReport("Wrong cvl type for buffer type");
-  Value_SetReal(result, buffer->Write(type, &a[2]));
+  CodeValue_SetReal(result, buffer->Write(type, &a[2]));
 }
 
 BUILTIN(F_BufferRead) {
-  Value_SetReal(result, 0.0);
+  CodeValue_SetReal(result, 0.0);
   const BuiltinArgs a(argc, args);
   if (IBuffer* buffer = Target(a, "rr")) buffer->Read(Function_BufferInt(a, 1), result);
 }
 
 BUILTIN(F_BufferPoke) {
-  Value_SetReal(result, 0.0);
+  CodeValue_SetReal(result, 0.0);
   const BuiltinArgs a(argc, args);
   if (IBuffer* buffer = Target(a, "rrrr")) buffer->Poke(Function_BufferInt(a, 1), Function_BufferInt(a, 2), &a[3]);
 }
 
 BUILTIN(F_BufferPeek) {
-  Value_SetReal(result, 0.0);
+  CodeValue_SetReal(result, 0.0);
   const BuiltinArgs a(argc, args);
   if (IBuffer* buffer = Target(a, "rrr")) buffer->Peek(Function_BufferInt(a, 1), Function_BufferInt(a, 2), result);
 }
 
 BUILTIN(F_BufferSeek) {
-  Value_SetReal(result, -1.0);
+  CodeValue_SetReal(result, -1.0);
   const BuiltinArgs a(argc, args);
   if (IBuffer* buffer = Target(a, "rrr"))
-    Value_SetReal(result, buffer->Seek(Function_BufferInt(a, 1), Function_BufferInt(a, 2)));
+    CodeValue_SetReal(result, buffer->Seek(Function_BufferInt(a, 1), Function_BufferInt(a, 2)));
 }
 
 BUILTIN(F_BufferSave) {
-  Value_SetReal(result, 0.0);
+  CodeValue_SetReal(result, 0.0);
   const BuiltinArgs a(argc, args);
   if (IBuffer* buffer = Target(a, "rs")) Buffer_Save(*buffer, a[1].str, 0, -1);
 }
 
 BUILTIN(F_BufferSaveExt) {
-  Value_SetReal(result, 0.0);
+  CodeValue_SetReal(result, 0.0);
   const BuiltinArgs a(argc, args);
   if (IBuffer* buffer = Target(a, "rsrr"))
     Buffer_Save(*buffer, a[1].str, Function_BufferInt(a, 2), Function_BufferInt(a, 3));
 }
 
 BUILTIN(F_BufferLoad) {
-  Value_SetReal(result, -1.0);
+  CodeValue_SetReal(result, -1.0);
   const BuiltinArgs a(argc, args);
   if (!Function_BufferValid(a, "s")) return;
   auto* buffer = new IBuffer();
@@ -107,24 +107,24 @@ BUILTIN(F_BufferLoad) {
     delete buffer;
     return Function_BufferReport("Cannot load buffer file");
   }
-  Value_SetReal(result, Buffer_Add(buffer));
+  CodeValue_SetReal(result, Buffer_Add(buffer));
 }
 
 BUILTIN(F_BufferLoadExt) {
-  Value_SetReal(result, 0.0);
+  CodeValue_SetReal(result, 0.0);
   const BuiltinArgs a(argc, args);
   if (IBuffer* buffer = Target(a, "rsr")) Buffer_Load(buffer, a[1].str, 0, -1, Function_BufferInt(a, 2));
 }
 
 BUILTIN(F_BufferLoadPartial) {
-  Value_SetReal(result, 0.0);
+  CodeValue_SetReal(result, 0.0);
   const BuiltinArgs a(argc, args);
   if (IBuffer* buffer = Target(a, "rsrrr"))
     Buffer_Load(buffer, a[1].str, Function_BufferInt(a, 2), Function_BufferInt(a, 3), Function_BufferInt(a, 4));
 }
 
 BUILTIN(F_BufferCopy) {
-  Value_SetReal(result, 0.0);
+  CodeValue_SetReal(result, 0.0);
   const BuiltinArgs a(argc, args);
   if (!Function_BufferValid(a, "rrrrr")) return;
   const IBuffer* src = Buffer_GetByIndex(Function_BufferInt(a, 0));
@@ -135,26 +135,26 @@ BUILTIN(F_BufferCopy) {
 }
 
 BUILTIN(F_BufferFill) {
-  Value_SetReal(result, 0.0);
+  CodeValue_SetReal(result, 0.0);
   const BuiltinArgs a(argc, args);
   if (IBuffer* buffer = Target(a, "rrrrr"))
     buffer->Fill(Function_BufferInt(a, 1), Function_BufferInt(a, 4), Function_BufferInt(a, 2), &a[3]);
 }
 
 BUILTIN(F_BufferGetSize) {
-  Value_SetReal(result, -1.0);
+  CodeValue_SetReal(result, -1.0);
   const BuiltinArgs a(argc, args);
-  if (IBuffer* buffer = Target(a, "r")) Value_SetReal(result, buffer->Size());
+  if (IBuffer* buffer = Target(a, "r")) CodeValue_SetReal(result, buffer->Size());
 }
 
 BUILTIN(F_BufferTell) {
-  Value_SetReal(result, -1.0);
+  CodeValue_SetReal(result, -1.0);
   const BuiltinArgs a(argc, args);
-  if (IBuffer* buffer = Target(a, "r")) Value_SetReal(result, buffer->Position());
+  if (IBuffer* buffer = Target(a, "r")) CodeValue_SetReal(result, buffer->Position());
 }
 
 BUILTIN(F_BufferResize) {
-  Value_SetReal(result, 0.0);
+  CodeValue_SetReal(result, 0.0);
   const BuiltinArgs a(argc, args);
   IBuffer* buffer = Target(a, "rr");
   if (buffer == nullptr) return;
@@ -163,28 +163,28 @@ BUILTIN(F_BufferResize) {
 }
 
 BUILTIN(F_BufferMD5) {
-  Value_SetString(result, "");
+  CodeValue_SetString(result, "");
   const BuiltinArgs a(argc, args);
   if (IBuffer* buffer = Target(a, "rrr"))
     Buffer_MD5(*buffer, result, Function_BufferInt(a, 1), Function_BufferInt(a, 2));
 }
 
 BUILTIN(F_BufferSHA1) {
-  Value_SetString(result, "");
+  CodeValue_SetString(result, "");
   const BuiltinArgs a(argc, args);
   if (IBuffer* buffer = Target(a, "rrr"))
     Buffer_SHA1(*buffer, result, Function_BufferInt(a, 1), Function_BufferInt(a, 2));
 }
 
 BUILTIN(F_BufferBase64Encode) {
-  Value_SetReal(result, -1.0);
+  CodeValue_SetReal(result, -1.0);
   const BuiltinArgs a(argc, args);
   if (IBuffer* buffer = Target(a, "rrr"))
     Buffer_Base64Encode(*buffer, result, Function_BufferInt(a, 1), Function_BufferInt(a, 2));
 }
 
 BUILTIN(F_BufferBase64Decode) {
-  Value_SetReal(result, -1.0);
+  CodeValue_SetReal(result, -1.0);
   const BuiltinArgs a(argc, args);
   if (!Function_BufferValid(a, "s")) return;
   auto* buffer = new IBuffer();
@@ -192,29 +192,29 @@ BUILTIN(F_BufferBase64Decode) {
     delete buffer;
     return Function_BufferReport("Cannot load buffer file");
   }
-  Value_SetReal(result, Buffer_Add(buffer));
+  CodeValue_SetReal(result, Buffer_Add(buffer));
 }
 
 BUILTIN(F_BufferBase64DecodeExt) {
-  Value_SetReal(result, 0.0);
+  CodeValue_SetReal(result, 0.0);
   const BuiltinArgs a(argc, args);
   if (IBuffer* buffer = Target(a, "rsr")) Buffer_Base64Decode(buffer, a[1].str, Function_BufferInt(a, 2), -1);
 }
 
 BUILTIN(F_BufferSizeof) {
-  Value_SetReal(result, -1.0);
+  CodeValue_SetReal(result, -1.0);
   const BuiltinArgs a(argc, args);
-  if (Function_BufferValid(a, "r")) Value_SetReal(result, Buffer_TypeSize(Function_BufferInt(a, 0)));
+  if (Function_BufferValid(a, "r")) CodeValue_SetReal(result, Buffer_TypeSize(Function_BufferInt(a, 0)));
 }
 
 BUILTIN(F_BufferGetAddress) {
-  Value_SetPtr(result, nullptr);
+  CodeValue_SetPtr(result, nullptr);
   const BuiltinArgs a(argc, args);
-  if (IBuffer* buffer = Target(a, "r", "buffer_get_address: ")) Value_SetPtr(result, buffer->GetDataPtr());
+  if (IBuffer* buffer = Target(a, "r", "buffer_get_address: ")) CodeValue_SetPtr(result, buffer->GetDataPtr());
 }
 
 BUILTIN(F_BufferGetSurface) {
-  Value_SetReal(result, -1.0);
+  CodeValue_SetReal(result, -1.0);
   const BuiltinArgs a(argc, args);
   IBuffer* buffer = Target(a, "rrrrr", "Error in buffer_get_surface(): ");
   if (buffer == nullptr) return;
@@ -224,7 +224,7 @@ BUILTIN(F_BufferGetSurface) {
 }
 
 BUILTIN(F_BufferSetSurface) {
-  Value_SetReal(result, -1.0);
+  CodeValue_SetReal(result, -1.0);
   Function_BufferReport("Error in buffer_set_surface(): Not yet implemented.");
 }
 
@@ -248,7 +248,7 @@ const char* VertexMessage(EVertexCopy error, bool copying) {
 }
 
 void CreateFromVertexBuffer(SValue* result, const BuiltinArgs& a, const char* name, bool ranged) {
-  Value_SetReal(result, -1.0);
+  CodeValue_SetReal(result, -1.0);
   const std::string prefix = std::string(name) + ": ";
   if (!Function_BufferValid(a, ranged ? "rrrrr" : "rrr", prefix)) return;
   EVertexCopy error = EVertexCopy::Done;
@@ -258,7 +258,7 @@ void CreateFromVertexBuffer(SValue* result, const BuiltinArgs& a, const char* na
   if (error == EVertexCopy::NotCreated)
     return Function_BufferReport("buffer_create_from_vertex_buffer: Error occurred created buffer");
   if (error != EVertexCopy::Done) return Function_BufferReport(prefix + VertexMessage(error, false));
-  Value_SetReal(result, id);
+  CodeValue_SetReal(result, id);
 }
 
 BUILTIN(F_BufferCreateFromVertexBuffer) {
@@ -270,7 +270,7 @@ BUILTIN(F_BufferCreateFromVertexBufferExt) {
 }
 
 BUILTIN(F_BufferCopyFromVertexBuffer) {
-  Value_SetReal(result, 0.0);
+  CodeValue_SetReal(result, 0.0);
   const BuiltinArgs a(argc, args);
   const std::string prefix = "buffer_copy_from_vertex_buffer: ";
   if (!Function_BufferValid(a, "rrrrr", prefix)) return;

@@ -61,7 +61,7 @@ class BuiltinNumber {
 class BuiltinText {
  public:
   explicit BuiltinText(const SValue& value) {
-    if (Value_Kind(&value) == VALUE_STRING) {
+    if (CodeValue_Kind(&value) == VALUE_STRING) {
       m_text = value.str;
     } else {
       m_owned = Value_ToNewText(&value);
@@ -89,7 +89,7 @@ class BuiltinArgs {
   int32_t Count() const { return m_argc; }
   bool Has(int32_t i) const { return i >= 0 && i < m_argc && m_args != nullptr; }
   SValue& operator[](int32_t i) const { return m_args[i]; }
-  int32_t Kind(int32_t i) const { return Value_Kind(&m_args[i]); }
+  int32_t Kind(int32_t i) const { return CodeValue_Kind(&m_args[i]); }
   bool IsReal(int32_t i) const { return Has(i) && Kind(i) == VALUE_REAL; }
   bool IsString(int32_t i) const { return Has(i) && Kind(i) == VALUE_STRING; }
   bool IsArray(int32_t i) const { return Has(i) && Kind(i) == VALUE_ARRAY; }
@@ -134,7 +134,7 @@ class BuiltinArgs {
     if (record == nullptr || record->rowCount < 1 || record->rows[0].length != n) return false;
     for (int32_t k = 0; k < n; ++k) {
       const SValue& item = record->rows[0].items[k];
-      out[k] = Value_Kind(&item) == VALUE_REAL ? static_cast<float>(item.val) : 0.0f;
+      out[k] = CodeValue_Kind(&item) == VALUE_REAL ? static_cast<float>(item.val) : 0.0f;
     }
     return true;
   }
@@ -171,7 +171,7 @@ struct SBuiltinEntry {
 };
 
 // A truth value as scripts read it: 1 or 0.
-inline void Function_ReturnBool(SValue* result, bool b) { Value_SetReal(result, b ? 1.0 : 0.0); }
+inline void Function_ReturnBool(SValue* result, bool b) { CodeValue_SetReal(result, b ? 1.0 : 0.0); }
 
 // Adds a family's built-ins in table order; the tables are static, so their names are kept by reference.
 inline void Function_AddTable(std::span<const SBuiltinEntry> table) {

@@ -22,14 +22,14 @@
 // ---- Rows of the action group (Function_Action.cpp) -------------------------------------------------------
 
 BUILTIN(F_ActionEndGame) { Game_RequestEnd(); }
-BUILTIN(F_ActionRestartGame) { Game_RequestRestart(); }
+BUILTIN(F_ActionRestartGame) { CoreGame_RequestRestart(); }
 
 // ---- Rows of the process group (Function_File_Process.cpp) ------------------------------------------------
 
-BUILTIN(F_ParameterCount) { Value_SetReal(result, Core_ParameterCount()); }
+BUILTIN(F_ParameterCount) { CodeValue_SetReal(result, Core_ParameterCount()); }
 BUILTIN(F_ParameterString) {
   const char* text = Core_ParameterString(BuiltinArgs(argc, args).Checked(0).Round());
-  Value_SetString(result, text != nullptr ? text : "");
+  CodeValue_SetString(result, text != nullptr ? text : "");
 }
 
 // ---- Rows of the interaction group (Function_Interaction.cpp) ---------------------------------------------
@@ -58,7 +58,7 @@ BUILTIN(F_SetProgramPriority) { Core_SetProgramPriority(BuiltinArgs(argc, args).
 // ---- Rows of the game group (Function_Motion.cpp) ---------------------------------------------------------
 
 BUILTIN(F_GameEnd) { Game_RequestEnd(); }
-BUILTIN(F_GameRestart) { Game_RequestRestart(); }
+BUILTIN(F_GameRestart) { CoreGame_RequestRestart(); }
 BUILTIN(F_Sleep) {
   const BuiltinArgs a(argc, args);
   Timing_Wait(Base_RoundToInt64(a.Checked(0).Real() * 1000.0));
@@ -68,10 +68,11 @@ BUILTIN(F_Sleep) {
 
 // ---- Device queries ----
 BUILTIN(F_GetTimer) {
-  Value_SetReal(result, 0.0);
-  if (Function_ShellCountIs(BuiltinArgs(argc, args), 0)) Value_SetReal(result, static_cast<double>(Timing_GetTime()));
+  CodeValue_SetReal(result, 0.0);
+  if (Function_ShellCountIs(BuiltinArgs(argc, args), 0))
+    CodeValue_SetReal(result, static_cast<double>(Timing_GetTime()));
 }
 BUILTIN(F_PlayerLaunchArgs) {
   const char* text = Core_State().launch.args;
-  Value_SetString(result, text != nullptr ? text : "");
+  CodeValue_SetString(result, text != nullptr ? text : "");
 }

@@ -12,10 +12,10 @@ namespace {
 // on, answering the date-time of the failed conversion's -1.
 void SetMade(SValue* result, int64_t seconds) {
   if (seconds < 0) VM_RuntimeError("invalid date conversion - dates earlier than 1 Jan 1970 will be incorrect");
-  Value_SetReal(result, Core_DateFromSeconds(seconds));
+  CodeValue_SetReal(result, Core_DateFromSeconds(seconds));
 }
 
-BUILTIN(F_DateCurrentDateTime) { Value_SetReal(result, Core_DateCurrent()); }
+BUILTIN(F_DateCurrentDateTime) { CodeValue_SetReal(result, Core_DateCurrent()); }
 
 BUILTIN(F_DateCreateDateTime) {
   const BuiltinArgs a(argc, args);
@@ -46,72 +46,74 @@ BUILTIN(F_DateValidDateTime) {
   const BuiltinArgs a(argc, args);
   const bool valid = ExactlyReals(a, 6) && Core_DateIsValidDate(a.Raw(0).Real(), a.Raw(1).Real(), a.Raw(2).Real()) &&
                      Core_DateIsValidTime(a.Raw(3).Real(), a.Raw(4).Real(), a.Raw(5).Real());
-  Value_SetReal(result, valid ? 1.0 : 0.0);
+  CodeValue_SetReal(result, valid ? 1.0 : 0.0);
 }
 
 BUILTIN(F_DateValidDate) {
   const BuiltinArgs a(argc, args);
   const bool valid = ExactlyReals(a, 3) && Core_DateIsValidDate(a.Raw(0).Real(), a.Raw(1).Real(), a.Raw(2).Real());
-  Value_SetReal(result, valid ? 1.0 : 0.0);
+  CodeValue_SetReal(result, valid ? 1.0 : 0.0);
 }
 
 BUILTIN(F_DateValidTime) {
   const BuiltinArgs a(argc, args);
   const bool valid = ExactlyReals(a, 3) && Core_DateIsValidTime(a.Raw(0).Real(), a.Raw(1).Real(), a.Raw(2).Real());
-  Value_SetReal(result, valid ? 1.0 : 0.0);
+  CodeValue_SetReal(result, valid ? 1.0 : 0.0);
 }
 
 // date_inc_*: the amount rounded, except date_inc_day's, truncated.
 template <DateStep kStep>
 BUILTIN(F_DateIncRounded) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, Core_DateAdd(a.Raw(0).Real(), kStep, a.Raw(1).Round()));
+  CodeValue_SetReal(result, Core_DateAdd(a.Raw(0).Real(), kStep, a.Raw(1).Round()));
 }
 
 BUILTIN(F_DateIncDay) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, Core_DateAdd(a.Raw(0).Real(), DateStep::Day, a.Raw(1).Trunc()));
+  CodeValue_SetReal(result, Core_DateAdd(a.Raw(0).Real(), DateStep::Day, a.Raw(1).Trunc()));
 }
 
 template <DatePart kPart>
 BUILTIN(F_DateGet) {
-  Value_SetReal(result, Core_DateGet(BuiltinArgs(argc, args).Raw(0).Real(), kPart));
+  CodeValue_SetReal(result, Core_DateGet(BuiltinArgs(argc, args).Raw(0).Real(), kPart));
 }
 
 template <DateUnit kUnit>
 BUILTIN(F_DateSpan) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, Core_DateSpan(a.Raw(0).Real(), a.Raw(1).Real(), kUnit));
+  CodeValue_SetReal(result, Core_DateSpan(a.Raw(0).Real(), a.Raw(1).Real(), kUnit));
 }
 
 BUILTIN(F_DateDaySpan) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, Core_DateSpan(a.Checked(0).Real(), a.Checked(1).Real(), DateUnit::Day));
+  CodeValue_SetReal(result, Core_DateSpan(a.Checked(0).Real(), a.Checked(1).Real(), DateUnit::Day));
 }
 
 template <DateCompare kWhat>
 BUILTIN(F_DateCompare) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, Core_DateCompare(a.Raw(0).Real(), a.Raw(1).Real(), kWhat));
+  CodeValue_SetReal(result, Core_DateCompare(a.Raw(0).Real(), a.Raw(1).Real(), kWhat));
 }
 
-BUILTIN(F_DateDateOf) { Value_SetReal(result, Core_DateOf(BuiltinArgs(argc, args).Raw(0).Real())); }
-BUILTIN(F_DateTimeOf) { Value_SetReal(result, Core_DateTimeOf(BuiltinArgs(argc, args).Raw(0).Real())); }
+BUILTIN(F_DateDateOf) { CodeValue_SetReal(result, Core_DateOf(BuiltinArgs(argc, args).Raw(0).Real())); }
+BUILTIN(F_DateTimeOf) { CodeValue_SetReal(result, Core_DateTimeOf(BuiltinArgs(argc, args).Raw(0).Real())); }
 
 template <DateText kForm>
 BUILTIN(F_DateText) {
-  Value_SetString(result, Core_DateText(BuiltinArgs(argc, args).Raw(0).Real(), kForm).c_str());
+  CodeValue_SetString(result, Core_DateText(BuiltinArgs(argc, args).Raw(0).Real(), kForm).c_str());
 }
 
-BUILTIN(F_DateIsToday) { Value_SetReal(result, Core_DateIsToday(BuiltinArgs(argc, args).Raw(0).Real()) ? 1.0 : 0.0); }
+BUILTIN(F_DateIsToday) {
+  CodeValue_SetReal(result, Core_DateIsToday(BuiltinArgs(argc, args).Raw(0).Real()) ? 1.0 : 0.0);
+}
 
 // Any value that does not round to 0 chooses UTC.
 BUILTIN(F_DateSetTimezone) {
   Core_DateSetUtc(BuiltinArgs(argc, args).Raw(0).Round() != 0);
-  Value_SetReal(result, 0.0);
+  CodeValue_SetReal(result, 0.0);
 }
 
-BUILTIN(F_DateGetTimezone) { Value_SetReal(result, Core_DateIsUtc() ? 1.0 : 0.0); }
+BUILTIN(F_DateGetTimezone) { CodeValue_SetReal(result, Core_DateIsUtc() ? 1.0 : 0.0); }
 
 constexpr SBuiltinEntry kDateBuiltins[] = {
     // date_current_date and date_current_time answer the whole date-time too.
@@ -168,4 +170,4 @@ constexpr SBuiltinEntry kDateBuiltins[] = {
 
 }  // namespace
 
-void Date_RegisterFunctions() { Function_AddTable(kDateBuiltins); }
+void Function_RegisterDate() { Function_AddTable(kDateBuiltins); }

@@ -44,7 +44,7 @@ bool Legacy(const BuiltinArgs& a) { return a.Count() > 2 && a.CheckedInt(2) > 0;
 
 void SetUndefined(SValue* result) {
   Value_Free(result);
-  *result = Value_Undefined();
+  *result = CodeValue_Undefined();
 }
 
 // A value handed back, or `empty` when there is none.
@@ -53,7 +53,7 @@ void GiveOrZero(SValue* result, const SValue* stored) {
     DS_CopyOut(result, stored);
   } else {
     Value_Free(result);
-    Value_SetReal(result, 0);
+    CodeValue_SetReal(result, 0);
   }
 }
 void GiveOrUndefined(SValue* result, const SValue* stored) {
@@ -65,19 +65,19 @@ void GiveOrUndefined(SValue* result, const SValue* stored) {
 }
 void GiveKey(SValue* result, const SDsMapEntry* entry) { GiveOrUndefined(result, entry ? &entry->key : nullptr); }
 
-void GiveText(SValue* result, char* text) { Value_TakeString(result, text); }
+void GiveText(SValue* result, char* text) { CodeValue_TakeString(result, text); }
 
 // ---- General ----
 
 BUILTIN(F_DsSetPrecision) { DS_SetPrecision(BuiltinArgs(argc, args).Number(0).Real()); }
 BUILTIN(F_DsExists) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, DS_Exists(Handle(a, 0), a.Number(1).Round()) ? 1 : 0);
+  CodeValue_SetReal(result, DS_Exists(Handle(a, 0), a.Number(1).Round()) ? 1 : 0);
 }
 
 // ---- Lists ----
 
-BUILTIN(F_DsListCreate) { Value_SetReal(result, DsList_Create()); }
+BUILTIN(F_DsListCreate) { CodeValue_SetReal(result, DsList_Create()); }
 BUILTIN(F_DsListDestroy) {
   const int32_t h = Handle(BuiltinArgs(argc, args), 0);
   // A freed slot inside the table is accepted silently.
@@ -93,10 +93,10 @@ BUILTIN(F_DsListCopy) {
   if (Pair(DS_Lists(), BuiltinArgs(argc, args), &d, &s)) d->Copy(s);
 }
 BUILTIN(F_DsListSize) {
-  if (CDS_List* l = Arg(DS_Lists(), BuiltinArgs(argc, args))) Value_SetReal(result, l->Size());
+  if (CDS_List* l = Arg(DS_Lists(), BuiltinArgs(argc, args))) CodeValue_SetReal(result, l->Size());
 }
 BUILTIN(F_DsListEmpty) {
-  if (CDS_List* l = Arg(DS_Lists(), BuiltinArgs(argc, args))) Value_SetReal(result, l->Empty() ? 1 : 0);
+  if (CDS_List* l = Arg(DS_Lists(), BuiltinArgs(argc, args))) CodeValue_SetReal(result, l->Empty() ? 1 : 0);
 }
 BUILTIN(F_DsListAdd) {
   const BuiltinArgs a(argc, args);
@@ -128,7 +128,7 @@ BUILTIN(F_DsListSetPost) {
   const BuiltinArgs a(argc, args);
   CDS_List* l = Arg(DS_Lists(), a);
   if (l == nullptr) return;
-  SValue previous = Value_Undefined();
+  SValue previous = CodeValue_Undefined();
   l->Set(Position(a, 1), &args[2], &previous);
   DS_CopyOut(result, &previous);
   Value_Free(&previous);
@@ -139,7 +139,7 @@ BUILTIN(F_DsListDelete) {
 }
 BUILTIN(F_DsListFindIndex) {
   const BuiltinArgs a(argc, args);
-  if (CDS_List* l = Arg(DS_Lists(), a)) Value_SetReal(result, l->FindIndex(&args[1]));
+  if (CDS_List* l = Arg(DS_Lists(), a)) CodeValue_SetReal(result, l->FindIndex(&args[1]));
 }
 BUILTIN(F_DsListFindValue) {
   const BuiltinArgs a(argc, args);
@@ -174,7 +174,7 @@ BUILTIN(F_DsListRead) {
 
 BUILTIN(F_DsMapCreate) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, argc == 1 ? DsMap_Create(a.Number(0).Trunc()) : DsMap_Create());
+  CodeValue_SetReal(result, argc == 1 ? DsMap_Create(a.Number(0).Trunc()) : DsMap_Create());
 }
 BUILTIN(F_DsMapDestroy) { DsMap_Destroy(Handle(BuiltinArgs(argc, args), 0)); }
 BUILTIN(F_DsMapClear) {
@@ -186,14 +186,15 @@ BUILTIN(F_DsMapCopy) {
   if (Pair(DS_Maps(), BuiltinArgs(argc, args), &d, &s)) d->Copy(s);
 }
 BUILTIN(F_DsMapSize) {
-  if (CDS_Map* m = Arg(DS_Maps(), BuiltinArgs(argc, args))) Value_SetReal(result, m->Size());
+  if (CDS_Map* m = Arg(DS_Maps(), BuiltinArgs(argc, args))) CodeValue_SetReal(result, m->Size());
 }
 BUILTIN(F_DsMapEmpty) {
-  if (CDS_Map* m = Arg(DS_Maps(), BuiltinArgs(argc, args))) Value_SetReal(result, m->Empty() ? 1 : 0);
+  if (CDS_Map* m = Arg(DS_Maps(), BuiltinArgs(argc, args))) CodeValue_SetReal(result, m->Empty() ? 1 : 0);
 }
 BUILTIN(F_DsMapAdd) {
-  Value_SetReal(result, 0);
-  if (CDS_Map* m = Arg(DS_Maps(), BuiltinArgs(argc, args))) Value_SetReal(result, m->Add(&args[1], &args[2]) ? 1 : 0);
+  CodeValue_SetReal(result, 0);
+  if (CDS_Map* m = Arg(DS_Maps(), BuiltinArgs(argc, args)))
+    CodeValue_SetReal(result, m->Add(&args[1], &args[2]) ? 1 : 0);
 }
 BUILTIN(F_DsMapSet) {
   if (CDS_Map* m = Arg(DS_Maps(), BuiltinArgs(argc, args))) m->Set(&args[1], &args[2]);
@@ -205,22 +206,22 @@ BUILTIN(F_DsMapSetPre) {
 BUILTIN(F_DsMapSetPost) {
   CDS_Map* m = Arg(DS_Maps(), BuiltinArgs(argc, args));
   if (m == nullptr) return;
-  SValue previous = Value_Undefined();
+  SValue previous = CodeValue_Undefined();
   m->Set(&args[1], &args[2], &previous);
   DS_CopyOut(result, &previous);
   Value_Free(&previous);
 }
 void AddNested(SValue* result, int32_t argc, SValue* args, uint32_t mark, bool replace) {
-  Value_SetReal(result, 0);
+  CodeValue_SetReal(result, 0);
   CDS_Map* m = Arg(DS_Maps(), BuiltinArgs(argc, args));
-  if (m != nullptr) Value_SetReal(result, DsMap_AddNested(m, &args[1], &args[2], mark, replace) ? 1 : 0);
+  if (m != nullptr) CodeValue_SetReal(result, DsMap_AddNested(m, &args[1], &args[2], mark, replace) ? 1 : 0);
 }
 BUILTIN(F_DsMapAddList) { AddNested(result, argc, args, kDsMarkList, false); }
 BUILTIN(F_DsMapAddMap) { AddNested(result, argc, args, kDsMarkMap, false); }
 BUILTIN(F_DsMapReplace) {
-  Value_SetReal(result, 0);
+  CodeValue_SetReal(result, 0);
   if (CDS_Map* m = Arg(DS_Maps(), BuiltinArgs(argc, args))) {
-    Value_SetReal(result, m->Replace(&args[1], &args[2]) ? 1 : 0);
+    CodeValue_SetReal(result, m->Replace(&args[1], &args[2]) ? 1 : 0);
   }
 }
 BUILTIN(F_DsMapReplaceList) { AddNested(result, argc, args, kDsMarkList, true); }
@@ -229,7 +230,7 @@ BUILTIN(F_DsMapDelete) {
   if (CDS_Map* m = Arg(DS_Maps(), BuiltinArgs(argc, args))) m->Delete(&args[1]);
 }
 BUILTIN(F_DsMapExists) {
-  if (CDS_Map* m = Arg(DS_Maps(), BuiltinArgs(argc, args))) Value_SetReal(result, m->Exists(&args[1]) ? 1 : 0);
+  if (CDS_Map* m = Arg(DS_Maps(), BuiltinArgs(argc, args))) CodeValue_SetReal(result, m->Exists(&args[1]) ? 1 : 0);
 }
 BUILTIN(F_DsMapFindValue) {
   if (CDS_Map* m = Arg(DS_Maps(), BuiltinArgs(argc, args))) {
@@ -262,18 +263,18 @@ BUILTIN(F_DsMapRead) {
 }
 BUILTIN(F_DsMapSecureSave) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, 0);
+  CodeValue_SetReal(result, 0);
   DsMap_SecureSave(Handle(a, 0), a.CheckedText(1));
 }
 BUILTIN(F_DsMapSecureLoad) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, -1);
-  Value_SetReal(result, DsMap_SecureLoad(a.CheckedText(0)));
+  CodeValue_SetReal(result, -1);
+  CodeValue_SetReal(result, DsMap_SecureLoad(a.CheckedText(0)));
 }
 
 // ---- Stacks ----
 
-BUILTIN(F_DsStackCreate) { Value_SetReal(result, DS_Stacks().Add(new CDS_Stack())); }
+BUILTIN(F_DsStackCreate) { CodeValue_SetReal(result, DS_Stacks().Add(new CDS_Stack())); }
 BUILTIN(F_DsStackDestroy) {
   if (!DS_Destroy(DS_KIND_STACK, Handle(BuiltinArgs(argc, args), 0))) DS_ReportMissing();
 }
@@ -286,10 +287,10 @@ BUILTIN(F_DsStackCopy) {
   if (Pair(DS_Stacks(), BuiltinArgs(argc, args), &d, &s)) d->Copy(s);
 }
 BUILTIN(F_DsStackSize) {
-  if (CDS_Stack* s = Arg(DS_Stacks(), BuiltinArgs(argc, args))) Value_SetReal(result, s->Size());
+  if (CDS_Stack* s = Arg(DS_Stacks(), BuiltinArgs(argc, args))) CodeValue_SetReal(result, s->Size());
 }
 BUILTIN(F_DsStackEmpty) {
-  if (CDS_Stack* s = Arg(DS_Stacks(), BuiltinArgs(argc, args))) Value_SetReal(result, s->Empty() ? 1 : 0);
+  if (CDS_Stack* s = Arg(DS_Stacks(), BuiltinArgs(argc, args))) CodeValue_SetReal(result, s->Empty() ? 1 : 0);
 }
 BUILTIN(F_DsStackPush) {
   const BuiltinArgs a(argc, args);
@@ -316,7 +317,7 @@ BUILTIN(F_DsStackRead) {
 
 // ---- Queues ----
 
-BUILTIN(F_DsQueueCreate) { Value_SetReal(result, DsQueue_Create()); }
+BUILTIN(F_DsQueueCreate) { CodeValue_SetReal(result, DsQueue_Create()); }
 BUILTIN(F_DsQueueDestroy) {
   if (!DS_Destroy(DS_KIND_QUEUE, Handle(BuiltinArgs(argc, args), 0))) DS_ReportMissing();
 }
@@ -329,10 +330,10 @@ BUILTIN(F_DsQueueCopy) {
   if (Pair(DS_Queues(), BuiltinArgs(argc, args), &d, &s)) d->Copy(s);
 }
 BUILTIN(F_DsQueueSize) {
-  if (CDS_Queue* q = Arg(DS_Queues(), BuiltinArgs(argc, args))) Value_SetReal(result, q->Size());
+  if (CDS_Queue* q = Arg(DS_Queues(), BuiltinArgs(argc, args))) CodeValue_SetReal(result, q->Size());
 }
 BUILTIN(F_DsQueueEmpty) {
-  if (CDS_Queue* q = Arg(DS_Queues(), BuiltinArgs(argc, args))) Value_SetReal(result, q->Empty() ? 1 : 0);
+  if (CDS_Queue* q = Arg(DS_Queues(), BuiltinArgs(argc, args))) CodeValue_SetReal(result, q->Empty() ? 1 : 0);
 }
 BUILTIN(F_DsQueueEnqueue) {
   CDS_Queue* q = Arg(DS_Queues(), BuiltinArgs(argc, args));
@@ -360,7 +361,7 @@ BUILTIN(F_DsQueueRead) {
 
 // ---- Priority queues ----
 
-BUILTIN(F_DsPriorityCreate) { Value_SetReal(result, DS_Priorities().Add(new CDS_Priority())); }
+BUILTIN(F_DsPriorityCreate) { CodeValue_SetReal(result, DS_Priorities().Add(new CDS_Priority())); }
 BUILTIN(F_DsPriorityDestroy) {
   if (!DS_Destroy(DS_KIND_PRIORITY, Handle(BuiltinArgs(argc, args), 0))) DS_ReportMissing();
 }
@@ -373,10 +374,10 @@ BUILTIN(F_DsPriorityCopy) {
   if (Pair(DS_Priorities(), BuiltinArgs(argc, args), &d, &s)) d->Copy(s);
 }
 BUILTIN(F_DsPrioritySize) {
-  if (CDS_Priority* p = Arg(DS_Priorities(), BuiltinArgs(argc, args))) Value_SetReal(result, p->Size());
+  if (CDS_Priority* p = Arg(DS_Priorities(), BuiltinArgs(argc, args))) CodeValue_SetReal(result, p->Size());
 }
 BUILTIN(F_DsPriorityEmpty) {
-  if (CDS_Priority* p = Arg(DS_Priorities(), BuiltinArgs(argc, args))) Value_SetReal(result, p->Empty() ? 1 : 0);
+  if (CDS_Priority* p = Arg(DS_Priorities(), BuiltinArgs(argc, args))) CodeValue_SetReal(result, p->Empty() ? 1 : 0);
 }
 BUILTIN(F_DsPriorityAdd) {
   if (CDS_Priority* p = Arg(DS_Priorities(), BuiltinArgs(argc, args))) p->Add(&args[1], &args[2]);
@@ -392,14 +393,14 @@ BUILTIN(F_DsPriorityDeleteValue) {
   if (CDS_Priority* p = Arg(DS_Priorities(), BuiltinArgs(argc, args))) p->DeleteValue(&args[1]);
 }
 BUILTIN(F_DsPriorityDeleteMin) {
-  Value_SetReal(result, 0);
+  CodeValue_SetReal(result, 0);
   if (CDS_Priority* p = Arg(DS_Priorities(), BuiltinArgs(argc, args))) p->DeleteMin(result);
 }
 BUILTIN(F_DsPriorityFindMin) {
   if (CDS_Priority* p = Arg(DS_Priorities(), BuiltinArgs(argc, args))) GiveOrUndefined(result, p->FindMin());
 }
 BUILTIN(F_DsPriorityDeleteMax) {
-  Value_SetReal(result, 0);
+  CodeValue_SetReal(result, 0);
   if (CDS_Priority* p = Arg(DS_Priorities(), BuiltinArgs(argc, args))) p->DeleteMax(result);
 }
 BUILTIN(F_DsPriorityFindMax) {
@@ -511,5 +512,5 @@ static_assert(std::size(kDataStructureBuiltins) == 88);
 
 void InitDataStructureFunctions() {
   Function_AddTable(kDataStructureBuiltins);
-  DsGrid_RegisterFunctions();
+  Function_RegisterDsGrid();
 }

@@ -2,4 +2,4 @@
 #pragma once
 
 // The grid rows, in their order after the other data-structure rows.
-void DsGrid_RegisterFunctions();
+void Function_RegisterDsGrid();

@@ -37,14 +37,14 @@ BUILTIN(F_DsGridCreate) {
   const int32_t w = a.Number(0).Round();
   const int32_t h = a.Number(1).Round();
   // A size that cannot exist, or whose cells cannot be had, makes no grid at all.
-  Value_SetReal(result, -1);
+  CodeValue_SetReal(result, -1);
   if (!CDS_Grid::SizeAllowed(w, h)) return;
   auto* grid = new CDS_Grid(w, h);
   if (w > 0 && h > 0 && grid->width != w) {
     delete grid;
     return;
   }
-  Value_SetReal(result, DS_Grids().Add(grid));
+  CodeValue_SetReal(result, DS_Grids().Add(grid));
 }
 BUILTIN(F_DsGridDestroy) {
   if (!DS_Destroy(DS_KIND_GRID, GridHandle(BuiltinArgs(argc, args), 0))) DS_ReportMissing();
@@ -64,12 +64,12 @@ BUILTIN(F_DsGridResize) {
   g->Resize(w, h);
 }
 BUILTIN(F_DsGridWidth) {
-  Value_SetReal(result, 0);
-  if (CDS_Grid* g = GridArg(BuiltinArgs(argc, args))) Value_SetReal(result, g->width);
+  CodeValue_SetReal(result, 0);
+  if (CDS_Grid* g = GridArg(BuiltinArgs(argc, args))) CodeValue_SetReal(result, g->width);
 }
 BUILTIN(F_DsGridHeight) {
-  Value_SetReal(result, 0);
-  if (CDS_Grid* g = GridArg(BuiltinArgs(argc, args))) Value_SetReal(result, g->height);
+  CodeValue_SetReal(result, 0);
+  if (CDS_Grid* g = GridArg(BuiltinArgs(argc, args))) CodeValue_SetReal(result, g->height);
 }
 BUILTIN(F_DsGridClear) {
   if (CDS_Grid* g = GridArg(BuiltinArgs(argc, args))) g->Clear(&args[1]);
@@ -175,7 +175,7 @@ BUILTIN(F_DsGridShuffle) {
   if (CDS_Grid* g = GridArg(BuiltinArgs(argc, args))) g->Shuffle();
 }
 BUILTIN(F_DsGridWrite) {
-  if (CDS_Grid* g = GridArg(BuiltinArgs(argc, args))) Value_TakeString(result, g->Write());
+  if (CDS_Grid* g = GridArg(BuiltinArgs(argc, args))) CodeValue_TakeString(result, g->Write());
 }
 BUILTIN(F_DsGridRead) {
   const BuiltinArgs a(argc, args);
@@ -237,7 +237,7 @@ static_assert(std::size(kGridBuiltins) == 40);
 
 }  // namespace
 
-void DsGrid_RegisterFunctions() { Function_AddTable(kGridBuiltins); }
+void Function_RegisterDsGrid() { Function_AddTable(kGridBuiltins); }
 
 void DsGrid_SetChecking(bool checked) {
   DS_State().gridChecking = checked;

@@ -10,15 +10,15 @@ namespace {
 
 BUILTIN(F_JsonEncode) {
   const BuiltinArgs a(argc, args);
-  Value_SetString(result, "");
+  CodeValue_SetString(result, "");
   Json_EncodeMap(a.Number(0).Trunc(), result);
 }
 
 BUILTIN(F_JsonDecode) {
   const BuiltinArgs a(argc, args);
-  if (a.IsReal(0)) return Value_SetReal(result, Json_DecodeReal(a.Raw(0).Real()));
+  if (a.IsReal(0)) return CodeValue_SetReal(result, DsJson_DecodeReal(a.Raw(0).Real()));
   const BuiltinText text = a.AnyAsText(0);
-  Value_SetReal(result, Json_Decode(text.get()));
+  CodeValue_SetReal(result, DsJson_Decode(text.get()));
 }
 
 constexpr SBuiltinEntry kJsonBuiltins[] = {
@@ -28,4 +28,4 @@ constexpr SBuiltinEntry kJsonBuiltins[] = {
 
 }  // namespace
 
-void Json_RegisterFunctions() { Function_AddTable(kJsonBuiltins); }
+void Function_RegisterJson() { Function_AddTable(kJsonBuiltins); }

@@ -18,13 +18,13 @@
 
 namespace {
 
-void SetDisplayBool(SValue* result, bool b) { Value_SetReal(result, b ? 1.0 : 0.0); }
+void SetDisplayBool(SValue* result, bool b) { CodeValue_SetReal(result, b ? 1.0 : 0.0); }
 
-BUILTIN(F_DisplayGetWidth) { Value_SetReal(result, Display_GetWidth()); }
-BUILTIN(F_DisplayGetHeight) { Value_SetReal(result, Display_GetHeight()); }
-BUILTIN(F_DisplayGetColourDepth) { Value_SetReal(result, Display_GetColourDepth()); }
-BUILTIN(F_DisplayGetFrequency) { Value_SetReal(result, Display_GetFrequency()); }
-BUILTIN(F_DisplayGetOrientation) { Value_SetReal(result, 0.0); }
+BUILTIN(F_DisplayGetWidth) { CodeValue_SetReal(result, Display_GetWidth()); }
+BUILTIN(F_DisplayGetHeight) { CodeValue_SetReal(result, Display_GetHeight()); }
+BUILTIN(F_DisplayGetColourDepth) { CodeValue_SetReal(result, Display_GetColourDepth()); }
+BUILTIN(F_DisplayGetFrequency) { CodeValue_SetReal(result, Display_GetFrequency()); }
+BUILTIN(F_DisplayGetOrientation) { CodeValue_SetReal(result, 0.0); }
 
 // A display-mode change is followed by a reset of the display whatever it answered.
 BUILTIN(F_DisplaySetSize) {
@@ -61,8 +61,8 @@ BUILTIN(F_DisplayReset) {
   Display_RequestReset();
 }
 
-BUILTIN(F_DisplayMouseGetX) { Value_SetReal(result, Display_GetMouseX()); }
-BUILTIN(F_DisplayMouseGetY) { Value_SetReal(result, Display_GetMouseY()); }
+BUILTIN(F_DisplayMouseGetX) { CodeValue_SetReal(result, Display_GetMouseX()); }
+BUILTIN(F_DisplayMouseGetY) { CodeValue_SetReal(result, Display_GetMouseY()); }
 BUILTIN(F_DisplayMouseSet) {
   const BuiltinArgs a(argc, args);
   Display_SetMouse(a.Raw(0).Round(), a.Raw(1).Round());
@@ -71,10 +71,10 @@ BUILTIN(F_DisplayMouseSet) {
 // Window styles that do nothing on this platform; each name keeps a function of its own.
 template <int>
 BUILTIN(F_NoWindowStyle) {}
-BUILTIN(F_One) { Value_SetReal(result, 1.0); }
+BUILTIN(F_One) { CodeValue_SetReal(result, 1.0); }
 template <int>
 BUILTIN(F_Zero) {
-  Value_SetReal(result, 0.0);
+  CodeValue_SetReal(result, 0.0);
 }
 
 BUILTIN(F_WindowSetFullscreen) { Display_SetFullscreen(BuiltinArgs(argc, args).Raw(0).FlagFromHalf()); }
@@ -89,11 +89,11 @@ BUILTIN(F_WindowSetCaption) {
   Display_SetCaption(a.TextOrNull(0));
 }
 
-BUILTIN(F_WindowGetCaption) { Value_SetString(result, Display_GetCaption()); }
+BUILTIN(F_WindowGetCaption) { CodeValue_SetString(result, Display_GetCaption()); }
 BUILTIN(F_WindowSetCursor) { Display_SetCursor(BuiltinArgs(argc, args).Raw(0).Round()); }
-BUILTIN(F_WindowGetCursor) { Value_SetReal(result, Display_GetCursor()); }
+BUILTIN(F_WindowGetCursor) { CodeValue_SetReal(result, Display_GetCursor()); }
 BUILTIN(F_WindowSetColour) { Display_SetWindowColour(static_cast<uint32_t>(BuiltinArgs(argc, args).Raw(0).Round())); }
-BUILTIN(F_WindowGetColour) { Value_SetReal(result, static_cast<double>(Display_GetWindowColour())); }
+BUILTIN(F_WindowGetColour) { CodeValue_SetReal(result, static_cast<double>(Display_GetWindowColour())); }
 BUILTIN(F_WindowSetMinWidth) { Display_SetWindowMinWidth(BuiltinArgs(argc, args).Raw(0).Trunc()); }
 BUILTIN(F_WindowSetMaxWidth) { Display_SetWindowMaxWidth(BuiltinArgs(argc, args).Raw(0).Trunc()); }
 BUILTIN(F_WindowSetMinHeight) { Display_SetWindowMinHeight(BuiltinArgs(argc, args).Raw(0).Trunc()); }
@@ -113,19 +113,19 @@ BUILTIN(F_WindowSetRectangle) {
 }
 
 BUILTIN(F_WindowCenter) { Display_CenterWindow(); }
-BUILTIN(F_WindowGetX) { Value_SetReal(result, Display_GetWindowX()); }
-BUILTIN(F_WindowGetY) { Value_SetReal(result, Display_GetWindowY()); }
-BUILTIN(F_WindowGetWidth) { Value_SetReal(result, Display_GetClientWidth()); }
-BUILTIN(F_WindowGetHeight) { Value_SetReal(result, Display_GetClientHeight()); }
+BUILTIN(F_WindowGetX) { CodeValue_SetReal(result, Display_GetWindowX()); }
+BUILTIN(F_WindowGetY) { CodeValue_SetReal(result, Display_GetWindowY()); }
+BUILTIN(F_WindowGetWidth) { CodeValue_SetReal(result, Display_GetClientWidth()); }
+BUILTIN(F_WindowGetHeight) { CodeValue_SetReal(result, Display_GetClientHeight()); }
 
 BUILTIN(F_WindowGetVisibleRects) {
   const BuiltinArgs a(argc, args);
   std::vector<double> reals;
   Display_GetVisibleRects(a.Raw(0).Trunc(), a.Raw(1).Trunc(), a.Raw(2).Trunc(), a.Raw(3).Trunc(), &reals);
   Value_Free(result);
-  *result = Value_Undefined();
+  *result = CodeValue_Undefined();
   for (size_t i = 0; i < reals.size(); ++i) {
-    Value_SetReal(Value_ElementForWrite(result, static_cast<int32_t>(i)), reals[i]);
+    CodeValue_SetReal(Value_ElementForWrite(result, static_cast<int32_t>(i)), reals[i]);
   }
   // No display at all still answers an array, empty of items.
   if (reals.empty()) {
@@ -134,16 +134,20 @@ BUILTIN(F_WindowGetVisibleRects) {
   }
 }
 
-BUILTIN(F_WindowMouseGetX) { Value_SetReal(result, Display_GetWindowMouseX()); }
-BUILTIN(F_WindowMouseGetY) { Value_SetReal(result, Display_GetWindowMouseY()); }
+BUILTIN(F_WindowMouseGetX) { CodeValue_SetReal(result, Display_GetWindowMouseX()); }
+BUILTIN(F_WindowMouseGetY) { CodeValue_SetReal(result, Display_GetWindowMouseY()); }
 BUILTIN(F_WindowMouseSet) {
   const BuiltinArgs a(argc, args);
   Display_SetWindowMouse(a.Raw(0).Round(), a.Raw(1).Round());
 }
-BUILTIN(F_WindowViewMouseGetX) { Value_SetReal(result, Display_GetViewMouseX(BuiltinArgs(argc, args).Raw(0).Round())); }
-BUILTIN(F_WindowViewMouseGetY) { Value_SetReal(result, Display_GetViewMouseY(BuiltinArgs(argc, args).Raw(0).Round())); }
-BUILTIN(F_WindowViewsMouseGetX) { Value_SetReal(result, Display_GetMouseRoomX(0)); }
-BUILTIN(F_WindowViewsMouseGetY) { Value_SetReal(result, Display_GetMouseRoomY(0)); }
+BUILTIN(F_WindowViewMouseGetX) {
+  CodeValue_SetReal(result, Display_GetViewMouseX(BuiltinArgs(argc, args).Raw(0).Round()));
+}
+BUILTIN(F_WindowViewMouseGetY) {
+  CodeValue_SetReal(result, Display_GetViewMouseY(BuiltinArgs(argc, args).Raw(0).Round()));
+}
+BUILTIN(F_WindowViewsMouseGetX) { CodeValue_SetReal(result, Display_GetMouseRoomX(0)); }
+BUILTIN(F_WindowViewsMouseGetY) { CodeValue_SetReal(result, Display_GetMouseRoomY(0)); }
 
 // --- Screen read-back ---
 
@@ -243,9 +247,9 @@ constexpr SBuiltinEntry kScreenReadBuiltins[] = {
 
 }  // namespace
 
-void Display_RegisterFunctions() { Function_AddTable(kDisplayBuiltins); }
+void Function_RegisterDisplay() { Function_AddTable(kDisplayBuiltins); }
 
-void ScreenRead_RegisterFunctions() { Function_AddTable(kScreenReadBuiltins); }
+void Function_RegisterScreenRead() { Function_AddTable(kScreenReadBuiltins); }
 
 // ---- Rows of the action group (Function_Action.cpp) -------------------------------------------------------
 
@@ -258,33 +262,33 @@ BUILTIN(F_ActionSnapshot) {
 
 // ---- The window, the device, the priority and the clipboard ----
 
-BUILTIN(F_WindowHandle) { Value_SetPtr(result, Display_NativeHandle()); }
+BUILTIN(F_WindowHandle) { CodeValue_SetPtr(result, Display_NativeHandle()); }
 
 BUILTIN(F_SetApplicationTitle) {
   const BuiltinArgs a(argc, args);
   if (a.IsString(0)) Display_SetTitle(a.TextOrNull(0));
 }
 
-BUILTIN(F_ClipboardHasText) { Value_SetReal(result, Display_ClipboardHasText() ? 1.0 : 0.0); }
+BUILTIN(F_ClipboardHasText) { CodeValue_SetReal(result, Display_ClipboardHasText() ? 1.0 : 0.0); }
 
 // An empty text (or no text at all) changes nothing and answers 0; a non-empty one sets no result.
 BUILTIN(F_ClipboardSetText) {
   const char* text = BuiltinArgs(argc, args).TextOrNull(0);
   if (text == nullptr || *text == '\0') {
-    Value_SetReal(result, 0.0);
+    CodeValue_SetReal(result, 0.0);
     return;
   }
   Display_SetClipboardText(text);
 }
 
-BUILTIN(F_ClipboardGetText) { Value_SetString(result, Display_ClipboardText().c_str()); }
+BUILTIN(F_ClipboardGetText) { CodeValue_SetString(result, Display_ClipboardText().c_str()); }
 
 // ---- Rows of the platform group (Function_Shell.cpp) ------------------------------------------------------
 
 // ---- GUI size and device mice ----
 BUILTIN(F_DisplaySetGuiSize) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, 0.0);
+  CodeValue_SetReal(result, 0.0);
   Display_SetGUISize(a.Number(0).Trunc(), a.Number(1).Trunc());
 }
 BUILTIN(F_DisplaySetGuiMaximise) {
@@ -297,14 +301,14 @@ BUILTIN(F_DisplaySetGuiMaximise) {
   }
   Display_SetGUIMaximise(given, a.Number(0).Single(), a.Number(1).Single(), a.Number(2).Single(), a.Number(3).Single());
 }
-BUILTIN(F_DisplayGetGuiWidth) { Value_SetReal(result, Display_GetGUIWidth()); }
-BUILTIN(F_DisplayGetGuiHeight) { Value_SetReal(result, Display_GetGUIHeight()); }
+BUILTIN(F_DisplayGetGuiWidth) { CodeValue_SetReal(result, Display_GetGUIWidth()); }
+BUILTIN(F_DisplayGetGuiHeight) { CodeValue_SetReal(result, Display_GetGUIHeight()); }
 BUILTIN(F_AppGetPosition) {
   int32_t left = 0, top = 0, right = 0, bottom = 0;
   Display_CalcAppSurfaceRect(&left, &top, &right, &bottom);
   const double items[4] = {static_cast<double>(left), static_cast<double>(top), static_cast<double>(right - left),
                            static_cast<double>(bottom - top)};
   Value_Free(result);
-  *result = Value_Undefined();
-  for (int32_t i = 0; i < 4; ++i) Value_SetReal(Value_ElementForWrite(result, i), items[i]);
+  *result = CodeValue_Undefined();
+  for (int32_t i = 0; i < 4; ++i) CodeValue_SetReal(Value_ElementForWrite(result, i), items[i]);
 }

@@ -16,7 +16,7 @@ const char* Name(const BuiltinArgs& a, int32_t i) { return a.IsString(i) ? a[i].
 bool IsTextKind(const BuiltinArgs& a, int32_t i) { return a.Number(i).Round() == 1; }
 
 void Defined(SValue* result, int32_t id) {
-  Value_SetReal(result, id);
+  CodeValue_SetReal(result, id);
   if (id < 0) Code_Error_Report("Error defining an external function.", false);
 }
 
@@ -39,7 +39,7 @@ BUILTIN(F_ExternalDefine) {
 
 BUILTIN(F_ExternalCall) {
   const BuiltinArgs a(argc, args);
-  if (argc < 1) return Value_SetReal(result, 0.0);
+  if (argc < 1) return CodeValue_SetReal(result, 0.0);
   DLL_Call(a.Number(0).Round(), argc - 1, args + 1, result);
 }
 
@@ -82,4 +82,4 @@ static_assert(std::size(kExternalBuiltins) == 21);
 
 }  // namespace
 
-void External_RegisterFunctions() { Function_AddTable(kExternalBuiltins); }
+void Function_RegisterExternal() { Function_AddTable(kExternalBuiltins); }

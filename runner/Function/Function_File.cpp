@@ -10,42 +10,44 @@
 
 namespace {
 
-void SetFileText(SValue* result, const std::string& text) { Value_SetString(result, text.c_str()); }
+void SetFileText(SValue* result, const std::string& text) { CodeValue_SetString(result, text.c_str()); }
 
 int32_t FileSlot(const BuiltinArgs& a) { return a.Checked(0).Round(); }
 
 BUILTIN(F_FileBinOpen) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, File_BinOpen(a.CheckedText(0), a.Checked(1).Round()));
+  CodeValue_SetReal(result, File_BinOpen(a.CheckedText(0), a.Checked(1).Round()));
 }
 BUILTIN(F_FileBinRewrite) { File_BinRewrite(FileSlot(BuiltinArgs(argc, args))); }
 BUILTIN(F_FileBinClose) { File_BinClose(FileSlot(BuiltinArgs(argc, args))); }
 BUILTIN(F_FileBinPosition) {
-  Value_SetReal(result, static_cast<double>(File_BinPosition(FileSlot(BuiltinArgs(argc, args)))));
+  CodeValue_SetReal(result, static_cast<double>(File_BinPosition(FileSlot(BuiltinArgs(argc, args)))));
 }
-BUILTIN(F_FileBinSize) { Value_SetReal(result, static_cast<double>(File_BinSize(FileSlot(BuiltinArgs(argc, args))))); }
+BUILTIN(F_FileBinSize) {
+  CodeValue_SetReal(result, static_cast<double>(File_BinSize(FileSlot(BuiltinArgs(argc, args)))));
+}
 BUILTIN(F_FileBinSeek) {
   const BuiltinArgs a(argc, args);
   File_BinSeek(FileSlot(a), a.Checked(1).Round64());
 }
-BUILTIN(F_FileBinReadByte) { Value_SetReal(result, File_BinReadByte(FileSlot(BuiltinArgs(argc, args)))); }
+BUILTIN(F_FileBinReadByte) { CodeValue_SetReal(result, File_BinReadByte(FileSlot(BuiltinArgs(argc, args)))); }
 BUILTIN(F_FileBinWriteByte) {
   const BuiltinArgs a(argc, args);
   File_BinWriteByte(FileSlot(a), a.Checked(1).Round());
 }
 
 BUILTIN(F_FileTextOpenFromString) {
-  Value_SetReal(result, File_TextOpenFromString(BuiltinArgs(argc, args).TextOrNull(0)));
+  CodeValue_SetReal(result, File_TextOpenFromString(BuiltinArgs(argc, args).TextOrNull(0)));
 }
-BUILTIN(F_FileTextOpenRead) { Value_SetReal(result, File_TextOpenRead(BuiltinArgs(argc, args).TextOrNull(0))); }
-BUILTIN(F_FileTextOpenWrite) { Value_SetReal(result, File_TextOpenWrite(BuiltinArgs(argc, args).TextOrNull(0))); }
-BUILTIN(F_FileTextOpenAppend) { Value_SetReal(result, File_TextOpenAppend(BuiltinArgs(argc, args).TextOrNull(0))); }
+BUILTIN(F_FileTextOpenRead) { CodeValue_SetReal(result, File_TextOpenRead(BuiltinArgs(argc, args).TextOrNull(0))); }
+BUILTIN(F_FileTextOpenWrite) { CodeValue_SetReal(result, File_TextOpenWrite(BuiltinArgs(argc, args).TextOrNull(0))); }
+BUILTIN(F_FileTextOpenAppend) { CodeValue_SetReal(result, File_TextOpenAppend(BuiltinArgs(argc, args).TextOrNull(0))); }
 BUILTIN(F_FileTextClose) { File_TextClose(FileSlot(BuiltinArgs(argc, args))); }
 BUILTIN(F_FileTextReadString) { SetFileText(result, File_TextReadString(FileSlot(BuiltinArgs(argc, args)))); }
-BUILTIN(F_FileTextReadReal) { Value_SetReal(result, File_TextReadReal(FileSlot(BuiltinArgs(argc, args)))); }
+BUILTIN(F_FileTextReadReal) { CodeValue_SetReal(result, File_TextReadReal(FileSlot(BuiltinArgs(argc, args)))); }
 BUILTIN(F_FileTextReadLn) { SetFileText(result, File_TextReadLn(FileSlot(BuiltinArgs(argc, args)))); }
-BUILTIN(F_FileTextEof) { Value_SetReal(result, File_TextEof(FileSlot(BuiltinArgs(argc, args))) ? 1.0 : 0.0); }
-BUILTIN(F_FileTextEoln) { Value_SetReal(result, File_TextEoln(FileSlot(BuiltinArgs(argc, args))) ? 1.0 : 0.0); }
+BUILTIN(F_FileTextEof) { CodeValue_SetReal(result, File_TextEof(FileSlot(BuiltinArgs(argc, args))) ? 1.0 : 0.0); }
+BUILTIN(F_FileTextEoln) { CodeValue_SetReal(result, File_TextEoln(FileSlot(BuiltinArgs(argc, args))) ? 1.0 : 0.0); }
 BUILTIN(F_FileTextWriteString) {
   const BuiltinArgs a(argc, args);
   File_TextWriteString(FileSlot(a), a.AnyAsText(1).get());
@@ -61,9 +63,9 @@ BUILTIN(F_FileOpenWrite) { File_SingleOpenWrite(BuiltinArgs(argc, args).CheckedT
 BUILTIN(F_FileOpenAppend) { File_SingleOpenAppend(BuiltinArgs(argc, args).CheckedText(0)); }
 BUILTIN(F_FileClose) { File_SingleClose(); }
 BUILTIN(F_FileReadString) { SetFileText(result, File_SingleReadString()); }
-BUILTIN(F_FileReadReal) { Value_SetReal(result, File_SingleReadReal()); }
+BUILTIN(F_FileReadReal) { CodeValue_SetReal(result, File_SingleReadReal()); }
 BUILTIN(F_FileReadLn) { SetFileText(result, File_SingleReadLn()); }
-BUILTIN(F_FileEof) { Value_SetReal(result, File_SingleEof() ? 1.0 : 0.0); }
+BUILTIN(F_FileEof) { CodeValue_SetReal(result, File_SingleEof() ? 1.0 : 0.0); }
 BUILTIN(F_FileWriteString) { File_SingleWriteString(BuiltinArgs(argc, args).AnyAsText(0).get()); }
 BUILTIN(F_FileWriteReal) { File_SingleWriteReal(BuiltinArgs(argc, args).Checked(0).Real()); }
 BUILTIN(F_FileWriteLn) { File_SingleWriteLn(); }
@@ -106,15 +108,15 @@ static_assert(std::size(kFileSlotBuiltins) == 32);
 
 }  // namespace
 
-void FileSlot_RegisterFunctions() { Function_AddTable(kFileSlotBuiltins); }
+void Function_RegisterFileSlot() { Function_AddTable(kFileSlotBuiltins); }
 
 void File_RegisterFunctions() {
   File_ResetSlots();
-  FileSlot_RegisterFunctions();
-  FileSystem_RegisterFunctions();
-  Process_RegisterFunctions();
-  Ini_RegisterFunctions();
-  Http_RegisterFunctions();
-  Json_RegisterFunctions();
-  Zip_RegisterFunctions();
+  Function_RegisterFileSlot();
+  Function_RegisterFileSystem();
+  Function_RegisterProcess();
+  Function_RegisterIni();
+  Function_RegisterHttp();
+  Function_RegisterJson();
+  Function_RegisterZip();
 }

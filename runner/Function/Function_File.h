@@ -1,9 +1,9 @@
 // The file families' tables, added in order by File_RegisterFunctions.
 #pragma once
 
-void FileSlot_RegisterFunctions();
-void FileSystem_RegisterFunctions();
-void Process_RegisterFunctions();
-void Ini_RegisterFunctions();
-void Http_RegisterFunctions();
-void Zip_RegisterFunctions();
+void Function_RegisterFileSlot();
+void Function_RegisterFileSystem();
+void Function_RegisterProcess();
+void Function_RegisterIni();
+void Function_RegisterHttp();
+void Function_RegisterZip();

@@ -24,22 +24,22 @@ BUILTIN(F_IniOpen) {
   if (argc != 1 || !a.IsString(0)) return Code_Error_Report("invalid parameter", true);
   File_IniOpen(a.TextOrNull(0));
 }
-BUILTIN(F_IniClose) { Value_SetString(result, File_IniClose().c_str()); }
+BUILTIN(F_IniClose) { CodeValue_SetString(result, File_IniClose().c_str()); }
 
 BUILTIN(F_IniReadString) {
   const BuiltinArgs a(argc, args);
   if (!ThreeArguments(a, true, true)) return Code_Error_Report("ini_read_string wrong type of arguments", false);
   const std::optional<std::string> found = File_IniFind(a.TextOrNull(0), a.TextOrNull(1));
-  if (found.has_value()) return Value_SetString(result, found->c_str());
-  if (a.IsString(2)) return Value_SetString(result, a.TextOrNull(2));
-  Value_SetString(result, Base_FormatString("%d", a.Raw(2).Trunc()).c_str());
+  if (found.has_value()) return CodeValue_SetString(result, found->c_str());
+  if (a.IsString(2)) return CodeValue_SetString(result, a.TextOrNull(2));
+  CodeValue_SetString(result, Base_FormatString("%d", a.Raw(2).Trunc()).c_str());
 }
 BUILTIN(F_IniReadReal) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, 0.0);
+  CodeValue_SetReal(result, 0.0);
   if (!ThreeArguments(a, false, true)) return Code_Error_Report("ini_read_real wrong type of arguments", false);
   const std::optional<std::string> found = File_IniFind(a.TextOrNull(0), a.TextOrNull(1));
-  Value_SetReal(result, found.has_value() ? File_IniTextToReal(*found) : a.Raw(2).Real());
+  CodeValue_SetReal(result, found.has_value() ? File_IniTextToReal(*found) : a.Raw(2).Real());
 }
 BUILTIN(F_IniWriteString) {
   const BuiltinArgs a(argc, args);
@@ -53,10 +53,10 @@ BUILTIN(F_IniWriteReal) {
 }
 BUILTIN(F_IniKeyExists) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, File_IniKeyExists(a.TextOrNull(0), a.TextOrNull(1)) ? 1.0 : 0.0);
+  CodeValue_SetReal(result, File_IniKeyExists(a.TextOrNull(0), a.TextOrNull(1)) ? 1.0 : 0.0);
 }
 BUILTIN(F_IniSectionExists) {
-  Value_SetReal(result, File_IniSectionExists(BuiltinArgs(argc, args).TextOrNull(0)) ? 1.0 : 0.0);
+  CodeValue_SetReal(result, File_IniSectionExists(BuiltinArgs(argc, args).TextOrNull(0)) ? 1.0 : 0.0);
 }
 BUILTIN(F_IniKeyDelete) {
   const BuiltinArgs a(argc, args);
@@ -81,4 +81,4 @@ static_assert(std::size(kIniBuiltins) == 11);
 
 }  // namespace
 
-void Ini_RegisterFunctions() { Function_AddTable(kIniBuiltins); }
+void Function_RegisterIni() { Function_AddTable(kIniBuiltins); }

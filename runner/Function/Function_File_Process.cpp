@@ -13,33 +13,37 @@
 
 namespace {
 
-void SetProcessText(SValue* result, const std::string& text) { Value_SetString(result, text.c_str()); }
+void SetProcessText(SValue* result, const std::string& text) { CodeValue_SetString(result, text.c_str()); }
 
 BUILTIN(F_ExecuteProgram) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, File_ExecuteProgram(a.CheckedText(0), a.CheckedText(1), a.Checked(2).FlagFromHalf()));
+  CodeValue_SetReal(result, File_ExecuteProgram(a.CheckedText(0), a.CheckedText(1), a.Checked(2).FlagFromHalf()));
 }
 BUILTIN(F_ExecuteShell) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, File_ExecuteShell(a.CheckedText(0), a.CheckedText(1)));
+  CodeValue_SetReal(result, File_ExecuteShell(a.CheckedText(0), a.CheckedText(1)));
 }
 BUILTIN(F_RegistryWriteString) {
   const BuiltinArgs a(argc, args);
-  Registry_WriteString(a.CheckedText(0), a.CheckedText(1));
+  FileRegistry_WriteString(a.CheckedText(0), a.CheckedText(1));
 }
 BUILTIN(F_RegistryWriteReal) {
   const BuiltinArgs a(argc, args);
-  Registry_WriteReal(a.CheckedText(0), a.Checked(1).Real());
+  FileRegistry_WriteReal(a.CheckedText(0), a.Checked(1).Real());
 }
-BUILTIN(F_RegistryReadString) { SetProcessText(result, Registry_ReadString(BuiltinArgs(argc, args).CheckedText(0))); }
-BUILTIN(F_RegistryReadReal) { Value_SetReal(result, Registry_ReadReal(BuiltinArgs(argc, args).CheckedText(0))); }
+BUILTIN(F_RegistryReadString) {
+  SetProcessText(result, FileRegistry_ReadString(BuiltinArgs(argc, args).CheckedText(0)));
+}
+BUILTIN(F_RegistryReadReal) {
+  CodeValue_SetReal(result, FileRegistry_ReadReal(BuiltinArgs(argc, args).CheckedText(0)));
+}
 BUILTIN(F_RegistryExists) {
-  Value_SetReal(result, Registry_Exists(BuiltinArgs(argc, args).CheckedText(0)) ? 1.0 : 0.0);
+  CodeValue_SetReal(result, Registry_Exists(BuiltinArgs(argc, args).CheckedText(0)) ? 1.0 : 0.0);
 }
 // The system's registry is never touched: the forms naming a key do nothing.
 BUILTIN(F_RegistryNothing) {}
-BUILTIN(F_RegistryEmptyText) { Value_SetString(result, ""); }
-BUILTIN(F_RegistryZero) { Value_SetReal(result, 0.0); }
+BUILTIN(F_RegistryEmptyText) { CodeValue_SetString(result, ""); }
+BUILTIN(F_RegistryZero) { CodeValue_SetReal(result, 0.0); }
 
 constexpr SBuiltinEntry kProcessBuiltins[] = {
     {"execute_program", F_ExecuteProgram, 3},
@@ -63,4 +67,4 @@ static_assert(std::size(kProcessBuiltins) == 16);
 
 }  // namespace
 
-void Process_RegisterFunctions() { Function_AddTable(kProcessBuiltins); }
+void Function_RegisterProcess() { Function_AddTable(kProcessBuiltins); }

@@ -12,24 +12,24 @@
 
 namespace {
 
-void SetSystemText(SValue* result, const std::string& text) { Value_SetString(result, text.c_str()); }
+void SetSystemText(SValue* result, const std::string& text) { CodeValue_SetString(result, text.c_str()); }
 double Flag(bool b) { return b ? 1.0 : 0.0; }
 
-BUILTIN(F_FileExists) { Value_SetReal(result, Flag(File_Exists(BuiltinArgs(argc, args).CheckedText(0)))); }
-BUILTIN(F_FileDelete) { Value_SetReal(result, Flag(File_Remove(BuiltinArgs(argc, args).CheckedText(0)))); }
+BUILTIN(F_FileExists) { CodeValue_SetReal(result, Flag(File_Exists(BuiltinArgs(argc, args).CheckedText(0)))); }
+BUILTIN(F_FileDelete) { CodeValue_SetReal(result, Flag(File_Remove(BuiltinArgs(argc, args).CheckedText(0)))); }
 BUILTIN(F_FileRename) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, Flag(File_Rename(a.CheckedText(0), a.CheckedText(1))));
+  CodeValue_SetReal(result, Flag(File_Rename(a.CheckedText(0), a.CheckedText(1))));
 }
 BUILTIN(F_FileCopy) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, File_Copy(a.CheckedText(0), a.CheckedText(1)));
+  CodeValue_SetReal(result, File_Copy(a.CheckedText(0), a.CheckedText(1)));
 }
 BUILTIN(F_DirectoryExists) {
-  Value_SetReal(result, Flag(File_DirectoryExists(BuiltinArgs(argc, args).CheckedText(0))));
+  CodeValue_SetReal(result, Flag(File_DirectoryExists(BuiltinArgs(argc, args).CheckedText(0))));
 }
 BUILTIN(F_DirectoryCreate) {
-  Value_SetReal(result, Flag(File_DirectoryCreate(BuiltinArgs(argc, args).CheckedText(0))));
+  CodeValue_SetReal(result, Flag(File_DirectoryCreate(BuiltinArgs(argc, args).CheckedText(0))));
 }
 BUILTIN(F_DirectoryDestroy) { File_DirectoryDestroy(BuiltinArgs(argc, args).CheckedText(0)); }
 BUILTIN(F_FileFindFirst) {
@@ -42,8 +42,8 @@ BUILTIN(F_FileFindClose) { File_FindClose(); }
 // padding to the registered count it answers 0, as it always has.
 BUILTIN(F_FileAttributes) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, 0.0);
-  if (argc == 1 && !a.IsString(0)) Value_SetReal(result, File_GetAttributes(a.TextOrNull(0)));
+  CodeValue_SetReal(result, 0.0);
+  if (argc == 1 && !a.IsString(0)) CodeValue_SetReal(result, File_GetAttributes(a.TextOrNull(0)));
 }
 BUILTIN(F_FilenameName) { SetSystemText(result, File_NameOf(BuiltinArgs(argc, args).CheckedText(0))); }
 BUILTIN(F_FilenamePath) {
@@ -86,4 +86,4 @@ static_assert(std::size(kFileSystemBuiltins) == 17);
 
 }  // namespace
 
-void FileSystem_RegisterFunctions() { Function_AddTable(kFileSystemBuiltins); }
+void Function_RegisterFileSystem() { Function_AddTable(kFileSystemBuiltins); }

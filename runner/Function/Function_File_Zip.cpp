@@ -11,12 +11,12 @@ namespace {
 
 BUILTIN(F_ZipUnzip) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, 0.0);
+  CodeValue_SetReal(result, 0.0);
   if (argc != 2) return Code_Error_Show("Wrong number of arguments to function or script.", false);
   if (a.IsReal(0) || a.IsReal(1)) return Code_Error_Show("Wrong type of arguments to zip_unzip()", false);
   const BuiltinText archive = a.AnyAsText(0);
   const BuiltinText folder = a.AnyAsText(1);
-  Value_SetReal(result, File_Unzip(archive.get(), folder.get()));
+  CodeValue_SetReal(result, File_Unzip(archive.get(), folder.get()));
 }
 
 constexpr SBuiltinEntry kZipBuiltins[] = {
@@ -25,4 +25,4 @@ constexpr SBuiltinEntry kZipBuiltins[] = {
 
 }  // namespace
 
-void Zip_RegisterFunctions() { Function_AddTable(kZipBuiltins); }
+void Function_RegisterZip() { Function_AddTable(kZipBuiltins); }

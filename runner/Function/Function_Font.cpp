@@ -44,46 +44,46 @@ bool CheckFontReplace(int32_t font, int32_t sprite) {
 }  // namespace
 
 BUILTIN(F_FontExists) {
-  Value_SetReal(result, Font_Exists(Function_ResourceIndex(BuiltinArgs(argc, args), 0)) ? 1.0 : 0.0);
+  CodeValue_SetReal(result, Font_Exists(Function_ResourceIndex(BuiltinArgs(argc, args), 0)) ? 1.0 : 0.0);
 }
-BUILTIN(F_FontName) { Value_SetString(result, Font_GetName(Function_ResourceIndex(BuiltinArgs(argc, args), 0))); }
+BUILTIN(F_FontName) { CodeValue_SetString(result, Font_GetName(Function_ResourceIndex(BuiltinArgs(argc, args), 0))); }
 BUILTIN(F_FontAdd) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, Font_Add(a.TextOrNull(0), a.Raw(1).Round(), a.Raw(2).FlagFromHalf(), a.Raw(3).FlagFromHalf(),
-                                 a.Raw(4).Round(), a.Raw(5).Round()));
+  CodeValue_SetReal(result, Font_Add(a.TextOrNull(0), a.Raw(1).Round(), a.Raw(2).FlagFromHalf(),
+                                     a.Raw(3).FlagFromHalf(), a.Raw(4).Round(), a.Raw(5).Round()));
 }
 
 BUILTIN(F_FontAddSprite) {
   const BuiltinArgs a(argc, args);
   const int32_t sprite = Function_ResourceIndex(a, 0);
-  Value_SetReal(result, -1.0);
+  CodeValue_SetReal(result, -1.0);
   if (!Sprite_Exists(sprite)) return VM_RuntimeError("Trying to create font from non-existing sprite.");
-  Value_SetReal(result, Font_AddSprite(sprite, a.Raw(1).Round(), a.Raw(2).FlagFromHalf(), a.Raw(3).Round()));
+  CodeValue_SetReal(result, Font_AddSprite(sprite, a.Raw(1).Round(), a.Raw(2).FlagFromHalf(), a.Raw(3).Round()));
 }
 BUILTIN(F_FontAddSpriteExt) {
   const BuiltinArgs a(argc, args);
   const int32_t sprite = Function_ResourceIndex(a, 0);
-  Value_SetReal(result, -1.0);
+  CodeValue_SetReal(result, -1.0);
   if (!Sprite_Exists(sprite)) return VM_RuntimeError("Trying to create font from non-existing sprite.");
   const BuiltinText characters = a.AnyAsText(1);
-  Value_SetReal(result, Font_AddSpriteExt(sprite, characters.get(), a.Raw(2).FlagFromHalf(), a.Raw(3).Round()));
+  CodeValue_SetReal(result, Font_AddSpriteExt(sprite, characters.get(), a.Raw(2).FlagFromHalf(), a.Raw(3).Round()));
 }
 BUILTIN(F_FontReplaceSprite) {
   const BuiltinArgs a(argc, args);
   const int32_t font = Function_ResourceIndex(a, 0), sprite = Function_ResourceIndex(a, 1);
-  Value_SetReal(result, 0.0);
+  CodeValue_SetReal(result, 0.0);
   if (!CheckFontReplace(font, sprite)) return;
   const bool done = Font_ReplaceSprite(font, sprite, a.Raw(2).Round(), a.Raw(3).FlagFromHalf(), a.Raw(4).Round());
-  Value_SetReal(result, done ? 1.0 : 0.0);
+  CodeValue_SetReal(result, done ? 1.0 : 0.0);
 }
 BUILTIN(F_FontReplaceSpriteExt) {
   const BuiltinArgs a(argc, args);
   const int32_t font = Function_ResourceIndex(a, 0), sprite = Function_ResourceIndex(a, 1);
-  Value_SetReal(result, 0.0);
+  CodeValue_SetReal(result, 0.0);
   if (!CheckFontReplace(font, sprite)) return;
   const BuiltinText characters = a.AnyAsText(2);
   const bool done = Font_ReplaceSpriteExt(font, sprite, characters.get(), a.Raw(3).FlagFromHalf(), a.Raw(4).Round());
-  Value_SetReal(result, done ? 1.0 : 0.0);
+  CodeValue_SetReal(result, done ? 1.0 : 0.0);
 }
 
 BUILTIN(F_FontReplace) {
@@ -92,16 +92,16 @@ BUILTIN(F_FontReplace) {
       Font_Replace(Function_ResourceIndex(a, 0), a.TextOrNull(1), a.Raw(2).Round(), a.Raw(3).FlagFromHalf(),
                    a.Raw(4).FlagFromHalf(), a.Raw(5).Round(), a.Raw(6).Round());
   if (!replaced) VM_RuntimeError("Trying to replace non-existing font.");
-  Value_SetReal(result, replaced ? 1.0 : 0.0);
+  CodeValue_SetReal(result, replaced ? 1.0 : 0.0);
 }
 
 BUILTIN(F_FontDelete) {
   const bool deleted = Font_Delete(Function_ResourceIndex(BuiltinArgs(argc, args), 0));
   if (!deleted) VM_RuntimeError("Trying to delete non-existing font.");
-  Value_SetReal(result, deleted ? 1.0 : 0.0);
+  CodeValue_SetReal(result, deleted ? 1.0 : 0.0);
 }
 
 BUILTIN(F_FontFaceName) {
   const CFontCV* f = Font_Get(Function_ResourceIndex(BuiltinArgs(argc, args), 0));
-  Value_SetString(result, f != nullptr && f->faceName != nullptr ? f->faceName : "");
+  CodeValue_SetString(result, f != nullptr && f->faceName != nullptr ? f->faceName : "");
 }

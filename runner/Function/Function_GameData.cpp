@@ -10,8 +10,8 @@
 // ---- Rows of the platform group (Function_Shell.cpp) ------------------------------------------------------
 
 BUILTIN(F_GetConfig) {
-  Value_SetString(result, "");
+  CodeValue_SetString(result, "");
   if (!Function_ShellCountIs(BuiltinArgs(argc, args), 0)) return;
   const char* name = GameData_Header().configName;
-  Value_SetString(result, name != nullptr ? name : "");
+  CodeValue_SetString(result, name != nullptr ? name : "");
 }

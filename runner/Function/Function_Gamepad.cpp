@@ -16,7 +16,7 @@ bool GamepadCountIs(int32_t argc, int32_t expected) {
   return false;
 }
 
-void SetFlag(SValue* result, bool on) { Value_SetReal(result, on ? 1.0 : 0.0); }
+void SetFlag(SValue* result, bool on) { CodeValue_SetReal(result, on ? 1.0 : 0.0); }
 
 CGamepad* Pad(const BuiltinArgs& a) { return Gamepad_Get(a.Number(0).Real()); }
 
@@ -26,7 +26,7 @@ BUILTIN(F_GamepadIsSupported) {
 }
 BUILTIN(F_GamepadGetDeviceCount) {
   if (!GamepadCountIs(argc, 0)) return;
-  Value_SetReal(result, Gamepad_GetDeviceCount());
+  CodeValue_SetReal(result, Gamepad_GetDeviceCount());
 }
 BUILTIN(F_GamepadIsConnected) {
   if (!GamepadCountIs(argc, 1)) return;
@@ -36,15 +36,15 @@ BUILTIN(F_GamepadIsConnected) {
 BUILTIN(F_GamepadGetDescription) {
   if (!GamepadCountIs(argc, 1)) return;
   const CGamepad* pad = Pad(BuiltinArgs(argc, args));
-  Value_SetString(result, pad != nullptr ? pad->Description().c_str() : "");
+  CodeValue_SetString(result, pad != nullptr ? pad->Description().c_str() : "");
 }
 BUILTIN(F_GamepadGetButtonThreshold) {
   if (!GamepadCountIs(argc, 1)) return;
   const CGamepad* pad = Pad(BuiltinArgs(argc, args));
-  Value_SetReal(result, pad != nullptr ? pad->threshold : 0.0);
+  CodeValue_SetReal(result, pad != nullptr ? pad->threshold : 0.0);
 }
 BUILTIN(F_GamepadSetButtonThreshold) {
-  Value_SetReal(result, 0.0);
+  CodeValue_SetReal(result, 0.0);
   if (!GamepadCountIs(argc, 2)) return;
   const BuiltinArgs a(argc, args);
   if (CGamepad* pad = Pad(a)) Gamepad_SetButtonThreshold(pad, a.Number(1).Real());
@@ -52,10 +52,10 @@ BUILTIN(F_GamepadSetButtonThreshold) {
 BUILTIN(F_GamepadGetAxisDeadzone) {
   if (!GamepadCountIs(argc, 1)) return;
   const CGamepad* pad = Pad(BuiltinArgs(argc, args));
-  Value_SetReal(result, pad != nullptr ? pad->deadZone : 0.0);
+  CodeValue_SetReal(result, pad != nullptr ? pad->deadZone : 0.0);
 }
 BUILTIN(F_GamepadSetAxisDeadzone) {
-  Value_SetReal(result, 0.0);
+  CodeValue_SetReal(result, 0.0);
   if (!GamepadCountIs(argc, 2)) return;
   const BuiltinArgs a(argc, args);
   if (CGamepad* pad = Pad(a)) Gamepad_SetAxisDeadzone(pad, a.Number(1).Real());
@@ -63,22 +63,22 @@ BUILTIN(F_GamepadSetAxisDeadzone) {
 BUILTIN(F_GamepadButtonCount) {
   if (!GamepadCountIs(argc, 1)) return;
   const CGamepad* pad = Pad(BuiltinArgs(argc, args));
-  Value_SetReal(result, pad != nullptr && pad->Connected() ? pad->ButtonCount() : 0);
+  CodeValue_SetReal(result, pad != nullptr && pad->Connected() ? pad->ButtonCount() : 0);
 }
 BUILTIN(F_GamepadAxisCount) {
   if (!GamepadCountIs(argc, 1)) return;
   const CGamepad* pad = Pad(BuiltinArgs(argc, args));
-  Value_SetReal(result, pad != nullptr && pad->Connected() ? pad->AxisCount() : 0);
+  CodeValue_SetReal(result, pad != nullptr && pad->Connected() ? pad->AxisCount() : 0);
 }
 
 // The rows reading one button or axis of a pad.
 template <double (*Read)(const CGamepad&, int32_t)>
 BUILTIN(F_GamepadRead) {
-  Value_SetReal(result, 0.0);
+  CodeValue_SetReal(result, 0.0);
   Gamepad_WarnIfMissing();
   if (!GamepadCountIs(argc, 2)) return;
   const BuiltinArgs a(argc, args);
-  if (const CGamepad* pad = Pad(a)) Value_SetReal(result, Read(*pad, a.Number(1).Round()));
+  if (const CGamepad* pad = Pad(a)) CodeValue_SetReal(result, Read(*pad, a.Number(1).Round()));
 }
 double Held(const CGamepad& p, int32_t c) { return p.ButtonDown(Gamepad_MapButton(c)) ? 1.0 : 0.0; }
 double Pressed(const CGamepad& p, int32_t c) { return p.ButtonPressed(Gamepad_MapButton(c)) ? 1.0 : 0.0; }
@@ -87,14 +87,14 @@ double ButtonValue(const CGamepad& p, int32_t c) { return p.ButtonValue(Gamepad_
 double AxisValue(const CGamepad& p, int32_t c) { return p.AxisValue(Gamepad_MapAxis(c)); }
 
 BUILTIN(F_GamepadSetVibration) {
-  Value_SetReal(result, 0.0);
+  CodeValue_SetReal(result, 0.0);
   Gamepad_WarnIfMissing();
   if (!GamepadCountIs(argc, 3)) return;
   const BuiltinArgs a(argc, args);
   if (CGamepad* pad = Pad(a)) pad->SetVibration(a.Number(1).Single(), a.Number(2).Single());
 }
 BUILTIN(F_GamepadSetColour) {
-  Value_SetReal(result, 0.0);
+  CodeValue_SetReal(result, 0.0);
   Gamepad_WarnIfMissing();
   if (!GamepadCountIs(argc, 2)) return;
   const BuiltinArgs a(argc, args);

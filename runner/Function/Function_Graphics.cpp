@@ -13,18 +13,18 @@
 #include "runner/Instance/Instance.h"
 
 void Graphics_RegisterFunctions() {
-  Display_RegisterFunctions();
-  ScreenRead_RegisterFunctions();
-  DrawState_RegisterFunctions();
-  Primitive_RegisterFunctions();
-  Texture_RegisterFunctions();
-  Text_RegisterFunctions();
-  SpriteDraw_RegisterFunctions();
-  CornerId_RegisterFunctions();
-  Tile_RegisterFunctions();
-  Surface_RegisterFunctions();
-  Skeleton_RegisterFunctions();
-  Swf_RegisterFunctions();
+  Function_RegisterDisplay();
+  Function_RegisterScreenRead();
+  Function_RegisterDrawState();
+  Function_RegisterPrimitive();
+  Function_RegisterTexture();
+  Function_RegisterText();
+  Function_RegisterSpriteDraw();
+  Function_RegisterCornerId();
+  Function_RegisterTile();
+  Function_RegisterSurface();
+  Function_RegisterSkeleton();
+  Function_RegisterSwf();
 }
 
 // ---- Rows of the action group (Function_Action.cpp) -------------------------------------------------------
@@ -87,4 +87,4 @@ BUILTIN(F_ActionColour) { Draw_SetColour(BuiltinArgs(argc, args).Raw(0).ColourRo
 
 // ---- Rows of the miscellaneous group (Function_Misc.cpp) --------------------------------------------------
 
-BUILTIN(F_WindowDevice) { Value_SetPtr(result, GR_Device()); }
+BUILTIN(F_WindowDevice) { CodeValue_SetPtr(result, Graphics_GetDevice()); }

@@ -15,26 +15,26 @@ void Function_SetTextureHandle(SValue* result, int64_t handle);
 void Function_ReturnUVs(SValue* result, const TexturePageEntry* entry);
 
 // display_* to window_views_mouse_set, with draw_enable_drawevent among them.
-void Display_RegisterFunctions();
+void Function_RegisterDisplay();
 // screen_save, screen_save_part, draw_getpixel, draw_getpixel_ext.
-void ScreenRead_RegisterFunctions();
+void Function_RegisterScreenRead();
 // draw_set_colour to draw_clear_alpha.
-void DrawState_RegisterFunctions();
+void Function_RegisterDrawState();
 // draw_point to draw_vertex_texture_colour.
-void Primitive_RegisterFunctions();
+void Function_RegisterPrimitive();
 // sprite_get_uvs to texture_set_priority.
-void Texture_RegisterFunctions();
+void Function_RegisterTexture();
 // draw_set_font to draw_text_ext_transformed_colour.
-void Text_RegisterFunctions();
+void Function_RegisterText();
 // draw_self to draw_background_tiled_ext.
-void SpriteDraw_RegisterFunctions();
+void Function_RegisterSpriteDraw();
 // shader_enable_corner_id.
-void CornerId_RegisterFunctions();
+void Function_RegisterCornerId();
 // tile_get_x to tile_layer_depth.
-void Tile_RegisterFunctions();
+void Function_RegisterTile();
 // surface_create to surface_copy_part.
-void Surface_RegisterFunctions();
+void Function_RegisterSurface();
 // skeleton_animation_set to skeleton_slot_data.
-void Skeleton_RegisterFunctions();
+void Function_RegisterSkeleton();
 // draw_enable_swf_aa, draw_set_swf_aa_level, draw_get_swf_aa_level.
-void Swf_RegisterFunctions();
+void Function_RegisterSwf();

@@ -20,10 +20,10 @@
 namespace {
 
 void ReturnReals(SValue* result, const float* values, int32_t n) {
-  for (int32_t i = n - 1; i >= 0; --i) Value_SetReal(Value_ElementForWrite(result, i), values[i]);
+  for (int32_t i = n - 1; i >= 0; --i) CodeValue_SetReal(Value_ElementForWrite(result, i), values[i]);
 }
 
-void SetD3DBool(SValue* result, bool b) { Value_SetReal(result, b ? 1.0 : 0.0); }
+void SetD3DBool(SValue* result, bool b) { CodeValue_SetReal(result, b ? 1.0 : 0.0); }
 
 // ---- Mode and render states ---------------------------------------------------------------------------
 
@@ -52,44 +52,47 @@ BUILTIN(F_PrimitiveEnd) { GR_Primitive3DEmit(); }
 
 BUILTIN(F_Vertex) {
   const BuiltinArgs a(argc, args);
-  GR_Vertex3D(a.Number(0).Single(), a.Number(1).Single(), a.Number(2).Single());
+  Graphics_Vertex3D(a.Number(0).Single(), a.Number(1).Single(), a.Number(2).Single());
 }
 BUILTIN(F_VertexColour) {
   const BuiltinArgs a(argc, args);
-  GR_Vertex3DColour(a.Number(0).Single(), a.Number(1).Single(), a.Number(2).Single(),
-                    static_cast<uint32_t>(a.Number(3).Round()), a.Number(4).Single());
+  Graphics_Vertex3DColour(a.Number(0).Single(), a.Number(1).Single(), a.Number(2).Single(),
+                          static_cast<uint32_t>(a.Number(3).Round()), a.Number(4).Single());
 }
 BUILTIN(F_VertexTexture) {
   const BuiltinArgs a(argc, args);
-  GR_Vertex3DTexture(a.Number(0).Single(), a.Number(1).Single(), a.Number(2).Single(), a.Number(3).Single(),
-                     a.Number(4).Single());
+  Graphics_Vertex3DTexture(a.Number(0).Single(), a.Number(1).Single(), a.Number(2).Single(), a.Number(3).Single(),
+                           a.Number(4).Single());
 }
 BUILTIN(F_VertexTextureColour) {
   const BuiltinArgs a(argc, args);
-  GR_Vertex3DTextureColour(a.Number(0).Single(), a.Number(1).Single(), a.Number(2).Single(), a.Number(3).Single(),
-                           a.Number(4).Single(), static_cast<uint32_t>(a.Number(5).Round()), a.Number(6).Single());
+  Graphics_Vertex3DTextureColour(a.Number(0).Single(), a.Number(1).Single(), a.Number(2).Single(), a.Number(3).Single(),
+                                 a.Number(4).Single(), static_cast<uint32_t>(a.Number(5).Round()),
+                                 a.Number(6).Single());
 }
 BUILTIN(F_VertexNormal) {
   const BuiltinArgs a(argc, args);
-  GR_Vertex3DNormal(a.Number(0).Single(), a.Number(1).Single(), a.Number(2).Single(), a.Number(3).Single(),
-                    a.Number(4).Single(), a.Number(5).Single());
+  Graphics_Vertex3DNormal(a.Number(0).Single(), a.Number(1).Single(), a.Number(2).Single(), a.Number(3).Single(),
+                          a.Number(4).Single(), a.Number(5).Single());
 }
 BUILTIN(F_VertexNormalColour) {
   const BuiltinArgs a(argc, args);
-  GR_Vertex3DNormalColour(a.Number(0).Single(), a.Number(1).Single(), a.Number(2).Single(), a.Number(3).Single(),
-                          a.Number(4).Single(), a.Number(5).Single(), static_cast<uint32_t>(a.Number(6).Round()),
-                          a.Number(7).Single());
+  Graphics_Vertex3DNormalColour(a.Number(0).Single(), a.Number(1).Single(), a.Number(2).Single(), a.Number(3).Single(),
+                                a.Number(4).Single(), a.Number(5).Single(), static_cast<uint32_t>(a.Number(6).Round()),
+                                a.Number(7).Single());
 }
 BUILTIN(F_VertexNormalTexture) {
   const BuiltinArgs a(argc, args);
-  GR_Vertex3DNormalTexture(a.Number(0).Single(), a.Number(1).Single(), a.Number(2).Single(), a.Number(3).Single(),
-                           a.Number(4).Single(), a.Number(5).Single(), a.Number(6).Single(), a.Number(7).Single());
+  Graphics_Vertex3DNormalTexture(a.Number(0).Single(), a.Number(1).Single(), a.Number(2).Single(), a.Number(3).Single(),
+                                 a.Number(4).Single(), a.Number(5).Single(), a.Number(6).Single(),
+                                 a.Number(7).Single());
 }
 BUILTIN(F_VertexNormalTextureColour) {
   const BuiltinArgs a(argc, args);
-  GR_Vertex3DNormalTextureColour(a.Number(0).Single(), a.Number(1).Single(), a.Number(2).Single(), a.Number(3).Single(),
-                                 a.Number(4).Single(), a.Number(5).Single(), a.Number(6).Single(), a.Number(7).Single(),
-                                 static_cast<uint32_t>(a.Number(8).Round()), a.Number(9).Single());
+  Graphics_Vertex3DNormalTextureColour(a.Number(0).Single(), a.Number(1).Single(), a.Number(2).Single(),
+                                       a.Number(3).Single(), a.Number(4).Single(), a.Number(5).Single(),
+                                       a.Number(6).Single(), a.Number(7).Single(),
+                                       static_cast<uint32_t>(a.Number(8).Round()), a.Number(9).Single());
 }
 
 BUILTIN(F_DrawBlock) {
@@ -250,24 +253,24 @@ BUILTIN(F_MatrixBuild) {
     if (!a.IsReal(i)) return Code_Error_Report("Illegal argument type", true);
   }
   Matrix m;
-  Matrix_BuildFromParts(&m, a.Number(0).Single(), a.Number(1).Single(), a.Number(2).Single(), a.Number(3).Single(),
-                        a.Number(4).Single(), a.Number(5).Single(), a.Number(6).Single(), a.Number(7).Single(),
-                        a.Number(8).Single());
+  GraphicsMatrix_BuildFromParts(&m, a.Number(0).Single(), a.Number(1).Single(), a.Number(2).Single(),
+                                a.Number(3).Single(), a.Number(4).Single(), a.Number(5).Single(), a.Number(6).Single(),
+                                a.Number(7).Single(), a.Number(8).Single());
   ReturnReals(result, m.m, 16);
 }
 
 BUILTIN(F_FrustumBuild) {
   if (argc != 0) return Code_Error_Report("Illegal argument count or type", true);
-  GR_FrustumBuild();
-  Value_SetReal(result, 0.0);
+  Graphics_FrustumBuild();
+  CodeValue_SetReal(result, 0.0);
 }
 
 BUILTIN(F_FrustumTestSphere) {
   const BuiltinArgs a(argc, args);
   if (argc != 4) return Code_Error_Report("Illegal argument count", true);
   if (!a.IsReal(0)) return Code_Error_Report("Illegal argument type", true);
-  SetD3DBool(result, GR_FrustumTestSphere(a.Number(0).Single(), a.Number(1).Single(), a.Number(2).Single(),
-                                          a.Number(3).Single()));
+  SetD3DBool(result, Graphics_FrustumTestSphere(a.Number(0).Single(), a.Number(1).Single(), a.Number(2).Single(),
+                                                a.Number(3).Single()));
 }
 
 // ---- Lights --------------------------------------------------------------------------------------------
@@ -285,7 +288,7 @@ BUILTIN(F_LightDefineDirection) {
                                       a.Number(3).Single(), static_cast<uint32_t>(a.Number(4).Trunc()))) {
     ReportLightIndex();
   }
-  Value_SetReal(result, -1.0);
+  CodeValue_SetReal(result, -1.0);
 }
 
 BUILTIN(F_LightDefinePoint) {
@@ -294,13 +297,13 @@ BUILTIN(F_LightDefinePoint) {
                                   a.Number(4).Single(), static_cast<uint32_t>(a.Number(5).Trunc()))) {
     ReportLightIndex();
   }
-  Value_SetReal(result, -1.0);
+  CodeValue_SetReal(result, -1.0);
 }
 
 BUILTIN(F_LightEnable) {
   const BuiltinArgs a(argc, args);
   if (!Graphics_LightsEnable(a.Number(0).Trunc(), a.Number(1).FlagFromHalf())) ReportLightIndex();
-  Value_SetReal(result, -1.0);
+  CodeValue_SetReal(result, -1.0);
 }
 
 // ---- Models --------------------------------------------------------------------------------------------
@@ -309,35 +312,35 @@ BUILTIN(F_LightEnable) {
 void AddModelCommand(int32_t kind, const BuiltinArgs& a, int32_t count) {
   double values[10] = {};
   for (int32_t i = 0; i < count; ++i) values[i] = a.Number(i + 1).Real();
-  Model3D_AddScriptCommand(a.Number(0).Round(), kind, values);
+  GraphicsModel3D_AddScriptCommand(a.Number(0).Round(), kind, values);
 }
 
-BUILTIN(F_ModelCreate) { Value_SetReal(result, Model3D_Create()); }
+BUILTIN(F_ModelCreate) { CodeValue_SetReal(result, Model3D_Create()); }
 BUILTIN(F_ModelDestroy) { Model3D_Destroy(BuiltinArgs(argc, args).Number(0).Round()); }
 BUILTIN(F_ModelClear) { Model3D_Clear(BuiltinArgs(argc, args).Number(0).Round()); }
 
 BUILTIN(F_ModelLoad) {
   const BuiltinArgs a(argc, args);
-  if (argc != 2 || !a.IsReal(0) || !a.IsString(1)) return Value_SetReal(result, -1.0);
+  if (argc != 2 || !a.IsReal(0) || !a.IsString(1)) return CodeValue_SetReal(result, -1.0);
   const char* name = a.TextOrNull(1) != nullptr ? a.TextOrNull(1) : "";
   std::string path;
-  if (!Model3D_FindFile(name, &path)) {
+  if (!GraphicsModel3D_FindFile(name, &path)) {
     DebugConsole.Output("d3d_model_load - unable to find file %s\n", name);
-    return Value_SetReal(result, 0.0);
+    return CodeValue_SetReal(result, 0.0);
   }
   // A file that is not a model (or cannot be read whole) answers 0, never success.
   if (!Model3D_Load(a.Number(0).Round(), path.c_str())) {
     DebugConsole.Output("d3d_model_load - %s is not a model\n", path.c_str());
-    return Value_SetReal(result, 0.0);
+    return CodeValue_SetReal(result, 0.0);
   }
-  Value_SetReal(result, 1.0);
+  CodeValue_SetReal(result, 1.0);
 }
 
 BUILTIN(F_ModelSave) {
   const BuiltinArgs a(argc, args);
   if (argc != 2 || !a.IsReal(0) || !a.IsString(1)) return;
-  Value_SetReal(result, -1.0);
-  Model3D_SaveFile(a.Number(0).Round(), a.TextOrNull(1));
+  CodeValue_SetReal(result, -1.0);
+  GraphicsModel3D_SaveFile(a.Number(0).Round(), a.TextOrNull(1));
 }
 
 BUILTIN(F_ModelDraw) {
@@ -348,7 +351,7 @@ BUILTIN(F_ModelDraw) {
 BUILTIN(F_ModelPrimitiveBegin) {
   const BuiltinArgs a(argc, args);
   const double values[10] = {static_cast<double>(a.Number(1).Round())};  // the primitive kind, rounded
-  Model3D_AddScriptCommand(a.Number(0).Round(), MODEL_BEGIN, values);
+  GraphicsModel3D_AddScriptCommand(a.Number(0).Round(), MODEL_BEGIN, values);
 }
 
 BUILTIN(F_ModelPrimitiveEnd) { AddModelCommand(MODEL_END, BuiltinArgs(argc, args), 0); }
@@ -376,13 +379,13 @@ BUILTIN(F_EnableAlphaBlend) {
   if (argc != 1) return Code_Error_Report("Illegal argument count", false);
   if (!a.IsReal(0)) return Code_Error_Report("Illegal argument type: true/false expected", false);
   RenderStateCache::SetRenderState(12, static_cast<uint32_t>(a.Raw(0).Trunc()));
-  Value_SetReal(result, 0.0);
+  CodeValue_SetReal(result, 0.0);
 }
 
 // The textures need nothing from a flush beyond drawing what is queued.
 BUILTIN(F_TextureFlush) {
   GR_Batch_Flush();
-  Value_SetReal(result, 0.0);
+  CodeValue_SetReal(result, 0.0);
 }
 
 // The order fixes every built-in's index.

@@ -16,35 +16,38 @@ namespace {
 
 BUILTIN(F_DrawSetColour) { Draw_SetColour(BuiltinArgs(argc, args).Raw(0).ColourTrunc()); }
 BUILTIN(F_DrawSetAlpha) { Draw_SetAlpha(BuiltinArgs(argc, args).Raw(0).Single()); }
-BUILTIN(F_DrawGetColour) { Value_SetReal(result, Draw_GetColour() & 0xFFFFFFu); }
-BUILTIN(F_DrawGetAlpha) { Value_SetReal(result, Draw_GetAlpha()); }
+BUILTIN(F_DrawGetColour) { CodeValue_SetReal(result, Draw_GetColour() & 0xFFFFFFu); }
+BUILTIN(F_DrawGetAlpha) { CodeValue_SetReal(result, Draw_GetAlpha()); }
 
 BUILTIN(F_MakeColourRGB) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, Colour_MakeRGBUnmasked(a.Raw(0).Trunc(), a.Raw(1).Trunc(), a.Raw(2).Trunc()));
+  CodeValue_SetReal(result, GraphicsColour_MakeRGBUnmasked(a.Raw(0).Trunc(), a.Raw(1).Trunc(), a.Raw(2).Trunc()));
 }
 
 BUILTIN(F_MakeColourHSV) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, Colour_MakeHSV(a.Raw(0).Round(), a.Raw(1).Round(), a.Raw(2).Round()));
+  CodeValue_SetReal(result, GraphicsColour_MakeHSV(a.Raw(0).Round(), a.Raw(1).Round(), a.Raw(2).Round()));
 }
 
-BUILTIN(F_ColourGetRed) { Value_SetReal(result, Colour_GetRed(BuiltinArgs(argc, args).Raw(0).Round())); }
-BUILTIN(F_ColourGetGreen) { Value_SetReal(result, Colour_GetGreen(BuiltinArgs(argc, args).Raw(0).Round())); }
-BUILTIN(F_ColourGetBlue) { Value_SetReal(result, Colour_GetBlue(BuiltinArgs(argc, args).Raw(0).Round())); }
+BUILTIN(F_ColourGetRed) { CodeValue_SetReal(result, GraphicsColour_GetRed(BuiltinArgs(argc, args).Raw(0).Round())); }
+BUILTIN(F_ColourGetGreen) {
+  CodeValue_SetReal(result, GraphicsColour_GetGreen(BuiltinArgs(argc, args).Raw(0).Round()));
+}
+BUILTIN(F_ColourGetBlue) { CodeValue_SetReal(result, GraphicsColour_GetBlue(BuiltinArgs(argc, args).Raw(0).Round())); }
 BUILTIN(F_ColourGetHue) {
-  Value_SetReal(result, Colour_ToHSV(static_cast<uint32_t>(BuiltinArgs(argc, args).Raw(0).Round())).b[0]);
+  CodeValue_SetReal(result, GraphicsColour_ToHSV(static_cast<uint32_t>(BuiltinArgs(argc, args).Raw(0).Round())).b[0]);
 }
 BUILTIN(F_ColourGetSaturation) {
-  Value_SetReal(result, Colour_ToHSV(static_cast<uint32_t>(BuiltinArgs(argc, args).Raw(0).Round())).b[1]);
+  CodeValue_SetReal(result, GraphicsColour_ToHSV(static_cast<uint32_t>(BuiltinArgs(argc, args).Raw(0).Round())).b[1]);
 }
 BUILTIN(F_ColourGetValue) {
-  Value_SetReal(result, Colour_ToHSV(static_cast<uint32_t>(BuiltinArgs(argc, args).Raw(0).Round())).b[2]);
+  CodeValue_SetReal(result, GraphicsColour_ToHSV(static_cast<uint32_t>(BuiltinArgs(argc, args).Raw(0).Round())).b[2]);
 }
 
 BUILTIN(F_MergeColour) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, Colour_Merge(a.Raw(0).ColourRoundSingle(), a.Raw(1).ColourRoundSingle(), a.Raw(2).Single()));
+  CodeValue_SetReal(result,
+                    Colour_Merge(a.Raw(0).ColourRoundSingle(), a.Raw(1).ColourRoundSingle(), a.Raw(2).Single()));
 }
 
 BUILTIN(F_DrawSetBlendMode) { GR_SetBlendMode(BuiltinArgs(argc, args).Raw(0).RoundSingle()); }
@@ -59,8 +62,8 @@ BUILTIN(F_DrawSetColourWriteEnable) {
 }
 BUILTIN(F_DrawSetAlphaTest) { GR_SetAlphaTest(BuiltinArgs(argc, args).Raw(0).FlagAboveHalf()); }
 BUILTIN(F_DrawSetAlphaTestRefValue) { GR_SetAlphaTestRef(BuiltinArgs(argc, args).Raw(0).Round()); }
-BUILTIN(F_DrawGetAlphaTest) { Value_SetReal(result, GR_GetAlphaTest() ? 1.0 : 0.0); }
-BUILTIN(F_DrawGetAlphaTestRefValue) { Value_SetReal(result, static_cast<uint32_t>(GR_GetAlphaTestRef())); }
+BUILTIN(F_DrawGetAlphaTest) { CodeValue_SetReal(result, GR_GetAlphaTest() ? 1.0 : 0.0); }
+BUILTIN(F_DrawGetAlphaTestRefValue) { CodeValue_SetReal(result, static_cast<uint32_t>(GR_GetAlphaTestRef())); }
 BUILTIN(F_DrawClear) { Draw_Clear(BuiltinArgs(argc, args).Raw(0).ColourRoundSingle()); }
 BUILTIN(F_DrawClearAlpha) {
   const BuiltinArgs a(argc, args);
@@ -84,29 +87,29 @@ bool CheckedReals(const BuiltinArgs& a, int32_t expected, const char* countError
 
 BUILTIN(F_ShaderEnableCornerId) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, -1.0);
+  CodeValue_SetReal(result, -1.0);
   if (!CheckedReals(a, 1, "draw_enable_corner_id: Illegal argument count",
                     "draw_enable_corner_id: Illegal argument type")) {
     return;
   }
-  GR_SetCornerIds(a.Raw(0).FlagAboveHalf());
+  Graphics_SetCornerIds(a.Raw(0).FlagAboveHalf());
 }
 
 BUILTIN(F_DrawEnableSwfAA) {
   const BuiltinArgs a(argc, args);
   if (!CheckedReals(a, 1, "Illegal argument count", "Illegal argument type")) return;
-  Draw_SetSwfAntiAlias(a.Raw(0).FlagFromHalf());
+  GraphicsDraw_SetSwfAntiAlias(a.Raw(0).FlagFromHalf());
 }
 
 BUILTIN(F_DrawSetSwfAALevel) {
   const BuiltinArgs a(argc, args);
   if (!CheckedReals(a, 1, "Illegal argument count", "Illegal argument type")) return;
-  Draw_SetSwfAALevel(a.Raw(0).Single());
+  GraphicsDraw_SetSwfAALevel(a.Raw(0).Single());
 }
 
 BUILTIN(F_DrawGetSwfAALevel) {
   if (!CheckedReals(BuiltinArgs(argc, args), 0, "Illegal argument count", "Illegal argument type")) return;
-  Value_SetReal(result, Draw_GetSwfAALevel());
+  CodeValue_SetReal(result, GraphicsDraw_GetSwfAALevel());
 }
 
 constexpr SBuiltinEntry kDrawStateBuiltins[] = {
@@ -161,8 +164,8 @@ constexpr SBuiltinEntry kSwfBuiltins[] = {
 
 }  // namespace
 
-void DrawState_RegisterFunctions() { Function_AddTable(kDrawStateBuiltins); }
+void Function_RegisterDrawState() { Function_AddTable(kDrawStateBuiltins); }
 
-void CornerId_RegisterFunctions() { Function_AddTable(kCornerIdBuiltins); }
+void Function_RegisterCornerId() { Function_AddTable(kCornerIdBuiltins); }
 
-void Swf_RegisterFunctions() { Function_AddTable(kSwfBuiltins); }
+void Function_RegisterSwf() { Function_AddTable(kSwfBuiltins); }

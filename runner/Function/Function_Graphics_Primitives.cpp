@@ -192,4 +192,4 @@ static_assert(std::size(kPrimitivesBuiltins) == 41);
 
 }  // namespace
 
-void Primitive_RegisterFunctions() { Function_AddTable(kPrimitivesBuiltins); }
+void Function_RegisterPrimitive() { Function_AddTable(kPrimitivesBuiltins); }

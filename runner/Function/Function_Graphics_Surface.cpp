@@ -36,11 +36,11 @@ BUILTIN(F_SurfaceCreate) {
     VM_RuntimeError("Invalid surface dimensions");
     return;
   }
-  Value_SetReal(result, Surface_Create(width.Round(), height.Round(), -1));
+  CodeValue_SetReal(result, Surface_Create(width.Round(), height.Round(), -1));
 }
 
 BUILTIN(F_SurfaceCreateExt) {
-  Value_SetReal(result, -1.0);
+  CodeValue_SetReal(result, -1.0);
   VM_RuntimeError("surface_create_ext() not supported");
 }
 
@@ -66,7 +66,7 @@ BUILTIN(F_SurfaceResize) {
     VM_RuntimeError("Surface does not exist");
     return;
   }
-  if (Surface_RequestResize(id, a.Raw(1).Trunc(), a.Raw(2).Trunc())) Value_SetReal(result, 1.0);
+  if (GraphicsSurface_RequestResize(id, a.Raw(1).Trunc(), a.Raw(2).Trunc())) CodeValue_SetReal(result, 1.0);
 }
 
 BUILTIN(F_SurfaceFree) {
@@ -75,34 +75,34 @@ BUILTIN(F_SurfaceFree) {
 }
 BUILTIN(F_SurfaceExists) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, Surface_Exists(a.Raw(0).Round()) ? 1.0 : 0.0);
+  CodeValue_SetReal(result, Surface_Exists(a.Raw(0).Round()) ? 1.0 : 0.0);
 }
 BUILTIN(F_SurfaceGetWidth) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, Surface_GetWidth(a.Raw(0).Round()));
+  CodeValue_SetReal(result, Surface_GetWidth(a.Raw(0).Round()));
 }
 BUILTIN(F_SurfaceGetHeight) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, Surface_GetHeight(a.Raw(0).Round()));
+  CodeValue_SetReal(result, Surface_GetHeight(a.Raw(0).Round()));
 }
 
 BUILTIN(F_SurfaceGetTexture) {
   const BuiltinArgs a(argc, args);
   // A texture id is a handle of its own (ids lie below the page-entry handles).
-  Value_SetPtr(result, reinterpret_cast<void*>(static_cast<intptr_t>(Surface_GetTexture(a.Raw(0).Round()))));
+  CodeValue_SetPtr(result, reinterpret_cast<void*>(static_cast<intptr_t>(Surface_GetTexture(a.Raw(0).Round()))));
 }
 
 BUILTIN(F_SurfaceSetTarget) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, Surface_SetTarget(0, a.Raw(0).Trunc()) ? 1.0 : 0.0);
+  CodeValue_SetReal(result, Surface_SetTarget(0, a.Raw(0).Trunc()) ? 1.0 : 0.0);
 }
 
 BUILTIN(F_SurfaceSetTargetExt) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, Surface_SetTarget(a.Raw(0).Trunc(), a.Raw(1).Trunc()) ? 1.0 : 0.0);
+  CodeValue_SetReal(result, Surface_SetTarget(a.Raw(0).Trunc(), a.Raw(1).Trunc()) ? 1.0 : 0.0);
 }
 
-BUILTIN(F_SurfaceResetTarget) { Value_SetReal(result, Surface_ResetTarget() ? 1.0 : 0.0); }
+BUILTIN(F_SurfaceResetTarget) { CodeValue_SetReal(result, Surface_ResetTarget() ? 1.0 : 0.0); }
 
 BUILTIN(F_DrawSurface) {
   const BuiltinArgs a(argc, args);
@@ -199,7 +199,7 @@ BUILTIN(F_SurfaceSave) {
   const char* name = SaveName(a);
   if (name == nullptr) return;
   const SurfaceRecord* record = Surface_Get(id);
-  Surface_SavePNG(id, name, 0, 0, record->width, record->height);
+  GraphicsSurface_SavePNG(id, name, 0, 0, record->width, record->height);
 }
 
 BUILTIN(F_SurfaceSavePart) {
@@ -208,24 +208,24 @@ BUILTIN(F_SurfaceSavePart) {
   if (!Known(id)) return;
   const char* name = SaveName(a);
   if (name == nullptr) return;
-  Surface_SavePNG(id, name, a.Raw(2).Round(), a.Raw(3).Round(), a.Raw(4).Round(), a.Raw(5).Round());
+  GraphicsSurface_SavePNG(id, name, a.Raw(2).Round(), a.Raw(3).Round(), a.Raw(4).Round(), a.Raw(5).Round());
 }
 
 // The pixel as alpha << 24 | blue << 16 | green << 8 | red; 0 for an unknown surface (reported).
 uint32_t SurfacePixel(const BuiltinArgs& a) {
   const int32_t id = a.Raw(0).Round();
-  return Known(id) ? Surface_GetPixel(id, a.Raw(1).RoundSingle(), a.Raw(2).RoundSingle()) : 0;
+  return Known(id) ? GraphicsSurface_GetPixel(id, a.Raw(1).RoundSingle(), a.Raw(2).RoundSingle()) : 0;
 }
 
 // The result is 0 before the surface is looked at, in case the report does not return.
 BUILTIN(F_SurfaceGetPixelExt) {
-  Value_SetReal(result, 0.0);
-  Value_SetReal(result, static_cast<double>(SurfacePixel(BuiltinArgs(argc, args))));
+  CodeValue_SetReal(result, 0.0);
+  CodeValue_SetReal(result, static_cast<double>(SurfacePixel(BuiltinArgs(argc, args))));
 }
 
 BUILTIN(F_SurfaceGetPixel) {
-  Value_SetReal(result, 0.0);
-  Value_SetReal(result, static_cast<double>(SurfacePixel(BuiltinArgs(argc, args)) & 0xFFFFFFu));
+  CodeValue_SetReal(result, 0.0);
+  CodeValue_SetReal(result, static_cast<double>(SurfacePixel(BuiltinArgs(argc, args)) & 0xFFFFFFu));
 }
 
 BUILTIN(F_SurfaceCopy) {
@@ -281,4 +281,4 @@ constexpr SBuiltinEntry kSurfaceBuiltins[] = {
 
 }  // namespace
 
-void Surface_RegisterFunctions() { Function_AddTable(kSurfaceBuiltins); }
+void Function_RegisterSurface() { Function_AddTable(kSurfaceBuiltins); }

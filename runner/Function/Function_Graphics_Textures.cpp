@@ -22,7 +22,7 @@ BUILTIN(F_BackgroundGetTexture) {
     VM_RuntimeError("Trying to get texture from non-existing background.");
     return;
   }
-  Function_SetTextureHandle(result, TexturePage_HandleOf(Scene_BackgroundImage(background).entry));
+  Function_SetTextureHandle(result, GraphicsTexturePage_HandleOf(Scene_BackgroundImage(background).entry));
 }
 
 BUILTIN(F_FontGetTexture) {
@@ -32,14 +32,14 @@ BUILTIN(F_FontGetTexture) {
     VM_RuntimeError("trying to get texture from non-existing font");
     return;
   }
-  Function_SetTextureHandle(result, TexturePage_HandleOf(Scene_FontEntry(font)));
+  Function_SetTextureHandle(result, GraphicsTexturePage_HandleOf(Scene_FontEntry(font)));
 }
 
 // A texture argument is a number or a pointer; flags are true from 0.5 in single precision; stages are
 // floored through single precision.
 BUILTIN(F_TextureExists) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, Texture_Exists(a.CheckedNumberOrPointerFloorSingle(0)) ? 1.0 : 0.0);
+  CodeValue_SetReal(result, Texture_Exists(a.CheckedNumberOrPointerFloorSingle(0)) ? 1.0 : 0.0);
 }
 BUILTIN(F_TextureSetInterpolation) {
   const BuiltinArgs a(argc, args);
@@ -67,11 +67,11 @@ BUILTIN(F_TextureSetRepeatExt) {
 // The used fraction of the (padded) device texture; 1 for an invalid id.
 BUILTIN(F_TextureGetWidth) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, Texture_GetUVWidth(a.CheckedNumberOrPointerFloorSingle(0)));
+  CodeValue_SetReal(result, Texture_GetUVWidth(a.CheckedNumberOrPointerFloorSingle(0)));
 }
 BUILTIN(F_TextureGetHeight) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, Texture_GetUVHeight(a.CheckedNumberOrPointerFloorSingle(0)));
+  CodeValue_SetReal(result, Texture_GetUVHeight(a.CheckedNumberOrPointerFloorSingle(0)));
 }
 // The device keeps every texture resident; there is nothing to preload or prioritise (the argument is
 // still read, so a wrong kind is reported).
@@ -100,20 +100,20 @@ constexpr SBuiltinEntry kTextureBuiltins[] = {
 }  // namespace
 
 void Function_SetTextureHandle(SValue* result, int64_t handle) {
-  Value_SetPtr(result, reinterpret_cast<void*>(static_cast<intptr_t>(handle)));
+  CodeValue_SetPtr(result, reinterpret_cast<void*>(static_cast<intptr_t>(handle)));
 }
 void Function_ReturnUVs(SValue* result, const TexturePageEntry* entry) {
   double uvs[4];
-  TexturePage_GetUVs(entry, uvs);
+  GraphicsTexturePage_GetUVs(entry, uvs);
   Graphics_ReturnRealArray(result, 4, uvs);
 }
 
 void Graphics_ReturnRealArray(SValue* result, int32_t count, const double* reals) {
   for (int32_t i = count - 1; i >= 0; --i) {
     SValue item{};
-    Value_SetReal(&item, reals[i]);
+    CodeValue_SetReal(&item, reals[i]);
     Value_WriteElement(result, &item, i);
   }
 }
 
-void Texture_RegisterFunctions() { Function_AddTable(kTextureBuiltins); }
+void Function_RegisterTexture() { Function_AddTable(kTextureBuiltins); }

@@ -32,25 +32,25 @@ void Fatal(const std::string& text) { Code_Error_Report(text.c_str(), true); }
 // ---- Formats ----
 
 BUILTIN(F_VertexFormatBegin) {
-  Value_SetReal(result, -1.0);
+  CodeValue_SetReal(result, -1.0);
   if (argc != 0) return Warn("vertex_format_begin(): Illegal argument count");
-  if (!VertexFormat_BeginBuild())
+  if (!GraphicsVertexFormat_BeginBuild())
     return Warn("vertex_format_begin(): Can't start a new format, still creating another one.");
 }
 
 BUILTIN(F_VertexFormatEnd) {
-  Value_SetReal(result, -1.0);
+  CodeValue_SetReal(result, -1.0);
   if (argc != 0) return Warn("vertex_format_end(): Illegal argument count");
-  const int32_t id = VertexFormat_EndBuild();
+  const int32_t id = GraphicsVertexFormat_EndBuild();
   if (id < 0) return Warn("vertex_format_end(): Can't end format, you haven't started one yet.");
-  Value_SetReal(result, id);
+  CodeValue_SetReal(result, id);
 }
 
 void AddElement(SValue* result, int32_t argc, int32_t expected, const char* name, int32_t type, int32_t usage) {
-  Value_SetReal(result, -1.0);
+  CodeValue_SetReal(result, -1.0);
   const std::string prefix = std::string(name) + "()";
   if (argc != expected) return Warn(prefix + ": Illegal argument count");
-  switch (VertexFormat_BuildAdd(type, usage)) {
+  switch (GraphicsVertexFormat_BuildAdd(type, usage)) {
     case EVertexFormatAdd::NotBegun: return Warn(prefix + ": haven't started a new format.");
     case EVertexFormatAdd::Full: return Warn(prefix + ": Too many elements");
     case EVertexFormatAdd::Added: return;
@@ -73,7 +73,7 @@ BUILTIN(F_VertexFormatAddTextcoord) {
 
 BUILTIN(F_VertexFormatAddCustom) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, -1.0);
+  CodeValue_SetReal(result, -1.0);
   if (argc != 2) return Warn("vertex_format_add_custom(): Illegal argument count");
   if (!AllReal(a)) return Warn("vertex_format_add_custom(): incorrect formats.");
   const int32_t type = a.Raw(0).Trunc(), usage = a.Raw(1).Trunc();
@@ -85,20 +85,20 @@ BUILTIN(F_VertexFormatAddCustom) {
 // ---- Buffers ----
 
 BUILTIN(F_VertexCreateBuffer) {
-  Value_SetReal(result, -1.0);
+  CodeValue_SetReal(result, -1.0);
   if (argc != 0) return Fatal("vertex_create_buffer: Illegal argument count");
-  Value_SetReal(result, VertexBuffer_CreateSized(32768));
+  CodeValue_SetReal(result, GraphicsVertexBuffer_CreateSized(32768));
 }
 
 BUILTIN(F_VertexCreateBufferExt) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, -1.0);
+  CodeValue_SetReal(result, -1.0);
   if (argc != 1) return Fatal("vertex_create_buffer: Illegal argument count");
   if (!a.IsReal(0)) return Fatal("vertex_create_buffer: Illegal argument type");
   // A negative or oversized request makes no buffer.
-  const int32_t id = VertexBuffer_CreateSized(a.Raw(0).Trunc64());
+  const int32_t id = GraphicsVertexBuffer_CreateSized(a.Raw(0).Trunc64());
   if (id < 0) return Fatal("vertex_create_buffer: Illegal argument type");
-  Value_SetReal(result, id);
+  CodeValue_SetReal(result, id);
 }
 
 // The buffer named by a one-argument built-in; null after reporting.
@@ -113,31 +113,31 @@ VertexBuffer* OneBuffer(const BuiltinArgs& a, const char* name, const char* inva
 
 BUILTIN(F_VertexDeleteBuffer) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, -1.0);
+  CodeValue_SetReal(result, -1.0);
   if (OneBuffer(a, "vertex_delete_buffer", ": Invalid vertex buffer specified", false) == nullptr) return;
   VertexBuffer_Delete(a.Raw(0).Trunc());
 }
 
 BUILTIN(F_VertexBegin) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, -1.0);
+  CodeValue_SetReal(result, -1.0);
   if (argc != 2) return Fatal("vertex_begin: Illegal argument count");
   if (!AllReal(a)) return Fatal("vertex_begin: Illegal argument type");
   VertexBuffer* buffer = VertexBuffer_Get(a.Raw(0).Trunc());
   if (buffer == nullptr || buffer->frozen) return Fatal("vertex_begin: Illegal vertex buffer specified.");
   VertexFormat* format = VertexFormat_Get(a.Raw(1).Trunc());
   if (format == nullptr) return Fatal("vertex_create_buffer: Illegal vertex format specified");
-  VertexBuffer_Begin(buffer, format);
-  Value_SetReal(result, 0.0);
+  GraphicsVertexBuffer_Begin(buffer, format);
+  CodeValue_SetReal(result, 0.0);
 }
 
 BUILTIN(F_VertexEnd) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, -1.0);
+  CodeValue_SetReal(result, -1.0);
   VertexBuffer* buffer = OneBuffer(a, "vertex_end", ": Illegal vertex buffer specified.", true);
   if (buffer == nullptr) return;
-  if (!VertexBuffer_End(buffer)) return Fatal("vertex_end: Must finish writing vertex before end.");
-  Value_SetReal(result, 0.0);
+  if (!GraphicsVertexBuffer_End(buffer)) return Fatal("vertex_end: Must finish writing vertex before end.");
+  CodeValue_SetReal(result, 0.0);
 }
 
 // ---- Validating writers ----
@@ -154,13 +154,13 @@ const void* ElementData(const uint32_t& word) { return &word; }
 template <typename Convert>
 void ValidatingWrite(SValue* result, const BuiltinArgs& a, int32_t expected, int32_t usage, int32_t type,
                      Convert convert) {
-  Value_SetReal(result, -1.0);
+  CodeValue_SetReal(result, -1.0);
   if (a.Count() != expected) return Fatal("VERTEX BUILDER: Illegal argument count");
   if (!AllReal(a)) return Fatal("VERTEX BUILDER: Illegal argument type");
   VertexBuffer* buffer = VertexBuffer_Get(a.Raw(0).Trunc());
   if (buffer == nullptr || buffer->frozen) return Fatal("VERTEX BUILDER: Illegal vertex buffer specified.");
   const auto values = convert();
-  switch (VertexBuffer_WriteElement(buffer, usage, type, ElementData(values))) {
+  switch (GraphicsVertexBuffer_WriteElement(buffer, usage, type, ElementData(values))) {
     case EVertexWrite::Written: return;
     case EVertexWrite::NotBegun: return Fatal("VERTEX BUILDER: Must use vertex_begin() before writing to buffer");
     case EVertexWrite::TooLarge: return Fatal("VERTEX BUILDER: Vertex buffer is too large");
@@ -192,8 +192,9 @@ BUILTIN(ValidatingFloats) {
 
 BUILTIN(V_Colour) {
   const BuiltinArgs a(argc, args);
-  ValidatingWrite(result, a, 3, VF_USAGE_COLOUR, VF_COLOUR,
-                  [&] { return VertexBuffer_PackColour(static_cast<uint32_t>(a.Raw(1).Trunc()), a.Raw(2).Real()); });
+  ValidatingWrite(result, a, 3, VF_USAGE_COLOUR, VF_COLOUR, [&] {
+    return GraphicsVertexBuffer_PackColour(static_cast<uint32_t>(a.Raw(1).Trunc()), a.Raw(2).Real());
+  });
 }
 
 BUILTIN(V_Argb) {
@@ -218,45 +219,45 @@ VertexBuffer* FastBuffer(const BuiltinArgs& a, int32_t expected) {
 template <int32_t Argc>
 BUILTIN(FastFloats) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, -1.0);
+  CodeValue_SetReal(result, -1.0);
   if (VertexBuffer* buffer = FastBuffer(a, Argc)) {
     const auto values = Floats<Argc - 1>([&](int32_t i) { return a.RealOrZero(i); });
-    VertexBuffer_AppendElement(buffer, values.data(), sizeof values);
+    GraphicsVertexBuffer_AppendElement(buffer, values.data(), sizeof values);
   }
 }
 
 BUILTIN(Fast_Colour) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, -1.0);
+  CodeValue_SetReal(result, -1.0);
   if (VertexBuffer* buffer = FastBuffer(a, 3)) {
     const uint32_t word =
-        VertexBuffer_PackColour(static_cast<uint32_t>(a.RealOrZero(1).Trunc()), a.RealOrZero(2).Real());
-    VertexBuffer_AppendElement(buffer, &word, sizeof word);
+        GraphicsVertexBuffer_PackColour(static_cast<uint32_t>(a.RealOrZero(1).Trunc()), a.RealOrZero(2).Real());
+    GraphicsVertexBuffer_AppendElement(buffer, &word, sizeof word);
   }
 }
 
 BUILTIN(Fast_Argb) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, -1.0);
+  CodeValue_SetReal(result, -1.0);
   if (VertexBuffer* buffer = FastBuffer(a, 2)) {
     const uint32_t word = static_cast<uint32_t>(a.RealOrZero(1).Trunc());
-    VertexBuffer_AppendElement(buffer, &word, sizeof word);
+    GraphicsVertexBuffer_AppendElement(buffer, &word, sizeof word);
   }
 }
 
 BUILTIN(Fast_Ubyte4) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, -1.0);
+  CodeValue_SetReal(result, -1.0);
   if (VertexBuffer* buffer = FastBuffer(a, 5)) {
     const auto values = Bytes([&](int32_t i) { return a.RealOrZero(i); });
-    VertexBuffer_AppendElement(buffer, values.data(), sizeof values);
+    GraphicsVertexBuffer_AppendElement(buffer, values.data(), sizeof values);
   }
 }
 
 // ---- Submit and freeze ----
 
 DeviceTexture* TextureOf(intptr_t handle) {
-  const int32_t id = Texture_ResolveHandle(handle);
+  const int32_t id = GraphicsTexture_ResolveHandle(handle);
   return id >= 0 ? Texture_GetDeviceTexture(id) : nullptr;
 }
 
@@ -267,7 +268,7 @@ bool IsNumberOrPointer(const BuiltinArgs& a, int32_t i) {
 
 BUILTIN(V_Submit) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, -1.0);
+  CodeValue_SetReal(result, -1.0);
   if (argc != 3) return Fatal("vertex_submit: Illegal argument count");
   if (!a.IsReal(0) || !a.IsReal(1) || !IsNumberOrPointer(a, 2)) return Fatal("vertex_submit: Illegal argument type");
   VertexBuffer* buffer = VertexBuffer_Get(a.Raw(0).Trunc());
@@ -275,72 +276,73 @@ BUILTIN(V_Submit) {
   if (buffer->contents == nullptr) return Fatal("vertex_submit: Must finish with vertex_end() before submitting.");
   const int32_t kind = a.Raw(1).Trunc();
   if (kind < 1 || kind > 5) return Fatal("vertex_submit: Primitive type error.");
-  VertexBuffer_Submit(buffer, kind, TextureOf(a.CheckedNumberOrPointer(2)));
+  GraphicsVertexBuffer_Submit(buffer, kind, TextureOf(a.CheckedNumberOrPointer(2)));
 }
 
 BUILTIN(Fast_Submit) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, -1.0);
+  CodeValue_SetReal(result, -1.0);
   if (argc < 3 || !a.IsReal(0) || !a.IsReal(1)) return;
   VertexBuffer* buffer = VertexBuffer_Get(a.Raw(0).Trunc());
   const int32_t kind = a.Raw(1).Trunc();
   if (buffer == nullptr || buffer->contents == nullptr || kind < 1 || kind > 5) return;
-  VertexBuffer_Submit(buffer, kind, TextureOf(a.CheckedNumberOrPointer(2)));
+  GraphicsVertexBuffer_Submit(buffer, kind, TextureOf(a.CheckedNumberOrPointer(2)));
 }
 
 BUILTIN(V_Freeze) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, -1.0);
+  CodeValue_SetReal(result, -1.0);
   VertexBuffer* buffer = OneBuffer(a, "vertex_freeze", ": Illegal vertex buffer specified.", true);
   if (buffer == nullptr) return;
   if (buffer->writing != nullptr) return Fatal("vertex_freeze: must end the vertex builder first");
   VertexBuffer_Freeze(buffer);
-  Value_SetReal(result, 0.0);
+  CodeValue_SetReal(result, 0.0);
 }
 
 BUILTIN(Fast_Freeze) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, -1.0);
+  CodeValue_SetReal(result, -1.0);
   if (argc < 1 || !a.IsReal(0)) return;
   VertexBuffer* buffer = VertexBuffer_Get(a.Raw(0).Trunc());
   if (buffer == nullptr || buffer->frozen || buffer->writing != nullptr) return;
   VertexBuffer_Freeze(buffer);
-  Value_SetReal(result, 0.0);
+  CodeValue_SetReal(result, 0.0);
 }
 
 BUILTIN(F_VertexGetNumber) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, -1.0);
+  CodeValue_SetReal(result, -1.0);
   VertexBuffer* buffer = OneBuffer(a, "vertex_get_number", ": specified vertex buffer doesn't exists", false);
-  if (buffer != nullptr) Value_SetReal(result, buffer->vertexCount);
+  if (buffer != nullptr) CodeValue_SetReal(result, buffer->vertexCount);
 }
 
 BUILTIN(F_VertexGetBufferSize) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, -1.0);
+  CodeValue_SetReal(result, -1.0);
   if (argc < 1) return;
   VertexBuffer* buffer = VertexBuffer_Get(a.CheckedInt(0));
   if (buffer == nullptr) return VM_RuntimeError("Vertex Buffer index is out of range");
-  Value_SetReal(result, buffer->capacity);
+  CodeValue_SetReal(result, buffer->capacity);
 }
 
 // ---- From data buffers ----
 
 void FromBuffer(SValue* result, const BuiltinArgs& a, bool ext) {
-  Value_SetReal(result, -1.0);
+  CodeValue_SetReal(result, -1.0);
   const std::string prefix = ext ? "vertex_create_buffer_from_buffer_ext" : "vertex_create_buffer_from_buffer";
   if (a.Count() != (ext ? 4 : 2)) return Fatal(prefix + ": Illegal argument count");
   if (!AllReal(a)) return Fatal(prefix + ": Illegal argument type");
-  const IBuffer* buffer = Buffer_Find(a.Raw(0).Trunc());
+  const IBuffer* buffer = CodeBuffer_Find(a.Raw(0).Trunc());
   if (buffer == nullptr) return Fatal(prefix + ": specified buffer doesn't exists");
   const SVertexSource source{buffer->GetDataPtr(), buffer->Size(), buffer->GetUsedSize(),
                              buffer->Type() == eBuffer_Wrap};
   VertexFormat* format = VertexFormat_Get(a.Raw(1).Trunc());
   if (format == nullptr) return Fatal(prefix + ": specified vertex format doesn't exist");
-  const int32_t id = ext ? VertexBuffer_CreateFromDataRange(source, format, a.Raw(2).Trunc64(), a.Raw(3).Trunc64())
-                         : VertexBuffer_CreateFromData(source, format);
+  const int32_t id =
+      ext ? GraphicsVertexBuffer_CreateFromDataRange(source, format, a.Raw(2).Trunc64(), a.Raw(3).Trunc64())
+          : GraphicsVertexBuffer_CreateFromData(source, format);
   if (id < 0) return Fatal(prefix + ": could not create vertex buffer");
-  Value_SetReal(result, id);
+  CodeValue_SetReal(result, id);
 }
 
 BUILTIN(F_VertexCreateBufferFromBuffer) { FromBuffer(result, BuiltinArgs(argc, args), false); }

@@ -26,7 +26,7 @@ BUILTIN(F_IapActivate) {
     IAP_Activate();
   }
 }
-BUILTIN(F_IapStatus) { Value_SetReal(result, IAP_Status()); }
+BUILTIN(F_IapStatus) { CodeValue_SetReal(result, IAP_Status()); }
 BUILTIN(F_IapAcquire) {
   const BuiltinArgs a(argc, args);
   if (!IapCountIs(argc, 2)) return;
@@ -35,7 +35,7 @@ BUILTIN(F_IapAcquire) {
     return;
   }
   const BuiltinText payload = a.AnyAsText(1);
-  Value_SetReal(result, IAP_Acquire(a.TextOrNull(0), a.IsString(1) ? a.TextOrNull(1) : payload.get()));
+  CodeValue_SetReal(result, IAP_Acquire(a.TextOrNull(0), a.IsString(1) ? a.TextOrNull(1) : payload.get()));
 }
 BUILTIN(F_IapConsume) {
   const BuiltinArgs a(argc, args);
@@ -44,13 +44,13 @@ BUILTIN(F_IapConsume) {
     VM_RuntimeError("Illegal argument to iap_consume() - product_id must be a string");
     return;
   }
-  Value_SetReal(result, 0);
+  CodeValue_SetReal(result, 0);
   IAP_Consume(a.TextOrNull(0));
 }
 BUILTIN(F_IapIsPurchased) {
   const BuiltinArgs a(argc, args);
   if (!IapCountIs(argc, 1)) return;
-  Value_SetReal(result, IAP_IsPurchased(a.TextOrNull(0)) ? 1 : 0);
+  CodeValue_SetReal(result, IAP_IsPurchased(a.TextOrNull(0)) ? 1 : 0);
 }
 BUILTIN(F_IapEnumerateProducts) {
   const BuiltinArgs a(argc, args);
@@ -68,7 +68,7 @@ BUILTIN(F_IapProductDetails) {
   } else if (a.IsReal(0)) {
     found = IAP_ProductDetailsByIndex(a.Raw(0).Trunc(), map);
   }
-  Value_SetReal(result, found ? 1 : 0);
+  CodeValue_SetReal(result, found ? 1 : 0);
 }
 BUILTIN(F_IapPurchaseDetails) {
   const BuiltinArgs a(argc, args);
@@ -80,7 +80,7 @@ BUILTIN(F_IapPurchaseDetails) {
   } else if (a.IsReal(0)) {
     found = IAP_PurchaseDetailsByIndex(a.Raw(0).Trunc(), map);
   }
-  Value_SetReal(result, found ? 1 : 0);
+  CodeValue_SetReal(result, found ? 1 : 0);
 }
 BUILTIN(F_IapDeprecated) { Code_Error_Show("IAP routine has been deprecated", true); }
 

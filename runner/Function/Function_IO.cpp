@@ -31,16 +31,16 @@ BUILTIN(F_KeyboardSetMap) {
   const BuiltinArgs a(argc, args);
   IO_SetKeyMap(a.Checked(0).Round(), a.Checked(1).Round());
 }
-BUILTIN(F_KeyboardGetMap) { Value_SetReal(result, IO_GetKeyMap(BuiltinArgs(argc, args).Checked(0).Round())); }
+BUILTIN(F_KeyboardGetMap) { CodeValue_SetReal(result, IO_GetKeyMap(BuiltinArgs(argc, args).Checked(0).Round())); }
 BUILTIN(F_KeyboardUnsetMap) { IO_ResetKeyMap(); }
 BUILTIN(F_KeyboardCheck) {
-  Function_ReturnBool(result, Keyboard_Check(BuiltinArgs(argc, args).Checked(0).Round(), InputTable::Held));
+  Function_ReturnBool(result, IOKeyboard_Check(BuiltinArgs(argc, args).Checked(0).Round(), InputTable::Held));
 }
 BUILTIN(F_KeyboardCheckPressed) {
-  Function_ReturnBool(result, Keyboard_Check(BuiltinArgs(argc, args).Checked(0).Round(), InputTable::Pressed));
+  Function_ReturnBool(result, IOKeyboard_Check(BuiltinArgs(argc, args).Checked(0).Round(), InputTable::Pressed));
 }
 BUILTIN(F_KeyboardCheckReleased) {
-  Function_ReturnBool(result, Keyboard_Check(BuiltinArgs(argc, args).Checked(0).Round(), InputTable::Released));
+  Function_ReturnBool(result, IOKeyboard_Check(BuiltinArgs(argc, args).Checked(0).Round(), InputTable::Released));
 }
 BUILTIN(F_KeyboardCheckDirect) {
   Function_ReturnBool(result, IO_InputKeyDownNow(BuiltinArgs(argc, args).Checked(0).Trunc()));
@@ -57,26 +57,27 @@ BUILTIN(F_MouseCheckButtonReleased) {
 BUILTIN(F_MouseWheelUp) { Function_ReturnBool(result, IO_WheelUp(0)); }
 BUILTIN(F_MouseWheelDown) { Function_ReturnBool(result, IO_WheelDown(0)); }
 BUILTIN(F_JoystickExists) {
-  Function_ReadJoystick(result, argc, args, 0.0, [&](const platform::JoystickReading&) { Value_SetReal(result, 1.0); });
+  Function_ReadJoystick(result, argc, args, 0.0,
+                        [&](const platform::JoystickReading&) { CodeValue_SetReal(result, 1.0); });
 }
 BUILTIN(F_JoystickDirection) {
   Function_ReadJoystick(result, argc, args, 101.0, [&](const platform::JoystickReading& r) {
-    Value_SetReal(result, IO_JoystickDirectionKey(r.x, r.y));
+    CodeValue_SetReal(result, IO_JoystickDirectionKey(r.x, r.y));
   });
 }
 BUILTIN(F_JoystickName) {
-  Value_SetString(result, nullptr);
+  CodeValue_SetString(result, nullptr);
   Function_ReadJoystick(result, argc, args, 0.0,
-                        [&](const platform::JoystickReading& r) { Value_SetString(result, r.name.c_str()); });
-  if (Value_Kind(result) == VALUE_REAL) Value_SetString(result, nullptr);
+                        [&](const platform::JoystickReading& r) { CodeValue_SetString(result, r.name.c_str()); });
+  if (CodeValue_Kind(result) == VALUE_REAL) CodeValue_SetString(result, nullptr);
 }
 BUILTIN(F_JoystickAxes) {
   Function_ReadJoystick(result, argc, args, 0.0,
-                        [&](const platform::JoystickReading& r) { Value_SetReal(result, r.axes); });
+                        [&](const platform::JoystickReading& r) { CodeValue_SetReal(result, r.axes); });
 }
 BUILTIN(F_JoystickButtons) {
   Function_ReadJoystick(result, argc, args, 0.0,
-                        [&](const platform::JoystickReading& r) { Value_SetReal(result, r.buttons); });
+                        [&](const platform::JoystickReading& r) { CodeValue_SetReal(result, r.buttons); });
 }
 BUILTIN(F_JoystickHasPov) {
   Function_ReadJoystick(result, argc, args, 0.0,
@@ -90,7 +91,7 @@ BUILTIN(F_JoystickCheckButton) {
 }
 BUILTIN(F_JoystickPov) {
   Function_ReadJoystick(result, argc, args, -1.0, [&](const platform::JoystickReading& r) {
-    Value_SetReal(result, IO_JoystickPovDegrees(r.pov));
+    CodeValue_SetReal(result, IO_JoystickPovDegrees(r.pov));
   });
 }
 BUILTIN(F_MouseClear) {
@@ -126,23 +127,23 @@ void BadHandle() { VM_RuntimeError("Illegal virtual key handle"); }
 // ---- Virtual keys ----
 BUILTIN(F_VirtualKeyAdd) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, 0.0);
+  CodeValue_SetReal(result, 0.0);
   if (!Function_ShellChecked(a, 5, VALUE_REAL)) return;
-  Value_SetReal(
-      result, VirtualKey_Add(a.Raw(0).Trunc(), a.Raw(1).Trunc(), a.Raw(2).Trunc(), a.Raw(3).Trunc(), a.Raw(4).Trunc()));
+  CodeValue_SetReal(result, IOVirtualKey_Add(a.Raw(0).Trunc(), a.Raw(1).Trunc(), a.Raw(2).Trunc(), a.Raw(3).Trunc(),
+                                             a.Raw(4).Trunc()));
 }
 BUILTIN(F_VirtualKeyDelete) {
-  Value_SetReal(result, 0.0);
+  CodeValue_SetReal(result, 0.0);
   int32_t handle = 0;
-  if (VirtualKeyHandle(BuiltinArgs(argc, args), &handle) && !VirtualKey_DeleteHandle(handle)) BadHandle();
+  if (VirtualKeyHandle(BuiltinArgs(argc, args), &handle) && !IOVirtualKey_DeleteHandle(handle)) BadHandle();
 }
 BUILTIN(F_VirtualKeyShow) {
-  Value_SetReal(result, 0.0);
+  CodeValue_SetReal(result, 0.0);
   int32_t handle = 0;
-  if (VirtualKeyHandle(BuiltinArgs(argc, args), &handle) && !VirtualKey_Show(handle, true)) BadHandle();
+  if (VirtualKeyHandle(BuiltinArgs(argc, args), &handle) && !IOVirtualKey_Show(handle, true)) BadHandle();
 }
 BUILTIN(F_VirtualKeyHide) {
-  Value_SetReal(result, 0.0);
+  CodeValue_SetReal(result, 0.0);
   int32_t handle = 0;
-  if (VirtualKeyHandle(BuiltinArgs(argc, args), &handle) && !VirtualKey_Show(handle, false)) BadHandle();
+  if (VirtualKeyHandle(BuiltinArgs(argc, args), &handle) && !IOVirtualKey_Show(handle, false)) BadHandle();
 }

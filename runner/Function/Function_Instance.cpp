@@ -93,7 +93,8 @@ BUILTIN(F_ActionIfObject) {
   float x, y;
   Function_ActionPoint(a, 1, self, &x, &y);
   Function_ReturnBool(
-      result, self != nullptr && Command_PlaceMeeting(self, Command_ResolveSet(a.Raw(0).Round(), self, other), x, y));
+      result,
+      self != nullptr && Command_PlaceMeeting(self, InstanceCommand_ResolveSet(a.Raw(0).Round(), self, other), x, y));
 }
 BUILTIN(F_ActionInherited) { Instance_PerformEventInherited(self, other); }
 
@@ -122,41 +123,44 @@ BUILTIN(F_EventPerformObject) {
 BUILTIN(F_CollisionPoint) {
   const BuiltinArgs a(argc, args);
   Function_ReturnInstance(result, Command_CollisionPoint(self, a.Checked(0).Single(), a.Checked(1).Single(),
-                                                         Command_ResolveSet(a.Checked(2).Round(), self, other),
+                                                         InstanceCommand_ResolveSet(a.Checked(2).Round(), self, other),
                                                          a.Checked(3).FlagFromHalf(), a.Checked(4).FlagFromHalf()));
 }
 BUILTIN(F_CollisionRectangle) {
   const BuiltinArgs a(argc, args);
   Function_ReturnInstance(
-      result, Command_CollisionRectangle(self, a.Checked(0).Single(), a.Checked(1).Single(), a.Checked(2).Single(),
-                                         a.Checked(3).Single(), Command_ResolveSet(a.Checked(4).Round(), self, other),
-                                         a.Checked(5).FlagFromHalf(), a.Checked(6).FlagFromHalf()));
+      result,
+      Command_CollisionRectangle(self, a.Checked(0).Single(), a.Checked(1).Single(), a.Checked(2).Single(),
+                                 a.Checked(3).Single(), InstanceCommand_ResolveSet(a.Checked(4).Round(), self, other),
+                                 a.Checked(5).FlagFromHalf(), a.Checked(6).FlagFromHalf()));
 }
 BUILTIN(F_CollisionCircle) {
   const BuiltinArgs a(argc, args);
   Function_ReturnInstance(
-      result, Command_CollisionCircle(self, a.Checked(0).Single(), a.Checked(1).Single(), a.Checked(2).Single(),
-                                      Command_ResolveSet(a.Checked(3).Round(), self, other),
-                                      a.Checked(4).FlagFromHalf(), a.Checked(5).FlagFromHalf()));
+      result, InstanceCommand_CollisionCircle(self, a.Checked(0).Single(), a.Checked(1).Single(), a.Checked(2).Single(),
+                                              InstanceCommand_ResolveSet(a.Checked(3).Round(), self, other),
+                                              a.Checked(4).FlagFromHalf(), a.Checked(5).FlagFromHalf()));
 }
 BUILTIN(F_CollisionEllipse) {
   const BuiltinArgs a(argc, args);
   Function_ReturnInstance(
-      result, Command_CollisionEllipse(self, a.Checked(0).Single(), a.Checked(1).Single(), a.Checked(2).Single(),
-                                       a.Checked(3).Single(), Command_ResolveSet(a.Checked(4).Round(), self, other),
-                                       a.Checked(5).FlagFromHalf(), a.Checked(6).FlagFromHalf()));
+      result,
+      Command_CollisionEllipse(self, a.Checked(0).Single(), a.Checked(1).Single(), a.Checked(2).Single(),
+                               a.Checked(3).Single(), InstanceCommand_ResolveSet(a.Checked(4).Round(), self, other),
+                               a.Checked(5).FlagFromHalf(), a.Checked(6).FlagFromHalf()));
 }
 BUILTIN(F_CollisionLine) {
   const BuiltinArgs a(argc, args);
-  Function_ReturnInstance(
-      result, Command_CollisionLine(self, a.Checked(0).Single(), a.Checked(1).Single(), a.Checked(2).Single(),
-                                    a.Checked(3).Single(), Command_ResolveSet(a.Checked(4).Round(), self, other),
-                                    a.Checked(5).FlagFromHalf(), a.Checked(6).FlagFromHalf()));
+  Function_ReturnInstance(result, Command_CollisionLine(self, a.Checked(0).Single(), a.Checked(1).Single(),
+                                                        a.Checked(2).Single(), a.Checked(3).Single(),
+                                                        InstanceCommand_ResolveSet(a.Checked(4).Round(), self, other),
+                                                        a.Checked(5).FlagFromHalf(), a.Checked(6).FlagFromHalf()));
 }
 BUILTIN(F_InstancePosition) {
   const BuiltinArgs a(argc, args);
-  Function_ReturnInstance(result, Command_InstancePosition(a.Checked(0).Single(), a.Checked(1).Single(),
-                                                           Command_ResolveSet(a.Checked(2).Trunc(), self, other)));
+  Function_ReturnInstance(result,
+                          Command_InstancePosition(a.Checked(0).Single(), a.Checked(1).Single(),
+                                                   InstanceCommand_ResolveSet(a.Checked(2).Trunc(), self, other)));
 }
 BUILTIN(F_InstanceNearest) {
   const BuiltinArgs a(argc, args);
@@ -172,7 +176,7 @@ BUILTIN(F_InstancePlace) {
   const BuiltinArgs a(argc, args);
   if (self == nullptr) return Function_ReturnInstance(result, nullptr);
   Function_ReturnInstance(result, Command_InstancePlace(self, a.Checked(0).Single(), a.Checked(1).Single(),
-                                                        Command_ResolveSet(a.Checked(2).Trunc(), self, other)));
+                                                        InstanceCommand_ResolveSet(a.Checked(2).Trunc(), self, other)));
 }
 BUILTIN(F_PlaceEmpty) {
   const BuiltinArgs a(argc, args);
@@ -186,12 +190,13 @@ BUILTIN(F_PlaceFree) {
 BUILTIN(F_PlaceMeeting) {
   const BuiltinArgs a(argc, args);
   Function_ReturnBool(
-      result, self != nullptr && Command_PlaceMeeting(self, Command_ResolveSet(a.Checked(2).Round(), self, other),
-                                                      a.Checked(0).Single(), a.Checked(1).Single()));
+      result,
+      self != nullptr && Command_PlaceMeeting(self, InstanceCommand_ResolveSet(a.Checked(2).Round(), self, other),
+                                              a.Checked(0).Single(), a.Checked(1).Single()));
 }
 BUILTIN(F_MoveContact) {
   const BuiltinArgs a(argc, args);
-  if (self != nullptr) Command_MoveContactOrOutside(self, a.Checked(0).Single());
+  if (self != nullptr) InstanceCommand_MoveContactOrOutside(self, a.Checked(0).Single());
 }
 BUILTIN(F_MoveContactSolid) {
   const BuiltinArgs a(argc, args);
@@ -225,5 +230,5 @@ BUILTIN(F_PositionEmpty) {
 BUILTIN(F_PositionMeeting) {
   const BuiltinArgs a(argc, args);
   Function_ReturnBool(result, Command_PositionMeeting(a.Checked(0).Single(), a.Checked(1).Single(),
-                                                      Command_ResolveSet(a.Checked(2).Trunc(), self, other)));
+                                                      InstanceCommand_ResolveSet(a.Checked(2).Trunc(), self, other)));
 }

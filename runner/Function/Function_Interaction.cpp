@@ -27,13 +27,13 @@ void LogOnly(SValue*, CInstance*, CInstance*, int32_t, SValue*) {
 template <const char* kLine, int kAnswer>
 void LogAndClear(SValue* result, CInstance*, CInstance*, int32_t, SValue*) {
   Run_InteractionUnsupported(kLine);
-  Value_SetReal(result, kAnswer);
+  CodeValue_SetReal(result, kAnswer);
   IO_Clear();
 }
 template <const char* kLine>
 void LogNullAndClear(SValue* result, CInstance*, CInstance*, int32_t, SValue*) {
   Run_InteractionUnsupported(kLine);
-  Value_SetString(result, nullptr);
+  CodeValue_SetString(result, nullptr);
   IO_Clear();
 }
 constexpr char kShowMessageExt[] = "show_message_ext(str,but1,but2,but3) not impleneted\n";
@@ -56,7 +56,7 @@ constexpr char kGetDirectoryAlt[] = "get_directory_alt(capt,root) not implemente
 template <uint32_t platform::JoystickReading::*kAxis>
 void JoystickAxis(SValue* result, CInstance*, CInstance*, int32_t argc, SValue* args) {
   Function_ReadJoystick(result, argc, args, 0.0, [&](const platform::JoystickReading& r) {
-    Value_SetReal(result, IO_JoystickAxisValue(r.*kAxis));
+    CodeValue_SetReal(result, IO_JoystickAxisValue(r.*kAxis));
   });
 }
 

@@ -13,6 +13,6 @@ void Function_ReadJoystick(SValue* result, int32_t argc, SValue* args, double fa
   if (IO_JoystickRead(BuiltinArgs(argc, args).Checked(0).Round(), &r)) {
     answer(r);
   } else {
-    Value_SetReal(result, failed);
+    CodeValue_SetReal(result, failed);
   }
 }

@@ -38,7 +38,7 @@ BUILTIN(F_VariableExists) {
   const char* name = BuiltinArgs(argc, args).CheckedText(0);
   const bool exists =
       kScope == Scope::Global ? VariableByName_GlobalExists(name) : VariableByName_LocalExists(self, name);
-  Value_SetReal(result, exists ? 1.0 : 0.0);
+  CodeValue_SetReal(result, exists ? 1.0 : 0.0);
 }
 
 template <Scope kScope, int kIndexes>
@@ -113,7 +113,7 @@ constexpr SBuiltinEntry kMiscBuiltins[] = {
 
 void InitMiscFunctions() {
   Function_AddTable(kEventBuiltins);
-  if (!Run_RestrictedMode()) External_RegisterFunctions();
+  if (!Run_RestrictedMode()) Function_RegisterExternal();
   Function_AddTable(kMiscBuiltins);
-  Date_RegisterFunctions();
+  Function_RegisterDate();
 }

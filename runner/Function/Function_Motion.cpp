@@ -23,7 +23,7 @@
 
 namespace {
 
-BUILTIN(F_Transition) { Value_SetReal(result, -1.0); }
+BUILTIN(F_Transition) { CodeValue_SetReal(result, -1.0); }
 
 // ---- Geometry ----------------------------------------------------------------------------------------
 
@@ -45,22 +45,22 @@ BUILTIN(F_PointInCircle) {
 }
 BUILTIN(F_RectangleInRectangle) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, Motion_RectangleInRectangle(a.Checked(0).Real(), a.Checked(1).Real(), a.Checked(2).Real(),
-                                                    a.Checked(3).Real(), a.Checked(4).Real(), a.Checked(5).Real(),
-                                                    a.Checked(6).Real(), a.Checked(7).Real()));
+  CodeValue_SetReal(result, Motion_RectangleInRectangle(a.Checked(0).Real(), a.Checked(1).Real(), a.Checked(2).Real(),
+                                                        a.Checked(3).Real(), a.Checked(4).Real(), a.Checked(5).Real(),
+                                                        a.Checked(6).Real(), a.Checked(7).Real()));
 }
 BUILTIN(F_RectangleInTriangle) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, Motion_RectangleInTriangle(a.Checked(0).Real(), a.Checked(1).Real(), a.Checked(2).Real(),
-                                                   a.Checked(3).Real(), a.Checked(4).Real(), a.Checked(5).Real(),
-                                                   a.Checked(6).Real(), a.Checked(7).Real(), a.Checked(8).Real(),
-                                                   a.Checked(9).Real()));
+  CodeValue_SetReal(result, Motion_RectangleInTriangle(a.Checked(0).Real(), a.Checked(1).Real(), a.Checked(2).Real(),
+                                                       a.Checked(3).Real(), a.Checked(4).Real(), a.Checked(5).Real(),
+                                                       a.Checked(6).Real(), a.Checked(7).Real(), a.Checked(8).Real(),
+                                                       a.Checked(9).Real()));
 }
 BUILTIN(F_RectangleInCircle) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, Motion_RectangleInCircle(a.Checked(0).Real(), a.Checked(1).Real(), a.Checked(2).Real(),
-                                                 a.Checked(3).Real(), a.Checked(4).Real(), a.Checked(5).Real(),
-                                                 a.Checked(6).Real()));
+  CodeValue_SetReal(result, Motion_RectangleInCircle(a.Checked(0).Real(), a.Checked(1).Real(), a.Checked(2).Real(),
+                                                     a.Checked(3).Real(), a.Checked(4).Real(), a.Checked(5).Real(),
+                                                     a.Checked(6).Real()));
 }
 BUILTIN(F_MotionSet) {
   const BuiltinArgs a(argc, args);
@@ -86,7 +86,7 @@ BUILTIN(F_LinearStepObject) {
   Function_ReturnBool(
       result,
       self != nullptr && Motion_LinearStep(self, a.Checked(0).Single(), a.Checked(1).Single(), a.Checked(2).Single(),
-                                           Command_ResolveSet(a.Checked(3).Round(), self, other), false));
+                                           InstanceCommand_ResolveSet(a.Checked(3).Round(), self, other), false));
 }
 BUILTIN(F_PotentialStep) {
   const BuiltinArgs a(argc, args);
@@ -99,7 +99,7 @@ BUILTIN(F_PotentialStepObject) {
   Function_ReturnBool(
       result,
       self != nullptr && Motion_PotentialStep(self, a.Checked(0).Single(), a.Checked(1).Single(), a.Checked(2).Single(),
-                                              Command_ResolveSet(a.Checked(3).Round(), self, other), false));
+                                              InstanceCommand_ResolveSet(a.Checked(3).Round(), self, other), false));
 }
 BUILTIN(F_PotentialSettings) {
   const BuiltinArgs a(argc, args);
@@ -116,9 +116,10 @@ BUILTIN(F_LinearPath) {
 BUILTIN(F_LinearPathObject) {
   const BuiltinArgs a(argc, args);
   Function_ReturnBool(
-      result, self != nullptr && Motion_LinearPath(self, Path_Get(a.Checked(0).Round()), a.Checked(1).Single(),
-                                                   a.Checked(2).Single(), a.Checked(3).Single(),
-                                                   Command_ResolveSet(a.Checked(4).Round(), self, other), false));
+      result,
+      self != nullptr && Motion_LinearPath(self, Path_Get(a.Checked(0).Round()), a.Checked(1).Single(),
+                                           a.Checked(2).Single(), a.Checked(3).Single(),
+                                           InstanceCommand_ResolveSet(a.Checked(4).Round(), self, other), false));
 }
 BUILTIN(F_PotentialPath) {
   const BuiltinArgs a(argc, args);
@@ -133,15 +134,15 @@ BUILTIN(F_PotentialPathObject) {
       result,
       self != nullptr && Motion_PotentialPath(self, Path_Get(a.Checked(0).Round()), a.Checked(1).Single(),
                                               a.Checked(2).Single(), a.Checked(3).Single(), a.Checked(4).Single(),
-                                              Command_ResolveSet(a.Checked(5).Round(), self, other), false));
+                                              InstanceCommand_ResolveSet(a.Checked(5).Round(), self, other), false));
 }
 
 // ---- Grids -------------------------------------------------------------------------------------------
 
 BUILTIN(F_GridCreate) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, MotionGrid_Create(a.Checked(0).Round(), a.Checked(1).Round(), a.Checked(2).Round(),
-                                          a.Checked(3).Round(), a.Checked(4).Round(), a.Checked(5).Round()));
+  CodeValue_SetReal(result, MotionGrid_Create(a.Checked(0).Round(), a.Checked(1).Round(), a.Checked(2).Round(),
+                                              a.Checked(3).Round(), a.Checked(4).Round(), a.Checked(5).Round()));
 }
 BUILTIN(F_GridDestroy) {
   const BuiltinArgs a(argc, args);
@@ -166,7 +167,7 @@ BUILTIN(F_GridAddCell) {
 }
 BUILTIN(F_GridGetCell) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, MotionGrid_GetCell(a.Checked(0).Round(), a.Checked(1).Round(), a.Checked(2).Round()));
+  CodeValue_SetReal(result, MotionGrid_GetCell(a.Checked(0).Round(), a.Checked(1).Round(), a.Checked(2).Round()));
 }
 BUILTIN(F_GridAddRectangle) {
   const BuiltinArgs a(argc, args);
@@ -176,7 +177,7 @@ BUILTIN(F_GridAddRectangle) {
 BUILTIN(F_GridAddInstances) {
   const BuiltinArgs a(argc, args);
   const int32_t grid = a.Checked(0).Round();
-  const int32_t set = Command_ResolveSet(a.Checked(1).Round(), self, other);
+  const int32_t set = InstanceCommand_ResolveSet(a.Checked(1).Round(), self, other);
   MotionGrid_AddInstanceSet(grid, set, a.Checked(2).FlagFromHalf());
 }
 
@@ -289,7 +290,7 @@ constexpr SBuiltinEntry kMotionBuiltins[] = {
 }  // namespace
 
 void Function_ReturnInstance(SValue* result, const CInstance* found) {
-  Value_SetReal(result, found != nullptr ? found->id : kFunctionNoone);
+  CodeValue_SetReal(result, found != nullptr ? found->id : kFunctionNoone);
 }
 
 void InitMotionFunctions() { Function_AddTable(kMotionBuiltins); }

@@ -41,16 +41,16 @@ const uint8_t* NetworkBytes(const BuiltinArgs& a, int32_t bufferArg, int32_t siz
 
 BUILTIN(F_NetworkCreateSocket) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, 0.0);
+  CodeValue_SetReal(result, 0.0);
   if (!NetworkValid(a, "r")) return;
-  Value_SetReal(result, Network_CreateSocket(Int(a, 0)));
+  CodeValue_SetReal(result, Network_CreateSocket(Int(a, 0)));
 }
 
 void CreateServer(SValue* result, int32_t argc, SValue* args, bool raw) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, 0.0);
+  CodeValue_SetReal(result, 0.0);
   if (!NetworkValid(a, "rrr")) return;
-  Value_SetReal(result, Network_CreateServer(Int(a, 0), Int(a, 1), Int(a, 2), raw));
+  CodeValue_SetReal(result, Network_CreateServer(Int(a, 0), Int(a, 1), Int(a, 2), raw));
 }
 
 BUILTIN(F_NetworkCreateServer) { CreateServer(result, argc, args, false); }
@@ -58,9 +58,9 @@ BUILTIN(F_NetworkCreateServerRaw) { CreateServer(result, argc, args, true); }
 
 void Connect(SValue* result, int32_t argc, SValue* args, bool raw) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, 0.0);
+  CodeValue_SetReal(result, 0.0);
   if (!NetworkValid(a, "rsr")) return;
-  Value_SetReal(result, Network_Connect(Int(a, 0), a[1].str, Int(a, 2), raw));
+  CodeValue_SetReal(result, Network_Connect(Int(a, 0), a[1].str, Int(a, 2), raw));
 }
 
 BUILTIN(F_NetworkConnect) { Connect(result, argc, args, false); }
@@ -68,39 +68,39 @@ BUILTIN(F_NetworkConnectRaw) { Connect(result, argc, args, true); }
 
 BUILTIN(F_NetworkSendPacket) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, 0.0);
+  CodeValue_SetReal(result, 0.0);
   int32_t size = 0;
   const uint8_t* bytes = NetworkValid(a, "rrr") ? NetworkBytes(a, 1, 2, &size) : nullptr;
   if (bytes == nullptr || !Network_Usable(Int(a, 0))) return;
-  Value_SetReal(result, Network_SendPacket(Int(a, 0), bytes, size));
+  CodeValue_SetReal(result, Network_SendPacket(Int(a, 0), bytes, size));
 }
 
 BUILTIN(F_NetworkSendRaw) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, 0.0);
+  CodeValue_SetReal(result, 0.0);
   int32_t size = 0;
   const uint8_t* bytes = NetworkValid(a, "rrr") ? NetworkBytes(a, 1, 2, &size) : nullptr;
   if (bytes == nullptr || !Network_Usable(Int(a, 0))) return;
-  Value_SetReal(result, Network_SendRaw(Int(a, 0), bytes, size));
+  CodeValue_SetReal(result, Network_SendRaw(Int(a, 0), bytes, size));
 }
 
 BUILTIN(F_NetworkSendBroadcast) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, 0.0);
+  CodeValue_SetReal(result, 0.0);
   if (!NetworkValid(a, "rrrr")) return;
   int32_t size = 0;
   const uint8_t* bytes = NetworkBytes(a, 2, 3, &size);
   if (bytes == nullptr) return Code_Error_Report("Illegal Buffer ID", false);
-  Value_SetReal(result, Network_SendBroadcast(Int(a, 0), Int(a, 1), bytes, size));
+  CodeValue_SetReal(result, Network_SendBroadcast(Int(a, 0), Int(a, 1), bytes, size));
 }
 
 void SendUdp(SValue* result, int32_t argc, SValue* args, bool framed) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, 0.0);
+  CodeValue_SetReal(result, 0.0);
   int32_t size = 0;
   const uint8_t* bytes = NetworkValid(a, "rsrrr") ? NetworkBytes(a, 3, 4, &size) : nullptr;
   if (bytes == nullptr || !Network_Usable(Int(a, 0))) return;
-  Value_SetReal(result, Network_SendUdp(Int(a, 0), a[1].str, Int(a, 2), bytes, size, framed));
+  CodeValue_SetReal(result, Network_SendUdp(Int(a, 0), a[1].str, Int(a, 2), bytes, size, framed));
 }
 
 BUILTIN(F_NetworkSendUdp) { SendUdp(result, argc, args, true); }
@@ -108,37 +108,37 @@ BUILTIN(F_NetworkSendUdpRaw) { SendUdp(result, argc, args, false); }
 
 BUILTIN(F_NetworkResolve) {
   const BuiltinArgs a(argc, args);
-  Value_SetString(result, "");
+  CodeValue_SetString(result, "");
   if (!NetworkValid(a, "s")) return;
-  Value_SetString(result, Network_Resolve(a[0].str).c_str());
+  CodeValue_SetString(result, Network_Resolve(a[0].str).c_str());
 }
 
 BUILTIN(F_NetworkReceivePacket) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, 0.0);
+  CodeValue_SetReal(result, 0.0);
   if (!NetworkValid(a, "rrr")) return;
   if (Buffer_GetByIndex(Int(a, 1)) == nullptr) Code_Error_Report("Illegal Buffer ID", false);
 }
 
 BUILTIN(F_NetworkDestroy) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, -1.0);
+  CodeValue_SetReal(result, -1.0);
   if (!NetworkValid(a, "r")) return;
-  Value_SetReal(result, Network_Destroy(Int(a, 0)));
+  CodeValue_SetReal(result, Network_Destroy(Int(a, 0)));
 }
 
 BUILTIN(F_NetworkSetTimeout) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, 0.0);
+  CodeValue_SetReal(result, 0.0);
   if (!NetworkValid(a, "rrr")) return;
-  Value_SetReal(result, Network_SetTimeout(Int(a, 0), Int(a, 1), Int(a, 2)));
+  CodeValue_SetReal(result, Network_SetTimeout(Int(a, 0), Int(a, 1), Int(a, 2)));
 }
 
 BUILTIN(F_NetworkSetConfig) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, 0.0);
+  CodeValue_SetReal(result, 0.0);
   if (!NetworkValid(a, "rr")) return;
-  Value_SetReal(result, Network_SetConfig(Int(a, 0), a.Raw(1).Real()));
+  CodeValue_SetReal(result, Network_SetConfig(Int(a, 0), a.Raw(1).Real()));
 }
 
 constexpr SBuiltinEntry kNetworkBuiltins[] = {

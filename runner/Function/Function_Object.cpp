@@ -12,9 +12,11 @@
 // ---- Rows of the resource group (Function_Resource.cpp) ---------------------------------------------------
 
 BUILTIN(F_ObjectExists) {
-  Value_SetReal(result, Object_Exists(Function_ResourceIndex(BuiltinArgs(argc, args), 0)) ? 1.0 : 0.0);
+  CodeValue_SetReal(result, Object_Exists(Function_ResourceIndex(BuiltinArgs(argc, args), 0)) ? 1.0 : 0.0);
 }
-BUILTIN(F_ObjectName) { Value_SetString(result, Object_GetName(Function_ResourceIndex(BuiltinArgs(argc, args), 0))); }
+BUILTIN(F_ObjectName) {
+  CodeValue_SetString(result, Object_GetName(Function_ResourceIndex(BuiltinArgs(argc, args), 0)));
+}
 // The index is rounded to test the object exists and truncated to find it.
 BUILTIN(F_ObjectSetDepth) {
   const BuiltinArgs a(argc, args);
@@ -31,13 +33,13 @@ BUILTIN(F_ObjectSetParent) {
 }
 BUILTIN(F_ObjectIsAncestor) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, Object_IsAncestor(Function_ResourceIndex(a, 0), Function_ResourceIndex(a, 1)));
+  CodeValue_SetReal(result, Object_IsAncestor(Function_ResourceIndex(a, 0), Function_ResourceIndex(a, 1)));
 }
-BUILTIN(F_ObjectAdd) { Value_SetReal(result, Object_AddNew()); }
+BUILTIN(F_ObjectAdd) { CodeValue_SetReal(result, Object_AddNew()); }
 BUILTIN(F_ObjectDelete) {
   const bool deleted = Object_Delete(Function_ResourceIndex(BuiltinArgs(argc, args), 0));
   if (!deleted) VM_RuntimeError("Trying to delete non-existing object.");
-  Value_SetReal(result, deleted ? 1.0 : 0.0);
+  CodeValue_SetReal(result, deleted ? 1.0 : 0.0);
 }
 BUILTIN(F_ObjectEventClear) {
   const BuiltinArgs a(argc, args);

@@ -17,11 +17,11 @@
 namespace {
 
 int32_t Colour(const BuiltinArgs& a, int32_t i) { return static_cast<int32_t>(a.Raw(i).ColourRound()); }
-void ReturnBool(SValue* result, bool b) { Value_SetReal(result, b ? 1.0 : 0.0); }
+void ReturnBool(SValue* result, bool b) { CodeValue_SetReal(result, b ? 1.0 : 0.0); }
 
 // ---- Types -------------------------------------------------------------------------------------------
 
-BUILTIN(F_PartTypeCreate) { Value_SetReal(result, ParticleType_Create()); }
+BUILTIN(F_PartTypeCreate) { CodeValue_SetReal(result, ParticleType_Create()); }
 BUILTIN(F_PartTypeDestroy) { ParticleType_Destroy(BuiltinArgs(argc, args).Raw(0).Round()); }
 BUILTIN(F_PartTypeExists) { ReturnBool(result, ParticleType_Exists(BuiltinArgs(argc, args).Raw(0).Round())); }
 BUILTIN(F_PartTypeClear) { ParticleType_Clear(BuiltinArgs(argc, args).Raw(0).Round()); }
@@ -116,7 +116,7 @@ BUILTIN(F_PartTypeBlend) {
 
 // ---- Systems and particles ---------------------------------------------------------------------------
 
-BUILTIN(F_PartSystemCreate) { Value_SetReal(result, ParticleSystem_Create()); }
+BUILTIN(F_PartSystemCreate) { CodeValue_SetReal(result, ParticleSystem_Create()); }
 BUILTIN(F_PartSystemDestroy) { ParticleSystem_Destroy(BuiltinArgs(argc, args).Raw(0).Round()); }
 BUILTIN(F_PartSystemExists) { ReturnBool(result, ParticleSystem_Exists(BuiltinArgs(argc, args).Raw(0).Round())); }
 BUILTIN(F_PartSystemClear) { ParticleSystem_Clear(BuiltinArgs(argc, args).Raw(0).Round()); }
@@ -152,11 +152,13 @@ BUILTIN(F_PartParticlesCreateColour) {
                          a.Raw(5).Round());
 }
 BUILTIN(F_PartParticlesClear) { Particles_Clear(BuiltinArgs(argc, args).Raw(0).Round()); }
-BUILTIN(F_PartParticlesCount) { Value_SetReal(result, Particles_Count(BuiltinArgs(argc, args).Raw(0).Round())); }
+BUILTIN(F_PartParticlesCount) { CodeValue_SetReal(result, Particles_Count(BuiltinArgs(argc, args).Raw(0).Round())); }
 
 // ---- Emitters ----------------------------------------------------------------------------------------
 
-BUILTIN(F_PartEmitterCreate) { Value_SetReal(result, ParticleEmitter_Create(BuiltinArgs(argc, args).Raw(0).Round())); }
+BUILTIN(F_PartEmitterCreate) {
+  CodeValue_SetReal(result, ParticleEmitter_Create(BuiltinArgs(argc, args).Raw(0).Round()));
+}
 BUILTIN(F_PartEmitterDestroy) {
   const BuiltinArgs a(argc, args);
   ParticleEmitter_Destroy(a.Raw(0).Round(), a.Raw(1).Round());

@@ -70,9 +70,9 @@ BUILTIN(F_GridPath) {
 // ---- Rows of the resource group (Function_Resource.cpp) ---------------------------------------------------
 
 BUILTIN(F_PathExists) {
-  Value_SetReal(result, Path_Exists(Function_ResourceIndex(BuiltinArgs(argc, args), 0)) ? 1.0 : 0.0);
+  CodeValue_SetReal(result, Path_Exists(Function_ResourceIndex(BuiltinArgs(argc, args), 0)) ? 1.0 : 0.0);
 }
-BUILTIN(F_PathName) { Value_SetString(result, Path_GetName(Function_ResourceIndex(BuiltinArgs(argc, args), 0))); }
+BUILTIN(F_PathName) { CodeValue_SetString(result, Path_GetName(Function_ResourceIndex(BuiltinArgs(argc, args), 0))); }
 BUILTIN(F_PathSetKind) {
   const BuiltinArgs a(argc, args);
   if (CPath* p = Function_PathArg(a)) p->SetKind(a.Raw(1).Round());
@@ -85,11 +85,11 @@ BUILTIN(F_PathSetPrecision) {
   const BuiltinArgs a(argc, args);
   if (CPath* p = Function_PathArg(a)) p->SetPrecision(a.Raw(1).Round());
 }
-BUILTIN(F_PathAdd) { Value_SetReal(result, Path_Add()); }
+BUILTIN(F_PathAdd) { CodeValue_SetReal(result, Path_Add()); }
 BUILTIN(F_PathDuplicate) {
   const int32_t copy = Path_Duplicate(Function_ResourceIndex(BuiltinArgs(argc, args), 0));
   if (copy < 0) VM_RuntimeError("Trying to duplicate non-existing path.");
-  Value_SetReal(result, copy);
+  CodeValue_SetReal(result, copy);
 }
 BUILTIN(F_PathAssign) {
   const BuiltinArgs a(argc, args);
@@ -111,7 +111,7 @@ BUILTIN(F_PathAppend) {
 BUILTIN(F_PathDelete) {
   const bool deleted = Path_Delete(Function_ResourceIndex(BuiltinArgs(argc, args), 0));
   if (!deleted) VM_RuntimeError("Trying to delete non-existing path.");
-  Value_SetReal(result, deleted ? 1.0 : 0.0);
+  CodeValue_SetReal(result, deleted ? 1.0 : 0.0);
 }
 BUILTIN(F_PathAddPoint) {
   const BuiltinArgs a(argc, args);

@@ -24,7 +24,7 @@ BUILTIN(F_PhysicsDrawDebug) { PhysicsScript_DrawDebug(self); }
 
 // ---- Fixtures ---------------------------------------------------------------------------------------------
 
-BUILTIN(F_PhysicsFixtureCreate) { Value_SetReal(result, PhysicsScript_FixtureCreate()); }
+BUILTIN(F_PhysicsFixtureCreate) { CodeValue_SetReal(result, PhysicsScript_FixtureCreate()); }
 BUILTIN(F_PhysicsFixtureSetKinematic) { PhysicsScript_FixtureSetKinematic(BuiltinArgs(argc, args).Raw(0).Round()); }
 BUILTIN(F_PhysicsFixtureSetAwake) {
   const BuiltinArgs a(argc, args);
@@ -84,12 +84,12 @@ BUILTIN(F_PhysicsFixtureAddPoint) {
 }
 BUILTIN(F_PhysicsFixtureBind) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, PhysicsScript_FixtureBind(self, a.Raw(0).Round(), a.Raw(1).Round(), 0.0f, 0.0f));
+  CodeValue_SetReal(result, PhysicsScript_FixtureBind(self, a.Raw(0).Round(), a.Raw(1).Round(), 0.0f, 0.0f));
 }
 BUILTIN(F_PhysicsFixtureBindExt) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, PhysicsScript_FixtureBind(self, a.Raw(0).Round(), a.Raw(1).Round(), a.Raw(2).Single(),
-                                                  a.Raw(3).Single()));
+  CodeValue_SetReal(result, PhysicsScript_FixtureBind(self, a.Raw(0).Round(), a.Raw(1).Round(), a.Raw(2).Single(),
+                                                      a.Raw(3).Single()));
 }
 BUILTIN(F_PhysicsFixtureDelete) { PhysicsScript_FixtureDelete(BuiltinArgs(argc, args).Raw(0).Round()); }
 
@@ -121,22 +121,22 @@ BUILTIN(F_PhysicsMassProperties) {
 }
 BUILTIN(F_PhysicsTestOverlap) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, PhysicsScript_TestOverlap(self, a.Raw(0).Single(), a.Raw(1).Single(), a.Raw(2).Single(),
-                                                  a.Raw(3).Round()));
+  CodeValue_SetReal(result, PhysicsScript_TestOverlap(self, a.Raw(0).Single(), a.Raw(1).Single(), a.Raw(2).Single(),
+                                                      a.Raw(3).Round()));
 }
 BUILTIN(F_PhysicsRemoveFixture) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, PhysicsScript_RemoveFixture(self, a.Raw(0).Round(), a.Raw(1).Round()));
+  CodeValue_SetReal(result, PhysicsScript_RemoveFixture(self, a.Raw(0).Round(), a.Raw(1).Round()));
 }
 template <int32_t Kind>
 BUILTIN(F_PhysicsGetProperty) {
-  Value_SetReal(result, PhysicsScript_GetFixtureProperty(self, Kind, BuiltinArgs(argc, args).Raw(0).Round()));
+  CodeValue_SetReal(result, PhysicsScript_GetFixtureProperty(self, Kind, BuiltinArgs(argc, args).Raw(0).Round()));
 }
 template <int32_t Kind>
 BUILTIN(F_PhysicsSetProperty) {
   const BuiltinArgs a(argc, args);
   PhysicsScript_SetFixtureProperty(self, Kind, a.Raw(0).Round(), a.Raw(1).Single());
-  Value_SetReal(result, 0.0);
+  CodeValue_SetReal(result, 0.0);
 }
 
 // ---- Joints -----------------------------------------------------------------------------------------------
@@ -148,58 +148,58 @@ bool PhysicsFlag(const BuiltinArgs& a, int i) { return a.Raw(i).Round() > 0; }
 
 BUILTIN(F_PhysicsJointDistanceCreate) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, PhysicsScript_JointDistance(Who(self, other, a), a.Raw(2).Single(), a.Raw(3).Single(),
-                                                    a.Raw(4).Single(), a.Raw(5).Single(), PhysicsFlag(a, 6)));
+  CodeValue_SetReal(result, PhysicsScript_JointDistance(Who(self, other, a), a.Raw(2).Single(), a.Raw(3).Single(),
+                                                        a.Raw(4).Single(), a.Raw(5).Single(), PhysicsFlag(a, 6)));
 }
 BUILTIN(F_PhysicsJointRopeCreate) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result,
-                PhysicsScript_JointRope(Who(self, other, a), a.Raw(2).Single(), a.Raw(3).Single(), a.Raw(4).Single(),
-                                        a.Raw(5).Single(), a.Raw(6).Single(), PhysicsFlag(a, 7)));
+  CodeValue_SetReal(
+      result, PhysicsScript_JointRope(Who(self, other, a), a.Raw(2).Single(), a.Raw(3).Single(), a.Raw(4).Single(),
+                                      a.Raw(5).Single(), a.Raw(6).Single(), PhysicsFlag(a, 7)));
 }
 BUILTIN(F_PhysicsJointRevoluteCreate) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(
+  CodeValue_SetReal(
       result, PhysicsScript_JointRevolute(Who(self, other, a), a.Raw(2).Single(), a.Raw(3).Single(), a.Raw(4).Single(),
                                           a.Raw(5).Single(), PhysicsFlag(a, 6), a.Raw(7).Single(), a.Raw(8).Single(),
                                           PhysicsFlag(a, 9), PhysicsFlag(a, 10)));
 }
 BUILTIN(F_PhysicsJointPrismaticCreate) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, PhysicsScript_JointPrismatic(Who(self, other, a), a.Raw(2).Single(), a.Raw(3).Single(),
-                                                     a.Raw(4).Single(), a.Raw(5).Single(), a.Raw(6).Single(),
-                                                     a.Raw(7).Single(), PhysicsFlag(a, 8), a.Raw(9).Single(),
-                                                     a.Raw(10).Single(), PhysicsFlag(a, 11), PhysicsFlag(a, 12)));
+  CodeValue_SetReal(result, PhysicsScript_JointPrismatic(Who(self, other, a), a.Raw(2).Single(), a.Raw(3).Single(),
+                                                         a.Raw(4).Single(), a.Raw(5).Single(), a.Raw(6).Single(),
+                                                         a.Raw(7).Single(), PhysicsFlag(a, 8), a.Raw(9).Single(),
+                                                         a.Raw(10).Single(), PhysicsFlag(a, 11), PhysicsFlag(a, 12)));
 }
 BUILTIN(F_PhysicsJointPulleyCreate) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result,
-                PhysicsScript_JointPulley(Who(self, other, a), a.Raw(2).Single(), a.Raw(3).Single(), a.Raw(4).Single(),
-                                          a.Raw(5).Single(), a.Raw(6).Single(), a.Raw(7).Single(), a.Raw(8).Single(),
-                                          a.Raw(9).Single(), a.Raw(10).Single(), PhysicsFlag(a, 11)));
+  CodeValue_SetReal(
+      result, PhysicsScript_JointPulley(Who(self, other, a), a.Raw(2).Single(), a.Raw(3).Single(), a.Raw(4).Single(),
+                                        a.Raw(5).Single(), a.Raw(6).Single(), a.Raw(7).Single(), a.Raw(8).Single(),
+                                        a.Raw(9).Single(), a.Raw(10).Single(), PhysicsFlag(a, 11)));
 }
 BUILTIN(F_PhysicsJointWheelCreate) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result,
-                PhysicsScript_JointWheel(Who(self, other, a), a.Raw(2).Single(), a.Raw(3).Single(), a.Raw(4).Single(),
-                                         a.Raw(5).Single(), PhysicsFlag(a, 6), a.Raw(7).Single(), a.Raw(8).Single(),
-                                         a.Raw(9).Single(), a.Raw(10).Single(), PhysicsFlag(a, 11)));
+  CodeValue_SetReal(
+      result, PhysicsScript_JointWheel(Who(self, other, a), a.Raw(2).Single(), a.Raw(3).Single(), a.Raw(4).Single(),
+                                       a.Raw(5).Single(), PhysicsFlag(a, 6), a.Raw(7).Single(), a.Raw(8).Single(),
+                                       a.Raw(9).Single(), a.Raw(10).Single(), PhysicsFlag(a, 11)));
 }
 BUILTIN(F_PhysicsJointGearCreate) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result,
-                PhysicsScript_JointGear(Who(self, other, a), a.Raw(2).Round(), a.Raw(3).Round(), a.Raw(4).Single()));
+  CodeValue_SetReal(
+      result, PhysicsScript_JointGear(Who(self, other, a), a.Raw(2).Round(), a.Raw(3).Round(), a.Raw(4).Single()));
 }
 BUILTIN(F_PhysicsJointWeldCreate) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result,
-                PhysicsScript_JointWeld(Who(self, other, a), a.Raw(2).Single(), a.Raw(3).Single(), a.Raw(4).Single(),
-                                        a.Raw(5).Single(), a.Raw(6).Single(), PhysicsFlag(a, 7)));
+  CodeValue_SetReal(
+      result, PhysicsScript_JointWeld(Who(self, other, a), a.Raw(2).Single(), a.Raw(3).Single(), a.Raw(4).Single(),
+                                      a.Raw(5).Single(), a.Raw(6).Single(), PhysicsFlag(a, 7)));
 }
 BUILTIN(F_PhysicsJointFrictionCreate) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, PhysicsScript_JointFriction(Who(self, other, a), a.Raw(2).Single(), a.Raw(3).Single(),
-                                                    a.Raw(4).Single(), a.Raw(5).Single(), PhysicsFlag(a, 6)));
+  CodeValue_SetReal(result, PhysicsScript_JointFriction(Who(self, other, a), a.Raw(2).Single(), a.Raw(3).Single(),
+                                                        a.Raw(4).Single(), a.Raw(5).Single(), PhysicsFlag(a, 6)));
 }
 BUILTIN(F_PhysicsJointEnableMotor) {
   const BuiltinArgs a(argc, args);
@@ -208,7 +208,7 @@ BUILTIN(F_PhysicsJointEnableMotor) {
 BUILTIN(F_PhysicsJointGetValue) {
   const BuiltinArgs a(argc, args);
   double value = 0.0;
-  if (PhysicsScript_JointGetValue(a.Raw(0).Round(), a.Raw(1).Round(), &value)) Value_SetReal(result, value);
+  if (PhysicsScript_JointGetValue(a.Raw(0).Round(), a.Raw(1).Round(), &value)) CodeValue_SetReal(result, value);
 }
 BUILTIN(F_PhysicsJointSetValue) {
   const BuiltinArgs a(argc, args);
@@ -248,7 +248,7 @@ uint32_t Flags(const BuiltinArgs& a, int32_t i) {
 
 BUILTIN(F_PhysicsParticleCreate) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, -1.0);
+  CodeValue_SetReal(result, -1.0);
   PhysicsScript_ParticleCreate(result, Flags(a, 0), a.Raw(1).Single(), a.Raw(2).Single(), a.Raw(3).Single(),
                                a.Raw(4).Single(), a.Raw(5).Round(), a.Raw(6).Real(), a.Raw(7).Round());
 }
@@ -280,22 +280,22 @@ BUILTIN(F_PhysicsParticleDrawExt) {
                                 a.Raw(5).Single(), a.Raw(6).Single(), a.Raw(7).Round(), a.Raw(8).Real());
 }
 BUILTIN(F_PhysicsParticleCount) {
-  Value_SetReal(result, -1.0);
+  CodeValue_SetReal(result, -1.0);
   PhysicsScript_ParticleCount(result);
 }
 BUILTIN(F_PhysicsParticleGetData) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, -1.0);
+  CodeValue_SetReal(result, -1.0);
   PhysicsScript_ParticleGetData(0, 0, a.Raw(0).Round(), Flags(a, 1));
 }
 BUILTIN(F_PhysicsParticleGetDataParticle) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, -1.0);
+  CodeValue_SetReal(result, -1.0);
   PhysicsScript_ParticleGetData(1, a.Raw(0).Round(), a.Raw(1).Round(), Flags(a, 2));
 }
 BUILTIN(F_PhysicsParticleGroupGetData) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, -1.0);
+  CodeValue_SetReal(result, -1.0);
   PhysicsScript_ParticleGetData(2, a.Raw(0).Round(), a.Raw(1).Round(), Flags(a, 2));
 }
 BUILTIN(F_PhysicsParticleGroupBegin) {
@@ -315,7 +315,7 @@ BUILTIN(F_PhysicsParticleGroupAddPoint) {
   PhysicsScript_ParticleGroupAddPoint(a.Raw(0).Single(), a.Raw(1).Single());
 }
 BUILTIN(F_PhysicsParticleGroupEnd) {
-  Value_SetReal(result, -1.0);
+  CodeValue_SetReal(result, -1.0);
   PhysicsScript_ParticleGroupEnd(result);
 }
 BUILTIN(F_PhysicsParticleGroupJoin) {
@@ -325,7 +325,7 @@ BUILTIN(F_PhysicsParticleGroupJoin) {
 BUILTIN(F_PhysicsParticleGroupDelete) { PhysicsScript_ParticleGroupDelete(BuiltinArgs(argc, args).Raw(0).Round()); }
 template <const char* Name, int32_t Kind>
 BUILTIN(F_PhysicsParticleGroupStat) {
-  Value_SetReal(result, -1.0);
+  CodeValue_SetReal(result, -1.0);
   PhysicsScript_ParticleGroupStat(result, Name, Kind, BuiltinArgs(argc, args).Raw(0).Round());
 }
 BUILTIN(F_PhysicsParticleSetGroupFlags) {
@@ -334,7 +334,7 @@ BUILTIN(F_PhysicsParticleSetGroupFlags) {
 }
 template <const char* Name, int32_t Kind>
 BUILTIN(F_PhysicsParticleGetParameter) {
-  Value_SetReal(result, -1.0);
+  CodeValue_SetReal(result, -1.0);
   PhysicsScript_ParticleGetParameter(result, Name, Kind);
 }
 template <const char* Name, int32_t Kind>
@@ -448,4 +448,4 @@ static_assert(std::size(kPhysicsFunctions) == 98);
 
 }  // namespace
 
-void Physics_RegisterFunctions() { Function_AddTable(kPhysicsFunctions); }
+void Function_RegisterPhysics() { Function_AddTable(kPhysicsFunctions); }

@@ -33,7 +33,7 @@ void InitCVLFunctions() {
   DebugConsole.Output("Sound..");
   InitSoundFunctions();
   DebugConsole.Output("Physics..");
-  Physics_RegisterFunctions();
+  Function_RegisterPhysics();
   DebugConsole.Output("Gamepad..");
   Gamepad_RegisterFunctions();
   DebugConsole.Output("Buffers..");

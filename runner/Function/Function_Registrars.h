@@ -12,26 +12,26 @@ void Score_Load();
 void InitMotionFunctions();
 void InitMathFunctions();
 // The string rows of the math group, from real to string_count; InitMathFunctions calls it in its place.
-void String_RegisterFunctions();
+void Function_RegisterString();
 void Graphics_RegisterFunctions();
 void InitActionFunctions();
 void File_RegisterFunctions();
 // json_encode and json_decode, in that order; File_RegisterFunctions calls it at their place.
-void Json_RegisterFunctions();
+void Function_RegisterJson();
 void InitResourceFunctions();
 void InitInteractionFunctions();
 void D3D_RegisterFunctions();
 void InitParticleFunctions();
 void InitMiscFunctions();
 // The 21 external-library rows of InitMiscFunctions (hidden in restricted mode).
-void External_RegisterFunctions();
+void Function_RegisterExternal();
 // The date and time rows: the last 49 of InitMiscFunctions, which calls it after clipboard_get_text.
-void Date_RegisterFunctions();
+void Function_RegisterDate();
 void InitDataStructureFunctions();
 // ds_grid_set and ds_grid_get in their checked forms (true) or the release-mode ones (false).
 void DsGrid_SetChecking(bool checked);
 void InitSoundFunctions();
-void Physics_RegisterFunctions();
+void Function_RegisterPhysics();
 void Gamepad_RegisterFunctions();
 void Buffer_RegisterFunctions();
 void VertexBuffer_RegisterFunctions();
@@ -47,8 +47,8 @@ void Steam_RegisterFunctions();
 // achievement and cloud run and later the social run.
 void Function_AchievementsStart();
 void Function_AchievementsMarkUnavailable();
-void Achievements_RegisterFunctions();
-void Social_RegisterFunctions();
+void Function_RegisterAchievements();
+void Function_RegisterSocial();
 // The in-app purchase rows: step 4 of the platform registrar.
 void IAP_RegisterFunctions();
 void InitPushFunctions();

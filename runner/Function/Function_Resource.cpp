@@ -32,41 +32,41 @@ BUILTIN(F_ConsoleOnly) {
 constexpr char kUnsupported[] = "unsupported function\n";
 BUILTIN(F_Unsupported) {
   DebugConsole.Output("%s", kUnsupported);
-  Value_SetReal(result, -1.0);
+  CodeValue_SetReal(result, -1.0);
 }
 
 template <auto Field>
 BUILTIN(F_SpriteField) {
   const CSprite* s = Sprite_Get(Function_ResourceIndex(BuiltinArgs(argc, args), 0));
-  Value_SetReal(result, s != nullptr ? static_cast<double>(s->*Field) : -1.0);
+  CodeValue_SetReal(result, s != nullptr ? static_cast<double>(s->*Field) : -1.0);
 }
-BUILTIN(F_ReturnZero) { Value_SetReal(result, 0.0); }
+BUILTIN(F_ReturnZero) { CodeValue_SetReal(result, 0.0); }
 
 template <auto Field>
 BUILTIN(F_BackgroundField) {
   const CBackground* b = Background_Get(Function_ResourceIndex(BuiltinArgs(argc, args), 0));
-  Value_SetReal(result, b != nullptr ? static_cast<double>(b->*Field) : -1.0);
+  CodeValue_SetReal(result, b != nullptr ? static_cast<double>(b->*Field) : -1.0);
 }
 
 template <auto Field>
 BUILTIN(F_FontField) {
   const CFontCV* f = Font_Get(Function_ResourceIndex(BuiltinArgs(argc, args), 0));
-  Value_SetReal(result, f != nullptr ? static_cast<double>(f->*Field) : -1.0);
+  CodeValue_SetReal(result, f != nullptr ? static_cast<double>(f->*Field) : -1.0);
 }
 
 // ---- Sounds: the rows that only the legacy layer has do nothing while the audio engine is in use.
 
 BUILTIN(F_SoundExists) {
-  Value_SetReal(result, Resource_SoundExists(Function_ResourceIndex(BuiltinArgs(argc, args), 0)) ? 1.0 : 0.0);
+  CodeValue_SetReal(result, Resource_SoundExists(Function_ResourceIndex(BuiltinArgs(argc, args), 0)) ? 1.0 : 0.0);
 }
 BUILTIN(F_SoundName) {
-  Value_SetString(result, Resource_SoundGetName(Function_ResourceIndex(BuiltinArgs(argc, args), 0)));
+  CodeValue_SetString(result, Resource_SoundGetName(Function_ResourceIndex(BuiltinArgs(argc, args), 0)));
 }
 BUILTIN(F_SoundGetKind) {
-  Value_SetReal(result, Resource_SoundGetKind(Function_ResourceIndex(BuiltinArgs(argc, args), 0)));
+  CodeValue_SetReal(result, Resource_SoundGetKind(Function_ResourceIndex(BuiltinArgs(argc, args), 0)));
 }
 BUILTIN(F_SoundGetPreload) {
-  Value_SetReal(result, Resource_SoundGetPreload(Function_ResourceIndex(BuiltinArgs(argc, args), 0)));
+  CodeValue_SetReal(result, Resource_SoundGetPreload(Function_ResourceIndex(BuiltinArgs(argc, args), 0)));
 }
 BUILTIN(F_SoundDiscard) {
   if (!Resource_AudioEngineInUse()) Resource_SoundDiscard(Function_ResourceIndex(BuiltinArgs(argc, args), 0));
@@ -78,42 +78,42 @@ BUILTIN(F_SoundAdd) {
   if (Resource_AudioEngineInUse()) return;
   const BuiltinArgs a(argc, args);
   const BuiltinText file = a.AnyAsText(0);
-  Value_SetReal(result, Resource_SoundAdd(file.get(), a.Raw(1).Round(), a.Raw(2).FlagFromHalf()));
+  CodeValue_SetReal(result, Resource_SoundAdd(file.get(), a.Raw(1).Round(), a.Raw(2).FlagFromHalf()));
 }
 BUILTIN(F_SoundReplace) {
   if (Resource_AudioEngineInUse()) return;
   const BuiltinArgs a(argc, args);
   const int32_t sound = Function_ResourceIndex(a, 0);
-  Value_SetReal(result, 0.0);
+  CodeValue_SetReal(result, 0.0);
   if (!Resource_SoundExists(sound)) return VM_RuntimeError("Trying to replace non-existing sound.");
   const BuiltinText file = a.AnyAsText(1);
-  Value_SetReal(result,
-                Resource_SoundReplace(sound, file.get(), a.Raw(2).Round(), a.Raw(3).FlagFromHalf()) ? 1.0 : 0.0);
+  CodeValue_SetReal(result,
+                    Resource_SoundReplace(sound, file.get(), a.Raw(2).Round(), a.Raw(3).FlagFromHalf()) ? 1.0 : 0.0);
 }
 BUILTIN(F_SoundDelete) {
   if (Resource_AudioEngineInUse()) return;
   const int32_t sound = Function_ResourceIndex(BuiltinArgs(argc, args), 0);
   const bool deleted = Resource_SoundDelete(sound);
   if (!deleted) VM_RuntimeError("Trying to delete non-existing sound.");
-  Value_SetReal(result, deleted ? 1.0 : 0.0);
+  CodeValue_SetReal(result, deleted ? 1.0 : 0.0);
 }
 
 template <auto Getter>
 BUILTIN(F_PathGet) {
   const CPath* p = Function_PathArg(BuiltinArgs(argc, args));
-  Value_SetReal(result, p != nullptr ? static_cast<double>((p->*Getter)()) : -1.0);
+  CodeValue_SetReal(result, p != nullptr ? static_cast<double>((p->*Getter)()) : -1.0);
 }
 template <float SPathPoint::*Field>
 BUILTIN(F_PathPoint) {
   const BuiltinArgs a(argc, args);
   const CPath* p = Function_PathArg(a);
-  Value_SetReal(result, p != nullptr ? static_cast<double>(p->GetPoint(a.Raw(1).Round()).*Field) : -1.0);
+  CodeValue_SetReal(result, p != nullptr ? static_cast<double>(p->GetPoint(a.Raw(1).Round()).*Field) : -1.0);
 }
 template <float (CPath::*At)(float) const>
 BUILTIN(F_PathAt) {
   const BuiltinArgs a(argc, args);
   const CPath* p = Function_PathArg(a);
-  Value_SetReal(result, p != nullptr ? static_cast<double>((p->*At)(a.Raw(1).Single())) : -1.0);
+  CodeValue_SetReal(result, p != nullptr ? static_cast<double>((p->*At)(a.Raw(1).Single())) : -1.0);
 }
 template <void (CPath::*Op)()>
 BUILTIN(F_PathOp) {
@@ -125,12 +125,12 @@ BUILTIN(F_PathOp) {
 template <auto Field>
 BUILTIN(F_ObjectField) {
   const CObject* o = Object_Get(Function_ResourceIndex(BuiltinArgs(argc, args), 0));
-  Value_SetReal(result, o != nullptr ? static_cast<double>(o->*Field) : -1.0);
+  CodeValue_SetReal(result, o != nullptr ? static_cast<double>(o->*Field) : -1.0);
 }
 template <bool (CObject::*Flag)() const>
 BUILTIN(F_ObjectFlag) {
   const CObject* o = Object_Get(Function_ResourceIndex(BuiltinArgs(argc, args), 0));
-  Value_SetReal(result, o != nullptr ? ((o->*Flag)() ? 1.0 : 0.0) : -1.0);
+  CodeValue_SetReal(result, o != nullptr ? ((o->*Flag)() ? 1.0 : 0.0) : -1.0);
 }
 constexpr char kTimelineMomentAdd[] = "timeline_moment_add :: deprecated function\n";
 
@@ -160,7 +160,9 @@ BUILTIN(F_RoomSetFlag) {
   if (CRoom* r = Function_RoomArg(a)) r->*Field = a.Raw(1).FlagFromHalf() ? 1 : 0;
 }
 BUILTIN(F_RoomInstanceClear) {}
-BUILTIN(F_RoomTileAdd) { Value_SetReal(result, Function_AddTileDef(BuiltinArgs(argc, args), 1.0f, 1.0f, 0xFFFFFFFFu)); }
+BUILTIN(F_RoomTileAdd) {
+  CodeValue_SetReal(result, Function_AddTileDef(BuiltinArgs(argc, args), 1.0f, 1.0f, 0xFFFFFFFFu));
+}
 
 // A name, given as exactly one string with text, stands for what it means in script text.
 const char* AssetName(const BuiltinArgs& a) {
@@ -169,9 +171,9 @@ const char* AssetName(const BuiltinArgs& a) {
 }
 BUILTIN(F_AssetGetIndex) {
   const char* name = AssetName(BuiltinArgs(argc, args));
-  if (name == nullptr || !Code_Constant_Resolve(name, result)) Value_SetReal(result, -1.0);
+  if (name == nullptr || !Code_Constant_Resolve(name, result)) CodeValue_SetReal(result, -1.0);
 }
-BUILTIN(F_AssetGetType) { Value_SetReal(result, Resource_GetAssetType(AssetName(BuiltinArgs(argc, args)))); }
+BUILTIN(F_AssetGetType) { CodeValue_SetReal(result, Resource_GetAssetType(AssetName(BuiltinArgs(argc, args)))); }
 
 const SBuiltinEntry kPathScriptBuiltins[] = {
     {"sound_exists", F_SoundExists, 1},

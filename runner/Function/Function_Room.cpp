@@ -42,7 +42,7 @@ BUILTIN(F_ActionWrap) {
 
 BUILTIN(F_ActionKillObject) {
   Command_InstanceDestroy(self);
-  Value_SetReal(result, 0.0);
+  CodeValue_SetReal(result, 0.0);
 }
 BUILTIN(F_ActionChangeObject) {
   const BuiltinArgs a(argc, args);
@@ -83,8 +83,8 @@ BUILTIN(F_ActionIfNextRoom) { Function_ReturnBool(result, Room_CurrentIndex() !=
 BUILTIN(F_ActionIfNumber) {
   const BuiltinArgs a(argc, args);
   const int32_t n = Room_InstanceCount(self, other, a.Raw(0).Round());
-  Function_ReturnBool(result, Action_Compare(n - a.Raw(1).Real(),
-                                             a.Raw(2).Round() == 1 || a.Raw(2).Round() == 2 ? a.Raw(2).Round() : 0));
+  Function_ReturnBool(result, RunAction_Compare(n - a.Raw(1).Real(),
+                                                a.Raw(2).Round() == 1 || a.Raw(2).Round() == 2 ? a.Raw(2).Round() : 0));
 }
 
 // ---- Rows of the game group (Function_Motion.cpp) ---------------------------------------------------------
@@ -93,19 +93,19 @@ BUILTIN(F_ActionIfNumber) {
 
 BUILTIN(F_InstanceCreate) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, -1.0);
+  CodeValue_SetReal(result, -1.0);
   if (a.IsString(0) || a.IsString(1) || a.IsString(2)) {
     Code_Error_Report("instance_create( ) error: Illegal type", false);
     return;
   }
   const CInstance* made = Command_InstanceCreate(a.Checked(2).Trunc(), a.Checked(0).Single(), a.Checked(1).Single());
-  if (made != nullptr) Value_SetReal(result, made->id);
+  if (made != nullptr) CodeValue_SetReal(result, made->id);
 }
 BUILTIN(F_InstanceCopy) {
   const BuiltinArgs a(argc, args);
   if (self == nullptr) return;
-  const CInstance* made = Command_InstanceCopy(self, a.Checked(0).FlagFromHalf());
-  if (made != nullptr) Value_SetReal(result, made->id);
+  const CInstance* made = RoomCommand_InstanceCopy(self, a.Checked(0).FlagFromHalf());
+  if (made != nullptr) CodeValue_SetReal(result, made->id);
 }
 BUILTIN(F_InstanceChange) {
   const BuiltinArgs a(argc, args);
@@ -158,11 +158,11 @@ BUILTIN(F_RoomGotoPrevious) { Command_RoomGotoPrevious(); }
 BUILTIN(F_RoomGotoNext) { Command_RoomGotoNext(); }
 BUILTIN(F_RoomPrevious) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, Room_PreviousOf(a.Checked(0).Round()));
+  CodeValue_SetReal(result, Room_PreviousOf(a.Checked(0).Round()));
 }
 BUILTIN(F_RoomNext) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, Room_NextOf(a.Checked(0).Round()));
+  CodeValue_SetReal(result, Room_NextOf(a.Checked(0).Round()));
 }
 BUILTIN(F_RoomRestart) { Command_RoomRestart(); }
 
@@ -191,15 +191,15 @@ BUILTIN(F_MoveWrap) {
 }
 BUILTIN(F_DistanceToPoint) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, Room_DistanceToPoint(self, a.Checked(0).Real(), a.Checked(1).Real()));
+  CodeValue_SetReal(result, Room_DistanceToPoint(self, a.Checked(0).Real(), a.Checked(1).Real()));
 }
 BUILTIN(F_DistanceToObject) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, Room_DistanceToObject(self, other, a.Checked(0).Trunc()));
+  CodeValue_SetReal(result, Room_DistanceToObject(self, other, a.Checked(0).Trunc()));
 }
 BUILTIN(F_InstanceNumber) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, Room_InstanceCount(self, other, a.Checked(0).Round()));
+  CodeValue_SetReal(result, Room_InstanceCount(self, other, a.Checked(0).Round()));
 }
 BUILTIN(F_PositionDestroy) {
   const BuiltinArgs a(argc, args);
@@ -214,9 +214,9 @@ BUILTIN(F_PositionChange) {
 // ---- Rows of the resource group (Function_Resource.cpp) ---------------------------------------------------
 
 BUILTIN(F_RoomExists) {
-  Value_SetReal(result, Room_Exists(Function_ResourceIndex(BuiltinArgs(argc, args), 0)) ? 1.0 : 0.0);
+  CodeValue_SetReal(result, Room_Exists(Function_ResourceIndex(BuiltinArgs(argc, args), 0)) ? 1.0 : 0.0);
 }
-BUILTIN(F_RoomName) { Value_SetString(result, Room_GetName(Function_ResourceIndex(BuiltinArgs(argc, args), 0))); }
+BUILTIN(F_RoomName) { CodeValue_SetString(result, Room_GetName(Function_ResourceIndex(BuiltinArgs(argc, args), 0))); }
 BUILTIN(F_RoomSetCaption) {
   const BuiltinArgs a(argc, args);
   const BuiltinText text = a.AnyAsText(1);
@@ -250,12 +250,12 @@ BUILTIN(F_RoomSetView) {
                a.Raw(11).Round(), a.Raw(12).Round(), a.Raw(13).Round(), a.Raw(14).Round(), a.Raw(15).Round());
   }
 }
-BUILTIN(F_RoomAdd) { Value_SetReal(result, Room_Add()); }
+BUILTIN(F_RoomAdd) { CodeValue_SetReal(result, Room_Add()); }
 BUILTIN(F_RoomDuplicate) {
   const int32_t copy = Room_Duplicate(Function_ResourceIndex(BuiltinArgs(argc, args), 0));
   // -1, not 0, after a refusal: 0 names another room.
   if (copy < 0) VM_RuntimeError("Trying to duplicate non-existing room.");
-  Value_SetReal(result, copy);
+  CodeValue_SetReal(result, copy);
 }
 BUILTIN(F_RoomAssign) {
   const BuiltinArgs a(argc, args);
@@ -266,13 +266,13 @@ BUILTIN(F_RoomAssign) {
 BUILTIN(F_RoomInstanceAdd) {
   const BuiltinArgs a(argc, args);
   CRoom* r = Room_Get(a.Raw(0).Trunc());
-  Value_SetReal(result,
-                r != nullptr ? r->AddInstanceDef(a.Raw(1).Single(), a.Raw(2).Single(), a.Raw(3).Trunc()) : -1.0);
+  CodeValue_SetReal(result,
+                    r != nullptr ? r->AddInstanceDef(a.Raw(1).Single(), a.Raw(2).Single(), a.Raw(3).Trunc()) : -1.0);
 }
 BUILTIN(F_RoomTileAddExt) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, Function_AddTileDef(a, a.Raw(9).Single(), a.Raw(10).Single(),
-                                            Room_TileColourFromAlpha(a.Raw(11).Real())));
+  CodeValue_SetReal(result, Function_AddTileDef(a, a.Raw(9).Single(), a.Raw(10).Single(),
+                                                Room_TileColourFromAlpha(a.Raw(11).Real())));
 }
 BUILTIN(F_RoomTileClear) {
   if (CRoom* r = Function_RoomArg(BuiltinArgs(argc, args))) r->ClearTileDefs();

@@ -31,8 +31,8 @@ void ReturnIds(SValue* result, const std::vector<int32_t>& ids) {
 
 template <typename Get>
 void TileGetter(SValue* result, int32_t id, Get get) {
-  Value_SetReal(result, 0.0);
-  if (const STile* tile = FindTile(id)) Value_SetReal(result, get(*tile));
+  CodeValue_SetReal(result, 0.0);
+  if (const STile* tile = FindTile(id)) CodeValue_SetReal(result, get(*tile));
 }
 
 // tile_get_x and tile_get_y take their id through single precision; the other getters do not.
@@ -138,7 +138,7 @@ int32_t TileCount() {
   return room != nullptr ? static_cast<int32_t>(room->tiles.size()) : 0;
 }
 
-BUILTIN(F_TileGetCount) { Value_SetReal(result, TileCount()); }
+BUILTIN(F_TileGetCount) { CodeValue_SetReal(result, TileCount()); }
 
 BUILTIN(F_TileGetId) {
   const BuiltinArgs a(argc, args);
@@ -148,7 +148,7 @@ BUILTIN(F_TileGetId) {
   }
   const int32_t index = a.Raw(0).Trunc();
   const int32_t count = TileCount();
-  Value_SetReal(result, index >= 0 && index < count ? Room_Current()->tiles[static_cast<size_t>(index)].id : -1);
+  CodeValue_SetReal(result, index >= 0 && index < count ? Room_Current()->tiles[static_cast<size_t>(index)].id : -1);
 }
 
 BUILTIN(F_TileGetIds) {
@@ -174,7 +174,7 @@ BUILTIN(F_TileGetIdsAtDepth) {
 
 BUILTIN(F_TileAdd) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, -1.0);
+  CodeValue_SetReal(result, -1.0);
   const int32_t background = a.Raw(0).Round();
   if (!Background_Exists(background)) {
     Code_Error_Report("Background does not exist.", false);
@@ -192,13 +192,13 @@ BUILTIN(F_TileAdd) {
   tile.y = a.Raw(6).Single();
   tile.depth = a.Raw(7).Single();
   const int32_t index = room->AddTile(tile);
-  Value_SetReal(result, room->tiles[static_cast<size_t>(index)].id);
+  CodeValue_SetReal(result, room->tiles[static_cast<size_t>(index)].id);
 }
 
 BUILTIN(F_TileExists) {
   const BuiltinArgs a(argc, args);
   CRoom* room = Room_Current();
-  Value_SetReal(result, room != nullptr && room->FindTile(a.Raw(0).Round()) >= 0 ? 1.0 : 0.0);
+  CodeValue_SetReal(result, room != nullptr && room->FindTile(a.Raw(0).Round()) >= 0 ? 1.0 : 0.0);
 }
 
 BUILTIN(F_TileDelete) {
@@ -229,11 +229,11 @@ BUILTIN(F_TileLayerShift) {
 }
 BUILTIN(F_TileLayerFind) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, -1.0);
+  CodeValue_SetReal(result, -1.0);
   CRoom* room = Room_Current();
   if (room == nullptr) return;
   const int32_t index = room->FindTileInLayer(a.Raw(0).Single(), a.Raw(1).Single(), a.Raw(2).Single());
-  if (index >= 0) Value_SetReal(result, room->tiles[static_cast<size_t>(index)].id);
+  if (index >= 0) CodeValue_SetReal(result, room->tiles[static_cast<size_t>(index)].id);
 }
 BUILTIN(F_TileLayerDeleteAt) {
   const BuiltinArgs a(argc, args);
@@ -286,4 +286,4 @@ constexpr SBuiltinEntry kTileBuiltins[] = {
 
 }  // namespace
 
-void Tile_RegisterFunctions() { Function_AddTable(kTileBuiltins); }
+void Function_RegisterTile() { Function_AddTable(kTileBuiltins); }

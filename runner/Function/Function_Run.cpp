@@ -21,19 +21,19 @@
 // ---- Rows of the buffer group (Function_Buffer.cpp) -------------------------------------------------------
 
 BUILTIN(F_BufferSaveAsync) {
-  Value_SetReal(result, -1.0);
+  CodeValue_SetReal(result, -1.0);
   const BuiltinArgs a(argc, args);
   if (!Function_BufferValid(a, "rsrr", "buffer_save_async: ")) return;
-  Value_SetReal(result, Run_BufferAsyncSave(Function_BufferInt(a, 0), a[1].str, Function_BufferInt(a, 2),
-                                            Function_BufferInt(a, 3)));
+  CodeValue_SetReal(result, Run_BufferAsyncSave(Function_BufferInt(a, 0), a[1].str, Function_BufferInt(a, 2),
+                                                Function_BufferInt(a, 3)));
 }
 
 BUILTIN(F_BufferLoadAsync) {
-  Value_SetReal(result, -1.0);
+  CodeValue_SetReal(result, -1.0);
   const BuiltinArgs a(argc, args);
   if (!Function_BufferValid(a, "rsrr", "buffer_load_async: ")) return;
-  Value_SetReal(result, Run_BufferAsyncLoad(Function_BufferInt(a, 0), a[1].str, Function_BufferInt(a, 2),
-                                            Function_BufferInt(a, 3)));
+  CodeValue_SetReal(result, Run_BufferAsyncLoad(Function_BufferInt(a, 0), a[1].str, Function_BufferInt(a, 2),
+                                                Function_BufferInt(a, 3)));
 }
 
 BUILTIN(F_BufferAsyncGroupBegin) {
@@ -41,35 +41,35 @@ BUILTIN(F_BufferAsyncGroupBegin) {
   Run_BufferAsyncGroupBegin(a.TextOrNull(0));
 }
 
-BUILTIN(F_BufferAsyncGroupEnd) { Value_SetReal(result, Run_BufferAsyncGroupEnd()); }
+BUILTIN(F_BufferAsyncGroupEnd) { CodeValue_SetReal(result, Run_BufferAsyncGroupEnd()); }
 
 BUILTIN(F_BufferAsyncGroupOption) {
-  Value_SetReal(result, 0.0);
+  CodeValue_SetReal(result, 0.0);
   const BuiltinArgs a(argc, args);
-  if (a.IsString(0) && a.Has(1)) Value_SetReal(result, Run_BufferAsyncGroupOption(a[0].str, &a[1]));
+  if (a.IsString(0) && a.Has(1)) CodeValue_SetReal(result, Run_BufferAsyncGroupOption(a[0].str, &a[1]));
 }
 
 // ---- Rows of the game group (Function_Motion.cpp) ---------------------------------------------------------
 
 BUILTIN(F_GameSave) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, -1.0);
+  CodeValue_SetReal(result, -1.0);
   if (argc == 1 && a.IsString(0)) Game_Save(a.TextOrNull(0));
 }
 BUILTIN(F_GameLoad) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, -1.0);
-  if (argc == 1 && a.IsString(0)) Game_RequestLoad(a.TextOrNull(0));
+  CodeValue_SetReal(result, -1.0);
+  if (argc == 1 && a.IsString(0)) RunGame_RequestLoad(a.TextOrNull(0));
 }
 BUILTIN(F_GameSaveBuffer) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, -1.0);
-  if (argc == 1 && a.IsReal(0)) Game_SaveBuffer(Buffer_Find(a.Raw(0).Round()));
+  CodeValue_SetReal(result, -1.0);
+  if (argc == 1 && a.IsReal(0)) Game_SaveBuffer(CodeBuffer_Find(a.Raw(0).Round()));
 }
 BUILTIN(F_GameLoadBuffer) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, -1.0);
-  if (argc == 1 && a.IsReal(0)) Game_LoadBuffer(Buffer_Find(a.Raw(0).Round()));
+  CodeValue_SetReal(result, -1.0);
+  if (argc == 1 && a.IsReal(0)) Game_LoadBuffer(CodeBuffer_Find(a.Raw(0).Round()));
 }
 
 // ---- Rows of the resource group (Function_Resource.cpp) ---------------------------------------------------
@@ -93,12 +93,12 @@ BUILTIN(F_SpriteAdd) {
     o.xOrigin = a.Raw(4).Round();
     o.yOrigin = a.Raw(5).Round();
   }
-  Value_SetReal(result, Run_ImageRequestAddSprite(a.TextOrNull(0), o));
+  CodeValue_SetReal(result, Run_ImageRequestAddSprite(a.TextOrNull(0), o));
 }
 
 BUILTIN(F_SpriteReplace) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, 0.0);
+  CodeValue_SetReal(result, 0.0);
   const int32_t sprite = a.Raw(0).Round();
   if (!Sprite_Exists(sprite)) return VM_RuntimeError("Trying to replace non-existing sprite.");
   if (argc != 7 && argc != 9) return VM_RuntimeError("sprite_replace: illegal argument count");
@@ -124,7 +124,7 @@ BUILTIN(F_SpriteReplace) {
   }
   const bool done = Run_ImageRequestReplaceSprite(sprite, a.TextOrNull(1), o);
   Room_MarkInstancesOfSprite(sprite);
-  Value_SetReal(result, done ? 1.0 : 0.0);
+  CodeValue_SetReal(result, done ? 1.0 : 0.0);
 }
 
 // Added backgrounds are not preloaded (as sprite_add's sprites are not).
@@ -134,12 +134,12 @@ BUILTIN(F_BackgroundAdd) {
   o.removeBackground = a.Raw(1).FlagFromHalf();
   o.smooth = a.Raw(2).FlagFromHalf();
   o.preload = false;
-  Value_SetReal(result, Run_ImageRequestAddBackground(a.TextOrNull(0), o));
+  CodeValue_SetReal(result, Run_ImageRequestAddBackground(a.TextOrNull(0), o));
 }
 
 BUILTIN(F_BackgroundReplace) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, 0.0);
+  CodeValue_SetReal(result, 0.0);
   const int32_t background = a.Raw(0).Round();
   if (!Background_Exists(background)) return VM_RuntimeError("Trying to replace non-existing background.");
   const bool preload = argc >= 5 ? a.Raw(4).FlagAboveHalf() : true;
@@ -147,5 +147,5 @@ BUILTIN(F_BackgroundReplace) {
   o.removeBackground = a.Raw(2).FlagFromHalf();
   o.smooth = a.Raw(3).FlagFromHalf();
   o.preload = preload;
-  Value_SetReal(result, Run_ImageRequestReplaceBackground(background, a.TextOrNull(1), o) ? 1.0 : 0.0);
+  CodeValue_SetReal(result, Run_ImageRequestReplaceBackground(background, a.TextOrNull(1), o) ? 1.0 : 0.0);
 }

@@ -12,27 +12,27 @@ BUILTIN(F_HttpPostString) {
   BuiltinArgs a(argc, args);
   const BuiltinText url(a[0]);
   const BuiltinText body(a[1]);
-  Value_SetReal(result, Http_PostString(url.get(), body.get()));
+  CodeValue_SetReal(result, RunHttp_PostString(url.get(), body.get()));
 }
 
 BUILTIN(F_HttpGet) {
   BuiltinArgs a(argc, args);
   const BuiltinText url(a[0]);
-  Value_SetReal(result, Http_Get(url.get()));
+  CodeValue_SetReal(result, RunHttp_Get(url.get()));
 }
 
 BUILTIN(F_HttpGetFile) {
   BuiltinArgs a(argc, args);
   const BuiltinText url(a[0]);
   const BuiltinText file(a[1]);
-  Value_SetReal(result, Http_GetFile(url.get(), file.get()));
+  CodeValue_SetReal(result, RunHttp_GetFile(url.get(), file.get()));
 }
 
 BUILTIN(F_HttpRequest) {
   BuiltinArgs a(argc, args);
   const BuiltinText url(a[0]);
   const BuiltinText method(a[1]);
-  Value_SetReal(result, Http_Request(url.get(), method.get(), a.Number(2).Round(), a[3]));
+  CodeValue_SetReal(result, RunHttp_Request(url.get(), method.get(), a.Number(2).Round(), a[3]));
 }
 
 constexpr SBuiltinEntry kHttpBuiltins[] = {
@@ -45,4 +45,4 @@ static_assert(std::size(kHttpBuiltins) == 4);
 
 }  // namespace
 
-void Http_RegisterFunctions() { Function_AddTable(kHttpBuiltins); }
+void Function_RegisterHttp() { Function_AddTable(kHttpBuiltins); }

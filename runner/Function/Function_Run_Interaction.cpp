@@ -41,8 +41,8 @@ void ShowText(const BuiltinArgs& a, int32_t delayArg) {
   IO_Clear();
 }
 void SetFullFlags(const BuiltinArgs& a) {
-  Splash_Settings().fullscreen = InteractionFlag(a, 1);
-  Splash_Settings().mainWindow = !Splash_Settings().fullscreen;
+  RunSplash_Settings().fullscreen = InteractionFlag(a, 1);
+  RunSplash_Settings().mainWindow = !RunSplash_Settings().fullscreen;
 }
 
 // ---- Dialogs -----------------------------------------------------------------------------------------
@@ -83,27 +83,27 @@ constexpr char kLoadInfo[] = "load_info(str) not supported\n";
 
 BUILTIN(F_SplashSetCaption) {
   const BuiltinArgs a(argc, args);
-  SSplashSettings& s = Splash_Settings();
+  SSplashSettings& s = RunSplash_Settings();
   const char* text = a.TextOrNull(0);
   s.hasCaption = text != nullptr && text[0] != '\0';
   s.caption = s.hasCaption ? text : "";
 }
-BUILTIN(F_SplashSetFullscreen) { Splash_Settings().fullscreen = InteractionFlag(BuiltinArgs(argc, args), 0); }
-BUILTIN(F_SplashSetBorder) { Splash_Settings().border = InteractionFlag(BuiltinArgs(argc, args), 0); }
+BUILTIN(F_SplashSetFullscreen) { RunSplash_Settings().fullscreen = InteractionFlag(BuiltinArgs(argc, args), 0); }
+BUILTIN(F_SplashSetBorder) { RunSplash_Settings().border = InteractionFlag(BuiltinArgs(argc, args), 0); }
 BUILTIN(F_SplashSetSize) {
   const BuiltinArgs a(argc, args);
-  Splash_Settings().width = a.Checked(0).Round();
-  Splash_Settings().height = a.Checked(1).Round();
+  RunSplash_Settings().width = a.Checked(0).Round();
+  RunSplash_Settings().height = a.Checked(1).Round();
 }
-BUILTIN(F_SplashSetAdapt) { Splash_Settings().adapt = InteractionFlag(BuiltinArgs(argc, args), 0); }
-BUILTIN(F_SplashSetTop) { Splash_Settings().top = InteractionFlag(BuiltinArgs(argc, args), 0); }
-BUILTIN(F_SplashSetColor) { Splash_Settings().colour = BuiltinArgs(argc, args).Checked(0).Round(); }
-BUILTIN(F_SplashSetMain) { Splash_Settings().mainWindow = InteractionFlag(BuiltinArgs(argc, args), 0); }
-BUILTIN(F_SplashSetScale) { Splash_Settings().scale = BuiltinArgs(argc, args).Checked(0).Real(); }
-BUILTIN(F_SplashSetCursor) { Splash_Settings().cursor = InteractionFlag(BuiltinArgs(argc, args), 0); }
-BUILTIN(F_SplashSetInterrupt) { Splash_Settings().interrupt = InteractionFlag(BuiltinArgs(argc, args), 0); }
-BUILTIN(F_SplashSetStopKey) { Splash_Settings().stopKey = InteractionFlag(BuiltinArgs(argc, args), 0); }
-BUILTIN(F_SplashSetStopMouse) { Splash_Settings().stopMouse = InteractionFlag(BuiltinArgs(argc, args), 0); }
+BUILTIN(F_SplashSetAdapt) { RunSplash_Settings().adapt = InteractionFlag(BuiltinArgs(argc, args), 0); }
+BUILTIN(F_SplashSetTop) { RunSplash_Settings().top = InteractionFlag(BuiltinArgs(argc, args), 0); }
+BUILTIN(F_SplashSetColor) { RunSplash_Settings().colour = BuiltinArgs(argc, args).Checked(0).Round(); }
+BUILTIN(F_SplashSetMain) { RunSplash_Settings().mainWindow = InteractionFlag(BuiltinArgs(argc, args), 0); }
+BUILTIN(F_SplashSetScale) { RunSplash_Settings().scale = BuiltinArgs(argc, args).Checked(0).Real(); }
+BUILTIN(F_SplashSetCursor) { RunSplash_Settings().cursor = InteractionFlag(BuiltinArgs(argc, args), 0); }
+BUILTIN(F_SplashSetInterrupt) { RunSplash_Settings().interrupt = InteractionFlag(BuiltinArgs(argc, args), 0); }
+BUILTIN(F_SplashSetStopKey) { RunSplash_Settings().stopKey = InteractionFlag(BuiltinArgs(argc, args), 0); }
+BUILTIN(F_SplashSetStopMouse) { RunSplash_Settings().stopMouse = InteractionFlag(BuiltinArgs(argc, args), 0); }
 BUILTIN(F_SplashShowVideo) { ShowVideo(BuiltinArgs(argc, args)); }
 BUILTIN(F_SplashShowImage) { ShowImage(BuiltinArgs(argc, args), 1); }
 BUILTIN(F_SplashShowText) { ShowText(BuiltinArgs(argc, args), 1); }
@@ -123,7 +123,7 @@ BUILTIN(F_ShowVideo) {
 BUILTIN(F_ShowText) {
   const BuiltinArgs a(argc, args);
   SetFullFlags(a);
-  Splash_Settings().colour = a.Checked(2).Round();
+  RunSplash_Settings().colour = a.Checked(2).Round();
   ShowText(a, 3);
 }
 
@@ -131,13 +131,13 @@ BUILTIN(F_ShowMessage) {
   const BuiltinArgs a(argc, args);
   std::string text;
   if (MessageText(a, &text)) Run_DialogShowMessage(text.c_str());
-  Value_SetReal(result, 1.0);
+  CodeValue_SetReal(result, 1.0);
 }
 BUILTIN(F_ShowMessageAsync) {
   const BuiltinArgs a(argc, args);
   std::string text;
-  if (!MessageText(a, &text)) return Value_SetReal(result, 1.0);
-  Value_SetReal(result, Run_DialogQueue(DIALOG_MESSAGE, text.c_str(), ""));
+  if (!MessageText(a, &text)) return CodeValue_SetReal(result, 1.0);
+  CodeValue_SetReal(result, Run_DialogQueue(DIALOG_MESSAGE, text.c_str(), ""));
   IO_Clear();
 }
 BUILTIN(F_ShowQuestion) {
@@ -146,7 +146,7 @@ BUILTIN(F_ShowQuestion) {
 }
 BUILTIN(F_ShowQuestionAsync) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, Run_DialogQueue(DIALOG_QUESTION, PromptText(a, 0).c_str(), ""));
+  CodeValue_SetReal(result, Run_DialogQueue(DIALOG_QUESTION, PromptText(a, 0).c_str(), ""));
   IO_Clear();
 }
 BUILTIN(F_ShowError) {
@@ -158,24 +158,24 @@ BUILTIN(F_GetString) {
   std::string defaultText;
   if (a.IsString(1)) {
     defaultText = TextOf(a, 1);
-    if (defaultText.empty()) return Value_SetString(result, nullptr);
+    if (defaultText.empty()) return CodeValue_SetString(result, nullptr);
     defaultText = Run_InteractionHashToNewline(defaultText.c_str());
   } else {
     defaultText = Base_FormatString("%.2f", a.Checked(1).Real());
   }
   std::string typed;
   if (Run_DialogGetString(PromptText(a, 0).c_str(), defaultText.c_str(), &typed)) {
-    Value_SetString(result, typed.c_str());
+    CodeValue_SetString(result, typed.c_str());
   } else {
-    Value_SetString(result, nullptr);
+    CodeValue_SetString(result, nullptr);
   }
 }
 BUILTIN(F_GetInteger) {
   const BuiltinArgs a(argc, args);
   std::string defaultText;
-  if (!WholeDefault(a, &defaultText)) return Value_SetReal(result, 0.0);
+  if (!WholeDefault(a, &defaultText)) return CodeValue_SetReal(result, 0.0);
   const double cancelValue = a.IsString(1) ? 0.0 : a.Checked(1).Round();
-  Value_SetReal(result, Run_DialogGetInteger(PromptText(a, 0).c_str(), defaultText.c_str(), cancelValue));
+  CodeValue_SetReal(result, Run_DialogGetInteger(PromptText(a, 0).c_str(), defaultText.c_str(), cancelValue));
 }
 // An empty default opens the dialog empty: the game's login asks with one, and dropping the dialog
 // would leave that login with nothing to answer.
@@ -183,12 +183,12 @@ BUILTIN(F_GetStringAsync) {
   const BuiltinArgs a(argc, args);
   std::string defaultText;
   WholeDefault(a, &defaultText);
-  Value_SetReal(result, Run_DialogQueue(DIALOG_INPUT, PromptText(a, 0).c_str(), defaultText.c_str()));
+  CodeValue_SetReal(result, Run_DialogQueue(DIALOG_INPUT, PromptText(a, 0).c_str(), defaultText.c_str()));
 }
 BUILTIN(F_GetLoginAsync) {
   const BuiltinArgs a(argc, args);
   if (argc != 2 || !a.IsString(0) || !a.IsString(1)) return;
-  Value_SetReal(result, Run_DialogQueue(DIALOG_LOGIN, "", TextOf(a, 0).c_str(), TextOf(a, 1).c_str()));
+  CodeValue_SetReal(result, Run_DialogQueue(DIALOG_LOGIN, "", TextOf(a, 0).c_str(), TextOf(a, 1).c_str()));
 }
 
 // ---- High scores -------------------------------------------------------------------------------------
@@ -210,7 +210,7 @@ BUILTIN(F_HighscoreSetFont) {
 BUILTIN(F_HighscoreSetStrings) {
   const BuiltinArgs a(argc, args);
   Run_HighscoreSettings().caption = TextOf(a, 0);
-  Score_SetEmptyName(TextOf(a, 1).c_str());
+  RunScore_SetEmptyName(TextOf(a, 1).c_str());
   Run_HighscoreSettings().closeHint = TextOf(a, 2);
 }
 BUILTIN(F_HighscoreSetColors) {
@@ -241,10 +241,10 @@ BUILTIN(F_HighscoreAddCurrent) {
   Score_Add("DEFAULT", Run_State().game.runScore);
   IO_Clear();
 }
-BUILTIN(F_HighscoreValue) { Value_SetReal(result, Score_GetValue(BuiltinArgs(argc, args).Checked(0).Round())); }
+BUILTIN(F_HighscoreValue) { CodeValue_SetReal(result, Score_GetValue(BuiltinArgs(argc, args).Checked(0).Round())); }
 BUILTIN(F_HighscoreName) {
   const char* name = Score_GetName(BuiltinArgs(argc, args).Checked(0).Round());
-  Value_SetString(result, name);
+  CodeValue_SetString(result, name);
 }
 BUILTIN(F_DrawHighscore) {
   const BuiltinArgs a(argc, args);
@@ -257,11 +257,11 @@ BUILTIN(F_ShowInfo) {
 }
 BUILTIN(F_LoadInfo) {
   Run_InteractionUnsupported(kLoadInfo);
-  Value_SetReal(result, 0.0);
+  CodeValue_SetReal(result, 0.0);
 }
 BUILTIN(F_FileNameDialog) {
   Run_DialogFileNameUnavailable();
-  Value_SetString(result, nullptr);
+  CodeValue_SetString(result, nullptr);
 }
 BUILTIN(F_KeyboardSetNumlock) { Run_InputSetNumLock(BuiltinArgs(argc, args).Checked(0).FlagFromHalf()); }
 

@@ -34,11 +34,11 @@ BUILTIN(F_DrawEnableDrawEvent) {
 
 BUILTIN(F_DrawGetPixelExt) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, static_cast<double>(Scene_GetRoomPixel(a.Raw(0).Single(), a.Raw(1).Single())));
+  CodeValue_SetReal(result, static_cast<double>(Scene_GetRoomPixel(a.Raw(0).Single(), a.Raw(1).Single())));
 }
 BUILTIN(F_DrawGetPixel) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, static_cast<double>(Scene_GetRoomPixel(a.Raw(0).Single(), a.Raw(1).Single()) & 0xFFFFFFu));
+  CodeValue_SetReal(result, static_cast<double>(Scene_GetRoomPixel(a.Raw(0).Single(), a.Raw(1).Single()) & 0xFFFFFFu));
 }
 
 // ---- Rows of the texture group (Function_Graphics_Textures.cpp) -------------------------------------------
@@ -68,7 +68,7 @@ BUILTIN(F_SpriteGetTexture) {
   }
   const int32_t kind = Scene_SpriteKind(sprite);
   if (kind != SPRITE_KIND_BITMAP) {
-    Value_SetReal(result, -1.0);
+    CodeValue_SetReal(result, -1.0);
     VM_RuntimeError(kind == SPRITE_KIND_SKELETON ? "sprite_get_texture: not supported for skeleton based sprites"
                                                  : "sprite_get_texture: not supported for vector sprites");
     return;
@@ -78,21 +78,21 @@ BUILTIN(F_SpriteGetTexture) {
     return;
   }
   const SceneImage frame = Scene_SpriteImage(sprite, Scene_SubImage(a.Raw(1).RoundSingle(), self));
-  Function_SetTextureHandle(result, TexturePage_HandleOf(frame.entry));
+  Function_SetTextureHandle(result, GraphicsTexturePage_HandleOf(frame.entry));
 }
 
 // ---- Rows of the platform group (Function_Shell.cpp) ------------------------------------------------------
 
 BUILTIN(F_AppSurfaceDrawEnable) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, 0.0);
+  CodeValue_SetReal(result, 0.0);
   if (a.Count() != 1 || a.Kind(0) != VALUE_REAL) {
     return Code_Error_Show("Too few arguments to application_surface_draw_enable()", false);
   }
   Scene_SetApplicationSurfaceDrawEnabled(a.Raw(0).Real() > 0.5);
 }
 BUILTIN(F_AppSurfaceEnable) {
-  Value_SetReal(result, 0.0);
+  CodeValue_SetReal(result, 0.0);
   Scene_SetApplicationSurfaceEnabled(BuiltinArgs(argc, args).Number(0).Real() > 0.5);
 }
-BUILTIN(F_AppSurfaceIsEnabled) { Value_SetReal(result, Scene_GetApplicationSurfaceEnabled() ? 1.0 : 0.0); }
+BUILTIN(F_AppSurfaceIsEnabled) { CodeValue_SetReal(result, Scene_GetApplicationSurfaceEnabled() ? 1.0 : 0.0); }

@@ -27,7 +27,7 @@ constexpr uint32_t kSpriteWhite = 0xFFFFFF;
 // The console line of a frame the page drawing refused (its texture is gone). A run without a device
 // (headless) has no textures and draws nothing by design: that is no failure.
 void ReportDrawFailure(int32_t sprite) {
-  if (GR_Device() == nullptr) return;
+  if (Graphics_GetDevice() == nullptr) return;
   DebugConsole.Output("Error attempting to draw sprite %s\n", Sprite_GetName(sprite));
 }
 
@@ -286,4 +286,4 @@ constexpr SBuiltinEntry kSpriteDrawingBuiltins[] = {
 
 }  // namespace
 
-void SpriteDraw_RegisterFunctions() { Function_AddTable(kSpriteDrawingBuiltins); }
+void Function_RegisterSpriteDraw() { Function_AddTable(kSpriteDrawingBuiltins); }

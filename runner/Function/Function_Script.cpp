@@ -16,10 +16,10 @@ BUILTIN(F_ActionExecuteScript) {
   const BuiltinArgs a(argc, args);
   SValue copies[5];
   for (int32_t i = 0; i < 5; ++i) {
-    copies[i] = Value_Undefined();
+    copies[i] = CodeValue_Undefined();
     if (i + 1 < argc) Value_Copy(&copies[i], &args[i + 1]);
   }
-  SValue local = Value_Undefined();
+  SValue local = CodeValue_Undefined();
   Script_Perform(a.Raw(0).Round(), self, other, 5, &local, copies);
   Value_Free(result);
   Value_Copy(result, &local);
@@ -33,14 +33,16 @@ BUILTIN(F_ActionExecuteScript) {
 
 BUILTIN(F_ScriptExists) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, Script_Exists(a.CheckedInt(0)) ? 1.0 : 0.0);
+  CodeValue_SetReal(result, Script_Exists(a.CheckedInt(0)) ? 1.0 : 0.0);
 }
-BUILTIN(F_ScriptName) { Value_SetString(result, Script_GetName(Function_ResourceIndex(BuiltinArgs(argc, args), 0))); }
+BUILTIN(F_ScriptName) {
+  CodeValue_SetString(result, Script_GetName(Function_ResourceIndex(BuiltinArgs(argc, args), 0)));
+}
 
 BUILTIN(F_ScriptGetText) {
   const CScript* script = Script_Get(Function_ResourceIndex(BuiltinArgs(argc, args), 0));
   const char* text = script != nullptr ? script->Text() : nullptr;
-  Value_SetString(result, text != nullptr && text[0] != '\0' ? text : nullptr);
+  CodeValue_SetString(result, text != nullptr && text[0] != '\0' ? text : nullptr);
 }
 
 // The script runner copies the arguments into the shared slots and puts them (and argument_count)
@@ -50,7 +52,7 @@ BUILTIN(F_ScriptExecute) {
   const int32_t script = a.IsReal(0) ? a.Raw(0).Round() : -1;
   if (!Script_Exists(script)) return VM_RuntimeError("Trying to execute non-existing script.");
   const int32_t count = std::min(argc, 16) - 1;
-  SValue local = Value_Undefined();
+  SValue local = CodeValue_Undefined();
   Script_Perform(script, self, other, count, &local, args + 1);
   Value_Free(result);
   Value_Copy(result, &local);

@@ -24,7 +24,7 @@ void PrepareUpload() {
 // Every argument's kind is checked first; handles and positions are then truncated reals.
 BUILTIN(F_ShaderSet) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, -1.0);
+  CodeValue_SetReal(result, -1.0);
   if (argc != 1) return Error("shader_set: Illegal argument count");
   if (!a.IsReal(0)) return Error("Illegal argument type");
   const int32_t handle = a.Raw(0).Trunc();
@@ -39,7 +39,7 @@ BUILTIN(F_ShaderSet) {
 }
 
 BUILTIN(F_ShaderReset) {
-  Value_SetReal(result, -1.0);
+  CodeValue_SetReal(result, -1.0);
   if (argc != 0) return Error("shader_set: Illegal argument count");
   GR_Batch_Flush();
   Shader_SetPending(nullptr);
@@ -47,14 +47,14 @@ BUILTIN(F_ShaderReset) {
 }
 
 void FindBuiltin(SValue* result, const BuiltinArgs& a, const char* countError, bool sampler) {
-  Value_SetReal(result, -1.0);
+  CodeValue_SetReal(result, -1.0);
   if (a.Count() != 2) return Error(countError);
   if (!a.IsReal(0) || !a.IsString(1)) return Error("Illegal argument type");
   const ShaderRecord* record = Shader_Get(a.Raw(0).Trunc());
   if (record == nullptr) return Error("Illegal shader handle");
   const char* text = a.TextOrNull(1);
   const char* name = text != nullptr ? text : "";
-  Value_SetReal(result, sampler ? Shader_FindSampler(record, name) : Shader_FindUniform(record, name));
+  CodeValue_SetReal(result, sampler ? Shader_FindSampler(record, name) : Shader_FindUniform(record, name));
 }
 
 BUILTIN(F_ShaderGetUniform) {
@@ -67,7 +67,7 @@ BUILTIN(F_ShaderGetSamplerIndex) {
 
 // shader_set_uniform_i / _f: (uniform, 1 to 4 reals).
 void SetUniformValues(SValue* result, const BuiltinArgs& a, const char* countError, bool integer) {
-  Value_SetReal(result, -1.0);
+  CodeValue_SetReal(result, -1.0);
   const int32_t argc = a.Count();
   if (argc < 2 || argc > 5) return Error(countError);
   for (int32_t i = 0; i < argc; ++i) {
@@ -93,7 +93,7 @@ BUILTIN(F_ShaderSetUniformF) {
 }
 
 void SetUniformArray(SValue* result, const BuiltinArgs& a, const char* countError, bool integer) {
-  Value_SetReal(result, -1.0);
+  CodeValue_SetReal(result, -1.0);
   if (a.Count() != 2) return Error(countError);
   if (!a.IsReal(0) || !a.IsArray(1)) return Error("Illegal argument type");
   std::vector<double> values;
@@ -118,7 +118,7 @@ BUILTIN(F_ShaderSetUniformFArray) {
 
 BUILTIN(F_ShaderSetUniformMatrix) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, -1.0);
+  CodeValue_SetReal(result, -1.0);
   if (argc != 1) return Error("shader_set_uniform_matrix: Illegal argument count");
   if (!a.IsReal(0)) return Error("Illegal argument type");
   PrepareUpload();
@@ -129,7 +129,7 @@ BUILTIN(F_ShaderSetUniformMatrix) {
 
 BUILTIN(F_ShaderSetUniformMatrixArray) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, -1.0);
+  CodeValue_SetReal(result, -1.0);
   if (argc != 2) return Error("shader_set_uniform_matrix: Illegal argument count");
   if (!a.IsReal(0) || !a.IsArray(1)) return Error("Illegal argument type");
   std::vector<double> values;
@@ -140,24 +140,24 @@ BUILTIN(F_ShaderSetUniformMatrixArray) {
 
 BUILTIN(F_ShaderIsCompiled) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, -1.0);
+  CodeValue_SetReal(result, -1.0);
   if (argc != 1) return Error("shader_set: Illegal argument count");
   if (!a.IsReal(0)) return Error("Illegal argument type");
   const ShaderRecord* record = Shader_Get(a.Raw(0).Trunc());
   if (record == nullptr) return Error("Illegal shader handle");
-  Value_SetReal(result, record->hasError ? 0.0 : 1.0);
+  CodeValue_SetReal(result, record->hasError ? 0.0 : 1.0);
 }
 
 BUILTIN(F_ShadersAreSupported) {
-  Value_SetReal(result, -1.0);
+  CodeValue_SetReal(result, -1.0);
   if (argc != 0) return Error("shaders_are_supported: Illegal argument count");
-  Value_SetReal(result, Shader_AreSupported() ? 1.0 : 0.0);
+  CodeValue_SetReal(result, Shader_AreSupported() ? 1.0 : 0.0);
 }
 
 // The stage is any real from 0 to 8, truncated; the texture a number or a pointer.
 BUILTIN(F_TextureSetStage) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, -1.0);
+  CodeValue_SetReal(result, -1.0);
   if (argc != 2) return Error("texture_set_stage: Illegal argument count");
   const int32_t textureKind = a.Kind(1);
   const bool numberOrPointer =
@@ -165,16 +165,16 @@ BUILTIN(F_TextureSetStage) {
   if (!a.IsReal(0) || !numberOrPointer) return Error("Illegal argument type");
   const double stage = a.Raw(0).Real();
   if (!(stage >= 0.0 && stage <= 8.0)) return;
-  Texture_SetStageByHandle(a.Raw(0).Trunc(), a.CheckedNumberOrPointer(1));
+  GraphicsTexture_SetStageByHandle(a.Raw(0).Trunc(), a.CheckedNumberOrPointer(1));
 }
 
 // 1 / the device texture's size; 1 when the handle names no texture.
 void TexelSize(SValue* result, const BuiltinArgs& a, bool width) {
-  Value_SetReal(result, 1.0);
+  CodeValue_SetReal(result, 1.0);
   if (a.Count() < 1) return;
   double texelWidth, texelHeight;
-  Texture_GetHandleTexelSize(a.CheckedNumberOrPointer(0), &texelWidth, &texelHeight);
-  Value_SetReal(result, width ? texelWidth : texelHeight);
+  GraphicsTexture_GetHandleTexelSize(a.CheckedNumberOrPointer(0), &texelWidth, &texelHeight);
+  CodeValue_SetReal(result, width ? texelWidth : texelHeight);
 }
 
 BUILTIN(F_TextureGetTexelWidth) { TexelSize(result, BuiltinArgs(argc, args), true); }

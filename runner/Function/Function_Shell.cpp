@@ -32,75 +32,75 @@ bool AdSlot(const BuiltinArgs& a, int32_t i) {
 }
 
 // ---- Fixed answers ----
-BUILTIN(F_Zero) { Value_SetReal(result, 0.0); }
-BUILTIN(F_MinusOne) { Value_SetReal(result, -1.0); }
-BUILTIN(F_EmptyText) { Value_SetString(result, ""); }
+BUILTIN(F_Zero) { CodeValue_SetReal(result, 0.0); }
+BUILTIN(F_MinusOne) { CodeValue_SetReal(result, -1.0); }
+BUILTIN(F_EmptyText) { CodeValue_SetString(result, ""); }
 template <int32_t N>
 BUILTIN(F_ZeroCounted) {
-  Value_SetReal(result, 0.0);
+  CodeValue_SetReal(result, 0.0);
   Function_ShellCountIs(BuiltinArgs(argc, args), N);
 }
 template <int32_t N>
 BUILTIN(F_MinusOneCounted) {
-  Value_SetReal(result, -1.0);
-  if (Function_ShellCountIs(BuiltinArgs(argc, args), N)) Value_SetReal(result, -1.0);
+  CodeValue_SetReal(result, -1.0);
+  if (Function_ShellCountIs(BuiltinArgs(argc, args), N)) CodeValue_SetReal(result, -1.0);
 }
 template <int32_t N>
 BUILTIN(F_EmptyTextCounted) {
-  Value_SetString(result, "");
+  CodeValue_SetString(result, "");
   Function_ShellCountIs(BuiltinArgs(argc, args), N);
 }
 template <int32_t N>
 BUILTIN(F_ZeroReals) {
-  Value_SetReal(result, 0.0);
+  CodeValue_SetReal(result, 0.0);
   Function_ShellChecked(BuiltinArgs(argc, args), N, VALUE_REAL);
 }
 
 // ---- Addresses ----
 BUILTIN(F_UrlOpen) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, 0.0);
+  CodeValue_SetReal(result, 0.0);
   if (!Function_ShellCountIs(a, 1) || !Function_ShellAllOfKind(a, VALUE_STRING)) return;
   Shell_OpenUrl(a[0].str);
 }
 // The _ext and _full forms open their first argument; the others are not looked at.
 BUILTIN(F_UrlOpenFirst) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, 0.0);
+  CodeValue_SetReal(result, 0.0);
   if (a.Count() < 1) return (void)Function_ShellCountIs(a, 1);
   if (a.Kind(0) != VALUE_STRING) return VM_RuntimeError("Illegal argument type");
   Shell_OpenUrl(a[0].str);
 }
-BUILTIN(F_UrlGetDomain) { Value_SetString(result, "localhost"); }
+BUILTIN(F_UrlGetDomain) { CodeValue_SetString(result, "localhost"); }
 
 // ---- Advertising and ratings ----
 BUILTIN(F_AdsDisable) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, 0.0);
+  CodeValue_SetReal(result, 0.0);
   if (Function_ShellChecked(a, 1, VALUE_REAL)) AdSlot(a, 0);
 }
 BUILTIN(F_AdsMove) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, 0.0);
+  CodeValue_SetReal(result, 0.0);
   if (Function_ShellChecked(a, 3, VALUE_REAL)) AdSlot(a, 2);
 }
 BUILTIN(F_AdsDisplaySize) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, 0.0);
+  CodeValue_SetReal(result, 0.0);
   if (Function_ShellChecked(a, 1, VALUE_REAL)) AdSlot(a, 0);
 }
 BUILTIN(F_LeaveRating) {
-  Value_SetReal(result, 0.0);
+  CodeValue_SetReal(result, 0.0);
   Function_ShellChecked(BuiltinArgs(argc, args), 4, VALUE_STRING);
 }
-BUILTIN(F_OsGetInfo) { Value_SetReal(result, Shell_DeviceInfoMap()); }
+BUILTIN(F_OsGetInfo) { CodeValue_SetReal(result, Shell_DeviceInfoMap()); }
 BUILTIN(F_OsGetLanguage) { Function_ShellSetText(result, Shell_LanguageOf(Shell_UserLocale())); }
 BUILTIN(F_OsGetRegion) { Function_ShellSetText(result, Shell_RegionOf(Shell_UserLocale())); }
 BUILTIN(F_CodeIsCompiled) {
-  Value_SetReal(result, 0.0);
-  if (Function_ShellCountIs(BuiltinArgs(argc, args), 0)) Value_SetReal(result, 1.0);
+  CodeValue_SetReal(result, 0.0);
+  if (Function_ShellCountIs(BuiltinArgs(argc, args), 0)) CodeValue_SetReal(result, 1.0);
 }
-BUILTIN(F_DisplayDpi) { Value_SetReal(result, 96.0); }
+BUILTIN(F_DisplayDpi) { CodeValue_SetReal(result, 96.0); }
 template <bool Vertical>
 BUILTIN(F_DeviceMouseToGui) {
   const BuiltinArgs a(argc, args);
@@ -110,34 +110,34 @@ BUILTIN(F_DeviceMouseToGui) {
         false);
   }
   double value = 0.0;
-  if (Shell_DeviceMouseToGui(a.Raw(0).Trunc(), Vertical, &value)) Value_SetReal(result, value);
+  if (Shell_DeviceMouseToGui(a.Raw(0).Trunc(), Vertical, &value)) CodeValue_SetReal(result, value);
 }
 template <bool (*Check)(int32_t, int32_t)>
 BUILTIN(F_DeviceMouseButton) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, Check(a.Number(1).Round(), a.Number(0).Round()) ? 1.0 : 0.0);
+  CodeValue_SetReal(result, Check(a.Number(1).Round(), a.Number(0).Round()) ? 1.0 : 0.0);
 }
 template <bool Vertical>
 BUILTIN(F_DeviceMouseRoom) {
   const int32_t device = BuiltinArgs(argc, args).Number(0).Round();
-  Value_SetReal(result, Vertical ? Display_GetMouseRoomY(device) : Display_GetMouseRoomX(device));
+  CodeValue_SetReal(result, Vertical ? Display_GetMouseRoomY(device) : Display_GetMouseRoomX(device));
 }
 template <bool Vertical>
 BUILTIN(F_DeviceMouseRaw) {
   int32_t value = 0;
   Shell_DeviceWindowMouse(BuiltinArgs(argc, args).Number(0).Trunc(), Vertical, &value);
-  Value_SetReal(result, value);
+  CodeValue_SetReal(result, value);
 }
 
 // ---- Social network ----
-BUILTIN(F_FacebookStatus) { Value_SetString(result, "IDLE"); }
+BUILTIN(F_FacebookStatus) { CodeValue_SetString(result, "IDLE"); }
 
 // ---- Pause, focus, digests ----
 BUILTIN(F_OsIsPaused) {
-  Value_SetReal(result, 0.0);
-  if (Function_ShellCountIs(BuiltinArgs(argc, args), 0)) Value_SetReal(result, Shell_IsPaused() ? 1.0 : 0.0);
+  CodeValue_SetReal(result, 0.0);
+  if (Function_ShellCountIs(BuiltinArgs(argc, args), 0)) CodeValue_SetReal(result, Shell_IsPaused() ? 1.0 : 0.0);
 }
-BUILTIN(F_WindowHasFocus) { Value_SetReal(result, platform::Window().Active() ? 1.0 : 0.0); }
+BUILTIN(F_WindowHasFocus) { CodeValue_SetReal(result, platform::Window().Active() ? 1.0 : 0.0); }
 BUILTIN(F_Base64Encode) { Function_ShellSetText(result, Shell_Base64Encode(BuiltinArgs(argc, args).TextOrNull(0))); }
 BUILTIN(F_Base64Decode) { Function_ShellSetText(result, Shell_Base64Decode(BuiltinArgs(argc, args).TextOrNull(0))); }
 // A string argument's digest (an empty string may come without text); "" for any other kind.
@@ -150,18 +150,18 @@ template <bool Sha1>
 BUILTIN(F_DigestFile) {
   Function_ShellSetText(result, Shell_DigestOfFile(BuiltinArgs(argc, args).TextOrNull(0), Sha1));
 }
-BUILTIN(F_OsIsNetworkConnected) { Value_SetReal(result, Shell_NetworkConnected() ? 1.0 : 0.0); }
+BUILTIN(F_OsIsNetworkConnected) { CodeValue_SetReal(result, Shell_NetworkConnected() ? 1.0 : 0.0); }
 BUILTIN(F_OsPowersaveEnable) {
-  Value_SetReal(result, 0.0);
+  CodeValue_SetReal(result, 0.0);
   Function_ShellChecked(BuiltinArgs(argc, args), 1, VALUE_REAL);
 }
 BUILTIN(F_AnalyticsEvent) {
-  Value_SetString(result, "");
+  CodeValue_SetString(result, "");
   Function_ShellChecked(BuiltinArgs(argc, args), 1, VALUE_STRING);
 }
 BUILTIN(F_AnalyticsEventExt) {
   const BuiltinArgs a(argc, args);
-  Value_SetString(result, "");
+  CodeValue_SetString(result, "");
   if (a.Count() < 1) return (void)Function_ShellCountIs(a, 1);
   if (a.Kind(0) != VALUE_STRING) return VM_RuntimeError("Illegal argument type");
   for (int32_t pair = 0; pair < (a.Count() - 1) / 2; ++pair) {
@@ -176,7 +176,7 @@ constexpr const char* kPhoneUnsupported = "Windows Phone functionality not suppo
 // One argument of `kind`; otherwise `usage` is logged.
 template <int32_t Kind>
 void PhoneTile(const BuiltinArgs& a, SValue* result, const char* usage) {
-  Value_SetReal(result, 0.0);
+  CodeValue_SetReal(result, 0.0);
   DebugConsole.Output("%s", a.Count() == 1 && a.Kind(0) == Kind ? kPhoneUnsupported : usage);
 }
 #define PHONE_TILE(fn, kind, usage) \
@@ -199,7 +199,7 @@ PHONE_TILE(F_TileSmallBackgroundImage, VALUE_STRING,
 #undef PHONE_TILE
 BUILTIN(F_TileWideContent) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, 0.0);
+  CodeValue_SetReal(result, 0.0);
   const bool countOk = a.Count() == 2;
   if (countOk && a.Kind(0) == VALUE_STRING && a.Kind(1) == VALUE_REAL) {
     return DebugConsole.Output("%s", kPhoneUnsupported);
@@ -209,7 +209,7 @@ BUILTIN(F_TileWideContent) {
 }
 BUILTIN(F_TileCycleImages) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, 0.0);
+  CodeValue_SetReal(result, 0.0);
   if (a.Count() >= 1 && a.Count() <= 9 && a.Kind(0) == VALUE_STRING) {
     return DebugConsole.Output("%s", kPhoneUnsupported);
   }
@@ -220,12 +220,12 @@ BUILTIN(F_TileCycleImages) {
 
 // ---- Haptics, release mode, application surface, another game ----
 BUILTIN(F_ImmersionPlayEffect) {
-  Value_SetReal(result, 0.0);
+  CodeValue_SetReal(result, 0.0);
   if (argc < 1) Code_Error_Show("Too few arguments to immersion_play()", false);
 }
 BUILTIN(F_ReleaseMode) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, 0.0);
+  CodeValue_SetReal(result, 0.0);
   if (a.Count() != 1 || a.Kind(0) != VALUE_REAL) {
     return Code_Error_Show("Too few arguments to cvl_release_mode()", false);
   }
@@ -236,7 +236,7 @@ BUILTIN(F_PlayerRun) {
   if (a.Count() != 4) return Code_Error_Show("Incorrect arguments to player_run()", false);
   Shell_RunGame(a.TextOrNull(0), a.TextOrNull(1));
 }
-BUILTIN(F_PlayerRestarted) { Value_SetReal(result, Shell_Restarted() ? 1.0 : 0.0); }
+BUILTIN(F_PlayerRestarted) { CodeValue_SetReal(result, Shell_Restarted() ? 1.0 : 0.0); }
 
 // The runs of rows, in registration order, each under the Part of the module it belongs to.
 constexpr SBuiltinEntry kVirtualKeyRows[] = {
@@ -557,7 +557,7 @@ constexpr SConstant kConstants[] = {
 
 }  // namespace
 
-void Function_ShellSetText(SValue* result, const std::string& text) { Value_SetString(result, text.c_str()); }
+void Function_ShellSetText(SValue* result, const std::string& text) { CodeValue_SetString(result, text.c_str()); }
 // The count and kind checks of the service rows; false (after the report) when they fail.
 bool Function_ShellCountIs(const BuiltinArgs& a, int32_t expected) {
   if (a.Count() == expected) return true;
@@ -582,12 +582,12 @@ void Qovo_RegisterFunctions() {
   IAP_RegisterFunctions();
   Function_AchievementsMarkUnavailable();
   Function_AddTable(kVirtualKeyRows);
-  Achievements_RegisterFunctions();
+  Function_RegisterAchievements();
   Function_AddTable(kServiceRows);
   Function_AddTable(kLocaleRows);
   Function_AddTable(kGuiMouseRows);
   Function_AddTable(kPictureRows);
-  Social_RegisterFunctions();
+  Function_RegisterSocial();
   Function_AddTable(kQovoMouseRows);
   Function_AddTable(kQovoTiltRows);
   Function_AddTable(kDeviceMouseRows);
@@ -606,10 +606,10 @@ void Qovo_RegisterConstants() {
 
 BUILTIN(F_Win8Unsupported) {
   DebugConsole.Output("Windows8 functionality not supported\n");
-  Value_SetReal(result, 0.0);
+  CodeValue_SetReal(result, 0.0);
 }
 BUILTIN(F_PushLocalNotification) {
   DebugConsole.Output("Push notification functionality not supported on this platform\n");
-  Value_SetReal(result, 0.0);
+  CodeValue_SetReal(result, 0.0);
 }
-BUILTIN(F_PushNone) { Value_SetReal(result, -1.0); }
+BUILTIN(F_PushNone) { CodeValue_SetReal(result, -1.0); }

@@ -20,12 +20,12 @@ bool SkeletonCheck(bool ok, const char* message) {
 // Names are read only from strings: another kind names nothing (its payload is no text to read).
 BUILTIN(F_SkeletonAnimationSet) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, -1.0);
+  CodeValue_SetReal(result, -1.0);
   if (!SkeletonCheck(argc == 1, "skeleton_animation_set: Illegal argument count") ||
       !SkeletonCheck(a.IsString(0), "skeleton_animation_set: Illegal argument type")) {
     return;
   }
-  if (Skeleton_StartAnimation(self, a.TextOrNull(0))) Value_SetReal(result, 1.0);
+  if (Skeleton_StartAnimation(self, a.TextOrNull(0))) CodeValue_SetReal(result, 1.0);
 }
 
 // skeleton_animation_get and skeleton_animation_get_ext: the track is read only when given.
@@ -33,22 +33,22 @@ BUILTIN(F_SkeletonAnimationGet) {
   const BuiltinArgs a(argc, args);
   const int32_t track = a.Has(0) ? a.Raw(0).Round() : 0;
   ISkeletonInstance* state = Skeleton_InstanceState(self);
-  Value_SetString(result, state != nullptr ? state->GetAnimationName(track).c_str() : "");
+  CodeValue_SetString(result, state != nullptr ? state->GetAnimationName(track).c_str() : "");
 }
 
 BUILTIN(F_SkeletonAnimationMix) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, -1.0);
+  CodeValue_SetReal(result, -1.0);
   if (!SkeletonCheck(argc == 3, "skeleton_animation_mix: Illegal argument count")) return;
   ISkeletonInstance* state = Skeleton_InstanceState(self);
   if (state == nullptr) return;
   state->SetMix(a.TextOrNull(0), a.TextOrNull(1), a.Raw(2).Single());
-  Value_SetReal(result, 1.0);
+  CodeValue_SetReal(result, 1.0);
 }
 
 BUILTIN(F_SkeletonAnimationSetExt) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, -1.0);
+  CodeValue_SetReal(result, -1.0);
   if (!SkeletonCheck(argc == 2, "skeleton_animation_set: Illegal argument count") ||
       !SkeletonCheck(a.IsString(0) && a.IsReal(1), "skeleton_animation_set_ext: Illegal argument type")) {
     return;
@@ -56,29 +56,29 @@ BUILTIN(F_SkeletonAnimationSetExt) {
   ISkeletonInstance* state = Skeleton_InstanceState(self);
   if (state == nullptr) return;
   state->SetAnimationExt(a.TextOrNull(0), a.Raw(1).Round());
-  Value_SetReal(result, 1.0);
+  CodeValue_SetReal(result, 1.0);
 }
 
 BUILTIN(F_SkeletonAnimationGetDuration) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, 0.0);
+  CodeValue_SetReal(result, 0.0);
   if (ISkeletonInstance* state = Skeleton_InstanceState(self)) {
-    Value_SetReal(result, state->GetAnimationDuration(a.TextOrNull(0)));
+    CodeValue_SetReal(result, state->GetAnimationDuration(a.TextOrNull(0)));
   }
 }
 
 BUILTIN(F_SkeletonAnimationClear) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, -1.0);
+  CodeValue_SetReal(result, -1.0);
   ISkeletonInstance* state = Skeleton_InstanceState(self);
   if (state == nullptr) return;
   state->ClearTrack(a.Raw(0).Round());
-  Value_SetReal(result, 0.0);
+  CodeValue_SetReal(result, 0.0);
 }
 
 BUILTIN(F_SkeletonSkinSet) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, -1.0);
+  CodeValue_SetReal(result, -1.0);
   if (!SkeletonCheck(argc == 1, "skeleton_skin_set: Illegal argument count") ||
       !SkeletonCheck(a.IsString(0), "skeleton_skin_set: Illegal argument type")) {
     return;
@@ -86,18 +86,18 @@ BUILTIN(F_SkeletonSkinSet) {
   ISkeletonInstance* state = Skeleton_InstanceState(self);
   if (state == nullptr) return;
   state->SetSkin(a.TextOrNull(0));
-  Value_SetReal(result, 1.0);
+  CodeValue_SetReal(result, 1.0);
 }
 
 BUILTIN(F_SkeletonSkinGet) {
   ISkeletonInstance* state = Skeleton_InstanceState(self);
-  Value_SetString(result, state != nullptr ? state->GetSkinName().c_str() : "");
+  CodeValue_SetString(result, state != nullptr ? state->GetSkinName().c_str() : "");
 }
 
 // The attachment is a name, or a sprite whose name is used (an unknown sprite clears the slot).
 BUILTIN(F_SkeletonAttachmentSet) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, -1.0);
+  CodeValue_SetReal(result, -1.0);
   if (!SkeletonCheck(argc == 2, "skeleton_attachment_set: Illegal argument count") ||
       !SkeletonCheck(a.IsString(0), "skeleton_attachment_set: Illegal argument type")) {
     return;
@@ -112,18 +112,18 @@ BUILTIN(F_SkeletonAttachmentSet) {
     attachment = a.TextOrNull(1);
   }
   state->SetAttachment(a.TextOrNull(0), attachment);
-  Value_SetReal(result, 1.0);
+  CodeValue_SetReal(result, 1.0);
 }
 
 BUILTIN(F_SkeletonAttachmentGet) {
   const BuiltinArgs a(argc, args);
   ISkeletonInstance* state = Skeleton_InstanceState(self);
-  Value_SetString(result, state != nullptr ? state->GetAttachmentName(a.TextOrNull(0)).c_str() : "");
+  CodeValue_SetString(result, state != nullptr ? state->GetAttachmentName(a.TextOrNull(0)).c_str() : "");
 }
 
 BUILTIN(F_SkeletonAttachmentCreate) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, -1.0);
+  CodeValue_SetReal(result, -1.0);
   if (!SkeletonCheck(argc == 8, "skeleton_attachment_create: Illegal argument count")) return;
   ISkeletonInstance* state = Skeleton_InstanceState(self);
   if (state == nullptr) return;
@@ -132,12 +132,12 @@ BUILTIN(F_SkeletonAttachmentCreate) {
     state->CreateAttachment(a.TextOrNull(0), sprite, frame, a.Raw(3).Single(), a.Raw(4).Single(), a.Raw(5).Single(),
                             a.Raw(6).Single(), a.Raw(7).Single());
   }
-  Value_SetReal(result, 1.0);
+  CodeValue_SetReal(result, 1.0);
 }
 
 BUILTIN(F_SkeletonCollisionDrawSet) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, -1.0);
+  CodeValue_SetReal(result, -1.0);
   if (!SkeletonCheck(argc == 1, "skeleton_collision_draw_set: Illegal argument count") ||
       !SkeletonCheck(a.IsReal(0), "skeleton_collision_draw_set: Illegal argument type")) {
     return;
@@ -145,17 +145,17 @@ BUILTIN(F_SkeletonCollisionDrawSet) {
   ISkeletonInstance* state = Skeleton_InstanceState(self);
   if (state == nullptr) return;
   state->SetCollisionDraw(a.Raw(0).FlagAboveHalf());
-  Value_SetReal(result, 1.0);
+  CodeValue_SetReal(result, 1.0);
 }
 
 using BoneOp = bool (ISkeletonInstance::*)(const char*, int32_t);
 
 void Bone(SValue* result, CInstance* self, const BuiltinArgs& a, const char* countMessage, BoneOp op) {
-  Value_SetReal(result, -1.0);
+  CodeValue_SetReal(result, -1.0);
   if (!SkeletonCheck(a.Count() == 2, countMessage)) return;
   ISkeletonInstance* state = Skeleton_InstanceState(self);
   if (state == nullptr) return;
-  Value_SetReal(result, (state->*op)(a.TextOrNull(0), a.Raw(1).Round()) ? 1.0 : 0.0);
+  CodeValue_SetReal(result, (state->*op)(a.TextOrNull(0), a.Raw(1).Round()) ? 1.0 : 0.0);
 }
 
 BUILTIN(F_SkeletonBoneDataGet) {
@@ -177,7 +177,7 @@ BUILTIN(F_SkeletonBoneStateSet) {
 
 BUILTIN(F_DrawSkeleton) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, -1.0);
+  CodeValue_SetReal(result, -1.0);
   if (!SkeletonCheck(argc == 11, "draw_skeleton: Illegal argument count")) return;
   if (ISkeletonSprite* skeleton = Skeleton_Runtime()->Sprite(a.Raw(0).Round())) {
     skeleton->DrawAnimation(a.TextOrNull(1), a.TextOrNull(2), a.Raw(3).Single(), a.Raw(4).Single(), a.Raw(5).Single(),
@@ -188,7 +188,7 @@ BUILTIN(F_DrawSkeleton) {
 
 BUILTIN(F_DrawSkeletonTime) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, -1.0);
+  CodeValue_SetReal(result, -1.0);
   if (!SkeletonCheck(argc == 11, "draw_skeleton: Illegal argument count")) return;
   if (ISkeletonSprite* skeleton = Skeleton_Runtime()->Sprite(a.Raw(0).Round())) {
     skeleton->DrawAnimationTime(a.TextOrNull(1), a.TextOrNull(2), a.Raw(3).Single(), a.Raw(4).Single(),
@@ -199,7 +199,7 @@ BUILTIN(F_DrawSkeletonTime) {
 
 BUILTIN(F_DrawSkeletonCollision) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, -1.0);
+  CodeValue_SetReal(result, -1.0);
   if (!SkeletonCheck(argc == 9, "draw_skeleton_collision: Illegal argument count")) return;
   if (ISkeletonSprite* skeleton = Skeleton_Runtime()->Sprite(a.Raw(0).Round())) {
     skeleton->DrawCollision(a.TextOrNull(1), a.Raw(2).Single(), a.Raw(3).Single(), a.Raw(4).Single(), a.Raw(5).Single(),
@@ -210,7 +210,7 @@ BUILTIN(F_DrawSkeletonCollision) {
 using ListOp = bool (ISkeletonSprite::*)(int32_t);
 
 void ListNames(SValue* result, const BuiltinArgs& a, const char* prefix, ListOp op) {
-  Value_SetReal(result, -1.0);
+  CodeValue_SetReal(result, -1.0);
   const std::string name(prefix);
   if (!SkeletonCheck(a.Count() == 2, (name + ": Illegal argument count").c_str())) return;
   ISkeletonSprite* skeleton = Skeleton_Runtime()->Sprite(a.Raw(0).Round());
@@ -256,4 +256,4 @@ constexpr SBuiltinEntry kSkeletonBuiltins[] = {
 
 }  // namespace
 
-void Skeleton_RegisterFunctions() { Function_AddTable(kSkeletonBuiltins); }
+void Function_RegisterSkeleton() { Function_AddTable(kSkeletonBuiltins); }

@@ -50,9 +50,11 @@ bool CheckSave(int32_t sprite, const char* file, const char* vectorMessage) {
 }  // namespace
 
 BUILTIN(F_SpriteExists) {
-  Value_SetReal(result, Sprite_Exists(Function_ResourceIndex(BuiltinArgs(argc, args), 0)) ? 1.0 : 0.0);
+  CodeValue_SetReal(result, Sprite_Exists(Function_ResourceIndex(BuiltinArgs(argc, args), 0)) ? 1.0 : 0.0);
 }
-BUILTIN(F_SpriteName) { Value_SetString(result, Sprite_GetName(Function_ResourceIndex(BuiltinArgs(argc, args), 0))); }
+BUILTIN(F_SpriteName) {
+  CodeValue_SetString(result, Sprite_GetName(Function_ResourceIndex(BuiltinArgs(argc, args), 0)));
+}
 
 BUILTIN(F_SpriteSetOffset) {
   const BuiltinArgs a(argc, args);
@@ -97,14 +99,14 @@ BUILTIN(F_SpriteDelete) {
   const int32_t sprite = Function_ResourceIndex(BuiltinArgs(argc, args), 0);
   const bool deleted = Sprite_Delete(sprite);
   if (!deleted) VM_RuntimeError("Trying to delete non-existing sprite.");
-  Value_SetReal(result, deleted ? 1.0 : 0.0);
+  CodeValue_SetReal(result, deleted ? 1.0 : 0.0);
 }
 
 BUILTIN(F_SpriteAssign) {
   const BuiltinArgs a(argc, args);
   CSprite* to = Sprite_Get(Function_ResourceIndex(a, 0));
   const CSprite* from = Sprite_Get(Function_ResourceIndex(a, 1));
-  Value_SetReal(result, 0.0);
+  CodeValue_SetReal(result, 0.0);
   if (to == nullptr) return VM_RuntimeError("Cannot assign to non-existing sprite");
   if (from == nullptr) return VM_RuntimeError("Cannot assign from non-existing sprite");
   if (to->kind == SPRITE_VECTOR)
@@ -164,7 +166,7 @@ BUILTIN(F_SpriteCreateFromScreen) {
                                     removeBack, a.Raw(5).FlagAboveHalf(), true, a.Raw(6).Round(), a.Raw(7).Round(),
                                     !removeBack);
   }
-  Value_SetReal(result, index);
+  CodeValue_SetReal(result, index);
 }
 // Current form: surface, x, y, w, h, remove-back, smooth, xorig, yorig; older: surface, x, y, w, h,
 // precise, transparent, smooth, preload, xorig, yorig.
@@ -182,7 +184,7 @@ BUILTIN(F_SpriteCreateFromSurface) {
                                      a.Raw(4).Round(), true, removeBack, a.Raw(6).FlagAboveHalf(), false,
                                      a.Raw(7).Round(), a.Raw(8).Round(), !removeBack);
   }
-  Value_SetReal(result, index);
+  CodeValue_SetReal(result, index);
 }
 BUILTIN(F_SpriteAddFromScreen) {
   const BuiltinArgs a(argc, args);
@@ -227,13 +229,13 @@ BUILTIN(F_SpriteMerge) {
 BUILTIN(F_SpriteDuplicate) {
   const CSprite* s = Sprite_Get(Function_ResourceIndex(BuiltinArgs(argc, args), 0));
   // -1, not 0, after a refusal: 0 names another sprite the script would go on to change.
-  Value_SetReal(result, -1.0);
+  CodeValue_SetReal(result, -1.0);
   if (s == nullptr) return VM_RuntimeError("Trying to duplicate non-existing sprite.");
   if (s->kind == SPRITE_VECTOR) return VM_RuntimeError("sprite_duplicate: not supported for vector sprites");
   if (s->kind == SPRITE_SKELETON) {
     return VM_RuntimeError("sprite_duplicate: not supported for skeleton based sprites");
   }
-  Value_SetReal(result, Sprite_Duplicate(s->index));
+  CodeValue_SetReal(result, Sprite_Duplicate(s->index));
 }
 BUILTIN(F_SpriteSave) {
   const BuiltinArgs a(argc, args);

@@ -28,7 +28,7 @@ bool CheckArgs(int32_t argc, SValue* args, std::initializer_list<int32_t> kinds)
   }
   int32_t i = 0;
   for (const int32_t kind : kinds) {
-    if (static_cast<int32_t>(Value_Kind(&args[i++])) != kind) {
+    if (static_cast<int32_t>(CodeValue_Kind(&args[i++])) != kind) {
       VM_RuntimeError("Illegal argument type");
       return false;
     }
@@ -38,15 +38,15 @@ bool CheckArgs(int32_t argc, SValue* args, std::initializer_list<int32_t> kinds)
 
 // The common start of a row: the not-available value, then the checks. True: go on.
 bool Real(SValue* result, int32_t argc, SValue* args, std::initializer_list<int32_t> kinds) {
-  Value_SetReal(result, -1);
+  CodeValue_SetReal(result, -1);
   return CheckArgs(argc, args, kinds) && Steam_IsInitialised();
 }
 bool Text(SValue* result, int32_t argc, SValue* args, std::initializer_list<int32_t> kinds) {
-  Value_SetString(result, "");
+  CodeValue_SetString(result, "");
   return CheckArgs(argc, args, kinds) && Steam_IsInitialised();
 }
 bool Int64(SValue* result, int32_t argc, SValue* args, std::initializer_list<int32_t> kinds) {
-  Value_SetInt64(result, -1);
+  CodeValue_SetInt64(result, -1);
   return CheckArgs(argc, args, kinds) && Steam_IsInitialised();
 }
 
@@ -59,24 +59,24 @@ int32_t Round(int32_t argc, SValue* args, int32_t i) { return BuiltinArgs(argc, 
 #define K(...) \
   { __VA_ARGS__ }
 
-#define STEAM_REAL(name, kinds, expr)                                   \
-  BUILTIN(name) {                                                       \
-    if (Real(result, argc, args, kinds)) Value_SetReal(result, (expr)); \
+#define STEAM_REAL(name, kinds, expr)                                       \
+  BUILTIN(name) {                                                           \
+    if (Real(result, argc, args, kinds)) CodeValue_SetReal(result, (expr)); \
   }
 
 // Update and query handles as 64-bit integers: they use all 64 bits.
-#define STEAM_HANDLE(name, kinds, expr)                                                       \
-  BUILTIN(name) {                                                                             \
-    if (Int64(result, argc, args, kinds)) Value_SetInt64(result, static_cast<int64_t>(expr)); \
+#define STEAM_HANDLE(name, kinds, expr)                                                           \
+  BUILTIN(name) {                                                                                 \
+    if (Int64(result, argc, args, kinds)) CodeValue_SetInt64(result, static_cast<int64_t>(expr)); \
   }
 
 STEAM_REAL(F_SteamActivateOverlay, {R}, SteamOverlay_Activate(BuiltinArgs(argc, args).Raw(0).Trunc()))
 STEAM_REAL(F_SteamIsOverlayEnabled, {}, SteamOverlay_Enabled())
 STEAM_REAL(F_SteamIsOverlayActivated, {}, SteamOverlay_Active())
 BUILTIN(F_SteamGetPersonaName) {
-  if (Text(result, argc, args, {})) Value_SetString(result, Steam_PersonaName().c_str());
+  if (Text(result, argc, args, {})) CodeValue_SetString(result, Steam_PersonaName().c_str());
 }
-BUILTIN(F_SteamInitialised) { Value_SetReal(result, Steam_IsInitialised() ? 1 : 0); }
+BUILTIN(F_SteamInitialised) { CodeValue_SetReal(result, Steam_IsInitialised() ? 1 : 0); }
 STEAM_REAL(F_SteamIsCloudEnabledForApp, {}, SteamCloud_EnabledForApp())
 STEAM_REAL(F_SteamIsCloudEnabledForAccount, {}, SteamCloud_EnabledForAccount())
 STEAM_REAL(F_SteamFilePersisted, {S}, SteamCloud_Persisted(Str(args, 0)))
@@ -90,7 +90,7 @@ STEAM_REAL(F_SteamFileWriteFile, K(S, S), SteamCloud_WriteFile(Str(args, 0), Str
 BUILTIN(F_SteamFileRead) {
   if (!Text(result, argc, args, {S})) return;
   const std::optional<std::string> text = SteamCloud_Read(Str(args, 0));
-  if (text) Value_SetString(result, text->c_str());
+  if (text) CodeValue_SetString(result, text->c_str());
 }
 STEAM_REAL(F_SteamFileDelete, {S}, SteamCloud_Delete(Str(args, 0)))
 STEAM_REAL(F_SteamFileExists, {S}, SteamCloud_Exists(Str(args, 0)))
@@ -104,7 +104,7 @@ STEAM_REAL(F_SteamSendScreenshot, K(S, R, R),
 STEAM_REAL(F_SteamIsUserLoggedOn, {}, Steam_IsUserLoggedOn() ? 1 : 0)
 // The id as a 64-bit integer: real ids lie above 2^53, where a real loses digits.
 BUILTIN(F_SteamGetUserSteamId) {
-  if (Int64(result, argc, args, {})) Value_SetInt64(result, static_cast<int64_t>(Steam_GetUserSteamID()));
+  if (Int64(result, argc, args, {})) CodeValue_SetInt64(result, static_cast<int64_t>(Steam_GetUserSteamID()));
 }
 STEAM_REAL(F_SteamSetAchievement, {S}, SteamStats_SetAchievement(Str(args, 0)))
 STEAM_REAL(F_SteamGetAchievement, {S}, SteamStats_GetAchievement(Str(args, 0)))

@@ -13,4 +13,4 @@ void Draw_SpriteExt(CInstance* instance, int32_t sprite, int32_t frame, float x,
 // Registers `argument`, `argument0` ... `argument15` and `argument_count`, in that order, unless they are
 // registered already: for programs that run scripts without the whole registration
 // (Variable_RegisterAll registers these with the other globals).
-void Variable_RegisterArgumentVariables();
+void Function_RegisterArgumentVariables();

@@ -26,22 +26,22 @@ BUILTIN(F_DrawSetVAlign) {
 BUILTIN(F_StringWidth) {
   const BuiltinArgs a(argc, args);
   const BuiltinText text = a.AnyAsText(0);
-  Value_SetReal(result, Text_GetWidth(text.get(), -1, -1));
+  CodeValue_SetReal(result, Text_GetWidth(text.get(), -1, -1));
 }
 BUILTIN(F_StringHeight) {
   const BuiltinArgs a(argc, args);
   const BuiltinText text = a.AnyAsText(0);
-  Value_SetReal(result, Text_GetHeight(text.get(), -1, -1));
+  CodeValue_SetReal(result, Text_GetHeight(text.get(), -1, -1));
 }
 BUILTIN(F_StringWidthExt) {
   const BuiltinArgs a(argc, args);
   const BuiltinText text = a.AnyAsText(0);
-  Value_SetReal(result, Text_GetWidth(text.get(), a.Raw(1).RoundSingle(), a.Raw(2).RoundSingle()));
+  CodeValue_SetReal(result, Text_GetWidth(text.get(), a.Raw(1).RoundSingle(), a.Raw(2).RoundSingle()));
 }
 BUILTIN(F_StringHeightExt) {
   const BuiltinArgs a(argc, args);
   const BuiltinText text = a.AnyAsText(0);
-  Value_SetReal(result, Text_GetHeight(text.get(), a.Raw(1).RoundSingle(), a.Raw(2).RoundSingle()));
+  CodeValue_SetReal(result, Text_GetHeight(text.get(), a.Raw(1).RoundSingle(), a.Raw(2).RoundSingle()));
 }
 
 BUILTIN(F_DrawText) {
@@ -119,7 +119,7 @@ constexpr SBuiltinEntry kTextBuiltins[] = {
 
 }  // namespace
 
-void Text_RegisterFunctions() { Function_AddTable(kTextBuiltins); }
+void Function_RegisterText() { Function_AddTable(kTextBuiltins); }
 
 // ---- Rows of the action group (Function_Action.cpp) -------------------------------------------------------
 

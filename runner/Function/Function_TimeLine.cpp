@@ -14,16 +14,16 @@
 // ---- Time lines: a missing time line makes the changes do nothing.
 
 BUILTIN(F_TimelineExists) {
-  Value_SetReal(result, TimeLine_Exists(Function_ResourceIndex(BuiltinArgs(argc, args), 0)) ? 1.0 : 0.0);
+  CodeValue_SetReal(result, TimeLine_Exists(Function_ResourceIndex(BuiltinArgs(argc, args), 0)) ? 1.0 : 0.0);
 }
 BUILTIN(F_TimelineName) {
-  Value_SetString(result, TimeLine_GetName(Function_ResourceIndex(BuiltinArgs(argc, args), 0)));
+  CodeValue_SetString(result, TimeLine_GetName(Function_ResourceIndex(BuiltinArgs(argc, args), 0)));
 }
-BUILTIN(F_TimelineAdd) { Value_SetReal(result, TimeLine_Add()); }
+BUILTIN(F_TimelineAdd) { CodeValue_SetReal(result, TimeLine_Add()); }
 BUILTIN(F_TimelineDelete) {
   const bool deleted = TimeLine_Delete(Function_ResourceIndex(BuiltinArgs(argc, args), 0));
   if (!deleted) VM_RuntimeError("Trying to delete non-existing timeline.");
-  Value_SetReal(result, deleted ? 1.0 : 0.0);
+  CodeValue_SetReal(result, deleted ? 1.0 : 0.0);
 }
 BUILTIN(F_TimelineMomentClear) {
   const BuiltinArgs a(argc, args);
@@ -34,11 +34,11 @@ BUILTIN(F_TimelineClear) {
 }
 BUILTIN(F_TimelineSize) {
   if (const CTimeLine* t = TimeLine_Get(Function_ResourceIndex(BuiltinArgs(argc, args), 0)))
-    Value_SetReal(result, t->GetCount());
+    CodeValue_SetReal(result, t->GetCount());
 }
 BUILTIN(F_TimelineMaxMoment) {
   if (const CTimeLine* t = TimeLine_Get(Function_ResourceIndex(BuiltinArgs(argc, args), 0)))
-    Value_SetReal(result, t->GetMaxMoment());
+    CodeValue_SetReal(result, t->GetMaxMoment());
 }
 BUILTIN(F_TimelineMomentAddScript) {
   const BuiltinArgs a(argc, args);

@@ -22,7 +22,7 @@ bool GetArgument(CInstance*, int32_t index, SValue* result) {
   Value_Free(result);
   // Nothing is read beyond the slots, whatever the error handler chose: the result stays undefined.
   if (index < 0 || index >= kArgumentSlots) {
-    *result = Value_Undefined();
+    *result = CodeValue_Undefined();
     return true;
   }
   Value_CopyShared(result, &Code_State().arguments[index]);
@@ -48,12 +48,12 @@ bool SetArgumentN(CInstance*, int32_t index, SValue* value) {
 }
 
 bool GetArgumentCount(CInstance*, int32_t, SValue* result) {
-  Value_SetReal(result, Code_State().argumentCount);
+  CodeValue_SetReal(result, Code_State().argumentCount);
   return true;
 }
 
 bool GetArgumentRelative(CInstance*, int32_t, SValue* result) {
-  Value_SetReal(result, Object_State().argumentRelative ? 1.0 : 0.0);
+  CodeValue_SetReal(result, Object_State().argumentRelative ? 1.0 : 0.0);
   return true;
 }
 
@@ -81,7 +81,7 @@ const SBuiltinAccessor* Function_ArgumentAccessors(int32_t* count) {
   return kArgumentAccessors.data();
 }
 
-void Variable_RegisterArgumentVariables() {
+void Function_RegisterArgumentVariables() {
   if (Variable_FindBuiltIn("argument") >= 0) return;  // a game loaded again keeps its registrations
   for (size_t i = 1; i < kArgumentAccessors.size(); ++i) {
     Variable_AddBuiltIn(kArgumentAccessors[i].name, kArgumentAccessors[i].getter, kArgumentAccessors[i].setter);

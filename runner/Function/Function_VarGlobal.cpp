@@ -35,7 +35,7 @@
 #include "runner/Scene/Scene_Room.h"
 #include "runner/Scene/Scene_State.h"
 
-using namespace builtin;
+using namespace function_access;
 
 namespace {
 
@@ -55,16 +55,16 @@ bool GetDebugMode(CInstance*, int32_t, SValue* result) {
   return SetReal(result, (GameData_Header().debugByte & 1) == 0 ? 1.0 : 0.0);
 }
 bool GetPointerInvalid(CInstance*, int32_t, SValue* result) {
-  Value_SetPtr(result, reinterpret_cast<void*>(static_cast<intptr_t>(-1)));
+  CodeValue_SetPtr(result, reinterpret_cast<void*>(static_cast<intptr_t>(-1)));
   return true;
 }
 bool GetPointerNull(CInstance*, int32_t, SValue* result) {
-  Value_SetPtr(result, nullptr);
+  CodeValue_SetPtr(result, nullptr);
   return true;
 }
 bool GetUndefined(CInstance*, int32_t, SValue* result) {
   Value_Free(result);
-  *result = Value_Undefined();
+  *result = CodeValue_Undefined();
   return true;
 }
 bool GetZero(CInstance*, int32_t, SValue* result) { return SetReal(result, 0.0); }
@@ -381,7 +381,7 @@ template <bool Width>
 bool GetBrowserSize(CInstance*, int32_t, SValue* result) {
   int32_t w = 0;
   int32_t h = 0;
-  GR_GetWindowSize(&w, &h);
+  Graphics_GetWindowSize(&w, &h);
   return SetReal(result, Width ? w : h);
 }
 

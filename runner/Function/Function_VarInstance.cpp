@@ -12,7 +12,7 @@
 #include "runner/Run/Run_Async.h"
 #include "runner/Run/Run_State.h"
 
-using namespace builtin;
+using namespace function_access;
 
 namespace {
 
@@ -166,7 +166,7 @@ bool SetPathFraction(CInstance* self, int32_t, SValue* value) {
 
 bool GetAsyncLoad(CInstance*, int32_t, SValue* result) { return SetReal(result, Run_State().async.asyncLoad); }
 bool GetIapData(CInstance*, int32_t, SValue* result) { return SetReal(result, Run_State().async.iapData); }
-bool GetDisplayAA(CInstance*, int32_t, SValue* result) { return SetReal(result, GR_DisplayAA()); }
+bool GetDisplayAA(CInstance*, int32_t, SValue* result) { return SetReal(result, Graphics_DisplayAA()); }
 bool GetDeltaTime(CInstance*, int32_t, SValue* result) {
   return SetReal(result, static_cast<double>(Core_State().runTiming.stepDelta));
 }

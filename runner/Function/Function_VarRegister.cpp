@@ -219,7 +219,7 @@ void Register(AccessorTable table, const char* name) {
 }  // namespace
 
 void Variable_RegisterAll() {
-  Variable_FreeBuiltIns();
+  CodeVariable_FreeBuiltIns();
   Variable_RegisterInstanceVariables();
   Variable_RegisterGlobalVariables();
 }

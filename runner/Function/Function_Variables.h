@@ -19,7 +19,7 @@ const SBuiltinAccessor* Function_InstanceAccessors(int32_t* count);
 const SBuiltinAccessor* Function_GlobalAccessors(int32_t* count);
 const SBuiltinAccessor* Function_ArgumentAccessors(int32_t* count);
 
-namespace builtin {
+namespace function_access {
 
 // The number an assignment carries, read as a built-in reads any number kind: values that hold no
 // number (texts, arrays, undefined) count as 0 rather than having their payload bits read as one.
@@ -32,13 +32,13 @@ inline const char* AssignedText(SValue* v) { return BuiltinArgs(1, v).TextOrNull
 inline int32_t Slot(int32_t index, int32_t count) { return index >= 0 && index < count ? index : 0; }
 
 inline bool SetReal(SValue* result, double d) {
-  Value_SetReal(result, d);
+  CodeValue_SetReal(result, d);
   return true;
 }
 // A copy of the text; null gives a string value without text.
 inline bool SetText(SValue* result, const char* text) {
-  Value_SetString(result, text);
+  CodeValue_SetString(result, text);
   return true;
 }
 
-}  // namespace builtin
+}  // namespace function_access

@@ -19,7 +19,7 @@
 namespace {
 
 double AsReal(const SValue& v) {
-  switch (Value_Kind(&v)) {
+  switch (CodeValue_Kind(&v)) {
     case VALUE_REAL: return v.val;
     case VALUE_INT32: return v.v32;
     case VALUE_INT64: return static_cast<double>(v.v64);
@@ -41,15 +41,15 @@ constexpr int32_t kMaxArgs = 16;
 
 void Code_GameCall(int32_t id, SValue* result, CInstance* self, CInstance* other, int32_t argc, SValue* args) {
   Value_Free(result);
-  *result = Value_Undefined();
-  if (id < 0 || id >= Function_Count() || argc < 0 || argc > kMaxArgs) return;
-  const SBuiltinFunction& entry = Function_GetEntry(id);
+  *result = CodeValue_Undefined();
+  if (id < 0 || id >= CodeFunction_Count() || argc < 0 || argc > kMaxArgs) return;
+  const SBuiltinFunction& entry = CodeFunction_GetEntry(id);
   if (entry.function == nullptr) return;
   SValue padded[kMaxArgs];
   int32_t count = argc;
   if (entry.argCount > argc && entry.argCount <= kMaxArgs) {
     for (int32_t i = 0; i < argc; ++i) padded[i] = args[i];
-    for (int32_t i = argc; i < entry.argCount; ++i) padded[i] = Value_Undefined();
+    for (int32_t i = argc; i < entry.argCount; ++i) padded[i] = CodeValue_Undefined();
     args = padded;
     count = entry.argCount;
   }
@@ -60,13 +60,13 @@ void Code_GameCall(int32_t id, SValue* result, CInstance* self, CInstance* other
 }
 
 double Code_GameGetReal(CInstance* self, int32_t id) {
-  SValue v = Value_Undefined();
+  SValue v = CodeValue_Undefined();
   return ReadReal(Variable_GetValue(self, id, ARRAY_INDEX_NONE, &v), &v);
 }
 
 void Code_GameSetReal(CInstance* self, int32_t id, double value) {
-  SValue v = Value_Undefined();
-  Value_SetReal(&v, value);
+  SValue v = CodeValue_Undefined();
+  CodeValue_SetReal(&v, value);
   Variable_SetValue(self, id, ARRAY_INDEX_NONE, &v);
   Value_Free(&v);
 }
@@ -74,20 +74,20 @@ void Code_GameSetReal(CInstance* self, int32_t id, double value) {
 SValue* Code_GameSlots(CInstance* instance) { return instance != nullptr ? instance->slots : nullptr; }
 
 double Code_GameGetTargetReal(int32_t target, int32_t id, int32_t index) {
-  SValue v = Value_Undefined();
+  SValue v = CodeValue_Undefined();
   return ReadReal(Variable_GetFromTarget(target, id, index, &v), &v);
 }
 
 void Code_GameSetTargetReal(int32_t target, int32_t id, int32_t index, double value) {
-  SValue v = Value_Undefined();
-  Value_SetReal(&v, value);
+  SValue v = CodeValue_Undefined();
+  CodeValue_SetReal(&v, value);
   Variable_SetOnTarget(target, id, index, &v);
   Value_Free(&v);
 }
 
 double Code_GameGetTargetSlot(int32_t target, int32_t slot) {
   if (slot < 0 || slot >= Code_GameInstanceSlotCount()) return 0.0;
-  SValue v = Value_Undefined();
+  SValue v = CodeValue_Undefined();
   return ReadReal(Variable_GetSlotFromTarget(target, slot, ARRAY_INDEX_NONE, &v), &v);
 }
 
@@ -132,7 +132,7 @@ int32_t Code_GameTargets(int32_t target, CInstance* self, CInstance* other, CIns
 float Code_GameLengthdirX(float length, float direction) { return Math_LengthdirX(length, direction); }
 float Code_GameLengthdirY(float length, float direction) { return Math_LengthdirY(length, direction); }
 float Code_GamePointDirection(float x1, float y1, float x2, float y2) { return Math_PointDirection(x1, y1, x2, y2); }
-float Code_GamePointDistance(float x1, float y1, float x2, float y2) { return Math_PointDistance(x1, y1, x2, y2); }
+float Code_GamePointDistance(float x1, float y1, float x2, float y2) { return BaseMath_PointDistance(x1, y1, x2, y2); }
 
 double Code_GameEpsilon() { return Code_State().mathEpsilon; }
 

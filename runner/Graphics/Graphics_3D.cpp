@@ -116,7 +116,7 @@ Rim MakeRim(float x1, float y1, float x2, float y2, int32_t steps) {
 void EmitShapePiece() {
   SPrimitive3DState& prim = Graphics_State().primitive3D;
   const int32_t kind = prim.kind, n = prim.count;
-  if ((kind != pr_trianglestrip && kind != pr_trianglefan) || Model3D_RecordingTarget() != nullptr) {
+  if ((kind != pr_trianglestrip && kind != pr_trianglefan) || GraphicsModel3D_RecordingTarget() != nullptr) {
     GR_Primitive3DEmit();
     return;
   }
@@ -156,11 +156,11 @@ void BottomCap(const Rim& r, float z1, int64_t texture, uint32_t c) {
 
 }  // namespace
 
-uint32_t GR_Colour3DFromDraw() { return Draw_GetDeviceColour() & ~1u; }
+uint32_t Graphics_Colour3DFromDraw() { return GraphicsDraw_GetDeviceColour() & ~1u; }
 
-uint32_t GR_Colour3DExplicit(uint32_t colour, float alpha) {
+uint32_t Graphics_Colour3DExplicit(uint32_t colour, float alpha) {
   const uint32_t rgb = ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
-  return (Draw_AlphaByte(alpha) << 24) | rgb | 1u;
+  return (GraphicsDraw_AlphaByte(alpha) << 24) | rgb | 1u;
 }
 
 void GR_Primitive3DBegin(int32_t kind, int64_t texture) {
@@ -175,7 +175,7 @@ void GR_Primitive3DBegin(int32_t kind, int64_t texture) {
     return;
   }
   // Anything that names no page entry draws untextured rather than being read as an address.
-  const TexturePageEntry* entry = TexturePage_FromHandle(texture);
+  const TexturePageEntry* entry = GraphicsTexturePage_FromHandle(texture);
   const DeviceTexture* device = entry != nullptr ? Texture_GetDeviceTexture(entry->texture) : nullptr;
   if (device == nullptr) return;
   prim.texture = entry->texture;
@@ -184,35 +184,36 @@ void GR_Primitive3DBegin(int32_t kind, int64_t texture) {
   prim.textureHeight = static_cast<float>(Graphics_DeviceTextureHeight(device));
 }
 
-void GR_Vertex3D(float x, float y, float z) { Append(x, y, z, 0, 0, 0, 0, 0, GR_Colour3DFromDraw()); }
-void GR_Vertex3DColour(float x, float y, float z, uint32_t colour, float alpha) {
-  Append(x, y, z, 0, 0, 0, 0, 0, GR_Colour3DExplicit(colour, alpha));
+void Graphics_Vertex3D(float x, float y, float z) { Append(x, y, z, 0, 0, 0, 0, 0, Graphics_Colour3DFromDraw()); }
+void Graphics_Vertex3DColour(float x, float y, float z, uint32_t colour, float alpha) {
+  Append(x, y, z, 0, 0, 0, 0, 0, Graphics_Colour3DExplicit(colour, alpha));
 }
-void GR_Vertex3DTexture(float x, float y, float z, float u, float v) {
-  Append(x, y, z, 0, 0, 0, u, v, GR_Colour3DFromDraw());
+void Graphics_Vertex3DTexture(float x, float y, float z, float u, float v) {
+  Append(x, y, z, 0, 0, 0, u, v, Graphics_Colour3DFromDraw());
 }
-void GR_Vertex3DTextureColour(float x, float y, float z, float u, float v, uint32_t colour, float alpha) {
-  Append(x, y, z, 0, 0, 0, u, v, GR_Colour3DExplicit(colour, alpha));
+void Graphics_Vertex3DTextureColour(float x, float y, float z, float u, float v, uint32_t colour, float alpha) {
+  Append(x, y, z, 0, 0, 0, u, v, Graphics_Colour3DExplicit(colour, alpha));
 }
-void GR_Vertex3DNormal(float x, float y, float z, float nx, float ny, float nz) {
-  Append(x, y, z, nx, ny, nz, 0, 0, GR_Colour3DFromDraw());
+void Graphics_Vertex3DNormal(float x, float y, float z, float nx, float ny, float nz) {
+  Append(x, y, z, nx, ny, nz, 0, 0, Graphics_Colour3DFromDraw());
 }
-void GR_Vertex3DNormalColour(float x, float y, float z, float nx, float ny, float nz, uint32_t colour, float alpha) {
-  Append(x, y, z, nx, ny, nz, 0, 0, GR_Colour3DExplicit(colour, alpha));
+void Graphics_Vertex3DNormalColour(float x, float y, float z, float nx, float ny, float nz, uint32_t colour,
+                                   float alpha) {
+  Append(x, y, z, nx, ny, nz, 0, 0, Graphics_Colour3DExplicit(colour, alpha));
 }
-void GR_Vertex3DNormalTexture(float x, float y, float z, float nx, float ny, float nz, float u, float v) {
-  Append(x, y, z, nx, ny, nz, u, v, GR_Colour3DFromDraw());
+void Graphics_Vertex3DNormalTexture(float x, float y, float z, float nx, float ny, float nz, float u, float v) {
+  Append(x, y, z, nx, ny, nz, u, v, Graphics_Colour3DFromDraw());
 }
-void GR_Vertex3DNormalTextureColour(float x, float y, float z, float nx, float ny, float nz, float u, float v,
-                                    uint32_t colour, float alpha) {
-  Append(x, y, z, nx, ny, nz, u, v, GR_Colour3DExplicit(colour, alpha));
+void Graphics_Vertex3DNormalTextureColour(float x, float y, float z, float nx, float ny, float nz, float u, float v,
+                                          uint32_t colour, float alpha) {
+  Append(x, y, z, nx, ny, nz, u, v, Graphics_Colour3DExplicit(colour, alpha));
 }
 
 void GR_Primitive3DEmit() {
   SPrimitive3DState& prim = Graphics_State().primitive3D;
   const int32_t kind = prim.kind, n = prim.count;
   if (kind < pr_pointlist || kind > pr_trianglefan || n <= 0) return;
-  if (RecordedBatch* target = Model3D_RecordingTarget()) {
+  if (RecordedBatch* target = GraphicsModel3D_RecordingTarget()) {
     target->Record(kind, static_cast<uint32_t>(n), prim.vertices);
     return;
   }
@@ -256,11 +257,11 @@ void GR_Primitive3DOverflow() {
   }
 }
 
-int32_t GR_Primitive3DCount() { return Graphics_State().primitive3D.count; }
+int32_t Graphics_Primitive3DCount() { return Graphics_State().primitive3D.count; }
 
 void GR_DrawBlock(float x1, float y1, float z1, float x2, float y2, float z2, int64_t texture, float h, float v) {
   ShapeScope scope;
-  const uint32_t c = GR_Colour3DFromDraw();
+  const uint32_t c = Graphics_Colour3DFromDraw();
   GR_Primitive3DBegin(pr_trianglelist, texture);
   struct Face {
     float corners[4][3];
@@ -292,7 +293,7 @@ void GR_DrawBlock(float x1, float y1, float z1, float x2, float y2, float z2, in
 void GR_DrawCylinder(float x1, float y1, float z1, float x2, float y2, float z2, int64_t texture, float h, float v,
                      bool closed, int32_t steps) {
   ShapeScope scope;
-  const uint32_t c = GR_Colour3DFromDraw();
+  const uint32_t c = Graphics_Colour3DFromDraw();
   const Rim r = MakeRim(x1, y1, x2, y2, steps);
   if (closed) {
     GR_Primitive3DBegin(pr_trianglefan, texture);
@@ -317,7 +318,7 @@ void GR_DrawCylinder(float x1, float y1, float z1, float x2, float y2, float z2,
 void GR_DrawCone(float x1, float y1, float z1, float x2, float y2, float z2, int64_t texture, float h, float v,
                  bool closed, int32_t steps) {
   ShapeScope scope;
-  const uint32_t c = GR_Colour3DFromDraw();
+  const uint32_t c = Graphics_Colour3DFromDraw();
   const Rim r = MakeRim(x1, y1, x2, y2, steps);
   GR_Primitive3DBegin(pr_trianglestrip, texture);
   Vertices(2 * (r.steps + 1), [&](auto&& put) {
@@ -334,7 +335,7 @@ void GR_DrawCone(float x1, float y1, float z1, float x2, float y2, float z2, int
 void GR_DrawEllipsoid(float x1, float y1, float z1, float x2, float y2, float z2, int64_t texture, float h, float v,
                       int32_t steps) {
   ShapeScope scope;
-  const uint32_t c = GR_Colour3DFromDraw();
+  const uint32_t c = Graphics_Colour3DFromDraw();
   const Rim r = MakeRim(x1, y1, x2, y2, steps);
   const float rz = (z2 - z1) / 2, cz = (z1 + z2) / 2;
   const int32_t rings = (r.steps + 1) / 2;
@@ -362,7 +363,7 @@ void GR_DrawWall(float x1, float y1, float z1, float x2, float y2, float z2, int
   const float len = std::sqrt((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1));
   if (len == 0.0f) return;
   ShapeScope scope(false);
-  const uint32_t c = GR_Colour3DFromDraw();
+  const uint32_t c = Graphics_Colour3DFromDraw();
   const float nx = (y2 - y1) / len, ny = -(x2 - x1) / len;
   const SVertexPosNormalColourUV corners[4] = {{x1, y1, z1, nx, ny, 0, c, 0, 0},
                                                {x2, y2, z1, nx, ny, 0, c, h, 0},
@@ -375,7 +376,7 @@ void GR_DrawFloor(float x1, float y1, float z1, float x2, float y2, float z2, in
   const float len = std::sqrt((x2 - x1) * (x2 - x1) + (z2 - z1) * (z2 - z1));
   if (len == 0.0f) return;
   ShapeScope scope(false);
-  const uint32_t c = GR_Colour3DFromDraw();
+  const uint32_t c = Graphics_Colour3DFromDraw();
   const float nx = -(z2 - z1) / len, nz = (x2 - x1) / len;
   const SVertexPosNormalColourUV corners[4] = {{x1, y1, z1, nx, 0, nz, c, 0, 0},
                                                {x1, y2, z1, nx, 0, nz, c, 0, v},
@@ -385,9 +386,9 @@ void GR_DrawFloor(float x1, float y1, float z1, float x2, float y2, float z2, in
 }
 
 bool D3D_SetMode3D(bool on) {
-  if (on != GR_Get3DMode()) {
+  if (on != Graphics_Get3DMode()) {
     GR_Batch_Flush();
-    GR_Set3DMode(on);
+    Graphics_Set3DMode(on);
     GR_SetPerspective(on);
     GR_SetHidden(on);
   }
@@ -395,7 +396,10 @@ bool D3D_SetMode3D(bool on) {
 }
 
 void D3D_SetDepth(float depth) {
-  GR_SetDrawDepth(!GR_Get3DMode() ? 0.0f : depth < -16000.0f ? -16000.0f : depth > 16000.0f ? 16000.0f : depth);
+  Graphics_SetDrawDepth(!Graphics_Get3DMode() ? 0.0f
+                        : depth < -16000.0f   ? -16000.0f
+                        : depth > 16000.0f    ? 16000.0f
+                                              : depth);
 }
 
 void D3D_SetProjection(const float from[3], const float to[3], const float up[3]) {
@@ -419,10 +423,10 @@ void D3D_SetProjectionExt(const float from[3], const float to[3], const float up
 void D3D_SetProjectionOrtho(float x, float y, float width, float height, float angle) {
   // The 2-D view projection outside 3-D mode is this one: eye at -16000 over the centre, rotated up
   // vector, planes 1 and 32000, marked orthographic.
-  const bool mode3D = GR_Get3DMode();
-  GR_Set3DMode(false);
+  const bool mode3D = Graphics_Get3DMode();
+  Graphics_Set3DMode(false);
   GR_SetViewProjection(x, y, width, height, angle);
-  GR_Set3DMode(mode3D);
+  Graphics_Set3DMode(mode3D);
   GR_SetWorldMatrixDirty();
-  GR_SetSpriteCullingOff(true);
+  Graphics_SetSpriteCullingOff(true);
 }

@@ -13,21 +13,22 @@ constexpr int32_t kPrimitive3DMax = 1000;
 // texture: a texture id, -1 for none, or a page-entry handle (anything else draws untextured).
 void GR_Primitive3DBegin(int32_t kind, int64_t texture);
 // The vertex cores: normal (0, 0, 0), texture coordinates (0, 0) and the draw colour unless given.
-void GR_Vertex3D(float x, float y, float z);
-void GR_Vertex3DColour(float x, float y, float z, uint32_t colour, float alpha);
-void GR_Vertex3DTexture(float x, float y, float z, float u, float v);
-void GR_Vertex3DTextureColour(float x, float y, float z, float u, float v, uint32_t colour, float alpha);
-void GR_Vertex3DNormal(float x, float y, float z, float nx, float ny, float nz);
-void GR_Vertex3DNormalColour(float x, float y, float z, float nx, float ny, float nz, uint32_t colour, float alpha);
-void GR_Vertex3DNormalTexture(float x, float y, float z, float nx, float ny, float nz, float u, float v);
-void GR_Vertex3DNormalTextureColour(float x, float y, float z, float nx, float ny, float nz, float u, float v,
-                                    uint32_t colour, float alpha);
+void Graphics_Vertex3D(float x, float y, float z);
+void Graphics_Vertex3DColour(float x, float y, float z, uint32_t colour, float alpha);
+void Graphics_Vertex3DTexture(float x, float y, float z, float u, float v);
+void Graphics_Vertex3DTextureColour(float x, float y, float z, float u, float v, uint32_t colour, float alpha);
+void Graphics_Vertex3DNormal(float x, float y, float z, float nx, float ny, float nz);
+void Graphics_Vertex3DNormalColour(float x, float y, float z, float nx, float ny, float nz, uint32_t colour,
+                                   float alpha);
+void Graphics_Vertex3DNormalTexture(float x, float y, float z, float nx, float ny, float nz, float u, float v);
+void Graphics_Vertex3DNormalTextureColour(float x, float y, float z, float nx, float ny, float nz, float u, float v,
+                                          uint32_t colour, float alpha);
 void GR_Primitive3DEmit();
 
 // Device colour words of the vertices: bit 0 clear for the draw colour, set for a given colour, so a
 // recorded model can tell which vertices to recolour.
-uint32_t GR_Colour3DFromDraw();
-uint32_t GR_Colour3DExplicit(uint32_t colour, float alpha);
+uint32_t Graphics_Colour3DFromDraw();
+uint32_t Graphics_Colour3DExplicit(uint32_t colour, float alpha);
 
 // Steps of the round shapes are clamped to 3..128.
 void GR_DrawBlock(float x1, float y1, float z1, float x2, float y2, float z2, int64_t texture, float h, float v);

@@ -41,7 +41,7 @@ void SelectLayout(gfx::IDevice* device, const VertexBatchBuffer* record) {
 void DrawRecord(int32_t kind, uint32_t count, VertexBatchBuffer* record) {
   const uint32_t primitives = count < 1 ? 0 : PrimitiveCount(kind, count);
   if (primitives < 1 || static_cast<int32_t>(primitives) < 1) return;
-  gfx::IDevice* device = GR_Device();
+  gfx::IDevice* device = Graphics_GetDevice();
   if (device == nullptr) return;
   if (record->flags & VBB_LOCKED) GR_VertexBuffer_Unlock(record);
   SelectLayout(device, record);
@@ -65,7 +65,7 @@ uint8_t* Scratch(size_t bytes) {
 
 }  // namespace
 
-void GR_SetCustomFormatSize(CustomFormatSizeFn fn) { Graphics_State().batch.customSize = fn; }
+void Graphics_SetCustomFormatSize(CustomFormatSizeFn fn) { Graphics_State().batch.customSize = fn; }
 
 uint32_t GR_VertexSize(uint32_t format) {
   SBatchState& b = Graphics_State().batch;
@@ -97,7 +97,7 @@ void* GR_Batch_Reserve(int32_t kind, DeviceTexture* texture, uint32_t sizeOrForm
   b.texture = texture;
   const uint32_t code = FormatCode(sizeOrFormat);
   b.vertexSize = GR_VertexSize(code);
-  if (GR_Device() == nullptr || b.vertexSize == 0) {
+  if (Graphics_GetDevice() == nullptr || b.vertexSize == 0) {
     b.current = nullptr;
     b.kind = -1;
     return Scratch(static_cast<size_t>(n) * (b.vertexSize != 0 ? b.vertexSize : 64));
@@ -115,8 +115,8 @@ void* GR_Batch_Reserve(int32_t kind, DeviceTexture* texture, uint32_t sizeOrForm
   return at;
 }
 
-void* GR_Batch_ReserveGroups(int32_t kind, DeviceTexture* texture, uint32_t sizeOrFormat, uint32_t n, uint32_t groups,
-                             uint32_t* granted) {
+void* GraphicsBatch_ReserveGroups(int32_t kind, DeviceTexture* texture, uint32_t sizeOrFormat, uint32_t n,
+                                  uint32_t groups, uint32_t* granted) {
   SGraphicsState& gs = Graphics_State();
   SBatchState& b = gs.batch;
   const RenderStateCacheData& states = gs.renderState.cache;
@@ -153,7 +153,7 @@ void FlushBatch(bool keepLayers) {
   // Nothing pending and no state waiting: only the layers may have to go. A shape flushes before and
   // after itself and its batch starts with one.
   if (b.kind < 0 && states.renderMask == 0 && states.samplerMask == 0) {
-    if (!keepLayers) GR_Layers_Release();
+    if (!keepLayers) GraphicsLayers_Release();
     return;
   }
   keepLayers = keepLayers && states.renderMask == 0 && states.samplerMask == 0;
@@ -163,10 +163,10 @@ void FlushBatch(bool keepLayers) {
     if (b.current != nullptr) {
       const uint32_t count = b.current->used - b.current->first;
       if (keepLayers && b.kind == pr_trianglelist && b.vertexSize == 24 && count == 6 &&
-          GR_Layers_Hold(b.texture, reinterpret_cast<const SVertexPosColourUV*>(b.base))) {
+          GraphicsLayers_Hold(b.texture, reinterpret_cast<const SVertexPosColourUV*>(b.base))) {
         b.current->used = b.current->first;  // the buffer stays locked for the next batch
       } else {
-        GR_Layers_Release();
+        GraphicsLayers_Release();
         released = true;
         GR_D3D_SetTexture(b.textureStage, b.texture == kNoTexture ? nullptr : b.texture);
         GR_Batch_DrawRange(b.kind, count);
@@ -177,14 +177,14 @@ void FlushBatch(bool keepLayers) {
     b.texture = kNoTexture;
     b.vertexSize = 0;
   }
-  if (!keepLayers && !released) GR_Layers_Release();
+  if (!keepLayers && !released) GraphicsLayers_Release();
   RenderStateCache::Flush();
 }
 
 }  // namespace
 
 void GR_Batch_Flush() { FlushBatch(false); }
-void GR_Batch_FlushKeepingLayers() {
+void GraphicsBatch_FlushKeepingLayers() {
   // With no batch pending and no state waiting the flush keeps the layers and sends nothing: every change
   // of a transform asks for it, several times for each part a model draws.
   const SGraphicsState& gs = Graphics_State();
@@ -197,18 +197,18 @@ void GR_Batch_DrawRange(int32_t kind, uint32_t count) {
   if (b.current != nullptr) DrawRecord(kind, count, b.current);
 }
 
-void GR_Batch_SetTextureStage(int32_t stage) { Graphics_State().batch.textureStage = stage; }
-int32_t GR_Batch_GetTextureStage() { return Graphics_State().batch.textureStage; }
-void GR_Batch_SetProgramActive(bool on) { Graphics_State().batch.programActive = on; }
-bool GR_Batch_ProgramActive() { return Graphics_State().batch.programActive; }
+void GraphicsBatch_SetTextureStage(int32_t stage) { Graphics_State().batch.textureStage = stage; }
+int32_t GraphicsBatch_GetTextureStage() { return Graphics_State().batch.textureStage; }
+void GraphicsBatch_SetProgramActive(bool on) { Graphics_State().batch.programActive = on; }
+bool GraphicsBatch_ProgramActive() { return Graphics_State().batch.programActive; }
 
-void GR_Batch_ForgetTexture(const DeviceTexture* texture) {
+void GraphicsBatch_ForgetTexture(const DeviceTexture* texture) {
   SBatchState& b = Graphics_State().batch;
-  if (texture != nullptr && GR_Layers_Holding(texture)) GR_Layers_Release();
+  if (texture != nullptr && GraphicsLayers_Holding(texture)) GraphicsLayers_Release();
   if (texture != nullptr && b.texture == texture) b.texture = kNoTexture;
 }
 
-uint64_t GR_Batch_DrawCalls() { return Graphics_State().batch.drawCalls; }
+uint64_t GraphicsBatch_DrawCalls() { return Graphics_State().batch.drawCalls; }
 
 VertexBatchBuffer* GR_VertexPool_Find(uint32_t n, uint32_t format) {
   SBatchState& b = Graphics_State().batch;
@@ -226,7 +226,7 @@ VertexBatchBuffer* GR_VertexPool_Create(uint32_t format, uint32_t n) {
   r->vertexSize = GR_VertexSize(format);
   r->capacity = n;
   const uint64_t bytes = static_cast<uint64_t>(n) * r->vertexSize;
-  gfx::IDevice* device = GR_Device();
+  gfx::IDevice* device = Graphics_GetDevice();
   const uint32_t fvf = (format & kCustomVertexFormatBit) ? 0 : format;
   if (device->CreateVertexBuffer(static_cast<uint32_t>(bytes), gfx::USAGE_DYNAMIC, fvf, gfx::POOL_SYSTEMMEM,
                                  &r->buffer) == gfx::kOk) {
@@ -291,10 +291,10 @@ void GR_VertexPool_FreeAll() {
   b.scratchBytes = 0;
 }
 
-void GR_VertexPool_SetSingleUse(bool on) { Graphics_State().batch.singleUse = on; }
-uint32_t GR_VertexPool_Minimum() { return Graphics_State().batch.poolMinimum; }
+void GraphicsVertexPool_SetSingleUse(bool on) { Graphics_State().batch.singleUse = on; }
+uint32_t GraphicsVertexPool_Minimum() { return Graphics_State().batch.poolMinimum; }
 
-uint32_t GR_VertexPool_Count() {
+uint32_t GraphicsVertexPool_Count() {
   uint32_t n = 0;
   for (VertexBatchBuffer* r = Graphics_State().batch.poolFirst; r != nullptr; r = r->next) ++n;
   return n;
@@ -306,7 +306,7 @@ bool GR_VertexBuffer_Create(VertexBatchBuffer* record, uint32_t format, uint32_t
   record->vertexSize = GR_VertexSize(format);
   record->capacity = count;
   record->lastFrame = 0;
-  gfx::IDevice* device = GR_Device();
+  gfx::IDevice* device = Graphics_GetDevice();
   const uint64_t bytes = static_cast<uint64_t>(count) * record->vertexSize;
   const uint32_t fvf = (format & kCustomVertexFormatBit) ? 0 : format;
   const bool dynamic = (flags & VBB_DYNAMIC) != 0;
@@ -341,13 +341,14 @@ void GR_VertexBuffer_Lock(VertexBatchBuffer* r) {
     lockFlags = r->used == 0 ? gfx::LOCK_DISCARD : gfx::LOCK_NOOVERWRITE;
   }
   void* bits = nullptr;
-  GR_Device()->Lock(r->buffer, r->used * r->vertexSize, (r->capacity - r->used) * r->vertexSize, lockFlags, &bits);
+  Graphics_GetDevice()->Lock(r->buffer, r->used * r->vertexSize, (r->capacity - r->used) * r->vertexSize, lockFlags,
+                             &bits);
   r->write = static_cast<uint8_t*>(bits);
   r->flags |= VBB_LOCKED;
 }
 
 void GR_VertexBuffer_Update(VertexBatchBuffer* r, const void* data, uint32_t bytes) {
-  gfx::IDevice* device = GR_Device();
+  gfx::IDevice* device = Graphics_GetDevice();
   if (device == nullptr || r->buffer.id == 0 || (r->flags & VBB_LOCKED) || data == nullptr) return;
   const uint64_t room = static_cast<uint64_t>(r->capacity) * r->vertexSize;
   if (bytes > room) bytes = static_cast<uint32_t>(room);
@@ -363,13 +364,13 @@ void GR_VertexBuffer_Update(VertexBatchBuffer* r, const void* data, uint32_t byt
 
 void GR_VertexBuffer_Unlock(VertexBatchBuffer* r) {
   if ((r->flags & VBB_LOCKED) == 0) return;
-  if (GR_Device() != nullptr) GR_Device()->Unlock(r->buffer);
+  if (Graphics_GetDevice() != nullptr) Graphics_GetDevice()->Unlock(r->buffer);
   r->flags &= ~VBB_LOCKED;
   r->write = nullptr;
 }
 
 void GR_VertexBuffer_Release(VertexBatchBuffer* r) {
-  if (r->buffer.id != 0 && GR_Device() != nullptr) GR_Device()->Release(r->buffer);
+  if (r->buffer.id != 0 && Graphics_GetDevice() != nullptr) Graphics_GetDevice()->Release(r->buffer);
   r->buffer = gfx::VertexBufferHandle{};
   r->flags &= ~VBB_LOCKED;
   r->write = nullptr;

@@ -53,7 +53,7 @@ struct VertexBatchBuffer {
 uint32_t GR_VertexSize(uint32_t format);
 // Answers the size of script vertex formats; null until the vertex-format module installs one.
 using CustomFormatSizeFn = uint32_t (*)(uint32_t format);
-void GR_SetCustomFormatSize(CustomFormatSizeFn fn);
+void Graphics_SetCustomFormatSize(CustomFormatSizeFn fn);
 
 // Room for n vertices; 16, 24 and 36 stand for the codes 66, 322 and 338.
 void* GR_Batch_Reserve(int32_t kind, DeviceTexture* texture, uint32_t sizeOrFormat, uint32_t n);
@@ -61,30 +61,30 @@ void* GR_Batch_Reserve(int32_t kind, DeviceTexture* texture, uint32_t sizeOrForm
 // current batch has room for, or one group as GR_Batch_Reserve gives it. What is left unwritten goes back
 // with GR_Batch_Unreserve before anything else draws or changes state, so the batch ends as the calls one
 // group at a time would have left it.
-void* GR_Batch_ReserveGroups(int32_t kind, DeviceTexture* texture, uint32_t sizeOrFormat, uint32_t n, uint32_t groups,
-                             uint32_t* granted);
+void* GraphicsBatch_ReserveGroups(int32_t kind, DeviceTexture* texture, uint32_t sizeOrFormat, uint32_t n,
+                                  uint32_t groups, uint32_t* granted);
 void GR_Batch_Unreserve(uint32_t n);
 void GR_Batch_Flush();
 // A flush before a change of transforms only: a translucent quad over the whole view may be kept as
 // a layer (see Graphics_Layers), the next such quad under the same transforms joining it.
-void GR_Batch_FlushKeepingLayers();
+void GraphicsBatch_FlushKeepingLayers();
 constexpr uint32_t GR_Batch_MaxVertices() { return 65536; }
 void GR_Batch_DrawRange(int32_t kind, uint32_t count);
 // Sampler index the batch binds its texture to (0, or the current shader's base texture).
-void GR_Batch_SetTextureStage(int32_t stage);
-int32_t GR_Batch_GetTextureStage();
+void GraphicsBatch_SetTextureStage(int32_t stage);
+int32_t GraphicsBatch_GetTextureStage();
 // Whether a shader program is bound (the programs module says so as it binds one).
-void GR_Batch_SetProgramActive(bool on);
-bool GR_Batch_ProgramActive();
+void GraphicsBatch_SetProgramActive(bool on);
+bool GraphicsBatch_ProgramActive();
 // Forgets a texture about to be released.
-void GR_Batch_ForgetTexture(const DeviceTexture* texture);
+void GraphicsBatch_ForgetTexture(const DeviceTexture* texture);
 
 VertexBatchBuffer* GR_VertexPool_Find(uint32_t n, uint32_t format);
 VertexBatchBuffer* GR_VertexPool_Create(uint32_t format, uint32_t n);
 void GR_VertexPool_EndFrame();
 void GR_VertexPool_FreeAll();
 // Single-use buffers (a driver work-around): each flushed batch leaves its buffer full for the frame.
-void GR_VertexPool_SetSingleUse(bool on);
+void GraphicsVertexPool_SetSingleUse(bool on);
 
 bool GR_VertexBuffer_Create(VertexBatchBuffer* record, uint32_t format, uint32_t count, uint32_t flags);
 void GR_VertexBuffer_Lock(VertexBatchBuffer* record);
@@ -94,4 +94,4 @@ void GR_VertexBuffer_Release(VertexBatchBuffer* record);
 void GR_VertexBuffer_Draw(int32_t kind, uint32_t count, DeviceTexture* texture, VertexBatchBuffer* record);
 
 // Draw calls issued since start-up (the frame-time overlay reads it).
-uint64_t GR_Batch_DrawCalls();
+uint64_t GraphicsBatch_DrawCalls();

@@ -30,7 +30,7 @@ uint32_t Colour_TripleToInt(const ColourTriple& t) {
   return static_cast<uint32_t>(t.b[0]) << 16 | static_cast<uint32_t>(t.b[1]) << 8 | t.b[2];
 }
 
-ColourTriple Colour_RGBToHSV(const ColourTriple& rgb) {
+ColourTriple GraphicsColour_RGBToHSV(const ColourTriple& rgb) {
   const float r = static_cast<float>(rgb.b[2] / 255.0);
   const float g = static_cast<float>(rgb.b[1] / 255.0);
   const float b = static_cast<float>(rgb.b[0] / 255.0);
@@ -58,7 +58,7 @@ ColourTriple Colour_RGBToHSV(const ColourTriple& rgb) {
   return hsv;
 }
 
-ColourTriple Colour_HSVToRGB(const ColourTriple& hsv) {
+ColourTriple GraphicsColour_HSVToRGB(const ColourTriple& hsv) {
   float h = static_cast<float>(hsv.b[0] * 360.0 / 255.0);
   if (h == 360.0f) h = 0.0f;
   const float s = hsv.b[1] / 255.0f, v = hsv.b[2] / 255.0f;
@@ -86,24 +86,24 @@ ColourTriple Colour_HSVToRGB(const ColourTriple& hsv) {
   return rgb;
 }
 
-ColourTriple Colour_ToHSV(uint32_t colour) {
+ColourTriple GraphicsColour_ToHSV(uint32_t colour) {
   ColourTriple rgb;
   Colour_SetRGBTriple(&rgb, colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
-  return Colour_RGBToHSV(rgb);
+  return GraphicsColour_RGBToHSV(rgb);
 }
 
-uint32_t Colour_HSVToInt(const ColourTriple& hsv) { return Colour_TripleToInt(Colour_HSVToRGB(hsv)); }
+uint32_t Colour_HSVToInt(const ColourTriple& hsv) { return Colour_TripleToInt(GraphicsColour_HSVToRGB(hsv)); }
 
-int32_t Colour_MakeRGBUnmasked(int32_t red, int32_t green, int32_t blue) {
+int32_t GraphicsColour_MakeRGBUnmasked(int32_t red, int32_t green, int32_t blue) {
   const auto r = static_cast<uint32_t>(red), g = static_cast<uint32_t>(green), b = static_cast<uint32_t>(blue);
   return static_cast<int32_t>((b * 256u + g) * 256u + r);
 }
 
-int32_t Colour_GetRed(int32_t colour) { return colour % 256; }
-int32_t Colour_GetGreen(int32_t colour) { return (colour / 256) % 256; }
-int32_t Colour_GetBlue(int32_t colour) { return (colour / 65536) % 256; }
+int32_t GraphicsColour_GetRed(int32_t colour) { return colour % 256; }
+int32_t GraphicsColour_GetGreen(int32_t colour) { return (colour / 256) % 256; }
+int32_t GraphicsColour_GetBlue(int32_t colour) { return (colour / 65536) % 256; }
 
-uint32_t Colour_MakeHSV(int32_t h, int32_t s, int32_t v) {
+uint32_t GraphicsColour_MakeHSV(int32_t h, int32_t s, int32_t v) {
   ColourTriple hsv;
   Colour_SetHSVTriple(&hsv, h, s, v);
   return Colour_HSVToInt(hsv);

@@ -17,24 +17,24 @@ struct ColourTriple {
 };
 
 void Colour_SetHSVTriple(ColourTriple* triple, int32_t h, int32_t s, int32_t v);
-ColourTriple Colour_RGBToHSV(const ColourTriple& rgb);
-ColourTriple Colour_HSVToRGB(const ColourTriple& hsv);
+ColourTriple GraphicsColour_RGBToHSV(const ColourTriple& rgb);
+ColourTriple GraphicsColour_HSVToRGB(const ColourTriple& hsv);
 // The HSV triple of a colour integer.
-ColourTriple Colour_ToHSV(uint32_t colour);
+ColourTriple GraphicsColour_ToHSV(uint32_t colour);
 // blue << 16 | green << 8 | red of the HSV triple's colour.
 uint32_t Colour_HSVToInt(const ColourTriple& hsv);
 // make_colour_rgb: blue x 65536 + green x 256 + red in 32-bit arithmetic without masking, so a channel
 // above 255 spills into the next.
-int32_t Colour_MakeRGBUnmasked(int32_t red, int32_t green, int32_t blue);
+int32_t GraphicsColour_MakeRGBUnmasked(int32_t red, int32_t green, int32_t blue);
 // The channels of a colour integer as signed 32-bit arithmetic gives them (a negative colour gives
 // negative channels).
-int32_t Colour_GetRed(int32_t colour);
-int32_t Colour_GetGreen(int32_t colour);
-int32_t Colour_GetBlue(int32_t colour);
+int32_t GraphicsColour_GetRed(int32_t colour);
+int32_t GraphicsColour_GetGreen(int32_t colour);
+int32_t GraphicsColour_GetBlue(int32_t colour);
 // make_colour_hsv: each argument's low 8 bits (already rounded).
-uint32_t Colour_MakeHSV(int32_t h, int32_t s, int32_t v);
+uint32_t GraphicsColour_MakeHSV(int32_t h, int32_t s, int32_t v);
 // One channel of Colour_Merge, in place at its shift.
-inline uint32_t Colour_MergeChannel(uint32_t colour1, uint32_t colour2, int shift, double k, double amount) {
+inline uint32_t GraphicsColour_MergeChannel(uint32_t colour1, uint32_t colour2, int shift, double k, double amount) {
   const double mixed =
       static_cast<double>((colour1 >> shift) & 0xFF) * k + static_cast<double>((colour2 >> shift) & 0xFF) * amount;
   // A non-finite or huge mix (from a wild amount) has no low byte to keep. The conversion rounds by the
@@ -50,8 +50,9 @@ inline uint32_t Colour_MergeChannel(uint32_t colour1, uint32_t colour2, int shif
 // particles blend their colour every step.
 inline uint32_t Colour_Merge(uint32_t colour1, uint32_t colour2, float amount) {
   const double k = 1.0f - amount;  // the complement in single precision, as the mix has always taken it
-  return Colour_MergeChannel(colour1, colour2, 0, k, amount) | Colour_MergeChannel(colour1, colour2, 8, k, amount) |
-         Colour_MergeChannel(colour1, colour2, 16, k, amount);
+  return GraphicsColour_MergeChannel(colour1, colour2, 0, k, amount) |
+         GraphicsColour_MergeChannel(colour1, colour2, 8, k, amount) |
+         GraphicsColour_MergeChannel(colour1, colour2, 16, k, amount);
 }
 // 0xBBGGRR and alpha 0..1 to 0xAARRGGBB. Inline: every particle and sprite vertex colour passes here.
 inline uint32_t Colour_MakeARGB(uint32_t colour, float alpha) {

@@ -2,7 +2,7 @@
 
 #include "runner/Graphics/Graphics_State.h"
 
-gfx::IDevice* GR_Device() { return Graphics_State().device; }
-void GR_SetDevice(gfx::IDevice* device) { Graphics_State().device = device; }
+gfx::IDevice* Graphics_GetDevice() { return Graphics_State().device; }
+void Graphics_SetDevice(gfx::IDevice* device) { Graphics_State().device = device; }
 
-int32_t GR_DisplayAA() { return Graphics_State().displayAA; }
+int32_t Graphics_DisplayAA() { return Graphics_State().displayAA; }

@@ -8,9 +8,9 @@
 
 namespace gfx = platform::gfx;
 
-gfx::IDevice* GR_Device();
-void GR_SetDevice(gfx::IDevice* device);
+gfx::IDevice* Graphics_GetDevice();
+void Graphics_SetDevice(gfx::IDevice* device);
 
 // The multisample types the display offers (bits 2, 4, 8 and 16), stored when the device is made; 0
 // until then (`display_aa`).
-int32_t GR_DisplayAA();
+int32_t Graphics_DisplayAA();

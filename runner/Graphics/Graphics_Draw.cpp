@@ -93,14 +93,16 @@ void PrimitiveAdd(float x, float y, uint32_t argb, float u, float v) {
   SGraphicsState& gs = Graphics_State();
   UserPrimitive& prim = gs.draw.primitive;
   if (prim.count >= kDrawPrimitiveMax) return;
-  if (const TexturePageEntry* e = prim.entry >= 0 ? TexturePage_FromHandle(prim.entry) : nullptr) {
+  if (const TexturePageEntry* e = prim.entry >= 0 ? GraphicsTexturePage_FromHandle(prim.entry) : nullptr) {
     u = (e->targetWidth * u + e->sourceX) / prim.pageWidth;
     v = (e->targetHeight * v + e->sourceY) / prim.pageHeight;
   }
   prim.vertices[prim.count++] = SVertexPosColourUV{x, y, gs.drawDepth, argb, u, v};
 }
 
-uint32_t ArgbOf(uint32_t colour, float alpha) { return SwapRB(colour & 0xFFFFFFu) | Draw_AlphaByte(alpha) << 24; }
+uint32_t ArgbOf(uint32_t colour, float alpha) {
+  return SwapRB(colour & 0xFFFFFFu) | GraphicsDraw_AlphaByte(alpha) << 24;
+}
 
 }  // namespace
 
@@ -124,16 +126,18 @@ void Draw_SetAlpha(float alpha) {
 
 uint32_t Draw_GetColour() { return SwapRB(Graphics_State().draw.colour); }
 float Draw_GetAlpha() { return static_cast<float>(Graphics_State().draw.alphaByte) / 255.0f; }
-uint32_t Draw_GetDeviceColour() { return Graphics_State().draw.colour; }
-uint32_t Draw_ToDevice(uint32_t colour) { return SwapRB(colour & 0xFFFFFFu) | Graphics_State().draw.alphaByte << 24; }
+uint32_t GraphicsDraw_GetDeviceColour() { return Graphics_State().draw.colour; }
+uint32_t GraphicsDraw_ToDevice(uint32_t colour) {
+  return SwapRB(colour & 0xFFFFFFu) | Graphics_State().draw.alphaByte << 24;
+}
 
-uint32_t Draw_AlphaByte(float alpha) {
+uint32_t GraphicsDraw_AlphaByte(float alpha) {
   if (alpha > 1.0f) return 255;
   if (!(alpha >= 0.0f)) return 0;
   return static_cast<uint32_t>(alpha * 255.0f);
 }
 
-void Draw_ResetState() {
+void GraphicsDraw_ResetState() {
   SDrawState& draw = Graphics_State().draw;
   draw.colour = 0xFF000000u;
   draw.alphaByte = 255;
@@ -143,15 +147,17 @@ void Draw_ResetState() {
   Draw_InitCircleTable();
 }
 
-void Draw_SetSwfAntiAlias(bool on) { Graphics_State().draw.swfAntiAlias = on; }
-bool Draw_GetSwfAntiAlias() { return Graphics_State().draw.swfAntiAlias; }
-void Draw_SetSwfAALevel(float level) { Graphics_State().draw.swfLevel = level >= 0.0f ? std::min(level, 1.0f) : 0.0f; }
-float Draw_GetSwfAALevel() { return Graphics_State().draw.swfLevel; }
+void GraphicsDraw_SetSwfAntiAlias(bool on) { Graphics_State().draw.swfAntiAlias = on; }
+bool GraphicsDraw_GetSwfAntiAlias() { return Graphics_State().draw.swfAntiAlias; }
+void GraphicsDraw_SetSwfAALevel(float level) {
+  Graphics_State().draw.swfLevel = level >= 0.0f ? std::min(level, 1.0f) : 0.0f;
+}
+float GraphicsDraw_GetSwfAALevel() { return Graphics_State().draw.swfLevel; }
 
 void Draw_Clear(uint32_t colour) { GR_D3D_Clear(static_cast<int32_t>((colour & 0xFFFFFFu) | 0xFF000000u), 1.0f, 0, 7); }
 
 void Draw_ClearAlpha(uint32_t colour, float alpha) {
-  GR_D3D_Clear(static_cast<int32_t>((colour & 0xFFFFFFu) | Draw_AlphaByte(alpha) << 24), 1.0f, 0, 7);
+  GR_D3D_Clear(static_cast<int32_t>((colour & 0xFFFFFFu) | GraphicsDraw_AlphaByte(alpha) << 24), 1.0f, 0, 7);
 }
 
 void Draw_SetCirclePrecision(int32_t n) {
@@ -160,7 +166,7 @@ void Draw_SetCirclePrecision(int32_t n) {
   BuildTable();
 }
 
-int32_t Draw_GetCirclePrecision() { return Graphics_State().draw.precision; }
+int32_t GraphicsDraw_GetCirclePrecision() { return Graphics_State().draw.precision; }
 void Draw_InitCircleTable() { Draw_SetCirclePrecision(24); }
 
 void Draw_Point(float x, float y) {
@@ -170,7 +176,7 @@ void Draw_Point(float x, float y) {
 
 void Draw_PointColour(float x, float y, uint32_t colour) {
   SVertexPosColour* v = Reserve16(pr_pointlist, 1);
-  if (v != nullptr) v[0] = V16(x + 1.0f, y + 1.0f, Draw_ToDevice(colour));
+  if (v != nullptr) v[0] = V16(x + 1.0f, y + 1.0f, GraphicsDraw_ToDevice(colour));
 }
 
 void Draw_Line(float x1, float y1, float x2, float y2) {
@@ -180,8 +186,8 @@ void Draw_Line(float x1, float y1, float x2, float y2) {
 void Draw_LineColour(float x1, float y1, float x2, float y2, uint32_t colour1, uint32_t colour2) {
   SVertexPosColour* v = Reserve16(pr_linelist, 2);
   if (v == nullptr) return;
-  v[0] = V16(x1 + 1.0f, y1 + 1.0f, Draw_ToDevice(colour1));
-  v[1] = V16(x2 + 1.0f, y2 + 1.0f, Draw_ToDevice(colour2));
+  v[0] = V16(x1 + 1.0f, y1 + 1.0f, GraphicsDraw_ToDevice(colour1));
+  v[1] = V16(x2 + 1.0f, y2 + 1.0f, GraphicsDraw_ToDevice(colour2));
 }
 
 void Draw_LineWidth(float x1, float y1, float x2, float y2, float width) {
@@ -190,7 +196,7 @@ void Draw_LineWidth(float x1, float y1, float x2, float y2, float width) {
 }
 
 void Draw_LineWidthColour(float x1, float y1, float x2, float y2, float width, uint32_t colour1, uint32_t colour2) {
-  LineWidthBuild(x1, y1, x2, y2, width, Draw_ToDevice(colour1), Draw_ToDevice(colour2));
+  LineWidthBuild(x1, y1, x2, y2, width, GraphicsDraw_ToDevice(colour1), GraphicsDraw_ToDevice(colour2));
 }
 
 void Draw_Triangle(float x1, float y1, float x2, float y2, float x3, float y3, bool outline) {
@@ -200,8 +206,8 @@ void Draw_Triangle(float x1, float y1, float x2, float y2, float x3, float y3, b
 
 void Draw_TriangleColour(float x1, float y1, float x2, float y2, float x3, float y3, uint32_t colour1, uint32_t colour2,
                          uint32_t colour3, bool outline) {
-  TriangleBuild(x1, y1, x2, y2, x3, y3, Draw_ToDevice(colour1), Draw_ToDevice(colour2), Draw_ToDevice(colour3),
-                outline);
+  TriangleBuild(x1, y1, x2, y2, x3, y3, GraphicsDraw_ToDevice(colour1), GraphicsDraw_ToDevice(colour2),
+                GraphicsDraw_ToDevice(colour3), outline);
 }
 
 void Draw_Rectangle(float x1, float y1, float x2, float y2, bool outline) {
@@ -241,8 +247,10 @@ void Draw_RectangleColour(float x1, float y1, float x2, float y2, uint32_t colou
   SortPair(&x1, &x2);
   SortPair(&y1, &y2);
   x2 = NudgeWhole(x2), y2 = NudgeWhole(y2);
-  const SVertexPosColourUV a = V24(x1, y1, Draw_ToDevice(colour1)), b = V24(x2, y1, Draw_ToDevice(colour2));
-  const SVertexPosColourUV c = V24(x2, y2, Draw_ToDevice(colour3)), d = V24(x1, y2, Draw_ToDevice(colour4));
+  const SVertexPosColourUV a = V24(x1, y1, GraphicsDraw_ToDevice(colour1)),
+                           b = V24(x2, y1, GraphicsDraw_ToDevice(colour2));
+  const SVertexPosColourUV c = V24(x2, y2, GraphicsDraw_ToDevice(colour3)),
+                           d = V24(x1, y2, GraphicsDraw_ToDevice(colour4));
   if (outline) {
     SVertexPosColourUV* v = Reserve24(pr_linestrip, 5);
     if (v == nullptr) return;
@@ -285,7 +293,7 @@ void Draw_Ellipse(float x1, float y1, float x2, float y2, bool outline) {
 }
 
 void Draw_EllipseColour(float x1, float y1, float x2, float y2, uint32_t centre, uint32_t rim, bool outline) {
-  Draw_EllipseBuild(x1, y1, x2, y2, Draw_ToDevice(centre), Draw_ToDevice(rim), outline);
+  Draw_EllipseBuild(x1, y1, x2, y2, GraphicsDraw_ToDevice(centre), GraphicsDraw_ToDevice(rim), outline);
 }
 
 void Draw_Circle(float x, float y, float r, bool outline) {
@@ -294,7 +302,7 @@ void Draw_Circle(float x, float y, float r, bool outline) {
 }
 
 void Draw_CircleColour(float x, float y, float r, uint32_t centre, uint32_t rim, bool outline) {
-  Draw_EllipseBuild(x - r, y - r, x + r, y + r, Draw_ToDevice(centre), Draw_ToDevice(rim), outline);
+  Draw_EllipseBuild(x - r, y - r, x + r, y + r, GraphicsDraw_ToDevice(centre), GraphicsDraw_ToDevice(rim), outline);
 }
 
 void Draw_RoundRectBuild(float x1, float y1, float x2, float y2, float rx, float ry, uint32_t centreArgb,
@@ -330,7 +338,7 @@ void Draw_RoundRectColour(float x1, float y1, float x2, float y2, float rx, floa
   SortPair(&x1, &x2);
   SortPair(&y1, &y2);
   x2 = NudgeWhole(x2), y2 = NudgeWhole(y2);
-  Draw_RoundRectBuild(x1, y1, x2, y2, rx, ry, Draw_ToDevice(centre), Draw_ToDevice(edge), outline);
+  Draw_RoundRectBuild(x1, y1, x2, y2, rx, ry, GraphicsDraw_ToDevice(centre), GraphicsDraw_ToDevice(edge), outline);
 }
 
 void Draw_Arrow(float x1, float y1, float x2, float y2, float size) {
@@ -346,7 +354,7 @@ void Draw_Arrow(float x1, float y1, float x2, float y2, float size) {
 }
 
 void Draw_Button(float x1, float y1, float x2, float y2, bool up) {
-  uint32_t light = Draw_ToDevice(0xFFFFFF), dark = Draw_ToDevice(0x808080);
+  uint32_t light = GraphicsDraw_ToDevice(0xFFFFFF), dark = GraphicsDraw_ToDevice(0x808080);
   if (!up) std::swap(light, dark);
   SVertexPosColourUV* v = Reserve24(pr_trianglelist, 6);
   if (v == nullptr) return;
@@ -393,7 +401,7 @@ void Draw_PrimitiveBegin(int32_t kind, int64_t texture) {
     prim.texture = static_cast<int32_t>(texture);
     return;
   }
-  const TexturePageEntry* entry = TexturePage_FromHandle(texture);
+  const TexturePageEntry* entry = GraphicsTexturePage_FromHandle(texture);
   const DeviceTexture* device = entry != nullptr ? Texture_GetDeviceTexture(entry->texture) : nullptr;
   if (device == nullptr) {
     Core_RuntimeError("Illegal texture supplied.");
@@ -441,4 +449,4 @@ void Draw_PrimitiveEnd() {
   std::copy(prim.vertices, prim.vertices + n, v);
 }
 
-int32_t Draw_PrimitiveCount() { return Graphics_State().draw.primitive.count; }
+int32_t GraphicsDraw_PrimitiveCount() { return Graphics_State().draw.primitive.count; }

@@ -13,17 +13,17 @@ void Draw_SetAlpha(float alpha);
 uint32_t Draw_GetColour();
 float Draw_GetAlpha();
 // The current colour in device order, alpha byte included.
-uint32_t Draw_GetDeviceColour();
+uint32_t GraphicsDraw_GetDeviceColour();
 // A 0xBBGGRR colour in device order with the current alpha byte.
-uint32_t Draw_ToDevice(uint32_t colour);
+uint32_t GraphicsDraw_ToDevice(uint32_t colour);
 // The alpha byte of an alpha: 255 above 1, 0 below 0, else trunc(alpha x 255).
-uint32_t Draw_AlphaByte(float alpha);
+uint32_t GraphicsDraw_AlphaByte(float alpha);
 
 // Anti-aliasing of vector sprites: on or off, and its level 0..1 (1 at start-up).
-void Draw_SetSwfAntiAlias(bool on);
-bool Draw_GetSwfAntiAlias();
-void Draw_SetSwfAALevel(float level);
-float Draw_GetSwfAALevel();
+void GraphicsDraw_SetSwfAntiAlias(bool on);
+bool GraphicsDraw_GetSwfAntiAlias();
+void GraphicsDraw_SetSwfAALevel(float level);
+float GraphicsDraw_GetSwfAALevel();
 
 // Clears the current target to the colour, opaque.
 void Draw_Clear(uint32_t colour);

@@ -177,7 +177,7 @@ Image MakeGlyphSheet() {
   Image image = NewImage(kSheetWidth, kSheetHeight);
   for (int32_t c = kEmbeddedFirstGlyph; c <= kEmbeddedLastGlyph; ++c) {
     int32_t gx, gy, gw, gh;
-    GR_EmbeddedGlyphRect(c, &gx, &gy, &gw, &gh);
+    Graphics_EmbeddedGlyphRect(c, &gx, &gy, &gw, &gh);
     const uint8_t* rows = c <= 126 ? kGlyphs[c - 32] : kBoxGlyph;
     for (int32_t row = 0; row < 8; ++row) {
       for (int32_t col = 0; col < 8; ++col) {
@@ -213,7 +213,7 @@ uint32_t Read32(const uint8_t* p) {
 
 }  // namespace
 
-const uint8_t* GR_GetBuiltinImageTable() {
+const uint8_t* Graphics_GetBuiltinImageTable() {
   static const std::vector<uint8_t> kTable = BuildImageTable();
   return kTable.data();
 }
@@ -222,7 +222,7 @@ void GR_SetEmbeddedImages(const uint8_t* table) { Graphics_State().embeddedImage
 
 DeviceTexture* GR_CreateEmbeddedTexture(int32_t n) {
   SGraphicsState& gs = Graphics_State();
-  const uint8_t* table = gs.embeddedImages != nullptr ? gs.embeddedImages : GR_GetBuiltinImageTable();
+  const uint8_t* table = gs.embeddedImages != nullptr ? gs.embeddedImages : Graphics_GetBuiltinImageTable();
   ImageInfo info{};
   if (n < 0 || static_cast<uint32_t>(n) >= Read32(table)) {
     return GR_D3D_CreateTextureFromData(nullptr, 0, &info, TEXKIND_A8R8G8B8);
@@ -236,7 +236,7 @@ DeviceTexture* GR_CreateEmbeddedTexture(int32_t n) {
   return texture;
 }
 
-bool GR_EmbeddedGlyphRect(int32_t character, int32_t* x, int32_t* y, int32_t* width, int32_t* height) {
+bool Graphics_EmbeddedGlyphRect(int32_t character, int32_t* x, int32_t* y, int32_t* width, int32_t* height) {
   if (character < kEmbeddedFirstGlyph || character > kEmbeddedLastGlyph) return false;
   const int32_t index = character - kEmbeddedFirstGlyph;
   *x = (index % 16) * kCell;

@@ -14,8 +14,8 @@ constexpr int32_t kEmbeddedFirstGlyph = 32;
 constexpr int32_t kEmbeddedLastGlyph = 136;
 
 // The table built into the program (made on first use; read-only afterwards).
-const uint8_t* GR_GetBuiltinImageTable();
+const uint8_t* Graphics_GetBuiltinImageTable();
 // A device texture made from entry n (the caller owns it); null for n outside the table.
 DeviceTexture* GR_CreateEmbeddedTexture(int32_t n);
 // The rectangle of a character's glyph on the glyph sheet (advance = width); false outside 32..136.
-bool GR_EmbeddedGlyphRect(int32_t character, int32_t* x, int32_t* y, int32_t* width, int32_t* height);
+bool Graphics_EmbeddedGlyphRect(int32_t character, int32_t* x, int32_t* y, int32_t* width, int32_t* height);

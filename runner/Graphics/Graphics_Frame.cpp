@@ -26,9 +26,9 @@ void ReadClientSize() {
   SFrameState& frame = Graphics_State().frame;
   if (frame.shell.clientSize != nullptr) {
     frame.shell.clientSize(&frame.clientWidth, &frame.clientHeight);
-  } else if (GR_Device() != nullptr) {
+  } else if (Graphics_GetDevice() != nullptr) {
     uint32_t w = 0, h = 0;
-    GR_Device()->GetSurfaceSize(GR_Device()->GetBackBuffer(), &w, &h);
+    Graphics_GetDevice()->GetSurfaceSize(Graphics_GetDevice()->GetBackBuffer(), &w, &h);
     frame.clientWidth = static_cast<int32_t>(w);
     frame.clientHeight = static_cast<int32_t>(h);
   }
@@ -36,9 +36,9 @@ void ReadClientSize() {
 
 void ReadWindowSize() {
   SFrameState& frame = Graphics_State().frame;
-  if (GR_Device() == nullptr) return;
+  if (Graphics_GetDevice() == nullptr) return;
   uint32_t w = 0, h = 0;
-  GR_Device()->GetSurfaceSize(GR_Device()->GetBackBuffer(), &w, &h);
+  Graphics_GetDevice()->GetSurfaceSize(Graphics_GetDevice()->GetBackBuffer(), &w, &h);
   frame.windowWidth = static_cast<int32_t>(w);
   frame.windowHeight = static_cast<int32_t>(h);
 }
@@ -50,7 +50,7 @@ uint32_t ToDeviceColour(int32_t colour) {
 
 // Clears by drawing a quad over each bound target (a driver work-around).
 void ManualClear(uint32_t argb, float depth, int32_t flags) {
-  gfx::IDevice* device = GR_Device();
+  gfx::IDevice* device = Graphics_GetDevice();
   const uint32_t slots = device->GetCaps().numSimultaneousRTs < 4 ? device->GetCaps().numSimultaneousRTs : 4;
   gfx::SurfaceHandle targets[4] = {};
   uint32_t bound = 0;
@@ -70,9 +70,9 @@ void ManualClear(uint32_t argb, float depth, int32_t flags) {
   RenderStateCache::SetRenderState(8, 0);
   RenderStateCache::SetRenderState(24, (flags & 1) ? 15 : 0);
   RenderStateCache::SetRenderState(4, (flags & 2) ? 1 : 0);
-  GR_SetHalfPixelOffset(false);
+  Graphics_SetHalfPixelOffset(false);
   Matrix identity;
-  Matrix_Identity(&identity);
+  GraphicsMatrix_Identity(&identity);
   for (int32_t i = 0; i < 3; ++i) GR_D3D_SetMatrix(i, identity);
   if (bound > 1) {
     GR_D3D_PushRenderTarget();
@@ -93,13 +93,13 @@ void ManualClear(uint32_t argb, float depth, int32_t flags) {
   RenderStateCache::RestoreRequested();
   // With the offset still off: the saved projection already carries it.
   for (int32_t i = 0; i < 3; ++i) GR_D3D_SetMatrix(i, saved[i]);
-  GR_SetHalfPixelOffset(true);
+  Graphics_SetHalfPixelOffset(true);
 }
 
 }  // namespace
 
-void GR_SetShell(const GraphicsShell& shell) { Graphics_State().frame.shell = shell; }
-bool GR_ShellInstalled() { return Graphics_State().frame.shell.createDevice != nullptr; }
+void Graphics_SetShell(const GraphicsShell& shell) { Graphics_State().frame.shell = shell; }
+bool Graphics_ShellInstalled() { return Graphics_State().frame.shell.createDevice != nullptr; }
 
 bool GR_D3D_Init(int32_t width, int32_t height, int32_t flags) {
   SFrameState& frame = Graphics_State().frame;
@@ -117,18 +117,18 @@ bool GR_D3D_Init(int32_t width, int32_t height, int32_t flags) {
                                  "Please change this in your display properties and run again.");
     return false;
   }
-  const bool created =
-      frame.shell.createDevice != nullptr ? frame.shell.createDevice(width, height, flags) : GR_Device() != nullptr;
-  GR_SetLinearFilterDefault((flags & 8) != 0);
+  const bool created = frame.shell.createDevice != nullptr ? frame.shell.createDevice(width, height, flags)
+                                                           : Graphics_GetDevice() != nullptr;
+  Graphics_SetLinearFilterDefault((flags & 8) != 0);
   ReadWindowSize();
   Matrix identity;
-  Matrix_Identity(&identity);
+  GraphicsMatrix_Identity(&identity);
   GR_D3D_SetMatrix(MATRIX_WORLD, identity);
   Texture_ResetTable();
   RenderStateCache::Reset();
   GR_RestoreRenderState();
   GR_D3D_Clear(0, 1.0f, 0, 7);
-  if (GR_Device() != nullptr) GR_SetViewport(0, 0, frame.windowWidth, frame.windowHeight);
+  if (Graphics_GetDevice() != nullptr) GR_SetViewport(0, 0, frame.windowWidth, frame.windowHeight);
   GR_SetViewProjection(0, 0, static_cast<float>(frame.windowWidth), static_cast<float>(frame.windowHeight), 0);
   if (frame.whiteTexture < 0) {
     const uint32_t white = 0xFFFFFFFFu;
@@ -143,7 +143,7 @@ bool GR_D3D_Init(int32_t width, int32_t height, int32_t flags) {
 
 void GR_SetScreenSize(int32_t width, int32_t height) {
   SFrameState& frame = Graphics_State().frame;
-  gfx::IDevice* device = GR_Device();
+  gfx::IDevice* device = Graphics_GetDevice();
   if (device != nullptr) {
     const gfx::DisplayMode mode = device->GetDisplayMode();
     if (width > static_cast<int32_t>(mode.width)) width = static_cast<int32_t>(mode.width);
@@ -165,7 +165,7 @@ void GR_GetScreenSize(int32_t* width, int32_t* height) {
   *height = frame.portHeight;
 }
 
-void GR_GetWindowSize(int32_t* width, int32_t* height) {
+void Graphics_GetWindowSize(int32_t* width, int32_t* height) {
   SFrameState& frame = Graphics_State().frame;
   *width = frame.windowWidth;
   *height = frame.windowHeight;
@@ -173,7 +173,7 @@ void GR_GetWindowSize(int32_t* width, int32_t* height) {
 
 void GR_SetViewport(int32_t x, int32_t y, int32_t width, int32_t height) {
   SFrameState& frame = Graphics_State().frame;
-  gfx::IDevice* device = GR_Device();
+  gfx::IDevice* device = Graphics_GetDevice();
   if (device == nullptr) return;
   GR_Batch_Flush();
   frame.viewport = gfx::Viewport{static_cast<uint32_t>(x),
@@ -185,7 +185,7 @@ void GR_SetViewport(int32_t x, int32_t y, int32_t width, int32_t height) {
   device->SetViewport(frame.viewport);
 }
 
-gfx::Viewport GR_GetViewport() { return Graphics_State().frame.viewport; }
+gfx::Viewport Graphics_GetViewport() { return Graphics_State().frame.viewport; }
 
 void Graphics_SetHooks(const Graphics_Hooks& hooks) { Graphics_State().hooks = hooks; }
 
@@ -193,7 +193,7 @@ bool GR_D3D_StartFrame() {
   SFrameState& frame = Graphics_State().frame;
   const Graphics_Hooks& hooks = Graphics_State().hooks;
   ProfilerMark mark(PROFILE_PHASE, PROFILE_Start_Frame);
-  gfx::IDevice* device = GR_Device();
+  gfx::IDevice* device = Graphics_GetDevice();
   if (device == nullptr) {
     if (hooks.frameBegin != nullptr) hooks.frameBegin();  // the frame rate is measured without a device too
     return false;
@@ -215,7 +215,7 @@ bool GR_D3D_EndFrame(bool present) {
   SFrameState& frame = Graphics_State().frame;
   const Graphics_Hooks& hooks = Graphics_State().hooks;
   ProfilerMark mark(PROFILE_PHASE, PROFILE_End_Frame);
-  gfx::IDevice* device = GR_Device();
+  gfx::IDevice* device = Graphics_GetDevice();
   if (device == nullptr) {
     if (hooks.frameEnd != nullptr) hooks.frameEnd();
     return false;
@@ -227,7 +227,7 @@ bool GR_D3D_EndFrame(bool present) {
     GR_Batch_Flush();
     // Whatever the depth of the stack, the frame's first target comes back: a target left bound
     // would otherwise carry into the next frame. The surface stack unwinds with it, in step.
-    while (Surface_StackDepth() > 0 && Surface_ResetTarget()) {
+    while (GraphicsSurface_StackDepth() > 0 && Surface_ResetTarget()) {
     }
     GR_D3D_ResetRenderTargets();
     GR_Batch_Flush();
@@ -244,7 +244,7 @@ bool GR_D3D_EndFrame(bool present) {
   }
   frame.lastPresent = NowMicroseconds() - before;
   // The first frame is shown: the pages not drawn yet are decoded meanwhile, for the rooms to come.
-  if (present) TexturePage_StartPrefetch();
+  if (present) GraphicsTexturePage_StartPrefetch();
   return true;
 }
 
@@ -252,11 +252,11 @@ void GR_CheckDeviceLost() {}
 
 bool GR_D3D_ResetDisplay() {
   SFrameState& frame = Graphics_State().frame;
-  gfx::IDevice* device = GR_Device();
+  gfx::IDevice* device = Graphics_GetDevice();
   if (device == nullptr) return false;
   Surface_FreeAll();
-  GR_Layers_Free();
-  GR_D3D_DropRenderTargets();
+  GraphicsLayers_Free();
+  GraphicsD3D_DropRenderTargets();
   const bool ok =
       frame.shell.resetDevice != nullptr ? frame.shell.resetDevice() : device->Reset(gfx::PresentParams{}) == gfx::kOk;
   if (!ok) return false;
@@ -268,7 +268,7 @@ bool GR_D3D_ResetDisplay() {
 
 void GR_D3D_Clear(int32_t colour, float depth, int32_t stencil, int32_t flags) {
   SFrameState& frame = Graphics_State().frame;
-  gfx::IDevice* device = GR_Device();
+  gfx::IDevice* device = Graphics_GetDevice();
   if (device == nullptr || flags == 0 || frame.sceneDepth != 1) return;
   GR_Batch_Flush();
   const uint32_t argb = ToDeviceColour(colour);
@@ -297,7 +297,7 @@ void GR_FreeResources() {
   frame.white = nullptr;
   Surface_FreeAll();
   GR_VertexPool_FreeAll();
-  GR_Layers_Free();
+  GraphicsLayers_Free();
   GR_D3D_Shutdown();
   // The size limit belonged to the window that goes with the device.
   const SFrameState fresh;
@@ -306,20 +306,20 @@ void GR_FreeResources() {
 }
 
 void GR_D3D_Shutdown() {
-  GR_D3D_DropRenderTargets();
+  GraphicsD3D_DropRenderTargets();
   Graphics_State().frame.sceneDepth = 0;
-  GR_SetDevice(nullptr);
+  Graphics_SetDevice(nullptr);
 }
 
-int32_t GR_GetSceneDepth() { return Graphics_State().frame.sceneDepth; }
+int32_t Graphics_GetSceneDepth() { return Graphics_State().frame.sceneDepth; }
 
-void GR_SetManualClear(bool on) {
+void Graphics_SetManualClear(bool on) {
   Graphics_State().frame.manualClear = on;
-  GR_VertexPool_SetSingleUse(on);
+  GraphicsVertexPool_SetSingleUse(on);
 }
 
-bool GR_GetManualClear() { return Graphics_State().frame.manualClear; }
-int32_t GR_GetWhiteTexture() { return Graphics_State().frame.whiteTexture; }
-int64_t GR_GetLastPresentTime() { return Graphics_State().frame.lastPresent; }
+bool Graphics_GetManualClear() { return Graphics_State().frame.manualClear; }
+int32_t Graphics_GetWhiteTexture() { return Graphics_State().frame.whiteTexture; }
+int64_t Graphics_GetLastPresentTime() { return Graphics_State().frame.lastPresent; }
 
-int32_t GR_FrameNumber() { return Graphics_State().frame.number; }
+int32_t Graphics_FrameNumber() { return Graphics_State().frame.number; }

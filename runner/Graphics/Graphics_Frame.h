@@ -17,19 +17,19 @@ struct GraphicsShell {
   // Bits per pixel of the desktop; null: 32.
   int32_t (*displayDepth)() = nullptr;
 };
-void GR_SetShell(const GraphicsShell& shell);
+void Graphics_SetShell(const GraphicsShell& shell);
 // Whether a shell that makes devices is installed (without one, a run draws nothing).
-bool GR_ShellInstalled();
+bool Graphics_ShellInstalled();
 
 bool GR_D3D_Init(int32_t width, int32_t height, int32_t flags);
 void GR_SetScreenSize(int32_t width, int32_t height);
 void GR_GetScreenSize(int32_t* width, int32_t* height);
-void GR_GetWindowSize(int32_t* width, int32_t* height);
+void Graphics_GetWindowSize(int32_t* width, int32_t* height);
 void GR_SetViewport(int32_t x, int32_t y, int32_t width, int32_t height);
-gfx::Viewport GR_GetViewport();
+gfx::Viewport Graphics_GetViewport();
 bool GR_D3D_StartFrame();
 // The number of the frame being drawn (counts frames begun on a device).
-int32_t GR_FrameNumber();
+int32_t Graphics_FrameNumber();
 bool GR_D3D_EndFrame(bool present);
 void GR_CheckDeviceLost();
 bool GR_D3D_ResetDisplay();
@@ -39,7 +39,7 @@ int32_t GR_GetScreenPixel(int32_t x, int32_t y);
 void GR_FreeResources();
 void GR_D3D_Shutdown();
 
-int32_t GR_GetSceneDepth();
-void GR_SetManualClear(bool on);  // also switches the batch to single-use buffers
-int32_t GR_GetWhiteTexture();
-int64_t GR_GetLastPresentTime();
+int32_t Graphics_GetSceneDepth();
+void Graphics_SetManualClear(bool on);  // also switches the batch to single-use buffers
+int32_t Graphics_GetWhiteTexture();
+int64_t Graphics_GetLastPresentTime();

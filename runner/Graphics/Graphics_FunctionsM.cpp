@@ -11,7 +11,7 @@
 
 uint8_t* Graphics_GetScreenPixels(int32_t limitWidth, int32_t limitHeight, int32_t x, int32_t y, int32_t* width,
                                   int32_t* height) {
-  gfx::IDevice* device = GR_Device();
+  gfx::IDevice* device = Graphics_GetDevice();
   if (device == nullptr) return nullptr;
   GR_Batch_Flush();
   if (x < 0) x = 0;
@@ -21,7 +21,7 @@ uint8_t* Graphics_GetScreenPixels(int32_t limitWidth, int32_t limitHeight, int32
   if (y + h > limitHeight) h = limitHeight - y;
   if (w <= 0 || h <= 0) return nullptr;
   gfx::SurfaceHandle source = device->GetBackBuffer();
-  const int32_t target = Surface_GetTarget(0);
+  const int32_t target = GraphicsSurface_GetTarget(0);
   if (target >= 0) {
     const DeviceTexture* t = Texture_GetDeviceTexture(Surface_GetTexture(target));
     if (t == nullptr) return nullptr;
@@ -43,7 +43,7 @@ uint8_t* Graphics_GetScreenPixels(int32_t limitWidth, int32_t limitHeight, int32
 }
 
 uint8_t* Graphics_GetTexturePixels(DeviceTexture* t, int32_t x, int32_t y, int32_t width, int32_t height) {
-  gfx::IDevice* device = GR_Device();
+  gfx::IDevice* device = Graphics_GetDevice();
   if (device == nullptr || t == nullptr) return nullptr;
   GR_Batch_Flush();
   if (x < 0) x = 0;
@@ -95,7 +95,7 @@ void GR_SwapRedBlue(uint8_t* pixels, int32_t width, int32_t height) {
   }
 }
 
-void GR_SetOpaque(uint8_t* pixels, int32_t width, int32_t height) {
+void Graphics_SetOpaque(uint8_t* pixels, int32_t width, int32_t height) {
   const size_t n = static_cast<size_t>(width) * static_cast<size_t>(height);
   for (size_t i = 0; i < n; ++i) pixels[i * 4 + 3] = 255;
 }
@@ -128,7 +128,7 @@ CBitmap32 FromPixels(uint8_t* pixels, int32_t width, int32_t height) {
 CBitmap32 Graphics_GrabScreen(int32_t x, int32_t y, int32_t width, int32_t height) {
   // A corner left of or above the view moves onto it with its size kept; the size is then cut at the
   // view's right and bottom, in 64 bits so a script's corner plus size cannot wrap.
-  const IntRect view = GR_GetViewArea();
+  const IntRect view = Graphics_GetViewArea();
   const int64_t viewWidth = std::clamp<int64_t>(int64_t{view.right} - view.left, 0, INT32_MAX);
   const int64_t viewHeight = std::clamp<int64_t>(int64_t{view.bottom} - view.top, 0, INT32_MAX);
   x = std::max(x, 0);

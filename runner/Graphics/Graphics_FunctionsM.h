@@ -15,7 +15,7 @@ uint8_t* Graphics_GetScreenPixels(int32_t limitWidth, int32_t limitHeight, int32
 uint8_t* Graphics_GetTexturePixels(DeviceTexture* texture, int32_t x, int32_t y, int32_t width, int32_t height);
 uint8_t* GR_ReadTexturePixels(DeviceTexture* texture, int32_t x, int32_t y, int32_t width, int32_t height);
 void GR_SwapRedBlue(uint8_t* pixels, int32_t width, int32_t height);
-void GR_SetOpaque(uint8_t* pixels, int32_t width, int32_t height);
+void Graphics_SetOpaque(uint8_t* pixels, int32_t width, int32_t height);
 
 // A rectangle of the current target (a surface in slot 0, else the back buffer) within the view area
 // (a corner left of or above it moves onto it, the size is cut at its right and bottom), or of a

@@ -164,7 +164,7 @@ bool MakePrograms(gfx::IDevice* device, LayersDevice* d) {
               device->CreateTexture(256, 1, 1, 0, gfx::FMT_A8R8G8B8, gfx::POOL_MANAGED, &d->steps) != gfx::kOk ||
               device->CreateVertexDeclaration(elements, 4, &d->declaration) != gfx::kOk;
   if (d->failed) {
-    GR_Layers_Free();
+    GraphicsLayers_Free();
     Layers().owner = device;
     Layers().failed = true;
   }
@@ -208,7 +208,7 @@ bool DepthAllOrNone(const gfx::IDevice* device) {
 // device would do to the layers (a bound program, the texel alone, another blend, the alpha test, fog,
 // masks, stencil, lighting) takes the pass per layer.
 bool PlainBlend(const gfx::IDevice* device) {
-  return !GR_Batch_ProgramActive() && GR_Batch_GetTextureStage() == 0 && GR_D3D_GetTextureBlending() &&
+  return !GraphicsBatch_ProgramActive() && GraphicsBatch_GetTextureStage() == 0 && GraphicsD3D_GetTextureBlending() &&
          DepthAllOrNone(device) && device->GetRenderState(gfx::RS_ALPHABLENDENABLE) != 0 &&
          device->GetRenderState(gfx::RS_SRCBLEND) == gfx::BLEND_SRCALPHA &&
          device->GetRenderState(gfx::RS_DESTBLEND) == gfx::BLEND_INVSRCALPHA &&
@@ -281,8 +281,8 @@ void SendWorldViewProjection(gfx::IDevice* device, const Matrix& m) {
 
 }  // namespace
 
-bool GR_Layers_DrawEach(DeviceTexture* texture, const SVertexPosColourUV* vertices, uint32_t vertexCount,
-                        const uint8_t* alphaBytes, int32_t count) {
+bool GraphicsLayers_DrawEach(DeviceTexture* texture, const SVertexPosColourUV* vertices, uint32_t vertexCount,
+                             const uint8_t* alphaBytes, int32_t count) {
   for (int32_t i = 0; i < count; ++i) {
     auto* v = static_cast<SVertexPosColourUV*>(GR_Batch_Reserve(pr_trianglelist, texture, 24, vertexCount));
     if (v == nullptr) return false;
@@ -417,17 +417,17 @@ void SendMatrices(gfx::IDevice* device, const Matrix m[3]) {
 
 }  // namespace
 
-bool GR_Layers_Draw(DeviceTexture* texture, const SVertexPosColourUV* vertices, uint32_t vertexCount,
-                    const uint8_t* alphaBytes, int32_t count) {
+bool GraphicsLayers_Draw(DeviceTexture* texture, const SVertexPosColourUV* vertices, uint32_t vertexCount,
+                         const uint8_t* alphaBytes, int32_t count) {
   GR_Batch_Flush();
-  gfx::IDevice* device = GR_Device();
+  gfx::IDevice* device = Graphics_GetDevice();
   Matrix wvp;
   GR_D3D_GetMatrix(MATRIX_WORLD_VIEW_PROJECTION, &wvp);
   return (device != nullptr && DrawInOnePass(device, texture, vertices, vertexCount, alphaBytes, count, wvp)) ||
-         GR_Layers_DrawEach(texture, vertices, vertexCount, alphaBytes, count);
+         GraphicsLayers_DrawEach(texture, vertices, vertexCount, alphaBytes, count);
 }
 
-bool GR_Layers_Hold(DeviceTexture* texture, const SVertexPosColourUV* quad) {
+bool GraphicsLayers_Hold(DeviceTexture* texture, const SVertexPosColourUV* quad) {
   HeldLayers& h = HeldStack();
   Matrix now[3];
   CurrentMatrices(now);
@@ -437,9 +437,9 @@ bool GR_Layers_Hold(DeviceTexture* texture, const SVertexPosColourUV* quad) {
       h.alphas.push_back(static_cast<uint8_t>(quad[0].colour >> 24));
       return true;
     }
-    GR_Layers_Release();
+    GraphicsLayers_Release();
   }
-  gfx::IDevice* device = GR_Device();
+  gfx::IDevice* device = Graphics_GetDevice();
   if (device == nullptr || texture == nullptr || texture == kNoTexture || !PlainBlend(device) ||
       !CoversView(quad, WorldViewProjection(now), device->GetViewport())) {
     return false;
@@ -451,17 +451,17 @@ bool GR_Layers_Hold(DeviceTexture* texture, const SVertexPosColourUV* quad) {
   return true;
 }
 
-bool GR_Layers_Holding(const DeviceTexture* texture) {
+bool GraphicsLayers_Holding(const DeviceTexture* texture) {
   const HeldLayers& h = HeldStack();
   return !h.alphas.empty() && (texture == nullptr || texture == h.texture);
 }
 
-void GR_Layers_Release() {
+void GraphicsLayers_Release() {
   HeldLayers& h = HeldStack();
   if (h.alphas.empty()) return;
   std::vector<uint8_t> alphas;
   alphas.swap(h.alphas);  // emptied first: nothing the drawing calls may draw them again
-  gfx::IDevice* device = GR_Device();
+  gfx::IDevice* device = Graphics_GetDevice();
   if (device == nullptr) return;
   const int32_t count = static_cast<int32_t>(alphas.size());
   if (DrawInOnePass(device, h.texture, h.quad, 6, alphas.data(), count, WorldViewProjection(h.matrices))) return;
@@ -483,10 +483,10 @@ void GR_Layers_Release() {
   if (moved) SendMatrices(device, now);
 }
 
-void GR_Layers_Free() {
+void GraphicsLayers_Free() {
   HeldStack().alphas.clear();  // their device is going
   LayersDevice& d = Layers();
-  gfx::IDevice* device = GR_Device();
+  gfx::IDevice* device = Graphics_GetDevice();
   if (device != nullptr && device == d.owner) {
     if (d.below.id != 0) device->Release(d.below);
     if (d.vertex.id != 0) device->Release(d.vertex);

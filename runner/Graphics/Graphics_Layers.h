@@ -14,17 +14,17 @@ struct DeviceTexture;
 // Draws `vertices` (a triangle list, their colours' alpha bytes ignored) once per entry of
 // `alphaBytes`, in order. Falls back to one batch draw per layer when the device state is not the
 // plain blend the program reproduces.
-bool GR_Layers_Draw(DeviceTexture* texture, const SVertexPosColourUV* vertices, uint32_t vertexCount,
-                    const uint8_t* alphaBytes, int32_t count);
+bool GraphicsLayers_Draw(DeviceTexture* texture, const SVertexPosColourUV* vertices, uint32_t vertexCount,
+                         const uint8_t* alphaBytes, int32_t count);
 // Same, always one batch draw per layer (the reference the one-pass draw must match).
-bool GR_Layers_DrawEach(DeviceTexture* texture, const SVertexPosColourUV* vertices, uint32_t vertexCount,
-                        const uint8_t* alphaBytes, int32_t count);
+bool GraphicsLayers_DrawEach(DeviceTexture* texture, const SVertexPosColourUV* vertices, uint32_t vertexCount,
+                             const uint8_t* alphaBytes, int32_t count);
 // The batch's pending quad (six vertices) offered as a layer: true when it is kept to be drawn with
 // the layers kept before it, under the transforms of now, instead of drawn by the batch.
-bool GR_Layers_Hold(DeviceTexture* texture, const SVertexPosColourUV* quad);
+bool GraphicsLayers_Hold(DeviceTexture* texture, const SVertexPosColourUV* quad);
 // Whether layers are kept (of `texture`, or of any texture for null).
-bool GR_Layers_Holding(const DeviceTexture* texture);
+bool GraphicsLayers_Holding(const DeviceTexture* texture);
 // Draws the kept layers now.
-void GR_Layers_Release();
+void GraphicsLayers_Release();
 // Lets go of the copy of the target and the programs (device reset or shut-down), and of kept layers.
-void GR_Layers_Free();
+void GraphicsLayers_Free();

@@ -16,7 +16,7 @@ gfx::ColourValue LightColour(uint32_t colour) {
 
 // Lights go to the device at once, outside the state cache: what is queued must be drawn first.
 gfx::IDevice* FlushedDevice() {
-  gfx::IDevice* device = GR_Device();
+  gfx::IDevice* device = Graphics_GetDevice();
   if (device != nullptr) GR_Batch_Flush();
   return device;
 }

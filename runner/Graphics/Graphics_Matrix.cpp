@@ -55,7 +55,7 @@ void LookAtView(float x, float y, float width, float height, float angle, float 
 
 }  // namespace
 
-void Matrix_Identity(Matrix* out) {
+void GraphicsMatrix_Identity(Matrix* out) {
   std::memset(out->m, 0, sizeof out->m);
   out->m[0] = out->m[5] = out->m[10] = out->m[15] = 1.0f;
 }
@@ -172,30 +172,30 @@ void Matrix_BuildOrtho(Matrix* out, float width, float height, float zNear, floa
   out->m[15] = 1;
 }
 
-void Matrix_BuildTranslation(Matrix* out, float x, float y, float z) {
+void GraphicsMatrix_BuildTranslation(Matrix* out, float x, float y, float z) {
   *out = Matrix{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1}};
 }
 
-void Matrix_BuildScaling(Matrix* out, float x, float y, float z) {
-  Matrix_Identity(out);
+void GraphicsMatrix_BuildScaling(Matrix* out, float x, float y, float z) {
+  GraphicsMatrix_Identity(out);
   out->m[0] = x, out->m[5] = y, out->m[10] = z;
 }
 
 void Matrix_BuildRotationX(Matrix* out, float degrees) {
   const float c = std::cos(degrees * kDegToRad), s = std::sin(degrees * kDegToRad);
-  Matrix_Identity(out);
+  GraphicsMatrix_Identity(out);
   out->m[5] = c, out->m[6] = -s, out->m[9] = s, out->m[10] = c;
 }
 
 void Matrix_BuildRotationY(Matrix* out, float degrees) {
   const float c = std::cos(degrees * kDegToRad), s = std::sin(degrees * kDegToRad);
-  Matrix_Identity(out);
+  GraphicsMatrix_Identity(out);
   out->m[0] = c, out->m[2] = s, out->m[8] = -s, out->m[10] = c;
 }
 
 void Matrix_BuildRotationZ(Matrix* out, float degrees) {
   const float c = std::cos(degrees * kDegToRad), s = std::sin(degrees * kDegToRad);
-  Matrix_Identity(out);
+  GraphicsMatrix_Identity(out);
   out->m[0] = c, out->m[1] = -s, out->m[4] = s, out->m[5] = c;
 }
 
@@ -223,8 +223,8 @@ void Matrix_BuildRotationAxis(Matrix* out, const float axis[3], float degrees) {
   std::memcpy(out->m, m, sizeof m);
 }
 
-void Matrix_BuildFromParts(Matrix* out, float x, float y, float z, float xDegrees, float yDegrees, float zDegrees,
-                           float xScale, float yScale, float zScale) {
+void GraphicsMatrix_BuildFromParts(Matrix* out, float x, float y, float z, float xDegrees, float yDegrees,
+                                   float zDegrees, float xScale, float yScale, float zScale) {
   constexpr float kRad = 3.14159265358979f / 180.0f;
   const float rx = -(xDegrees * kRad), ry = -(yDegrees * kRad), rz = -(zDegrees * kRad);
   const float sx = std::sin(rx), cx = std::cos(rx), sy = std::sin(ry), cy = std::cos(ry);
@@ -250,14 +250,14 @@ void Matrix_BuildFromParts(Matrix* out, float x, float y, float z, float xDegree
 
 void GR_D3D_SetMatrix(int32_t index, const Matrix& matrix) {
   STransformState& tf = Graphics_State().transforms;
-  gfx::IDevice* device = GR_Device();
+  gfx::IDevice* device = Graphics_GetDevice();
   if (device == nullptr || index < 0 || index > 2) return;
-  GR_Batch_FlushKeepingLayers();
+  GraphicsBatch_FlushKeepingLayers();
   Matrix& stored = tf.matrices[index];
   stored = matrix;
   if (index == MATRIX_WORLD) tf.worldIdentity = false;
   if (index == MATRIX_PROJECTION && tf.halfPixel) {
-    const gfx::Viewport vp = GR_GetViewport();
+    const gfx::Viewport vp = Graphics_GetViewport();
     if (vp.width != 0) stored.m[12] -= 1.0f / static_cast<float>(vp.width);
     if (vp.height != 0) stored.m[13] += 1.0f / static_cast<float>(vp.height);
   }
@@ -285,17 +285,17 @@ void GR_D3D_GetMatrix(int32_t index, Matrix* out) {
 
 void GR_SetWorldMatrixDirty() { Graphics_State().transforms.worldChanged = true; }
 
-ProjectionInfo GR_GetProjectionInfo() {
+ProjectionInfo Graphics_GetProjectionInfo() {
   STransformState& tf = Graphics_State().transforms;
   return ProjectionInfo{tf.orthographic, tf.nearPlane, tf.farPlane};
 }
 void GR_SetPerspective(bool on) { Graphics_State().transforms.perspective = on; }
-void GR_Set3DMode(bool on) { Graphics_State().transforms.mode3D = on; }
-bool GR_Get3DMode() { return Graphics_State().transforms.mode3D; }
-void GR_SetSpriteCullingOff(bool on) { Graphics_State().transforms.cullingOff = on; }
-bool GR_GetSpriteCullingOff() { return Graphics_State().transforms.cullingOff; }
-void GR_SetHalfPixelOffset(bool on) { Graphics_State().transforms.halfPixel = on; }
-bool GR_GetHalfPixelOffset() { return Graphics_State().transforms.halfPixel; }
+void Graphics_Set3DMode(bool on) { Graphics_State().transforms.mode3D = on; }
+bool Graphics_Get3DMode() { return Graphics_State().transforms.mode3D; }
+void Graphics_SetSpriteCullingOff(bool on) { Graphics_State().transforms.cullingOff = on; }
+bool Graphics_GetSpriteCullingOff() { return Graphics_State().transforms.cullingOff; }
+void Graphics_SetHalfPixelOffset(bool on) { Graphics_State().transforms.halfPixel = on; }
+bool Graphics_GetHalfPixelOffset() { return Graphics_State().transforms.halfPixel; }
 
 void GR_SetViewProjection(float x, float y, float width, float height, float angle) {
   STransformState& tf = Graphics_State().transforms;
@@ -317,7 +317,7 @@ void GR_SetViewProjection(float x, float y, float width, float height, float ang
   GR_D3D_SetMatrix(MATRIX_PROJECTION, projection);
 }
 
-void GR_GetViewProjection(float out[5]) {
+void Graphics_GetViewProjection(float out[5]) {
   const STransformState& tf = Graphics_State().transforms;
   std::memcpy(out, tf.lastView, sizeof tf.lastView);
 }
@@ -341,7 +341,7 @@ void GR_ComputeViewArea(float x, float y, float width, float height, float angle
   tf.worldChanged = true;
 }
 
-IntRect GR_GetViewArea() { return Graphics_State().transforms.viewArea; }
+IntRect Graphics_GetViewArea() { return Graphics_State().transforms.viewArea; }
 
 void GR_UpdateViewBounds() {
   STransformState& tf = Graphics_State().transforms;
@@ -367,7 +367,7 @@ void GR_UpdateViewBounds() {
   tf.worldChanged = false;
 }
 
-IntRect GR_GetCullingRect() { return Graphics_State().transforms.cullRect; }
+IntRect Graphics_GetCullingRect() { return Graphics_State().transforms.cullRect; }
 
 void GR_SetProjectionPerspective(float x, float y, float width, float height, float angle) {
   STransformState& tf = Graphics_State().transforms;
@@ -385,20 +385,20 @@ void GR_SetProjectionPerspective(float x, float y, float width, float height, fl
 
 void GR_TransformSetIdentity() {
   Matrix m;
-  Matrix_Identity(&m);
+  GraphicsMatrix_Identity(&m);
   SetWorld(m);
-  if (GR_Device() != nullptr) Graphics_State().transforms.worldIdentity = true;
+  if (Graphics_GetDevice() != nullptr) Graphics_State().transforms.worldIdentity = true;
 }
 
 void GR_TransformSetTranslation(float x, float y, float z) {
   Matrix m;
-  Matrix_BuildTranslation(&m, x, y, z);
+  GraphicsMatrix_BuildTranslation(&m, x, y, z);
   SetWorld(m);
 }
 
 void GR_TransformSetScaling(float x, float y, float z) {
   Matrix m;
-  Matrix_BuildScaling(&m, x, y, z);
+  GraphicsMatrix_BuildScaling(&m, x, y, z);
   SetWorld(m);
 }
 
@@ -427,7 +427,7 @@ void GR_TransformSetRotationAxis(float x, float y, float z, float degrees) {
 
 void GR_TransformAddTranslation(float x, float y, float z) {
   Matrix m;
-  Matrix_BuildTranslation(&m, x, y, z);
+  GraphicsMatrix_BuildTranslation(&m, x, y, z);
   // The identity times a translation is the translation, bit for bit, when its offsets are normal
   // numbers or +0 (-0 would come out +0, an infinity as NaN): a part's first move after its reset.
   auto plain = [](float v) { return std::isnormal(v) || (v == 0.0f && !std::signbit(v)); };
@@ -440,7 +440,7 @@ void GR_TransformAddTranslation(float x, float y, float z) {
 
 void GR_TransformAddScaling(float x, float y, float z) {
   Matrix m;
-  Matrix_BuildScaling(&m, x, y, z);
+  GraphicsMatrix_BuildScaling(&m, x, y, z);
   AddToWorld(m);
 }
 
@@ -508,7 +508,7 @@ bool GR_StackDiscard() {
   return true;
 }
 
-void GR_FrustumBuild() {
+void Graphics_FrustumBuild() {
   STransformState& tf = Graphics_State().transforms;
   Matrix m;
   Matrix_Multiply(&m, tf.matrices[MATRIX_VIEW], tf.matrices[MATRIX_PROJECTION]);
@@ -526,13 +526,13 @@ void GR_FrustumBuild() {
   }
 }
 
-bool GR_FrustumTestSphere(float x, float y, float z, float radius) {
+bool Graphics_FrustumTestSphere(float x, float y, float z, float radius) {
   for (const FrustumPlane& p : Graphics_State().transforms.frustum) {
     if (p.a * x + p.b * y + p.c * z + p.d + radius < 0.0f) return false;
   }
   return true;
 }
 
-void GR_FrustumReset() {
+void Graphics_FrustumReset() {
   for (FrustumPlane& p : Graphics_State().transforms.frustum) p = kStartPlane;
 }

@@ -17,18 +17,18 @@ enum : int32_t {
   MATRIX_WORLD_VIEW_PROJECTION = 4
 };
 
-void Matrix_Identity(Matrix* out);
+void GraphicsMatrix_Identity(Matrix* out);
 void Matrix_Multiply(Matrix* out, const Matrix& a, const Matrix& b);
 void Matrix_BuildLookAt(Matrix* out, const float eye[3], const float target[3], const float up[3]);
 void Matrix_BuildPerspectiveFov(Matrix* out, float fovY, float aspect, float zNear, float zFar);
 void Matrix_BuildOrtho(Matrix* out, float width, float height, float zNear, float zFar);
-void Matrix_BuildTranslation(Matrix* out, float x, float y, float z);
-void Matrix_BuildScaling(Matrix* out, float x, float y, float z);
+void GraphicsMatrix_BuildTranslation(Matrix* out, float x, float y, float z);
+void GraphicsMatrix_BuildScaling(Matrix* out, float x, float y, float z);
 void Matrix_BuildRotationZ(Matrix* out, float degrees);
 // A translation (x, y, z), rotations about x, y and z in degrees, and scales along x, y and z in one
 // matrix (what scripts build with matrix_build).
-void Matrix_BuildFromParts(Matrix* out, float x, float y, float z, float xDegrees, float yDegrees, float zDegrees,
-                           float xScale, float yScale, float zScale);
+void GraphicsMatrix_BuildFromParts(Matrix* out, float x, float y, float z, float xDegrees, float yDegrees,
+                                   float zDegrees, float xScale, float yScale, float zScale);
 
 void GR_D3D_SetMatrix(int32_t index, const Matrix& matrix);
 void GR_D3D_GetMatrix(int32_t index, Matrix* out);
@@ -39,26 +39,26 @@ struct ProjectionInfo {
   bool orthographic;
   float nearPlane, farPlane;
 };
-ProjectionInfo GR_GetProjectionInfo();
+ProjectionInfo Graphics_GetProjectionInfo();
 void GR_SetPerspective(bool on);
-void GR_Set3DMode(bool on);
-bool GR_Get3DMode();
-void GR_SetSpriteCullingOff(bool on);
-bool GR_GetSpriteCullingOff();
+void Graphics_Set3DMode(bool on);
+bool Graphics_Get3DMode();
+void Graphics_SetSpriteCullingOff(bool on);
+bool Graphics_GetSpriteCullingOff();
 // The half-pixel offset applied to every projection set while it is on (the clearing quad turns it off).
-void GR_SetHalfPixelOffset(bool on);
-bool GR_GetHalfPixelOffset();
+void Graphics_SetHalfPixelOffset(bool on);
+bool Graphics_GetHalfPixelOffset();
 
 void GR_SetViewProjection(float x, float y, float width, float height, float angle);
 // The last rectangle given to GR_SetViewProjection (x, y, width, height, angle).
-void GR_GetViewProjection(float out[5]);
+void Graphics_GetViewProjection(float out[5]);
 struct IntRect {
   int32_t left, top, right, bottom;
 };
 void GR_ComputeViewArea(float x, float y, float width, float height, float angle);
-IntRect GR_GetViewArea();
+IntRect Graphics_GetViewArea();
 void GR_UpdateViewBounds();
-IntRect GR_GetCullingRect();
+IntRect Graphics_GetCullingRect();
 void GR_SetProjectionPerspective(float x, float y, float width, float height, float angle);
 
 void GR_TransformSetIdentity();
@@ -86,6 +86,6 @@ bool GR_StackDiscard();
 // The view frustum scripts test spheres against: six planes (left, right, top, bottom, near, far) taken
 // from view x projection when built, kept until the next build. Until the first build (and after a
 // reset) every sphere of positive extent fails.
-void GR_FrustumBuild();
+void Graphics_FrustumBuild();
 // Whether the sphere lies at least partly on the inner side of all six planes.
-bool GR_FrustumTestSphere(float x, float y, float z, float radius);
+bool Graphics_FrustumTestSphere(float x, float y, float z, float radius);

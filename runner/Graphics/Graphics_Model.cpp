@@ -94,32 +94,32 @@ bool RunCommands(const Model3D* m, int64_t texture) {
     switch (c.kind) {
       case MODEL_BEGIN: GR_Primitive3DBegin(Base_RoundToInt32(v[0].f), texture); break;
       case MODEL_END: GR_Primitive3DEmit(); break;
-      case MODEL_VERTEX: GR_Vertex3D(ModelF(c, 0), ModelF(c, 1), ModelF(c, 2)); break;
+      case MODEL_VERTEX: Graphics_Vertex3D(ModelF(c, 0), ModelF(c, 1), ModelF(c, 2)); break;
       case MODEL_VERTEX_COLOUR:
-        GR_Vertex3DColour(ModelF(c, 0), ModelF(c, 1), ModelF(c, 2), static_cast<uint32_t>(v[3].i), ModelF(c, 4));
+        Graphics_Vertex3DColour(ModelF(c, 0), ModelF(c, 1), ModelF(c, 2), static_cast<uint32_t>(v[3].i), ModelF(c, 4));
         break;
       case MODEL_VERTEX_TEXTURE:
-        GR_Vertex3DTexture(ModelF(c, 0), ModelF(c, 1), ModelF(c, 2), ModelF(c, 3), ModelF(c, 4));
+        Graphics_Vertex3DTexture(ModelF(c, 0), ModelF(c, 1), ModelF(c, 2), ModelF(c, 3), ModelF(c, 4));
         break;
       case MODEL_VERTEX_TEXTURE_COLOUR:
-        GR_Vertex3DTextureColour(ModelF(c, 0), ModelF(c, 1), ModelF(c, 2), ModelF(c, 3), ModelF(c, 4),
-                                 static_cast<uint32_t>(v[5].i), ModelF(c, 6));
+        Graphics_Vertex3DTextureColour(ModelF(c, 0), ModelF(c, 1), ModelF(c, 2), ModelF(c, 3), ModelF(c, 4),
+                                       static_cast<uint32_t>(v[5].i), ModelF(c, 6));
         break;
       case MODEL_VERTEX_NORMAL:
-        GR_Vertex3DNormal(ModelF(c, 0), ModelF(c, 1), ModelF(c, 2), ModelF(c, 3), ModelF(c, 4), ModelF(c, 5));
+        Graphics_Vertex3DNormal(ModelF(c, 0), ModelF(c, 1), ModelF(c, 2), ModelF(c, 3), ModelF(c, 4), ModelF(c, 5));
         break;
       case MODEL_VERTEX_NORMAL_COLOUR:
-        GR_Vertex3DNormalColour(ModelF(c, 0), ModelF(c, 1), ModelF(c, 2), ModelF(c, 3), ModelF(c, 4), ModelF(c, 5),
-                                static_cast<uint32_t>(v[6].i), ModelF(c, 7));
+        Graphics_Vertex3DNormalColour(ModelF(c, 0), ModelF(c, 1), ModelF(c, 2), ModelF(c, 3), ModelF(c, 4),
+                                      ModelF(c, 5), static_cast<uint32_t>(v[6].i), ModelF(c, 7));
         break;
       case MODEL_VERTEX_NORMAL_TEXTURE:
-        GR_Vertex3DNormalTexture(ModelF(c, 0), ModelF(c, 1), ModelF(c, 2), ModelF(c, 3), ModelF(c, 4), ModelF(c, 5),
-                                 ModelF(c, 6), ModelF(c, 7));
+        Graphics_Vertex3DNormalTexture(ModelF(c, 0), ModelF(c, 1), ModelF(c, 2), ModelF(c, 3), ModelF(c, 4),
+                                       ModelF(c, 5), ModelF(c, 6), ModelF(c, 7));
         break;
       case MODEL_VERTEX_NORMAL_TEXTURE_COLOUR:
-        GR_Vertex3DNormalTextureColour(ModelF(c, 0), ModelF(c, 1), ModelF(c, 2), ModelF(c, 3), ModelF(c, 4),
-                                       ModelF(c, 5), ModelF(c, 6), ModelF(c, 7), static_cast<uint32_t>(v[8].i),
-                                       ModelF(c, 9));
+        Graphics_Vertex3DNormalTextureColour(ModelF(c, 0), ModelF(c, 1), ModelF(c, 2), ModelF(c, 3), ModelF(c, 4),
+                                             ModelF(c, 5), ModelF(c, 6), ModelF(c, 7), static_cast<uint32_t>(v[8].i),
+                                             ModelF(c, 9));
         break;
       case MODEL_BLOCK:
         GR_DrawBlock(ModelF(c, 0), ModelF(c, 1), ModelF(c, 2), ModelF(c, 3), ModelF(c, 4), ModelF(c, 5), texture,
@@ -198,7 +198,7 @@ void ParseCommandLine(const std::string& line, int32_t* kind, double values[10])
 
 }  // namespace
 
-bool Model3D_IsIntegerField(int32_t kind, int32_t index) {
+bool GraphicsModel3D_IsIntegerField(int32_t kind, int32_t index) {
   switch (kind) {
     case MODEL_VERTEX_COLOUR: return index == 3;
     case MODEL_VERTEX_TEXTURE_COLOUR: return index == 5;
@@ -254,7 +254,7 @@ void RecordedBatch::Replay(float x, float y, float z) {
   GR_Batch_Flush();
   Matrix world, translation, moved;
   GR_D3D_GetMatrix(MATRIX_WORLD, &world);
-  Matrix_BuildTranslation(&translation, x, y, z);
+  GraphicsMatrix_BuildTranslation(&translation, x, y, z);
   Matrix_Multiply(&moved, translation, world);
   GR_D3D_SetMatrix(MATRIX_WORLD, moved);
   const bool repeat = GR_GetTextureRepeat();
@@ -276,7 +276,7 @@ void RecordedBatch::Free() {
   for (RecordedList* list : {&triangles, &lines, &points}) ListFree(list);
 }
 
-RecordedBatch* Model3D_RecordingTarget() { return Graphics_State().models.recording; }
+RecordedBatch* GraphicsModel3D_RecordingTarget() { return Graphics_State().models.recording; }
 
 int32_t Model3D_Create() {
   SModelState& models = Graphics_State().models;
@@ -294,7 +294,7 @@ int32_t Model3D_Create() {
   return id;
 }
 
-Model3D* Model3D_Get(int32_t id) { return ModelById(id); }
+Model3D* GraphicsModel3D_Get(int32_t id) { return ModelById(id); }
 
 void Model3D_Clear(int32_t id) {
   Model3D* m = ModelById(id);
@@ -313,14 +313,14 @@ void Model3D_Destroy(int32_t id) {
   Graphics_State().models.table.slots[id] = nullptr;
 }
 
-void Model3D_FreeAll() {
+void GraphicsModel3D_FreeAll() {
   SModelState& models = Graphics_State().models;
   for (int32_t id = 0; id < models.table.count; ++id) Model3D_Destroy(id);
   MEM_FREE(models.table.slots);
   models.table = ModelTable{};
 }
 
-void Model3D_AddCommandRaw(int32_t id, const ModelCommand& command) {
+void GraphicsModel3D_AddCommandRaw(int32_t id, const ModelCommand& command) {
   Model3D* m = ModelById(id);
   if (m == nullptr) return;
   if (m->commandCount == m->capacity) {
@@ -331,32 +331,32 @@ void Model3D_AddCommandRaw(int32_t id, const ModelCommand& command) {
   m->commands[m->commandCount++] = command;
 }
 
-void Model3D_AddScriptCommand(int32_t id, int32_t kind, const double values[10]) {
+void GraphicsModel3D_AddScriptCommand(int32_t id, int32_t kind, const double values[10]) {
   ModelCommand c{};
   c.kind = kind;
   for (int32_t i = 0; i < 10; ++i) {
     if ((kind == MODEL_CYLINDER || kind == MODEL_CONE) && i == 8) {
       c.values[i].i = values[i] >= 0.5 ? 1 : 0;
-    } else if (Model3D_IsIntegerField(kind, i)) {
+    } else if (GraphicsModel3D_IsIntegerField(kind, i)) {
       c.values[i].i = Base_RoundToInt32(values[i]);
     } else {
       c.values[i].f = static_cast<float>(values[i]);
     }
   }
-  Model3D_AddCommandRaw(id, c);
+  GraphicsModel3D_AddCommandRaw(id, c);
 }
 
 void Model3D_AddCommand(int32_t id, int32_t kind, const float values[10]) {
   ModelCommand c{};
   c.kind = kind;
   for (int32_t i = 0; i < 10; ++i) {
-    if (Model3D_IsIntegerField(kind, i)) {
+    if (GraphicsModel3D_IsIntegerField(kind, i)) {
       c.values[i].i = Base_TruncToInt32(values[i]);
     } else {
       c.values[i].f = values[i];
     }
   }
-  Model3D_AddCommandRaw(id, c);
+  GraphicsModel3D_AddCommandRaw(id, c);
 }
 
 bool Model3D_Save(int32_t id, const char* path) {
@@ -368,8 +368,8 @@ bool Model3D_Save(int32_t id, const char* path) {
     const ModelCommand& c = m->commands[k];
     text += Base_FormatString("%d", c.kind);
     for (int32_t i = 0; i < 10; ++i) {
-      const double value =
-          Model3D_IsIntegerField(c.kind, i) ? static_cast<double>(c.values[i].i) : static_cast<double>(c.values[i].f);
+      const double value = GraphicsModel3D_IsIntegerField(c.kind, i) ? static_cast<double>(c.values[i].i)
+                                                                     : static_cast<double>(c.values[i].f);
       text += Base_FormatString(" %10.4f", value);
     }
     text += "\r\n";
@@ -399,24 +399,24 @@ bool Model3D_Load(int32_t id, const char* path) {
     ModelCommand c{};
     c.kind = kind;
     for (int32_t i = 0; i < 10; ++i) {
-      if (Model3D_IsIntegerField(kind, i)) {
+      if (GraphicsModel3D_IsIntegerField(kind, i)) {
         c.values[i].i = Base_TruncToInt32(values[i]);
       } else {
         c.values[i].f = static_cast<float>(values[i]);
       }
     }
-    Model3D_AddCommandRaw(id, c);
+    GraphicsModel3D_AddCommandRaw(id, c);
   }
   return true;
 }
 
-bool Model3D_SaveFile(int32_t id, const char* name) {
+bool GraphicsModel3D_SaveFile(int32_t id, const char* name) {
   if (name == nullptr || *name == '\0' || !File_NameStaysInside(name)) return false;
   std::string path;
   return File_ResolveSave(name, &path) && Model3D_Save(id, path.c_str());
 }
 
-bool Model3D_FindFile(const char* name, std::string* path) {
+bool GraphicsModel3D_FindFile(const char* name, std::string* path) {
   path->clear();
   if (name == nullptr || *name == '\0' || !File_NameStaysInside(name)) return false;
   const auto isFile = [](const std::string& p) {
@@ -434,18 +434,18 @@ void Model3D_Draw(int32_t id, float x, float y, float z, int64_t texture) {
   SModelState& models = Graphics_State().models;
   Model3D* m = ModelById(id);
   if (m == nullptr) return;
-  const uint32_t drawKey = Draw_GetDeviceColour() & ~1u;
+  const uint32_t drawKey = GraphicsDraw_GetDeviceColour() & ~1u;
   RecordedBatch* batch = m->first;
   while (batch != nullptr && batch->texture != texture) batch = batch->next;
   if (batch != nullptr) {
     if (batch->colourKey != kFixedKey && static_cast<uint32_t>(batch->colourKey) != drawKey) {
-      batch->Recolour(Draw_GetDeviceColour());
+      batch->Recolour(GraphicsDraw_GetDeviceColour());
     }
   } else {
     batch = static_cast<RecordedBatch*>(MEM_ALLOC(sizeof(RecordedBatch)));
     batch->colourKey = static_cast<int32_t>(drawKey);
     batch->texture = texture;
-    batch->deviceTexture = Texture_GetDeviceTexture(Texture_ResolveHandle(texture));
+    batch->deviceTexture = Texture_GetDeviceTexture(GraphicsTexture_ResolveHandle(texture));
     batch->previous = m->last;
     if (m->last != nullptr) {
       m->last->next = batch;
@@ -463,4 +463,4 @@ void Model3D_Draw(int32_t id, float x, float y, float z, int64_t texture) {
   batch->Replay(x, y, z);
 }
 
-uint64_t Model3D_Recordings() { return Graphics_State().models.recordings; }
+uint64_t GraphicsModel3D_Recordings() { return Graphics_State().models.recordings; }

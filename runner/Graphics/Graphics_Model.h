@@ -39,7 +39,7 @@ struct ModelCommand {
   ModelValue values[10];
 };
 // Whether value `index` (0-9) of a command kind holds an integer.
-bool Model3D_IsIntegerField(int32_t kind, int32_t index);
+bool GraphicsModel3D_IsIntegerField(int32_t kind, int32_t index);
 
 // A list of 36-byte vertices with the static device buffer made from it on first replay.
 struct RecordedList {
@@ -68,7 +68,7 @@ struct RecordedBatch {
 };
 
 // The batch primitives go to instead of the vertex batch (null unless a model's commands are running).
-RecordedBatch* Model3D_RecordingTarget();
+RecordedBatch* GraphicsModel3D_RecordingTarget();
 
 struct Model3D {
   int32_t commandCount, capacity;
@@ -81,20 +81,20 @@ struct Model3D {
 int32_t Model3D_Create();
 void Model3D_Destroy(int32_t id);
 void Model3D_Clear(int32_t id);
-void Model3D_AddCommandRaw(int32_t id, const ModelCommand& command);
+void GraphicsModel3D_AddCommandRaw(int32_t id, const ModelCommand& command);
 // A command as scripts give it: integer fields rounded (halves to even), the closed flag of cylinders
 // and cones on from 0.5, the other fields in single precision. Values beyond those a kind uses should
 // be 0.
-void Model3D_AddScriptCommand(int32_t id, int32_t kind, const double values[10]);
+void GraphicsModel3D_AddScriptCommand(int32_t id, int32_t kind, const double values[10]);
 // The model file at a path the runner chose (the save replaces the file only whole).
 bool Model3D_Load(int32_t id, const char* path);
 // A script's model file. A name is refused unless it stays inside its folder (neither absolute nor
 // with a ".." part). Saving goes into the save area, its folders made on the way; false when refused
 // or not written.
-bool Model3D_SaveFile(int32_t id, const char* name);
+bool GraphicsModel3D_SaveFile(int32_t id, const char* name);
 // Where a script's model file is read from: the save area when the file is there, else the bundle;
 // false when refused or in neither.
-bool Model3D_FindFile(const char* name, std::string* path);
+bool GraphicsModel3D_FindFile(const char* name, std::string* path);
 void Model3D_Draw(int32_t id, float x, float y, float z, int64_t texture);
 // Destroys every model (end of the game, tests).
-void Model3D_FreeAll();
+void GraphicsModel3D_FreeAll();

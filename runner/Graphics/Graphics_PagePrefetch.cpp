@@ -89,7 +89,7 @@ PagePrefetcher& Prefetcher() {
 
 }  // namespace
 
-void TexturePage_StartPrefetch() {
+void GraphicsTexturePage_StartPrefetch() {
   PagePrefetcher& p = Prefetcher();
   if (!p.workers.empty() || !p.jobs.empty()) return;
   const STextureState& tex = Graphics_State().textures;
@@ -106,7 +106,7 @@ void TexturePage_StartPrefetch() {
   for (size_t i = 0; i < count; ++i) p.workers.emplace_back([&p] { p.Work(); });
 }
 
-bool TexturePage_TakePrefetched(int32_t id, uint32_t** pixels, int32_t* width, int32_t* height) {
+bool GraphicsTexturePage_TakePrefetched(int32_t id, uint32_t** pixels, int32_t* width, int32_t* height) {
   PagePrefetcher& p = Prefetcher();
   std::unique_lock<std::mutex> hold(p.lock);
   const auto job = std::find_if(p.jobs.begin(), p.jobs.end(), [id](const PrefetchJob& j) { return j.id == id; });
@@ -124,16 +124,16 @@ bool TexturePage_TakePrefetched(int32_t id, uint32_t** pixels, int32_t* width, i
   return true;
 }
 
-void TexturePage_StopPrefetch() { Prefetcher().Stop(); }
+void GraphicsTexturePage_StopPrefetch() { Prefetcher().Stop(); }
 
-bool TexturePage_PrefetchDecoded(int32_t id) {
+bool GraphicsTexturePage_PrefetchDecoded(int32_t id) {
   PagePrefetcher& p = Prefetcher();
   std::lock_guard<std::mutex> hold(p.lock);
   return std::any_of(p.jobs.begin(), p.jobs.end(),
                      [id](const PrefetchJob& j) { return j.id == id && j.step == PrefetchStep::Decoded; });
 }
 
-bool TexturePage_PrefetchDecoding() {
+bool GraphicsTexturePage_PrefetchDecoding() {
   PagePrefetcher& p = Prefetcher();
   std::lock_guard<std::mutex> hold(p.lock);
   return std::any_of(p.jobs.begin(), p.jobs.end(),

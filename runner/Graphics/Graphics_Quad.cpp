@@ -92,14 +92,14 @@ uint32_t WithAlphaByte(uint32_t colour, uint32_t alphaByte) {
 }
 
 // The alpha byte is taken as stored: going through alpha / 255 and back could lose one.
-uint32_t WhiteWithDrawAlpha() { return (Draw_GetDeviceColour() & 0xFF000000u) | 0x00FFFFFFu; }
+uint32_t WhiteWithDrawAlpha() { return (GraphicsDraw_GetDeviceColour() & 0xFF000000u) | 0x00FFFFFFu; }
 
 // The texture record's size in pixels and its texel size.
 bool TextureInfo(int32_t id, DeviceTexture** texture, float* width, float* height, float* tw, float* th) {
   if (!Texture_Exists(id)) return false;
   *texture = Texture_GetDeviceTexture(id);
   if (*texture == nullptr) return false;
-  Texture_GetTexelSize(id, tw, th);
+  GraphicsTexture_GetTexelSize(id, tw, th);
   const float uw = Texture_GetUVWidth(id), uh = Texture_GetUVHeight(id);
   // A record of size 0 has infinite texel sizes; its size comes out 0 here, never NaN.
   const float w = uw / *tw, h = uh / *th;
@@ -111,7 +111,7 @@ bool TextureInfo(int32_t id, DeviceTexture** texture, float* width, float* heigh
 bool EntryTexture(const TexturePageEntry* entry, DeviceTexture** texture, float* tw, float* th) {
   if (entry == nullptr || !Texture_Exists(entry->texture)) return false;
   *texture = Texture_GetDeviceTexture(entry->texture);
-  Texture_GetTexelSize(entry->texture, tw, th);
+  GraphicsTexture_GetTexelSize(entry->texture, tw, th);
   return *texture != nullptr;
 }
 
@@ -193,10 +193,10 @@ bool TexturePart(int32_t id, float left, float top, float width, float height, f
 
 }  // namespace
 
-void GR_SetDrawDepth(float depth) { Graphics_State().drawDepth = depth; }
-float GR_GetDrawDepth() { return Graphics_State().drawDepth; }
-void GR_SetCornerIds(bool on) { Graphics_State().cornerIds = on; }
-bool GR_GetCornerIds() { return Graphics_State().cornerIds; }
+void Graphics_SetDrawDepth(float depth) { Graphics_State().drawDepth = depth; }
+float Graphics_GetDrawDepth() { return Graphics_State().drawDepth; }
+void Graphics_SetCornerIds(bool on) { Graphics_State().cornerIds = on; }
+bool Graphics_GetCornerIds() { return Graphics_State().cornerIds; }
 
 bool Texture_DrawQuad(DeviceTexture* texture, float ax, float ay, float bx, float by, float cx, float cy, float dx,
                       float dy, float ua, float va, float ub, float vb, uint32_t argbA, uint32_t argbB, uint32_t argbC,
@@ -324,8 +324,9 @@ bool TexturePage_DrawExt(TexturePageEntry* entry, float xOrigin, float yOrigin, 
   return PageQuad(entry, xOrigin, yOrigin, x, y, xscale, yscale, angle, Colour_MakeARGB(colour, alpha));
 }
 
-bool TexturePage_DrawExtLayers(TexturePageEntry* entry, float xOrigin, float yOrigin, float x, float y, float xscale,
-                               float yscale, float angle, uint32_t colour, const float* alphas, int32_t count) {
+bool GraphicsTexturePage_DrawExtLayers(TexturePageEntry* entry, float xOrigin, float yOrigin, float x, float y,
+                                       float xscale, float yscale, float angle, uint32_t colour, const float* alphas,
+                                       int32_t count) {
   DeviceTexture* texture;
   float tw, th;
   if (count < 1 || !EntryTexture(entry, &texture, &tw, &th)) return false;
@@ -343,13 +344,13 @@ bool TexturePage_DrawExtLayers(TexturePageEntry* entry, float xOrigin, float yOr
   for (int32_t first = 0; first < count; first += kChunk) {
     const int32_t n = std::min(kChunk, count - first);
     for (int32_t i = 0; i < n; ++i) bytes[i] = static_cast<uint8_t>(Colour_MakeARGB(colour, alphas[first + i]) >> 24);
-    if (!GR_Layers_Draw(texture, v, 6, bytes, n)) return false;
+    if (!GraphicsLayers_Draw(texture, v, 6, bytes, n)) return false;
   }
   return true;
 }
 
-bool TexturePage_DrawStretched(TexturePageEntry* entry, float x, float y, float width, float height, uint32_t colour,
-                               float alpha) {
+bool GraphicsTexturePage_DrawStretched(TexturePageEntry* entry, float x, float y, float width, float height,
+                                       uint32_t colour, float alpha) {
   if (entry == nullptr) return false;
   const float bw = entry->boundingWidth > 0 ? entry->boundingWidth : 1.0f;
   const float bh = entry->boundingHeight > 0 ? entry->boundingHeight : 1.0f;
@@ -405,7 +406,7 @@ bool TexturePage_DrawTiled(TexturePageEntry* entry, float xOrigin, float yOrigin
   if (xscale < 0.0001f || yscale < 0.0001f || !EntryTexture(entry, &texture, &tw, &th)) return false;
   if (!htiled && !vtiled)
     return TexturePage_DrawExt(entry, xOrigin, yOrigin, x, y, xscale, yscale, 0.0f, colour, alpha);
-  const IntRect area = GR_GetViewArea();
+  const IntRect area = Graphics_GetViewArea();
   const float pw = entry->boundingWidth * xscale, ph = entry->boundingHeight * yscale;
   // Sub-pixel periods would ask for millions of tiles over a view.
   if (pw < 1.0f || ph < 1.0f) return false;

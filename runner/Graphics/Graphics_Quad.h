@@ -12,13 +12,13 @@ struct DeviceTexture;
 struct TexturePageEntry;
 
 // z of every quad (the draw depth); 0 outside 3-D mode.
-void GR_SetDrawDepth(float depth);
-float GR_GetDrawDepth();
+void Graphics_SetDrawDepth(float depth);
+float Graphics_GetDrawDepth();
 
 // The corner-id switch (shader_enable_corner_id): while on, the page-entry quads and Texture_Draw put
 // the corner's id (0-3) in the low bits of red (id / 2) and blue (id % 2) of each vertex colour.
-void GR_SetCornerIds(bool on);
-bool GR_GetCornerIds();
+void Graphics_SetCornerIds(bool on);
+bool Graphics_GetCornerIds();
 
 // One quad straight from corner positions A B C D (clockwise from top-left) and four device ARGB
 // colours; written A, B, C, C, D, A.
@@ -56,8 +56,8 @@ bool TexturePage_DrawPos(TexturePageEntry* entry, float x1, float y1, float x2, 
 bool TexturePage_DrawExt(TexturePageEntry* entry, float xOrigin, float yOrigin, float x, float y, float xscale,
                          float yscale, float angle, uint32_t colour, float alpha);
 // The frame scaled to width x height at (x, y) (the stretched built-ins); the crop is kept in place.
-bool TexturePage_DrawStretched(TexturePageEntry* entry, float x, float y, float width, float height, uint32_t colour,
-                               float alpha);
+bool GraphicsTexturePage_DrawStretched(TexturePageEntry* entry, float x, float y, float width, float height,
+                                       uint32_t colour, float alpha);
 // Part of a frame: left, top, width, height are in the coordinates of the whole (uncropped) frame.
 bool TexturePage_DrawPartExt(TexturePageEntry* entry, float left, float top, float width, float height, float x,
                              float y, float xscale, float yscale, float angle, uint32_t colour, float alpha);

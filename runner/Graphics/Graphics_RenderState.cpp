@@ -224,7 +224,7 @@ uint32_t RenderStateCache::SentRenderState(int32_t state) {
 
 void GR_D3D_ApplyRenderState(int32_t state, uint32_t v) {
   SRenderStateState& rs = Graphics_State().renderState;
-  gfx::IDevice* d = GR_Device();
+  gfx::IDevice* d = Graphics_GetDevice();
   if (d == nullptr) return;
   switch (state) {
     case 1:
@@ -275,7 +275,7 @@ void GR_D3D_ApplyRenderState(int32_t state, uint32_t v) {
 }
 
 void GR_D3D_ApplySamplerState(int32_t stage, int32_t k, uint32_t v) {
-  gfx::IDevice* d = GR_Device();
+  gfx::IDevice* d = Graphics_GetDevice();
   if (d == nullptr || stage < 0 || stage > 7) return;
   const uint32_t s = static_cast<uint32_t>(stage);
   switch (k) {
@@ -288,12 +288,12 @@ void GR_D3D_ApplySamplerState(int32_t stage, int32_t k, uint32_t v) {
 }
 
 void GR_D3D_SetRenderStateDirect(uint32_t deviceState, uint32_t bits) {
-  if (GR_Device() != nullptr && deviceState <= 210) GR_Device()->SetRenderState(deviceState, bits);
+  if (Graphics_GetDevice() != nullptr && deviceState <= 210) Graphics_GetDevice()->SetRenderState(deviceState, bits);
 }
 
 int32_t GR_GetFogKind() {
-  if (GR_Device() == nullptr) return 0;
-  const gfx::Caps caps = GR_Device()->GetCaps();
+  if (Graphics_GetDevice() == nullptr) return 0;
+  const gfx::Caps caps = Graphics_GetDevice()->GetCaps();
   return caps.tableFog ? 1 : caps.vertexFog ? 2 : 0;
 }
 
@@ -316,7 +316,7 @@ void GR_SetColourWriteEnable(bool red, bool green, bool blue, bool alpha) {
 }
 
 void GR_SetAlphaTest(bool on) {
-  if (GR_Device() != nullptr) RenderStateCache::SetRenderState(5, on ? 1 : 0);
+  if (Graphics_GetDevice() != nullptr) RenderStateCache::SetRenderState(5, on ? 1 : 0);
 }
 bool GR_GetAlphaTest() { return RenderStateCache::GetRenderState(5) != 0; }
 void GR_SetAlphaTestRef(int32_t value) { RenderStateCache::SetRenderState(10, static_cast<uint32_t>(value)); }
@@ -328,7 +328,7 @@ void GR_SetZWriteEnable(bool on) { RenderStateCache::SetRenderState(4, on ? 1 : 
 
 void GR_SetHidden(bool on) {
   Graphics_State().renderState.hidden = on;
-  if (GR_Get3DMode() && on) {
+  if (Graphics_Get3DMode() && on) {
     RenderStateCache::SetRenderState(1, 1);
   } else if (RenderStateCache::GetRenderState(1) != 0) {
     RenderStateCache::SetRenderState(1, 0);
@@ -365,7 +365,7 @@ void GR_SetFog(bool on, int32_t colour, int32_t start, int32_t end) {
 
 void GR_ApplyFogRange() {
   SRenderStateState& rs = Graphics_State().renderState;
-  const ProjectionInfo p = GR_GetProjectionInfo();
+  const ProjectionInfo p = Graphics_GetProjectionInfo();
   if (p.orthographic) {
     const float range = p.farPlane - p.nearPlane;
     GR_D3D_SetRenderStateDirect(gfx::RS_FOGSTART, FloatBits((rs.fog.start - p.nearPlane) / range));
@@ -376,7 +376,7 @@ void GR_ApplyFogRange() {
   }
 }
 
-FogState GR_GetFog() { return Graphics_State().renderState.fog; }
+FogState Graphics_GetFog() { return Graphics_State().renderState.fog; }
 
 void GR_SetTextureInterpolationStage(int32_t stage, bool on) {
   SetInterpolation(Graphics_State().renderState, stage, on);
@@ -403,12 +403,12 @@ void GR_SetTextureBlending(bool on) {
   GR_D3D_SetTextureBlending(on);
 }
 
-void GR_SetLinearFilterDefault(bool on) { Graphics_State().renderState.linearDefault = on; }
+void Graphics_SetLinearFilterDefault(bool on) { Graphics_State().renderState.linearDefault = on; }
 
 void GR_RestoreRenderState() {
   SRenderStateState& rs = Graphics_State().renderState;
-  if (GR_Device() == nullptr) return;
-  GR_Batch_SetTextureStage(0);
+  if (Graphics_GetDevice() == nullptr) return;
+  GraphicsBatch_SetTextureStage(0);
   RenderStateCache::SetRenderState(12, 1);
   GR_SetHidden(rs.hidden);
   const FogState fog = rs.fog;

@@ -66,7 +66,7 @@ bool GR_GetTextureRepeat();
 void GR_SetTextureBlending(bool on);
 void GR_RestoreRenderState();
 // The default of linear filtering from the game's display flags (set at device creation).
-void GR_SetLinearFilterDefault(bool on);
+void Graphics_SetLinearFilterDefault(bool on);
 
 // Fog as last set (device ARGB colour with alpha 255).
 struct FogState {

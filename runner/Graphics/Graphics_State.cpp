@@ -6,11 +6,11 @@ SGraphicsState graphicsState;
 
 void Graphics_ResetState() {
   // In the shut-down's order: what holds textures goes before the textures, the device last.
-  Model3D_FreeAll();
-  VertexBuffer_FreeAll();
+  GraphicsModel3D_FreeAll();
+  GraphicsVertexBuffer_FreeAll();
   VertexFormat_FreeAll();
   Texture_FreeAll();
   GR_FreeResources();
-  TexturePage_Forget();
+  GraphicsTexturePage_Forget();
   detail::graphicsState = SGraphicsState{};
 }

@@ -133,7 +133,7 @@ struct STransformState {
   // Left, right, top, bottom, near, far.
   FrustumPlane frustum[6] = {kStartPlane, kStartPlane, kStartPlane, kStartPlane, kStartPlane, kStartPlane};
   STransformState() {
-    for (Matrix& m : matrices) Matrix_Identity(&m);
+    for (Matrix& m : matrices) GraphicsMatrix_Identity(&m);
   }
 };
 

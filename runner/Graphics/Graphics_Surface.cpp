@@ -110,7 +110,7 @@ int32_t Surface_GetTexture(int32_t id) {
   return record != nullptr ? record->texture : -1;
 }
 
-bool Surface_RequestResize(int32_t id, int32_t width, int32_t height) {
+bool GraphicsSurface_RequestResize(int32_t id, int32_t width, int32_t height) {
   SSurfaceState& surf = Graphics_State().surfaces;
   if (id != surf.app.id) return Surface_Resize(id, width, height);
   surf.app.resizePending = true;
@@ -119,7 +119,7 @@ bool Surface_RequestResize(int32_t id, int32_t width, int32_t height) {
   return true;
 }
 
-uint32_t Surface_GetPixel(int32_t id, int32_t x, int32_t y) {
+uint32_t GraphicsSurface_GetPixel(int32_t id, int32_t x, int32_t y) {
   uint8_t* bgra = Graphics_GetTexturePixels(Texture_GetDeviceTexture(Surface_GetTexture(id)), x, y, 1, 1);
   if (bgra == nullptr) return 0;
   const uint32_t pixel = static_cast<uint32_t>(bgra[3]) << 24 | static_cast<uint32_t>(bgra[0]) << 16 |
@@ -128,7 +128,7 @@ uint32_t Surface_GetPixel(int32_t id, int32_t x, int32_t y) {
   return pixel;
 }
 
-bool Surface_SavePNG(int32_t id, const char* name, int32_t x, int32_t y, int32_t width, int32_t height) {
+bool GraphicsSurface_SavePNG(int32_t id, const char* name, int32_t x, int32_t y, int32_t width, int32_t height) {
   uint8_t* pixels = Graphics_GetTexturePixels(Texture_GetDeviceTexture(Surface_GetTexture(id)), x, y, width, height);
   if (pixels == nullptr) return false;
   GR_SwapRedBlue(pixels, width, height);
@@ -139,7 +139,7 @@ bool Surface_SavePNG(int32_t id, const char* name, int32_t x, int32_t y, int32_t
 
 bool Surface_SetTarget(int32_t slot, int32_t id) {
   SSurfaceState& surf = Graphics_State().surfaces;
-  if (slot < 0 || slot > 3 || GR_Device() == nullptr) return false;
+  if (slot < 0 || slot > 3 || Graphics_GetDevice() == nullptr) return false;
   GR_Batch_Flush();
   const SurfaceRecord* record = Surface_Get(id);
   if (record == nullptr) return false;
@@ -156,11 +156,11 @@ bool Surface_SetTarget(int32_t slot, int32_t id) {
     return false;
   }
   TargetRecord saved;
-  saved.viewport = GR_GetViewport();
+  saved.viewport = Graphics_GetViewport();
   float view[5];
-  GR_GetViewProjection(view);
+  Graphics_GetViewProjection(view);
   for (int i = 0; i < 5; ++i) saved.view[i] = static_cast<float>(static_cast<int32_t>(view[i]));
-  saved.cullingOff = GR_GetSpriteCullingOff();
+  saved.cullingOff = Graphics_GetSpriteCullingOff();
   for (int i = 0; i < 4; ++i) saved.slots[i] = surf.slots[i];
   surf.stack.push_back(saved);
   const bool bound = GR_D3D_SetRenderTarget(0, texture);
@@ -173,7 +173,7 @@ bool Surface_SetTarget(int32_t slot, int32_t id) {
 
 bool Surface_ResetTarget() {
   SSurfaceState& surf = Graphics_State().surfaces;
-  if (GR_Device() == nullptr) return false;
+  if (Graphics_GetDevice() == nullptr) return false;
   GR_Batch_Flush();
   if (!GR_D3D_PopRenderTarget()) {
     // The device stack is empty: so must ours be, or the two have parted (after a frame end).
@@ -188,7 +188,7 @@ bool Surface_ResetTarget() {
   const TargetRecord saved = surf.stack.back();
   surf.stack.pop_back();
   for (int i = 0; i < 4; ++i) surf.slots[i] = saved.slots[i];
-  GR_SetSpriteCullingOff(saved.cullingOff);
+  Graphics_SetSpriteCullingOff(saved.cullingOff);
   const auto restoreLayer = Graphics_State().hooks.restoreLayer;
   if (restoreLayer == nullptr || !restoreLayer()) {
     GR_SetViewport(static_cast<int32_t>(saved.viewport.x), static_cast<int32_t>(saved.viewport.y),
@@ -199,8 +199,10 @@ bool Surface_ResetTarget() {
   return true;
 }
 
-int32_t Surface_StackDepth() { return static_cast<int32_t>(Graphics_State().surfaces.stack.size()); }
-int32_t Surface_GetTarget(int32_t slot) { return slot >= 0 && slot < 4 ? Graphics_State().surfaces.slots[slot] : -1; }
+int32_t GraphicsSurface_StackDepth() { return static_cast<int32_t>(Graphics_State().surfaces.stack.size()); }
+int32_t GraphicsSurface_GetTarget(int32_t slot) {
+  return slot >= 0 && slot < 4 ? Graphics_State().surfaces.slots[slot] : -1;
+}
 
 void Surface_FreeAll() {
   SSurfaceState& surf = Graphics_State().surfaces;
@@ -264,7 +266,7 @@ void Surface_Copy(int32_t destination, int32_t x, int32_t y, int32_t source, int
   GR_Batch_Flush();
   DeviceTexture* to = Texture_GetDeviceTexture(destination);
   DeviceTexture* from = Texture_GetDeviceTexture(source);
-  gfx::IDevice* device = GR_Device();
+  gfx::IDevice* device = Graphics_GetDevice();
   if (to == nullptr || from == nullptr || device == nullptr) return;
   if (left < 0) {
     width += left;

@@ -26,18 +26,18 @@ int32_t Surface_GetHeight(int32_t id);
 int32_t Surface_GetTexture(int32_t id);
 // A script's resize: the application surface's new size is only recorded (the room drawing applies
 // it) and succeeds; another surface is resized now.
-bool Surface_RequestResize(int32_t id, int32_t width, int32_t height);
+bool GraphicsSurface_RequestResize(int32_t id, int32_t width, int32_t height);
 // The texel at (x, y) as alpha << 24 | blue << 16 | green << 8 | red; 0 when it cannot be read.
-uint32_t Surface_GetPixel(int32_t id, int32_t x, int32_t y);
+uint32_t GraphicsSurface_GetPixel(int32_t id, int32_t x, int32_t y);
 // Writes (x, y, width, height) of the surface as a PNG file, alpha as read; false when nothing could be
 // read or written.
-bool Surface_SavePNG(int32_t id, const char* name, int32_t x, int32_t y, int32_t width, int32_t height);
+bool GraphicsSurface_SavePNG(int32_t id, const char* name, int32_t x, int32_t y, int32_t width, int32_t height);
 bool Surface_SetTarget(int32_t slot, int32_t id);
 bool Surface_ResetTarget();
 // Records on the target stack (the room drawing checks it is empty after drawing).
-int32_t Surface_StackDepth();
+int32_t GraphicsSurface_StackDepth();
 // The surface bound to a target slot, -1 for the back buffer or none.
-int32_t Surface_GetTarget(int32_t slot);
+int32_t GraphicsSurface_GetTarget(int32_t slot);
 void Surface_FreeAll();
 
 bool Surface_Draw(int32_t id, float x, float y);

@@ -19,10 +19,10 @@
 #include "runner/Graphics/Graphics_VertexFormat.h"
 
 void GR_Primitive3DOverflow();
-int32_t GR_Primitive3DCount();
+int32_t Graphics_Primitive3DCount();
 
-uint32_t GR_VertexPool_Minimum();
-uint32_t GR_VertexPool_Count();
+uint32_t GraphicsVertexPool_Minimum();
+uint32_t GraphicsVertexPool_Count();
 
 // Stores c, b, a into bytes 0, 1, 2.
 void Colour_SetRGBTriple(ColourTriple* triple, int32_t a, int32_t b, int32_t c);
@@ -32,14 +32,14 @@ uint32_t Colour_TripleToInt(const ColourTriple& triple);
 // red | green << 8 | blue << 16, each taken as a byte.
 uint32_t Colour_MakeRGB(int32_t red, int32_t green, int32_t blue);
 // Colour and alpha back to their start-up values (black, opaque) and the circle precision to 24.
-void Draw_ResetState();
-int32_t Draw_GetCirclePrecision();
-int32_t Draw_PrimitiveCount();
+void GraphicsDraw_ResetState();
+int32_t GraphicsDraw_GetCirclePrecision();
+int32_t GraphicsDraw_PrimitiveCount();
 
 // Stores the table that GR_CreateEmbeddedTexture reads; null falls back to the built-in one.
 void GR_SetEmbeddedImages(const uint8_t* table);
 
-bool GR_GetManualClear();
+bool Graphics_GetManualClear();
 
 // The device cores. Each draws the pending batch first, so vertices queued before a change are
 // lit as they were when queued.
@@ -55,32 +55,32 @@ void Matrix_BuildPerspective(Matrix* out, float width, float height, float zNear
 void Matrix_BuildRotationX(Matrix* out, float degrees);
 void Matrix_BuildRotationY(Matrix* out, float degrees);
 void Matrix_BuildRotationAxis(Matrix* out, const float axis[3], float degrees);
-void GR_FrustumReset();
+void Graphics_FrustumReset();
 
 // Null for an id that names no model.
-Model3D* Model3D_Get(int32_t id);
+Model3D* GraphicsModel3D_Get(int32_t id);
 // Values beyond those a kind uses should be 0; an integer field passes its value as a float.
 void Model3D_AddCommand(int32_t id, int32_t kind, const float values[10]);
 bool Model3D_Save(int32_t id, const char* path);
 // How many times models ran their commands (recordings), for tests and the profiler.
-uint64_t Model3D_Recordings();
+uint64_t GraphicsModel3D_Recordings();
 
 // The whole texture at (x, y), white with the current draw alpha.
 bool Texture_Draw(int32_t id, float x, float y);
 
-FogState GR_GetFog();
+FogState Graphics_GetFog();
 
-int32_t GR_D3D_RenderTargetDepth();
+int32_t GraphicsD3D_RenderTargetDepth();
 int32_t Texture_CreateFromDevice(DeviceTexture* texture, int32_t width, int32_t height);
-int32_t Texture_Count();
+int32_t GraphicsTexture_Count();
 // An id for encoded image data (or a "RAW " block), decoded at once; -1 when it cannot be decoded.
 int32_t Texture_CreateFromFileData(const void* data, size_t length);
-int32_t TexturePage_Count();
+int32_t GraphicsTexturePage_Count();
 // True once a worker has decoded the page and the main thread has not taken it yet.
-bool TexturePage_PrefetchDecoded(int32_t id);
+bool GraphicsTexturePage_PrefetchDecoded(int32_t id);
 // True while a worker is decoding some page.
-bool TexturePage_PrefetchDecoding();
-TexturePageEntry* TexturePage_Get(int32_t index);
+bool GraphicsTexturePage_PrefetchDecoding();
+TexturePageEntry* GraphicsTexturePage_Get(int32_t index);
 
 // -1 when the capacity is refused.
 int32_t VertexBuffer_Create(uint32_t capacity);
@@ -90,5 +90,6 @@ void VertexFormat_Finish(VertexFormat* format);
 
 // The entry drawn as by TexturePage_DrawExt once per alpha, in order, in as few passes as the device
 // state allows, with the same pixels.
-bool TexturePage_DrawExtLayers(TexturePageEntry* entry, float xOrigin, float yOrigin, float x, float y, float xscale,
-                               float yscale, float angle, uint32_t colour, const float* alphas, int32_t count);
+bool GraphicsTexturePage_DrawExtLayers(TexturePageEntry* entry, float xOrigin, float yOrigin, float x, float y,
+                                       float xscale, float yscale, float angle, uint32_t colour, const float* alphas,
+                                       int32_t count);

@@ -71,12 +71,12 @@ DeviceTexture* MakeDeferred(int32_t id) {
   // Usually decoded already by a worker; one still at it is waited for, one not begun is done here.
   uint32_t* pixels = nullptr;
   int32_t width = -1, height = -1;
-  if (!TexturePage_TakePrefetched(id, &pixels, &width, &height)) {
+  if (!GraphicsTexturePage_TakePrefetched(id, &pixels, &width, &height)) {
     pixels = Image_ReadPNG(data, r->deferredLength, &width, &height);
   }
   DeviceTexture* t = nullptr;
   if (pixels != nullptr) {
-    if (width == r->width && height == r->height) t = GR_D3D_CreateTextureFromDecoded(pixels, width, height);
+    if (width == r->width && height == r->height) t = GraphicsD3D_CreateTextureFromDecoded(pixels, width, height);
     MEM_FREE(pixels);
   }
   if (t != nullptr) {
@@ -84,7 +84,7 @@ DeviceTexture* MakeDeferred(int32_t id) {
     return t;
   }
   DebugConsole.Output("Texture page %d (%d x %d) could not be decoded\n", id, r->width, r->height);
-  TexturePage_DropPage(id);
+  GraphicsTexturePage_DropPage(id);
   return nullptr;
 }
 
@@ -93,7 +93,7 @@ DeviceTexture* MakeDeferred(int32_t id) {
 DeviceTexture* GR_D3D_CreateTexture(int32_t width, int32_t height, int32_t levels, bool renderTarget,
                                     int32_t formatKind) {
   STextureState& tex = Graphics_State().textures;
-  gfx::IDevice* device = GR_Device();
+  gfx::IDevice* device = Graphics_GetDevice();
   if (device == nullptr || width < 1 || height < 1) return nullptr;
   uint32_t w = static_cast<uint32_t>(width), h = static_cast<uint32_t>(height);
   if (!renderTarget) w = PowerOfTwo(width), h = PowerOfTwo(height);
@@ -141,7 +141,7 @@ DeviceTexture* GR_D3D_CreateTextureFromPixels(const void* pixels, int32_t width,
 }
 
 bool GR_D3D_UploadPixels(DeviceTexture* t, int32_t level, int32_t width, int32_t height, const void* pixels) {
-  gfx::IDevice* device = GR_Device();
+  gfx::IDevice* device = Graphics_GetDevice();
   if (device == nullptr || t == nullptr || t->texture.id == 0 || level != 0) return false;
   const uint32_t dw = Graphics_DeviceTextureWidth(t), dh = Graphics_DeviceTextureHeight(t);
   const uint32_t w = static_cast<uint32_t>(width) < dw ? static_cast<uint32_t>(width) : dw;
@@ -165,7 +165,7 @@ bool GR_D3D_UploadPixels(DeviceTexture* t, int32_t level, int32_t width, int32_t
 
 bool GR_D3D_UpdateTextureRect(DeviceTexture* t, int32_t x, int32_t y, int32_t width, int32_t height) {
   if (t == nullptr || t->pixels == nullptr) return false;
-  gfx::IDevice* device = GR_Device();
+  gfx::IDevice* device = Graphics_GetDevice();
   if (device == nullptr || t->texture.id == 0) return true;
   const int32_t dw = static_cast<int32_t>(Graphics_DeviceTextureWidth(t)),
                 dh = static_cast<int32_t>(Graphics_DeviceTextureHeight(t));
@@ -188,7 +188,7 @@ bool GR_D3D_UpdateTextureRect(DeviceTexture* t, int32_t x, int32_t y, int32_t wi
 void GR_D3D_ReleaseTexture(DeviceTexture* t) {
   STextureState& tex = Graphics_State().textures;
   if (t == nullptr) return;
-  GR_Batch_ForgetTexture(t);
+  GraphicsBatch_ForgetTexture(t);
   for (int32_t i = 0; i < 8; ++i) {
     for (int32_t slot = 0; slot < 4; ++slot) {
       if (tex.stack[i].textures[slot] == t) tex.stack[i].textures[slot] = nullptr;
@@ -198,7 +198,7 @@ void GR_D3D_ReleaseTexture(DeviceTexture* t) {
     if (b == t) b = nullptr;
   }
   if (tex.lastSet == t) tex.lastSet = nullptr;
-  gfx::IDevice* device = GR_Device();
+  gfx::IDevice* device = Graphics_GetDevice();
   if (device != nullptr) {
     if (t->depth.id != 0) device->Release(t->depth);
     if (t->surface.id != 0) device->Release(t->surface);
@@ -216,7 +216,7 @@ void GR_D3D_ReleaseTexture(DeviceTexture* t) {
 
 void GR_D3D_SetTexture(int32_t stage, DeviceTexture* t) {
   STextureState& tex = Graphics_State().textures;
-  gfx::IDevice* device = GR_Device();
+  gfx::IDevice* device = Graphics_GetDevice();
   if (stage < 0 || stage > 8 || device == nullptr) return;
   if (t == nullptr) {
     device->SetTexture(static_cast<uint32_t>(stage), gfx::TextureHandle{});
@@ -230,11 +230,11 @@ void GR_D3D_SetTexture(int32_t stage, DeviceTexture* t) {
   }
 }
 
-uint64_t GR_D3D_TextureSwitches() { return Graphics_State().textures.switches; }
+uint64_t GraphicsD3D_TextureSwitches() { return Graphics_State().textures.switches; }
 
 void GR_D3D_ResolveTarget(DeviceTexture* t) {
   t->flags &= ~DT_RESOLVE;
-  gfx::IDevice* device = GR_Device();
+  gfx::IDevice* device = Graphics_GetDevice();
   if (device == nullptr) return;
   const gfx::SurfaceHandle level = device->GetSurfaceLevel(t->texture, 0);
   if (level.id != 0 && !(level == t->surface)) device->StretchRect(t->surface, nullptr, level, nullptr, true);
@@ -242,7 +242,7 @@ void GR_D3D_ResolveTarget(DeviceTexture* t) {
 
 void GR_D3D_SetTextureBlending(bool on) {
   GR_Batch_Flush();
-  gfx::IDevice* device = GR_Device();
+  gfx::IDevice* device = Graphics_GetDevice();
   if (device == nullptr) return;
   Graphics_State().textures.blending = on;
   const uint32_t op = on ? gfx::TOP_MODULATE : gfx::TOP_SELECTARG1;
@@ -254,11 +254,11 @@ void GR_D3D_SetTextureBlending(bool on) {
   device->SetTextureStageState(0, gfx::TSS_ALPHAARG2, gfx::TA_DIFFUSE);
 }
 
-bool GR_D3D_GetTextureBlending() { return Graphics_State().textures.blending; }
+bool GraphicsD3D_GetTextureBlending() { return Graphics_State().textures.blending; }
 
 bool GR_D3D_PushRenderTarget() {
   STextureState& tex = Graphics_State().textures;
-  gfx::IDevice* device = GR_Device();
+  gfx::IDevice* device = Graphics_GetDevice();
   if (device == nullptr || tex.depth >= 8) return false;
   RenderTargetEntry& e = tex.stack[tex.depth];
   const uint32_t slots = device->GetCaps().numSimultaneousRTs;
@@ -272,7 +272,7 @@ bool GR_D3D_PushRenderTarget() {
 }
 
 bool GR_D3D_SetRenderTarget(int32_t slot, DeviceTexture* t) {
-  gfx::IDevice* device = GR_Device();
+  gfx::IDevice* device = Graphics_GetDevice();
   if (device == nullptr) return false;
   GR_Batch_Flush();
   if (slot < 0 || static_cast<uint32_t>(slot) >= device->GetCaps().numSimultaneousRTs || t == nullptr) return false;
@@ -285,7 +285,7 @@ bool GR_D3D_SetRenderTarget(int32_t slot, DeviceTexture* t) {
 
 bool GR_D3D_PopRenderTarget() {
   STextureState& tex = Graphics_State().textures;
-  gfx::IDevice* device = GR_Device();
+  gfx::IDevice* device = Graphics_GetDevice();
   if (device == nullptr || tex.depth == 0) return false;
   GR_Batch_Flush();
   --tex.depth;
@@ -310,13 +310,13 @@ void GR_D3D_ResetRenderTargets() {
   while (Graphics_State().textures.depth > 0) GR_D3D_PopRenderTarget();
 }
 
-void GR_D3D_DropRenderTargets() {
+void GraphicsD3D_DropRenderTargets() {
   STextureState& tex = Graphics_State().textures;
   tex.depth = 0;
   for (RenderTargetEntry& e : tex.stack) e = RenderTargetEntry{};
 }
 
-int32_t GR_D3D_RenderTargetDepth() { return Graphics_State().textures.depth; }
+int32_t GraphicsD3D_RenderTargetDepth() { return Graphics_State().textures.depth; }
 
 int32_t Texture_CreateFromPixels(int32_t width, int32_t height, const void* data, int32_t length) {
   if (width < 1 || height < 1 || static_cast<int64_t>(width) * height * 4 != length) {
@@ -348,7 +348,7 @@ int32_t Texture_CreateFromDevice(DeviceTexture* t, int32_t width, int32_t height
   return id;
 }
 
-int32_t Texture_CreateFromDeviceSized(DeviceTexture* t, int32_t width, int32_t height) {
+int32_t GraphicsTexture_CreateFromDeviceSized(DeviceTexture* t, int32_t width, int32_t height) {
   const int32_t id = AllocateId();
   SetRecord(id, t, width, height, 1.0f / static_cast<float>(Graphics_DeviceTextureWidth(t)),
             1.0f / static_cast<float>(Graphics_DeviceTextureHeight(t)));
@@ -379,7 +379,7 @@ DeviceTexture* Texture_GetDeviceTexture(int32_t id) {
   return tex.table[id]->texture;
 }
 
-int32_t Texture_CreateDeferred(const uint8_t* data, size_t length, int32_t width, int32_t height) {
+int32_t GraphicsTexture_CreateDeferred(const uint8_t* data, size_t length, int32_t width, int32_t height) {
   const int32_t id = AllocateId();
   SetRecord(id, nullptr, width, height, 1.0f / static_cast<float>(PowerOfTwo(width)),
             1.0f / static_cast<float>(PowerOfTwo(height)));
@@ -389,7 +389,7 @@ int32_t Texture_CreateDeferred(const uint8_t* data, size_t length, int32_t width
   return id;
 }
 
-void Texture_FreeDeferred(int32_t id) {
+void GraphicsTexture_FreeDeferred(int32_t id) {
   const STextureState& tex = Graphics_State().textures;
   if (ValidId(tex, id) && tex.table[id]->deferred != nullptr) Texture_Free(id);
 }
@@ -404,7 +404,7 @@ float Texture_GetUVHeight(int32_t id) {
   return ValidId(tex, id) ? tex.table[id]->height * tex.table[id]->texelHeight : 1.0f;
 }
 
-void Texture_GetTexelSize(int32_t id, float* texelWidth, float* texelHeight) {
+void GraphicsTexture_GetTexelSize(int32_t id, float* texelWidth, float* texelHeight) {
   STextureState& tex = Graphics_State().textures;
   *texelWidth = ValidId(tex, id) ? tex.table[id]->texelWidth : 1.0f;
   *texelHeight = ValidId(tex, id) ? tex.table[id]->texelHeight : 1.0f;
@@ -428,36 +428,36 @@ void Texture_ResetTable() {
 }
 
 void Texture_FreeAll() {
-  TexturePage_StopPrefetch();
+  GraphicsTexturePage_StopPrefetch();
   for (int32_t i = 0; i < Graphics_State().textures.count; ++i) Texture_Free(i);
   Texture_ResetTable();
 }
 
-int32_t Texture_Count() { return Graphics_State().textures.count; }
+int32_t GraphicsTexture_Count() { return Graphics_State().textures.count; }
 
-int64_t TexturePage_RegisterEntry(TexturePageEntry* entry) {
+int64_t GraphicsTexturePage_RegisterEntry(TexturePageEntry* entry) {
   STextureState& tex = Graphics_State().textures;
   tex.entries.push_back(entry);
   return kPageEntryHandleBase + static_cast<int64_t>(tex.entries.size()) - 1;
 }
 
-void TexturePage_ClearEntries() { Graphics_State().textures.entries.clear(); }
+void GraphicsTexturePage_ClearEntries() { Graphics_State().textures.entries.clear(); }
 
-TexturePageEntry* TexturePage_FromHandle(int64_t handle) {
+TexturePageEntry* GraphicsTexturePage_FromHandle(int64_t handle) {
   STextureState& tex = Graphics_State().textures;
   const int64_t index = handle - kPageEntryHandleBase;
   return index >= 0 && index < static_cast<int64_t>(tex.entries.size()) ? tex.entries[index] : nullptr;
 }
 
-int32_t Texture_ResolveHandle(int64_t handle) {
+int32_t GraphicsTexture_ResolveHandle(int64_t handle) {
   const STextureState& tex = Graphics_State().textures;
   if (handle >= 0 && handle < tex.count && ValidId(tex, static_cast<int32_t>(handle)))
     return static_cast<int32_t>(handle);
-  const TexturePageEntry* entry = TexturePage_FromHandle(handle);
+  const TexturePageEntry* entry = GraphicsTexturePage_FromHandle(handle);
   return entry != nullptr && ValidId(tex, entry->texture) ? entry->texture : -1;
 }
 
-int64_t TexturePage_HandleOf(const TexturePageEntry* entry) {
+int64_t GraphicsTexturePage_HandleOf(const TexturePageEntry* entry) {
   STextureState& tex = Graphics_State().textures;
   if (entry == nullptr) return -1;
   for (size_t i = 0; i < tex.entries.size(); ++i) {
@@ -466,7 +466,7 @@ int64_t TexturePage_HandleOf(const TexturePageEntry* entry) {
   return -1;
 }
 
-void TexturePage_GetUVs(const TexturePageEntry* entry, double uvs[4]) {
+void GraphicsTexturePage_GetUVs(const TexturePageEntry* entry, double uvs[4]) {
   const DeviceTexture* device = entry != nullptr ? Texture_GetDeviceTexture(entry->texture) : nullptr;
   if (device == nullptr) {
     uvs[0] = uvs[1] = 0.0;
@@ -482,15 +482,15 @@ void TexturePage_GetUVs(const TexturePageEntry* entry, double uvs[4]) {
   uvs[3] = (entry->sourceY + entry->targetHeight) * rh;
 }
 
-void Texture_SetStageByHandle(int32_t stage, int64_t handle) {
+void GraphicsTexture_SetStageByHandle(int32_t stage, int64_t handle) {
   GR_Batch_Flush();
-  const int32_t id = Texture_ResolveHandle(handle);
-  if (id < 0 && handle != -1 && TexturePage_FromHandle(handle) != nullptr) return;
+  const int32_t id = GraphicsTexture_ResolveHandle(handle);
+  if (id < 0 && handle != -1 && GraphicsTexturePage_FromHandle(handle) != nullptr) return;
   GR_D3D_SetTexture(stage, id >= 0 ? Texture_GetDeviceTexture(id) : nullptr);
 }
 
-void Texture_GetHandleTexelSize(int64_t handle, double* width, double* height) {
-  const int32_t id = Texture_ResolveHandle(handle);
+void GraphicsTexture_GetHandleTexelSize(int64_t handle, double* width, double* height) {
+  const int32_t id = GraphicsTexture_ResolveHandle(handle);
   const DeviceTexture* texture = id >= 0 ? Texture_GetDeviceTexture(id) : nullptr;
   *width = texture != nullptr ? 1.0 / Graphics_DeviceTextureWidth(texture) : 1.0;
   *height = texture != nullptr ? 1.0 / Graphics_DeviceTextureHeight(texture) : 1.0;

@@ -43,8 +43,8 @@ void GR_D3D_ReleaseTexture(DeviceTexture* texture);
 void GR_D3D_SetTexture(int32_t stage, DeviceTexture* texture);
 void GR_D3D_ResolveTarget(DeviceTexture* texture);
 void GR_D3D_SetTextureBlending(bool on);
-bool GR_D3D_GetTextureBlending();
-uint64_t GR_D3D_TextureSwitches();
+bool GraphicsD3D_GetTextureBlending();
+uint64_t GraphicsD3D_TextureSwitches();
 constexpr int32_t GR_GetMaxTextureSize() { return 4096; }
 
 bool GR_D3D_PushRenderTarget();
@@ -52,29 +52,29 @@ bool GR_D3D_SetRenderTarget(int32_t slot, DeviceTexture* texture);
 bool GR_D3D_PopRenderTarget();
 void GR_D3D_ResetRenderTargets();
 // Drops the stack without restoring it, releasing what it held.
-void GR_D3D_DropRenderTargets();
+void GraphicsD3D_DropRenderTargets();
 
 // The texture table.
 int32_t Texture_CreateFromPixels(int32_t width, int32_t height, const void* data, int32_t length);
 int32_t Texture_Create(int32_t width, int32_t height, bool renderTarget);
 // An id for an image of width x height held in `texture`, texel sizes from the device texture's size.
-int32_t Texture_CreateFromDeviceSized(DeviceTexture* texture, int32_t width, int32_t height);
+int32_t GraphicsTexture_CreateFromDeviceSized(DeviceTexture* texture, int32_t width, int32_t height);
 // An id for a game data page's encoded image or "RAW " block; -1 when it cannot be decoded. A PNG page
 // whose header reads is decoded only when its device texture is first asked for, so its data must
-// outlive the id or be given up first (Texture_FreeDeferred).
-int32_t Texture_CreateFromPageData(const void* data, size_t length);
+// outlive the id or be given up first (GraphicsTexture_FreeDeferred).
+int32_t GraphicsTexture_CreateFromPageData(const void* data, size_t length);
 // A device texture holding width x height decoded pixels (0xAARRGGBB words); null when it cannot be made.
-DeviceTexture* GR_D3D_CreateTextureFromDecoded(const uint32_t* pixels, int32_t width, int32_t height);
+DeviceTexture* GraphicsD3D_CreateTextureFromDecoded(const uint32_t* pixels, int32_t width, int32_t height);
 // An id of width x height whose device texture is made from `data` at first use.
-int32_t Texture_CreateDeferred(const uint8_t* data, size_t length, int32_t width, int32_t height);
+int32_t GraphicsTexture_CreateDeferred(const uint8_t* data, size_t length, int32_t width, int32_t height);
 // Frees the id if its data has not been decoded yet.
-void Texture_FreeDeferred(int32_t id);
+void GraphicsTexture_FreeDeferred(int32_t id);
 int32_t Texture_CreateFromAlpha8(int32_t width, int32_t height, const uint8_t* coverage);
 bool Texture_Exists(int32_t id);
 DeviceTexture* Texture_GetDeviceTexture(int32_t id);
 float Texture_GetUVWidth(int32_t id);
 float Texture_GetUVHeight(int32_t id);
-void Texture_GetTexelSize(int32_t id, float* texelWidth, float* texelHeight);
+void GraphicsTexture_GetTexelSize(int32_t id, float* texelWidth, float* texelHeight);
 void Texture_Free(int32_t id);
 void Texture_ResetTable();
 void Texture_FreeAll();
@@ -90,35 +90,35 @@ struct TexturePageEntry {
   int16_t texture;  // page index in the file, the texture id once the pages are loaded
 };
 static_assert(sizeof(TexturePageEntry) == 22);
-int64_t TexturePage_RegisterEntry(TexturePageEntry* entry);
-void TexturePage_ClearEntries();
-TexturePageEntry* TexturePage_FromHandle(int64_t handle);
+int64_t GraphicsTexturePage_RegisterEntry(TexturePageEntry* entry);
+void GraphicsTexturePage_ClearEntries();
+TexturePageEntry* GraphicsTexturePage_FromHandle(int64_t handle);
 // The texture id a handle names, or -1 when it names none.
-int32_t Texture_ResolveHandle(int64_t handle);
+int32_t GraphicsTexture_ResolveHandle(int64_t handle);
 // The handle of a registered entry; -1 for null or an entry never registered.
-int64_t TexturePage_HandleOf(const TexturePageEntry* entry);
+int64_t GraphicsTexturePage_HandleOf(const TexturePageEntry* entry);
 // The entry's left, top, right and bottom in its device texture's coordinates; the whole texture
 // (0, 0, 1, 1) for null or an entry whose texture is gone.
-void TexturePage_GetUVs(const TexturePageEntry* entry, double uvs[4]);
+void GraphicsTexturePage_GetUVs(const TexturePageEntry* entry, double uvs[4]);
 // Draws the batch, then binds the texture a handle names to a sampler stage (no texture for -1 or a
 // handle that names nothing); an entry whose page is not loaded leaves the stage as it was.
-void Texture_SetStageByHandle(int32_t stage, int64_t handle);
+void GraphicsTexture_SetStageByHandle(int32_t stage, int64_t handle);
 // 1 / the width and height of the device texture a handle names; 1 when it names none.
-void Texture_GetHandleTexelSize(int64_t handle, double* width, double* height);
+void GraphicsTexture_GetHandleTexelSize(int64_t handle, double* width, double* height);
 
 // The game data's page entries, in TPAG order (read in place; TXTR replaces their page indices with
 // texture ids). An entry is also found by its offset in the game data file, as resources name it.
-TexturePageEntry* TexturePage_AtOffset(const uint8_t* container, uint32_t offset);
+TexturePageEntry* GraphicsTexturePage_AtOffset(const uint8_t* container, uint32_t offset);
 // Forgets the entries and pages (before the game data goes away); pages never decoded are freed.
-void TexturePage_Forget();
+void GraphicsTexturePage_Forget();
 // A page that could not be decoded at its first use: the entries bound to it name no texture (-1), as
 // when a page fails at load, and its id is freed.
-void TexturePage_DropPage(int32_t id);
+void GraphicsTexturePage_DropPage(int32_t id);
 
 // Filled by the loader: the page entries in file order (null for an empty slot), each with its offset in
 // the game data; then the pages' texture ids, after which the entries' page numbers become texture ids.
-void TexturePage_BeginEntries();
-void TexturePage_AddEntry(TexturePageEntry* entry, uint32_t offset);
-void Texture_BeginPages();
-void Texture_AddPage(int32_t id);
-void TexturePage_BindPages();
+void GraphicsTexturePage_BeginEntries();
+void GraphicsTexturePage_AddEntry(TexturePageEntry* entry, uint32_t offset);
+void GraphicsTexture_BeginPages();
+void GraphicsTexture_AddPage(int32_t id);
+void GraphicsTexturePage_BindPages();

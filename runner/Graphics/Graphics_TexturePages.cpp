@@ -93,12 +93,12 @@ DeviceTexture* GR_D3D_CreateTextureFromData(const void* data, size_t length, Ima
   uint32_t* pixels = DecodeImage(bytes, length, &width, &height);
   if (pixels == nullptr) return nullptr;
   *info = ImageInfo{width, height, 32, 1, formatKind, 0, 0};
-  DeviceTexture* t = GR_D3D_CreateTextureFromDecoded(pixels, width, height);
+  DeviceTexture* t = GraphicsD3D_CreateTextureFromDecoded(pixels, width, height);
   MEM_FREE(pixels);
   return t;
 }
 
-DeviceTexture* GR_D3D_CreateTextureFromDecoded(const uint32_t* pixels, int32_t width, int32_t height) {
+DeviceTexture* GraphicsD3D_CreateTextureFromDecoded(const uint32_t* pixels, int32_t width, int32_t height) {
   DeviceTexture* t = GR_D3D_CreateTexture(width, height, 1, false, TEXKIND_A8R8G8B8);
   if (t != nullptr && !GR_D3D_UploadPixels(t, 0, width, height, pixels)) {
     GR_D3D_ReleaseTexture(t);
@@ -112,40 +112,40 @@ int32_t Texture_CreateFromFileData(const void* data, size_t length) {
   DeviceTexture* t = GR_D3D_CreateTextureFromData(data, length, &info, TEXKIND_A8R8G8B8);
   if (t == nullptr) return -1;
   // Texel sizes follow the device texture, which may be padded to a power of two.
-  return Texture_CreateFromDeviceSized(t, info.width, info.height);
+  return GraphicsTexture_CreateFromDeviceSized(t, info.width, info.height);
 }
 
-int32_t Texture_CreateFromPageData(const void* data, size_t length) {
+int32_t GraphicsTexture_CreateFromPageData(const void* data, size_t length) {
   const auto* bytes = static_cast<const uint8_t*>(data);
   int32_t width = 0, height = 0;
   // Decoded when first drawn or read, so pages the first rooms never show cost nothing at start-up.
-  if (bytes != nullptr && GR_Device() != nullptr && PngHeaderSize(bytes, length, &width, &height)) {
-    return Texture_CreateDeferred(bytes, length, width, height);
+  if (bytes != nullptr && Graphics_GetDevice() != nullptr && PngHeaderSize(bytes, length, &width, &height)) {
+    return GraphicsTexture_CreateDeferred(bytes, length, width, height);
   }
   return Texture_CreateFromFileData(data, length);
 }
 
-void TexturePage_BeginEntries() {
+void GraphicsTexturePage_BeginEntries() {
   STexturePageState& pages = Graphics_State().pages;
   pages.entries.clear();
   pages.bound.clear();
   pages.byOffset.clear();
-  TexturePage_ClearEntries();
+  GraphicsTexturePage_ClearEntries();
 }
 
-void TexturePage_AddEntry(TexturePageEntry* entry, uint32_t offset) {
+void GraphicsTexturePage_AddEntry(TexturePageEntry* entry, uint32_t offset) {
   STexturePageState& pages = Graphics_State().pages;
   pages.entries.push_back(entry);
   if (entry == nullptr) return;
   pages.byOffset[offset] = entry;
-  TexturePage_RegisterEntry(entry);
+  GraphicsTexturePage_RegisterEntry(entry);
 }
 
-void Texture_BeginPages() { Graphics_State().pages.pages.clear(); }
+void GraphicsTexture_BeginPages() { Graphics_State().pages.pages.clear(); }
 
-void Texture_AddPage(int32_t id) { Graphics_State().pages.pages.push_back(id); }
+void GraphicsTexture_AddPage(int32_t id) { Graphics_State().pages.pages.push_back(id); }
 
-void TexturePage_BindPages() {
+void GraphicsTexturePage_BindPages() {
   STexturePageState& pages = Graphics_State().pages;
   const size_t count = pages.pages.size();
   pages.bound.assign(pages.entries.size(), false);
@@ -164,14 +164,14 @@ void TexturePage_BindPages() {
   }
 }
 
-int32_t TexturePage_Count() { return static_cast<int32_t>(Graphics_State().pages.entries.size()); }
+int32_t GraphicsTexturePage_Count() { return static_cast<int32_t>(Graphics_State().pages.entries.size()); }
 
-TexturePageEntry* TexturePage_Get(int32_t index) {
+TexturePageEntry* GraphicsTexturePage_Get(int32_t index) {
   STexturePageState& pages = Graphics_State().pages;
   return index >= 0 && static_cast<size_t>(index) < pages.entries.size() ? pages.entries[index] : nullptr;
 }
 
-TexturePageEntry* TexturePage_AtOffset(const uint8_t* container, uint32_t offset) {
+TexturePageEntry* GraphicsTexturePage_AtOffset(const uint8_t* container, uint32_t offset) {
   STexturePageState& pages = Graphics_State().pages;
   const auto it = pages.byOffset.find(offset);
   // Entries of a game data file that has since gone (or been replaced) are never handed out.
@@ -182,7 +182,7 @@ TexturePageEntry* TexturePage_AtOffset(const uint8_t* container, uint32_t offset
   return it->second;
 }
 
-void TexturePage_DropPage(int32_t id) {
+void GraphicsTexturePage_DropPage(int32_t id) {
   STexturePageState& pages = Graphics_State().pages;
   const auto low = static_cast<int16_t>(id & 0xFFFF), none = int16_t{-1};
   for (size_t i = 0; i < pages.entries.size() && i < pages.bound.size(); ++i) {
@@ -198,14 +198,14 @@ void TexturePage_DropPage(int32_t id) {
   Texture_Free(id);
 }
 
-void TexturePage_Forget() {
+void GraphicsTexturePage_Forget() {
   STexturePageState& pages = Graphics_State().pages;
-  TexturePage_StopPrefetch();
+  GraphicsTexturePage_StopPrefetch();
   // Their encoded images lie in the game data.
-  for (int32_t id : pages.pages) Texture_FreeDeferred(id);
+  for (int32_t id : pages.pages) GraphicsTexture_FreeDeferred(id);
   pages.entries.clear();
   pages.bound.clear();
   pages.byOffset.clear();
   pages.pages.clear();
-  TexturePage_ClearEntries();
+  GraphicsTexturePage_ClearEntries();
 }

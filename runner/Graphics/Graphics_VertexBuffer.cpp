@@ -19,10 +19,10 @@ namespace {
 class ScopedDeclaration {
  public:
   explicit ScopedDeclaration(const VertexFormat* format) {
-    if (GR_Device() != nullptr) GR_Device()->SetVertexDeclaration(format->declaration);
+    if (Graphics_GetDevice() != nullptr) Graphics_GetDevice()->SetVertexDeclaration(format->declaration);
   }
   ~ScopedDeclaration() {
-    if (GR_Device() != nullptr) GR_Device()->SetVertexDeclaration(gfx::VertexDeclHandle{});
+    if (Graphics_GetDevice() != nullptr) Graphics_GetDevice()->SetVertexDeclaration(gfx::VertexDeclHandle{});
   }
 };
 
@@ -77,7 +77,7 @@ int32_t VertexBuffer_Create(uint32_t capacity) {
   return static_cast<int32_t>(slot - vb.buffers.begin());
 }
 
-int32_t VertexBuffer_CreateSized(int64_t size) {
+int32_t GraphicsVertexBuffer_CreateSized(int64_t size) {
   if (size < 0 || size > kVertexBufferMaxBytes) return -1;
   return VertexBuffer_Create(static_cast<uint32_t>(std::max<int64_t>(size, 256)));
 }
@@ -100,7 +100,7 @@ bool VertexBuffer_Delete(int32_t id) {
   return true;
 }
 
-bool VertexBuffer_Grow(VertexBuffer* buffer, uint64_t needed, uint32_t extra) {
+bool GraphicsVertexBuffer_Grow(VertexBuffer* buffer, uint64_t needed, uint32_t extra) {
   if (needed <= buffer->capacity) return true;
   const uint64_t grown = std::max<uint64_t>(needed, uint64_t{buffer->capacity} + buffer->capacity / 2 + extra);
   if (grown > kVertexBufferMaxBytes) return false;
@@ -133,7 +133,7 @@ void VertexBuffer_Freeze(VertexBuffer* buffer) {
   buffer->data = nullptr;
 }
 
-void VertexBuffer_Begin(VertexBuffer* buffer, VertexFormat* format) {
+void GraphicsVertexBuffer_Begin(VertexBuffer* buffer, VertexFormat* format) {
   buffer->writeLength = 0;
   buffer->vertexCount = 0;
   buffer->writtenBits = 0;
@@ -143,18 +143,18 @@ void VertexBuffer_Begin(VertexBuffer* buffer, VertexFormat* format) {
   buffer->contents = nullptr;
 }
 
-bool VertexBuffer_End(VertexBuffer* buffer) {
+bool GraphicsVertexBuffer_End(VertexBuffer* buffer) {
   if (buffer->writtenBits != 0) return false;
   if (buffer->writing != nullptr) buffer->contents = buffer->writing;
   buffer->writing = nullptr;
   return true;
 }
 
-EVertexWrite VertexBuffer_WriteElement(VertexBuffer* buffer, int32_t usage, int32_t type, const void* element) {
+EVertexWrite GraphicsVertexBuffer_WriteElement(VertexBuffer* buffer, int32_t usage, int32_t type, const void* element) {
   const VertexFormat* format = buffer->writing;
   if (format == nullptr) return EVertexWrite::NotBegun;
   const uint32_t stride = static_cast<uint32_t>(format->stride);
-  if (buffer->writtenBits == 0 && !VertexBuffer_Grow(buffer, uint64_t{buffer->writeLength} + stride, stride)) {
+  if (buffer->writtenBits == 0 && !GraphicsVertexBuffer_Grow(buffer, uint64_t{buffer->writeLength} + stride, stride)) {
     return EVertexWrite::TooLarge;
   }
   bool matched = false;
@@ -163,7 +163,7 @@ EVertexWrite VertexBuffer_WriteElement(VertexBuffer* buffer, int32_t usage, int3
     matched = true;
     if (buffer->writtenBits & e.bit) continue;
     std::memcpy(buffer->data + buffer->writeLength + e.offset, element,
-                static_cast<size_t>(VertexFormat_ElementSize(type)));
+                static_cast<size_t>(GraphicsVertexFormat_ElementSize(type)));
     buffer->writtenBits |= e.bit;
     if (buffer->writtenBits == format->mask) {
       buffer->writtenBits = 0;
@@ -175,10 +175,10 @@ EVertexWrite VertexBuffer_WriteElement(VertexBuffer* buffer, int32_t usage, int3
   return matched ? EVertexWrite::AlreadyWritten : EVertexWrite::NotInFormat;
 }
 
-bool VertexBuffer_AppendElement(VertexBuffer* buffer, const void* element, uint32_t size) {
+bool GraphicsVertexBuffer_AppendElement(VertexBuffer* buffer, const void* element, uint32_t size) {
   if (buffer == nullptr || buffer->frozen || buffer->writing == nullptr) return false;
-  if (!VertexBuffer_Grow(buffer, uint64_t{buffer->writeLength} + size,
-                         static_cast<uint32_t>(buffer->writing->stride))) {
+  if (!GraphicsVertexBuffer_Grow(buffer, uint64_t{buffer->writeLength} + size,
+                                 static_cast<uint32_t>(buffer->writing->stride))) {
     return false;
   }
   std::memcpy(buffer->data + buffer->writeLength, element, size);
@@ -190,12 +190,12 @@ bool VertexBuffer_AppendElement(VertexBuffer* buffer, const void* element, uint3
   return true;
 }
 
-uint32_t VertexBuffer_PackColour(uint32_t colour, double alpha) {
+uint32_t GraphicsVertexBuffer_PackColour(uint32_t colour, double alpha) {
   const int64_t a = std::clamp<int64_t>(Base_TruncToInt64(alpha * 255.0), 0, 255);
   return (static_cast<uint32_t>(a) << 24) | ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
 }
 
-void VertexBuffer_Submit(VertexBuffer* buffer, int32_t kind, DeviceTexture* texture) {
+void GraphicsVertexBuffer_Submit(VertexBuffer* buffer, int32_t kind, DeviceTexture* texture) {
   const VertexFormat* format = buffer->contents;
   if (format == nullptr || buffer->vertexCount <= 0 || format->stride <= 0) return;
   GR_Batch_Flush();
@@ -215,21 +215,21 @@ void VertexBuffer_Submit(VertexBuffer* buffer, int32_t kind, DeviceTexture* text
   GR_Batch_Flush();
 }
 
-void VertexBuffer_FreeAll() {
+void GraphicsVertexBuffer_FreeAll() {
   SVertexBufferState& vb = Graphics_State().vertexBuffers;
   for (size_t i = 0; i < vb.buffers.size(); ++i) VertexBuffer_Delete(static_cast<int32_t>(i));
   vb.buffers.clear();
 }
 
-int32_t VertexBuffer_CreateFromData(const SVertexSource& source, VertexFormat* format) {
+int32_t GraphicsVertexBuffer_CreateFromData(const SVertexSource& source, VertexFormat* format) {
   const uint64_t stride = static_cast<uint64_t>(std::max(format->stride, 0));
   const uint64_t bytes = static_cast<uint64_t>(std::max<int64_t>(source.used, 0));
   const int64_t count = stride != 0 ? static_cast<int64_t>(bytes / stride) : 0;
   return CreateFilled(source, format, 0, bytes, std::max<uint64_t>(bytes, 256), count);
 }
 
-int32_t VertexBuffer_CreateFromDataRange(const SVertexSource& source, VertexFormat* format, int64_t offset,
-                                         int64_t count) {
+int32_t GraphicsVertexBuffer_CreateFromDataRange(const SVertexSource& source, VertexFormat* format, int64_t offset,
+                                                 int64_t count) {
   const uint64_t stride = static_cast<uint64_t>(std::max(format->stride, 0));
   if (count <= 0 || stride == 0 || static_cast<uint64_t>(count) > kVertexBufferMaxBytes / stride) return -1;
   const uint64_t bytes = static_cast<uint64_t>(count) * stride;

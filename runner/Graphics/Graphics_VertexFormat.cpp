@@ -29,7 +29,7 @@ uint32_t CustomSize(uint32_t format) {
 
 }  // namespace
 
-int32_t VertexFormat_ElementSize(int32_t type) {
+int32_t GraphicsVertexFormat_ElementSize(int32_t type) {
   if (type >= VF_FLOAT1 && type <= VF_FLOAT4) return 4 * type;
   return type == VF_COLOUR || type == VF_UBYTE4 ? 4 : 0;
 }
@@ -44,7 +44,7 @@ VertexFormat* VertexFormat_Get(int32_t id) {
 int32_t VertexFormat_AddElement(VertexFormat* format, int32_t type, int32_t usage, uint32_t bit) {
   format->elements.push_back(VertexFormatElement{format->stride, type, usage, bit});
   format->mask |= bit;
-  format->stride += VertexFormat_ElementSize(type);
+  format->stride += GraphicsVertexFormat_ElementSize(type);
   return format->stride;
 }
 
@@ -52,11 +52,11 @@ void VertexFormat_Finish(VertexFormat* format) {
   SVertexFormatState& vf = Graphics_State().vertexFormats;
   format->id = kVertexFormatIdBase + static_cast<int32_t>(vf.formats.size());
   vf.formats.push_back(format);
-  GR_SetCustomFormatSize(CustomSize);
+  Graphics_SetCustomFormatSize(CustomSize);
   VertexFormat_BuildDeclaration(format);
 }
 
-std::vector<gfx::VertexElement> VertexFormat_BuildElements(const VertexFormat* format) {
+std::vector<gfx::VertexElement> GraphicsVertexFormat_BuildElements(const VertexFormat* format) {
   std::vector<gfx::VertexElement> out;
   int32_t usageCount[15] = {};
   for (const VertexFormatElement& e : format->elements) {
@@ -82,10 +82,10 @@ std::vector<gfx::VertexElement> VertexFormat_BuildElements(const VertexFormat* f
 }
 
 void VertexFormat_BuildDeclaration(VertexFormat* format) {
-  gfx::IDevice* device = GR_Device();
+  gfx::IDevice* device = Graphics_GetDevice();
   format->declaration = gfx::VertexDeclHandle{};
   if (device == nullptr) return;
-  const auto elements = VertexFormat_BuildElements(format);
+  const auto elements = GraphicsVertexFormat_BuildElements(format);
   if (device->CreateVertexDeclaration(elements.data(), static_cast<uint32_t>(elements.size()), &format->declaration) !=
       gfx::kOk) {
     format->declaration = gfx::VertexDeclHandle{};
@@ -94,7 +94,7 @@ void VertexFormat_BuildDeclaration(VertexFormat* format) {
 
 void VertexFormat_FreeAll() {
   SVertexFormatState& vf = Graphics_State().vertexFormats;
-  gfx::IDevice* device = GR_Device();
+  gfx::IDevice* device = Graphics_GetDevice();
   for (VertexFormat* f : vf.formats) {
     if (device != nullptr && f->declaration.id != 0) device->Release(f->declaration);
     delete f;
@@ -104,7 +104,7 @@ void VertexFormat_FreeAll() {
   vf.builder = SVertexFormatBuilder{};
 }
 
-bool VertexFormat_BeginBuild() {
+bool GraphicsVertexFormat_BeginBuild() {
   SVertexFormatState& vf = Graphics_State().vertexFormats;
   if (vf.builder.format != nullptr) return false;
   vf.builder.format = new VertexFormat;
@@ -112,7 +112,7 @@ bool VertexFormat_BeginBuild() {
   return true;
 }
 
-int32_t VertexFormat_EndBuild() {
+int32_t GraphicsVertexFormat_EndBuild() {
   SVertexFormatState& vf = Graphics_State().vertexFormats;
   VertexFormat* format = vf.builder.format;
   if (format == nullptr) return -1;
@@ -121,7 +121,7 @@ int32_t VertexFormat_EndBuild() {
   return format->id;
 }
 
-EVertexFormatAdd VertexFormat_BuildAdd(int32_t type, int32_t usage) {
+EVertexFormatAdd GraphicsVertexFormat_BuildAdd(int32_t type, int32_t usage) {
   SVertexFormatState& vf = Graphics_State().vertexFormats;
   if (vf.builder.format == nullptr) return EVertexFormatAdd::NotBegun;
   if (vf.builder.nextBit == 0) return EVertexFormatAdd::Full;

@@ -35,16 +35,16 @@ struct VertexFormat {
 };
 
 // Bytes of an element type (0 for an unknown type).
-int32_t VertexFormat_ElementSize(int32_t type);
+int32_t GraphicsVertexFormat_ElementSize(int32_t type);
 VertexFormat* VertexFormat_Get(int32_t id);
 // The declaration's elements (with the end marker), as the device is given them.
-std::vector<gfx::VertexElement> VertexFormat_BuildElements(const VertexFormat* format);
+std::vector<gfx::VertexElement> GraphicsVertexFormat_BuildElements(const VertexFormat* format);
 void VertexFormat_BuildDeclaration(VertexFormat* format);
 void VertexFormat_FreeAll();
 
 // The format scripts build element by element (at most one at a time). Begin is false while another
 // is under way; End gives the finished format's id, or -1 when none was begun.
-bool VertexFormat_BeginBuild();
-int32_t VertexFormat_EndBuild();
+bool GraphicsVertexFormat_BeginBuild();
+int32_t GraphicsVertexFormat_EndBuild();
 enum class EVertexFormatAdd { Added, NotBegun, Full };  // full: every element bit is taken
-EVertexFormatAdd VertexFormat_BuildAdd(int32_t type, int32_t usage);
+EVertexFormatAdd GraphicsVertexFormat_BuildAdd(int32_t type, int32_t usage);

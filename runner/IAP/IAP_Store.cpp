@@ -106,17 +106,18 @@ SIapProduct* FindProduct(const char* id) {
 }
 
 std::optional<std::string> StoreMapText(const CDS_Map* map, const char* key) {
-  SValue k = Value_Undefined();
-  Value_SetString(&k, key);
+  SValue k = CodeValue_Undefined();
+  CodeValue_SetString(&k, key);
   const SDsMapEntry* entry = map->Find(&k);
   Value_Free(&k);
-  if (entry == nullptr || Value_Kind(&entry->value) != VALUE_STRING || entry->value.str == nullptr) return std::nullopt;
+  if (entry == nullptr || CodeValue_Kind(&entry->value) != VALUE_STRING || entry->value.str == nullptr)
+    return std::nullopt;
   return std::string(entry->value.str);
 }
 
 const SValue* MapValue(const CDS_Map* map, const char* key) {
-  SValue k = Value_Undefined();
-  Value_SetString(&k, key);
+  SValue k = CodeValue_Undefined();
+  CodeValue_SetString(&k, key);
   const SDsMapEntry* entry = map->Find(&k);
   Value_Free(&k);
   return entry != nullptr ? &entry->value : nullptr;
@@ -130,9 +131,9 @@ void FillProduct(SIapProduct* product, const CDS_Map* map) {
   if (!type && MapValue(map, "type") == nullptr) type = StoreMapText(map, "itemType");
   if (type) product->type = type;
   if (const SValue* price = MapValue(map, "price")) {
-    if (Value_Kind(price) == VALUE_STRING && price->str != nullptr) {
+    if (CodeValue_Kind(price) == VALUE_STRING && price->str != nullptr) {
       product->price = std::string(price->str);
-    } else if (Value_Kind(price) == VALUE_REAL) {
+    } else if (CodeValue_Kind(price) == VALUE_REAL) {
       product->price = Base_FormatString("%.2f", price->val);
     }
   }
@@ -377,7 +378,7 @@ void IAP_ActivateWithList(int32_t listId) {
   CDS_List* list = DS_Lists().Get(listId);
   for (int32_t i = 0; list != nullptr && i < list->Size(); ++i) {
     const SValue* item = list->GetItem(i);
-    if (item == nullptr || Value_Kind(item) != VALUE_REAL || item->val < 0) continue;
+    if (item == nullptr || CodeValue_Kind(item) != VALUE_REAL || item->val < 0) continue;
     const CDS_Map* map = DsMap_Get(static_cast<int32_t>(item->val));
     IAP_State().products.emplace_back();
     if (map != nullptr) FillProduct(&IAP_State().products.back(), map);
@@ -386,13 +387,13 @@ void IAP_ActivateWithList(int32_t listId) {
 }
 
 void IAP_ActivateWithJson(const char* text) {
-  const int32_t decoded = Json_Decode(text);
+  const int32_t decoded = DsJson_Decode(text);
   if (CDS_Map* map = DsMap_Get(decoded)) {
     SDsMapIterator it;
     for (SDsMapEntry* e = map->Begin(&it); e != nullptr; e = map->Next(&it)) {
       SIapProduct product;
-      if (Value_Kind(&e->key) == VALUE_STRING && e->key.str != nullptr) product.id = std::string(e->key.str);
-      if (Value_Kind(&e->value) == VALUE_REAL && e->value.val >= 0) {
+      if (CodeValue_Kind(&e->key) == VALUE_STRING && e->key.str != nullptr) product.id = std::string(e->key.str);
+      if (CodeValue_Kind(&e->value) == VALUE_REAL && e->value.val >= 0) {
         if (const CDS_Map* definition = DsMap_Get(static_cast<int32_t>(e->value.val)))
           FillProduct(&product, definition);
       }
@@ -447,8 +448,8 @@ bool IAP_EnumerateProducts(int32_t listId) {
   CDS_List* list = DS_Lists().Get(listId);
   if (list == nullptr) return false;
   for (const SIapProduct& p : IAP_State().products) {
-    SValue v = Value_Undefined();
-    Value_SetString(&v, p.id.value_or("").c_str());
+    SValue v = CodeValue_Undefined();
+    CodeValue_SetString(&v, p.id.value_or("").c_str());
     list->Add(&v);
     Value_Free(&v);
   }

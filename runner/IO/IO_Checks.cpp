@@ -42,7 +42,7 @@ bool ButtonSet(int32_t button, InputTable table) {
 
 }  // namespace
 
-bool Keyboard_Check(int32_t key, InputTable table) {
+bool IOKeyboard_Check(int32_t key, InputTable table) {
   if (key == 0 || key == 1) {
     bool any = false;
     for (int32_t k = 0; k < kKeyCount && !any; ++k) any = KeySet(k, table);
@@ -51,7 +51,7 @@ bool Keyboard_Check(int32_t key, InputTable table) {
   return key >= 2 && key < kKeyCount && KeySet(key, table);
 }
 
-bool Keyboard_CheckKey(int32_t key) { return Keyboard_Check(key, InputTable::Held); }
+bool Keyboard_CheckKey(int32_t key) { return IOKeyboard_Check(key, InputTable::Held); }
 bool Keyboard_CheckEntry(int32_t key) { return Keyboard_CheckKey(key); }
 
 bool IO_MouseCheck(int32_t button, InputTable table) {

@@ -10,7 +10,7 @@
 enum class InputTable { Held, Pressed, Released };
 
 // Keys 0 to 255 in one of the tables: 0 is true when none is set, 1 when any is; other codes false.
-bool Keyboard_Check(int32_t key, InputTable table);
+bool IOKeyboard_Check(int32_t key, InputTable table);
 bool Keyboard_CheckEntry(int32_t key);
 // Buttons 1 to 3 of device 0 in one of the tables: 0 is true when none is set, -1 when any is.
 bool IO_MouseCheck(int32_t button, InputTable table);

@@ -45,7 +45,7 @@ void IO_Init() {
       IO_Record_Open(Core_State().launch.recordFileName);
     }
   }
-  VirtualKey_EnsureTable();
+  IOVirtualKey_EnsureTable();
   IO_InstallRawSink(true);
   // The window reports motion only: until the pointer moves, the step reads where it rests now.
   int32_t x = 0, y = 0;
@@ -68,7 +68,7 @@ void IO_StartFrame() {
   } else {
     IO_LatchInput();
     if (IO_State().hooks.gamepadPoll != nullptr) IO_State().hooks.gamepadPoll();
-    VirtualKey_Update();
+    IOVirtualKey_Update();
   }
   IO_Record_WriteStep();
 }

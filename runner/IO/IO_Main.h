@@ -93,14 +93,14 @@ inline constexpr int16_t VIRTUAL_KEY_SHOWN = 2;
 inline constexpr int32_t IO_VIRTUAL_KEYS_ACTIVE = 32;
 
 // Makes the table when it does not exist yet; entries already defined stay.
-void VirtualKey_EnsureTable();
+void IOVirtualKey_EnsureTable();
 // Every entry unused (room end).
 void VirtualKey_DeleteAll();
 // `virtual_key_add`: the handle (index + 1), or 0 when the table is full or the key is not 0..255.
-int32_t VirtualKey_Add(int32_t x, int32_t y, int32_t w, int32_t h, int32_t key);
+int32_t IOVirtualKey_Add(int32_t x, int32_t y, int32_t w, int32_t h, int32_t key);
 // `virtual_key_delete`, `_show`, `_hide` by handle: false for a handle that names no entry in use.
-bool VirtualKey_DeleteHandle(int32_t handle);
-bool VirtualKey_Show(int32_t handle, bool show);
+bool IOVirtualKey_DeleteHandle(int32_t handle);
+bool IOVirtualKey_Show(int32_t handle, bool show);
 
 // The raw pointer records; record 0 is the left mouse button with the mouse position. Bit 31 of
 // state means down.

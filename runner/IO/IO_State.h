@@ -153,6 +153,6 @@ void IO_ResetTouches();
 // No virtual-key table, no previous touches, no texture name, identity transform.
 void IO_ResetVirtualKeys();
 // Applies the virtual keys to the per-step tables from this step's touches.
-void VirtualKey_Update();
+void IOVirtualKey_Update();
 // Zero per-step and raw state (raw to be restored at the first latch), identity key map.
 void IO_ResetInputState();

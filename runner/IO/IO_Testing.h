@@ -16,7 +16,7 @@ int32_t IO_GetKeyboardStringLength();
 // The input the event passes read (installed by IO_Init).
 IPassInput* IO_PassInput();
 // The entry at 0..127 (the table is made when missing), or null.
-VirtualKey* VirtualKey_Get(int32_t n);
+VirtualKey* IOVirtualKey_Get(int32_t n);
 // Index of the first entry not in use, or -1.
 int32_t VirtualKey_FindFree();
 void VirtualKey_Delete(int32_t n);

@@ -11,7 +11,7 @@
 #include "runner/Memory/Memory_Manager.h"
 
 // Defined below, used before.
-VirtualKey* VirtualKey_Get(int32_t n);
+VirtualKey* IOVirtualKey_Get(int32_t n);
 
 namespace {
 
@@ -23,7 +23,7 @@ bool InUse(const VirtualKey& k) { return (k.flags & VIRTUAL_KEY_IN_USE) != 0; }
 // or a hide of a deleted key is harmless, not an error that ends the game.
 VirtualKey* FromHandle(int32_t handle) {
   if (handle < 1 || handle > IO_VIRTUAL_KEYS) return nullptr;
-  return VirtualKey_Get(handle - 1);
+  return IOVirtualKey_Get(handle - 1);
 }
 
 void SetRect(VirtualKey* k, int32_t x, int32_t y, int32_t w, int32_t h) {
@@ -39,7 +39,7 @@ void SetRect(VirtualKey* k, int32_t x, int32_t y, int32_t w, int32_t h) {
 // The value of a built-in constant as a number (0 when unknown or not a number).
 double ConstantValue(const char* name) {
   const SValue* v = Code_Constant_Find(name);
-  return v != nullptr && Value_Kind(v) == VALUE_REAL ? v->val : 0.0;
+  return v != nullptr && CodeValue_Kind(v) == VALUE_REAL ? v->val : 0.0;
 }
 
 bool StartsWith(const char* text, const char* prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
@@ -75,13 +75,13 @@ bool ReadInt(IBuffer* buffer, int32_t type, int32_t* out) {
 
 void VirtualKeysWriteInt(IBuffer* buffer, int32_t type, int32_t value) {
   SValue v{};
-  Value_SetReal(&v, value);
+  CodeValue_SetReal(&v, value);
   buffer->Write(type, &v);
 }
 
 }  // namespace
 
-void VirtualKey_EnsureTable() {
+void IOVirtualKey_EnsureTable() {
   SIOVirtualKeyState& vk = IO_State().virtualKeys;
   if (vk.keys != nullptr) return;
   vk.keys =
@@ -89,15 +89,15 @@ void VirtualKey_EnsureTable() {
   for (int32_t i = 0; i < IO_VIRTUAL_KEYS; ++i) vk.keys[i].index = static_cast<int16_t>(i);
 }
 
-VirtualKey* VirtualKey_Get(int32_t n) {
+VirtualKey* IOVirtualKey_Get(int32_t n) {
   if (n < 0 || n >= IO_VIRTUAL_KEYS) return nullptr;
-  VirtualKey_EnsureTable();
+  IOVirtualKey_EnsureTable();
   return &IO_State().virtualKeys.keys[n];
 }
 
 int32_t VirtualKey_FindFree() {
   SIOVirtualKeyState& vk = IO_State().virtualKeys;
-  VirtualKey_EnsureTable();
+  IOVirtualKey_EnsureTable();
   for (int32_t i = 0; i < IO_VIRTUAL_KEYS; ++i) {
     if (!InUse(vk.keys[i])) return i;
   }
@@ -115,7 +115,7 @@ void VirtualKey_DeleteAll() {
   for (int32_t i = 0; i < IO_VIRTUAL_KEYS; ++i) vk.keys[i].flags = 0;
 }
 
-int32_t VirtualKey_Add(int32_t x, int32_t y, int32_t w, int32_t h, int32_t key) {
+int32_t IOVirtualKey_Add(int32_t x, int32_t y, int32_t w, int32_t h, int32_t key) {
   // The key indexes the key tables at every step.
   if (key < 0 || key >= IO_KEYS) return 0;
   const int32_t n = VirtualKey_FindFree();
@@ -128,13 +128,13 @@ int32_t VirtualKey_Add(int32_t x, int32_t y, int32_t w, int32_t h, int32_t key) 
   return n + 1;
 }
 
-bool VirtualKey_DeleteHandle(int32_t handle) {
+bool IOVirtualKey_DeleteHandle(int32_t handle) {
   if (FromHandle(handle) == nullptr) return false;
   VirtualKey_Delete(handle - 1);
   return true;
 }
 
-bool VirtualKey_Show(int32_t handle, bool show) {
+bool IOVirtualKey_Show(int32_t handle, bool show) {
   VirtualKey* k = FromHandle(handle);
   if (k == nullptr) return false;
   k->flags = static_cast<int16_t>(show ? (k->flags | VIRTUAL_KEY_SHOWN) : (k->flags & ~VIRTUAL_KEY_SHOWN));
@@ -151,7 +151,7 @@ void IO_SetWindowToGUI(const float m[16]) {
   vk.m31 = m[13];
 }
 
-void VirtualKey_Update() {
+void IOVirtualKey_Update() {
   SIOVirtualKeyState& vk = IO_State().virtualKeys;
   STouchRecord* touches = IO_FrameTouches();
   uint32_t mask = 0;
@@ -196,7 +196,7 @@ void VirtualKey_Update() {
 
 void IO_ReadVirtualButtonOptions(const IniFile& ini) {
   SIOVirtualKeyState& vk = IO_State().virtualKeys;
-  VirtualKey_EnsureTable();
+  IOVirtualKey_EnsureTable();
   const int32_t count = ini.ReadInt("IO_VIRTUAL_BUTTONS", "NUM_BUTTONS", 0);
   vk.texture = ini.ReadString("IO_VIRTUAL_BUTTONS", "TEXTURE", "");
   for (int32_t i = 0; i < count; ++i) {
@@ -218,7 +218,7 @@ const char* IO_VirtualButtonTexture() { return IO_State().virtualKeys.texture.c_
 
 void IO_SaveVirtualKeys(IBuffer* buffer) {
   SIOVirtualKeyState& vk = IO_State().virtualKeys;
-  VirtualKey_EnsureTable();
+  IOVirtualKey_EnsureTable();
   VirtualKeysWriteInt(buffer, eBuffer_S32, kSaveVersion);
   VirtualKeysWriteInt(buffer, eBuffer_S32, IO_VIRTUAL_KEYS);
   for (int32_t i = 0; i < IO_VIRTUAL_KEYS; ++i) {
@@ -258,7 +258,7 @@ bool IO_LoadVirtualKeys(IBuffer* buffer) {
                            f[8],
                            f[9]};
   }
-  VirtualKey_EnsureTable();
+  IOVirtualKey_EnsureTable();
   for (int32_t i = 0; i < count; ++i) IO_State().virtualKeys.keys[i] = staged[i];
   return true;
 }

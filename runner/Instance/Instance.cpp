@@ -464,7 +464,7 @@ void CInstance::ComputeBoundingBox() {
 namespace {
 
 void InstancePut(IBuffer* buffer, int32_t type, double v) {
-  SValue scratch = Value_Undefined();
+  SValue scratch = CodeValue_Undefined();
   scratch.kind = VALUE_REAL;
   scratch.val = v;
   buffer->Write(type, &scratch);
@@ -486,9 +486,9 @@ class InstanceReader {
       m_ok = false;
       return 0.0;
     }
-    SValue scratch = Value_Undefined();
-    if (m_buffer->Read(type, &scratch) != 0 || Value_Kind(&scratch) != VALUE_REAL) m_ok = false;
-    const double v = Value_Kind(&scratch) == VALUE_REAL ? scratch.val : 0.0;
+    SValue scratch = CodeValue_Undefined();
+    if (m_buffer->Read(type, &scratch) != 0 || CodeValue_Kind(&scratch) != VALUE_REAL) m_ok = false;
+    const double v = CodeValue_Kind(&scratch) == VALUE_REAL ? scratch.val : 0.0;
     Value_Free(&scratch);
     return m_ok ? v : 0.0;
   }
@@ -605,7 +605,7 @@ bool CInstance::ReadFromBuffer(IBuffer* buffer, bool addToObject) {
       if (!Value_ReadFromBuffer(&slots[i], buffer)) return false;
     } else {
       // Values past this instance's slots are read only to keep the position right.
-      SValue discard = Value_Undefined();
+      SValue discard = CodeValue_Undefined();
       const bool read = Value_ReadFromBuffer(&discard, buffer);
       Value_Free(&discard);
       if (!read) return false;

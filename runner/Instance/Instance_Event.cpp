@@ -74,16 +74,16 @@ bool PerformEvent(CInstance* self, CInstance* other, int32_t objectIndex, int32_
   return event->Execute(self, other);
 }
 
-int32_t Event_Depth() { return Instance_State().depth; }
+int32_t InstanceEvent_Depth() { return Instance_State().depth; }
 
-bool Event_GateAllows(const CInstance* self, int32_t type) {
+bool InstanceEvent_GateAllows(const CInstance* self, int32_t type) {
   if (Core_State().newRoom == ROOM_CODE_NONE) return true;
   return type == gamedata::EV_CREATE && self != nullptr && self->persistent != 0;
 }
 
 bool Instance_PerformEventObject(CInstance* self, CInstance* other, int32_t objectIndex, int32_t type,
                                  int32_t subtype) {
-  if (!Event_GateAllows(self, type)) return false;
+  if (!InstanceEvent_GateAllows(self, type)) return false;
   return PerformEvent(self, other, objectIndex, type, subtype);
 }
 
@@ -108,7 +108,7 @@ bool Instance_PerformEventInherited(CInstance* self, CInstance* other) {
 void Room_PerformEventAll(int32_t type, int32_t subtype) {
   if (Core_State().newRoom != ROOM_CODE_NONE) return;
   Instance_ForEachInRoom([type, subtype](CInstance* instance) {
-    if (instance->IsLiveActive() && Event_GateAllows(instance, type)) {
+    if (instance->IsLiveActive() && InstanceEvent_GateAllows(instance, type)) {
       PerformEvent(instance, instance, instance->object_index, type, subtype);
     }
     return true;

@@ -17,7 +17,7 @@ bool PerformEvent(CInstance* self, CInstance* other, int32_t objectIndex, int32_
 
 // True when an event of this type may run for self now (no room change pending, or self is persistent
 // and the event is a create event).
-bool Event_GateAllows(const CInstance* self, int32_t type);
+bool InstanceEvent_GateAllows(const CInstance* self, int32_t type);
 bool Instance_PerformEventObject(CInstance* self, CInstance* other, int32_t objectIndex, int32_t type, int32_t subtype);
 // The same for self's own object; nothing for a null self.
 bool Instance_PerformEvent(CInstance* self, CInstance* other, int32_t type, int32_t subtype);

@@ -114,7 +114,7 @@ void BouncePrecise(CInstance* self, bool all, bool blocked) {
 
 }  // namespace
 
-int32_t Command_ResolveSet(int32_t set, const CInstance* self, const CInstance* other) {
+int32_t InstanceCommand_ResolveSet(int32_t set, const CInstance* self, const CInstance* other) {
   constexpr int32_t kSelf = -1, kOther = -2, kNoone = -4;
   if (set == kSelf) return self != nullptr ? self->id : kNoone;
   if (set == kOther) return other != nullptr ? other->id : kNoone;
@@ -131,8 +131,8 @@ CInstance* Command_CollisionRectangle(CInstance* self, float x1, float y1, float
                  [&](CInstance* q) { return Instance_CollisionRectangle(q, x1, y1, x2, y2, precise); });
 }
 
-CInstance* Command_CollisionCircle(CInstance* self, float x, float y, float radius, int32_t set, bool precise,
-                                   bool notMe) {
+CInstance* InstanceCommand_CollisionCircle(CInstance* self, float x, float y, float radius, int32_t set, bool precise,
+                                           bool notMe) {
   return Command_CollisionEllipse(self, x - radius, y - radius, x + radius, y + radius, set, precise, notMe);
 }
 
@@ -239,7 +239,7 @@ bool Command_MoveOutside(CInstance* self, float direction, float maxDistance, bo
   return free;
 }
 
-void Command_MoveContactOrOutside(CInstance* self, float direction) {
+void InstanceCommand_MoveContactOrOutside(CInstance* self, float direction) {
   if (Command_PlaceFree(self, self->x, self->y)) {
     Command_MoveContact(self, direction, -1.0f, false);
   } else {

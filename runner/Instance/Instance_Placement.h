@@ -16,7 +16,7 @@ inline constexpr int32_t COLLISION_FIRST_ID = 100000;
 
 // A set as scripts give it: -1 names the caller and -2 the other instance (noone, -4, when there is
 // none); any other value is the set itself.
-int32_t Command_ResolveSet(int32_t set, const CInstance* self, const CInstance* other);
+int32_t InstanceCommand_ResolveSet(int32_t set, const CInstance* self, const CInstance* other);
 
 CInstance* Command_CollisionPoint(CInstance* self, float x, float y, int32_t set, bool precise, bool notMe);
 CInstance* Command_CollisionRectangle(CInstance* self, float x1, float y1, float x2, float y2, int32_t set,
@@ -24,8 +24,8 @@ CInstance* Command_CollisionRectangle(CInstance* self, float x1, float y1, float
 CInstance* Command_CollisionEllipse(CInstance* self, float x1, float y1, float x2, float y2, int32_t set, bool precise,
                                     bool notMe);
 // The ellipse of the circle's bounding square.
-CInstance* Command_CollisionCircle(CInstance* self, float x, float y, float radius, int32_t set, bool precise,
-                                   bool notMe);
+CInstance* InstanceCommand_CollisionCircle(CInstance* self, float x, float y, float radius, int32_t set, bool precise,
+                                           bool notMe);
 CInstance* Command_CollisionLine(CInstance* self, float x1, float y1, float x2, float y2, int32_t set, bool precise,
                                  bool notMe);
 int32_t Command_InstanceNumber(int32_t set);
@@ -44,6 +44,6 @@ void Command_MoveContact(CInstance* self, float direction, float maxDistance, bo
 // Steps until the place is free; returns whether it is.
 bool Command_MoveOutside(CInstance* self, float direction, float maxDistance, bool all);
 // Into contact with solid instances when the place is free, else out of them (the default distance).
-void Command_MoveContactOrOutside(CInstance* self, float direction);
+void InstanceCommand_MoveContactOrOutside(CInstance* self, float direction);
 void Command_MoveBounce(CInstance* self, bool precise, bool all);
 bool Command_PositionMeeting(float x, float y, int32_t set);

@@ -19,7 +19,7 @@ bool Ellipse_ContainsPoint(int32_t l, int32_t t, int32_t r, int32_t b, int32_t p
 // the other object's ancestors); `found` is the object whose table held it. Null when none.
 CEvent* Event_Find(int32_t objectIndex, int32_t type, int32_t subtype, int32_t* found);
 // Nested performs running now (0 outside events).
-int32_t Event_Depth();
+int32_t InstanceEvent_Depth();
 
 // Empties the object-change and depth-change lists (module start-up).
 void ChangeLists_Clear();

@@ -23,4 +23,4 @@ bool Wave_Init(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLen
   return Audio_LegacyLoadWaves(file, dataOffset, dataLength);
 }
 
-void Sound_ClearTable() { Audio_LegacyClear(); }
+void LoadSound_ClearTable() { Audio_LegacyClear(); }

@@ -18,4 +18,4 @@ bool Wave_Init(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLen
 bool Shader_LoadChunk(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength);
 
 // Table reset before the chunks are read: the legacy sound table is emptied.
-void Sound_ClearTable();
+void LoadSound_ClearTable();

@@ -132,7 +132,7 @@ bool Load_ReadHeader(const View& file, uint32_t dataOffset, uint32_t dataLength)
   if (h.version >= 12 && !word64(g::kOptionBits, &h.optionBits)) return false;
   if (h.version >= 13 && !sword(g::kSteamAppId, &h.steamAppId)) return false;
   if (h.version >= 14 && !word(g::kWord31, &h.word31)) return false;
-  h.steam = (h.version >= 8 && (h.windowFlags & g::kFlagSteam) != 0) || Options_LaunchedWithExit();
+  h.steam = (h.version >= 8 && (h.windowFlags & g::kFlagSteam) != 0) || CoreOptions_LaunchedWithExit();
 
   const int orderWord = g::RoomOrderWord(h.version);
   uint32_t count = 0;
@@ -181,7 +181,7 @@ ChunkReader ReaderFor(uint32_t tag) {
     case kTagGEN8:
     case kTagGEN7:
     case kTagGENL: return Header_Read;
-    case kTagOPTN: return Options_Load;
+    case kTagOPTN: return LoadOptions_Load;
     case kTagEXTN: return Extension_LoadChunk;
     case kTagSOND: return newAudio ? Audio_Load : Sound_Init;
     case kTagAGRP: return newAudio ? AudioGroup_Load : Ignored;
@@ -211,7 +211,7 @@ ChunkReader ReaderFor(uint32_t tag) {
 
 // Before the chunks: every table a chunk fills starts empty, the options at their defaults.
 void ResetTables() {
-  Sound_ClearTable();
+  LoadSound_ClearTable();
   Sprite_FreeAll();
   Background_FreeAll();
   Path_FreeAll();

@@ -24,7 +24,7 @@ namespace {
 
 const char* Printable(const char* text) { return text != nullptr ? text : "(null)"; }
 
-std::string GameFile() { return Options_GameFile() != nullptr ? Options_GameFile() : ""; }
+std::string GameFile() { return CoreOptions_GameFile() != nullptr ? CoreOptions_GameFile() : ""; }
 
 // The game file and its side files are named on the command line (or sit beside the program): they are
 // read where they are, not through a script's resolvers. A container's sizes are 32-bit words and the
@@ -90,7 +90,7 @@ std::string DebugPathFor(const std::string& gameFile) {
 bool FailNoGame() {
   const std::string text = "Unable to find game!!: " + GameFile();
   Core_ShowMessage(text.c_str());
-  if (!Options_LaunchedWithExit()) platform::Host().Exit(1);
+  if (!CoreOptions_LaunchedWithExit()) platform::Host().Exit(1);
   Game_RequestEnd();
   return false;
 }
@@ -99,7 +99,7 @@ bool FailNoGame() {
 // then the end of the process with status 1, or of the game after a game switch.
 bool FailGameFile(const std::string& why) {
   loader::Load_ReportFailure(why);
-  if (!Options_LaunchedWithExit()) platform::Host().Exit(1);
+  if (!CoreOptions_LaunchedWithExit()) platform::Host().Exit(1);
   Game_RequestEnd();
   return false;
 }
@@ -132,13 +132,13 @@ std::string HeadProblem(const std::string& path) {
 
 bool RunnerLoadGame() {
   SGameDataState& s = GameData_State();
-  DebugConsole.Output("RunnerLoadGame: %s\n", Printable(Options_GameFile()));
+  DebugConsole.Output("RunnerLoadGame: %s\n", Printable(CoreOptions_GameFile()));
   const CompiledGameLink* link = Code_GameCreateLink();
   const bool embedded = link->gameData != nullptr;
 
   if (embedded) {
-    Options_SetGameFile(platform::FileSystem().ProgramPath().c_str());
-  } else if (Options_GameFile() == nullptr) {
+    CoreOptions_SetGameFile(platform::FileSystem().ProgramPath().c_str());
+  } else if (CoreOptions_GameFile() == nullptr) {
     // No open-file dialog on this platform: nothing chosen.
     DebugConsole.Output("RunnerLoadGame() - %s\n", "");
     return FailNoGame();
@@ -148,7 +148,7 @@ bool RunnerLoadGame() {
     const std::string game = GameFile();
     if (!File_ExistsAt(game.c_str()) && !File_SaveArea().empty()) {
       const std::string saved = File_Join(File_SaveArea(), File_NamePart(File_TranslateSeparators(game.c_str())));
-      if (File_ExistsAt(saved.c_str())) Options_SetGameFile(saved.c_str());
+      if (File_ExistsAt(saved.c_str())) CoreOptions_SetGameFile(saved.c_str());
     }
     DebugConsole.Output("RunnerLoadGame() - %s\n", GameFile().c_str());
   }
@@ -210,7 +210,7 @@ bool RunnerLoadGame() {
   if (tag == gamedata::kTagFORM || tag == __builtin_bswap32(gamedata::kTagFORM)) {
     DebugConsole.Output("IFF wad found\n");
   }
-  Options_NoteFirstGameFile();
+  CoreOptions_NoteFirstGameFile();
   return true;
 }
 

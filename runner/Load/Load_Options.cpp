@@ -190,7 +190,7 @@ ReadResult Read(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLe
     return result;
   }
 
-  Options_Free();
+  LoadOptions_Free();
   staged.constantCount = constants.count;
   staged.constantNames = constants.names;
   staged.constantValues = constants.values;
@@ -206,7 +206,7 @@ ReadResult Read(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLe
 
 }  // namespace
 
-void Options_Free() {
+void LoadOptions_Free() {
   Code_Constant_SetGameConstants(nullptr, nullptr, 0);
   Constants constants;
   constants.count = Core_State().options.constantCount;
@@ -221,7 +221,7 @@ void Options_Free() {
 }
 
 void Options_SetDefaults() {
-  Options_Free();
+  LoadOptions_Free();
   Core_State().options = SGameOptions();
   Core_State().abortOnAllErrors = false;
   Core_State().uninitialisedVarsAreErrors = false;
@@ -231,7 +231,7 @@ bool Options_Read(const gamedata::View& file, uint32_t dataOffset, uint32_t data
   return Read(file, dataOffset, dataLength, headerVersion) == ReadResult::Read;
 }
 
-bool Options_Load(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength) {
+bool LoadOptions_Load(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength) {
   switch (Read(file, dataOffset, dataLength, GameData_Header().version)) {
     case ReadResult::Read: return true;
     case ReadResult::Rejected:

@@ -11,6 +11,6 @@
 void Options_SetDefaults();
 // The OPTN chunk reader: a rejected layout version keeps the defaults and the load goes on; only a
 // malformed chunk fails the load.
-bool Options_Load(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength);
+bool LoadOptions_Load(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength);
 // Shut-down: frees the constants.
-void Options_Free();
+void LoadOptions_Free();

@@ -26,7 +26,7 @@ int32_t UnknownName(const char* format, const char* name) {
   std::string text = format;
   text.replace(text.find("%s"), 2, name);
   Code_Error_Show(text.c_str(), true);
-  if (!Options_LaunchedWithExit()) platform::Host().Exit(1);
+  if (!CoreOptions_LaunchedWithExit()) platform::Host().Exit(1);
   Game_RequestEnd();
   return -1;
 }

@@ -5,7 +5,7 @@
 #include "runner/Graphics/Graphics_Texture.h"
 
 bool Load_TexturePageChunk(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength) {
-  TexturePage_BeginEntries();
+  GraphicsTexturePage_BeginEntries();
   uint32_t count = 0;
   if (dataLength < 4 || !file.U32(dataOffset, &count)) return dataLength == 0;
   if (count > (dataLength - 4) / 4) return false;
@@ -13,7 +13,7 @@ bool Load_TexturePageChunk(const gamedata::View& file, uint32_t dataOffset, uint
     uint32_t at = 0;
     file.U32(dataOffset + 4 + 4ull * i, &at);
     if (at == 0) {
-      TexturePage_AddEntry(nullptr, 0);
+      GraphicsTexturePage_AddEntry(nullptr, 0);
       continue;
     }
     // Entries are used in place, so one must lie whole inside the file on its own alignment.
@@ -22,13 +22,13 @@ bool Load_TexturePageChunk(const gamedata::View& file, uint32_t dataOffset, uint
       return false;
     }
     auto* entry = reinterpret_cast<TexturePageEntry*>(const_cast<uint8_t*>(file.base()) + at);
-    TexturePage_AddEntry(entry, at);
+    GraphicsTexturePage_AddEntry(entry, at);
   }
   return true;
 }
 
 bool Texture_LoadChunk(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength) {
-  Texture_BeginPages();
+  GraphicsTexture_BeginPages();
   uint32_t count = 0;
   if (dataLength < 4 || !file.U32(dataOffset, &count)) return dataLength == 0;
   if (count > (dataLength - 4) / 4) return false;
@@ -39,10 +39,10 @@ bool Texture_LoadChunk(const gamedata::View& file, uint32_t dataOffset, uint32_t
     int32_t id = -1;
     if (record != 0 && file.U32(record + 4ull, &image) && image != 0 && image >= dataOffset && image < end) {
       // Each page is given the bytes from its start to the chunk's end, never past it.
-      id = Texture_CreateFromPageData(file.base() + image, static_cast<size_t>(end - image));
+      id = GraphicsTexture_CreateFromPageData(file.base() + image, static_cast<size_t>(end - image));
     }
-    Texture_AddPage(id);
+    GraphicsTexture_AddPage(id);
   }
-  TexturePage_BindPages();
+  GraphicsTexturePage_BindPages();
   return true;
 }

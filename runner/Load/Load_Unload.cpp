@@ -18,11 +18,11 @@
 #include "runner/Variable/Variable_Main.h"
 
 void Load_UnloadAll() {
-  Sound_ClearTable();
+  LoadSound_ClearTable();
   Sprite_FreeAll();
   SpriteMask_FreeAll();
   Background_FreeAll();
-  TexturePage_Forget();
+  GraphicsTexturePage_Forget();
   Path_FreeAll();
   Font_FreeAll();
   TimeLine_FreeAll();
@@ -31,10 +31,10 @@ void Load_UnloadAll() {
   Room_FreeAll();
   ObjectLists_Free();
   Object_FreeAll();
-  Options_Free();
+  LoadOptions_Free();
   Code_Finalize();  // after the tables whose events and moments own code objects
   Function_Finalize();
-  Variable_FreeBuiltIns();
+  CodeVariable_FreeBuiltIns();
   Code_Variable_Finalize();
   Code_GameFinalize();
   GameData_Free();

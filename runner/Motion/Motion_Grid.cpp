@@ -318,10 +318,10 @@ void MotionGrid_ToDsGrid(int32_t i, int32_t dsGrid) {
   if (target->width != grid->hcells || target->height != grid->vcells) {
     return Code_Error_Report("Error, grid sizes do not match (mp_grid_to_ds_grid) ", false);
   }
-  SValue cell = Value_Undefined();
+  SValue cell = CodeValue_Undefined();
   for (int32_t x = 0; x < grid->hcells; ++x) {
     for (int32_t y = 0; y < grid->vcells; ++y) {
-      Value_SetReal(&cell, grid->cells[x * grid->vcells + y]);
+      CodeValue_SetReal(&cell, grid->cells[x * grid->vcells + y]);
       target->SetCell(x, y, &cell);
     }
   }

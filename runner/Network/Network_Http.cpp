@@ -120,13 +120,13 @@ class TransferReceiver final : public platform::IHttpReceiver {
 
 }  // namespace
 
-bool Http_UrlAllowed(const char* url) {
+bool NetworkHttp_UrlAllowed(const char* url) {
   return url != nullptr && (std::strncmp(url, "http://", 7) == 0 || std::strncmp(url, "https://", 8) == 0);
 }
 
-bool Http_GlobalInit() { return platform::Http_Init(nullptr); }
+bool NetworkHttp_GlobalInit() { return platform::Http_Init(nullptr); }
 
-void Http_Perform(SHttpTransfer* t) {
+void NetworkHttp_Perform(SHttpTransfer* t) {
   platform::HttpRequest request;
   request.url = t->url;
   request.method = t->method;

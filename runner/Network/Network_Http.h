@@ -78,11 +78,11 @@ struct SHttpTransfer {
 };
 
 // "http://" or "https://", compared with case.
-bool Http_UrlAllowed(const char* url);
+bool NetworkHttp_UrlAllowed(const char* url);
 // Sets the transfer library up once; call on the main thread before the first worker starts.
-bool Http_GlobalInit();
+bool NetworkHttp_GlobalInit();
 // Runs the transfer; sets `done` last.
-void Http_Perform(SHttpTransfer* transfer);
+void NetworkHttp_Perform(SHttpTransfer* transfer);
 
 // The response header lines as name/value pairs: lines split at CR and LF, the name before the first
 // ": ", the rest the value; lines without ": " (the status line) give nothing; of two of one name

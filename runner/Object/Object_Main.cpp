@@ -204,7 +204,7 @@ bool CEvent::Execute(CInstance* self, CInstance* other) {
   SObjectState& s = Object_State();
   const bool relative = s.argumentRelative;
   s.argumentRelative = false;
-  SValue result = Value_Undefined();
+  SValue result = CodeValue_Undefined();
   const bool ok = Code_ExecuteChecked(self, other, code, &result);
   Value_Free(&result);
   s.argumentRelative = relative;

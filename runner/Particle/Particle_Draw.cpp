@@ -48,7 +48,7 @@ struct TypeLook {
 // come from was a visible share of the start before the first frame, and most rooms draw no shapes.
 DeviceTexture* const* ShapeTextures() {
   SParticleState& state = Particle_State();
-  if (!state.shapeTexturesMade && GR_Device() != nullptr) {
+  if (!state.shapeTexturesMade && Graphics_GetDevice() != nullptr) {
     state.shapeTexturesMade = true;
     for (int32_t i = 0; i < kParticleShapeCount; ++i) state.shapeTextures[i] = GR_CreateEmbeddedTexture(i + 1);
     const std::vector<uint32_t> white(static_cast<size_t>(kShapeSide) * kShapeSide, 0xFFFFFFFFu);
@@ -92,7 +92,7 @@ void DrawShape(const TypeLook& look, const CParticle& p, float sx, float sy, flo
   if (window->left == 0) {
     uint32_t granted = 0;
     window->next = static_cast<SVertexPosColourUV*>(
-        GR_Batch_ReserveGroups(pr_trianglelist, look.texture, 24, 6, remaining, &granted));
+        GraphicsBatch_ReserveGroups(pr_trianglelist, look.texture, 24, 6, remaining, &granted));
     if (window->next == nullptr) return;
     window->left = granted;
   }
@@ -178,8 +178,8 @@ void Particle_InitShapeTextures() { Particle_FreeShapeTextures(); }
 void Particle_FreeShapeTextures() {
   for (DeviceTexture*& texture : Particle_State().shapeTextures) {
     if (texture == nullptr) continue;
-    GR_Batch_ForgetTexture(texture);
-    if (GR_Device() != nullptr) GR_D3D_ReleaseTexture(texture);
+    GraphicsBatch_ForgetTexture(texture);
+    if (Graphics_GetDevice() != nullptr) GR_D3D_ReleaseTexture(texture);
     texture = nullptr;
   }
   Particle_State().shapeTexturesMade = false;
@@ -195,7 +195,7 @@ void ParticleSystem_Draw(int32_t system) {
   if (s == nullptr) return;
   const bool interpolation = GR_GetTextureInterpolation();
   bool additive = false;
-  const float z = GR_GetDrawDepth();
+  const float z = Graphics_GetDrawDepth();
   TypeLook look;
   QuadWindow window;
   if (s->drawOldToNew != 0) {

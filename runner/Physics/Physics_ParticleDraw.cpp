@@ -32,7 +32,7 @@ void PhysicsParticles_Draw(const CPhysicsParticles& p, float scale, uint32_t typ
   if (selected == 0) return;
 
   float u = 1.0f, v = 1.0f;
-  Texture_GetTexelSize(e->texture, &u, &v);
+  GraphicsTexture_GetTexelSize(e->texture, &u, &v);
   const float ua = e->sourceX * u, va = e->sourceY * v;
   const float ub = (e->sourceX + e->sourceWidth) * u, vb = (e->sourceY + e->sourceHeight) * v;
   const float tw = e->targetWidth == 0 ? 1.0f : e->targetWidth;

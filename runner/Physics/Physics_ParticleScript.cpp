@@ -59,8 +59,8 @@ void PhysicsScript_ParticleCreate(SValue* result, uint32_t flags, float x, float
   CPhysicsWorld* w = World("physics_particle_create");
   if (w == nullptr) return;
   const float s = w->scale;
-  Value_SetReal(result, w->particles.CreateParticle(flags, b2Vec2(x * s, y * s), b2Vec2(vx * s, vy * s),
-                                                    ParticleScriptColour(colour, alpha), category));
+  CodeValue_SetReal(result, w->particles.CreateParticle(flags, b2Vec2(x * s, y * s), b2Vec2(vx * s, vy * s),
+                                                        ParticleScriptColour(colour, alpha), category));
 }
 
 void PhysicsScript_ParticleDelete(int32_t index) {
@@ -117,7 +117,7 @@ void PhysicsScript_ParticleSetCategoryFlags(int32_t category, uint32_t flags) {
 }
 
 void PhysicsScript_ParticleCount(SValue* result) {
-  if (CPhysicsWorld* w = World("physics_particle_count")) Value_SetReal(result, w->particles.Count());
+  if (CPhysicsWorld* w = World("physics_particle_count")) CodeValue_SetReal(result, w->particles.Count());
 }
 
 void PhysicsScript_ParticleGetData(int32_t which, int32_t index, int32_t buffer, uint32_t flags) {
@@ -214,7 +214,7 @@ void PhysicsScript_ParticleGroupEnd(SValue* result) {
   const int32_t slot = p.AllocSlot();
   p.slots[slot] = g;
   g->slot = slot;
-  Value_SetReal(result, slot);
+  CodeValue_SetReal(result, slot);
 }
 
 void PhysicsScript_ParticleGroupJoin(int32_t to, int32_t from) {
@@ -243,7 +243,7 @@ void PhysicsScript_ParticleGroupStat(SValue* result, const char* name, int32_t k
   if (w == nullptr) return;
   const SParticleGroup* g = w->particles.GroupInSlot(slot);
   if (g == nullptr) {
-    Value_SetReal(result, 0.0);
+    CodeValue_SetReal(result, 0.0);
     return;
   }
   const float k = 1.0f / w->scale;
@@ -267,7 +267,7 @@ void PhysicsScript_ParticleGroupStat(SValue* result, const char* name, int32_t k
       default: break;
     }
   }
-  Value_SetReal(result, v);
+  CodeValue_SetReal(result, v);
 }
 
 void PhysicsScript_ParticleSetGroupFlags(int32_t slot, uint32_t flags) {
@@ -281,7 +281,7 @@ void PhysicsScript_ParticleGetParameter(SValue* result, const char* name, int32_
   if (w == nullptr) return;
   const CPhysicsParticles& p = w->particles;
   const double values[] = {static_cast<double>(p.maxCount), p.radius / w->scale, p.density, p.damping, p.gravityScale};
-  Value_SetReal(result, values[std::clamp(kind, 0, 4)]);
+  CodeValue_SetReal(result, values[std::clamp(kind, 0, 4)]);
 }
 
 void PhysicsScript_ParticleSetParameter(const char* name, int32_t kind, double value) {

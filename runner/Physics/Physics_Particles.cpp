@@ -101,7 +101,7 @@ bool SurfaceDistance(const b2Shape* shape, int32_t child, b2Vec2 p, float* dista
 
 void WriteNumber(IBuffer* buffer, int32_t type, double v) {
   SValue value;
-  Value_SetReal(&value, v);
+  CodeValue_SetReal(&value, v);
   buffer->Write(type, &value);
 }
 

@@ -94,21 +94,21 @@ CInstance* Room_InstanceFind(int32_t designator, int32_t n) {
   return found;
 }
 
-void Instance_Deactivate(CInstance* instance) {
+void RoomInstance_Deactivate(CInstance* instance) {
   Instance_State().pendingActivations.AddUnique(instance);
   instance->deactivated = 1;
 }
 
-void Instance_Activate(CInstance* instance) {
+void RoomInstance_Activate(CInstance* instance) {
   Instance_State().pendingActivations.AddUnique(instance);
   instance->deactivated = 0;
 }
 
 void Room_DeactivateAll(CInstance* self, bool notMe) {
   ForEachRoomInstance([](CInstance* q) {
-    if (q->IsLiveActive()) Instance_Deactivate(q);
+    if (q->IsLiveActive()) RoomInstance_Deactivate(q);
   });
-  if (notMe && self != nullptr && self->IsLive()) Instance_Activate(self);
+  if (notMe && self != nullptr && self->IsLive()) RoomInstance_Activate(self);
 }
 
 void Room_DeactivateObject(CInstance* self, CInstance* other, int32_t designator) {
@@ -116,7 +116,7 @@ void Room_DeactivateObject(CInstance* self, CInstance* other, int32_t designator
     // Listed even when already deactivated (the pass tolerates it), but never once destroyed: moved to
     // the deactivated list it would escape the removal pass, which walks the active list only.
     CInstance* q = designator == DESIGNATOR_SELF ? self : other;
-    if (q != nullptr && q->IsLive()) Instance_Deactivate(q);
+    if (q != nullptr && q->IsLive()) RoomInstance_Deactivate(q);
     return;
   }
   if (designator == DESIGNATOR_ALL) {
@@ -125,12 +125,12 @@ void Room_DeactivateObject(CInstance* self, CInstance* other, int32_t designator
   }
   if (designator >= COLLISION_FIRST_ID) {
     CInstance* q = Instance_World().FindById(designator);
-    if (q != nullptr && q->IsLiveActive()) Instance_Deactivate(q);
+    if (q != nullptr && q->IsLiveActive()) RoomInstance_Deactivate(q);
     return;
   }
   if (designator < 0 || !Object_Exists(designator)) return;
   ForEachRoomInstance([&](CInstance* q) {
-    if (q->IsLiveActive() && ActivationMatches(q, designator)) Instance_Deactivate(q);
+    if (q->IsLiveActive() && ActivationMatches(q, designator)) RoomInstance_Deactivate(q);
   });
 }
 
@@ -141,23 +141,23 @@ void Room_DeactivateRegion(CInstance* self, double left, double top, double widt
   ForEachRoomInstance([&](CInstance* q) {
     if (!q->IsLiveActive()) return;
     if (Outside(q, left, top, right, bottom) != inside) {
-      Instance_Deactivate(q);
+      RoomInstance_Deactivate(q);
       selfDeactivated = selfDeactivated || q == self;
     }
   });
-  if (notMe && self != nullptr && self->IsLive() && selfDeactivated) Instance_Activate(self);
+  if (notMe && self != nullptr && self->IsLive() && selfDeactivated) RoomInstance_Activate(self);
 }
 
 void Room_ActivateAll() {
   ForEachRoomInstance([](CInstance* q) {
-    if (IsDeactivatedOnly(q)) Instance_Activate(q);
+    if (IsDeactivatedOnly(q)) RoomInstance_Activate(q);
   });
 }
 
 void Room_ActivateObject(CInstance* self, CInstance* other, int32_t designator) {
   if (designator == DESIGNATOR_SELF || designator == DESIGNATOR_OTHER) {
     CInstance* q = designator == DESIGNATOR_SELF ? self : other;
-    if (q != nullptr && q->IsLive()) Instance_Activate(q);
+    if (q != nullptr && q->IsLive()) RoomInstance_Activate(q);
     return;
   }
   if (designator == DESIGNATOR_ALL) {
@@ -166,18 +166,18 @@ void Room_ActivateObject(CInstance* self, CInstance* other, int32_t designator) 
   }
   if (designator >= COLLISION_FIRST_ID) {
     CInstance* q = Instance_World().FindById(designator);
-    if (q != nullptr && IsDeactivatedOnly(q)) Instance_Activate(q);
+    if (q != nullptr && IsDeactivatedOnly(q)) RoomInstance_Activate(q);
     return;
   }
   if (designator < 0) return;
   ForEachRoomInstance([&](CInstance* q) {
-    if (IsDeactivatedOnly(q) && ActivationMatches(q, designator)) Instance_Activate(q);
+    if (IsDeactivatedOnly(q) && ActivationMatches(q, designator)) RoomInstance_Activate(q);
   });
 }
 
 void Room_ActivateRegion(double left, double top, double width, double height, bool inside) {
   const double right = left + width, bottom = top + height;
   ForEachRoomInstance([&](CInstance* q) {
-    if (IsDeactivatedOnly(q) && Outside(q, left, top, right, bottom) != inside) Instance_Activate(q);
+    if (IsDeactivatedOnly(q) && Outside(q, left, top, right, bottom) != inside) RoomInstance_Activate(q);
   });
 }

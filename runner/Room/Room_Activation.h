@@ -18,8 +18,8 @@ int32_t Room_InstanceCount(const CInstance* self, const CInstance* other, int32_
 // The n-th live instance of the designator (from 0); null when there is none.
 CInstance* Room_InstanceFind(int32_t designator, int32_t n);
 
-void Instance_Deactivate(CInstance* instance);
-void Instance_Activate(CInstance* instance);
+void RoomInstance_Deactivate(CInstance* instance);
+void RoomInstance_Activate(CInstance* instance);
 
 // Deactivates every live instance; with `notMe` a live self is activated again.
 void Room_DeactivateAll(CInstance* self, bool notMe);

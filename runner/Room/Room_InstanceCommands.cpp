@@ -62,7 +62,7 @@ void Command_InstanceChange(CInstance* instance, int32_t objectIndex, bool perfo
   if (performEvents) Instance_PerformEvent(instance, instance, gamedata::EV_CREATE, 0);
 }
 
-CInstance* Command_InstanceCopy(CInstance* self, bool performCreate) {
+CInstance* RoomCommand_InstanceCopy(CInstance* self, bool performCreate) {
   CRoom* room = Room_Current();
   if (self == nullptr || room == nullptr) return nullptr;
   CInstance* copy = room->CreateInstance(self->x, self->y, self->object_index);

@@ -16,7 +16,7 @@ void Command_InstanceDestroy(CInstance* instance);
 void Command_InstanceChange(CInstance* instance, int32_t objectIndex, bool performEvents);
 // instance_copy: a new instance of self's object at self's position, made a copy of self under its own
 // new id and queued for depth ordering; with performCreate its create event runs.
-CInstance* Command_InstanceCopy(CInstance* self, bool performCreate);
+CInstance* RoomCommand_InstanceCopy(CInstance* self, bool performCreate);
 void Command_InstanceSetSprite(CInstance* instance, int32_t sprite);
 
 // Entry points compiled game code calls directly: the new id (-1 when the object does not exist), and

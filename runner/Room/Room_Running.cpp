@@ -236,7 +236,7 @@ CRoom* Room_Running(int32_t index) {
   return index >= 0 && index < static_cast<int32_t>(running.size()) ? running[static_cast<size_t>(index)] : nullptr;
 }
 
-int32_t CarriedList_Count() { return static_cast<int32_t>(Room_State().carried.size()); }
+int32_t RoomCarriedList_Count() { return static_cast<int32_t>(Room_State().carried.size()); }
 
 void CarriedList_Free() {
   SRoomState& s = Room_State();
@@ -311,7 +311,7 @@ void Room_Start(int32_t index, bool gameStart) {
       if (instance->marked_for_removal != 0) continue;
       Instance_PerformEventObject(instance, instance, instance->object_index, kEvCreate, 0);
       if (instance->creation_code != nullptr) {
-        SValue result = Value_Undefined();
+        SValue result = CodeValue_Undefined();
         Code_ExecuteChecked(instance, instance, instance->creation_code, &result);
         Value_Free(&result);
       }
@@ -326,7 +326,7 @@ void Room_Start(int32_t index, bool gameStart) {
   }
   if (newRoom && room->creationCode != nullptr) {
     CInstance* temporary = new CInstance(0.0f, 0.0f, 0, 0, false);
-    SValue result = Value_Undefined();
+    SValue result = CodeValue_Undefined();
     Code_ExecuteChecked(temporary, temporary, room->creationCode, &result);
     Value_Free(&result);
     DeleteInstance(temporary);

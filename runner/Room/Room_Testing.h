@@ -11,7 +11,7 @@
 const char* Command_MessageWithNumber(const char* text, int32_t n);
 
 void RoomOrder_Read(const int32_t* order, int32_t count);
-int32_t CarriedList_Count();
+int32_t RoomCarriedList_Count();
 
 // The world of the running room.
 IInstanceWorld& RoomWorld();

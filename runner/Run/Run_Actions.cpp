@@ -40,18 +40,18 @@ constexpr int32_t kEventOther = 7;
 constexpr int32_t kOtherNoMoreLives = 6;
 constexpr int32_t kOtherNoMoreHealth = 9;
 
-float Rel(float value, float current) { return Action_Relative() ? value + current : value; }
+float Rel(float value, float current) { return RunAction_Relative() ? value + current : value; }
 
 }  // namespace
 
-bool Action_Relative() { return Object_State().argumentRelative; }
-void Action_SetRelative(bool on) { Object_State().argumentRelative = on; }
-void Action_RelativePoint(const CInstance* self, float* x, float* y) {
-  if (self == nullptr || !Action_Relative()) return;
+bool RunAction_Relative() { return Object_State().argumentRelative; }
+void RunAction_SetRelative(bool on) { Object_State().argumentRelative = on; }
+void RunAction_RelativePoint(const CInstance* self, float* x, float* y) {
+  if (self == nullptr || !RunAction_Relative()) return;
   *x += self->x;
   *y += self->y;
 }
-double Action_RelativeValue(double value, double current) { return Action_Relative() ? value + current : value; }
+double RunAction_RelativeValue(double value, double current) { return RunAction_Relative() ? value + current : value; }
 
 void Action_Move(CInstance* self, const char* directions, float speed) {
   if (directions == nullptr || std::strlen(directions) != 9) {
@@ -69,7 +69,7 @@ void Action_Move(CInstance* self, const char* directions, float speed) {
   if (k == 4) self->SetSpeed(0.0f);
 }
 
-void Action_MoveRandom(CInstance* self, int32_t hsnap, int32_t vsnap) {
+void RunAction_MoveRandom(CInstance* self, int32_t hsnap, int32_t vsnap) {
   const CRoom* room = Room_Current();
   if (self == nullptr || room == nullptr) return;
   int32_t xLow = 0, xHigh = room->width, yLow = 0, yHigh = room->height;
@@ -122,7 +122,7 @@ CInstance* Action_CreateObject(CInstance* self, int32_t object, float x, float y
   return made;
 }
 
-CInstance* Action_CreateObjectRandom(CInstance* self, const int32_t objects[4], float x, float y) {
+CInstance* RunAction_CreateObjectRandom(CInstance* self, const int32_t objects[4], float x, float y) {
   bool any = false;
   for (int32_t i = 0; i < 4; ++i) any = any || Object_Exists(objects[i]);
   if (!any) return nullptr;
@@ -133,13 +133,13 @@ CInstance* Action_CreateObjectRandom(CInstance* self, const int32_t objects[4], 
   return Action_CreateObject(self, objects[k], x, y);
 }
 
-void Action_SetAlarm(CInstance* self, int32_t steps, int32_t alarm) {
+void RunAction_SetAlarm(CInstance* self, int32_t steps, int32_t alarm) {
   if (self == nullptr) return;
   const int32_t current = self->GetAlarm(alarm);
-  self->SetAlarm(alarm, Action_Relative() && current >= 0 ? current + steps : steps);
+  self->SetAlarm(alarm, RunAction_Relative() && current >= 0 ? current + steps : steps);
 }
 
-void Action_SpriteTransform(CInstance* self, float xscale, float yscale, float angle, double mirror) {
+void RunAction_SpriteTransform(CInstance* self, float xscale, float yscale, float angle, double mirror) {
   if (self == nullptr) return;
   self->SetImageXScale(xscale);
   self->SetImageYScale(yscale);
@@ -148,7 +148,7 @@ void Action_SpriteTransform(CInstance* self, float xscale, float yscale, float a
   if (mirror == 2.0 || mirror == 3.0) self->SetImageYScale(-self->image_yscale);
 }
 
-bool Action_Compare(double d, int32_t operation) {
+bool RunAction_Compare(double d, int32_t operation) {
   switch (operation) {
     case 1: return d < 0;
     case 2: return d > 0;
@@ -159,12 +159,12 @@ bool Action_Compare(double d, int32_t operation) {
 }
 
 bool Action_CompareValues(const SValue& a, const SValue& b, int32_t operation) {
-  if (Value_Kind(&a) != Value_Kind(&b)) {
+  if (CodeValue_Kind(&a) != CodeValue_Kind(&b)) {
     Code_Error_Report("Cannot compare arguments.", false);
     return false;
   }
   double d = 0;
-  if (Value_Kind(&a) == VALUE_STRING) {
+  if (CodeValue_Kind(&a) == VALUE_STRING) {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(a.str != nullptr ? a.str : "");
     const unsigned char* q = reinterpret_cast<const unsigned char*>(b.str != nullptr ? b.str : "");
     while (*p != 0 && *p == *q) ++p, ++q;
@@ -172,15 +172,15 @@ bool Action_CompareValues(const SValue& a, const SValue& b, int32_t operation) {
   } else {
     d = a.val - b.val;
   }
-  return Action_Compare(d, operation);
+  return RunAction_Compare(d, operation);
 }
 
-bool Action_IfDice(double sides) {
+bool RunAction_IfDice(double sides) {
   if (sides <= 1) return true;
   return Random_Below(Base_RoundToInt32(sides * 1000.0)) <= 1000;
 }
 
-bool Action_IfAligned(const CInstance* self, double hsnap, double vsnap) {
+bool RunAction_IfAligned(const CInstance* self, double hsnap, double vsnap) {
   if (self == nullptr) return false;
   const auto aligned = [](double v, double snap) {
     return snap <= 0 || std::fabs(v - Base_RoundToInt64(v / snap) * snap) < 0.001;
@@ -188,37 +188,37 @@ bool Action_IfAligned(const CInstance* self, double hsnap, double vsnap) {
   return aligned(self->x, hsnap) && aligned(self->y, vsnap);
 }
 
-bool Action_IfMouse(int32_t button) {
+bool RunAction_IfMouse(int32_t button) {
   if (button >= 1 && button <= 3) return IO_ButtonDown(button, 0) || IO_ButtonReleased(button, 0);
   return IO_GetButton(0) == 0;
 }
 
-void Action_SetScore(int32_t value) {
+void RunAction_SetScore(int32_t value) {
   SRunGameState& game = Run_State().game;
-  game.runScore = Action_Relative() ? game.runScore + value : value;
+  game.runScore = RunAction_Relative() ? game.runScore + value : value;
 }
 
-void Action_SetLives(int32_t value) {
+void RunAction_SetLives(int32_t value) {
   SRunGameState& game = Run_State().game;
   const int32_t before = game.runLives;
-  game.runLives = Action_Relative() ? before + value : value;
+  game.runLives = RunAction_Relative() ? before + value : value;
   if (before > 0 && game.runLives <= 0) Room_PerformEventAll(kEventOther, kOtherNoMoreLives);
 }
 
-void Action_SetHealth(double value) {
+void RunAction_SetHealth(double value) {
   SRunGameState& game = Run_State().game;
   const double before = game.runHealth;
-  game.runHealth = Action_Relative() ? before + value : value;
+  game.runHealth = RunAction_Relative() ? before + value : value;
   if (before > 0 && game.runHealth <= 0) Room_PerformEventAll(kEventOther, kOtherNoMoreHealth);
 }
 
-void Action_DrawCaptionNumber(float x, float y, const char* caption, int32_t number) {
+void RunAction_DrawCaptionNumber(float x, float y, const char* caption, int32_t number) {
   char text[1024];
   std::snprintf(text, sizeof text, "%s%d", caption != nullptr ? caption : "", number);
   Text_Draw(x, y, text, -1, -1);
 }
 
-void Action_DrawLifeImages(CInstance* self, float x, float y, int32_t sprite) {
+void RunAction_DrawLifeImages(CInstance* self, float x, float y, int32_t sprite) {
   (void)self;
   if (!Sprite_Exists(sprite)) return;
   const float width = static_cast<float>(Sprite_Get(sprite)->width);
@@ -228,7 +228,7 @@ void Action_DrawLifeImages(CInstance* self, float x, float y, int32_t sprite) {
   }
 }
 
-void Action_HealthBarColours(int32_t bar, uint32_t out[3]) {
+void RunAction_HealthBarColours(int32_t bar, uint32_t out[3]) {
   static constexpr uint32_t kSingle[18] = {0,   0,     0,     8421504,  12632256, 16777215,
                                            128, 32768, 32896, 8388608,  8388736,  8421376,
                                            255, 65280, 65535, 16711680, 16711935, 16776960};
@@ -242,19 +242,19 @@ void Action_HealthBarColours(int32_t bar, uint32_t out[3]) {
   }
 }
 
-void Action_DrawHealth(float x1, float y1, float x2, float y2, int32_t back, int32_t bar) {
+void RunAction_DrawHealth(float x1, float y1, float x2, float y2, int32_t back, int32_t bar) {
   static constexpr uint32_t kBack[18] = {0,     0,     8421504,  12632256, 16777215, 128,
                                          32768, 32896, 8388608,  8388736,  8421376,  255,
                                          65280, 65535, 16711680, 16711935, 16776960, 0};
   uint32_t colours[3];
-  Action_HealthBarColours(bar, colours);
+  RunAction_HealthBarColours(bar, colours);
   const uint32_t backColour = back >= 0 && back <= 17 ? kBack[back] : 0;
   Draw_Healthbar(x1, y1, x2, y2, static_cast<float>(Run_State().game.runHealth), backColour, colours[0], colours[1],
                  colours[2], 0, back >= 1, true);
 }
 
-void Action_SetCaption(bool showScore, const char* score, bool showLives, const char* lives, bool showHealth,
-                       const char* health) {
+void RunAction_SetCaption(bool showScore, const char* score, bool showLives, const char* lives, bool showHealth,
+                          const char* health) {
   SRunGameState& game = Run_State().game;
   game.captionChanged = true;
   const auto replace = [](char** slot, const char* text) {
@@ -274,7 +274,7 @@ void Action_SetCaption(bool showScore, const char* score, bool showLives, const 
   replace(&game.captionHealth, health);
 }
 
-void Action_DrawSprite(CInstance* self, int32_t sprite, float x, float y, double subimage) {
+void RunAction_DrawSprite(CInstance* self, int32_t sprite, float x, float y, double subimage) {
   if (!Sprite_Exists(sprite)) {
     Code_Error_Report("Trying to draw a non-existing sprite.", false);
     return;
@@ -288,7 +288,7 @@ void Action_DrawSprite(CInstance* self, int32_t sprite, float x, float y, double
                      0xFFFFFF, 1.0f);
 }
 
-void Action_DrawBackground(int32_t background, float x, float y, bool tiled) {
+void RunAction_DrawBackground(int32_t background, float x, float y, bool tiled) {
   if (!Background_Exists(background)) {
     Code_Error_Report("Trying to draw a non-existing background.", false);
     return;
@@ -301,7 +301,7 @@ void Action_DrawBackground(int32_t background, float x, float y, bool tiled) {
   }
 }
 
-void Action_HighscoreShow() {
+void RunAction_HighscoreShow() {
   const CRoom* room = Room_Current();
   const int32_t w = room != nullptr ? room->width / 2 : 0;
   const int32_t h = room != nullptr ? room->height / 2 : 0;
@@ -322,43 +322,43 @@ bool Replaceable(bool exists, const char* file) {
 }
 }  // namespace
 
-bool Action_ReplaceSprite(int32_t sprite, const char* file, int32_t frames) {
+bool RunAction_ReplaceSprite(int32_t sprite, const char* file, int32_t frames) {
   if (!Replaceable(Sprite_Exists(sprite), file)) return false;
   const CSprite* s = Sprite_Get(sprite);
   return Sprite_ReplaceFromFile(sprite, file, frames, s->precise, s->transparent, s->smooth, s->preload, s->originX,
                                 s->originY);
 }
 
-bool Action_ReplaceBackground(int32_t background, const char* file) {
+bool RunAction_ReplaceBackground(int32_t background, const char* file) {
   if (!Replaceable(Background_Exists(background), file)) return false;
   const CBackground* b = Background_Get(background);
   return Background_ReplaceFromFile(background, file, b->transparent, b->smooth, b->preload);
 }
 
-void Action_Message(SValue* argument) {
+void RunAction_Message(SValue* argument) {
   std::string text;
-  if (Value_Kind(argument) == VALUE_REAL) {
+  if (CodeValue_Kind(argument) == VALUE_REAL) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%e", argument->val);
     text = buffer;
   } else {
-    if (Value_Kind(argument) != VALUE_STRING || argument->str == nullptr) return;
+    if (CodeValue_Kind(argument) != VALUE_STRING || argument->str == nullptr) return;
     text = Run_InteractionHashToNewline(argument->str);
   }
   Run_DialogShowMessage(text.c_str());
   IO_Clear();
 }
 
-bool Action_IfQuestion(const char* text) {
+bool RunAction_IfQuestion(const char* text) {
   const std::string shown = Run_InteractionHashToNewline(text);
   const bool yes = Run_DialogShowQuestionCaptioned("", shown.c_str());
   IO_Clear();
   return yes;
 }
 
-void Action_ShowVideo(const char* file, bool fullscreen, bool loop) {
-  Splash_Settings().fullscreen = fullscreen;
-  Splash_Settings().mainWindow = !fullscreen;
+void RunAction_ShowVideo(const char* file, bool fullscreen, bool loop) {
+  RunSplash_Settings().fullscreen = fullscreen;
+  RunSplash_Settings().mainWindow = !fullscreen;
   if (!Splash_ShowVideo(file, loop)) Code_Error_Report("Video file not found (or name too long).", false);
   IO_Clear();
 }
@@ -373,7 +373,7 @@ void Action_Fullscreen(int32_t kind) {
   }
 }
 
-bool Action_Webpage(const char* address) {
+bool RunAction_Webpage(const char* address) {
   const bool web =
       address != nullptr && (std::strncmp(address, "http://", 7) == 0 || std::strncmp(address, "https://", 8) == 0);
   if (!web) {
@@ -385,13 +385,13 @@ bool Action_Webpage(const char* address) {
   return false;
 }
 
-void Action_SetCursor(int32_t sprite, bool show) {
+void RunAction_SetCursor(int32_t sprite, bool show) {
   Display_State().cursorSprite = sprite;
   Display_SetShowCursor(show);
   Display_SetCursor(show ? 0 : -1);
 }
 
-void Action_Sleep(double milliseconds, bool redraw) {
+void RunAction_Sleep(double milliseconds, bool redraw) {
   if (redraw) Scene_DrawScreen();
   Timing_Wait(Base_RoundToInt64(milliseconds * 1000.0));
 }

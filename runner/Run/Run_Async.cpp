@@ -63,7 +63,7 @@ HTTP_REQ_CONTEXT::~HTTP_REQ_CONTEXT() {
   }
 }
 
-IAsyncMaps* Async_SetMaps(IAsyncMaps* maps) {
+IAsyncMaps* RunAsync_SetMaps(IAsyncMaps* maps) {
   SRunAsyncState& s = Run_State().async;
   IAsyncMaps* previous = s.maps == &s.noMaps ? nullptr : s.maps;
   s.maps = maps != nullptr ? maps : &s.noMaps;
@@ -71,9 +71,9 @@ IAsyncMaps* Async_SetMaps(IAsyncMaps* maps) {
 }
 
 
-HTTP_REQ_CONTEXT* Async_PendingHead() { return Run_State().async.head; }
+HTTP_REQ_CONTEXT* RunAsync_PendingHead() { return Run_State().async.head; }
 
-void Async_FreeAll() {
+void RunAsync_FreeAll() {
   SRunAsyncState& s = Run_State().async;
   while (s.head != nullptr) delete s.head;
   s.asyncLoad = -1;
@@ -151,9 +151,9 @@ int32_t Async_HttpProgress(HTTP_REQ_CONTEXT* request, void*, int32_t* asyncLoad)
   return ASYNC_SUBTYPE_HTTP;
 }
 
-int32_t Async_NextRequestId() { return Run_State().async.nextRequestId; }
+int32_t RunAsync_NextRequestId() { return Run_State().async.nextRequestId; }
 
-int32_t Async_TakeRequestId() { return Run_State().async.nextRequestId++; }
+int32_t RunAsync_TakeRequestId() { return Run_State().async.nextRequestId++; }
 
 HTTP_REQ_CONTEXT* Async_PostMapEvent(int32_t map, int32_t subtype) { return Async_PostMapEventExt(map, -1, subtype); }
 

@@ -36,9 +36,9 @@ inline constexpr int32_t ASYNC_STATE_DONE = 7;
 inline constexpr int32_t ASYNC_SUBTYPE_HTTP = 62;
 
 // The id the next request will take.
-int32_t Async_NextRequestId();
+int32_t RunAsync_NextRequestId();
 // The next id, taken: for a service that hands its id out now and posts its event later.
-int32_t Async_TakeRequestId();
+int32_t RunAsync_TakeRequestId();
 
 // Ready-made events from other layers: a request holding the map (and a buffer id, -1 for none),
 // finished at once, so the next pass delivers `map` as async_load with the "other" event `subtype`.
@@ -68,12 +68,12 @@ class IAsyncMaps {
   // Destroys the map and empties its slot.
   virtual void Destroy(int32_t map) = 0;
 };
-IAsyncMaps* Async_SetMaps(IAsyncMaps* maps);  // returns the previous one; null restores the default
+IAsyncMaps* RunAsync_SetMaps(IAsyncMaps* maps);  // returns the previous one; null restores the default
 
 // The head of the pending list.
-HTTP_REQ_CONTEXT* Async_PendingHead();
+HTTP_REQ_CONTEXT* RunAsync_PendingHead();
 // Deletes every pending request without delivering it (shut-down).
-void Async_FreeAll();
+void RunAsync_FreeAll();
 
 // The asynchronous-results group of the step.
 void Async_ProcessAll();

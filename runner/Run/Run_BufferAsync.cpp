@@ -196,8 +196,8 @@ int32_t Run_BufferAsyncGroupEnd() {
 int32_t Run_BufferAsyncGroupOption(const char* option, const SValue* value) {
   if (option == nullptr) return 0;
   SBufferAsyncState& s = State();
-  const bool isText = value != nullptr && Value_Kind(value) == VALUE_STRING && value->str != nullptr;
-  const double number = value != nullptr && Value_Kind(value) == VALUE_REAL ? value->val : 0.0;
+  const bool isText = value != nullptr && CodeValue_Kind(value) == VALUE_STRING && value->str != nullptr;
+  const double number = value != nullptr && CodeValue_Kind(value) == VALUE_REAL ? value->val : 0.0;
   if (std::strcmp(option, "subtitle") == 0 || std::strcmp(option, "slottitle") == 0) {
     (option[1] == 'u' ? s.subtitle : s.slotTitle) = isText ? value->str : "";
     return 1;

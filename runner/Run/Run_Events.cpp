@@ -27,8 +27,8 @@ using gamedata::EV_MOUSE;
 using gamedata::EV_OTHER;
 using gamedata::EV_STEP;
 
-bool Pass_PreciseCollision(CInstance* a, CInstance* b) { return Instance_Collision(a, b, true); }
-bool Pass_PrecisePoint(CInstance* q, double x, double y) {
+bool RunPass_PreciseCollision(CInstance* a, CInstance* b) { return Instance_Collision(a, b, true); }
+bool RunPass_PrecisePoint(CInstance* q, double x, double y) {
   return Instance_CollisionPoint(q, static_cast<float>(x), static_cast<float>(y), true);
 }
 
@@ -179,10 +179,10 @@ void MoveBack(CInstance* a, CInstance* b) {
 
 }  // namespace
 
-void Pass_SetCollisionTests(PassCollisionFn collision, PassPointFn point) {
+void RunPass_SetCollisionTests(PassCollisionFn collision, PassPointFn point) {
   SRunEventsState& events = Run_State().events;
-  events.collision = collision != nullptr ? collision : Pass_PreciseCollision;
-  events.point = point != nullptr ? point : Pass_PrecisePoint;
+  events.collision = collision != nullptr ? collision : RunPass_PreciseCollision;
+  events.point = point != nullptr ? point : RunPass_PrecisePoint;
 }
 
 void Pass_ByList(int32_t type, int32_t subtype) {
@@ -360,7 +360,7 @@ void Pass_Collisions() {
   }
 }
 
-void Pass_Draw() {
+void RunPass_Draw() {
   CRoom* room = Room_Current();
   if (room == nullptr) return;
   std::vector<CInstance*> list;
@@ -376,7 +376,7 @@ void Pass_Draw() {
   }
 }
 
-void Pass_Reset() {
+void RunPass_Reset() {
   SRunEventsState& events = Run_State().events;
   events.mouseX = events.mouseY = events.mousePrevX = events.mousePrevY = 0;
   events.joystickPresence = 0x10000;

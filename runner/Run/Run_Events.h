@@ -29,4 +29,4 @@ void Pass_Mouse(bool windowVisible);
 void Pass_Other(const CRoom& room);
 void Pass_Collisions();
 // Draw events for the visible, live instances of the current room, deepest first.
-void Pass_Draw();
+void RunPass_Draw();

@@ -47,12 +47,12 @@ void CopyProgress(HTTP_REQ_CONTEXT* base) {
 bool StartWorker(HTTP_REQ_CONTEXT_FULL* r) {
   if (static_cast<int32_t>(HttpState().workers.size()) >= kHttpWorkers) return false;
   SNetworkState& net = Network_State();
-  if (!net.curlReady) net.curlReady = Http_GlobalInit();
+  if (!net.curlReady) net.curlReady = NetworkHttp_GlobalInit();
   const char* option = Core_State().launch.httpCaFile;
   r->transfer->caFile = !net.httpCaFile.empty() ? net.httpCaFile : (option != nullptr ? option : "");
   r->state = kHttpStarting;
   try {
-    r->worker = std::thread(Http_Perform, r->transfer.get());
+    r->worker = std::thread(NetworkHttp_Perform, r->transfer.get());
   } catch (const std::system_error& e) {
     DebugConsole.Output("Create Http Thread: %s\n", e.what());
     delete r;
@@ -90,7 +90,7 @@ bool HttpStart(const char* url, std::unique_ptr<SHttpTransfer> transfer, int32_t
 void StartWaiting() {
   while (static_cast<int32_t>(HttpState().workers.size()) < kHttpWorkers) {
     HTTP_REQ_CONTEXT_FULL* oldest = nullptr;
-    for (HTTP_REQ_CONTEXT* r = Async_PendingHead(); r != nullptr; r = r->next) {
+    for (HTTP_REQ_CONTEXT* r = RunAsync_PendingHead(); r != nullptr; r = r->next) {
       if (r->ready != 0 && (r->state == kHttpWaiting || r->state == kHttpWaitingPost)) {
         oldest = static_cast<HTTP_REQ_CONTEXT_FULL*>(r);
       }
@@ -168,7 +168,7 @@ HTTP_REQ_CONTEXT_FULL::~HTTP_REQ_CONTEXT_FULL() {
 
 bool LoadSave_HttpGet(const char* url, HTTP_REQ_CONTEXT::EventFn onComplete, HTTP_REQ_CONTEXT::RequestFn onCleanup,
                       void* userData, std::function<void(SHttpTransfer& transfer)> digest) {
-  if (!Http_UrlAllowed(url)) return false;
+  if (!NetworkHttp_UrlAllowed(url)) return false;
   auto t = std::make_unique<SHttpTransfer>();
   t->digest = std::move(digest);
   return HttpStart(url, std::move(t), kHttpWaiting, onComplete, onCleanup, userData);
@@ -176,7 +176,7 @@ bool LoadSave_HttpGet(const char* url, HTTP_REQ_CONTEXT::EventFn onComplete, HTT
 
 bool LoadSave_HttpPost(const char* url, std::string body, HTTP_REQ_CONTEXT::EventFn onComplete,
                        HTTP_REQ_CONTEXT::RequestFn onCleanup, void* userData) {
-  if (!Http_UrlAllowed(url)) return false;
+  if (!NetworkHttp_UrlAllowed(url)) return false;
   auto t = std::make_unique<SHttpTransfer>();
   t->form = true;
   t->hasBody = true;
@@ -187,7 +187,7 @@ bool LoadSave_HttpPost(const char* url, std::string body, HTTP_REQ_CONTEXT::Even
 bool LoadSave_HttpRequest(const char* url, const char* method, std::vector<std::string> headers, std::string body,
                           bool hasBody, HTTP_REQ_CONTEXT::EventFn onComplete, HTTP_REQ_CONTEXT::RequestFn onCleanup,
                           void* userData) {
-  if (!Http_UrlAllowed(url) || !IsToken(method)) return false;
+  if (!NetworkHttp_UrlAllowed(url) || !IsToken(method)) return false;
   if (std::any_of(headers.begin(), headers.end(), HasLineBreak)) return false;
   auto t = std::make_unique<SHttpTransfer>();
   t->method = method;
@@ -211,7 +211,7 @@ void LoadSave_HttpPoll() {
   StartWaiting();
 }
 
-void LoadSave_HttpStopAll() {
+void RunLoadSave_HttpStopAll() {
   auto& workers = HttpState().workers;
   for (HTTP_REQ_CONTEXT_FULL* r : workers) r->transfer->abort.store(true);
   for (HTTP_REQ_CONTEXT_FULL* r : workers) {
@@ -269,7 +269,7 @@ int32_t Http_OnFileResult(HTTP_REQ_CONTEXT* request, void* userData, int32_t* as
   return ASYNC_SUBTYPE_HTTP;
 }
 
-bool Http_BuildHeaderLines(int32_t map, std::vector<std::string>* lines) {
+bool RunHttp_BuildHeaderLines(int32_t map, std::vector<std::string>* lines) {
   CDS_Map* m = DsMap_Get(map);
   if (m == nullptr) return true;
   for (SDsMapEntry* e = m->FindFirst(); e != nullptr; e = m->FindNext(&e->key)) {
@@ -285,36 +285,36 @@ bool Http_BuildHeaderLines(int32_t map, std::vector<std::string>* lines) {
   return true;
 }
 
-int32_t Http_Get(const char* url) {
-  const int32_t id = Async_NextRequestId();
+int32_t RunHttp_Get(const char* url) {
+  const int32_t id = RunAsync_NextRequestId();
   return LoadSave_HttpGet(url, &Http_OnStringResult, nullptr, nullptr) ? id : -1;
 }
 
-int32_t Http_PostString(const char* url, const char* body) {
-  const int32_t id = Async_NextRequestId();
+int32_t RunHttp_PostString(const char* url, const char* body) {
+  const int32_t id = RunAsync_NextRequestId();
   return LoadSave_HttpPost(url, body != nullptr ? body : "", &Http_OnStringResult, nullptr, nullptr) ? id : -1;
 }
 
-int32_t Http_GetFile(const char* url, const char* file) {
-  if (!Http_UrlAllowed(url)) return -1;
+int32_t RunHttp_GetFile(const char* url, const char* file) {
+  if (!NetworkHttp_UrlAllowed(url)) return -1;
   // The name must resolve into the save area: a refused name is never written at the current folder.
   auto path = std::make_unique<std::string>();
   if (file == nullptr || !File_ResolveSave(file, path.get()) || path->empty()) return -1;
-  const int32_t id = Async_NextRequestId();
+  const int32_t id = RunAsync_NextRequestId();
   if (!LoadSave_HttpGet(url, &Http_OnFileResult, &FreeFileName, path.get())) return -1;
   path.release();
   return id;
 }
 
-int32_t Http_Request(const char* url, const char* method, int32_t headerMap, const SValue& body) {
+int32_t RunHttp_Request(const char* url, const char* method, int32_t headerMap, const SValue& body) {
   std::vector<std::string> headers;
-  if (!Http_BuildHeaderLines(headerMap, &headers) || !Http_UrlAllowed(url)) return -1;
-  const int32_t id = Async_NextRequestId();
+  if (!RunHttp_BuildHeaderLines(headerMap, &headers) || !NetworkHttp_UrlAllowed(url)) return -1;
+  const int32_t id = RunAsync_NextRequestId();
   bool started = true;
-  if (Value_Kind(&body) == VALUE_STRING) {
+  if (CodeValue_Kind(&body) == VALUE_STRING) {
     started = LoadSave_HttpRequest(url, method, std::move(headers), body.str != nullptr ? body.str : "", true,
                                    &Http_OnStringResult, nullptr, nullptr);
-  } else if (Value_Kind(&body) == VALUE_REAL) {
+  } else if (CodeValue_Kind(&body) == VALUE_REAL) {
     const int32_t bufferId = Base_RoundToInt32(body.val);
     IBuffer* buffer = Buffer_GetByIndex(bufferId);
     if (buffer != nullptr && buffer->Position() != 0) {

@@ -54,7 +54,7 @@ bool LoadSave_HttpRequest(const char* url, const char* method, std::vector<std::
 // 7), then waiting requests start, oldest first, while a worker is free.
 void LoadSave_HttpPoll();
 // Stops and waits for every worker (shut-down); the requests stay pending.
-void LoadSave_HttpStopAll();
+void RunLoadSave_HttpStopAll();
 
 // The result maps of the built-ins.
 int32_t Http_OnStringResult(HTTP_REQ_CONTEXT* request, void* userData, int32_t* asyncLoad);
@@ -63,10 +63,10 @@ int32_t Http_OnFileResult(HTTP_REQ_CONTEXT* request, void* userData, int32_t* as
 
 // "Name: value" lines from a map's entries in its order (texts as they are, numbers in their text
 // form); false when a name or value holds CR or LF, or a name is empty. No map: no lines.
-bool Http_BuildHeaderLines(int32_t map, std::vector<std::string>* lines);
+bool RunHttp_BuildHeaderLines(int32_t map, std::vector<std::string>* lines);
 
 // The four built-ins' work: the request id, or -1 when nothing starts.
-int32_t Http_Get(const char* url);
-int32_t Http_PostString(const char* url, const char* body);
-int32_t Http_GetFile(const char* url, const char* file);
-int32_t Http_Request(const char* url, const char* method, int32_t headerMap, const SValue& body);
+int32_t RunHttp_Get(const char* url);
+int32_t RunHttp_PostString(const char* url, const char* body);
+int32_t RunHttp_GetFile(const char* url, const char* file);
+int32_t RunHttp_Request(const char* url, const char* method, int32_t headerMap, const SValue& body);

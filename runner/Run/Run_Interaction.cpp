@@ -237,7 +237,7 @@ void Run_HighscoreDraw(double x1, double y1, double x2, double y2) {
   }
 }
 
-SSplashSettings& Splash_Settings() { return Run_State().interaction.splash; }
+SSplashSettings& RunSplash_Settings() { return Run_State().interaction.splash; }
 SHighscoreSettings& Run_HighscoreSettings() { return Run_State().interaction.highscore; }
 void Run_InputSetDoubleClick(bool on) { Run_State().interaction.doubleClick = on ? 1 : 0; }
 

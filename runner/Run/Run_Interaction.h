@@ -99,7 +99,7 @@ void Run_InteractionUnsupported(const char* line);
 // Draws the ten rows between x1 and x2 from y1, (y2 - y1) / 10 apart, names left and values right.
 void Run_HighscoreDraw(double x1, double y1, double x2, double y2);
 
-SSplashSettings& Splash_Settings();
+SSplashSettings& RunSplash_Settings();
 SHighscoreSettings& Run_HighscoreSettings();
 // The double-click flag (nothing here reads it).
 void Run_InputSetDoubleClick(bool on);

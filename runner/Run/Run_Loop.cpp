@@ -124,7 +124,7 @@ void Run_Start() {
   if (Debug_WaitingForDebugger()) {
     // The first room starts once the debugger lets the game go; its figures need no dump file.
     Core_State().debuggerPaused = true;
-    if (!Profiler_IsInitialised()) Profiler_Init(nullptr, 0);
+    if (!CoreProfiler_IsInitialised()) Profiler_Init(nullptr, 0);
     DebugConsole.Output("...Waiting for debugger to connect...\n");
   } else if (Core_State().launch.profileDumpFile != nullptr) {
     Profiler_Init(Core_State().launch.profileDumpFile, Core_State().launch.profileDumpSeconds);
@@ -138,7 +138,7 @@ int32_t Run_Frame() {
   const int64_t now = Timing_GetTime();
   if (now < t.lastFrame) t.lastFrame = now;
   const int32_t speed = LoopRoomSpeed();
-  const int64_t elapsed = now - t.lastFrame - (g_ProfilerOn ? Profiler_OwnTime() : 0);
+  const int64_t elapsed = now - t.lastFrame - (g_ProfilerOn ? CoreProfiler_OwnTime() : 0);
   double waitReal = 1000000.0 / speed - static_cast<double>(elapsed);
   if (waitReal < 0) waitReal = 0;
   const int64_t wait = std::min<int64_t>(static_cast<int64_t>(waitReal), 1000000);
@@ -209,7 +209,7 @@ void Run_Step() {
   const int64_t now = Timing_GetTime();
   t.stepDelta = now - t.lastStep;
   t.lastStep = now;
-  if (mode.game) Game_LoadQueued();
+  if (mode.game) RunGame_LoadQueued();
   {
     DebugOverlayMarker marker(0xFF00FF00u, "IO&Qovo");
     if (mode.game) {
@@ -230,7 +230,7 @@ void Run_Step() {
       if (mode.drawing) {
         Scene_DrawScreen();
       } else {
-        Pass_Draw();
+        RunPass_Draw();
       }
       Changes_Apply();
     }
@@ -338,7 +338,7 @@ void StartGame() {
   // A game waiting for its debugger starts its first room when the debugger resumes it.
   if (!Debug_WaitingForDebugger()) Room_Start(Room_First(), true);
   DebugConsole.Output("StartGame() - DONE\n");
-  Console_DumpMemory();
+  CoreConsole_DumpMemory();
 }
 
 void EndGame() {
@@ -358,5 +358,5 @@ void Game_LoadFileNow() {
   Core_State().newRoom = ROOM_CODE_NONE;
   if (!Mode().game) return;
   IO_Clear();
-  Game_QueueRequestedLoad();
+  RunGame_QueueRequestedLoad();
 }

@@ -9,7 +9,7 @@
 #include "runner/Run/Run_Async.h"
 #include "runner/Run/Run_State.h"
 
-void Async_NetworkEvent(const SNetworkEvent& event) {
+void RunAsync_NetworkEvent(const SNetworkEvent& event) {
   SRunAsyncState& s = Run_State().async;
   IAsyncMaps* maps = s.maps;
   const int32_t map = maps->Create();

@@ -6,4 +6,4 @@
 
 inline constexpr int32_t ASYNC_SUBTYPE_NETWORK = 68;
 
-void Async_NetworkEvent(const SNetworkEvent& event);
+void RunAsync_NetworkEvent(const SNetworkEvent& event);

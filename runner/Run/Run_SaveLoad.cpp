@@ -328,7 +328,7 @@ void DropPending() {
 
 }  // namespace
 
-void Game_QueueRequestedLoad() {
+void RunGame_QueueRequestedLoad() {
   SRunSaveLoadState& s = Run_State().saveLoad;
   if (!s.haveRequest) return;
   s.haveRequest = false;
@@ -336,7 +336,7 @@ void Game_QueueRequestedLoad() {
   Game_Load(name.c_str());
 }
 
-void Game_LoadQueued() { Game_ProcessPendingLoad(); }
+void RunGame_LoadQueued() { Game_ProcessPendingLoad(); }
 
 // ---- Rooms ----------------------------------------------------------------------------------------------
 
@@ -450,9 +450,9 @@ bool QueueBuffer(IBuffer* buffer, int32_t id) {
 
 bool Game_LoadBuffer(IBuffer* buffer) { return QueueBuffer(buffer, -1); }
 
-bool Game_SaveBufferId(int32_t id) { return Game_SaveBuffer(Buffer_GetByIndex(id)); }
+bool RunGame_SaveBufferId(int32_t id) { return Game_SaveBuffer(Buffer_GetByIndex(id)); }
 
-bool Game_LoadBufferId(int32_t id) { return QueueBuffer(Buffer_GetByIndex(id), id); }
+bool RunGame_LoadBufferId(int32_t id) { return QueueBuffer(Buffer_GetByIndex(id), id); }
 
 bool Game_Load(const char* fileName) {
   if (fileName == nullptr) {
@@ -484,7 +484,7 @@ bool Game_Load(const char* fileName) {
   return true;
 }
 
-void Game_RequestLoad(const char* fileName) {
+void RunGame_RequestLoad(const char* fileName) {
   SRunSaveLoadState& s = Run_State().saveLoad;
   s.requestedName = fileName != nullptr ? fileName : "";
   s.haveRequest = fileName != nullptr;
@@ -503,11 +503,11 @@ bool Game_ProcessPendingLoad() {
   return loaded;
 }
 
-void Game_ForgetBuffer(IBuffer* buffer) {
+void RunGame_ForgetBuffer(IBuffer* buffer) {
   if (buffer != nullptr && buffer == Run_State().saveLoad.pending) DropPending();
 }
 
-void Game_ClearPendingLoad() {
+void RunGame_ClearPendingLoad() {
   DropPending();
   SRunSaveLoadState& s = Run_State().saveLoad;
   s.requestedName.clear();

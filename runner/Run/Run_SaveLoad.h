@@ -24,15 +24,15 @@ bool Game_Save(const char* fileName);
 bool Game_LoadBuffer(IBuffer* buffer);
 // The built-in's side of game_load: remembers the name and asks the frame loop for room code -300,
 // whose hook then calls Game_Load with it.
-void Game_RequestLoad(const char* fileName);
+void RunGame_RequestLoad(const char* fileName);
 // Drops the pending load and the remembered name (the end of the game, tests).
-void Game_ClearPendingLoad();
+void RunGame_ClearPendingLoad();
 // The frame loop's part (its queue-load and load-queued hooks): queues the saved game of the last load
 // request; loads a queued saved game, if any.
-void Game_QueueRequestedLoad();
-void Game_LoadQueued();
+void RunGame_QueueRequestedLoad();
+void RunGame_LoadQueued();
 // A buffer that is about to be deleted is no longer pending (the buffer table's delete hook).
-void Game_ForgetBuffer(IBuffer* buffer);
+void RunGame_ForgetBuffer(IBuffer* buffer);
 
 // The rooms block, and one room record.
 void Rooms_Write(IBuffer* buffer);

@@ -46,7 +46,7 @@ void Score_Init() {
 
 void Score_Clear() { Score_Init(); }
 
-void Score_SetEmptyName(const char* name) { Run_State().score.emptyName = name != nullptr ? name : ""; }
+void RunScore_SetEmptyName(const char* name) { Run_State().score.emptyName = name != nullptr ? name : ""; }
 
 void Score_SetEntry(int32_t n, const char* name, int32_t value) {
   if (n < 1 || n > kScoreRows) return;
@@ -71,7 +71,7 @@ void Score_Add(const char* name, int32_t value) {
   score.changed = true;
 }
 
-bool Score_Changed() { return Run_State().score.changed; }
+bool RunScore_Changed() { return Run_State().score.changed; }
 
 // No high-score dialog on this platform.
 void Score_Show() {}
@@ -79,7 +79,7 @@ bool Splash_ShowVideo(const char*, bool) { return true; }
 bool Splash_ShowImage(const char*, int32_t) { return true; }
 bool Splash_ShowText(const char*, int32_t) { return true; }
 
-std::string Score_Serialise() {
+std::string RunScore_Serialise() {
   std::string out;
   ScorePutU32(out, kScoreFileMagic);
   ScorePutU32(out, 0);
@@ -97,7 +97,7 @@ std::string Score_Serialise() {
   return out;
 }
 
-bool Score_Parse(const uint8_t* data, size_t size) {
+bool RunScore_Parse(const uint8_t* data, size_t size) {
   if (data == nullptr || size < 8 || ScoreGetU32(data) != kScoreFileMagic) return false;
   const size_t declared = ScoreGetU32(data + 4);
   if (declared > size) return false;
@@ -117,42 +117,42 @@ bool Score_Parse(const uint8_t* data, size_t size) {
   return true;
 }
 
-bool Score_LoadFile(const char* path) {
+bool RunScore_LoadFile(const char* path) {
   Run_State().score.changed = false;
   size_t size = 0;
   // The table is small; a file far larger than any table is no high-score file.
   uint8_t* data = path != nullptr ? File_ReadWholeAt(path, kScoreFileLimit, &size) : nullptr;
   if (data == nullptr) return false;
-  const bool parsed = Score_Parse(data, size);
+  const bool parsed = RunScore_Parse(data, size);
   MEM_FREE(data);
   return parsed;
 }
 
-bool Score_SaveFile(const char* path) {
+bool RunScore_SaveFile(const char* path) {
   Run_State().score.changed = false;
   if (path == nullptr) return false;
-  const std::string bytes = Score_Serialise();
+  const std::string bytes = RunScore_Serialise();
   // Through a temporary renamed over the old table: a failed write keeps the old one.
   return File_WriteWholeAt(path, bytes.data(), bytes.size(), /*makeFolders=*/false);
 }
 
-std::string Score_FilePath() {
+std::string RunScore_FilePath() {
   const std::string& folder = File_SaveArea();
   return folder.empty() ? std::string() : folder + "hiscore.dat";
 }
 
-void Score_SaveIfChanged() {
+void RunScore_SaveIfChanged() {
   SRunScoreState& score = Run_State().score;
   if (!score.changed) return;
-  const std::string path = Score_FilePath();
+  const std::string path = RunScore_FilePath();
   if (path.empty() || !File_EnsureFolders(path)) {
     score.changed = false;
     return;
   }
-  Score_SaveFile(path.c_str());
+  RunScore_SaveFile(path.c_str());
 }
 
-void Score_Free() {
+void RunScore_Free() {
   SRunScoreState& score = Run_State().score;
   for (SScoreRow& row : score.rows) SetRow(row, nullptr, 0);
   score.changed = false;

@@ -15,7 +15,7 @@ inline constexpr size_t kScoreFileLimit = 1u << 20;
 void Score_Init();
 void Score_Clear();
 // The empty-row name ("<nobody>" at start) for the clears from now on.
-void Score_SetEmptyName(const char* name);
+void RunScore_SetEmptyName(const char* name);
 // Row n (1..10); other rows are ignored. A null name is stored as an empty text.
 int32_t Score_GetValue(int32_t n);
 // Row n's name (null for a row without one, or outside the table); the caller copies it.
@@ -29,14 +29,14 @@ bool Splash_ShowText(const char* file, int32_t delay);
 
 // The file's bytes for the current table, and the table from such bytes. Parsing stops at the first
 // row that does not fit the data or names more than 256 bytes; rows read before it are kept.
-bool Score_Parse(const uint8_t* data, size_t size);
+bool RunScore_Parse(const uint8_t* data, size_t size);
 // Reads a whole file; false (table unchanged) when it is missing, larger than kScoreFileLimit or is
 // no high-score file. The changed flag is cleared either way.
-bool Score_LoadFile(const char* path);
+bool RunScore_LoadFile(const char* path);
 // "hiscore.dat" in the save area; "" when there is none.
-std::string Score_FilePath();
+std::string RunScore_FilePath();
 // Shut-down: writes the file into the save area (making its folders) when the table changed; nothing
 // when there is no save area.
-void Score_SaveIfChanged();
+void RunScore_SaveIfChanged();
 // Frees the names.
-void Score_Free();
+void RunScore_Free();

@@ -13,9 +13,9 @@ SRunState runState;
 
 void Run_ResetState() {
   SRunState& s = detail::runState;
-  Async_FreeAll();
-  Game_ClearPendingLoad();
-  Score_Free();
+  RunAsync_FreeAll();
+  RunGame_ClearPendingLoad();
+  RunScore_Free();
   for (char* caption : {s.game.captionScore, s.game.captionLives, s.game.captionHealth}) MEM_FREE(caption);
   s.game = SRunGameState{};
   s.events = SRunEventsState{};

@@ -43,8 +43,8 @@ struct SRunGameState {
 };
 
 // The instances' precise tests, the passes' collision tests by default.
-bool Pass_PreciseCollision(CInstance* a, CInstance* b);
-bool Pass_PrecisePoint(CInstance* instance, double x, double y);
+bool RunPass_PreciseCollision(CInstance* a, CInstance* b);
+bool RunPass_PrecisePoint(CInstance* instance, double x, double y);
 
 // Run_Events: the mouse and joystick values of the passes and their collision tests.
 struct SRunEventsState {
@@ -52,8 +52,8 @@ struct SRunEventsState {
   double mouseX = 0, mouseY = 0, mousePrevX = 0, mousePrevY = 0;
   // Joystick presence: bit 0 joystick 1, bit 1 joystick 2, bit 16 asks for a check at the next pass.
   uint32_t joystickPresence = 0x10000;
-  PassCollisionFn collision = Pass_PreciseCollision;
-  PassPointFn point = Pass_PrecisePoint;
+  PassCollisionFn collision = RunPass_PreciseCollision;
+  PassPointFn point = RunPass_PrecisePoint;
 };
 
 // The result maps until the data-structure table installs its own: none is made.

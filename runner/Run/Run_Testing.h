@@ -12,11 +12,11 @@
 #include "runner/Run/Run_Score.h"
 
 // The bar colours of the health bar at 0, 50 and 100 for a colour list index.
-void Action_HealthBarColours(int32_t bar, uint32_t out[3]);
+void RunAction_HealthBarColours(int32_t bar, uint32_t out[3]);
 
-void Pass_SetCollisionTests(PassCollisionFn collision, PassPointFn point);
+void RunPass_SetCollisionTests(PassCollisionFn collision, PassPointFn point);
 // Back to the start state (between games and tests).
-void Pass_Reset();
+void RunPass_Reset();
 
 // True for a name that starts "http://" or "https://" (case as written).
 bool Run_ImageRequestIsUrl(const char* name);
@@ -30,16 +30,16 @@ void StartGame();
 void Game_LoadFileNow();
 
 // The same for the scripts' buffer ids: false for an id that names no buffer.
-bool Game_SaveBufferId(int32_t id);
-bool Game_LoadBufferId(int32_t id);
+bool RunGame_SaveBufferId(int32_t id);
+bool RunGame_LoadBufferId(int32_t id);
 // game_load: reads the file (the save area's when it has one, else the bundle's) and queues it.
 bool Game_Load(const char* fileName);
 // Applies the pending load, if any; true when a saved game replaced the state.
 bool Game_ProcessPendingLoad();
 
 void Score_SetEntry(int32_t n, const char* name, int32_t value);
-bool Score_Changed();
-std::string Score_Serialise();
+bool RunScore_Changed();
+std::string RunScore_Serialise();
 // Replaces the file whole (a temporary renamed over it), in a folder that must exist; false when it
 // cannot be written, and the old file is then as it was. The changed flag is cleared either way.
-bool Score_SaveFile(const char* path);
+bool RunScore_SaveFile(const char* path);

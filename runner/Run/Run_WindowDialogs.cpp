@@ -24,7 +24,7 @@ void ClientSize(int32_t* width, int32_t* height) {
 
 WindowDialogs::~WindowDialogs() { ReleaseInput(); }
 
-bool WindowDialogs::CanShow() const { return GR_Device() != nullptr && (m_canShow == nullptr || m_canShow()); }
+bool WindowDialogs::CanShow() const { return Graphics_GetDevice() != nullptr && (m_canShow == nullptr || m_canShow()); }
 
 CDialogBox* WindowDialogs::Active() const { return m_modal != nullptr ? m_modal : m_async.get(); }
 
@@ -66,7 +66,7 @@ DialogOutcome WindowDialogs::RunModal(CDialogBox* box) {
   platform::IWindow& window = platform::Window();
   // Asked from a draw event, the frame being drawn is shown with the dialog over it; otherwise the
   // room is drawn again under the dialog each time round.
-  const bool inFrame = GR_GetSceneDepth() > 0;
+  const bool inFrame = Graphics_GetSceneDepth() > 0;
   while (box->Outcome() == DialogOutcome::Pending) {
     window.ProcessMessages();
     if (window.QuitRequested() || !window.Exists()) {
@@ -106,7 +106,7 @@ bool WindowDialogs::Input(const char* caption, const char* prompt, const char* d
 }
 
 void WindowDialogs::DrawOverlay() {
-  if (Active() == nullptr || GR_Device() == nullptr) return;
+  if (Active() == nullptr || Graphics_GetDevice() == nullptr) return;
   int32_t width = 0, height = 0;
   ClientSize(&width, &height);
   DebugOverlay_BeginDraw();

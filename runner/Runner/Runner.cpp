@@ -98,20 +98,20 @@ int RunOnce() {
   File_ResetFolders();
   // A game switch names the save area up front: the next game file may lie there.
   if (Runner_State().carriedSaveFolder.has_value()) File_SetSaveArea(Runner_State().carriedSaveFolder->c_str());
-  Options_SetGameFile(nullptr);
+  CoreOptions_SetGameFile(nullptr);
   const std::string beside = File_Join(File_FolderPart(platform::FileSystem().ProgramPath()), "data.win");
-  if (File_ExistsAt(beside.c_str())) Options_SetGameFile(beside.c_str());
+  if (File_ExistsAt(beside.c_str())) CoreOptions_SetGameFile(beside.c_str());
   std::vector<const char*> argv;
   for (const std::string& argument : Runner_State().arguments) argv.push_back(argument.c_str());
-  Options_ParseArgv(static_cast<int>(argv.size()), argv.data());
-  if (const char* refusal = Options_Refusal()) {
+  CoreOptions_ParseArgv(static_cast<int>(argv.size()), argv.data());
+  if (const char* refusal = CoreOptions_Refusal()) {
     const std::string text = std::string(refusal) + ": nothing is run.";
     Core_ShowMessage(text.c_str());
     return 1;
   }
-  if (Options_GameFile() != nullptr && *Options_GameFile() != '\0') {
-    const std::string full = File_FullPath(Options_GameFile());
-    if (!full.empty()) Options_SetGameFile(full.c_str());
+  if (CoreOptions_GameFile() != nullptr && *CoreOptions_GameFile() != '\0') {
+    const std::string full = File_FullPath(CoreOptions_GameFile());
+    if (!full.empty()) CoreOptions_SetGameFile(full.c_str());
   }
   if (!Runner_Init()) return 0;
   // A game that could not be loaded or started is a failure, whatever the reason.
@@ -167,9 +167,9 @@ bool Runner_StartUp() {
       "***************************************\t \n",
       99999, 99998, 99997, 99996);
   // Nothing before the first frame waits for the sound device, which is made meanwhile.
-  SoundSystem_BeginOpen(Core_State().launch.noAudio);
+  AudioSoundSystem_BeginOpen(Core_State().launch.noAudio);
   if (!RunnerLoadGame()) return false;
-  File_SetGameFile(Options_GameFile());
+  File_SetGameFile(CoreOptions_GameFile());
 
   DebugConsole.Output("Get Resolution\n");
   if (!Header_PreScan(GameData_Container(), GameData_Size())) return false;
@@ -183,7 +183,7 @@ bool Runner_StartUp() {
     File_SetSaveAreaFor(header.projectName, (header.windowFlags & gamedata::gen8::kFlagSaveRoaming) != 0);
   }
   // The table is read once the built-ins are registered, from the save area.
-  Score_LoadFile(Score_FilePath().c_str());
+  RunScore_LoadFile(RunScore_FilePath().c_str());
 
   DebugConsole.Output("Create Window\n");
   const char* caption = header.displayName != nullptr ? header.displayName : "";
@@ -196,10 +196,10 @@ bool Runner_StartUp() {
   DebugConsole.Output("GR_D3D_Init()\n");
   // Without a shell (the null window) the game runs without drawing.
   const bool drawing = GR_D3D_Init(header.windowWidth, header.windowHeight, static_cast<int32_t>(header.windowFlags));
-  if (!drawing && GR_ShellInstalled()) return false;
+  if (!drawing && Graphics_ShellInstalled()) return false;
   SOverlayHooks overlay;
   overlay.createFont = [] { return GR_CreateEmbeddedTexture(kEmbeddedGlyphSheet); };
-  overlay.glyphRect = GR_EmbeddedGlyphRect;
+  overlay.glyphRect = Graphics_EmbeddedGlyphRect;
   overlay.audioOverlay = Audio_DrawDebugOverlay;
   overlay.audioSyncOverlay = Audio_DrawSyncDebug;
   DebugOverlay_SetHooks(overlay);
@@ -257,12 +257,12 @@ bool PrepareGame() {
   return true;
 }
 
-void Runner_EndOfRun() { Profiler_DumpAtEnd(); }
+void Runner_EndOfRun() { DebugProfiler_DumpAtEnd(); }
 
 void Runner_Shutdown() {
   Steam_Shutdown();
   AchievementCache_SaveIfChanged();
-  Score_SaveIfChanged();
+  RunScore_SaveIfChanged();
   // Files left open are saved as the scripts left them; an open ini is dropped unwritten.
   File_CloseAll();
   File_IniForget();
@@ -270,33 +270,33 @@ void Runner_Shutdown() {
   VM_FreeEnvList();
   MotionGrid_FreeAll();
   // Transfers and connections end before the maps and buffers their events would use.
-  LoadSave_HttpStopAll();
+  RunLoadSave_HttpStopAll();
   Network_ShutdownAll();
   DLL_ResizeTable(0);
   DS_FreeAll();
   Room_FreeAll();
   // The shape textures go while the device still exists.
   Particle_Shutdown();
-  if (GR_Device() != nullptr) {
+  if (Graphics_GetDevice() != nullptr) {
     // The frame loop stops drawing with the device gone.
     Runner_InstallGameHooks(false);
     DebugOverlay_PrintFPSSummary();
     DebugOverlay_Shutdown();
     Text_Reset();
-    Model3D_FreeAll();
-    VertexBuffer_FreeAll();
+    GraphicsModel3D_FreeAll();
+    GraphicsVertexBuffer_FreeAll();
     VertexFormat_FreeAll();
     Shader_FreeAll();
     Texture_FreeAll();
     GR_FreeResources();
   }
-  TexturePage_Forget();
+  GraphicsTexturePage_Forget();
   // The sounds' images lie in the game data file.
-  SoundSystem_Quit();
+  AudioSoundSystem_Quit();
   Load_UnloadAll();
   Code_Constant_Finalize();
   Variable_Finalize();
-  Score_Free();
+  RunScore_Free();
   Buffer_ResetState();
   Run_FreeGlobals();
   Profiler_Shutdown();
@@ -316,12 +316,12 @@ void Runner_CheckRestart() {
       text += " -exit \"" + gameSwitch->exitGame + "\"";
       std::printf("%s\n", text.c_str());
       std::fflush(stdout);
-      Options_SetLaunchedWithExit(true);
+      CoreOptions_SetLaunchedWithExit(true);
     }
     s.restart = true;
     s.carriedSaveFolder = gameSwitch->saveFolder;
   } else if (Core_State().launch.exitGame != nullptr) {
-    Options_SetLaunchedWithExit(false);
+    CoreOptions_SetLaunchedWithExit(false);
     s.arguments = {program, "-game", Core_State().launch.exitGame};
     s.restart = true;
     MEM_FREE(Core_State().launch.exitGame);

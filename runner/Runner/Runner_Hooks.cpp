@@ -145,8 +145,8 @@ class DsAsyncMaps final : public IAsyncMaps {
   void AddMapList(int32_t map, const char* key, const int32_t* maps, int32_t count) override {
     // The maps were handed over: when they cannot be stored they are destroyed, not left behind.
     CDS_Map* target = DsMap_Get(map);
-    SValue name = Value_Undefined();
-    Value_SetString(&name, key);
+    SValue name = CodeValue_Undefined();
+    CodeValue_SetString(&name, key);
     const bool taken = target == nullptr || target->Exists(&name);
     Value_Free(&name);
     if (taken) {
@@ -216,7 +216,7 @@ void Runner_InstallHooks() {
 
   Object_SetHooks({.forgetObject = Instance_ForgetObject});
 
-  Network_SetHooks({.event = Async_NetworkEvent});
+  Network_SetHooks({.event = RunAsync_NetworkEvent});
 
   Extension_Hooks extension;
   extension.runScript = RunExtensionScript;
@@ -260,7 +260,7 @@ void Runner_InstallHooks() {
   Run_SetHooks({.purchaseEvents = IAP_ProcessEvents});
 
   static DsAsyncMaps asyncMaps;  // holds nothing: the maps live in the map table
-  Async_SetMaps(&asyncMaps);
+  RunAsync_SetMaps(&asyncMaps);
   // Focus lost to another program (our own dialogs do not count) asks the game to pause.
   platform::Window_SetFocusLostListener(Shell_RequestPause);
   // Alt+Return switches between full screen and a window when the game's options allow it.
@@ -277,5 +277,5 @@ void Runner_InstallGameHooks(bool drawing) {
   IO_SetHooks({.roomMouse = RoomMouse, .gamepadPoll = Gamepad_PollXInput, .gamepadFreeAll = Gamepad_FreeAll});
   Run_SetHooks({.storeCallbacks = Steam_Update, .purchaseEvents = IAP_ProcessEvents});
   Run_SetMode({.game = true, .drawing = drawing});
-  Buffer_SetHooks({.onDelete = Game_ForgetBuffer});
+  Buffer_SetHooks({.onDelete = RunGame_ForgetBuffer});
 }

@@ -32,7 +32,7 @@ TexturePageEntry* Scene_FontEntry(int32_t font) {
   if (f == nullptr || GameData_Container() == nullptr) return nullptr;
   uint32_t offset = 0;
   if (!GameData_View().U32(f->record + 28ull, &offset) || offset == 0) return nullptr;
-  return TexturePage_AtOffset(GameData_Container(), offset);
+  return GraphicsTexturePage_AtOffset(GameData_Container(), offset);
 }
 
 SceneImage Scene_SpriteImage(int32_t sprite, int32_t frame) {
@@ -71,7 +71,7 @@ bool Scene_DrawImagePos(const SceneImage& image, float x1, float y1, float x2, f
 bool Scene_DrawImageStretched(const SceneImage& image, float x, float y, float width, float height, uint32_t colour,
                               float alpha) {
   if (image.entry == nullptr) return true;
-  return TexturePage_DrawStretched(image.entry, x, y, width, height, colour, alpha);
+  return GraphicsTexturePage_DrawStretched(image.entry, x, y, width, height, colour, alpha);
 }
 
 bool Scene_DrawImagePart(const SceneImage& image, float left, float top, float width, float height, float x, float y,

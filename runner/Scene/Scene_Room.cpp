@@ -36,7 +36,7 @@ void DrawScreen(CRoom* room);
 // The window colour clears around and between the ports.
 int32_t WindowColour() { return static_cast<int32_t>(Core_State().options.windowColour & 0xFFFFFF); }
 
-void WindowSize(int32_t* width, int32_t* height) { GR_GetWindowSize(width, height); }
+void WindowSize(int32_t* width, int32_t* height) { Graphics_GetWindowSize(width, height); }
 
 IntRect WindowArea() {
   int32_t w, h;
@@ -76,7 +76,7 @@ void DrawLayers(CRoom* room, bool foreground) {
 }
 
 void DrawTile(const STile& tile, const IntRect& area) {
-  GR_SetDrawDepth(std::min(tile.depth, 11000.0f));
+  Graphics_SetDrawDepth(std::min(tile.depth, 11000.0f));
   TexturePageEntry* entry = Scene_BackgroundEntry(tile.background);
   if (entry == nullptr) return;
   const float x2 = tile.x + tile.width * tile.xscale, y2 = tile.y + tile.height * tile.yscale;
@@ -89,7 +89,7 @@ void DrawTile(const STile& tile, const IntRect& area) {
 }
 
 void DrawInstance(CInstance* q, bool truncateIndex) {
-  GR_SetDrawDepth(std::min(q->depth, 11000.0f));
+  Graphics_SetDrawDepth(std::min(q->depth, 11000.0f));
   if (q->object != nullptr && q->object->HasEvent(gamedata::EV_DRAW, 0)) {
     Instance_PerformEvent(q, q, gamedata::EV_DRAW, 0);
   } else {
@@ -113,7 +113,7 @@ void DrawByDepth(CRoom* room, const IntRect& area) {
     const bool instanceLeft = i < list.size(), tileLeft = t < room->tiles.size();
     if (particles > kNoParticleDepth && (!instanceLeft || particles > list[i]->depth) &&
         (!tileLeft || particles >= room->tiles[t].depth)) {
-      GR_SetDrawDepth(std::min(particles, 11000.0f));
+      Graphics_SetDrawDepth(std::min(particles, 11000.0f));
       ParticleSystem_DrawAtDepth(particles);
       particles = ParticleSystem_NextDrawDepth(particles);
       continue;
@@ -315,7 +315,7 @@ void Scene_DrawView(const IntRect& area) {
   GR_ComputeViewArea(static_cast<float>(area.left), static_cast<float>(area.top),
                      static_cast<float>(area.right - area.left), static_cast<float>(area.bottom - area.top), 0.0f);
   GR_SetWorldMatrixDirty();
-  int32_t flags = GR_Get3DMode() ? 2 : 0;
+  int32_t flags = Graphics_Get3DMode() ? 2 : 0;
   int32_t colour = 0;
   if (room->showColour != 0) {
     flags |= 1;
@@ -323,14 +323,14 @@ void Scene_DrawView(const IntRect& area) {
   }
   if (flags != 0) Clear(colour, flags | 6);
   Scene_PerformDrawEvent(area, 72);
-  GR_SetDrawDepth(GR_Get3DMode() ? 12000.0f : 0.0f);
+  Graphics_SetDrawDepth(Graphics_Get3DMode() ? 12000.0f : 0.0f);
   DrawLayers(room, false);
   DrawByDepth(room, area);
-  GR_SetDrawDepth(GR_Get3DMode() ? -12000.0f : 0.0f);
+  Graphics_SetDrawDepth(Graphics_Get3DMode() ? -12000.0f : 0.0f);
   DrawLayers(room, true);
-  GR_SetDrawDepth(GR_Get3DMode() ? -13000.0f : 0.0f);
+  Graphics_SetDrawDepth(Graphics_Get3DMode() ? -13000.0f : 0.0f);
   Scene_PerformDrawEvent(area, 73);
-  GR_SetDrawDepth(0.0f);
+  Graphics_SetDrawDepth(0.0f);
 }
 
 bool Scene_DrawApplicationSurface(int32_t surface, float x, float y, float width, float height, bool keepAspect,
@@ -376,13 +376,13 @@ void Scene_CalcGUITransform(Matrix* view, Matrix* inverse, float* sx, float* sy,
   *sy = t.sy;
   *ox = t.ox;
   *oy = t.oy;
-  Matrix_Identity(view);
+  GraphicsMatrix_Identity(view);
   view->m[0] = t.sx;
   view->m[5] = t.sy;
   view->m[12] = t.ox;
   view->m[13] = t.oy;
   view->m[14] = 1.0f;
-  Matrix_Identity(inverse);
+  GraphicsMatrix_Identity(inverse);
   inverse->m[0] = 1.0f / t.sx;
   inverse->m[5] = 1.0f / t.sy;
   inverse->m[12] = -(static_cast<float>(w) / 2.0f + t.ox) / t.sx;
@@ -413,14 +413,14 @@ void DrawCursorSprite() {
   int32_t w, h;
   WindowSize(&w, &h);
   Matrix view;
-  Matrix_Identity(&view);
+  GraphicsMatrix_Identity(&view);
   view.m[12] = -static_cast<float>(w) / 2.0f;
   view.m[13] = -static_cast<float>(h) / 2.0f;
   view.m[14] = 16000.0f;
   GR_D3D_SetMatrix(MATRIX_VIEW, view);
   GR_SetWorldMatrixDirty();
-  const bool wasOff = GR_GetSpriteCullingOff();
-  GR_SetSpriteCullingOff(true);
+  const bool wasOff = Graphics_GetSpriteCullingOff();
+  Graphics_SetSpriteCullingOff(true);
   int32_t xo = 0, yo = 0;
   const int32_t count = Scene_SpriteFrameCount(display.cursorSprite);
   const int32_t frame = Scene_State().room.cursorImage % count;
@@ -430,7 +430,7 @@ void DrawCursorSprite() {
     TexturePage_DrawExt(entry, static_cast<float>(xo), static_cast<float>(yo), mx, my, 1.0f, 1.0f, 0.0f, 0xFFFFFF,
                         1.0f);
   }
-  GR_SetSpriteCullingOff(wasOff);
+  Graphics_SetSpriteCullingOff(wasOff);
 }
 
 }  // namespace
@@ -439,7 +439,7 @@ void Scene_DrawScreen() {
   SRoomDrawState& drawing = Scene_State().room;
   ProfilerMark mark(PROFILE_PHASE, PROFILE_DrawRoom);
   CRoom* room = Room_Current();
-  if (room == nullptr || GR_Device() == nullptr) return;
+  if (room == nullptr || Graphics_GetDevice() == nullptr) return;
   if (room != drawing.lastRoom) {
     drawing.lastRoom = room;
     Scene_SetupRoomDisplay();
@@ -495,7 +495,7 @@ void DrawScreen(CRoom* room) {
             static_cast<int32_t>(v->portW * drawing.portScaleX), static_cast<int32_t>(v->portH * drawing.portScaleY));
       }
       GR_SetViewProjection(v->viewX, v->viewY, v->viewW, v->viewH, v->angle);
-      Scene_DrawView(GR_GetViewArea());
+      Scene_DrawView(Graphics_GetViewArea());
       if (onSurface) Surface_ResetTarget();
     }
     GR_Batch_Flush();
@@ -505,19 +505,19 @@ void DrawScreen(CRoom* room) {
     GR_Batch_Flush();
     GR_SetViewport(0, 0, useApp ? app.width : room->width, useApp ? app.height : room->height);
     GR_SetViewProjection(0.0f, 0.0f, static_cast<float>(room->width), static_cast<float>(room->height), 0.0f);
-    Scene_DrawView(GR_GetViewArea());
+    Scene_DrawView(Graphics_GetViewArea());
   }
   if (useApp) Surface_ResetTarget();
 
-  if (Surface_StackDepth() != 0) {
+  if (GraphicsSurface_StackDepth() != 0) {
     Code_Error_Show("Unbalanced surface stack. You MUST use surface_reset_target() for each set.", false);
     // Unwinding the stack keeps it in step with the device's, and drawing returns to the window.
-    while (Surface_StackDepth() != 0 && Surface_ResetTarget()) {
+    while (GraphicsSurface_StackDepth() != 0 && Surface_ResetTarget()) {
     }
     return;
   }
-  const bool was3D = GR_Get3DMode();
-  GR_Set3DMode(false);
+  const bool was3D = Graphics_Get3DMode();
+  Graphics_Set3DMode(false);
   SetWindowView();
   drawing.portScaleX = drawing.portScaleY = 1.0f;
   if (deferredClear) Clear(WindowColour(), 1);
@@ -528,17 +528,17 @@ void DrawScreen(CRoom* room) {
     Scene_DrawApplicationSurface(app.id, 0.0f, 0.0f, static_cast<float>(ww), static_cast<float>(wh),
                                  (GameData_Header().windowFlags & 0x10) != 0, true);
   }
-  GR_SetDrawDepth(0.0f);
+  Graphics_SetDrawDepth(0.0f);
   drawing.drawingGUI = true;
   Scene_SetGUILayer();
-  const IntRect gui = GR_GetViewArea();
+  const IntRect gui = Graphics_GetViewArea();
   Scene_PerformDrawEvent(gui, 74);
   Scene_PerformDrawEvent(gui, 64);
   Scene_PerformDrawEvent(gui, 75);
   drawing.drawingGUI = false;
   DrawCursorSprite();
   ++drawing.cursorImage;
-  GR_Set3DMode(was3D);
+  Graphics_Set3DMode(was3D);
   drawing.currentView = 0;
 }
 

@@ -185,7 +185,7 @@ bool Script_Perform(int32_t index, CInstance* self, CInstance* other, int32_t ar
   for (int32_t i = 0; i < kArgumentSlots; ++i) slots[i] = &Code_State().arguments[i];
   if (CCode* code = script->GetCode()) {
     // A script that leaves without a value answers real 0, as a bytecode call of it does.
-    Value_SetReal(result, 0.0);
+    CodeValue_SetReal(result, 0.0);
     return Code_Execute(self, other, code, result);
   }
   const CompiledCodeEntry* entry = script->GetCompiledEntry();

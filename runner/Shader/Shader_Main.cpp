@@ -60,7 +60,7 @@ const ShaderUniform* MainTarget(int32_t position) {
 }
 
 void SendF(const ShaderUniform& u, const float* data, uint32_t registers) {
-  gfx::IDevice* device = GR_Device();
+  gfx::IDevice* device = Graphics_GetDevice();
   if (device == nullptr || registers == 0) return;
   const uint32_t start = static_cast<uint32_t>(u.registerIndex);
   if (u.vertexStage) {
@@ -71,7 +71,7 @@ void SendF(const ShaderUniform& u, const float* data, uint32_t registers) {
 }
 
 void SendI(const ShaderUniform& u, const int32_t* data, uint32_t registers) {
-  gfx::IDevice* device = GR_Device();
+  gfx::IDevice* device = Graphics_GetDevice();
   if (device == nullptr || registers == 0) return;
   const uint32_t start = static_cast<uint32_t>(u.registerIndex);
   if (u.vertexStage) {
@@ -138,7 +138,7 @@ ShaderRecord* Shader_Add(const ShaderRecordData& data) {
 bool Shader_Compile(ShaderRecord* record) {
   if (Empty(record->source[4]) || Empty(record->source[5])) return false;
   auto* native = new NativeShader;
-  gfx::IDevice* device = GR_Device();
+  gfx::IDevice* device = Graphics_GetDevice();
   const char* name = record->name ? record->name : "";
   const gfx::ShaderCompileResult vs = gfx::ShaderCompiler_Compile(record->source[4], false);
   if (!vs.ok) {
@@ -221,7 +221,7 @@ ShaderRecord* Shader_Get(int32_t index) {
 void Shader_FreeAll() {
   SShaderState& state = Shader_State();
   if (state.active != nullptr) {
-    gfx::IDevice* device = GR_Device();
+    gfx::IDevice* device = Graphics_GetDevice();
     if (device != nullptr) {
       device->SetVertexShader({});
       device->SetPixelShader({});
@@ -238,7 +238,7 @@ void Shader_FreeAll() {
 
 void Shader_ReleaseNative(NativeShader* native) {
   if (native == nullptr) return;
-  gfx::IDevice* device = GR_Device();
+  gfx::IDevice* device = Graphics_GetDevice();
   if (device != nullptr) {
     if (native->vertexShader.id != 0) device->Release(native->vertexShader);
     if (native->pixelShader.id != 0) device->Release(native->pixelShader);
@@ -289,7 +289,7 @@ bool Shader_Changed() { return Shader_State().changed; }
 ShaderRecord* Shader_GetActive() { return Shader_State().active; }
 
 void Shader_Bind(ShaderRecord* record) {
-  gfx::IDevice* device = GR_Device();
+  gfx::IDevice* device = Graphics_GetDevice();
   if (record == nullptr) {
     if (device != nullptr) {
       device->SetVertexShader({});
@@ -325,13 +325,13 @@ void Shader_Apply() {
   state.changed = false;
   state.active = state.pending;
   Shader_Bind(state.active);
-  GR_Batch_SetProgramActive(state.active != nullptr);
+  GraphicsBatch_SetProgramActive(state.active != nullptr);
   if (state.active == nullptr) {
-    GR_Batch_SetTextureStage(0);
+    GraphicsBatch_SetTextureStage(0);
     return;
   }
   Shader_UploadMatrices();
-  GR_Batch_SetTextureStage(state.active->baseTextureSampler);
+  GraphicsBatch_SetTextureStage(state.active->baseTextureSampler);
   const ShaderLightState& lights = Graphics_LightsGetShaderState();
   double colours[32], directions[32], positions[32];
   for (int32_t i = 0; i < 8; ++i) {
@@ -376,7 +376,7 @@ bool Shader_SetUniformB(int32_t position, int32_t n, const double values[4]) {
   if (u == nullptr) return false;
   int32_t reg[4] = {0, 0, 0, 0};
   for (int32_t i = 0; i < std::clamp(n, 0, 4); ++i) reg[i] = static_cast<int32_t>(values[i]);
-  gfx::IDevice* device = GR_Device();
+  gfx::IDevice* device = Graphics_GetDevice();
   if (device == nullptr) return true;
   const uint32_t start = static_cast<uint32_t>(u->registerIndex);
   if (u->vertexStage) {
@@ -438,7 +438,7 @@ bool Shader_SetUniformMatrixArray(int32_t position, int32_t count, const double*
 }
 
 bool Shader_AreSupported() {
-  gfx::IDevice* device = GR_Device();
+  gfx::IDevice* device = Graphics_GetDevice();
   if (device == nullptr) return false;
   const gfx::Caps caps = device->GetCaps();
   return caps.vertexShaderVersion >= 0x200 && caps.pixelShaderVersion >= 0x200;

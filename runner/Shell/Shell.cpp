@@ -121,7 +121,7 @@ std::string Shell_DigestOfFile(const char* name, bool sha1) {
 std::string Shell_Base64Encode(const char* text) {
   if (text == nullptr) return "";
   const int64_t length = static_cast<int64_t>(std::strlen(text));
-  std::string out(static_cast<size_t>(Base64_EncodedSize(length)), '\0');
+  std::string out(static_cast<size_t>(BytesBase64_EncodedSize(length)), '\0');
   Base64_Encode(text, length, out.data());
   out.resize(std::strlen(out.c_str()));
   return out;
@@ -218,7 +218,7 @@ int32_t Shell_DeviceInfoMap() {
   CDS_Map* map = DsMap_Get(id);
   if (map == nullptr) return id;
   platform::IWindow& window = platform::Window();
-  const gfx::IDevice* device = GR_Device();
+  const gfx::IDevice* device = Graphics_GetDevice();
   const std::string renderer = device != nullptr ? device->AdapterDescription() : "";
   for (int32_t i = 0; i < window.DisplayCount(); ++i) {
     char key[64];
@@ -277,7 +277,7 @@ void Shell_RunGame(const char* game, const char* saveFolder) {
     }
   }
   if (saveFolder != nullptr) File_ResolveSave(saveFolder, &folderPath);
-  const char* running = Options_GameFile();
+  const char* running = CoreOptions_GameFile();
   Shell_RequestGameSwitch(gamePath.c_str(), running, folderPath.c_str());
 }
 

@@ -29,7 +29,7 @@ bool Take(int32_t queue, SValue* out) {
 void PerformCall(int32_t script, std::vector<SValue>& args) {
   // Scripts may read self; a bare instance stands for "none" as for other callers without one.
   auto* none = new CInstance(0.0f, 0.0f, 0, 0, false);
-  SValue result = Value_Undefined();
+  SValue result = CodeValue_Undefined();
   // A failing script has reported through the runtime error report already.
   Script_Perform(script, none, none, static_cast<int32_t>(args.size()), &result, args.data());
   Value_Free(&result);
@@ -45,20 +45,20 @@ void Qovo_ProcessCallbacks() {
   const int32_t queue = s.callbackQueue;
   // A queue freed by a script leaves a stale id: nothing to drain, and nothing to report every step.
   if (queue < 0 || DS_Queues().Get(queue) == nullptr) return;
-  SValue value = Value_Undefined();
+  SValue value = CodeValue_Undefined();
   while (Take(queue, &value)) {
-    const bool isScript = Value_Kind(&value) == VALUE_REAL && value.val >= 0.0 && value.val < 2147483648.0;
+    const bool isScript = CodeValue_Kind(&value) == VALUE_REAL && value.val >= 0.0 && value.val < 2147483648.0;
     const int32_t script = isScript ? static_cast<int32_t>(value.val) : -1;
     Value_Free(&value);
     if (!isScript) continue;
-    SValue count = Value_Undefined();
+    SValue count = CodeValue_Undefined();
     if (!Take(queue, &count)) break;
-    const double n = Value_Kind(&count) == VALUE_REAL ? count.val : 0.0;
+    const double n = CodeValue_Kind(&count) == VALUE_REAL ? count.val : 0.0;
     Value_Free(&count);
     std::vector<SValue> args;
     bool complete = true;
     for (int32_t i = 0; i < static_cast<int32_t>(n) && complete; ++i) {
-      SValue arg = Value_Undefined();
+      SValue arg = CodeValue_Undefined();
       complete = Take(queue, &arg);
       if (complete) args.push_back(arg);
     }

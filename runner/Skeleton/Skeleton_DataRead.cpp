@@ -127,7 +127,7 @@ class CSkeletonReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, C
   bool Bool(bool) { return Value(SField::kOther, 0, nullptr, 0); }
   bool RawNumber(const char* s, rapidjson::SizeType n, bool) {
     bool integer = false;
-    return Number(Json_Number(s, n, &integer));
+    return Number(DsJson_Number(s, n, &integer));
   }
   bool String(const char* s, rapidjson::SizeType n, bool) { return Value(SField::kText, 0, s, n); }
   bool Key(const char* s, rapidjson::SizeType n, bool) {
@@ -693,7 +693,7 @@ std::unique_ptr<SSkelData> Skeleton_ParseData(const char* text, size_t length, c
                                               std::string* error) {
   auto data = std::make_unique<SSkelData>();
   CSkeletonReader reader(atlas, data.get());
-  const bool read = Json_Read(text, length, reader);
+  const bool read = DsJson_Read(text, length, reader);
   if (read && reader.Finished()) return data;
   if (error != nullptr) *error = !reader.error.empty() ? reader.error : "the skeleton text is not JSON";
   return nullptr;

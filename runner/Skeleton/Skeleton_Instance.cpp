@@ -29,8 +29,8 @@ int64_t Mod(int64_t a, int64_t r) {
 
 // Reads the map entry's real; false when the key is absent.
 bool MapReal(CDS_Map* map, const char* key, float* out) {
-  SValue k = Value_Undefined();
-  Value_SetString(&k, key);
+  SValue k = CodeValue_Undefined();
+  CodeValue_SetString(&k, key);
   SDsMapEntry* entry = map->Find(&k);
   Value_Free(&k);
   if (entry == nullptr) return false;
@@ -162,13 +162,13 @@ void CSkeletonInstance::CreateAttachment(const char* name, int32_t spriteIndex, 
     return;
   }
   double uv[4];
-  TexturePage_GetUVs(entry, uv);
+  GraphicsTexturePage_GetUVs(entry, uv);
   SSkelAtlas atlas;
   SSkelPage page;
   page.name = Sprite_GetName(spriteIndex);
   page.texture = entry->texture;
   float tw = 0, th = 0;
-  Texture_GetTexelSize(entry->texture, &tw, &th);
+  GraphicsTexture_GetTexelSize(entry->texture, &tw, &th);
   page.width = tw > 0 ? static_cast<int32_t>(std::lround(1.0 / tw)) : sprite->width;
   page.height = th > 0 ? static_cast<int32_t>(std::lround(1.0 / th)) : sprite->height;
   atlas.pages.push_back(page);

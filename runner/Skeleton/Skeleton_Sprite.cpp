@@ -205,8 +205,8 @@ namespace {
 bool AppendText(int32_t list, const std::string& text) {
   CDS_List* l = DS_State().lists.Get(list);
   if (l == nullptr) return false;
-  SValue v = Value_Undefined();
-  Value_SetString(&v, text.c_str());
+  SValue v = CodeValue_Undefined();
+  CodeValue_SetString(&v, text.c_str());
   l->Add(&v);
   Value_Free(&v);
   return true;
@@ -233,8 +233,8 @@ bool CSkeletonSprite::ListSlots(int32_t list) {
                               {"bone", 0, m_data->bones[s.bone].name.c_str()},
                               {"attachment", 0, s.attachment.empty() ? "(none)" : s.attachment.c_str()}};
     const int32_t map = DsMap_CreateFromPairs(3, pairs);
-    SValue v = Value_Undefined();
-    Value_SetReal(&v, map);
+    SValue v = CodeValue_Undefined();
+    CodeValue_SetReal(&v, map);
     l->Add(&v);
   }
   return true;
@@ -257,7 +257,7 @@ uint32_t Skeleton_SlotColour(float slotR, float slotG, float slotB, float slotA,
 
 void Skeleton_DrawSlots(const CSkelSkeleton& sk, uint32_t colour, float alpha) {
   const SSkelData& data = sk.Data();
-  const float z = GR_GetDrawDepth();
+  const float z = Graphics_GetDrawDepth();
   std::vector<float> world;
   for (size_t i = 0; i < sk.slots.size(); ++i) {
     const SSkelSlot& slot = sk.slots[i];

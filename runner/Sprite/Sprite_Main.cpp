@@ -254,14 +254,14 @@ TexturePageEntry* CSprite::Entry(int32_t frame) {
     const auto f = static_cast<size_t>(WrapFrame(frame));
     return f < ownEntries.size() ? &ownEntries[f] : nullptr;
   }
-  return TexturePage_AtOffset(GameData_Container(), FrameEntry(frame));
+  return GraphicsTexturePage_AtOffset(GameData_Container(), FrameEntry(frame));
 }
 
 Bitmap32_Rect CSprite::GetFrameBounds(int32_t frame) {
   Bitmap32_Rect r{0, 0, 0, 0};
   if (frame < 0 || frame >= frames) return r;
   if (!entries.empty()) {
-    const TexturePageEntry* e = TexturePage_AtOffset(GameData_Container(), FrameEntry(frame));
+    const TexturePageEntry* e = GraphicsTexturePage_AtOffset(GameData_Container(), FrameEntry(frame));
     if (e != nullptr) r = {e->targetX, e->targetY, e->targetX + e->sourceWidth, e->targetY + e->sourceHeight};
     return r;
   }

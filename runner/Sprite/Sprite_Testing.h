@@ -13,6 +13,6 @@ bool SpriteMask_Set(int32_t sprite, SSpriteMasks masks);
 // The gradient's colour (device ARGB) at a position clamped to 0..255.
 uint32_t VectorGradient_ColourAt(const SVectorFill& style, int32_t position);
 // The 256 x 1 (linear) or 64 x 64 (radial) pixels of a gradient style; empty for other kinds.
-std::vector<uint32_t> VectorGradient_Pixels(const SVectorFill& style, int32_t* width, int32_t* height);
+std::vector<uint32_t> SpriteVectorGradient_Pixels(const SVectorFill& style, int32_t* width, int32_t* height);
 // Its texture id; -1 for kinds without one.
 int32_t VectorGradient_MakeTexture(const SVectorFill& style);

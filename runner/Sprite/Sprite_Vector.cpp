@@ -430,7 +430,7 @@ uint32_t VectorGradient_ColourAt(const SVectorFill& style, int32_t position) {
   return recs.back().colour;
 }
 
-std::vector<uint32_t> VectorGradient_Pixels(const SVectorFill& style, int32_t* width, int32_t* height) {
+std::vector<uint32_t> SpriteVectorGradient_Pixels(const SVectorFill& style, int32_t* width, int32_t* height) {
   std::vector<uint32_t> pixels;
   *width = *height = 0;
   if (style.kind == 0) {
@@ -454,7 +454,7 @@ std::vector<uint32_t> VectorGradient_Pixels(const SVectorFill& style, int32_t* w
 
 int32_t VectorGradient_MakeTexture(const SVectorFill& style) {
   int32_t w, h;
-  const std::vector<uint32_t> pixels = VectorGradient_Pixels(style, &w, &h);
+  const std::vector<uint32_t> pixels = SpriteVectorGradient_Pixels(style, &w, &h);
   if (pixels.empty()) return -1;
   return TextureFrom(pixels.data(), w, h);
 }

@@ -234,7 +234,7 @@ float FringeScale(const SVectorMatrix& m, float depth) {
   GR_D3D_GetMatrix(MATRIX_PROJECTION, &projection);
   Matrix_Multiply(&tmp, world, view);
   Matrix_Multiply(&all, tmp, projection);
-  const gfx::Viewport port = GR_GetViewport();
+  const gfx::Viewport port = Graphics_GetViewport();
   int32_t sx[3], sy[3];
   const float pts[3][2] = {{0, 0}, {1, 0}, {0, 1}};
   for (int i = 0; i < 3; ++i) {
@@ -250,7 +250,7 @@ float FringeScale(const SVectorMatrix& m, float depth) {
   const double l1 = std::hypot(double(sx[1]) - sx[0], double(sy[1]) - sy[0]);
   const double l2 = std::hypot(double(sx[2]) - sx[0], double(sy[2]) - sy[0]);
   const float half = static_cast<float>(std::max(l1, l2) / 2.0);
-  const float level = Draw_GetSwfAALevel();
+  const float level = GraphicsDraw_GetSwfAALevel();
   return half > 0.0f ? level / half : level;
 }
 
@@ -293,7 +293,7 @@ void VectorDrawDrawInstance(const Context& ctx, const SVectorData& data, const S
           } else {
             texture = style.bitmapItem >= 0 ? data.items[static_cast<size_t>(style.bitmapItem)].texture : -1;
             float tw = 0, th = 0;
-            if (texture >= 0) Texture_GetTexelSize(texture, &tw, &th);
+            if (texture >= 0) GraphicsTexture_GetTexelSize(texture, &tw, &th);
             space.a = tw;
             space.d = th;
             const uint32_t mode = style.kind == 0 || style.kind == 2 ? kWrap : kClamp;
@@ -354,18 +354,18 @@ void Sprite_VectorDrawFrame(const SVectorData& data, int32_t frame, float xOrigi
   Context ctx;
   ctx.innerTint = Colour_MakeARGB(colour, alpha);
   ctx.outerTint = ctx.innerTint & 0x00FFFFFFu;
-  ctx.fringe = Draw_GetSwfAntiAlias();
+  ctx.fringe = GraphicsDraw_GetSwfAntiAlias();
   ctx.fringeScale = 1.0f;
-  ctx.depth = GR_GetDrawDepth();
-  const int32_t white = GR_GetWhiteTexture();
+  ctx.depth = Graphics_GetDrawDepth();
+  const int32_t white = Graphics_GetWhiteTexture();
   ctx.white = white >= 0 ? Texture_GetDeviceTexture(white) : nullptr;
   ctx.stats = stats;
   {
     Matrix t1, s, r, t2, a, b;
-    Matrix_BuildTranslation(&t1, -xOrigin / 0.05f, -yOrigin / 0.05f, 0);
-    Matrix_BuildScaling(&s, 0.05f * xscale, 0.05f * yscale, 1);
+    GraphicsMatrix_BuildTranslation(&t1, -xOrigin / 0.05f, -yOrigin / 0.05f, 0);
+    GraphicsMatrix_BuildScaling(&s, 0.05f * xscale, 0.05f * yscale, 1);
     Matrix_BuildRotationZ(&r, angle);
-    Matrix_BuildTranslation(&t2, x, y, 0);
+    GraphicsMatrix_BuildTranslation(&t2, x, y, 0);
     Matrix_Multiply(&a, t1, s);
     Matrix_Multiply(&b, a, r);
     Matrix_Multiply(&a, b, t2);

@@ -138,7 +138,7 @@ bool Sprite_DrawTiledIfVector(int32_t sprite, int32_t frame, float x, float y, f
                               uint32_t colour, float alpha) {
   const CSprite* s = Sprite_Get(sprite);
   if (s == nullptr || s->kind != SPRITE_VECTOR) return false;
-  const IntRect area = GR_GetViewArea();
+  const IntRect area = Graphics_GetViewArea();
   s->DrawTiledVector(frame, x, y, xscale, yscale, static_cast<float>(area.left), static_cast<float>(area.top),
                      static_cast<float>(area.right - area.left), static_cast<float>(area.bottom - area.top), colour,
                      alpha);

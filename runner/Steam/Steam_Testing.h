@@ -10,6 +10,6 @@
 void Steam_SetBackend(ISteamBackend* backend);
 
 // The detail words of an upload: the first `position` bytes (at most 256) as little-endian words.
-std::vector<int32_t> Leaderboard_DetailWords(const uint8_t* data, int32_t position);
+std::vector<int32_t> SteamLeaderboard_DetailWords(const uint8_t* data, int32_t position);
 // The "entries" text of a download event: JSON, names escaped as JSON requires.
-std::string Leaderboard_EntriesText(const std::vector<SLeaderboardRow>& rows);
+std::string SteamLeaderboard_EntriesText(const std::vector<SLeaderboardRow>& rows);

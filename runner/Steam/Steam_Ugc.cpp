@@ -30,7 +30,7 @@ constexpr uint32_t kInstallInfoRoom = 512;
 // still gives the id: nothing will answer it.
 template <typename Send>
 double UgcStart(ESteamItemCall kind, Send send, std::string destination = {}) {
-  const int32_t id = Async_TakeRequestId();
+  const int32_t id = RunAsync_TakeRequestId();
   const uint64_t call = send();
   if (call != 0) Steam_State().itemCalls[call] = SSteamItemCall{kind, id, std::move(destination)};
   return id;
@@ -205,11 +205,11 @@ double SteamUgc_SetItemVisibility(uint64_t update, int32_t visibility) {
 
 double SteamUgc_SetItemTags(uint64_t update, const SValue* tags) {
   std::vector<std::string> texts;
-  if (Value_Kind(tags) == VALUE_ARRAY && tags->arr != nullptr && tags->arr->rowCount > 0) {
+  if (CodeValue_Kind(tags) == VALUE_ARRAY && tags->arr != nullptr && tags->arr->rowCount > 0) {
     const SValueArrayRow& row = tags->arr->rows[0];
     for (int32_t i = 0; i < row.length; ++i) {
       const SValue& item = row.items[i];
-      if (Value_Kind(&item) == VALUE_STRING) texts.emplace_back(item.str != nullptr ? item.str : "");
+      if (CodeValue_Kind(&item) == VALUE_STRING) texts.emplace_back(item.str != nullptr ? item.str : "");
     }
   }
   if (texts.empty()) return 0;

@@ -15,7 +15,7 @@
 #include "runner/Steam/Steam_State.h"
 
 // Defined below, used before.
-std::string Leaderboard_EntriesText(const std::vector<SLeaderboardRow>& rows);
+std::string SteamLeaderboard_EntriesText(const std::vector<SLeaderboardRow>& rows);
 
 namespace {
 
@@ -57,14 +57,14 @@ int32_t DownloadEvent(HTTP_REQ_CONTEXT* request, void*, int32_t* asyncLoad) {
     maps->AddReal(map, "status", 0);
     maps->AddText(map, "lb_name", download->boardName.c_str());
     maps->AddReal(map, "num_entries", static_cast<double>(download->rows.size()));
-    maps->AddText(map, "entries", Leaderboard_EntriesText(download->rows).c_str());
+    maps->AddText(map, "entries", SteamLeaderboard_EntriesText(download->rows).c_str());
   }
   *asyncLoad = map;
   return ASYNC_SUBTYPE_STEAM;
 }
 
 DownloadRequest* FindDownload(int32_t id) {
-  for (HTTP_REQ_CONTEXT* r = Async_PendingHead(); r != nullptr; r = r->next) {
+  for (HTTP_REQ_CONTEXT* r = RunAsync_PendingHead(); r != nullptr; r = r->next) {
     if (r->id != id) continue;
     if (auto* download = dynamic_cast<DownloadRequest*>(r)) return download;
   }
@@ -308,7 +308,7 @@ double Leaderboard_Create(const char* name, int32_t sortMethod, int32_t displayT
   return 1;
 }
 
-std::vector<int32_t> Leaderboard_DetailWords(const uint8_t* data, int32_t position) {
+std::vector<int32_t> SteamLeaderboard_DetailWords(const uint8_t* data, int32_t position) {
   if (data == nullptr || position <= 0) return {};
   if (position > kDetailBytes) {
     DebugConsole.Output("steam_upload_score_buffer: requested upload of %d bytes was truncated to max of 256 bytes\n",
@@ -334,7 +334,7 @@ double Leaderboard_Upload(const char* name, int32_t score, int32_t bufferId) {
     if (buffer == nullptr) {
       DebugConsole.Output("buffer index %d does not exist - no data will be uploaded\n", bufferId);
     } else {
-      details = Leaderboard_DetailWords(buffer->GetDataPtr(), std::min(buffer->Position(), buffer->Size()));
+      details = SteamLeaderboard_DetailWords(buffer->GetDataPtr(), std::min(buffer->Position(), buffer->Size()));
     }
   }
   SSteamState& s = Steam_State();
@@ -377,7 +377,7 @@ double Leaderboard_Download(const char* name, int32_t kind, int32_t start, int32
   return id;
 }
 
-std::string Leaderboard_EntriesText(const std::vector<SLeaderboardRow>& rows) {
+std::string SteamLeaderboard_EntriesText(const std::vector<SLeaderboardRow>& rows) {
   std::string out = "{\n\"entries\": [\n";
   char number[96];
   for (size_t i = 0; i < rows.size(); ++i) {
@@ -394,7 +394,7 @@ std::string Leaderboard_EntriesText(const std::vector<SLeaderboardRow>& rows) {
         const auto v = static_cast<uint32_t>(row.details[w]);
         for (int k = 0; k < 4; ++k) bytes[4 * w + k] = static_cast<uint8_t>(v >> (8 * k));
       }
-      std::string encoded(static_cast<size_t>(Base64_EncodedSize(static_cast<int64_t>(bytes.size()))), '\0');
+      std::string encoded(static_cast<size_t>(BytesBase64_EncodedSize(static_cast<int64_t>(bytes.size()))), '\0');
       Base64_Encode(bytes.data(), static_cast<int64_t>(bytes.size()), encoded.data());
       out += ", \"data\":\"";
       out += encoded.c_str();

@@ -61,7 +61,7 @@ bool CTextFont::LoadFromRecord(const uint8_t* file, size_t size, uint32_t record
     return false;
   }
   if (!view.Contains(record + 44, static_cast<uint64_t>(count) * 4)) return false;
-  m_entry = entryOffset != 0 ? TexturePage_AtOffset(GameData_Container(), entryOffset) : nullptr;
+  m_entry = entryOffset != 0 ? GraphicsTexturePage_AtOffset(GameData_Container(), entryOffset) : nullptr;
   m_glyphs.reserve(count);
   for (uint32_t i = 0; i < count; ++i) {
     uint32_t at = 0;
@@ -169,7 +169,7 @@ bool CTextFont::CachedGlyph(char16_t character, TextGlyph* out) const {
   if (g == nullptr) return false;
   *out = *g;
   return m_trueType->CacheGlyph(
-      static_cast<uint16_t>(character), GR_FrameNumber(), [] { GR_Batch_Flush(); }, &out->x, &out->y);
+      static_cast<uint16_t>(character), Graphics_FrameNumber(), [] { GR_Batch_Flush(); }, &out->x, &out->y);
 }
 
 const TextGlyph* CTextFont::FindGlyph(uint16_t character) const {
@@ -214,13 +214,13 @@ void CTextFont::DrawLineTransformed(float x, float y, const char16_t* text, floa
   DeviceTexture* texture = Texture_GetDeviceTexture(id);
   if (texture == nullptr) return;
   float tw = 1.0f, th = 1.0f;
-  Texture_GetTexelSize(id, &tw, &th);
+  GraphicsTexture_GetTexelSize(id, &tw, &th);
   uint32_t argb[4];
-  argb[0] = argb[1] = argb[2] = argb[3] = Draw_AlphaByte(alpha) << 24 | TextSwapRB(colour & 0xFFFFFFu);
-  if (GR_GetCornerIds()) {
+  argb[0] = argb[1] = argb[2] = argb[3] = GraphicsDraw_AlphaByte(alpha) << 24 | TextSwapRB(colour & 0xFFFFFFu);
+  if (Graphics_GetCornerIds()) {
     for (int k = 0; k < 4; ++k) argb[k] = WithCorner(argb[k], k);
   }
-  const float z = GR_GetDrawDepth();
+  const float z = Graphics_GetDrawDepth();
   const bool rotated = std::fabs(angle) >= kAngleEpsilon;
   const float a = angle * kTextDegToRad;
   const float c = rotated ? std::cos(a) : 1.0f, n = rotated ? std::sin(a) : 0.0f;
@@ -336,7 +336,7 @@ void InitDebugGlyphs() {
   STextState& st = Text_State();
   for (int32_t c = kDebugFontFirst; c <= kDebugFontLast; ++c) {
     int32_t r[4] = {0, 0, 0, 0};
-    GR_EmbeddedGlyphRect(c, &r[0], &r[1], &r[2], &r[3]);
+    Graphics_EmbeddedGlyphRect(c, &r[0], &r[1], &r[2], &r[3]);
     for (int k = 0; k < 4; ++k) st.debugGlyphs[c - kDebugFontFirst][k] = static_cast<int16_t>(r[k]);
   }
 }
@@ -344,14 +344,14 @@ void InitDebugGlyphs() {
 const CTextFont& DefaultFont() {
   STextState& st = Text_State();
   // Measuring can come before the device exists: the sheet is then made at the first need after it.
-  const bool makeSheet = st.debugTexture < 0 && !st.sheetTried && GR_Device() != nullptr;
+  const bool makeSheet = st.debugTexture < 0 && !st.sheetTried && Graphics_GetDevice() != nullptr;
   if (st.debugFont == nullptr || makeSheet) {
     if (st.debugFont == nullptr) st.debugFont = std::make_unique<CTextFont>();
     InitDebugGlyphs();
     if (makeSheet) {
       st.sheetTried = true;
       DeviceTexture* sheet = GR_CreateEmbeddedTexture(kEmbeddedGlyphSheet);
-      if (sheet != nullptr) st.debugTexture = Texture_CreateFromDeviceSized(sheet, 256, 128);
+      if (sheet != nullptr) st.debugTexture = GraphicsTexture_CreateFromDeviceSized(sheet, 256, 128);
     }
     st.debugFont->ConstructDebug(st.debugGlyphs, kDebugFontFirst, kDebugFontLast, st.debugTexture);
   }

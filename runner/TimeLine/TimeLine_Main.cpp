@@ -248,7 +248,7 @@ void TimeLine_PerformMoment(CInstance* instance, int32_t timeline, int32_t momen
   if (action == 0) return;
   const MomentContext context(timeline, line->GetTime(moment));
   if (TimeLine_IsScriptAction(action)) {
-    SValue result = Value_Undefined();
+    SValue result = CodeValue_Undefined();
     Script_Perform(TimeLine_ActionScript(action), instance, instance, 0, &result, nullptr);
     Value_Free(&result);
   } else {

@@ -66,7 +66,7 @@ inline int32_t ReadOperand(uint32_t t, const uint8_t* p, Operand* o) {
       const SValue v = VM_Load<SValue>(p);
       o->fromVariable = true;
       o->raw = v.v64;
-      switch (Value_Kind(&v)) {
+      switch (CodeValue_Kind(&v)) {
         case VALUE_REAL:
           o->k = K_D;
           o->d = v.val;
@@ -323,8 +323,8 @@ bool Numeric(Op op, const Operand& l, const Operand& r, Result* out, const char*
 }
 
 uint8_t* Binary(Op op, uint32_t word, uint8_t* sp, VMFrame* f) {
-  const uint32_t t1 = VM_WordType1(word);
-  const uint32_t t2 = VM_WordType2(word);
+  const uint32_t t1 = CodeBytecode_WordType1(word);
+  const uint32_t t2 = CodeBytecode_WordType2(word);
   // Two numbers of which one at least is a real (an error goes on to the report below).
   if (uint8_t* next = VM_FastArith(word, sp, f)) return next;
   const char* name = kOpNames[static_cast<int>(op)];
@@ -443,7 +443,7 @@ char* FormatText(const char* format, ...) {
 
 uint8_t* Unary(bool neg, uint32_t word, uint8_t* sp, VMFrame* f) {
   const char* name = neg ? "DoNeg" : "DoNot";
-  const uint32_t t = VM_WordType1(word);
+  const uint32_t t = CodeBytecode_WordType1(word);
   switch (t) {
     case VMT_DOUBLE: {
       double d = VM_Load<double>(sp);
@@ -477,7 +477,7 @@ uint8_t* Unary(bool neg, uint32_t word, uint8_t* sp, VMFrame* f) {
     case VMT_DEBUG_STRING: VM_ExecError(f, "%s :: Execution Engine - Cannot operate on string type", name); return sp;
     case VMT_VARIABLE: {
       SValue v = VM_Load<SValue>(sp);
-      switch (Value_Kind(&v)) {
+      switch (CodeValue_Kind(&v)) {
         case VALUE_REAL: v.val = neg ? -v.val : static_cast<double>(~Base_TruncToInt64(v.val)); break;
         case VALUE_INT32: v.v32 = neg ? static_cast<int32_t>(0u - static_cast<uint32_t>(v.v32)) : ~v.v32; break;
         case VALUE_INT64: v.v64 = neg ? static_cast<int64_t>(0 - static_cast<uint64_t>(v.v64)) : ~v.v64; break;
@@ -511,8 +511,8 @@ uint8_t* DoNeg(uint32_t w, uint8_t* sp, const uint8_t*, VMFrame* f) { return Una
 uint8_t* DoNot(uint32_t w, uint8_t* sp, const uint8_t*, VMFrame* f) { return Unary(false, w, sp, f); }
 
 uint8_t* DoConv(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
-  const uint32_t from = VM_WordType1(word);
-  const uint32_t to = VM_WordType2(word);
+  const uint32_t from = CodeBytecode_WordType1(word);
+  const uint32_t to = CodeBytecode_WordType2(word);
   if (uint8_t* next = VM_FastConv(word, sp, f)) return next;
   Operand o;
   const int32_t size = ReadOperand(from, sp, &o);
@@ -661,11 +661,11 @@ uint8_t* DoConv(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
 }
 
 uint8_t* DoSet(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
-  const uint8_t op = VM_WordOp(word);
+  const uint8_t op = CodeBytecode_WordOp(word);
   if (uint8_t* next = VM_FastCompare(word, sp, f)) return next;
   Operand r, l;
-  const int32_t rs = ReadOperand(VM_WordType1(word), sp, &r);
-  const int32_t ls = rs > 0 ? ReadOperand(VM_WordType2(word), sp + rs, &l) : 0;
+  const int32_t rs = ReadOperand(CodeBytecode_WordType1(word), sp, &r);
+  const int32_t ls = rs > 0 ? ReadOperand(CodeBytecode_WordType2(word), sp + rs, &l) : 0;
   if (rs == 0 || ls == 0) {
     VM_ExecError(f, "DoSet :: Invalid comparison type");
     return sp;

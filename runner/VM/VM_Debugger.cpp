@@ -51,7 +51,7 @@ bool IsInstructionStart(const VMBuffer* block, int32_t offset) {
   while (at < offset) {
     const uint32_t word = OriginalWord(block, at);
     at += 4;
-    if ((word & (uint32_t{VM_OP_OPERAND} << 24)) != 0) at += VM_OperandSize(VM_WordType1(word));
+    if ((word & (uint32_t{VM_OP_OPERAND} << 24)) != 0) at += CodeBytecode_OperandSize(CodeBytecode_WordType1(word));
   }
   return at == offset;
 }
@@ -267,7 +267,7 @@ void VM_DebuggerOnBreak(VMFrame* f) {
   if (f->instructionStart >= 0 && f->instructionStart + 4 <= f->codeSize) {
     std::memcpy(&word, f->code + f->instructionStart, 4);
   }
-  const bool inCode = VM_WordOp(word) == VM_BREAK && (word & 0xffff) == 0;
+  const bool inCode = CodeBytecode_WordOp(word) == VM_BREAK && (word & 0xffff) == 0;
   if (!inCode) f->pc = f->instructionStart;
   b.step.code = f->codeBlock;
   b.step.line = StepKey(f, f->instructionStart);

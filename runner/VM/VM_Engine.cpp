@@ -16,10 +16,10 @@ bool VM_RunCode(CInstance* self, CInstance* other, CCode* code, SValue* result) 
     if (code->vmCode != nullptr && code->vmCode->size > 0) {
       // Marks a run left open (an error that ended it) close with its own.
       const bool marked = g_ProfilerOn;
-      const int32_t depth = marked ? Profiler_Depth() : 0;
+      const int32_t depth = marked ? CoreProfiler_Depth() : 0;
       if (marked) Profiler_Push(PROFILE_CODE, code->index);
       VM_Exec(code->name, self, other, code->vmCode, result, code->lineTable, code->textCopy);
-      if (marked) Profiler_PopTo(depth);
+      if (marked) CoreProfiler_PopTo(depth);
     }
     return true;
   }

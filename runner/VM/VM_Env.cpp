@@ -41,7 +41,7 @@ void Gather(SInstanceList* list, int32_t target) {
 }
 
 inline void JumpTo(uint32_t word, VMFrame* f) {
-  const int64_t target = int64_t{f->instructionStart} + int64_t{VM_WordBranchOffset(word)} * 4;
+  const int64_t target = int64_t{f->instructionStart} + int64_t{CodeBytecode_WordBranchOffset(word)} * 4;
   if (target < 0 || target > f->codeSize) {
     VM_ExecError(f, "Branch :: Execution Error - target outside the code");
     return;

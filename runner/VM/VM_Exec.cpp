@@ -32,7 +32,7 @@ constexpr size_t kConsoleGrowthMargin = 1024;
 
 // Strings and arrays are the kinds whose copy and release are more than moving 16 bytes.
 inline bool OwnsPayload(const SValue* v) {
-  const uint32_t kind = Value_Kind(v);
+  const uint32_t kind = CodeValue_Kind(v);
   return kind == VALUE_STRING || kind == VALUE_ARRAY;
 }
 
@@ -93,7 +93,7 @@ SValue* VM_CallBuiltin(CInstance* self, CInstance* other, SValue* result, int32_
   if (slots > kStackArguments) {
     copies = static_cast<SValue*>(MEM_ALLOC(sizeof(SValue) * static_cast<size_t>(slots)));
   }
-  for (int32_t i = argc; i < slots; ++i) copies[i] = Value_Undefined();
+  for (int32_t i = argc; i < slots; ++i) copies[i] = CodeValue_Undefined();
   // The copies are taken before the result is released: compiled code may pass the same scratch value
   // as an argument and as the result.
   for (int32_t i = 0; i < argc; ++i) {
@@ -162,7 +162,7 @@ int32_t VM_WithBegin(SWithIterator* it, CInstance** self, CInstance** other, int
   CollectTargets(&list, target);
   const int32_t count = list.count > 0 ? list.count - 1 : 0;
   if (count == 0) {
-    InstanceList_Free(&list);
+    VMInstanceList_Free(&list);
     return 0;
   }
   *other = *self;
@@ -198,7 +198,7 @@ int32_t InstanceList_AddUnique(SInstanceList* list, CInstance* instance) {
   return list->count++;
 }
 
-void InstanceList_Free(SInstanceList* list) {
+void VMInstanceList_Free(SInstanceList* list) {
   MEM_FREE(list->items);
   list->items = nullptr;
   list->capacity = 0;
@@ -206,10 +206,10 @@ void InstanceList_Free(SInstanceList* list) {
 }
 
 bool Variable_GlobalGet(int32_t id, int32_t index, SValue* result) {
-  return Variable_Globals()->Get(id, index, result);
+  return CodeVariable_Globals()->Get(id, index, result);
 }
 
-void Variable_GlobalSet(int32_t id, int32_t index, SValue* value) { Variable_Globals()->Set(id, index, value); }
+void Variable_GlobalSet(int32_t id, int32_t index, SValue* value) { CodeVariable_Globals()->Set(id, index, value); }
 
 TErrStreamConsole::TErrStreamConsole()
     : m_capacity(kConsoleInitialCapacity),

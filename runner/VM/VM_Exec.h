@@ -42,7 +42,7 @@ struct SInstanceList {
 };
 // The instance's position: where it already is, else where it was appended.
 int32_t InstanceList_AddUnique(SInstanceList* list, CInstance* instance);
-void InstanceList_Free(SInstanceList* list);
+void VMInstanceList_Free(SInstanceList* list);
 
 // A console that collects everything written to it in one growing text; the error report assembles
 // the call stack and variable dumps in it.

@@ -177,7 +177,7 @@ void FollowRecordArguments(VMFrame* f, ptrdiff_t delta) {
     SValue* slots = RecordArguments(record);
     for (int32_t i = 0; i < filled; ++i) {
       SValue* at = &slots[i];
-      if (Value_Kind(at) == VALUE_ARRAY && at->arr != nullptr &&
+      if (CodeValue_Kind(at) == VALUE_ARRAY && at->arr != nullptr &&
           at->arr->owner == reinterpret_cast<SValue*>(reinterpret_cast<uint8_t*>(at) - delta)) {
         at->arr->owner = at;
       }
@@ -320,7 +320,7 @@ uint8_t* ReleaseEntries(VMFrame* f, uint8_t* sp, int32_t downTo) {
 // Releases the texts and arrays of the first `filled` argument slots.
 void ReleaseArgumentSlots(SValue* slots, int32_t filled) {
   for (int32_t i = 0; i < filled; ++i) {
-    const uint32_t kind = Value_Kind(&slots[i]);
+    const uint32_t kind = CodeValue_Kind(&slots[i]);
     if (kind == VALUE_STRING || kind == VALUE_ARRAY) Value_FreePayload(&slots[i]);
   }
 }
@@ -394,7 +394,7 @@ class ArgumentCopy {
     for (int32_t i = 0; i < n; ++i) {
       VM_StoreValueBits(&m_items[i], VM_LoadValueBits(sp + sizeof(SValue) * static_cast<size_t>(i)));
     }
-    for (int32_t i = n; i < slots; ++i) m_items[i] = Value_Undefined();
+    for (int32_t i = n; i < slots; ++i) m_items[i] = CodeValue_Undefined();
   }
   ~ArgumentCopy() {
     if (m_items != m_local) MEM_FREE(m_items);
@@ -404,7 +404,7 @@ class ArgumentCopy {
   SValue* items() { return m_items; }
   void Release() {
     for (int32_t i = 0; i < m_count; ++i) {
-      const uint32_t kind = Value_Kind(&m_items[i]);
+      const uint32_t kind = CodeValue_Kind(&m_items[i]);
       if (kind == VALUE_STRING || kind == VALUE_ARRAY) Value_FreePayload(&m_items[i]);
     }
   }
@@ -436,7 +436,7 @@ bool ReadVariable(VMFrame* f, int32_t designator, int32_t id, int32_t index, SVa
       [[fallthrough]];
     case DESIGNATOR_GLOBAL:
       if (id < VM_BUILTIN_VARIABLE_LIMIT) return Variable_GetValue(f->self, id, index, out);
-      return Variable_Globals()->Get(id, index, out);
+      return CodeVariable_Globals()->Get(id, index, out);
     case DESIGNATOR_LOCAL:
       if (f->locals == nullptr || f->locals->Find(id) == nullptr) return false;
       return f->locals->Get(id, index, out);
@@ -457,7 +457,7 @@ int32_t WriteVariable(VMFrame* f, int32_t designator, int32_t id, int32_t index,
       [[fallthrough]];
     case DESIGNATOR_GLOBAL:
       if (id < VM_BUILTIN_VARIABLE_LIMIT) return Variable_SetValue(f->self, id, index, value) ? 1 : 0;
-      Variable_Globals()->Set(id, index, value);
+      CodeVariable_Globals()->Set(id, index, value);
       return Code_State().arrayIndexError.set ? 0 : 1;
     case DESIGNATOR_LOCAL: TakeLocals(f)->Set(id, index, value); return Code_State().arrayIndexError.set ? 0 : 1;
     case DESIGNATOR_LOCAL_OR_SELF:
@@ -564,7 +564,7 @@ template <bool kColumn = false>
 // as an element read does), or null. kColumn: see RowElement.
 template <bool kColumn = false>
 [[gnu::always_inline]] inline SValue* ElementInRange(SValue* v, int32_t index) {
-  if (Value_Kind(v) != VALUE_ARRAY || v->arr == nullptr || (!kColumn && index < 0)) return nullptr;
+  if (CodeValue_Kind(v) != VALUE_ARRAY || v->arr == nullptr || (!kColumn && index < 0)) return nullptr;
   SValueArray* record = v->arr;
   SValue* element = RowElement<kColumn>(record, index);
   if (element == nullptr) return nullptr;
@@ -586,20 +586,20 @@ bool AppendInPlace(uint32_t word, uint32_t ref, uint8_t* sp, SVariableNode* node
   const uint32_t pushWord = VM_Load<uint32_t>(code);
   const uint32_t addWord = VM_Load<uint32_t>(code + 8);
   const uint32_t popWord = VM_Load<uint32_t>(code + 12);
-  if (VM_WordOp(pushWord) != VM_PUSH || VM_WordType1(pushWord) != VMT_STRING ||
-      (addWord & 0xffff0000u) != (VM_Word2(VM_ADD, VMT_STRING, VMT_VARIABLE) & 0xffff0000u) ||
-      (popWord & 0xffff0000u) != (VM_Word2(VM_POP, VM_POP_FORM_VALUE_LAST, VMT_VARIABLE) & 0xffff0000u) ||
+  if (CodeBytecode_WordOp(pushWord) != VM_PUSH || CodeBytecode_WordType1(pushWord) != VMT_STRING ||
+      (addWord & 0xffff0000u) != (CodeBytecode_Word2(VM_ADD, VMT_STRING, VMT_VARIABLE) & 0xffff0000u) ||
+      (popWord & 0xffff0000u) != (CodeBytecode_Word2(VM_POP, VM_POP_FORM_VALUE_LAST, VMT_VARIABLE) & 0xffff0000u) ||
       (popWord & 0xffffu) != (word & 0xffffu) || VM_Load<uint32_t>(code + 16) != ref) {
     return false;
   }
   const int32_t n = VM_Load<int32_t>(code + 4);
-  if (n < 0 || n >= VM_StringCount()) return false;
+  if (n < 0 || n >= CodeBytecode_StringCount()) return false;
   // The stack would have had to grow on the way (which may fail); the step budget would run out.
   if (sp - f->stackBase - static_cast<ptrdiff_t>(sizeof(SValue) + sizeof(char*)) < kStackMargin) return false;
   if (Code_State().codeStepBudget >= 0 && Code_State().codeStepBudget < 3) return false;
   if (Code_State().codeStepBudget >= 0) Code_State().codeStepBudget -= 3;
 
-  const char* tail = VM_GetString(n);
+  const char* tail = CodeBytecode_GetString(n);
   // A text the local shares with other holders is copied first, so they keep what they had.
   node->value.str = Code_TextAppend(node->value.str, tail, tail != nullptr ? std::strlen(tail) : 0);
   node->value.kind = VALUE_STRING;
@@ -621,7 +621,7 @@ inline uint8_t* ReadReference(uint32_t word, uint32_t ref, uint8_t* p, int32_t* 
     ++*entries;
   }
   if ((ref & VM_VARREF_IMMEDIATE) != 0) {
-    *designator = VM_WordImmediate(word);
+    *designator = CodeBytecode_WordImmediate(word);
   } else {
     *designator = VM_Load<int32_t>(p);
     p += 4;
@@ -644,14 +644,14 @@ uint8_t* PushVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFram
   Code_State().instanceNotFound = false;
   if (SVariableNode* node = LocalNode(f, designator, id)) {
     const SValue* from = index == ARRAY_INDEX_NONE ? &node->value : ElementInRange(&node->value, index);
-    if (from != nullptr && IsPlainKind(Value_Kind(from))) {
+    if (from != nullptr && IsPlainKind(CodeValue_Kind(from))) {
       return PushVariableEntry(sp, PlainCopy(*from), f);
     }
-    if (from == &node->value && Value_Kind(from) == VALUE_STRING && AppendInPlace(word, ref, start, node, f)) {
+    if (from == &node->value && CodeValue_Kind(from) == VALUE_STRING && AppendInPlace(word, ref, start, node, f)) {
       return start;
     }
   }
-  SValue value = Value_Undefined();
+  SValue value = CodeValue_Undefined();
   if (ReadVariable(f, designator, id, index, &value)) {
     sp -= sizeof(SValue);
     VM_StoreValue(sp, value, &value);
@@ -667,7 +667,7 @@ uint8_t* PushVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFram
 // ---- Handlers -------------------------------------------------------------------------------------
 
 uint8_t* Push(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
-  const uint32_t type = VM_WordType1(word);
+  const uint32_t type = CodeBytecode_WordType1(word);
   switch (type) {
     case VMT_DOUBLE:
     case VMT_LONG:
@@ -684,14 +684,14 @@ uint8_t* Push(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
       return sp;
     case VMT_IMMEDIATE:
       sp -= 4;
-      VM_Store<int32_t>(sp, VM_WordImmediate(word));
+      VM_Store<int32_t>(sp, CodeBytecode_WordImmediate(word));
       VM_PushType(f, VMT_INT);
       return sp;
     case VMT_STRING:
     case VMT_DEBUG_STRING: {
       const int32_t n = VM_Load<int32_t>(operand);
       const bool debug = type == VMT_DEBUG_STRING;
-      const bool inTable = debug ? n >= 0 && n < VM_DebugStringCount() : n >= 0 && n < VM_StringCount();
+      const bool inTable = debug ? n >= 0 && n < VM_DebugStringCount() : n >= 0 && n < CodeBytecode_StringCount();
       if (!inTable) {
         VM_ExecError(f, "Push :: Execution Error - String index %d out of range", n);
         return sp;
@@ -709,7 +709,7 @@ uint8_t* Push(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
 uint8_t* PopExchange(uint32_t word, uint8_t* sp, VMFrame* f) {
   const int32_t n = static_cast<int8_t>(word & 0xff) * 4;
   const int32_t move = static_cast<int8_t>((word >> 8) & 0xff) * 4;
-  const int32_t s = VM_StackSize(VM_WordType2(word));
+  const int32_t s = CodeBytecode_StackSize(CodeBytecode_WordType2(word));
   // The moved bytes must be whole entries, none of them a record; the stack pointer may not move
   // (nothing could tell what the bytes it would cover or uncover hold).
   bool ok = n >= 0 && s > 0 && move == 0 && VM_TopType(f) != 0xff && kVMEntrySize[VM_TopType(f)] == s &&
@@ -746,7 +746,7 @@ uint8_t* PopExchange(uint32_t word, uint8_t* sp, VMFrame* f) {
 template <bool kColumn = false>
 [[gnu::always_inline]] inline bool StoreLocal(VMFrame* f, int32_t designator, int32_t id, int32_t index,
                                               const SValue* value, int32_t slot) {
-  const uint32_t kind = Value_Kind(value);
+  const uint32_t kind = CodeValue_Kind(value);
   if (!IsPlainKind(kind) && kind != VALUE_STRING) return false;
   SVariableNode* node;
   if (designator == DESIGNATOR_LOCAL) {
@@ -765,11 +765,12 @@ template <bool kColumn = false>
   }
   SValue* dst = &node->value;
   if (index == ARRAY_INDEX_NONE) {
-    if (Value_Kind(dst) == VALUE_ARRAY) return false;
-    if (Value_Kind(dst) == VALUE_STRING) Code_TextRelease(dst->str);
+    if (CodeValue_Kind(dst) == VALUE_ARRAY) return false;
+    if (CodeValue_Kind(dst) == VALUE_STRING) Code_TextRelease(dst->str);
   } else {
     // An element write copies a shared record first, and grows the array: the general path does both.
-    if (Value_Kind(dst) != VALUE_ARRAY || dst->arr == nullptr || (dst->arr->owner != dst && dst->arr->refcount != 1)) {
+    if (CodeValue_Kind(dst) != VALUE_ARRAY || dst->arr == nullptr ||
+        (dst->arr->owner != dst && dst->arr->refcount != 1)) {
       return false;
     }
     SValueArray* record = dst->arr;
@@ -778,7 +779,7 @@ template <bool kColumn = false>
     if (element == nullptr) return false;
     if (record->owner == nullptr) record->owner = dst;
     dst = element;
-    if (!IsPlainKind(Value_Kind(dst))) Value_FreePayload(dst);
+    if (!IsPlainKind(CodeValue_Kind(dst))) Value_FreePayload(dst);
   }
   dst->v64 = value->v64;
   dst->kind = value->kind;
@@ -810,7 +811,7 @@ template <bool kColumn = false>
   SValue value;
   if (slot == kArgumentCountSlot) {
     value = RealValue(Code_State().argumentCount);
-  } else if (slot >= 0 && IsPlainKind(Value_Kind(&ArgumentAt(slot)))) {
+  } else if (slot >= 0 && IsPlainKind(CodeValue_Kind(&ArgumentAt(slot)))) {
     value = PlainCopy(ArgumentAt(slot));
   } else {
     return nullptr;
@@ -825,7 +826,7 @@ inline uint8_t* FastPushArgument(uint32_t word, uint8_t* sp, const uint8_t* oper
   constexpr uint32_t kFlags = VM_VARREF_IMMEDIATE | VM_VARREF_NO_INDEX | VM_VARREF_INSTANCE_ID;
   if ((ref & kFlags) != (VM_VARREF_IMMEDIATE | VM_VARREF_NO_INDEX)) return nullptr;
   const auto id = static_cast<int32_t>(ref & VM_VARREF_ID_MASK);
-  const int32_t designator = VM_WordImmediate(word);
+  const int32_t designator = CodeBytecode_WordImmediate(word);
   if (id >= VM_BUILTIN_VARIABLE_LIMIT || (designator != DESIGNATOR_SELF_OR_GLOBAL && designator != DESIGNATOR_SELF &&
                                           designator != DESIGNATOR_GLOBAL && designator != DESIGNATOR_OTHER)) {
     return nullptr;
@@ -864,7 +865,7 @@ inline uint8_t* FastPushArgument(uint32_t word, uint8_t* sp, const uint8_t* oper
       return true;
     }
     const SValue& held = slots.at[slot];
-    if (Value_Kind(&held) != VALUE_REAL) return false;
+    if (CodeValue_Kind(&held) != VALUE_REAL) return false;
     *out = held.val;
     return true;
   }
@@ -885,18 +886,18 @@ inline uint8_t* FastPushArgument(uint32_t word, uint8_t* sp, const uint8_t* oper
   constexpr uint32_t kFlags = VM_VARREF_IMMEDIATE | VM_VARREF_NO_INDEX | VM_VARREF_INSTANCE_ID;
   if ((ref & kFlags) != (VM_VARREF_IMMEDIATE | VM_VARREF_NO_INDEX)) return false;
   const auto id = static_cast<int32_t>(ref & VM_VARREF_ID_MASK);
-  const int32_t designator = VM_WordImmediate(word);
+  const int32_t designator = CodeBytecode_WordImmediate(word);
   *node = nullptr;
   if (designator == DESIGNATOR_LOCAL || designator == DESIGNATOR_LOCAL_OR_SELF) {
     SVariableNode* local = SlotLocal(f, slot, id);
-    if (local == nullptr || Value_Kind(&local->value) != VALUE_REAL) return false;
+    if (local == nullptr || CodeValue_Kind(&local->value) != VALUE_REAL) return false;
     *out = local->value.val;
     *node = local;
     return true;
   }
   if (CVariableList* list = NamedList(f, designator, id)) {
     SVariableNode* own = list->Find(id);
-    if (own == nullptr || Value_Kind(&own->value) != VALUE_REAL) return false;
+    if (own == nullptr || CodeValue_Kind(&own->value) != VALUE_REAL) return false;
     *out = own->value.val;
     *node = own;
     return true;
@@ -917,7 +918,7 @@ inline uint8_t* FastPushArgument(uint32_t word, uint8_t* sp, const uint8_t* oper
     return RealSource(r->word, r->ref, r->target, f, out, node);
   }
   SVariableNode* local = SlotLocal(f, r->target, static_cast<int32_t>(r->ref & VM_VARREF_ID_MASK));
-  if (local == nullptr || Value_Kind(&local->value) != VALUE_REAL) return false;
+  if (local == nullptr || CodeValue_Kind(&local->value) != VALUE_REAL) return false;
   *out = local->value.val;
   *node = local;
   return true;
@@ -931,7 +932,7 @@ inline bool TextPushFollows(const uint8_t* operand, const VMFrame* f) {
   const uint8_t* next = operand + 4;
   if (next + 4 > f->code + f->codeSize) return false;
   const uint32_t word = VM_Load<uint32_t>(next);
-  return VM_WordOp(word) == VM_PUSH && VM_WordType1(word) == VMT_STRING;
+  return CodeBytecode_WordOp(word) == VM_PUSH && CodeBytecode_WordType1(word) == VMT_STRING;
 }
 
 [[gnu::always_inline]] inline uint8_t* FastPushLocal(uint32_t word, int32_t slot, uint8_t* sp, const uint8_t* operand,
@@ -954,8 +955,8 @@ inline bool TextPushFollows(const uint8_t* operand, const VMFrame* f) {
   if (from == nullptr) return nullptr;
   // A number is pushed from registers: a copy made in memory, as the text's copy is, was read back
   // half-written and stalled every push.
-  const bool plain = IsPlainKind(Value_Kind(from));
-  if (!plain && !(Value_Kind(from) == VALUE_STRING && !(from == &node->value && TextPushFollows(operand, f)))) {
+  const bool plain = IsPlainKind(CodeValue_Kind(from));
+  if (!plain && !(CodeValue_Kind(from) == VALUE_STRING && !(from == &node->value && TextPushFollows(operand, f)))) {
     return nullptr;
   }
   f->typeCount -= entries;
@@ -992,8 +993,8 @@ inline bool TextPushFollows(const uint8_t* operand, const VMFrame* f) {
 // pop.v of a value or number entry into a local or one of self's or a global variable (see StoreLocal).
 [[gnu::always_inline]] inline uint8_t* FastPopLocal(uint32_t word, int32_t slot, uint8_t* sp, const uint8_t* operand,
                                                     VMFrame* f) {
-  const uint32_t form = VM_WordType1(word);
-  const uint32_t type = VM_WordType2(word);
+  const uint32_t form = CodeBytecode_WordType1(word);
+  const uint32_t type = CodeBytecode_WordType2(word);
   if ((type != VMT_VARIABLE && type != VMT_INT && type != VMT_DOUBLE && type != VMT_BOOL) ||
       (form != VM_POP_FORM_VALUE_LAST && form != VM_POP_FORM_VALUE_FIRST)) {
     return nullptr;
@@ -1020,7 +1021,7 @@ inline bool TextPushFollows(const uint8_t* operand, const VMFrame* f) {
 }
 
 uint8_t* Pop(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
-  const uint32_t form = VM_WordType1(word);
+  const uint32_t form = CodeBytecode_WordType1(word);
   if (form == VM_POP_FORM_EXCHANGE) return PopExchange(word, sp, f);
   if (form != VM_POP_FORM_VALUE_LAST && form != VM_POP_FORM_VALUE_FIRST) {
     VM_ExecError(f, "Pop :: Execution Error - Instruction malformed");
@@ -1028,8 +1029,8 @@ uint8_t* Pop(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
   }
   uint8_t* const start = sp;
   const int32_t typesAtStart = f->typeCount;
-  const uint32_t valueType = VM_WordType2(word);
-  const int32_t valueSize = VM_StackSize(valueType);
+  const uint32_t valueType = CodeBytecode_WordType2(word);
+  const int32_t valueSize = CodeBytecode_StackSize(valueType);
   const uint32_t ref = VM_Load<uint32_t>(operand);
   const int32_t id = static_cast<int32_t>(ref & VM_VARREF_ID_MASK);
 
@@ -1078,8 +1079,8 @@ bool TopRawEntries(const VMFrame* f, int32_t count, int32_t width) {
 }
 
 uint8_t* DoDup(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
-  const int32_t n = VM_WordImmediate(word);
-  const uint32_t type = VM_WordType1(word);
+  const int32_t n = CodeBytecode_WordImmediate(word);
+  const uint32_t type = CodeBytecode_WordType1(word);
   if (n < 0) {
     VM_ExecError(f, "DoDup :: Execution Error - Instruction malformed");
     return sp;
@@ -1091,7 +1092,7 @@ uint8_t* DoDup(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
     case VMT_FLOAT:
     case VMT_INT:
     case VMT_BOOL: {
-      const int32_t width = VM_StackSize(type);
+      const int32_t width = CodeBytecode_StackSize(type);
       if (!TopRawEntries(f, count, width)) {
         VM_ExecError(f, "DoDup :: Execution Error - Instruction malformed");
         return sp;
@@ -1139,7 +1140,7 @@ uint8_t* DoDup(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
 }
 
 uint8_t* DoPopDiscard(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
-  if (VM_WordOp(word) == VM_BREAK) {
+  if (CodeBytecode_WordOp(word) == VM_BREAK) {
     const int32_t immediate = static_cast<int32_t>(word & 0xffff);
     if (immediate == VM_BREAK_INDEX_CHECK) {
       const uint8_t t = VM_TopType(f);
@@ -1156,7 +1157,7 @@ uint8_t* DoPopDiscard(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
     if (immediate == 0) VM_DebuggerOnBreak(f);
     return sp;
   }
-  const uint32_t type = VM_WordType1(word);
+  const uint32_t type = CodeBytecode_WordType1(word);
   if (type > VMT_STRING && type != VMT_DEBUG_STRING) return sp;
   const uint8_t shadow = static_cast<uint8_t>(type == VMT_DEBUG_STRING ? uint32_t{VMT_STRING} : type);
   if (VM_TopType(f) == 0xff || kVMEntrySize[VM_TopType(f)] != kVMEntrySize[shadow] ||
@@ -1174,7 +1175,7 @@ inline void CountJump() {
 }
 
 inline void Branch(uint32_t word, VMFrame* f) {
-  const int64_t target = int64_t{f->instructionStart} + int64_t{VM_WordBranchOffset(word)} * 4;
+  const int64_t target = int64_t{f->instructionStart} + int64_t{CodeBytecode_WordBranchOffset(word)} * 4;
   if (target < 0 || target > f->codeSize) {
     VM_ExecError(f, "Branch :: Execution Error - target outside the code");
     return;
@@ -1203,7 +1204,7 @@ uint8_t* DoJumpFalse(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
 }
 
 uint8_t* CallBuiltin(int32_t id, int32_t argc, uint8_t* sp, VMFrame* f) {
-  const SBuiltinFunction& entry = Function_GetEntry(id);
+  const SBuiltinFunction& entry = CodeFunction_GetEntry(id);
   ArgumentCopy args(sp, argc, entry.argCount);
   SValue result = RealValue(0.0);
   Code_State().currentBuiltin = id;
@@ -1364,12 +1365,12 @@ uint8_t* CallScript(int32_t id, int32_t argc, uint8_t* sp, VMFrame* f) {
 }
 
 uint8_t* DoCall(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
-  if (VM_WordType1(word) != VMT_INT) {
+  if (CodeBytecode_WordType1(word) != VMT_INT) {
     VM_ExecError(f, "DoCall :: Execution Engine type error");
     return sp;
   }
   const int32_t id = VM_Load<int32_t>(operand);
-  const int32_t argc = VM_WordImmediate(word);
+  const int32_t argc = CodeBytecode_WordImmediate(word);
   bool ok = argc >= 0 && argc <= f->typeCount - f->levelTypes;
   for (int32_t i = 0; ok && i < argc; ++i) ok = f->types[f->typeCount - 1 - i] == VMT_VARIABLE;
   if (!ok) {
@@ -1377,7 +1378,7 @@ uint8_t* DoCall(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) 
     return sp;
   }
   if (id >= 0 && id < VM_SCRIPT_ID_BASE) {
-    if (id >= Function_Count()) {
+    if (id >= CodeFunction_Count()) {
       VM_ExecError(f, "DoCall :: Execution Error - no built-in function %d", id);
       return sp;
     }
@@ -1396,7 +1397,7 @@ uint8_t* DoCall(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) 
 }
 
 uint8_t* DoRet(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
-  const uint32_t type = VM_WordType1(word);
+  const uint32_t type = CodeBytecode_WordType1(word);
   const uint8_t shadow = static_cast<uint8_t>(type == VMT_DEBUG_STRING ? uint32_t{VMT_STRING} : type);
   SValue value;
   const uint8_t top = VM_TopType(f);
@@ -1538,7 +1539,7 @@ template <bool kTwo>
       ElementNode(f, ip->constant.i32[0], static_cast<int32_t>(access->ref & VM_VARREF_ID_MASK), access->target);
   if (node == nullptr) return false;
   SValue* array = &node->value;
-  if (Value_Kind(array) != VALUE_ARRAY || array->arr == nullptr) return false;
+  if (CodeValue_Kind(array) != VALUE_ARRAY || array->arr == nullptr) return false;
   SValueArray* record = array->arr;
   if (record->owner != nullptr && record->owner != array && record->refcount != 1) return false;
   SValue* element = RowElement<true>(record, index);
@@ -1547,7 +1548,7 @@ template <bool kTwo>
   SVariableNode* unused;
   // `a[i mod n] += i`: X is the index's variable, read just above with nothing written since.
   const bool sameSource = source->word == ip[1].word && source->ref == ip[1].ref;
-  if (Value_Kind(element) != VALUE_REAL || !(sameSource || RecordReal(source, f, &x, &unused)) ||
+  if (CodeValue_Kind(element) != VALUE_REAL || !(sameSource || RecordReal(source, f, &x, &unused)) ||
       !VM_RealArith(op, element->val, x, true, &v)) {
     return false;
   }
@@ -1564,13 +1565,13 @@ template <bool kTwo>
   const VMInsn* access = ip + 4;
   const SVariableNode* x = f->slots[source->target];
   if (x == nullptr || x->id != static_cast<int32_t>(source->ref & VM_VARREF_ID_MASK) ||
-      Value_Kind(&x->value) != VALUE_REAL) {
+      CodeValue_Kind(&x->value) != VALUE_REAL) {
     return nullptr;
   }
   const double v = x->value.val;
   SVariableNode* a = f->slots[access->target];
   if (!(v > -1.0 && v < ARRAY_ROW_STRIDE) || a == nullptr ||
-      a->id != static_cast<int32_t>(access->ref & VM_VARREF_ID_MASK) || Value_Kind(&a->value) != VALUE_ARRAY ||
+      a->id != static_cast<int32_t>(access->ref & VM_VARREF_ID_MASK) || CodeValue_Kind(&a->value) != VALUE_ARRAY ||
       a->value.arr == nullptr) {
     return nullptr;
   }
@@ -1584,7 +1585,7 @@ template <bool kTwo>
 // What StoreLocal does to an element of a local array for a plain or text `value`, the element found
 // through the slots (see SlottedElement); false with nothing changed when it would not.
 [[gnu::always_inline]] inline bool StoreSlottedElement(const VMInsn* ip, const VMFrame* f, const SValue& value) {
-  const uint32_t kind = Value_Kind(&value);
+  const uint32_t kind = CodeValue_Kind(&value);
   if (!IsPlainKind(kind) && kind != VALUE_STRING) return false;
   SValue* array;
   SValue* element = SlottedElement(ip, f, &array);
@@ -1592,7 +1593,7 @@ template <bool kTwo>
   SValueArray* record = array->arr;
   if (record->owner != array && record->refcount != 1) return false;
   if (record->owner == nullptr) record->owner = array;
-  if (!IsPlainKind(Value_Kind(element))) Value_FreePayload(element);
+  if (!IsPlainKind(CodeValue_Kind(element))) Value_FreePayload(element);
   element->v64 = value.v64;
   element->kind = value.kind;
   return true;
@@ -1606,7 +1607,7 @@ template <uint8_t kKind>
   if (kKind == VMK_ELEMENT_POP && (ip->pad & VMF_SLOTTED) != 0) {
     SValue value;
     int32_t size;
-    PoppedValue(VM_WordType2(ip[4].word), sp, &value, &size);  // a type the form took
+    PoppedValue(CodeBytecode_WordType2(ip[4].word), sp, &value, &size);  // a type the form took
     if (StoreSlottedElement(ip, f, value)) {
       --f->typeCount;
       return sp + size;
@@ -1621,7 +1622,7 @@ template <uint8_t kKind>
   if constexpr (kKind == VMK_ELEMENT_POP || kKind == VMK_ELEMENT2_POP) {
     SValue value;
     int32_t size;
-    PoppedValue(VM_WordType2(access->word), sp, &value, &size);  // a type the form took
+    PoppedValue(CodeBytecode_WordType2(access->word), sp, &value, &size);  // a type the form took
     if (!StoreLocal<!kTwo>(f, designator, id, index, &value, access->target)) return nullptr;
     --f->typeCount;
     return sp + size;
@@ -1629,7 +1630,7 @@ template <uint8_t kKind>
     SVariableNode* node = ElementNode(f, designator, id, access->target);
     if (node == nullptr) return nullptr;
     const SValue* from = ElementInRange<!kTwo>(&node->value, index);
-    if (from == nullptr || !IsPlainKind(Value_Kind(from))) return nullptr;
+    if (from == nullptr || !IsPlainKind(CodeValue_Kind(from))) return nullptr;
     return PushVariableEntry(sp, PlainCopy(*from), f);
   }
 }
@@ -1641,8 +1642,8 @@ template <bool kTwo>
 [[gnu::always_inline]] inline bool RunConstantElement(const VMInsn* ip, const uint8_t* sp, VMFrame* f) {
   if (sp - f->stackBase - static_cast<ptrdiff_t>(3 * sizeof(SValue)) < kStackMargin) return false;
   const VMInsn* element = ip + 1;
-  const SValue value =
-      RealValue(VM_WordType1(ip->word) == VMT_DOUBLE ? ip->constant.real : static_cast<double>(ip->constant.i32[0]));
+  const SValue value = RealValue(
+      CodeBytecode_WordType1(ip->word) == VMT_DOUBLE ? ip->constant.real : static_cast<double>(ip->constant.i32[0]));
   if (!kTwo && (element->pad & VMF_SLOTTED) != 0 && StoreSlottedElement(element, f, value)) return true;
   double unusedRead;
   const int32_t index = ElementIndex<kTwo>(element, f, &unusedRead);
@@ -1722,7 +1723,7 @@ template <uint8_t kKind>
     out.flags = 0;
     out.kind = VALUE_REAL;
     const VMInsn* pop = ip + 3;
-    if (!StoreLocal(f, VM_WordImmediate(pop->word), static_cast<int32_t>(pop->ref & VM_VARREF_ID_MASK),
+    if (!StoreLocal(f, CodeBytecode_WordImmediate(pop->word), static_cast<int32_t>(pop->ref & VM_VARREF_ID_MASK),
                     ARRAY_INDEX_NONE, &out, pop->target)) {
       return nullptr;
     }
@@ -1797,7 +1798,7 @@ template <uint8_t kStore>
 [[gnu::always_inline]] inline SVariableNode* SlottedReal(const VMInsn* r, const VMFrame* f) {
   SVariableNode* node = f->slots[r->target];
   if (node == nullptr || node->id != static_cast<int32_t>(r->ref & VM_VARREF_ID_MASK) ||
-      Value_Kind(&node->value) != VALUE_REAL) {
+      CodeValue_Kind(&node->value) != VALUE_REAL) {
     return nullptr;
   }
   return node;
@@ -1819,7 +1820,7 @@ template <bool kTwo>
     const SVariableNode* y = SlottedReal(ip + 1, f);
     z = f->slots[ip[3].target];
     if (y == nullptr || z == nullptr || z->id != static_cast<int32_t>(ip[3].ref & VM_VARREF_ID_MASK) ||
-        !IsPlainKind(Value_Kind(&z->value))) {
+        !IsPlainKind(CodeValue_Kind(&z->value))) {
       return nullptr;
     }
     b = y->value.val;
@@ -1915,7 +1916,7 @@ template <bool kTwo, bool kTestTwo>
   if (sp - f->stackBase - static_cast<ptrdiff_t>(3 * sizeof(SValue)) < kStackMargin) return nullptr;
   SValue* array;
   const SValue* from = SlottedElement(ip, f, &array);
-  if (from == nullptr || Value_Kind(from) != VALUE_REAL) return nullptr;
+  if (from == nullptr || CodeValue_Kind(from) != VALUE_REAL) return nullptr;
   if (array->arr->owner == nullptr) array->arr->owner = array;
   const VMInsn* push = ip + 5;
   const double k = (push->pad & VMF_REAL_CONSTANT) != 0 ? push->constant.real : push->constant.i32[0];
@@ -1995,8 +1996,8 @@ struct VMLoopStep {
     return ip;
   }
   const SVariableNode* index = f->slots[element[1].target];
-  const SValue value =
-      RealValue(VM_WordType1(ip->word) == VMT_DOUBLE ? ip->constant.real : static_cast<double>(ip->constant.i32[0]));
+  const SValue value = RealValue(
+      CodeBytecode_WordType1(ip->word) == VMT_DOUBLE ? ip->constant.real : static_cast<double>(ip->constant.i32[0]));
   SValue* items = array->arr->rows[0].items;
   const int32_t length = array->arr->rows[0].length;
   const double epsilon = Code_State().mathEpsilon;
@@ -2010,7 +2011,7 @@ struct VMLoopStep {
     const double v = index->value.val;
     if (!(v > -1.0 && v < ARRAY_ROW_STRIDE)) break;
     const auto at = static_cast<int32_t>(v);
-    if (at >= length || !IsPlainKind(Value_Kind(&items[at]))) break;
+    if (at >= length || !IsPlainKind(CodeValue_Kind(&items[at]))) break;
     items[at].v64 = value.v64;
     items[at].kind = value.kind;
     jumps += 2;
@@ -2061,7 +2062,7 @@ struct VMLoopStep {
     if (budget < 8 || !(v > -1.0 && v < ARRAY_ROW_STRIDE)) break;
     const auto at = static_cast<int32_t>(v);
     // Never a pump: the step left the count at least three short of one.
-    if (at >= length || Value_Kind(&items[at]) != VALUE_REAL) break;
+    if (at >= length || CodeValue_Kind(&items[at]) != VALUE_REAL) break;
     budget -= 8;
     ++jumps;
     next = (VM_CompareDiff(op, items[at].val - k, epsilon) != 0) == onTrue ? taken : branch + 1;
@@ -2083,12 +2084,12 @@ struct VMLoopStep {
   }
   SValue* array;
   const SValue* from = SlottedElement(ip, f, &array);
-  if (from == nullptr || Value_Kind(from) != VALUE_REAL) return nullptr;
+  if (from == nullptr || CodeValue_Kind(from) != VALUE_REAL) return nullptr;
   SValue v = RealValue(0.0);
   const VMInsn* pop = ip + 6;
   if (!VM_RealArith(ip[5].op, VM_Load<double>(sp), from->val, true, &v.val) ||
-      !StoreLocal(f, VM_WordImmediate(pop->word), static_cast<int32_t>(pop->ref & VM_VARREF_ID_MASK), ARRAY_INDEX_NONE,
-                  &v, pop->target)) {
+      !StoreLocal(f, CodeBytecode_WordImmediate(pop->word), static_cast<int32_t>(pop->ref & VM_VARREF_ID_MASK),
+                  ARRAY_INDEX_NONE, &v, pop->target)) {
     return nullptr;
   }
   if (array->arr->owner == nullptr) array->arr->owner = array;
@@ -2104,12 +2105,12 @@ struct VMLoopStep {
   const VMInsn* push = ip + 5;
   const uint8_t op = push[1].op;
   if (sp - f->stackBase - static_cast<ptrdiff_t>(2 * sizeof(SValue)) < kStackMargin || (op >= VM_SLT && op <= VM_SGT) ||
-      (push->kind == VMK_STACK_VAR_OP && VM_WordType2(push[1].word) != VMT_VARIABLE)) {
+      (push->kind == VMK_STACK_VAR_OP && CodeBytecode_WordType2(push[1].word) != VMT_VARIABLE)) {
     return nullptr;
   }
   SValue* array;
   const SValue* from = SlottedElement(ip, f, &array);
-  if (from == nullptr || Value_Kind(from) != VALUE_REAL) return nullptr;
+  if (from == nullptr || CodeValue_Kind(from) != VALUE_REAL) return nullptr;
   const double a = from->val;
   double b, v;
   bool bReal = true;
@@ -2133,7 +2134,7 @@ struct VMLoopStep {
 // value entry. Null with nothing changed when the values do not allow it.
 template <uint8_t kKind>
 [[gnu::always_inline]] inline uint8_t* RunStackOp(const VMInsn* ip, uint8_t* sp, VMFrame* f) {
-  const uint32_t below = kKind == VMK_STACK_VAR_OP ? VM_WordType2(ip[1].word) : uint32_t{VMT_VARIABLE};
+  const uint32_t below = kKind == VMK_STACK_VAR_OP ? CodeBytecode_WordType2(ip[1].word) : uint32_t{VMT_VARIABLE};
   double a;
   int32_t size;
   bool unusedReal;
@@ -2287,8 +2288,9 @@ slow:
   if constexpr (kPlain) {
     uint32_t word = VM_Load<uint32_t>(f->code + pc);
     if (vm.debugger.attached) VM_DebuggerOnInstruction(f, pc, &word);
-    if ((word & (uint32_t{VM_OP_OPERAND} << 24)) != 0 && pc + 4 + VM_OperandSize(VM_WordType1(word)) > f->codeSize) {
-      f->pc = pc + 4 + VM_OperandSize(VM_WordType1(word));
+    if ((word & (uint32_t{VM_OP_OPERAND} << 24)) != 0 &&
+        pc + 4 + CodeBytecode_OperandSize(CodeBytecode_WordType1(word)) > f->codeSize) {
+      f->pc = pc + 4 + CodeBytecode_OperandSize(CodeBytecode_WordType1(word));
       f->instructionStart = pc;
       VM_ExecError(f, "Execution Error - instruction operand outside the code");
       goto done;
@@ -2457,7 +2459,7 @@ L_SLOTTED_ELEMENT_PUSH:
     SValue* array;
     const SValue* from = nullptr;
     if (sp - f->stackBase - static_cast<ptrdiff_t>(2 * sizeof(SValue)) >= kStackMargin &&
-        (from = SlottedElement(ip, f, &array)) != nullptr && IsPlainKind(Value_Kind(from))) {
+        (from = SlottedElement(ip, f, &array)) != nullptr && IsPlainKind(CodeValue_Kind(from))) {
       if (array->arr->owner == nullptr) array->arr->owner = array;
       if (counting) Code_State().codeStepBudget -= 4;
       sp = PushVariableEntry(sp, PlainCopy(*from), f);
@@ -2489,8 +2491,8 @@ L_CONSTANT_ELEMENT:
     }
     VM_NEXT(ip->span);
   }
-  if (VM_WordType1(ip->word) == VMT_DOUBLE) goto L_PUSH_8;
-  if (VM_WordType1(ip->word) == VMT_IMMEDIATE) goto L_PUSH_IMM;
+  if (CodeBytecode_WordType1(ip->word) == VMT_DOUBLE) goto L_PUSH_8;
+  if (CodeBytecode_WordType1(ip->word) == VMT_IMMEDIATE) goto L_PUSH_IMM;
   goto L_PUSH_4;
 
 L_PUSH_IMM:
@@ -2502,13 +2504,13 @@ L_PUSH_IMM:
 L_PUSH_8:
   sp -= 8;
   std::memcpy(sp, &ip->constant, 8);
-  VM_PushType(f, static_cast<uint8_t>(VM_WordType1(ip->word)));
+  VM_PushType(f, static_cast<uint8_t>(CodeBytecode_WordType1(ip->word)));
   VM_NEXT(1);
 
 L_PUSH_4:
   sp -= 4;
   std::memcpy(sp, &ip->constant, 4);
-  VM_PushType(f, static_cast<uint8_t>(VM_WordType1(ip->word)));
+  VM_PushType(f, static_cast<uint8_t>(CodeBytecode_WordType1(ip->word)));
   VM_NEXT(1);
 
 L_PUSH_VAR : {
@@ -2516,7 +2518,7 @@ L_PUSH_VAR : {
   if ((ip->pad & VMF_LOCAL_SOURCE) != 0 && ip->target >= 0) {
     const SVariableNode* node = f->slots[ip->target];
     if (node != nullptr && node->id == static_cast<int32_t>(ip->ref & VM_VARREF_ID_MASK) &&
-        IsPlainKind(Value_Kind(&node->value))) {
+        IsPlainKind(CodeValue_Kind(&node->value))) {
       sp = PushVariableEntry(sp, PlainCopy(node->value), f);
       VM_NEXT(1);
     }
@@ -2575,8 +2577,8 @@ L_ARITH_STORE:
     SValue v = RealValue(0.0);
     const VMInsn* pop = ip + 1;
     if (VM_RealArith(ip->op, VM_Load<double>(sp + 16), VM_Load<double>(sp), true, &v.val) &&
-        StoreLocal(f, VM_WordImmediate(pop->word), static_cast<int32_t>(pop->ref & VM_VARREF_ID_MASK), ARRAY_INDEX_NONE,
-                   &v, pop->target)) {
+        StoreLocal(f, CodeBytecode_WordImmediate(pop->word), static_cast<int32_t>(pop->ref & VM_VARREF_ID_MASK),
+                   ARRAY_INDEX_NONE, &v, pop->target)) {
       if (counting) --Code_State().codeStepBudget;
       sp += 2 * sizeof(SValue);
       f->typeCount -= 2;
@@ -2587,7 +2589,7 @@ L_ARITH_STORE:
 
 L_ARITH:
   // Two real value entries (an expression's parts): in place, without the general pairs' call.
-  if ((ip->word & 0x00ff0000u) == VM_Word2(0, VMT_VARIABLE, VMT_VARIABLE) &&
+  if ((ip->word & 0x00ff0000u) == CodeBytecode_Word2(0, VMT_VARIABLE, VMT_VARIABLE) &&
       (VM_Load<uint32_t>(sp + 12) & VALUE_KIND_MASK) == VALUE_REAL &&
       (VM_Load<uint32_t>(sp + 28) & VALUE_KIND_MASK) == VALUE_REAL) {
     double v;
@@ -2630,8 +2632,8 @@ L_BRANCH : {
 L_RET:
   // A script's value entry, alone on its level, back to the caller (what DoRet does then). A form's
   // record is of this kind only for ret.v.
-  if ((!kPlain || VM_WordType1(ip->word) == VMT_VARIABLE) && f->depth > 0 && f->typeCount - 1 == f->levelTypes &&
-      f->types[f->typeCount - 1] == VMT_VARIABLE) {
+  if ((!kPlain || CodeBytecode_WordType1(ip->word) == VMT_VARIABLE) && f->depth > 0 &&
+      f->typeCount - 1 == f->levelTypes && f->types[f->typeCount - 1] == VMT_VARIABLE) {
     returned = VM_LoadValueBits(sp);
     --f->typeCount;
     goto return_value;
@@ -2728,7 +2730,7 @@ L_DUP_VAR:
   // A plain number duplicated as DoDup copies it, when the stack has room without growing.
   if (VM_TopType(f) == VMT_VARIABLE && sp - f->stackBase >= static_cast<ptrdiff_t>(sizeof(SValue)) + kStackMargin) {
     const SValue top = VM_Load<SValue>(sp);
-    if (IsPlainKind(Value_Kind(&top))) {
+    if (IsPlainKind(CodeValue_Kind(&top))) {
       sp = PushVariableEntry(sp, PlainCopy(top), f);
       VM_NEXT(1);
     }
@@ -2743,13 +2745,13 @@ L_INT_VALUE:
     sp = PushVariableEntry(sp, RealValue(ip->constant.i32[0]), f);
     VM_NEXT(2);
   }
-  if (VM_WordType1(ip->word) == VMT_IMMEDIATE) goto L_PUSH_IMM;
+  if (CodeBytecode_WordType1(ip->word) == VMT_IMMEDIATE) goto L_PUSH_IMM;
   goto L_PUSH_4;
 
 L_DUP_RAW : {
   // What DoDup does for raw entries when they are there and the stack has room without growing.
-  const int32_t count = VM_WordImmediate(ip->word) + 1;
-  const int32_t width = VM_StackSize(VM_WordType1(ip->word));
+  const int32_t count = CodeBytecode_WordImmediate(ip->word) + 1;
+  const int32_t width = CodeBytecode_StackSize(CodeBytecode_WordType1(ip->word));
   const int64_t bytes = int64_t{count} * width;
   if (TopRawEntries(f, count, width) && sp - f->stackBase >= bytes + kStackMargin) {
     sp -= bytes;
@@ -2765,20 +2767,20 @@ L_CALL:
   // A script call enters the script's form at its first record without looking the position up.
   // The level's walk for held texts checks the arguments as DoCall would pass them on to CallScript
   // (the form made a VMK_CALL record only for an int operand naming a script, and 0 <= argc <= 16).
-  if (const int64_t levelBytes = CallLevelTextBytes(f, sp, VM_WordImmediate(ip->word)); levelBytes >= 0) {
+  if (const int64_t levelBytes = CallLevelTextBytes(f, sp, CodeBytecode_WordImmediate(ip->word)); levelBytes >= 0) {
     f->pc = ip->next;
     f->instructionStart = ip->offset;
     if constexpr (kPlain) {
       SCallee callee;
       bool inTable = false;
-      if (uint8_t* after =
-              FindCallee(static_cast<int32_t>(ip->ref), VM_WordImmediate(ip->word), sp, f, &callee, &inTable)) {
+      if (uint8_t* after = FindCallee(static_cast<int32_t>(ip->ref), CodeBytecode_WordImmediate(ip->word), sp, f,
+                                      &callee, &inTable)) {
         sp = after;
         goto after_handler;  // a native script ran, or the call failed
       }
       // The callee was entered and nothing ran: the stack, the budget and the debugger are as they were.
-      next =
-          EnterScriptInline(callee, callee.codeSize, VM_WordImmediate(ip->word), sp, f, levelBytes, nullptr, nullptr);
+      next = EnterScriptInline(callee, callee.codeSize, CodeBytecode_WordImmediate(ip->word), sp, f, levelBytes,
+                               nullptr, nullptr);
       if (next == nullptr) goto after_handler;  // the level's texts passed their bound
       sp = next;
       goto resync;
@@ -2793,7 +2795,8 @@ L_CALL:
       if (site->generation == Code_State().scriptGeneration && !Core_State().launch.traceCalls &&
           (calleeBlock == block || (calleeBlock->runForm == calleeForm && calleeForm->bytes == calleeBlock->bytes &&
                                     calleeForm->size == (calleeBlock->size & ~3)))) {
-        next = EnterScriptInline(*site, calleeForm->size, VM_WordImmediate(ip->word), sp, f, levelBytes, ip + 1, form);
+        next = EnterScriptInline(*site, calleeForm->size, CodeBytecode_WordImmediate(ip->word), sp, f, levelBytes,
+                                 ip + 1, form);
         if (next == nullptr) goto after_handler;  // the level's texts passed their bound
         sp = next;
         // The callee was entered and nothing ran: the stack, the budget and the debugger are as they were.
@@ -2807,12 +2810,13 @@ L_CALL:
       }
       SCallee callee;
       bool inTable = false;
-      if (uint8_t* after =
-              FindCallee(static_cast<int32_t>(ip->ref), VM_WordImmediate(ip->word), sp, f, &callee, &inTable)) {
+      if (uint8_t* after = FindCallee(static_cast<int32_t>(ip->ref), CodeBytecode_WordImmediate(ip->word), sp, f,
+                                      &callee, &inTable)) {
         sp = after;
         goto after_handler;  // a native script ran, or the call failed
       }
-      next = EnterScriptInline(callee, callee.codeSize, VM_WordImmediate(ip->word), sp, f, levelBytes, ip + 1, form);
+      next = EnterScriptInline(callee, callee.codeSize, CodeBytecode_WordImmediate(ip->word), sp, f, levelBytes, ip + 1,
+                               form);
       if (next == nullptr) goto after_handler;
       sp = next;
       if (f->codeBlock != block && !EnterForm(f, &block, &form, &base)) goto handover_at_pc;
@@ -3011,7 +3015,7 @@ void VM_ExecError(VMFrame* frame, const char* format, ...) {
   }
   va_list args;
   va_start(args, format);
-  VM_RuntimeErrorV(format, args);
+  Code_RuntimeErrorV(format, args);
   va_end(args);
 }
 
@@ -3057,7 +3061,7 @@ void VM_Init() {
 
 void VM_FreeEnvList() {
   SInterpreterState& s = VM_State().interpreter;
-  InstanceList_Free(&s.withList);
+  VMInstanceList_Free(&s.withList);
   std::vector<CVariableList*>& pool = *s.pool;
   for (size_t i = static_cast<size_t>(s.poolTop); i < pool.size(); ++i) delete pool[i];
   pool.resize(static_cast<size_t>(s.poolTop));

@@ -178,7 +178,7 @@ inline uint8_t VM_TopType(const VMFrame* f, int32_t below = 0) {
 
 // A value leaving a local for the stack: an owner mark on the local would be left dangling.
 inline void VM_Unown(SValue* v, const void* holder) {
-  if (Value_Kind(v) == VALUE_ARRAY && v->arr != nullptr && v->arr->owner == holder) v->arr->owner = nullptr;
+  if (CodeValue_Kind(v) == VALUE_ARRAY && v->arr != nullptr && v->arr->owner == holder) v->arr->owner = nullptr;
 }
 inline void VM_StoreValue(uint8_t* p, SValue v, const SValue* from) {
   VM_Unown(&v, from);
@@ -319,15 +319,15 @@ inline constexpr double kVMDivideEpsilon = 1e-10;
 // the result is a value entry when either side was one). Null for other pairs and for division by
 // zero, which the general handler reports.
 inline uint8_t* VM_FastArith(uint32_t word, uint8_t* sp, VMFrame* f) {
-  const uint32_t t1 = VM_WordType1(word);
-  const uint32_t t2 = VM_WordType2(word);
+  const uint32_t t1 = CodeBytecode_WordType1(word);
+  const uint32_t t2 = CodeBytecode_WordType2(word);
   if (t1 == VMT_INT && t2 == VMT_INT) {
     // Two ints (a 2-D index's row times the stride plus its column): added, taken or multiplied in
     // 32 bits, wrapping, to an int.
     const auto b32 = static_cast<uint32_t>(VM_Load<int32_t>(sp));
     const auto a32 = static_cast<uint32_t>(VM_Load<int32_t>(sp + 4));
     uint32_t v32;
-    switch (VM_WordOp(word)) {
+    switch (CodeBytecode_WordOp(word)) {
       case VM_ADD: v32 = a32 + b32; break;
       case VM_SUB: v32 = a32 - b32; break;
       case VM_MUL: v32 = a32 * b32; break;
@@ -346,7 +346,7 @@ inline uint8_t* VM_FastArith(uint32_t word, uint8_t* sp, VMFrame* f) {
     return nullptr;
   }
   double v;
-  if (!VM_RealArith(VM_WordOp(word), a, b, bReal, &v)) return nullptr;
+  if (!VM_RealArith(CodeBytecode_WordOp(word), a, b, bReal, &v)) return nullptr;
   sp += as + bs;
   f->typeCount -= 2;
   if (t1 == VMT_VARIABLE || t2 == VMT_VARIABLE) {
@@ -370,11 +370,11 @@ inline uint8_t* VM_FastCompare(uint32_t word, uint8_t* sp, VMFrame* f) {
   double a, b;
   int32_t as, bs;
   bool aReal, bReal;
-  if (!VM_FastNumber(VM_WordType1(word), sp, &b, &bs, &bReal) ||
-      !VM_FastNumber(VM_WordType2(word), sp + bs, &a, &as, &aReal) || !(aReal || bReal)) {
+  if (!VM_FastNumber(CodeBytecode_WordType1(word), sp, &b, &bs, &bReal) ||
+      !VM_FastNumber(CodeBytecode_WordType2(word), sp + bs, &a, &as, &aReal) || !(aReal || bReal)) {
     return nullptr;
   }
-  const int32_t result = VM_CompareDiff(VM_WordOp(word), a - b, Code_State().mathEpsilon);
+  const int32_t result = VM_CompareDiff(CodeBytecode_WordOp(word), a - b, Code_State().mathEpsilon);
   sp += as + bs - 4;
   f->typeCount -= 2;
   VM_Store(sp, result);
@@ -384,8 +384,8 @@ inline uint8_t* VM_FastCompare(uint32_t word, uint8_t* sp, VMFrame* f) {
 
 // The conversions around every index and every integer constant: a real value to int, int to value.
 inline uint8_t* VM_FastConv(uint32_t word, uint8_t* sp, VMFrame* f) {
-  const uint32_t from = VM_WordType1(word);
-  const uint32_t to = VM_WordType2(word);
+  const uint32_t from = CodeBytecode_WordType1(word);
+  const uint32_t to = CodeBytecode_WordType2(word);
   if (from == VMT_VARIABLE && to == VMT_INT && (VM_Load<uint32_t>(sp + 12) & VALUE_KIND_MASK) == VALUE_REAL) {
     const double d = VM_Load<double>(sp);
     int32_t i;

@@ -98,8 +98,8 @@ std::string Operand(uint32_t op, uint32_t type, uint32_t word, const uint8_t* op
     case VMT_INT: {
       const auto v = static_cast<int32_t>(ListingRead32(operand));
       // Only registered built-ins have a name to show; other ids (scripts, extensions, bad ids) are numbers.
-      if (op == VM_CALL && v >= 0 && v < VM_SCRIPT_ID_BASE && v < Function_Count()) {
-        return Function_GetEntry(v).name;
+      if (op == VM_CALL && v >= 0 && v < VM_SCRIPT_ID_BASE && v < CodeFunction_Count()) {
+        return CodeFunction_GetEntry(v).name;
       }
       return Base_FormatString("%d", v);
     }
@@ -110,10 +110,10 @@ std::string Operand(uint32_t op, uint32_t type, uint32_t word, const uint8_t* op
       return Base_FormatString("$%s$", Code_Variable_GetName(id));
     }
     case VMT_STRING: {
-      const char* text = VM_GetString(static_cast<int32_t>(ListingRead32(operand)));
+      const char* text = CodeBytecode_GetString(static_cast<int32_t>(ListingRead32(operand)));
       return Base_FormatString("\"%s\"", text != nullptr ? text : "");
     }
-    case VMT_IMMEDIATE: return Base_FormatString("%d", VM_WordImmediate(word));
+    case VMT_IMMEDIATE: return Base_FormatString("%d", CodeBytecode_WordImmediate(word));
     default: return "";
   }
 }
@@ -128,7 +128,7 @@ int32_t VM_ListInstruction(const uint8_t* code, int32_t position, tagIConsole* c
   const uint32_t op = word >> 24;
   const uint32_t types = (word >> 16) & 0xff;
   int32_t end = position + 4;
-  if ((op & VM_OP_OPERAND) != 0) end += VM_OperandSize(types & 15);
+  if ((op & VM_OP_OPERAND) != 0) end += CodeBytecode_OperandSize(types & 15);
   const bool truncated = size >= 0 && end > size;
   const int32_t shown = truncated ? size : end;
 
@@ -153,7 +153,7 @@ int32_t VM_ListInstruction(const uint8_t* code, int32_t position, tagIConsole* c
   if ((op & VM_OP_OPERAND) != 0) {
     if (!truncated) line += Operand(op, types & 15, word, code + position + 4);
   } else if ((op & VM_OP_BRANCH) != 0) {
-    const int64_t target = position + int64_t{VM_WordBranchOffset(word)} * 4;
+    const int64_t target = position + int64_t{CodeBytecode_WordBranchOffset(word)} * 4;
     line += Base_FormatString("0x%08x", static_cast<uint32_t>(target));
   }
   line += "\n";

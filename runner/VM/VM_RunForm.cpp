@@ -32,8 +32,8 @@ bool IsArithOp(uint8_t op) {
 bool IsCompareOp(uint8_t op) { return op >= VM_SLT && op <= VM_SGT; }
 
 uint8_t KindOf(uint32_t word) {
-  const uint8_t op = VM_WordOp(word);
-  const uint32_t t1 = VM_WordType1(word);
+  const uint8_t op = CodeBytecode_WordOp(word);
+  const uint32_t t1 = CodeBytecode_WordType1(word);
   if (IsArithOp(op)) return VMK_ARITH;
   if (IsCompareOp(op)) return VMK_COMPARE;
   switch (op) {
@@ -58,8 +58,8 @@ uint8_t KindOf(uint32_t word) {
     case VM_POPZ: return t1 == VMT_VARIABLE ? VMK_POPZ_VAR : VMK_GENERIC;
     case VM_BREAK: return (word & 0xffff) == VM_BREAK_INDEX_CHECK ? VMK_INDEX_CHECK : VMK_GENERIC;
     case VM_DUP:
-      if (VM_WordImmediate(word) >= 0 && t1 <= VMT_BOOL) return VMK_DUP_RAW;
-      return VM_WordImmediate(word) == 0 && t1 == VMT_VARIABLE ? VMK_DUP_VAR : VMK_GENERIC;
+      if (CodeBytecode_WordImmediate(word) >= 0 && t1 <= VMT_BOOL) return VMK_DUP_RAW;
+      return CodeBytecode_WordImmediate(word) == 0 && t1 == VMT_VARIABLE ? VMK_DUP_VAR : VMK_GENERIC;
     default: return VMK_GENERIC;
   }
 }
@@ -70,7 +70,7 @@ uint8_t KindOf(uint32_t word) {
 bool FusableSource(uint32_t word, uint32_t ref, bool* stored) {
   constexpr uint32_t kFlags = VM_VARREF_IMMEDIATE | VM_VARREF_NO_INDEX | VM_VARREF_INSTANCE_ID;
   if ((ref & kFlags) != (VM_VARREF_IMMEDIATE | VM_VARREF_NO_INDEX)) return false;
-  const int32_t designator = VM_WordImmediate(word);
+  const int32_t designator = CodeBytecode_WordImmediate(word);
   const auto id = static_cast<int32_t>(ref & VM_VARREF_ID_MASK);
   const bool own = designator == DESIGNATOR_SELF || designator == DESIGNATOR_SELF_OR_GLOBAL ||
                    designator == DESIGNATOR_GLOBAL || designator == DESIGNATOR_OTHER;
@@ -99,7 +99,7 @@ namespace {
 bool ArgumentSource(uint32_t word, uint32_t ref) {
   constexpr uint32_t kFlags = VM_VARREF_IMMEDIATE | VM_VARREF_NO_INDEX | VM_VARREF_INSTANCE_ID;
   if ((ref & kFlags) != (VM_VARREF_IMMEDIATE | VM_VARREF_NO_INDEX)) return false;
-  const int32_t designator = VM_WordImmediate(word);
+  const int32_t designator = CodeBytecode_WordImmediate(word);
   return static_cast<int32_t>(ref & VM_VARREF_ID_MASK) < VM_BUILTIN_VARIABLE_LIMIT &&
          (designator == DESIGNATOR_SELF_OR_GLOBAL || designator == DESIGNATOR_SELF || designator == DESIGNATOR_GLOBAL ||
           designator == DESIGNATOR_OTHER);
@@ -109,7 +109,7 @@ bool ArgumentSource(uint32_t word, uint32_t ref) {
 bool LocalSource(uint32_t word, uint32_t ref) {
   constexpr uint32_t kFlags = VM_VARREF_IMMEDIATE | VM_VARREF_NO_INDEX | VM_VARREF_INSTANCE_ID;
   if ((ref & kFlags) != (VM_VARREF_IMMEDIATE | VM_VARREF_NO_INDEX)) return false;
-  const int32_t designator = VM_WordImmediate(word);
+  const int32_t designator = CodeBytecode_WordImmediate(word);
   return designator == DESIGNATOR_LOCAL || designator == DESIGNATOR_LOCAL_OR_SELF;
 }
 
@@ -119,7 +119,7 @@ bool MayBeLocal(const VMInsn& r) {
   if (r.kind != VMK_PUSH_VAR && r.kind != VMK_POP) return false;
   if ((r.ref & VM_VARREF_INSTANCE_ID) != 0) return false;
   if ((r.ref & VM_VARREF_IMMEDIATE) == 0) return true;
-  const int32_t designator = VM_WordImmediate(r.word);
+  const int32_t designator = CodeBytecode_WordImmediate(r.word);
   return designator == DESIGNATOR_LOCAL || designator == DESIGNATOR_LOCAL_OR_SELF;
 }
 
@@ -152,7 +152,7 @@ bool PushedConstant(const VMInsn& push, double* value, uint32_t* type) {
     *type = VMT_INT;
     return true;
   }
-  const uint32_t t = VM_WordType1(push.word);
+  const uint32_t t = CodeBytecode_WordType1(push.word);
   if (push.kind == VMK_PUSH_4 && t == VMT_INT) {
     *value = push.constant.i32[0];
     *type = VMT_INT;
@@ -171,7 +171,7 @@ bool PushedConstant(const VMInsn& push, double* value, uint32_t* type) {
 void MarkTwoVariables(VMRunForm* form, int32_t i) {
   VMInsn* r = form->insns;
   const VMInsn& op = r[i + 2];
-  if ((op.word & 0x00ff0000u) != VM_Word2(0, VMT_VARIABLE, VMT_VARIABLE)) return;
+  if ((op.word & 0x00ff0000u) != CodeBytecode_Word2(0, VMT_VARIABLE, VMT_VARIABLE)) return;
   const bool compare = IsCompareOp(op.op);
   if (!compare && !IsArithOp(op.op)) return;
   r[i].kind = VMK_VAR_VAR_OP;
@@ -184,7 +184,7 @@ void MarkTwoVariables(VMRunForm* form, int32_t i) {
       r[i].kind = VMK_VAR_VAR_BRANCH;
       r[i].span = 4;
     }
-  } else if ((after.word & 0xffff0000u) == VM_Word2(VM_POP, VM_POP_FORM_VALUE_LAST, VMT_VARIABLE) &&
+  } else if ((after.word & 0xffff0000u) == CodeBytecode_Word2(VM_POP, VM_POP_FORM_VALUE_LAST, VMT_VARIABLE) &&
              FusableSource(after.word, after.ref, &stored) && stored) {
     r[i].kind = VMK_VAR_VAR_STORE;
     r[i].span = 4;
@@ -207,7 +207,7 @@ void MarkSequenceKind(VMRunForm* form, int32_t i) {
   double constant;
   uint32_t type;
   if (!PushedConstant(push, &constant, &type)) return;
-  if ((op.word & 0x00ff0000u) != VM_Word2(0, type, VMT_VARIABLE)) return;
+  if ((op.word & 0x00ff0000u) != CodeBytecode_Word2(0, type, VMT_VARIABLE)) return;
   const uint8_t opcode = op.op;
   if (!IsArithOp(opcode) && !IsCompareOp(opcode)) return;
   r[i].constant.real = constant;
@@ -224,11 +224,11 @@ void MarkSequenceKind(VMRunForm* form, int32_t i) {
     }
     return;
   }
-  if ((after.word & 0xffff0000u) == VM_Word2(VM_CONV, VMT_VARIABLE, VMT_INT)) {
+  if ((after.word & 0xffff0000u) == CodeBytecode_Word2(VM_CONV, VMT_VARIABLE, VMT_INT)) {
     r[i].kind = VMK_LOCAL_IMM_CONV;
     r[i].span = 4;
     if (opcode == VM_MOD && type == VMT_INT && constant != 0) r[i].pad |= VMF_INT_DIVISOR;
-  } else if (stored && (after.word & 0xffff0000u) == VM_Word2(VM_POP, VM_POP_FORM_VALUE_LAST, VMT_VARIABLE) &&
+  } else if (stored && (after.word & 0xffff0000u) == CodeBytecode_Word2(VM_POP, VM_POP_FORM_VALUE_LAST, VMT_VARIABLE) &&
              (after.word & 0xffffu) == (r[i].word & 0xffffu) && after.ref == r[i].ref) {
     r[i].kind = VMK_LOCAL_IMM_STORE;
     r[i].span = 4;
@@ -245,8 +245,8 @@ void MarkSequence(VMRunForm* form, int32_t i) {
 
 // Whether a pop stores, value last, a value entry or a number the loop converts (see PoppedValue).
 bool PoppedNumberOrValue(uint32_t word) {
-  const uint32_t type = VM_WordType2(word);
-  return (word & 0xff0f0000u) == VM_Word2(VM_POP, VM_POP_FORM_VALUE_LAST, 0) &&
+  const uint32_t type = CodeBytecode_WordType2(word);
+  return (word & 0xff0f0000u) == CodeBytecode_Word2(VM_POP, VM_POP_FORM_VALUE_LAST, 0) &&
          (type == VMT_VARIABLE || type == VMT_INT || type == VMT_DOUBLE || type == VMT_BOOL);
 }
 
@@ -258,7 +258,7 @@ int32_t IndexSpan(const VMRunForm* form, int32_t at) {
   bool stored = false;
   if (r[at].kind == VMK_LOCAL_IMM_CONV) return 4;
   if (r[at].kind == VMK_PUSH_VAR && FusableSource(r[at].word, r[at].ref, &stored) &&
-      (r[at + 1].word & 0xffff0000u) == VM_Word2(VM_CONV, VMT_VARIABLE, VMT_INT)) {
+      (r[at + 1].word & 0xffff0000u) == CodeBytecode_Word2(VM_CONV, VMT_VARIABLE, VMT_INT)) {
     return 2;
   }
   return 0;
@@ -276,13 +276,13 @@ void MarkElement(VMRunForm* form, int32_t i) {
   // A second index: `push.i 32000; mul.i.i; J; break; add.i.i` (the row times the stride, plus J).
   const VMInsn& stride = r[check + 1];
   bool two = false;
-  if (check + 4 < form->count && stride.kind == VMK_PUSH_4 && VM_WordType1(stride.word) == VMT_INT &&
+  if (check + 4 < form->count && stride.kind == VMK_PUSH_4 && CodeBytecode_WordType1(stride.word) == VMT_INT &&
       stride.constant.i32[0] == ARRAY_ROW_STRIDE &&
-      (r[check + 2].word & 0xffff0000u) == VM_Word2(VM_MUL, VMT_INT, VMT_INT)) {
+      (r[check + 2].word & 0xffff0000u) == CodeBytecode_Word2(VM_MUL, VMT_INT, VMT_INT)) {
     const int32_t secondSpan = IndexSpan(form, check + 3);
     const int32_t secondCheck = check + 3 + secondSpan;
     if (secondSpan == 0 || secondCheck + 3 > form->count || r[secondCheck].kind != VMK_INDEX_CHECK ||
-        (r[secondCheck + 1].word & 0xffff0000u) != VM_Word2(VM_ADD, VMT_INT, VMT_INT)) {
+        (r[secondCheck + 1].word & 0xffff0000u) != CodeBytecode_Word2(VM_ADD, VMT_INT, VMT_INT)) {
       return;
     }
     accessAt = secondCheck + 2;
@@ -323,7 +323,7 @@ void MarkElementUpdate(VMRunForm* form, int32_t i) {
   const VMInsn& value = r[i + span];
   const VMInsn& op = r[i + span + 1];
   if (value.kind != VMK_PUSH_VAR || !FusableSource(value.word, value.ref, &stored) || !IsArithOp(op.op) ||
-      (op.word & 0x00ff0000u) != VM_Word2(0, VMT_VARIABLE, VMT_VARIABLE)) {
+      (op.word & 0x00ff0000u) != CodeBytecode_Word2(0, VMT_VARIABLE, VMT_VARIABLE)) {
     return;
   }
   // The same designator, index instructions and variable; the pop's own word differs from the push's.
@@ -345,14 +345,14 @@ void MarkStackOp(VMRunForm* form, int32_t i) {
   double constant;
   uint32_t type;
   if (r[i].kind == VMK_PUSH_VAR) {
-    const uint32_t below = VM_WordType2(op.word);
-    if (!FusableSource(r[i].word, r[i].ref, &stored) || VM_WordType1(op.word) != VMT_VARIABLE ||
+    const uint32_t below = CodeBytecode_WordType2(op.word);
+    if (!FusableSource(r[i].word, r[i].ref, &stored) || CodeBytecode_WordType1(op.word) != VMT_VARIABLE ||
         (below != VMT_VARIABLE && below != VMT_INT && below != VMT_DOUBLE)) {
       return;
     }
     r[i].kind = VMK_STACK_VAR_OP;
   } else if (PushedConstant(r[i], &constant, &type)) {
-    if ((op.word & 0x00ff0000u) != VM_Word2(0, type, VMT_VARIABLE)) return;
+    if ((op.word & 0x00ff0000u) != CodeBytecode_Word2(0, type, VMT_VARIABLE)) return;
     r[i].kind = VMK_STACK_IMM_OP;
     if (type == VMT_DOUBLE) r[i].pad |= VMF_REAL_CONSTANT;
     if (op.op == VM_MOD && type == VMT_INT && constant != 0) r[i].pad |= VMF_WHOLE_DIVISOR;
@@ -407,7 +407,7 @@ void MarkConstantElement(VMRunForm* form, int32_t i) {
   if (i + 2 > form->count || !PushedConstant(r[i], &constant, &type)) return;
   const VMInsn& element = r[i + 1];
   if ((element.kind != VMK_ELEMENT_POP && element.kind != VMK_ELEMENT2_POP) ||
-      VM_WordType2(r[i + element.span].word) != type) {
+      CodeBytecode_WordType2(r[i + element.span].word) != type) {
     return;
   }
   r[i].kind = VMK_CONSTANT_ELEMENT_POP;
@@ -420,11 +420,11 @@ void MarkArithStore(VMRunForm* form, int32_t i) {
   VMInsn* r = form->insns;
   bool stored = false;
   if (r[i].kind != VMK_ARITH || i + 2 > form->count ||
-      (r[i].word & 0x00ff0000u) != VM_Word2(0, VMT_VARIABLE, VMT_VARIABLE)) {
+      (r[i].word & 0x00ff0000u) != CodeBytecode_Word2(0, VMT_VARIABLE, VMT_VARIABLE)) {
     return;
   }
   const VMInsn& pop = r[i + 1];
-  if ((pop.word & 0xffff0000u) == VM_Word2(VM_POP, VM_POP_FORM_VALUE_LAST, VMT_VARIABLE) &&
+  if ((pop.word & 0xffff0000u) == CodeBytecode_Word2(VM_POP, VM_POP_FORM_VALUE_LAST, VMT_VARIABLE) &&
       FusableSource(pop.word, pop.ref, &stored) && stored) {
     r[i].kind = VMK_ARITH_STORE;
     r[i].span = 2;
@@ -471,8 +471,9 @@ void MarkSlotted(VMRunForm* form, int32_t i) {
 void MarkIntValue(VMRunForm* form, int32_t i) {
   const VMInsn* r = form->insns;
   if (i + 2 > form->count) return;
-  const bool intPush = r[i].kind == VMK_PUSH_IMM || (r[i].kind == VMK_PUSH_4 && VM_WordType1(r[i].word) == VMT_INT);
-  if (!intPush || (r[i + 1].word & 0xffff0000u) != VM_Word2(VM_CONV, VMT_INT, VMT_VARIABLE)) return;
+  const bool intPush =
+      r[i].kind == VMK_PUSH_IMM || (r[i].kind == VMK_PUSH_4 && CodeBytecode_WordType1(r[i].word) == VMT_INT);
+  if (!intPush || (r[i + 1].word & 0xffff0000u) != CodeBytecode_Word2(VM_CONV, VMT_INT, VMT_VARIABLE)) return;
   form->insns[i].kind = VMK_INT_VALUE;
   form->insns[i].span = 2;
 }
@@ -482,12 +483,12 @@ void MarkIntValue(VMRunForm* form, int32_t i) {
 void VM_DecodeInsn(const uint8_t* code, int32_t size, int32_t offset, uint32_t word, VMInsn* r) {
   std::memset(static_cast<void*>(r), 0, sizeof *r);
   r->word = word;
-  r->op = VM_WordOp(word);
+  r->op = CodeBytecode_WordOp(word);
   r->offset = offset;
   r->span = 1;
   int32_t next = offset + 4;
   if ((word & (uint32_t{VM_OP_OPERAND} << 24)) != 0) {
-    const int32_t operandSize = VM_OperandSize(VM_WordType1(word));
+    const int32_t operandSize = CodeBytecode_OperandSize(CodeBytecode_WordType1(word));
     if (operandSize >= 4 && next + 4 <= size) r->ref = Load32(code + next);
     if (operandSize == 8 && next + 8 <= size) std::memcpy(&r->constant, code + next, 8);
     if (operandSize == 4 && next + 4 <= size) std::memcpy(&r->constant, code + next, 4);
@@ -495,19 +496,20 @@ void VM_DecodeInsn(const uint8_t* code, int32_t size, int32_t offset, uint32_t w
   }
   r->next = next;
   r->kind = KindOf(word);
-  if (r->kind == VMK_PUSH_IMM) r->constant.i32[0] = VM_WordImmediate(word);
+  if (r->kind == VMK_PUSH_IMM) r->constant.i32[0] = CodeBytecode_WordImmediate(word);
   // Calls of built-ins and extensions go straight to the handler: only script calls have a path
   // of their own, and the handler reports an argument count no call can pass.
-  if (r->kind == VMK_CALL && (VM_WordType1(word) != VMT_INT || static_cast<int32_t>(r->ref) < VM_SCRIPT_ID_BASE ||
-                              static_cast<int32_t>(r->ref) >= VM_EXTENSION_ID_BASE || VM_WordImmediate(word) < 0 ||
-                              VM_WordImmediate(word) > kArgumentSlots)) {
+  if (r->kind == VMK_CALL &&
+      (CodeBytecode_WordType1(word) != VMT_INT || static_cast<int32_t>(r->ref) < VM_SCRIPT_ID_BASE ||
+       static_cast<int32_t>(r->ref) >= VM_EXTENSION_ID_BASE || CodeBytecode_WordImmediate(word) < 0 ||
+       CodeBytecode_WordImmediate(word) > kArgumentSlots)) {
     r->kind = VMK_GENERIC;
   }
   if (r->kind == VMK_CALL) r->constant.site = nullptr;
   // A branch outside the block keeps its handler, which reports it.
   r->target = -1;
   if (r->kind == VMK_B || r->kind == VMK_BT || r->kind == VMK_BF) {
-    const int64_t target = int64_t{offset} + int64_t{VM_WordBranchOffset(word)} * 4;
+    const int64_t target = int64_t{offset} + int64_t{CodeBytecode_WordBranchOffset(word)} * 4;
     if (target < 0 || target > size) {
       r->kind = VMK_GENERIC;
     } else {
@@ -578,10 +580,11 @@ void RunFormDecode(VMRunForm* form) {
   for (int32_t i = 0; i < n; ++i) {
     VMInsn& r = form->insns[i];
     // The loop returns only a value entry itself; the handler returns the rest.
-    if (r.kind == VMK_RET && VM_WordType1(r.word) != VMT_VARIABLE) r.kind = VMK_GENERIC;
+    if (r.kind == VMK_RET && CodeBytecode_WordType1(r.word) != VMT_VARIABLE) r.kind = VMK_GENERIC;
     if (r.kind == VMK_PUSH_VAR && (r.pad & VMF_ARGUMENT_SOURCE) != 0 && r.target >= 0 && r.target < kArgumentSlots) {
       const VMInsn& after = form->insns[i + 1];
-      r.kind = after.kind == VMK_RET && VM_WordType1(after.word) == VMT_VARIABLE ? VMK_PUSH_ARG_RET : VMK_PUSH_ARG;
+      r.kind =
+          after.kind == VMK_RET && CodeBytecode_WordType1(after.word) == VMT_VARIABLE ? VMK_PUSH_ARG_RET : VMK_PUSH_ARG;
     }
   }
   int32_t calls = 0;

@@ -12,8 +12,8 @@ SVMState vMState;
 void VM_ResetState() {
   SVMState& s = detail::vMState;
   VM_ClearBreakpoints();
-  VM_FreeStrings();
-  InstanceList_Free(&s.interpreter.withList);
+  CodeBytecode_FreeStrings();
+  VMInstanceList_Free(&s.interpreter.withList);
   for (CVariableList* list : *s.interpreter.pool) delete list;
   delete s.interpreter.pool;
   s = SVMState{};

@@ -11,7 +11,7 @@
 #include "runner/VM/VM_Interpreter_Internal.h"
 #include "runner/VM/VM_State.h"
 
-int32_t VM_AddString(const char* text) {
+int32_t CodeBytecode_AddString(const char* text) {
   SVMStringsState& s = VM_State().strings;
   if (text == nullptr) text = "";
   const auto found = s.addedIndex.find(text);
@@ -22,7 +22,7 @@ int32_t VM_AddString(const char* text) {
   return GameData_StringCount() + position;
 }
 
-const char* VM_GetString(int32_t n) {
+const char* CodeBytecode_GetString(int32_t n) {
   const SVMStringsState& s = VM_State().strings;
   const int32_t game = GameData_StringCount();
   if (n < 0) return nullptr;
@@ -36,19 +36,21 @@ char* VM_PushedString(int32_t n) {
   const int64_t added = int64_t{n} - GameData_StringCount();
   if (added >= 0 && added < static_cast<int64_t>(s.added.size()))
     return Code_TextShare(s.added[static_cast<size_t>(added)]);
-  return Code_TextDup(VM_GetString(n));
+  return Code_TextDup(CodeBytecode_GetString(n));
 }
 
-int32_t VM_StringCount() { return GameData_StringCount() + static_cast<int32_t>(VM_State().strings.added.size()); }
+int32_t CodeBytecode_StringCount() {
+  return GameData_StringCount() + static_cast<int32_t>(VM_State().strings.added.size());
+}
 
-void VM_FreeStrings() {
+void CodeBytecode_FreeStrings() {
   SVMStringsState& s = VM_State().strings;
   for (char* text : s.added) Code_TextRelease(text);
   s.added.clear();
   s.addedIndex.clear();
 }
 
-void VM_SetDebugStrings(const char* const* strings, int32_t count) {
+void CodeBytecode_SetDebugStrings(const char* const* strings, int32_t count) {
   SVMStringsState& s = VM_State().strings;
   s.debugStrings = count > 0 ? strings : nullptr;
   s.debugCount = s.debugStrings != nullptr ? count : 0;

@@ -66,7 +66,7 @@ class Step {
 
 // A value that releases its payload when it goes out of scope.
 struct TempValue {
-  SValue v = Value_Undefined();
+  SValue v = CodeValue_Undefined();
   TempValue() = default;
   ~TempValue() { Value_Free(&v); }
   TempValue(const TempValue&) = delete;
@@ -85,7 +85,7 @@ int32_t EvalIndex(SCodeExecContext* context, const STreeNode* node, int32_t* out
   TempValue value;
   const int32_t status = Code_Exec_Expression(context, node, &value.v);
   if (status != EXEC_OK) return status;
-  if (Value_Kind(&value.v) != VALUE_REAL) return TreeExecFail(context, node, "Wrong type of array index");
+  if (CodeValue_Kind(&value.v) != VALUE_REAL) return TreeExecFail(context, node, "Wrong type of array index");
   const int32_t index = Base_RoundToInt32(value.v.val);  // NaN and huge values come out negative
   if (index < 0) return TreeExecFail(context, node, "Negative array index");
   if (index >= ARRAY_ROW_STRIDE) return TreeExecFail(context, node, "Array index >= 32000");
@@ -107,7 +107,7 @@ int32_t ResolveReference(SCodeExecContext* context, const STreeNode* node, SVarR
     TempValue instance;
     const int32_t status = Code_Exec_Expression(context, &node->children[0], &instance.v);
     if (status != EXEC_OK) return status;
-    if (Value_Kind(&instance.v) != VALUE_REAL) {
+    if (CodeValue_Kind(&instance.v) != VALUE_REAL) {
       return TreeExecFail(context, &node->children[0], "Wrong type of variable index");
     }
     ref->target = Base_RoundToInt32(instance.v.val);
@@ -132,9 +132,9 @@ bool ReadByTarget(SCodeExecContext* context, const SVarRef& ref, SValue* result)
   switch (ref.target) {
     case DESIGNATOR_LOCAL: return context->locals != nullptr && context->locals->Get(ref.id, ref.index, result);
     case DESIGNATOR_SELF_OR_GLOBAL:
-      if (Variable_IsGlobalDeclared(ref.id)) return Variable_Globals()->Get(ref.id, ref.index, result);
+      if (Variable_IsGlobalDeclared(ref.id)) return CodeVariable_Globals()->Get(ref.id, ref.index, result);
       return Variable_GetValue(context->self, ref.id, ref.index, result);
-    case DESIGNATOR_GLOBAL: return Variable_Globals()->Get(ref.id, ref.index, result);
+    case DESIGNATOR_GLOBAL: return CodeVariable_Globals()->Get(ref.id, ref.index, result);
     case DESIGNATOR_SELF: return Variable_GetValue(context->self, ref.id, ref.index, result);
     case DESIGNATOR_OTHER: return Variable_GetValue(context->other, ref.id, ref.index, result);
     case DESIGNATOR_NOONE: return false;
@@ -147,7 +147,7 @@ bool ReadByTarget(SCodeExecContext* context, const SVarRef& ref, SValue* result)
 int32_t TreeExecReadVariable(SCodeExecContext* context, const STreeNode* node, const SVarRef& ref, SValue* result) {
   if (ReadByTarget(context, ref, result)) return EXEC_OK;
   if (!Core_State().uninitialisedVarsAreErrors) {
-    Value_SetReal(result, 0.0);
+    CodeValue_SetReal(result, 0.0);
     return EXEC_OK;
   }
   std::string message = std::string("Unknown variable ") + Code_Variable_GetName(ref.id);
@@ -163,11 +163,11 @@ bool WriteByTarget(SCodeExecContext* context, const SVarRef& ref, SValue* value)
       return true;
     case DESIGNATOR_SELF_OR_GLOBAL:
       if (Variable_IsGlobalDeclared(ref.id)) {
-        Variable_Globals()->Set(ref.id, ref.index, value);
+        CodeVariable_Globals()->Set(ref.id, ref.index, value);
         return true;
       }
       return Variable_SetValue(context->self, ref.id, ref.index, value);
-    case DESIGNATOR_GLOBAL: Variable_Globals()->Set(ref.id, ref.index, value); return true;
+    case DESIGNATOR_GLOBAL: CodeVariable_Globals()->Set(ref.id, ref.index, value); return true;
     case DESIGNATOR_SELF: return Variable_SetValue(context->self, ref.id, ref.index, value);
     case DESIGNATOR_OTHER: return Variable_SetValue(context->other, ref.id, ref.index, value);
     case DESIGNATOR_NOONE: return false;
@@ -183,7 +183,7 @@ int32_t TreeExecCall(SCodeExecContext* context, const STreeNode* node, SValue* r
     return TreeExecFail(context, node, "Wrong number of arguments to function or script.");
   }
   SValue args[kMaxCallArguments];
-  for (SValue& arg : args) arg = Value_Undefined();
+  for (SValue& arg : args) arg = CodeValue_Undefined();
   struct Release {
     SValue* args;
     ~Release() {
@@ -197,17 +197,17 @@ int32_t TreeExecCall(SCodeExecContext* context, const STreeNode* node, SValue* r
   }
   const int32_t id = node->id;
   if (id >= 0 && id < FUNCTION_SCRIPT_BASE) {
-    if (id >= Function_Count() || Function_GetEntry(id).function == nullptr) {
+    if (id >= CodeFunction_Count() || CodeFunction_GetEntry(id).function == nullptr) {
       return TreeExecFail(context, node, "Unknown function or script.");
     }
-    Value_SetReal(result, 0.0);
+    CodeValue_SetReal(result, 0.0);
     Code_State().currentBuiltin = id;
-    const SBuiltinFunction& entry = Function_GetEntry(id);
+    const SBuiltinFunction& entry = CodeFunction_GetEntry(id);
     if (entry.argCount > kMaxCallArguments) {
       // Past the passed arguments a built-in reads undefined values, up to its registered count. The
       // places are shallow copies: the built-in only reads them.
       std::vector<SValue> padded(args, args + kMaxCallArguments);
-      padded.resize(static_cast<size_t>(entry.argCount), Value_Undefined());
+      padded.resize(static_cast<size_t>(entry.argCount), CodeValue_Undefined());
       entry.function(result, context->self, context->other, argc, padded.data());
     } else {
       entry.function(result, context->self, context->other, argc, args);
@@ -215,7 +215,7 @@ int32_t TreeExecCall(SCodeExecContext* context, const STreeNode* node, SValue* r
     return EXEC_OK;
   }
   if (id >= FUNCTION_SCRIPT_BASE && id < FUNCTION_EXTENSION_BASE) {
-    Value_SetReal(result, 0.0);
+    CodeValue_SetReal(result, 0.0);
     return Script_Perform(id - FUNCTION_SCRIPT_BASE, context->self, context->other, argc, result, args) ? EXEC_OK
                                                                                                         : EXEC_ERROR;
   }
@@ -272,7 +272,7 @@ int32_t Condition(SCodeExecContext* context, const STreeNode* node, const char* 
   TempValue value;
   const int32_t status = Code_Exec_Expression(context, node, &value.v);
   if (status != EXEC_OK) return status;
-  if (Value_Kind(&value.v) != VALUE_REAL) return TreeExecFail(context, node, error);
+  if (CodeValue_Kind(&value.v) != VALUE_REAL) return TreeExecFail(context, node, error);
   *out = value.v.val;
   return EXEC_OK;
 }
@@ -340,7 +340,7 @@ int32_t TreeExecRepeat(SCodeExecContext* context, const STreeNode* node, SValue*
     TempValue value;
     const int32_t status = Code_Exec_Expression(context, &node->children[0], &value.v);
     if (status != EXEC_OK) return status;
-    if (Value_Kind(&value.v) != VALUE_REAL) {
+    if (CodeValue_Kind(&value.v) != VALUE_REAL) {
       return TreeExecFail(context, &node->children[0], "Repeat count must be a number");
     }
     // Kept as a double: a count beyond the 32-bit range must not come out as "none".
@@ -374,7 +374,7 @@ int32_t TreeExecWith(SCodeExecContext* context, const STreeNode* node, SValue* s
     TempValue value;
     const int32_t status = Code_Exec_Expression(context, &node->children[0], &value.v);
     if (status != EXEC_OK) return status;
-    if (Value_Kind(&value.v) != VALUE_REAL) return TreeExecFail(context, &node->children[0], "Object id expected");
+    if (CodeValue_Kind(&value.v) != VALUE_REAL) return TreeExecFail(context, &node->children[0], "Object id expected");
     target = Base_RoundToInt32(value.v.val);
   }
   const STreeNode* body = &node->children[1];
@@ -409,7 +409,7 @@ int32_t TreeExecWith(SCodeExecContext* context, const STreeNode* node, SValue* s
 // Same kind word and equal payload; texts compare by content (no text is the empty text).
 bool CaseMatches(const SValue* a, const SValue* b) {
   if (a->kind != b->kind) return false;
-  switch (Value_Kind(a)) {
+  switch (CodeValue_Kind(a)) {
     case VALUE_REAL: return a->val == b->val;
     case VALUE_STRING: return std::strcmp(a->str != nullptr ? a->str : "", b->str != nullptr ? b->str : "") == 0;
     case VALUE_INT32: return a->v32 == b->v32;
@@ -483,7 +483,7 @@ int32_t Code_Exec_Expression(SCodeExecContext* context, const STreeNode* node, S
   switch (node->kind) {
     case NODE_CONSTANT:
       Value_Free(result);
-      if (Value_Kind(&node->value) == VALUE_STRING) {
+      if (CodeValue_Kind(&node->value) == VALUE_STRING) {
         result->kind = node->value.kind;
         char* text = node->value.str;
         result->str = text != nullptr && text[0] != '\0' ? Code_TextShare(text) : nullptr;
@@ -532,7 +532,7 @@ int32_t Code_Exec_Statement(SCodeExecContext* context, const STreeNode* node, SV
       TempValue condition;
       const int32_t status = Code_Exec_Expression(context, &node->children[0], &condition.v);
       if (status != EXEC_OK) return status;
-      if (Value_Kind(&condition.v) != VALUE_REAL) {
+      if (CodeValue_Kind(&condition.v) != VALUE_REAL) {
         return TreeExecFail(context, &node->children[0], "Expression expected");
       }
       if (condition.v.val > 0.5) return Code_Exec_Statement(context, &node->children[1], scratch);
@@ -563,7 +563,7 @@ int32_t Code_Exec_Statement(SCodeExecContext* context, const STreeNode* node, SV
       for (int32_t i = 0; i < node->childCount; ++i) {
         const STreeNode* declared = &node->children[i];
         const int32_t id =
-            Value_Kind(&declared->value) == VALUE_REAL ? Base_RoundToInt32(declared->value.val) : declared->id;
+            CodeValue_Kind(&declared->value) == VALUE_REAL ? Base_RoundToInt32(declared->value.val) : declared->id;
         Variable_DeclareGlobal(id);
       }
       return EXEC_OK;
@@ -613,10 +613,10 @@ bool VM_RunTree(CInstance* self, CInstance* other, CCode* code, SValue* result) 
     Value_Free(result);
     if (status != EXEC_ERROR && context.returned) {
       *result = scratch.v;
-      Value_Relocate(result, &scratch.v);
-      scratch.v = Value_Undefined();
+      CodeValue_Relocate(result, &scratch.v);
+      scratch.v = CodeValue_Undefined();
     } else {
-      Value_SetReal(result, 0.0);
+      CodeValue_SetReal(result, 0.0);
     }
   }
   delete context.locals;

@@ -64,7 +64,7 @@ bool ValidOp(uint8_t op) {
   }
 }
 
-bool IsLeavingPopEnv(uint32_t word) { return VM_WordOp(word) == VM_POPENV && ((word >> 16) & 0xff) == 0xf0; }
+bool IsLeavingPopEnv(uint32_t word) { return CodeBytecode_WordOp(word) == VM_POPENV && ((word >> 16) & 0xff) == 0xf0; }
 
 class Verifier {
  public:
@@ -93,11 +93,11 @@ class Verifier {
     m_start.assign(static_cast<size_t>(m_size / 4) + 1, false);
     for (int32_t at = 0; at < m_size;) {
       const uint32_t word = Word(at);
-      const uint8_t op = VM_WordOp(word);
+      const uint8_t op = CodeBytecode_WordOp(word);
       if (!ValidOp(op)) return Fail(at, "invalid opcode");
       m_start[static_cast<size_t>(at / 4)] = true;
       int32_t length = 4;
-      if ((op & VM_OP_OPERAND) != 0) length += VM_OperandSize(VM_WordType1(word));
+      if ((op & VM_OP_OPERAND) != 0) length += CodeBytecode_OperandSize(CodeBytecode_WordType1(word));
       if (length > m_size - at) return Fail(at, "operand runs past the end of the code");
       at += length;
     }
@@ -127,12 +127,12 @@ class Verifier {
 
   bool VariableRef(uint32_t ref) const {
     const int32_t id = static_cast<int32_t>(ref & VM_VARREF_ID_MASK);
-    if (id < VM_BUILTIN_VARIABLE_LIMIT) return id < Variable_BuiltInCount();
+    if (id < VM_BUILTIN_VARIABLE_LIMIT) return id < CodeVariable_BuiltInCount();
     return id >= VM_USER_VARIABLE_BASE && id - VM_USER_VARIABLE_BASE < Code_Variable_Count();
   }
 
   bool Function(int32_t id, int32_t argc) const {
-    if (id >= 0 && id < VM_SCRIPT_ID_BASE) return id < Function_Count();
+    if (id >= 0 && id < VM_SCRIPT_ID_BASE) return id < CodeFunction_Count();
     if (id >= VM_SCRIPT_ID_BASE && id < VM_EXTENSION_ID_BASE) {
       CCode* code = nullptr;
       const char* name = nullptr;
@@ -171,12 +171,12 @@ class Verifier {
 
   bool Step(int32_t at, std::vector<uint8_t>& s) {
     const uint32_t word = Word(at);
-    const uint8_t op = VM_WordOp(word);
-    const uint32_t t1 = VM_WordType1(word);
-    const uint32_t t2 = VM_WordType2(word);
-    const int32_t immediate = VM_WordImmediate(word);
-    int32_t next = at + 4 + ((op & VM_OP_OPERAND) != 0 ? VM_OperandSize(t1) : 0);
-    const int64_t target = int64_t{at} + int64_t{VM_WordBranchOffset(word)} * 4;
+    const uint8_t op = CodeBytecode_WordOp(word);
+    const uint32_t t1 = CodeBytecode_WordType1(word);
+    const uint32_t t2 = CodeBytecode_WordType2(word);
+    const int32_t immediate = CodeBytecode_WordImmediate(word);
+    int32_t next = at + 4 + ((op & VM_OP_OPERAND) != 0 ? CodeBytecode_OperandSize(t1) : 0);
+    const int64_t target = int64_t{at} + int64_t{CodeBytecode_WordBranchOffset(word)} * 4;
     const uint8_t c1 = ClassOf(t1);
     const uint8_t c2 = ClassOf(t2);
     bool falls = true;
@@ -200,11 +200,11 @@ class Verifier {
     } else {
       switch (op) {
         case VM_PUSH: {
-          const int32_t operand = VM_OperandSize(t1) >= 4 ? VM_Load<int32_t>(m_bytes + at + 4) : 0;
+          const int32_t operand = CodeBytecode_OperandSize(t1) >= 4 ? VM_Load<int32_t>(m_bytes + at + 4) : 0;
           if (t1 == VMT_IMMEDIATE) {
             s.push_back(C_I4);
           } else if (t1 == VMT_STRING || t1 == VMT_DEBUG_STRING) {
-            const int32_t count = t1 == VMT_STRING ? VM_StringCount() : VM_DebugStringCount();
+            const int32_t count = t1 == VMT_STRING ? CodeBytecode_StringCount() : VM_DebugStringCount();
             if (operand < 0 || operand >= count) return Fail(at, "string index out of range");
             s.push_back(C_S);
           } else if (t1 == VMT_VARIABLE) {
@@ -284,7 +284,7 @@ class Verifier {
           break;
         case VM_PUSHENV: {
           if (target < 0 || target >= m_size || !m_start[static_cast<size_t>(target / 4)] ||
-              VM_WordOp(Word(static_cast<int32_t>(target))) != VM_POPENV ||
+              CodeBytecode_WordOp(Word(static_cast<int32_t>(target))) != VM_POPENV ||
               IsLeavingPopEnv(Word(static_cast<int32_t>(target)))) {
             return Fail(at, "with target is not a popenv");
           }
@@ -333,13 +333,13 @@ class Verifier {
     // Bool pairs give an int32; any other pair stops the run with an error, so what follows only has
     // to agree with the type the code generator assumes: the larger entry, the left one on a tie.
     if (t1 == VMT_BOOL && t2 == VMT_BOOL) return C_I4;
-    return ClassOf(VM_StackSize(t1) > VM_StackSize(t2) ? t1 : t2);
+    return ClassOf(CodeBytecode_StackSize(t1) > CodeBytecode_StackSize(t2) ? t1 : t2);
   }
 
   bool Exchange(uint32_t word, std::vector<uint8_t>& s, int32_t at) {
     const int32_t n = static_cast<int8_t>(word & 0xff) * 4;
     const int32_t move = static_cast<int8_t>((word >> 8) & 0xff) * 4;
-    const int32_t size = VM_StackSize(VM_WordType2(word));
+    const int32_t size = CodeBytecode_StackSize(CodeBytecode_WordType2(word));
     if (n < 0 || move != 0 || size <= 0 || s.empty() || s.back() == C_E || ClassSize(s.back()) != size) {
       return Fail(at, "malformed exchange");
     }

@@ -16,13 +16,13 @@ constexpr int32_t kRowStride = 32000;
 int32_t PlainElement(const CVariableList* list, int32_t id) {
   if (id < VARIABLE_BUILTIN_LIMIT) return 0;
   const SVariableNode* node = list != nullptr ? list->Find(id) : nullptr;
-  return node != nullptr && Value_Kind(&node->value) == VALUE_ARRAY ? 0 : ARRAY_INDEX_NONE;
+  return node != nullptr && CodeValue_Kind(&node->value) == VALUE_ARRAY ? 0 : ARRAY_INDEX_NONE;
 }
 
 // The plain read into a scratch value, released at once: only its success counts.
 template <typename Read>
 bool ReadSucceeds(Read&& read) {
-  SValue scratch = Value_Undefined();
+  SValue scratch = CodeValue_Undefined();
   const bool ok = read(&scratch);
   Value_Free(&scratch);
   return ok;
@@ -43,18 +43,18 @@ bool VariableByName_Element(int32_t row, int32_t column, int32_t* element) {
 bool VariableByName_GlobalGet(const char* name, SValue* result) {
   if (name == nullptr) return false;
   const int32_t id = Code_Variable_Find(name);
-  CVariableList* globals = Variable_Globals();
+  CVariableList* globals = CodeVariable_Globals();
   return globals->Get(id, PlainElement(globals, id), result);
 }
 
 bool VariableByName_GlobalGetElement(const char* name, int32_t element, SValue* result) {
   if (name == nullptr) return false;
-  return Variable_Globals()->Get(Code_Variable_Find(name), element, result);
+  return CodeVariable_Globals()->Get(Code_Variable_Find(name), element, result);
 }
 
 void VariableByName_GlobalSet(const char* name, int32_t element, SValue* value) {
   if (name == nullptr) return;
-  Variable_Globals()->Set(Code_Variable_Find(name), element, value);
+  CodeVariable_Globals()->Set(Code_Variable_Find(name), element, value);
 }
 
 bool VariableByName_GlobalExists(const char* name) {

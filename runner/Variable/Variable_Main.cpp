@@ -10,7 +10,7 @@ namespace {
 constexpr int32_t kTargetAll = -3;
 
 const SBuiltinVariable* MainBuiltIn(int32_t id) {
-  return id >= 0 && id < Variable_BuiltInCount() ? Variable_GetBuiltIn(id) : nullptr;
+  return id >= 0 && id < CodeVariable_BuiltInCount() ? CodeVariable_GetBuiltIn(id) : nullptr;
 }
 
 // The first instance a read of `target` goes to, or null.

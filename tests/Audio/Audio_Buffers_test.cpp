@@ -23,8 +23,8 @@ struct QueueEvent {
 std::vector<QueueEvent> g_events;
 
 double MapReal(CDS_Map* map, const char* name) {
-  SValue key = Value_Undefined();
-  Value_SetString(&key, name);
+  SValue key = CodeValue_Undefined();
+  CodeValue_SetString(&key, name);
   const auto* entry = map->Find(&key);
   Value_Free(&key);
   return entry != nullptr ? entry->value.val : -99999.0;

@@ -46,8 +46,8 @@ struct Delivered {
 std::vector<Delivered> g_delivered;
 
 double MapReal(int32_t map, const char* name) {
-  SValue key = Value_Undefined();
-  Value_SetString(&key, name);
+  SValue key = CodeValue_Undefined();
+  CodeValue_SetString(&key, name);
   const auto* entry = DsMap_Get(map)->Find(&key);
   const double v = entry != nullptr && entry->value.kind == VALUE_REAL ? entry->value.val : -99999.0;
   Value_Free(&key);
@@ -80,8 +80,8 @@ TEST_F(AudioCaptureTest, DevicesAreListedAndDescribed) {
   EXPECT_EQ(Audio_EnumerateRecorders(), 2);
   const int32_t map = Audio_GetRecorderInfo(1);
   ASSERT_GE(map, 0);
-  SValue key = Value_Undefined();
-  Value_SetString(&key, "name");
+  SValue key = CodeValue_Undefined();
+  CodeValue_SetString(&key, "name");
   EXPECT_STREQ(DsMap_Get(map)->Find(&key)->value.str, "mic two");
   Value_Free(&key);
   EXPECT_EQ(MapReal(map, "index"), 1);

@@ -33,7 +33,7 @@ TEST_F(AudioRecordingDeviceTest, PoolIsWhatTheDeviceGrants) {
   EXPECT_EQ(Audio_State().sourceCount, 20);
   EXPECT_EQ(Audio_State().voiceLimit, 20);
   EXPECT_NE(console.text.find("Error creating audio sources 128"), std::string::npos);
-  SoundSystem_Quit();
+  AudioSoundSystem_Quit();
   EXPECT_EQ(backend.device, nullptr) << "closed with the sound system";
 }
 
@@ -65,19 +65,19 @@ TEST_F(AudioRecordingDeviceTest, VoiceFollowsItsSourceOnTheDevice) {
 
 // An open begun ahead of the engine's start runs on a thread of its own while the game starts.
 TEST_F(AudioRecordingDeviceTest, OpenBegunAheadIsTakenByTheStart) {
-  SoundSystem_BeginOpen(false);
+  AudioSoundSystem_BeginOpen(false);
   SoundSystem_Init(false, true);
   ASSERT_NE(backend.device, nullptr);
   // The backend gives out one device at a time: a second open would have left audio off.
   EXPECT_FALSE(Audio_State().off);
   EXPECT_EQ(Audio_State().sourceCount, 128);
-  SoundSystem_Quit();
+  AudioSoundSystem_Quit();
   EXPECT_EQ(backend.device, nullptr);
 }
 
 TEST_F(AudioRecordingDeviceTest, OpenBegunAheadIsClosedByAShutDownWithoutAStart) {
-  SoundSystem_BeginOpen(false);
-  SoundSystem_Quit();
+  AudioSoundSystem_BeginOpen(false);
+  AudioSoundSystem_Quit();
   EXPECT_EQ(backend.device, nullptr);
   EXPECT_FALSE(AudioDevice_IsOpen());
   SoundSystem_Init(false, true);
@@ -85,7 +85,7 @@ TEST_F(AudioRecordingDeviceTest, OpenBegunAheadIsClosedByAShutDownWithoutAStart)
 }
 
 TEST_F(AudioRecordingDeviceTest, NoAudioBeginsNoOpen) {
-  SoundSystem_BeginOpen(true);
+  AudioSoundSystem_BeginOpen(true);
   SoundSystem_Init(true, true);
   EXPECT_EQ(backend.device, nullptr);
   EXPECT_FALSE(AudioDevice_IsOpen());
@@ -98,7 +98,7 @@ TEST_F(AudioBegunAheadTest, DeviceMadeOnItsThreadPlays) {
   Audio_ResetState();
   Audio_State().threadsByHand = true;
   Audio_State().deviceKind = AudioDeviceKind::Loopback;
-  SoundSystem_BeginOpen(false);
+  AudioSoundSystem_BeginOpen(false);
   SoundSystem_Init(false, true);
   ASSERT_TRUE(AudioDevice_IsOpen());
   const std::string wav = dir.File("tone.wav");

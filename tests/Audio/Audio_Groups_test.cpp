@@ -104,11 +104,11 @@ TEST_F(AudioGroupTest, GroupFileLoadsOnItsThreadThenPostsItsEvent) {
   EXPECT_EQ(g_events[0].second, 72);
   CDS_Map* map = DsMap_Get(g_events[0].first);
   ASSERT_NE(map, nullptr);
-  SValue key = Value_Undefined();
-  Value_SetString(&key, "group_id");
+  SValue key = CodeValue_Undefined();
+  CodeValue_SetString(&key, "group_id");
   ASSERT_NE(map->Find(&key), nullptr);
   EXPECT_EQ(map->Find(&key)->value.val, 1.0);
-  Value_SetString(&key, "type");
+  CodeValue_SetString(&key, "type");
   EXPECT_STREQ(map->Find(&key)->value.str, "audiogroup_load");
   Value_Free(&key);
   for (int i = 0; i < 3; ++i) EXPECT_NEAR(Audio_SoundLength(i), 0.25 * (i + 1), 1e-3);

@@ -252,7 +252,7 @@ TEST_F(AudioStreamTest, LoopingStreamWithNoSamplesEndsAndShutDownReturns) {
     Audio_Tick();
   }
   ASSERT_FALSE(Audio_IsPlaying(voice)) << "the stream's thread still decodes it";
-  SoundSystem_Quit();
+  AudioSoundSystem_Quit();
   EXPECT_FALSE(AudioDevice_IsOpen());
 }
 

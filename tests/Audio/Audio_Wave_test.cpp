@@ -111,7 +111,7 @@ TEST(AudioWaveBackend, GamePatternPlaysThenStopsOnRoomChange) {
   ASSERT_TRUE(framesUntil([&] { return !Audio_IsPlaying(music) && !Audio_State().ogg->ChannelBusy(musicSource); }));
   const int64_t stoppedAt = Written();
   ASSERT_TRUE(framesUntil(grownPast(stoppedAt)));
-  SoundSystem_Quit();
+  AudioSoundSystem_Quit();
 
   const std::string command = "python3 -c \"$(cat <<'PY'\n" + std::string(kAnalyse) + "PY\n)\" '" + WaveOutputPath() +
                               "' " + std::to_string(bothAt) + " " + std::to_string(aloneAt) + " " +

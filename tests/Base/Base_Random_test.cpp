@@ -38,16 +38,16 @@ TEST_F(RandomTest, SeedingFillsTheStateFromTheFifteenBitSteps) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Random_SetSeed(c.seed), c.seed);
-    EXPECT_EQ(Random_GetSeed(), c.seed);
-    EXPECT_EQ(Random_StateWord(0), c.word0) << c.seed;
-    EXPECT_EQ(Random_StateWord(1), c.word1) << c.seed;
-    EXPECT_EQ(Random_StateWord(2), c.word2) << c.seed;
-    for (int i = 0; i < 16; ++i) EXPECT_LE(Random_StateWord(i), 0x7fffu);
+    EXPECT_EQ(BaseRandom_GetSeed(), c.seed);
+    EXPECT_EQ(BaseRandom_StateWord(0), c.word0) << c.seed;
+    EXPECT_EQ(BaseRandom_StateWord(1), c.word1) << c.seed;
+    EXPECT_EQ(BaseRandom_StateWord(2), c.word2) << c.seed;
+    for (int i = 0; i < 16; ++i) EXPECT_LE(BaseRandom_StateWord(i), 0x7fffu);
     EXPECT_EQ(Random_Next32(), c.first) << c.seed;
     EXPECT_EQ(Random_Next32(), c.second) << c.seed;
   }
   Random_SetSeed(-1);
-  EXPECT_EQ(static_cast<uint32_t>(Random_GetSeed()), 4294967295u);
+  EXPECT_EQ(static_cast<uint32_t>(BaseRandom_GetSeed()), 4294967295u);
 }
 
 TEST_F(RandomTest, SameSeedSameSequenceAcrossTheStateWrap) {

@@ -150,7 +150,7 @@ TEST(UTF8, EncodeThreeWritesThreeBytesWhateverTheSize) {
   for (const auto& [cp, bytes] : cases) {
     char buffer[4] = {};
     char* cursor = buffer;
-    UTF8_EncodeThree(&cursor, cp);
+    BaseUTF8_EncodeThree(&cursor, cp);
     EXPECT_EQ(std::string(buffer, cursor), bytes) << std::hex << cp;
   }
 }
@@ -171,7 +171,7 @@ TEST(UTF8, SkipStopsOnTheNulAndTakesCutSequencesAsOneCharacter) {
   };
   for (const Case& c : cases) {
     std::vector<char> text = Exact(c.bytes);
-    EXPECT_EQ(static_cast<size_t>(UTF8_Skip(text.data(), c.n) - text.data()), c.offset)
+    EXPECT_EQ(static_cast<size_t>(BaseUTF8_Skip(text.data(), c.n) - text.data()), c.offset)
         << testing::PrintToString(c.bytes) << " n=" << c.n;
   }
 }
@@ -193,14 +193,14 @@ TEST(UTF8, ShortestFormsAreExactlyWhatEncodeWrites) {
   };
   for (const auto& [bytes, shortest] : cases) {
     std::vector<char> text = Exact(bytes);
-    EXPECT_EQ(UTF8_IsShortest(text.data()), shortest) << testing::PrintToString(bytes);
+    EXPECT_EQ(BaseUTF8_IsShortest(text.data()), shortest) << testing::PrintToString(bytes);
   }
   // Every code point as Encode writes it.
   for (uint32_t cp = 1; cp <= 0xffff; ++cp) {
     char buffer[4] = {};
     char* end = buffer;
     UTF8_Encode(&end, cp);
-    ASSERT_TRUE(UTF8_IsShortest(buffer)) << std::hex << cp;
+    ASSERT_TRUE(BaseUTF8_IsShortest(buffer)) << std::hex << cp;
   }
 }
 
@@ -225,7 +225,7 @@ TEST(UTF8, MatchAtComparesCodePoints) {
   for (const Case& c : cases) {
     std::vector<char> text = Exact(c.text);
     std::vector<char> sub = Exact(c.sub);
-    const char* end = UTF8_MatchAt(text.data(), sub.data());
+    const char* end = BaseUTF8_MatchAt(text.data(), sub.data());
     EXPECT_EQ(end == nullptr ? -1 : static_cast<int>(end - text.data()), c.end)
         << testing::PrintToString(c.text) << " / " << testing::PrintToString(c.sub);
   }

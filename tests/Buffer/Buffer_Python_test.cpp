@@ -68,8 +68,8 @@ TEST(BufferAgainstPython, EveryDataTypeInEveryKindOfBuffer) {
   for (const Kind& k : kinds) {
     IBuffer b(k.size, k.type, k.alignment);
     for (const Write& w : kWrites) {
-      SValue v = Value_Undefined();
-      Value_SetReal(&v, w.value);
+      SValue v = CodeValue_Undefined();
+      CodeValue_SetReal(&v, w.value);
       ASSERT_EQ(b.Write(w.type, &v), 0) << "type " << w.type;
     }
     const size_t n = k.type == eBuffer_Wrap ? static_cast<size_t>(b.Size()) : static_cast<size_t>(b.Position());
@@ -95,11 +95,11 @@ TEST(BufferAgainstPython, DigestsAndBase64OfRanges) {
   std::copy(data.begin(), data.end(), fixed.GetDataPtr());
   std::string mine;
   auto add = [&mine](SValue* v) {
-    mine += (Value_Kind(v) == VALUE_STRING ? v->str : "<none>");
+    mine += (CodeValue_Kind(v) == VALUE_STRING ? v->str : "<none>");
     mine += "\n";
     Value_Free(v);
   };
-  SValue v = Value_Undefined();
+  SValue v = CodeValue_Undefined();
   Buffer_MD5(wrap, &v, 2900, 2500);  // from 900, running round two and a half times
   add(&v);
   Buffer_SHA1(wrap, &v, -50, 120);  // from 950 across the end

@@ -48,7 +48,7 @@ TEST_F(BufferTableTest, SlotsGrowAndAreTakenAgainLowestFirst) {
   Buffer_Delete(-1);  // nothing there: nothing happens
   Buffer_Delete(1000);
   // Code on lower floors reaches the same buffers.
-  EXPECT_EQ(Buffer_Find(5), Buffer_GetByIndex(5));
+  EXPECT_EQ(CodeBuffer_Find(5), Buffer_GetByIndex(5));
   EXPECT_EQ(Buffer_GetByIndex(64), nullptr);
 }
 
@@ -70,7 +70,7 @@ TEST_F(BufferTableTest, UnknownTypeIsAFatalError) {
 TEST_F(BufferTableTest, FastBufferMovesSingleBytesOnly) {
   IBuffer* b = Buffer_GetByIndex(Buffer_Create(2, eBuffer_Fast, 8));
   ScopedValue v, r;
-  Value_SetReal(&v, 258.7);  // truncated, low byte
+  CodeValue_SetReal(&v, 258.7);  // truncated, low byte
   EXPECT_EQ(b->Write(eBuffer_U8, &v), 0);
   EXPECT_EQ(b->Write(eBuffer_U16, &v), -4);
   EXPECT_EQ(b->Write(eBuffer_U8, &v), 0);  // no alignment: goes to 1
@@ -84,7 +84,7 @@ TEST_F(BufferTableTest, FastBufferMovesSingleBytesOnly) {
   EXPECT_EQ(r.v.val, 0.0);
   b->Peek(1, eBuffer_U16, &r);
   EXPECT_EQ(r.v.val, 0.0);
-  Value_SetReal(&v, 7);
+  CodeValue_SetReal(&v, 7);
   b->Poke(2, eBuffer_U8, &v);
   b->Poke(0, eBuffer_U8, &v);
   b->Peek(0, eBuffer_U8, &r);
@@ -197,10 +197,10 @@ TEST(BufferDigest, RangesByBufferType) {
   EXPECT_STREQ(r.v.str, expected);
 
   IBuffer empty;
-  Value_SetReal(&r, 5);
+  CodeValue_SetReal(&r, 5);
   Buffer_MD5(empty, &r, 0, -1);
   Buffer_SHA1(empty, &r, 0, -1);
-  EXPECT_EQ(Value_Kind(&r.v), VALUE_REAL);
+  EXPECT_EQ(CodeValue_Kind(&r.v), VALUE_REAL);
 }
 
 class BufferFileTest : public test::MemoryFileFixture {};

@@ -13,7 +13,7 @@ using namespace bytes_test;
 namespace {
 
 std::string Encode(const std::string& s) {
-  std::string out(static_cast<size_t>(Base64_EncodedSize(static_cast<int64_t>(s.size()))), '?');
+  std::string out(static_cast<size_t>(BytesBase64_EncodedSize(static_cast<int64_t>(s.size()))), '?');
   Base64_Encode(s.data(), static_cast<int64_t>(s.size()), out.data());
   EXPECT_EQ(out.back(), '\0');
   out.pop_back();

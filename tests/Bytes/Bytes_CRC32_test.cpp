@@ -28,7 +28,7 @@ TEST(CRC32, PiecesGiveTheWholeValue) {
   uint32_t whole = CRC32_Buffer(data.data(), 1000);
   for (int cut : {0, 1, 3, 500, 999, 1000}) {
     uint32_t running = CRC32_Buffer(data.data(), cut);
-    EXPECT_EQ(CRC32_Update(running, data.data() + cut, 1000 - cut), whole) << cut;
+    EXPECT_EQ(BytesCRC32_Update(running, data.data() + cut, 1000 - cut), whole) << cut;
   }
 }
 

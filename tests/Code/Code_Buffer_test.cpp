@@ -45,10 +45,10 @@ Bytes Contents(const IBuffer& b) { return Bytes(b.GetDataPtr(), b.GetDataPtr() +
 
 // A value that owns what it holds and releases it at the end of the scope.
 struct Val {
-  SValue v = Value_Undefined();
+  SValue v = CodeValue_Undefined();
   Val() = default;
-  explicit Val(double d) { Value_SetReal(&v, d); }
-  explicit Val(const char* s) { Value_SetString(&v, s); }
+  explicit Val(double d) { CodeValue_SetReal(&v, d); }
+  explicit Val(const char* s) { CodeValue_SetString(&v, s); }
   ~Val() { Value_Free(&v); }
   Val(const Val&) = delete;
   Val& operator=(const Val&) = delete;
@@ -69,15 +69,15 @@ double ReadReal(IBuffer& b, int32_t type, int32_t* rc = nullptr) {
   Val r;
   const int32_t code = b.Read(type, &r.v);
   if (rc != nullptr) *rc = code;
-  EXPECT_EQ(Value_Kind(&r.v), VALUE_REAL);
-  return Value_Kind(&r.v) == VALUE_REAL ? r.v.val : std::nan("");
+  EXPECT_EQ(CodeValue_Kind(&r.v), VALUE_REAL);
+  return CodeValue_Kind(&r.v) == VALUE_REAL ? r.v.val : std::nan("");
 }
 
 std::string ReadText(IBuffer& b, int32_t type) {
   Val r;
   EXPECT_EQ(b.Read(type, &r.v), 0);
-  EXPECT_EQ(Value_Kind(&r.v), VALUE_STRING);
-  return Value_Kind(&r.v) == VALUE_STRING && r.v.str != nullptr ? r.v.str : "<none>";
+  EXPECT_EQ(CodeValue_Kind(&r.v), VALUE_STRING);
+  return CodeValue_Kind(&r.v) == VALUE_STRING && r.v.str != nullptr ? r.v.str : "<none>";
 }
 
 TEST(BufferTypeSize, EveryCode) {
@@ -130,7 +130,7 @@ TEST(BufferCreate, CallerMemoryIsReleasedOnlyWhenOwned) {
 TEST(BufferWrite, LittleEndianLayoutOfEveryType) {
   IBuffer b(64, eBuffer_Fixed, 1);
   Val i64;
-  Value_SetInt64(&i64.v, 0x0102030405060708);
+  CodeValue_SetInt64(&i64.v, 0x0102030405060708);
   EXPECT_EQ(WriteReal(b, eBuffer_U8, 200.7), 0);
   EXPECT_EQ(WriteReal(b, eBuffer_S8, -2), 0);
   EXPECT_EQ(WriteReal(b, eBuffer_U16, 0xBEEF), 0);
@@ -206,8 +206,8 @@ TEST(BufferReadWrite, ValueConversionsRoundTrip) {
 TEST(BufferReadWrite, IntegerValuesAreStoredAsNumbers) {
   IBuffer b(32, eBuffer_Fixed, 1);
   Val i32, i64;
-  Value_SetInt32(&i32.v, -70);
-  Value_SetInt64(&i64.v, 0x4000000000000000);  // the bits of the real 2.0
+  CodeValue_SetInt32(&i32.v, -70);
+  CodeValue_SetInt64(&i64.v, 0x4000000000000000);  // the bits of the real 2.0
   EXPECT_EQ(b.Write(eBuffer_S16, &i32.v), 0);
   EXPECT_EQ(b.Write(eBuffer_S32, &i64.v), 0);  // 2^62 does not fit: indefinite
   EXPECT_EQ(b.Write(eBuffer_U64, &i32.v), 0);  // sign-extended payload
@@ -250,7 +250,7 @@ TEST(BufferRead, FailuresAndPastTheEnd) {
   }
   Val r;
   EXPECT_EQ(b.Read(eBuffer_String, &r.v), 0);
-  EXPECT_EQ(Value_Kind(&r.v), VALUE_REAL);
+  EXPECT_EQ(CodeValue_Kind(&r.v), VALUE_REAL);
   EXPECT_EQ(r.v.val, -3);
 }
 
@@ -587,7 +587,7 @@ namespace {
 double PeekReal(IBuffer& b, int32_t offset, int32_t type) {
   Val r(99.0);
   b.Peek(offset, type, &r.v);
-  EXPECT_EQ(Value_Kind(&r.v), VALUE_REAL);
+  EXPECT_EQ(CodeValue_Kind(&r.v), VALUE_REAL);
   return r.v.val;
 }
 

@@ -140,7 +140,7 @@ TEST_F(CodeConstant, FamiliesFollowTheirRules) {
 TEST_F(CodeConstant, FindIgnoresCaseResolveDoesNot) {
   EXPECT_EQ(Real("VK_SPACE"), 32);
   EXPECT_EQ(Real("Vk_Space"), 32);
-  SValue v = Value_Undefined();
+  SValue v = CodeValue_Undefined();
   EXPECT_FALSE(Code_Constant_Resolve("VK_SPACE", &v));
   EXPECT_EQ(v.kind, VALUE_UNDEFINED);
   ASSERT_TRUE(Code_Constant_Resolve("vk_space", &v));
@@ -151,7 +151,7 @@ TEST_F(CodeConstant, FindIgnoresCaseResolveDoesNot) {
 }
 
 TEST_F(CodeConstant, ResolveTriesTheTenResourceKindsFirstInOrder) {
-  SValue v = Value_Undefined();
+  SValue v = CodeValue_Undefined();
   ASSERT_FALSE(Code_Constant_Resolve("nothing", &v));
   EXPECT_EQ(g_kindsAsked, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
 
@@ -170,7 +170,7 @@ TEST_F(CodeConstant, ResolveTriesTheTenResourceKindsFirstInOrder) {
 TEST_F(CodeConstant, LaterDefinitionHidesEarlierForBothLookups) {
   ASSERT_TRUE(Code_Constant_Define("c_white", "5"));
   EXPECT_EQ(Real("C_WHITE"), 5);
-  SValue v = Value_Undefined();
+  SValue v = CodeValue_Undefined();
   ASSERT_TRUE(Code_Constant_Resolve("c_white", &v));
   EXPECT_EQ(v.val, 5);
   Code_Constant_AddReal("c_white", 6);
@@ -179,13 +179,13 @@ TEST_F(CodeConstant, LaterDefinitionHidesEarlierForBothLookups) {
 }
 
 TEST_F(CodeConstant, ResolveGivesAnOwnedCopyOfAStringAndReleasesTheResult) {
-  SValue text = Value_Undefined();
-  Value_SetString(&text, "hello");
+  SValue text = CodeValue_Undefined();
+  CodeValue_SetString(&text, "hello");
   Code_Constant_Add("greeting", &text);
   Value_Free(&text);
 
-  SValue v = Value_Undefined();
-  Value_SetString(&v, "old result");
+  SValue v = CodeValue_Undefined();
+  CodeValue_SetString(&v, "old result");
   ASSERT_TRUE(Code_Constant_Resolve("greeting", &v));
   ASSERT_EQ(v.kind, VALUE_STRING);
   EXPECT_STREQ(v.str, "hello");

@@ -370,14 +370,14 @@ class CodeErrorDumpTest : public CodeErrorTest {
   }
 
   static void SetText(CVariableList* list, const char* name, const char* text) {
-    SValue v = Value_Undefined();
-    Value_SetString(&v, text);
+    SValue v = CodeValue_Undefined();
+    CodeValue_SetString(&v, text);
     list->Set(Code_Variable_FindUser(name), ARRAY_INDEX_NONE, &v);
     Value_Free(&v);
   }
   static void SetReal(CVariableList* list, const char* name, double d) {
-    SValue v = Value_Undefined();
-    Value_SetReal(&v, d);
+    SValue v = CodeValue_Undefined();
+    CodeValue_SetReal(&v, d);
     list->Set(Code_Variable_FindUser(name), ARRAY_INDEX_NONE, &v);
   }
   static std::string Line(const char* name, const char* value) {
@@ -385,7 +385,7 @@ class CodeErrorDumpTest : public CodeErrorTest {
   }
 
   void Fill() {
-    CVariableList* globals = Variable_Globals();
+    CVariableList* globals = CodeVariable_Globals();
     SetText(globals, "gj_token", "tok-SECRET-1");
     SetText(globals, "gj_privatekey", "pk-SECRET-2");
     SetText(globals, "UserPassword", "pw-SECRET-3\nscore(1) = 5");

@@ -30,7 +30,7 @@ class FunctionTest : public ::testing::Test {
  protected:
   void SetUp() override { Function_Finalize(); }
   void TearDown() override {
-    Function_SetLookups({nullptr, nullptr, nullptr});
+    CodeFunction_SetLookups({nullptr, nullptr, nullptr});
     Function_Finalize();
   }
 };
@@ -54,14 +54,14 @@ TEST_F(FunctionTest, AddAppendsAndFindTakesTheFirstOfDuplicates) {
   EXPECT_EQ(id, -1);
 
   Function_Replace("alpha", Other);
-  EXPECT_EQ(Function_GetEntry(0).function, Other);
-  EXPECT_EQ(Function_GetEntry(2).function, Other);
+  EXPECT_EQ(CodeFunction_GetEntry(0).function, Other);
+  EXPECT_EQ(CodeFunction_GetEntry(2).function, Other);
   Function_Replace("alpha", Nop);
-  EXPECT_EQ(Function_GetEntry(0).function, Nop);
-  EXPECT_EQ(Function_GetEntry(2).function, Other);  // only the first match changes
+  EXPECT_EQ(CodeFunction_GetEntry(0).function, Nop);
+  EXPECT_EQ(CodeFunction_GetEntry(2).function, Other);  // only the first match changes
   Function_Replace("absent", Other);
-  EXPECT_EQ(Function_GetEntry(1).function, Nop);
-  EXPECT_EQ(Function_Count(), 3);
+  EXPECT_EQ(CodeFunction_GetEntry(1).function, Nop);
+  EXPECT_EQ(CodeFunction_Count(), 3);
 }
 
 TEST_F(FunctionTest, EntriesSurviveGrowthAndLongNamesAreCut) {
@@ -83,10 +83,10 @@ TEST_F(FunctionTest, EntriesSurviveGrowthAndLongNamesAreCut) {
   EXPECT_EQ(id, 0);
   ASSERT_TRUE(Function_Find(name63.c_str(), &id));
   EXPECT_EQ(id, 1201);
-  EXPECT_STREQ(Function_GetEntry(1202).name, std::string(63, 'm').c_str());
+  EXPECT_STREQ(CodeFunction_GetEntry(1202).name, std::string(63, 'm').c_str());
 
   Function_Finalize();
-  EXPECT_EQ(Function_Count(), 0);
+  EXPECT_EQ(CodeFunction_Count(), 0);
   EXPECT_FALSE(Function_Find("f0", &id));
   EXPECT_EQ(Function_Add("again", Nop, 0), 1);
 }
@@ -96,8 +96,8 @@ TEST_F(FunctionTest, StaticNamesAreKeptByReferenceUnlessTooLong) {
   static const std::string kLong(80, 's');
   EXPECT_EQ(Function_Add(kShort, Nop, 2, FUNCTION_STATIC_NAME), 1);
   EXPECT_EQ(Function_Add(kLong.c_str(), Other, 0, FUNCTION_STATIC_NAME), 2);
-  EXPECT_EQ(Function_GetEntry(0).name, kShort);
-  EXPECT_STREQ(Function_GetEntry(1).name, std::string(63, 's').c_str());
+  EXPECT_EQ(CodeFunction_GetEntry(0).name, kShort);
+  EXPECT_STREQ(CodeFunction_GetEntry(1).name, std::string(63, 's').c_str());
   int32_t id = -1;
   ASSERT_TRUE(Function_Find("static_name", &id));
   EXPECT_EQ(id, 0);
@@ -121,7 +121,7 @@ TEST_F(FunctionTest, ScriptsShadowExtensionsWhichShadowBuiltIns) {
   ASSERT_TRUE(Function_Find("shared", &id));
   EXPECT_EQ(id, 0);
 
-  Function_SetLookups({FakeScript, FakeExtension, FakeExtensionArgCount});
+  CodeFunction_SetLookups({FakeScript, FakeExtension, FakeExtensionArgCount});
   ASSERT_TRUE(Function_Find("shared", &id));
   EXPECT_EQ(id, 100003);
   ASSERT_TRUE(Function_Find("ext_only", &id));
@@ -129,7 +129,7 @@ TEST_F(FunctionTest, ScriptsShadowExtensionsWhichShadowBuiltIns) {
   ASSERT_TRUE(Function_Find("builtin_only", &id));
   EXPECT_EQ(id, 1);
 
-  Function_SetLookups({nullptr, FakeExtension, FakeExtensionArgCount});
+  CodeFunction_SetLookups({nullptr, FakeExtension, FakeExtensionArgCount});
   ASSERT_TRUE(Function_Find("shared", &id));
   EXPECT_EQ(id, 500007);
 }
@@ -137,7 +137,7 @@ TEST_F(FunctionTest, ScriptsShadowExtensionsWhichShadowBuiltIns) {
 TEST_F(FunctionTest, ArgCountByIdRange) {
   Function_Add("two", Nop, 2);
   Function_Add("any", Nop, -1);
-  Function_SetLookups({FakeScript, FakeExtension, FakeExtensionArgCount});
+  CodeFunction_SetLookups({FakeScript, FakeExtension, FakeExtensionArgCount});
   const struct {
     int32_t id;
     int32_t count;
@@ -148,7 +148,7 @@ TEST_F(FunctionTest, ArgCountByIdRange) {
   for (const auto& c : cases) EXPECT_EQ(Function_GetArgCount(c.id), c.count) << "id " << c.id;
 
   // The extension seam with nothing loaded names nothing.
-  Function_SetLookups({nullptr, nullptr, nullptr});
+  CodeFunction_SetLookups({nullptr, nullptr, nullptr});
   EXPECT_EQ(Function_GetArgCount(500002), -100);
 }
 
@@ -157,9 +157,9 @@ TEST_F(FunctionTest, NumericGettersConvertAndReportWrongKinds) {
   Function_Add("probe_fn", Nop, -1);
   Code_State().currentBuiltin = 0;
   int marker = 0;
-  SValue text = Value_Undefined();
-  Value_SetString(&text, "12");
-  SValue array = Value_Undefined();
+  SValue text = CodeValue_Undefined();
+  CodeValue_SetString(&text, "12");
+  SValue array = CodeValue_Undefined();
   Value_ElementForWrite(&array, 0);
 
   const char* kNumber = "probe_fn argument 1 incorrect type expecting a Number";
@@ -182,7 +182,7 @@ TEST_F(FunctionTest, NumericGettersConvertAndReportWrongKinds) {
       {Ptr(&marker), 0.0, 0, reinterpret_cast<intptr_t>(&marker), true, false},
       {text, 0.0, 0, -1, true, true},
       {array, 0.0, 0, -1, true, true},
-      {Value_Undefined(), 0.0, 0, -1, true, true},
+      {CodeValue_Undefined(), 0.0, 0, -1, true, true},
   };
   int row = 0;
   for (auto c : cases) {
@@ -203,8 +203,8 @@ TEST_F(FunctionTest, NumericGettersConvertAndReportWrongKinds) {
 TEST_F(FunctionTest, StringGetterReturnsTheArgumentsOwnText) {
   Function_Add("str_fn", Nop, -1);
   Code_State().currentBuiltin = 0;
-  SValue args[2] = {Real(5), Value_Undefined()};
-  Value_SetString(&args[1], "hello");
+  SValue args[2] = {Real(5), CodeValue_Undefined()};
+  CodeValue_SetString(&args[1], "hello");
   test::ScopedErrorRecorder errors;
   EXPECT_EQ(Code_GetArgString(args, 1), args[1].str);
   EXPECT_TRUE(errors.errors.empty());
@@ -228,7 +228,7 @@ TEST_F(FunctionTest, ArgumentErrorsNameTheBuiltInBeingCalled) {
   int32_t index = Function_Add("string_length", ReadsAString, 1) - 1;
   SValue five = Real(5);
   SValue* args[] = {&five};
-  SValue result = Value_Undefined();
+  SValue result = CodeValue_Undefined();
   test::ScopedErrorRecorder errors;
   VM_CallBuiltin(nullptr, nullptr, &result, 1, index, args);
   EXPECT_EQ(g_seenText, nullptr);

@@ -92,7 +92,7 @@ TEST_F(CodeMain, NativeCodeIsCalledWithSelfAndOtherInBothModes) {
   CCode* step = Code_GetByIndex(Code_Add(0, false));
   CCode* none = Code_GetByIndex(Code_Add(2, false));
   ScopedValue result;
-  Value_SetReal(&result, 9);
+  CodeValue_SetReal(&result, 9);
   for (bool oldExec : {false, true}) {
     Core_State().launch.oldExec = oldExec;
     g_calls.clear();
@@ -116,13 +116,13 @@ TEST_F(CodeMain, ConstantCodeCopiesItsValue) {
   for (bool oldExec : {false, true}) {
     Core_State().launch.oldExec = oldExec;
     ScopedValue result;
-    Value_SetString(&result, "released first");
+    CodeValue_SetString(&result, "released first");
     ASSERT_TRUE(Code_Execute(nullptr, nullptr, &code, &result));
     ASSERT_EQ(result->kind, VALUE_ARRAY);
     EXPECT_EQ(result->arr, code.constant.arr);  // arrays are shared
     EXPECT_EQ(code.constant.arr->refcount, 2);
   }
-  Value_SetString(&code.constant, "text");
+  CodeValue_SetString(&code.constant, "text");
   ScopedValue result;
   ASSERT_TRUE(Code_Execute(nullptr, nullptr, &code, &result));
   EXPECT_STREQ(result->str, "text");
@@ -162,7 +162,7 @@ TEST_F(CodeMain, TreeModeNeedsBothInstances) {
 TEST_F(CodeMain, FailuresReachTheCallerAsReportOrResult) {
   CCode code("x", true);
   ScopedValue result;
-  Value_SetReal(&result, 1);
+  CodeValue_SetReal(&result, 1);
   EXPECT_FALSE(Code_ExecuteWithResult(&m_self, &m_other, &code, &result));
   ASSERT_EQ(result->kind, VALUE_STRING);
   EXPECT_STREQ(result->str, "ERROR");
@@ -200,7 +200,7 @@ TEST_F(CodeMain, DestroyingCodeFreesEverythingItHolds) {
   auto* code = new CCode("x", true);
   code->compiled = true;
   code->kind = CODE_KIND_CONSTANT;
-  Value_SetString(&code->constant, "constant text");
+  CodeValue_SetString(&code->constant, "constant text");
   code->name = Code_StringDup("name");
   code->textCopy = Code_StringDup("x");
   code->vmCode = new VMBuffer();
@@ -238,8 +238,8 @@ TEST_F(CodeMain, TableGrowsFromNothingWithoutAGameCodeCount) {
 }
 
 TEST_F(CodeMain, FreeArgumentsReleasesTheSixteenSlots) {
-  Value_SetString(&Code_State().arguments[0], "first");
-  Value_SetString(&Code_State().arguments[15], "last");
+  CodeValue_SetString(&Code_State().arguments[0], "first");
+  CodeValue_SetString(&Code_State().arguments[15], "last");
   valuetest::FillRow(&Code_State().arguments[7], 0, {1});
   Code_FreeArguments();
   for (const SValue& argument : Code_State().arguments) EXPECT_EQ(argument.kind, VALUE_UNDEFINED);

@@ -28,9 +28,9 @@ Operand I(int32_t i) { return {Operand::kInt32, static_cast<double>(i), nullptr}
 
 void Set(SValue* v, const Operand& o) {
   switch (o.kind) {
-    case Operand::kReal: Value_SetReal(v, o.real); break;
-    case Operand::kString: Value_SetString(v, o.text); break;
-    case Operand::kInt32: Value_SetInt32(v, static_cast<int32_t>(o.real)); break;
+    case Operand::kReal: CodeValue_SetReal(v, o.real); break;
+    case Operand::kString: CodeValue_SetString(v, o.text); break;
+    case Operand::kInt32: CodeValue_SetInt32(v, static_cast<int32_t>(o.real)); break;
   }
 }
 
@@ -213,8 +213,8 @@ TEST_F(CodeOperator, Unary) {
 TEST_F(CodeOperator, ErrorsNameTheSourcePosition) {
   CCode code("a / b", true);
   ScopedValue left, right;
-  Value_SetReal(&left, 1);
-  Value_SetReal(&right, 0);
+  CodeValue_SetReal(&left, 1);
+  CodeValue_SetReal(&right, 0);
   ASSERT_FALSE(Code_Operator_Binary(&code, 2, OPERATOR_DIVIDE, &left, &right));
   ASSERT_NE(Code_State().codeErrorText, nullptr);
   EXPECT_STREQ(Code_State().codeErrorText, "Error in expression: a / b\n position 3: Division by 0.");
@@ -224,8 +224,8 @@ TEST_F(CodeOperator, ErrorsNameTheSourcePosition) {
 TEST_F(CodeOperator, StringResultsOwnTheirTexts) {
   // Concatenation appends in the left's block; a comparison releases the left's text.
   ScopedValue left, right;
-  Value_SetString(&left, "ab");
-  Value_SetString(&right, "ab");
+  CodeValue_SetString(&left, "ab");
+  CodeValue_SetString(&right, "ab");
   ASSERT_TRUE(Code_Operator_Binary(&m_code, 0, OPERATOR_PLUS, &left, &left));
   EXPECT_STREQ(left->str, "abab");
   ASSERT_TRUE(Code_Operator_Binary(&m_code, 0, OPERATOR_EQUAL, &left, &right));

@@ -63,8 +63,8 @@ TEST_F(CodeText, EveryOrderOfReleaseFreesOnceWithTheLastHolder) {
   std::vector<int> order{0, 1, 2};
   do {
     const int64_t before = MemoryManager_BlocksInUse();
-    SValue holders[3] = {Value_Undefined(), Value_Undefined(), Value_Undefined()};
-    Value_SetString(&holders[0], "shared by three");
+    SValue holders[3] = {CodeValue_Undefined(), CodeValue_Undefined(), CodeValue_Undefined()};
+    CodeValue_SetString(&holders[0], "shared by three");
     Value_CopyShared(&holders[1], &holders[0]);
     Value_Copy(&holders[2], &holders[1]);
     EXPECT_EQ(Code_TextHolders(holders[0].str), 3);
@@ -132,10 +132,10 @@ TEST_F(CodeText, SkipFindsWhatAWalkFromTheStartFinds) {
   const int64_t places[] = {0, 1, 2, 3, 3, 5, 4, 1, 7, 100, 6, -2, 2, 8, 9, 10, 11, 12, 0, 12, 11, 9, 7, 6, 10, 8, 5};
   for (const std::string& bytes : texts) {
     char* text = Code_TextDup(bytes.c_str());
-    for (int64_t n : places) EXPECT_EQ(Code_TextSkip(text, n), UTF8_Skip(text, n)) << bytes << " after " << n;
+    for (int64_t n : places) EXPECT_EQ(Code_TextSkip(text, n), BaseUTF8_Skip(text, n)) << bytes << " after " << n;
     // An append past the last place found leaves the walk right.
     text = Code_TextAppend(text, "\xc3\xa9x", 3);
-    for (int64_t n : places) EXPECT_EQ(Code_TextSkip(text, n), UTF8_Skip(text, n)) << bytes << " + after " << n;
+    for (int64_t n : places) EXPECT_EQ(Code_TextSkip(text, n), BaseUTF8_Skip(text, n)) << bytes << " + after " << n;
     Code_TextRelease(text);
   }
   EXPECT_EQ(Code_TextSkip(nullptr, 3), nullptr);

@@ -57,7 +57,7 @@ void Str(Bytes& b, const char* s) { b.insert(b.end(), s, s + std::strlen(s) + 1)
 // [[1, "ab", [[2]]], [], [undefined]]
 void MakeSample(SValue* a) {
   ScopedValue text, inner, undef;
-  Value_SetString(&text, "ab");
+  CodeValue_SetString(&text, "ab");
   FillRow(&inner, 0, {2});
   FillRow(a, 0, {1});
   Value_Assign(a, &text, 1);
@@ -141,7 +141,7 @@ TEST_F(ValueBuffer, RoundTripsKeepStructureAndZeroUnstoredPayloads) {
   for (int32_t alignment : {1, 8}) {
     ScopedValue a, nested, text;
     MakeSample(&nested);
-    Value_SetString(&text, "");
+    CodeValue_SetString(&text, "");
     Value_Assign(&a, &nested, 32000 * 4 + 2);
     Value_Assign(&a, &text, 0);
     IBuffer buffer(0, eBuffer_Grow, alignment);
@@ -231,7 +231,7 @@ TEST_F(ValueBuffer, CraftedCountsAreRefused) {
 TEST_F(ValueBuffer, DeepAndSelfHoldingArraysAreWrittenBounded) {
   // 100 levels: everything past the limit is written as an empty array, so the file reads back.
   ScopedValue top;
-  Value_SetReal(&top, 1);
+  CodeValue_SetReal(&top, 1);
   for (int d = 0; d < 100; ++d) {
     ScopedValue outer;
     Value_Assign(&outer, &top, 0);

@@ -26,7 +26,7 @@ SValue Marked(double d) {
   return v;
 }
 SValue Array() {
-  SValue v = Value_Undefined();
+  SValue v = CodeValue_Undefined();
   valuetest::FillRow(&v, 0, {1, 2});
   return v;
 }
@@ -63,7 +63,7 @@ TEST_F(ValueOperator, Table) {
   auto L = [](int64_t i) { return [i] { return Int64(i); }; };
   auto M = [](double d) { return [d] { return Marked(d); }; };
   auto A = [] { return Array(); };
-  auto U = [] { return Value_Undefined(); };
+  auto U = [] { return CodeValue_Undefined(); };
   const uint32_t real = VALUE_REAL, str = VALUE_STRING;
 
   const Case cases[] = {
@@ -120,7 +120,7 @@ TEST_F(ValueOperator, Table) {
     left.v = c.left();
     right.v = c.right();
     const SValue leftBefore = left.v, rightBefore = right.v;
-    const std::string leftText = Value_Kind(&left.v) == VALUE_STRING ? left->str : "";
+    const std::string leftText = CodeValue_Kind(&left.v) == VALUE_STRING ? left->str : "";
 
     EXPECT_EQ(c.op(&result, &left, &right), &result.v);
 
@@ -152,12 +152,12 @@ TEST_F(ValueOperator, Table) {
 
 TEST_F(ValueOperator, NullTextsJoinAsEmpty) {
   ScopedValue a, b, r1, r2;
-  Value_SetString(&a, nullptr);
-  Value_SetString(&b, "tail");
+  CodeValue_SetString(&a, nullptr);
+  CodeValue_SetString(&b, "tail");
   Value_Add(&r1, &a, &b);
   ASSERT_EQ(r1->kind, VALUE_STRING);
   EXPECT_STREQ(r1->str, "tail");
-  Value_SetString(&b, nullptr);
+  CodeValue_SetString(&b, nullptr);
   Value_Add(&r2, &a, &b);
   EXPECT_EQ(r2->kind, VALUE_STRING);
   EXPECT_EQ(r2->str, nullptr);
@@ -166,20 +166,20 @@ TEST_F(ValueOperator, NullTextsJoinAsEmpty) {
 TEST_F(ValueOperator, ResultMayBeAnOperand) {
   test::ScopedErrorRecorder recorder;
   ScopedValue s, t, x, one;
-  Value_SetString(&s, "ab");
-  Value_SetString(&t, "cd");
+  CodeValue_SetString(&s, "ab");
+  CodeValue_SetString(&t, "cd");
   Value_Add(&s, &s, &t);  // s = s + t
   EXPECT_STREQ(s->str, "abcd");
   Value_Add(&t, &s, &t);  // t = s + t
   EXPECT_STREQ(t->str, "abcdcd");
   Value_Add(&s, &s, &one);  // a mismatch leaves s as it was
   EXPECT_STREQ(s->str, "abcd");
-  Value_SetReal(&x, 2);
-  Value_SetReal(&one, 1);
+  CodeValue_SetReal(&x, 2);
+  CodeValue_SetReal(&one, 1);
   Value_Mul(&x, &x, &x);
   Value_Sub(&x, &x, &one);
   EXPECT_EQ(x->val, 3);
-  Value_SetString(&t, "x");
+  CodeValue_SetString(&t, "x");
   Value_AddRealValue(&t, 1, &t);  // the string operand is given up for the real result
   EXPECT_EQ(t->kind, VALUE_REAL);
   EXPECT_EQ(t->val, 1);

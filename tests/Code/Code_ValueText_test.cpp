@@ -42,7 +42,7 @@ std::string Printed(const SValue* v) {
 }
 
 SValue Kind(uint32_t kind, int64_t payload) {
-  SValue v = Value_Undefined();
+  SValue v = CodeValue_Undefined();
   v.kind = kind;
   v.v64 = payload;
   return v;
@@ -104,7 +104,7 @@ TEST_F(ValueText, OtherKinds) {
 TEST_F(ValueText, ArraysListRowsAndNestedValues) {
   ScopedValue a, inner, text;
   FillRow(&inner, 0, {1.5});
-  Value_SetString(&text, "a");
+  CodeValue_SetString(&text, "a");
   FillRow(&a, 0, {1});
   Value_Assign(&a, &text, 1);
   Value_Assign(&a, &inner, 2);
@@ -150,7 +150,7 @@ TEST_F(ValuePrint, DebugTextOfEachKind) {
   char pointerText[32];
   std::snprintf(pointerText, sizeof pointerText, "%p", static_cast<void*>(&anchor));
   ScopedValue s;
-  Value_SetString(&s, "hi");
+  CodeValue_SetString(&s, "hi");
   struct Case {
     SValue v;
     std::string text;
@@ -192,9 +192,9 @@ TEST_F(ValuePrint, ArraysStopAfterThirtyRowsAndItems) {
 
 TEST_F(ValueEqual, ByKind) {
   ScopedValue s1, s2, s3, arr;
-  Value_SetString(&s1, "same");
-  Value_SetString(&s2, "same");
-  Value_SetString(&s3, "other");
+  CodeValue_SetString(&s1, "same");
+  CodeValue_SetString(&s2, "same");
+  CodeValue_SetString(&s3, "other");
   FillRow(&arr, 0, {1});
   const SValue nullText = Kind(VALUE_STRING, 0);
   struct Case {

@@ -26,7 +26,7 @@ class ValueOwnership : public valuetest::ValueTest {};
 
 TEST_F(ValueRelease, LeavesUndefinedAndKeepsFlags) {
   ScopedValue s, a;
-  Value_SetString(&s, "text");
+  CodeValue_SetString(&s, "text");
   s->flags = 0xabcd;
   FillRow(&a, 0, {1, 2});
   a->kind |= 0x5000000;  // a data-structure mark above the kind bits
@@ -56,7 +56,7 @@ TEST_F(ValueRelease, FreePayloadLeavesTheWordsAndDropsOneShare) {
 TEST_F(ValueRelease, LastShareFreesNestedRecordsAndTexts) {
   ScopedValue outer, inner, text;
   FillRow(&inner, 0, {1, 2, 3});
-  Value_SetString(&text, "nested text");
+  CodeValue_SetString(&text, "nested text");
   Value_Assign(&outer, &inner, 0);
   Value_Assign(&outer, &text, 1);
   Value_Free(&inner);
@@ -97,9 +97,9 @@ TEST_F(ValueCopy, PlainKindsCopyTheWholePayloadAndKindWord) {
 
 TEST_F(ValueCopy, StringDestinationSharesTheSourceText) {
   ScopedValue dst, text, none, real;
-  Value_SetString(&dst, "a rather long text already");
-  Value_SetString(&text, "abc");
-  Value_SetReal(&real, 4);
+  CodeValue_SetString(&dst, "a rather long text already");
+  CodeValue_SetString(&text, "abc");
+  CodeValue_SetReal(&real, 4);
 
   Value_Copy(&dst, &text);
   EXPECT_EQ(dst->str, text->str);
@@ -115,7 +115,7 @@ TEST_F(ValueCopy, StringDestinationSharesTheSourceText) {
   EXPECT_EQ(Code_TextHolders(text->str), 1);
 
   // A string destination given a non-string source: the old text must not leak (fixture checks).
-  Value_SetString(&dst, "will be dropped");
+  CodeValue_SetString(&dst, "will be dropped");
   Value_Copy(&dst, &real);
   EXPECT_EQ(dst->kind, VALUE_REAL);
   EXPECT_EQ(dst->val, 4.0);
@@ -124,7 +124,7 @@ TEST_F(ValueCopy, StringDestinationSharesTheSourceText) {
 TEST_F(ValueCopy, ArraysAreCopiedOneLevelDeep) {
   ScopedValue src, inner, text, dst;
   FillRow(&inner, 0, {7});
-  Value_SetString(&text, "s");
+  CodeValue_SetString(&text, "s");
   Value_Assign(&src, &inner, 0);
   Value_Assign(&src, &text, 1);
   FillRow(&src, 2, {5});  // row 1 stays empty
@@ -156,7 +156,7 @@ TEST_F(ValueCopy, ArraysAreCopiedOneLevelDeep) {
 TEST_F(ValueCopy, SharedCopyRaisesTheCounts) {
   ScopedValue a, s, b, t;
   FillRow(&a, 0, {1});
-  Value_SetString(&s, "x");
+  CodeValue_SetString(&s, "x");
   Value_CopyShared(&b, &a);
   Value_CopyShared(&t, &s);
   EXPECT_EQ(b->arr, a->arr);
@@ -167,26 +167,26 @@ TEST_F(ValueCopy, SharedCopyRaisesTheCounts) {
 
 TEST_F(ValueCopy, MakersReleaseFirstAndSetStringMayTakeItsOwnText) {
   ScopedValue v;
-  Value_SetString(&v, "self");
-  Value_SetString(&v, v->str);
+  CodeValue_SetString(&v, "self");
+  CodeValue_SetString(&v, v->str);
   EXPECT_STREQ(v->str, "self");
-  Value_SetInt32(&v, -5);
+  CodeValue_SetInt32(&v, -5);
   EXPECT_EQ(v->kind, VALUE_INT32);
   EXPECT_EQ(v->v64, 0x00000000fffffffb);  // no stale upper half
-  Value_SetInt64(&v, 1ll << 40);
+  CodeValue_SetInt64(&v, 1ll << 40);
   EXPECT_EQ(v->v64, 1ll << 40);
-  Value_TakeString(&v, Code_StringDup("taken"));
+  CodeValue_TakeString(&v, Code_StringDup("taken"));
   EXPECT_STREQ(v->str, "taken");
-  Value_SetPtr(&v, &v);
+  CodeValue_SetPtr(&v, &v);
   EXPECT_EQ(v->ptr, &v.v);
-  Value_SetString(&v, nullptr);
+  CodeValue_SetString(&v, nullptr);
   EXPECT_EQ(v->kind, VALUE_STRING);
   EXPECT_EQ(v->str, nullptr);
 }
 
 TEST_F(ValueElements, ElementForWriteGrowsWithZeroFill) {
   ScopedValue v;
-  Value_SetString(&v, "replaced by an array");
+  CodeValue_SetString(&v, "replaced by an array");
   SValue* e = Value_ElementForWrite(&v, 5);
   ASSERT_NE(e, nullptr);
   e->val = 6;
@@ -228,7 +228,7 @@ TEST_F(ValueElements, ElementForWriteRefusesNegativeIndexes) {
   const Case cases[] = {{-1}, {-32000}, {-64003}, {ARRAY_INDEX_NONE}};
   for (const Case& c : cases) {
     ScopedValue v;
-    Value_SetReal(&v, 1);
+    CodeValue_SetReal(&v, 1);
     EXPECT_EQ(Value_ElementForWrite(&v, c.index), nullptr) << c.index;
     EXPECT_EQ(v->kind, VALUE_ARRAY);  // the value became an (empty) array all the same
     EXPECT_EQ(v->arr->rowCount, 0);
@@ -251,7 +251,7 @@ TEST_F(ValueElements, ReadElementCopiesOrReportsTheBadIndex) {
   };
   for (const Case& c : cases) {
     Code_State().arrayIndexError = SArrayIndexError{false, 0, 0, 0, -1};
-    Value_SetString(&result, "old result");
+    CodeValue_SetString(&result, "old result");
     EXPECT_EQ(Value_ReadElement(&result, &a, c.index), c.ok) << c.index;
     EXPECT_EQ(result->kind, VALUE_REAL) << c.index;
     EXPECT_EQ(result->val, c.value) << c.index;
@@ -275,7 +275,7 @@ TEST_F(ValueElements, ReadElementCopiesOrReportsTheBadIndex) {
 TEST_F(ValueElements, ReadElementSharesNestedArraysAndTexts) {
   ScopedValue a, inner, text, result;
   FillRow(&inner, 0, {1});
-  Value_SetString(&text, "t");
+  CodeValue_SetString(&text, "t");
   Value_Assign(&a, &inner, 0);
   Value_Assign(&a, &text, 1);
   ASSERT_TRUE(Value_ReadElement(&result, &a, 0));
@@ -290,7 +290,7 @@ TEST_F(ValueElements, ReadElementSharesNestedArraysAndTexts) {
 TEST_F(ValueElements, ReadingANonArrayByElementRaisesAndStillCopies) {
   test::ScopedErrorRecorder errors;
   ScopedValue s, result;
-  Value_SetString(&s, "plain");
+  CodeValue_SetString(&s, "plain");
   EXPECT_TRUE(Value_ReadElement(&result, &s, 3));
   ASSERT_EQ(errors.errors.size(), 1u);
   EXPECT_EQ(errors.errors[0], "trying to index a variable which is not an array");
@@ -304,7 +304,7 @@ TEST_F(ValueElements, ReadingANonArrayByElementRaisesAndStillCopies) {
 TEST_F(ValueElements, WriteElementStoresCopiesAndRecordsNegativeIndexes) {
   ScopedValue a, text, inner;
   FillRow(&a, 0, {1});
-  Value_SetString(&text, "copied");
+  CodeValue_SetString(&text, "copied");
   FillRow(&inner, 0, {3});
   Value_WriteElement(&a, &text, 32002);
   ASSERT_EQ(a->arr->rowCount, 2);
@@ -331,7 +331,7 @@ TEST_F(ValueElements, GetArrayElementRaisesForBadIndexes) {
   ScopedValue a, plain;
   FillRow(&a, 0, {1, 2, 3});
   FillRow(&a, 1, {4});
-  Value_SetReal(&plain, 1);
+  CodeValue_SetReal(&plain, 1);
   struct Case {
     SValue* v;
     int32_t index;
@@ -390,7 +390,7 @@ TEST_F(ValueOwnership, AssignToAnElementCopiesForANonOwner) {
   ScopedValue a, b, five;
   FillRow(&a, 0, {1, 2});
   Value_Assign(&b, &a, ARRAY_INDEX_NONE);
-  Value_SetReal(&five, 5);
+  CodeValue_SetReal(&five, 5);
   Value_Assign(&b, &five, 1);
   EXPECT_NE(b->arr, a->arr);
   EXPECT_EQ(a->arr->refcount, 1);
@@ -418,8 +418,8 @@ TEST_F(ValueOwnership, ReadsAndAssignmentsMarkAnOwnerlessRecord) {
 
   // An element assignment into a value that is not an array makes it one, owned by it.
   ScopedValue plain, one;
-  Value_SetString(&plain, "gone");
-  Value_SetReal(&one, 1);
+  CodeValue_SetString(&plain, "gone");
+  CodeValue_SetReal(&one, 1);
   Value_Assign(&plain, &one, 32000);
   ASSERT_EQ(plain->kind, VALUE_ARRAY);
   EXPECT_EQ(plain->arr->owner, &plain.v);
@@ -442,7 +442,7 @@ TEST_F(ValueOwnership, FreeingTheOwnerLeavesTheRecordUnownedAndSole) {
 
 TEST_F(ValueOwnership, MovedOwnerNeedsRelocationToKeepWritingThrough) {
   // A value moved by copying its bytes (storage that grows) leaves the owner mark on its old slot.
-  std::vector<SValue> slots(1, Value_Undefined());
+  std::vector<SValue> slots(1, CodeValue_Undefined());
   FillRow(&slots[0], 0, {1});
   ScopedValue b;
   Value_Assign(&b, &slots[0], ARRAY_INDEX_NONE);
@@ -450,9 +450,9 @@ TEST_F(ValueOwnership, MovedOwnerNeedsRelocationToKeepWritingThrough) {
 
   SValue moved;
   std::memcpy(&moved, &slots[0], sizeof moved);
-  slots[0] = Value_Undefined();
+  slots[0] = CodeValue_Undefined();
   EXPECT_EQ(record->owner, &slots[0]);
-  Value_Relocate(&moved, &slots[0]);
+  CodeValue_Relocate(&moved, &slots[0]);
   EXPECT_EQ(record->owner, &moved);
   Value_ElementForWrite(&moved, 0)->val = 8;
   EXPECT_EQ(Item(&b, 0, 0)->val, 8.0);

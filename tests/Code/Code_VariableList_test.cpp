@@ -45,13 +45,13 @@ class TextConsole final : public tagIConsole {
 
 void SetReal(CVariableList& list, int32_t id, double d, int32_t index = ARRAY_INDEX_NONE) {
   ScopedValue v;
-  Value_SetReal(&v, d);
+  CodeValue_SetReal(&v, d);
   list.Set(id, index, &v);
 }
 
 void SetString(CVariableList& list, int32_t id, const char* s) {
   ScopedValue v;
-  Value_SetString(&v, s);
+  CodeValue_SetString(&v, s);
   list.Set(id, ARRAY_INDEX_NONE, &v);
 }
 
@@ -82,7 +82,7 @@ TEST_F(VariableList, UnsetReadFollowsTheUninitialisedOption) {
     Core_State().uninitialisedVarsAreErrors = c.errors;
     CVariableList list;
     ScopedValue result;
-    Value_SetString(&result, "old payload is released");
+    CodeValue_SetString(&result, "old payload is released");
     Code_State().instanceNotFound = true;
     Code_State().arrayIndexError.set = true;
     EXPECT_EQ(list.Get(Id("hp"), ARRAY_INDEX_NONE, &result), c.answer);
@@ -105,7 +105,7 @@ TEST_F(VariableList, SetAndGetWholeValuesAndElements) {
   ASSERT_TRUE(list.Get(Id("hp"), ARRAY_INDEX_NONE, &r));
   EXPECT_EQ(RealOf(r.v), 6.0);
   ASSERT_TRUE(list.Get(Id("name"), ARRAY_INDEX_NONE, &r));
-  ASSERT_EQ(Value_Kind(&r.v), VALUE_STRING);
+  ASSERT_EQ(CodeValue_Kind(&r.v), VALUE_STRING);
   EXPECT_EQ(Code_TextHolders(r->str), 2);  // the read shares the text
   SetString(list, Id("name"), "def");
   EXPECT_STREQ(r->str, "abc");  // and keeps it when the variable changes
@@ -119,7 +119,7 @@ TEST_F(VariableList, SetAndGetWholeValuesAndElements) {
   EXPECT_FALSE(list.Get(Id("items"), 5 * ARRAY_ROW_STRIDE, &r));
   EXPECT_TRUE(Code_State().arrayIndexError.set);
   ASSERT_TRUE(list.Get(Id("items"), ARRAY_INDEX_NONE, &r));
-  EXPECT_EQ(Value_Kind(&r.v), VALUE_ARRAY);
+  EXPECT_EQ(CodeValue_Kind(&r.v), VALUE_ARRAY);
   EXPECT_FALSE(Code_State().arrayIndexError.set) << "each read starts clear";
 }
 
@@ -206,7 +206,7 @@ TEST_F(VariableList, SaveLoadRoundTrip) {
   }
   {
     ScopedValue i32;
-    Value_SetInt32(&i32, 77);
+    CodeValue_SetInt32(&i32, 77);
     list.Set(Id("score"), ARRAY_INDEX_NONE, &i32);
   }
   IBuffer buffer(0, eBuffer_Grow, 1);
@@ -223,16 +223,16 @@ TEST_F(VariableList, SaveLoadRoundTrip) {
   EXPECT_EQ(RealOf(back.Find(Id("hp"))->value), 2.5);
   EXPECT_STREQ(back.Find(Id("name"))->value.str, "hero");
   SValue* grid = &back.Find(Id("items"))->value;
-  ASSERT_EQ(Value_Kind(grid), VALUE_ARRAY);
+  ASSERT_EQ(CodeValue_Kind(grid), VALUE_ARRAY);
   EXPECT_EQ(grid->arr->owner, grid) << "the loaded array belongs to its node";
   ASSERT_EQ(grid->arr->rowCount, 3);
   EXPECT_EQ(RealOf(*Item(grid, 0, 0)), 1.0);
   EXPECT_EQ(RealOf(*Item(grid, 2, 1)), 9.0);
   SValue* inner = Item(grid, 1, 1);
-  ASSERT_EQ(Value_Kind(inner), VALUE_ARRAY);
+  ASSERT_EQ(CodeValue_Kind(inner), VALUE_ARRAY);
   EXPECT_EQ(RealOf(*Item(inner, 0, 1)), 4.0);
   const SValue& score = back.Find(Id("score"))->value;
-  EXPECT_EQ(Value_Kind(&score), VALUE_INT32);
+  EXPECT_EQ(CodeValue_Kind(&score), VALUE_INT32);
   EXPECT_EQ(score.v32, 0) << "the stored form keeps no integer payload";
 
   // Saving what was loaded gives the same bytes.

@@ -124,8 +124,10 @@ class Generate : public ::testing::Test {
 constexpr uint32_t kImm = VM_VARREF_IMMEDIATE | VM_VARREF_NO_INDEX;  // designator in the immediate
 constexpr int32_t kSelfOrGlobal = DESIGNATOR_SELF_OR_GLOBAL;
 
-uint32_t PushE(int32_t v) { return VM_Word1(VM_PUSH, VMT_IMMEDIATE, v); }
-uint32_t PopTo(uint32_t type, int32_t designator) { return VM_Word2(VM_POP, VM_POP_FORM_VALUE_LAST, type, designator); }
+uint32_t PushE(int32_t v) { return CodeBytecode_Word1(VM_PUSH, VMT_IMMEDIATE, v); }
+uint32_t PopTo(uint32_t type, int32_t designator) {
+  return CodeBytecode_Word2(VM_POP, VM_POP_FORM_VALUE_LAST, type, designator);
+}
 
 TEST_F(Generate, SmallIntegerConstantTravelsInTheImmediateAndStoresThroughTheDesignator) {
   const std::vector<uint32_t> words = Words("x = 5");
@@ -142,16 +144,16 @@ TEST_F(Generate, ConstantEncodingFollowsTheValue) {
   const uint32_t xid = Var("x") | kImm;
   const Case cases[] = {
       {"x = 32767", {PushE(32767)}, VMT_INT},
-      {"x = 40000", {VM_Word1(VM_PUSH, VMT_INT), 40000u}, VMT_INT},
+      {"x = 40000", {CodeBytecode_Word1(VM_PUSH, VMT_INT), 40000u}, VMT_INT},
       {"x = -32768", {PushE(-32768)}, VMT_INT},
-      {"x = 32768", {VM_Word1(VM_PUSH, VMT_INT), 32768u}, VMT_INT},
-      {"x = -32769", {VM_Word1(VM_PUSH, VMT_INT), static_cast<uint32_t>(-32769)}, VMT_INT},
-      {"x = 2147483647", {VM_Word1(VM_PUSH, VMT_INT), 2147483647u}, VMT_INT},
-      {"x = 5000000000", {VM_Word1(VM_PUSH, VMT_LONG), 0x2a05f200u, 0x1u}, VMT_LONG},
-      {"x = -2147483649", {VM_Word1(VM_PUSH, VMT_LONG), 0x7fffffffu, 0xffffffffu}, VMT_LONG},
-      {"x = 0.5", {VM_Word1(VM_PUSH, VMT_DOUBLE), 0u, 0x3fe00000u}, VMT_DOUBLE},
+      {"x = 32768", {CodeBytecode_Word1(VM_PUSH, VMT_INT), 32768u}, VMT_INT},
+      {"x = -32769", {CodeBytecode_Word1(VM_PUSH, VMT_INT), static_cast<uint32_t>(-32769)}, VMT_INT},
+      {"x = 2147483647", {CodeBytecode_Word1(VM_PUSH, VMT_INT), 2147483647u}, VMT_INT},
+      {"x = 5000000000", {CodeBytecode_Word1(VM_PUSH, VMT_LONG), 0x2a05f200u, 0x1u}, VMT_LONG},
+      {"x = -2147483649", {CodeBytecode_Word1(VM_PUSH, VMT_LONG), 0x7fffffffu, 0xffffffffu}, VMT_LONG},
+      {"x = 0.5", {CodeBytecode_Word1(VM_PUSH, VMT_DOUBLE), 0u, 0x3fe00000u}, VMT_DOUBLE},
       // 2^63 (folded) is integral but has no int64 form: it stays a double.
-      {"x = 2147483648 * 4294967296", {VM_Word1(VM_PUSH, VMT_DOUBLE), 0u, 0x43e00000u}, VMT_DOUBLE},
+      {"x = 2147483648 * 4294967296", {CodeBytecode_Word1(VM_PUSH, VMT_DOUBLE), 0u, 0x43e00000u}, VMT_DOUBLE},
   };
   for (const Case& c : cases) {
     std::vector<uint32_t> expected = c.pushWords;
@@ -169,19 +171,19 @@ TEST_F(Generate, PlainVariablesAddInSixWords) {
 
 TEST_F(Generate, TwoIndicesArePackedAsRowTimes32000PlusColumn) {
   const std::vector<uint32_t> words = Words("a[i, j] = 1");
-  const uint32_t convVI = VM_Word2(VM_CONV, VMT_VARIABLE, VMT_INT);
+  const uint32_t convVI = CodeBytecode_Word2(VM_CONV, VMT_VARIABLE, VMT_INT);
   // Each index is range-checked before it is packed, so no index can reach another element.
   const uint32_t check = 0xff0fffffu;
   EXPECT_EQ(Hex(words), Hex({PushE(1),              // the value
                              PushE(kSelfOrGlobal),  // the instance
-                             VM_Word1(VM_PUSH, VMT_VARIABLE, kSelfOrGlobal), Var("i") | kImm, convVI, check,
-                             VM_Word1(VM_PUSH, VMT_INT), 32000u, VM_Word2(VM_MUL, VMT_INT, VMT_INT),
-                             VM_Word1(VM_PUSH, VMT_VARIABLE, kSelfOrGlobal), Var("j") | kImm, convVI, check,
-                             VM_Word2(VM_ADD, VMT_INT, VMT_INT), PopTo(VMT_INT, 0),
+                             CodeBytecode_Word1(VM_PUSH, VMT_VARIABLE, kSelfOrGlobal), Var("i") | kImm, convVI, check,
+                             CodeBytecode_Word1(VM_PUSH, VMT_INT), 32000u, CodeBytecode_Word2(VM_MUL, VMT_INT, VMT_INT),
+                             CodeBytecode_Word1(VM_PUSH, VMT_VARIABLE, kSelfOrGlobal), Var("j") | kImm, convVI, check,
+                             CodeBytecode_Word2(VM_ADD, VMT_INT, VMT_INT), PopTo(VMT_INT, 0),
                              Var("a")}));  // index and instance come from the stack
   // One index: no packing, and a read takes the same address.
   const std::vector<uint32_t> read = Words("y = b[2]");
-  EXPECT_EQ(Hex(read), Hex({PushE(kSelfOrGlobal), PushE(2), check, VM_Word1(VM_PUSH, VMT_VARIABLE), Var("b"),
+  EXPECT_EQ(Hex(read), Hex({PushE(kSelfOrGlobal), PushE(2), check, CodeBytecode_Word1(VM_PUSH, VMT_VARIABLE), Var("b"),
                             PopTo(VMT_VARIABLE, kSelfOrGlobal), Var("y") | kImm}));
 }
 
@@ -189,10 +191,10 @@ TEST_F(Generate, CallStatementPushesArgumentsLastFirstAndDropsTheResult) {
   int32_t f2 = -1;
   ASSERT_TRUE(Function_Find("f2", &f2));
   const std::vector<uint32_t> words = Words("f2(a, 1)");
-  EXPECT_EQ(Hex(words),
-            Hex({PushE(1), VM_Word2(VM_CONV, VMT_INT, VMT_VARIABLE), VM_Word1(VM_PUSH, VMT_VARIABLE, kSelfOrGlobal),
-                 Var("a") | kImm, VM_Word1(VM_CALL, VMT_INT, 2), static_cast<uint32_t>(f2),
-                 VM_Word1(VM_POPZ, VMT_VARIABLE)}));
+  EXPECT_EQ(Hex(words), Hex({PushE(1), CodeBytecode_Word2(VM_CONV, VMT_INT, VMT_VARIABLE),
+                             CodeBytecode_Word1(VM_PUSH, VMT_VARIABLE, kSelfOrGlobal), Var("a") | kImm,
+                             CodeBytecode_Word1(VM_CALL, VMT_INT, 2), static_cast<uint32_t>(f2),
+                             CodeBytecode_Word1(VM_POPZ, VMT_VARIABLE)}));
 }
 
 TEST_F(Generate, ConstantInstancesOutsideTheImmediateGoThroughTheStack) {
@@ -206,12 +208,13 @@ TEST_F(Generate, ConstantInstancesOutsideTheImmediateGoThroughTheStack) {
   const Case cases[] = {
       {"(100000).x = 1", {PopTo(VMT_INT, 0), xid | kImm | VM_VARREF_INSTANCE_ID}},
       {"(132767).x = 1", {PopTo(VMT_INT, 32767), xid | kImm | VM_VARREF_INSTANCE_ID}},
-      {"(132768).x = 1", {VM_Word1(VM_PUSH, VMT_INT), 132768u, PopTo(VMT_INT, 0), viaStack}},
+      {"(132768).x = 1", {CodeBytecode_Word1(VM_PUSH, VMT_INT), 132768u, PopTo(VMT_INT, 0), viaStack}},
       {"(32767).x = 1", {PopTo(VMT_INT, 32767), xid | kImm}},
-      {"(32768).x = 1", {VM_Word1(VM_PUSH, VMT_INT), 32768u, PopTo(VMT_INT, 0), viaStack}},
-      {"(99999).x = 1", {VM_Word1(VM_PUSH, VMT_INT), 99999u, PopTo(VMT_INT, 0), viaStack}},
+      {"(32768).x = 1", {CodeBytecode_Word1(VM_PUSH, VMT_INT), 32768u, PopTo(VMT_INT, 0), viaStack}},
+      {"(99999).x = 1", {CodeBytecode_Word1(VM_PUSH, VMT_INT), 99999u, PopTo(VMT_INT, 0), viaStack}},
       {"(-32768).x = 1", {PopTo(VMT_INT, -32768), xid | kImm}},
-      {"(-40000).x = 1", {VM_Word1(VM_PUSH, VMT_INT), static_cast<uint32_t>(-40000), PopTo(VMT_INT, 0), viaStack}},
+      {"(-40000).x = 1",
+       {CodeBytecode_Word1(VM_PUSH, VMT_INT), static_cast<uint32_t>(-40000), PopTo(VMT_INT, 0), viaStack}},
       {"(-2).x = 1", {PopTo(VMT_INT, DESIGNATOR_OTHER), xid | kImm}},
   };
   for (const Case& c : cases) {
@@ -221,8 +224,8 @@ TEST_F(Generate, ConstantInstancesOutsideTheImmediateGoThroughTheStack) {
   }
   // Reads take the same path.
   const std::vector<uint32_t> read = Words("y = (200000).x");
-  EXPECT_EQ(Hex(read), Hex({VM_Word1(VM_PUSH, VMT_INT), 200000u, VM_Word1(VM_PUSH, VMT_VARIABLE), viaStack,
-                            PopTo(VMT_VARIABLE, kSelfOrGlobal), Var("y") | kImm}));
+  EXPECT_EQ(Hex(read), Hex({CodeBytecode_Word1(VM_PUSH, VMT_INT), 200000u, CodeBytecode_Word1(VM_PUSH, VMT_VARIABLE),
+                            viaStack, PopTo(VMT_VARIABLE, kSelfOrGlobal), Var("y") | kImm}));
 }
 
 TEST_F(Generate, EmptyAndCodelessProgramsHaveNoBytecode) {
@@ -247,24 +250,25 @@ TEST_F(Generate, GlobalvarDeclaresWhileGenerating) {
 TEST_F(Generate, StringConstantsArePushedByTableIndex) {
   const std::vector<uint32_t> words = Words("s = \"hello\"");
   ASSERT_EQ(words.size(), 4u);
-  EXPECT_EQ(words[0], VM_Word1(VM_PUSH, VMT_STRING));
-  ASSERT_NE(VM_GetString(static_cast<int32_t>(words[1])), nullptr);
-  EXPECT_STREQ(VM_GetString(static_cast<int32_t>(words[1])), "hello");
+  EXPECT_EQ(words[0], CodeBytecode_Word1(VM_PUSH, VMT_STRING));
+  ASSERT_NE(CodeBytecode_GetString(static_cast<int32_t>(words[1])), nullptr);
+  EXPECT_STREQ(CodeBytecode_GetString(static_cast<int32_t>(words[1])), "hello");
   EXPECT_EQ(words[2], PopTo(VMT_STRING, kSelfOrGlobal));
 }
 
 TEST_F(Generate, ExpressionsLeaveAVariableEntry) {
   // Already a variable entry: nothing added; anything else is converted.
   const std::vector<uint32_t> sum = Words("a + 1", true);
-  EXPECT_EQ(Hex(sum), Hex({VM_Word1(VM_PUSH, VMT_VARIABLE, kSelfOrGlobal), Var("a") | kImm, PushE(1),
-                           VM_Word2(VM_ADD, VMT_INT, VMT_VARIABLE)}));
+  EXPECT_EQ(Hex(sum), Hex({CodeBytecode_Word1(VM_PUSH, VMT_VARIABLE, kSelfOrGlobal), Var("a") | kImm, PushE(1),
+                           CodeBytecode_Word2(VM_ADD, VMT_INT, VMT_VARIABLE)}));
   const std::vector<uint32_t> comparison = Words("1 < a", true);
-  EXPECT_EQ(Hex(comparison), Hex({PushE(1), VM_Word1(VM_PUSH, VMT_VARIABLE, kSelfOrGlobal), Var("a") | kImm,
-                                  VM_Word2(VM_SLT, VMT_VARIABLE, VMT_INT), VM_Word2(VM_CONV, VMT_BOOL, VMT_VARIABLE)}));
+  EXPECT_EQ(Hex(comparison), Hex({PushE(1), CodeBytecode_Word1(VM_PUSH, VMT_VARIABLE, kSelfOrGlobal), Var("a") | kImm,
+                                  CodeBytecode_Word2(VM_SLT, VMT_VARIABLE, VMT_INT),
+                                  CodeBytecode_Word2(VM_CONV, VMT_BOOL, VMT_VARIABLE)}));
   // A folded constant keeps its value in the code object and still gets code.
   CCode* constant = Compile("2 + 3", true);
   EXPECT_EQ(constant->kind, CODE_KIND_CONSTANT);
-  EXPECT_EQ(Hex(WordsOf(constant->vmCode)), Hex({PushE(5), VM_Word2(VM_CONV, VMT_INT, VMT_VARIABLE)}));
+  EXPECT_EQ(Hex(WordsOf(constant->vmCode)), Hex({PushE(5), CodeBytecode_Word2(VM_CONV, VMT_INT, VMT_VARIABLE)}));
 }
 
 // Layouts: text -> listing ("position mnemonic operand", targets as addresses).
@@ -372,10 +376,10 @@ TEST_F(Generate, ControlStatementLayouts) {
 
 TEST_F(Generate, BreakInWithLeavesThroughTheLeavingPopenvWord) {
   const std::vector<uint32_t> words = Words("with (o) break");
-  EXPECT_EQ(Hex(words),
-            Hex({VM_Word1(VM_PUSH, VMT_VARIABLE, kSelfOrGlobal), Var("o") | kImm,
-                 VM_Word2(VM_CONV, VMT_VARIABLE, VMT_INT), VM_BranchWord(VM_PUSHENV, 2), VM_BranchWord(VM_B, 3),
-                 VM_BranchWord(VM_POPENV, -1), VM_BranchWord(VM_B, 2), 0xbcf00000u}));
+  EXPECT_EQ(Hex(words), Hex({CodeBytecode_Word1(VM_PUSH, VMT_VARIABLE, kSelfOrGlobal), Var("o") | kImm,
+                             CodeBytecode_Word2(VM_CONV, VMT_VARIABLE, VMT_INT), CodeBytecode_BranchWord(VM_PUSHENV, 2),
+                             CodeBytecode_BranchWord(VM_B, 3), CodeBytecode_BranchWord(VM_POPENV, -1),
+                             CodeBytecode_BranchWord(VM_B, 2), 0xbcf00000u}));
 }
 
 TEST_F(Generate, DeepNestingGrowsTheTypeStackAndTheBuffer) {
@@ -393,8 +397,8 @@ TEST_F(Generate, DeepNestingGrowsTheTypeStackAndTheBuffer) {
   ASSERT_EQ(words.size(), 100u * (15 * 2 + 2) + 2 + 2);
   // Every level's last 15 arguments come first, then the innermost first argument.
   EXPECT_EQ(words[100 * 30], PushE(1));
-  EXPECT_EQ(words[100 * 30 + 1], VM_Word2(VM_CONV, VMT_INT, VMT_VARIABLE));
-  EXPECT_EQ(words[words.size() - 4], VM_Word1(VM_CALL, VMT_INT, 16));
+  EXPECT_EQ(words[100 * 30 + 1], CodeBytecode_Word2(VM_CONV, VMT_INT, VMT_VARIABLE));
+  EXPECT_EQ(words[words.size() - 4], CodeBytecode_Word1(VM_CALL, VMT_INT, 16));
   EXPECT_EQ(words[words.size() - 2], PopTo(VMT_VARIABLE, kSelfOrGlobal));
 }
 
@@ -402,7 +406,7 @@ TEST_F(Generate, DeepNestingGrowsTheTypeStackAndTheBuffer) {
 std::vector<std::string> g_seen;
 void Who(SValue* result, CInstance* self, CInstance*, int32_t, SValue*) {
   g_seen.push_back(std::to_string(self != nullptr ? self->id : -1));
-  Value_SetReal(result, 0);
+  CodeValue_SetReal(result, 0);
 }
 
 class GenerateRun : public Generate {
@@ -420,11 +424,11 @@ class GenerateRun : public Generate {
   double Run(const char* text, CInstance* self = nullptr) {
     CCode* code = Compile(text);
     Value_Free(&m_result);
-    m_result = Value_Undefined();
+    m_result = CodeValue_Undefined();
     Code_Execute(self, self, code, &m_result);
-    return Value_Kind(&m_result) == VALUE_REAL ? m_result.val : std::nan("");
+    return CodeValue_Kind(&m_result) == VALUE_REAL ? m_result.val : std::nan("");
   }
-  SValue m_result = Value_Undefined();
+  SValue m_result = CodeValue_Undefined();
   test::ScopedErrorRecorder m_errors;
 };
 

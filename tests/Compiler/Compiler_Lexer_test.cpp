@@ -112,8 +112,8 @@ std::string Symbols(const char* text) {
     if (!out.empty()) out += " ";
     out += std::to_string(symbol.kind);
     if (symbol.kind == SYMBOL_CONSTANT) {
-      out += Value_Kind(&symbol.constant) == VALUE_STRING ? ":'" + std::string(symbol.constant.str) + "'"
-                                                          : ":" + frontendtest::Number(symbol.constant.val);
+      out += CodeValue_Kind(&symbol.constant) == VALUE_STRING ? ":'" + std::string(symbol.constant.str) + "'"
+                                                              : ":" + frontendtest::Number(symbol.constant.val);
     } else if (symbol.kind == SYMBOL_FUNCTION) {
       out += ":" + frontendtest::FunctionName(symbol.id);
     } else if (symbol.kind == SYMBOL_VARIABLE) {

@@ -96,9 +96,9 @@ TEST_F(ResolveTest, BinaryOperationsThatWouldFailStayForTheRun) {
 
 void Operand(SValue* value, bool real, double number, const char* text) {
   if (real) {
-    Value_SetReal(value, number);
+    CodeValue_SetReal(value, number);
   } else {
-    Value_SetString(value, std::string(text + 1, std::strlen(text) - 2).c_str());  // without the quotes
+    CodeValue_SetString(value, std::string(text + 1, std::strlen(text) - 2).c_str());  // without the quotes
   }
 }
 
@@ -130,16 +130,16 @@ TEST_F(ResolveTest, FoldingAgreesWithTheOperator) {
         const bool folded = code.tree->kind == NODE_CONSTANT;
         ASSERT_TRUE(folded || code.tree->kind == NODE_BINARY) << text;
 
-        SValue a = Value_Undefined(), b = Value_Undefined();
+        SValue a = CodeValue_Undefined(), b = CodeValue_Undefined();
         Operand(&a, left.real, left.number, left.text);
         Operand(&b, right.real, right.number, right.text);
         const bool succeeds = Code_Operator_Binary(nullptr, 0, op.kind, &a, &b);
         Code_Error_ClearSource();
         EXPECT_EQ(folded, succeeds) << text;
         if (folded && succeeds) {
-          ASSERT_EQ(Value_Kind(&code.tree->value), Value_Kind(&a)) << text;
-          if (Value_Kind(&a) == VALUE_REAL) EXPECT_EQ(code.tree->value.val, a.val) << text;
-          if (Value_Kind(&a) == VALUE_STRING) EXPECT_STREQ(code.tree->value.str, a.str) << text;
+          ASSERT_EQ(CodeValue_Kind(&code.tree->value), CodeValue_Kind(&a)) << text;
+          if (CodeValue_Kind(&a) == VALUE_REAL) EXPECT_EQ(code.tree->value.val, a.val) << text;
+          if (CodeValue_Kind(&a) == VALUE_STRING) EXPECT_STREQ(code.tree->value.str, a.str) << text;
         }
         Value_Free(&a);
         Value_Free(&b);
@@ -194,13 +194,13 @@ TEST_F(CodeCompileTest, ConstantExpressionsBecomeConstantCodes) {
     CCode code(c.text, true);
     ASSERT_TRUE(code.Compile("t")) << c.text;
     EXPECT_EQ(code.kind, CODE_KIND_CONSTANT) << c.text;
-    ASSERT_EQ(Value_Kind(&code.constant), VALUE_REAL) << c.text;
+    ASSERT_EQ(CodeValue_Kind(&code.constant), VALUE_REAL) << c.text;
     EXPECT_EQ(code.constant.val, c.value) << c.text;
   }
   CCode text("c_name + '!'", true);
   ASSERT_TRUE(text.Compile("t"));
   EXPECT_EQ(text.kind, CODE_KIND_CONSTANT);
-  ASSERT_EQ(Value_Kind(&text.constant), VALUE_STRING);
+  ASSERT_EQ(CodeValue_Kind(&text.constant), VALUE_STRING);
   EXPECT_STREQ(text.constant.str, "player!");
 
   CCode variable("a + 1", true);

@@ -81,7 +81,7 @@ inline std::string OperatorText(int32_t kind) {
 inline std::string FunctionName(int32_t id) {
   if (id >= FUNCTION_EXTENSION_BASE) return "ext#" + std::to_string(id - FUNCTION_EXTENSION_BASE);
   if (id >= FUNCTION_SCRIPT_BASE) return "script#" + std::to_string(id - FUNCTION_SCRIPT_BASE);
-  return Function_GetEntry(id).name;
+  return CodeFunction_GetEntry(id).name;
 }
 
 std::string PrintTree(const STreeNode& node);
@@ -99,15 +99,15 @@ inline std::string PrintTree(const STreeNode& node) {
     case NODE_EMPTY_PROGRAM: return "<empty>";
     case NODE_EMPTY: return ";";
     case NODE_CONSTANT:
-      if (Value_Kind(&node.value) == VALUE_STRING) return "\"" + std::string(node.value.str) + "\"";
-      if (Value_Kind(&node.value) == VALUE_REAL) return Number(node.value.val);
-      return "<kind " + std::to_string(Value_Kind(&node.value)) + ">";
+      if (CodeValue_Kind(&node.value) == VALUE_STRING) return "\"" + std::string(node.value.str) + "\"";
+      if (CodeValue_Kind(&node.value) == VALUE_REAL) return Number(node.value.val);
+      return "<kind " + std::to_string(CodeValue_Kind(&node.value)) + ">";
     case NODE_CALL: return PrintList(FunctionName(node.id).c_str(), node);
     case NODE_VARIABLE: {
       std::string out;
       const STreeNode& instance = node.children[0];
       const bool plain =
-          instance.kind == NODE_CONSTANT && Value_Kind(&instance.value) == VALUE_REAL && instance.value.val == -6.0;
+          instance.kind == NODE_CONSTANT && CodeValue_Kind(&instance.value) == VALUE_REAL && instance.value.val == -6.0;
       if (!plain) out = PrintTree(instance) + ".";
       out += Code_Variable_GetName(node.id);
       if (node.childCount > 1) {
@@ -182,12 +182,12 @@ class FrontendTest : public ::testing::Test {
     Function_Add("f0", NoRoutine, 0);
     Function_Add("f1", NoRoutine, 1);
     Function_Add("fany", NoRoutine, -1);
-    Function_SetLookups({FindScript, FindExtension, ExtensionArgCount});
+    CodeFunction_SetLookups({FindScript, FindExtension, ExtensionArgCount});
     Variable_AddBuiltIn("x", NoGetter, nullptr);
     Variable_AddBuiltIn("y", NoGetter, nullptr);
     Code_Constant_AddReal("c_red", 255);
-    SValue name = Value_Undefined();
-    Value_SetString(&name, "player");
+    SValue name = CodeValue_Undefined();
+    CodeValue_SetString(&name, "player");
     Code_Constant_Add("c_name", &name);
     Value_Free(&name);
   }

@@ -13,14 +13,14 @@ namespace {
 class ConsoleLogs : public ::testing::Test {
  protected:
   void TearDown() override {
-    Console_SetOutputLog(nullptr);
-    Console_SetDebugLog(nullptr);
+    CoreConsole_SetOutputLog(nullptr);
+    CoreConsole_SetDebugLog(nullptr);
   }
   test::TempDir dir;
 };
 
 TEST_F(ConsoleLogs, NullFormatPrintsAndWritesNothing) {
-  Console_SetOutputLog(dir.File("out.log").c_str());
+  CoreConsole_SetOutputLog(dir.File("out.log").c_str());
   test::ScopedConsoleCapture capture;
   OutputConsole.Output(nullptr);
   EXPECT_EQ(capture.text, "");
@@ -39,8 +39,8 @@ TEST_F(ConsoleLogs, EachConsoleFeedsOnlyItsOwnFile) {
   };
   for (const Case& c : cases) {
     test::TempDir d;
-    Console_SetOutputLog(c.outputLog ? d.File("out.log").c_str() : nullptr);
-    Console_SetDebugLog(c.debugLog ? d.File("debug.log").c_str() : nullptr);
+    CoreConsole_SetOutputLog(c.outputLog ? d.File("out.log").c_str() : nullptr);
+    CoreConsole_SetDebugLog(c.debugLog ? d.File("debug.log").c_str() : nullptr);
     test::ScopedConsoleCapture capture;
     OutputConsole.Output("user %d\n", 1);
     DebugConsole.Output("runner %d\n", 1);
@@ -51,7 +51,7 @@ TEST_F(ConsoleLogs, EachConsoleFeedsOnlyItsOwnFile) {
 }
 
 TEST_F(ConsoleLogs, ExpandedPercentSignsReachTheFileUnchanged) {
-  Console_SetOutputLog(dir.File("out.log").c_str());
+  CoreConsole_SetOutputLog(dir.File("out.log").c_str());
   test::ScopedConsoleCapture capture;
   OutputConsole.Output("%s\n", "loaded 50% of 100%d");
   EXPECT_EQ(test::ReadFile(dir.File("out.log")), "loaded 50% of 100%d\n");
@@ -59,7 +59,7 @@ TEST_F(ConsoleLogs, ExpandedPercentSignsReachTheFileUnchanged) {
 }
 
 TEST_F(ConsoleLogs, LongMessageIsWholeOnStdoutAndCutInTheFile) {
-  Console_SetDebugLog(dir.File("debug.log").c_str());
+  CoreConsole_SetDebugLog(dir.File("debug.log").c_str());
   const std::string message(5000, 'x');
   test::ScopedConsoleCapture capture;
   DebugConsole.Output("%s", message.c_str());
@@ -68,7 +68,7 @@ TEST_F(ConsoleLogs, LongMessageIsWholeOnStdoutAndCutInTheFile) {
 }
 
 TEST_F(ConsoleLogs, AppendsAndRecreatesADeletedLog) {
-  Console_SetOutputLog(dir.File("out.log").c_str());
+  CoreConsole_SetOutputLog(dir.File("out.log").c_str());
   test::ScopedConsoleCapture capture;
   OutputConsole.Output("one\n");
   OutputConsole.Output("two\n");
@@ -79,7 +79,7 @@ TEST_F(ConsoleLogs, AppendsAndRecreatesADeletedLog) {
 }
 
 TEST_F(ConsoleLogs, UnwritableLogStillReachesStdout) {
-  Console_SetOutputLog(dir.File("missing-folder/out.log").c_str());
+  CoreConsole_SetOutputLog(dir.File("missing-folder/out.log").c_str());
   test::ScopedConsoleCapture capture;
   OutputConsole.Output("still here\n");
   EXPECT_EQ(capture.text, "still here\n");

@@ -33,7 +33,7 @@ std::string InChild(Body body) {
   if (pid == 0) {
     close(fds[0]);
     g_console.clear();
-    Console_SetStdoutSink(Collect, nullptr);
+    CoreConsole_SetStdoutSink(Collect, nullptr);
     const std::string text = body();
     const ssize_t written = write(fds[1], text.data(), text.size());
     _exit(written == static_cast<ssize_t>(text.size()) ? 0 : 1);

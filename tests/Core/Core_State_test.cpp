@@ -41,7 +41,7 @@ TEST(CoreState, ResetFreesWhatItOwnsAndRestoresTheStartUpValues) {
   s.running = true;
   s.framePacing = false;
   s.runTiming.fps = 60;
-  Profiler_Start(1, NoDump);
+  CoreProfiler_Start(1, NoDump);
   Profiler_BeginFrame();
   Core_DateSetUtc(true);
   ASSERT_TRUE(g_ProfilerOn);
@@ -67,10 +67,10 @@ TEST(CoreState, ResetFreesWhatItOwnsAndRestoresTheStartUpValues) {
   EXPECT_FALSE(s.running);
   EXPECT_TRUE(s.framePacing);
   EXPECT_EQ(s.runTiming.fps, 0);
-  EXPECT_FALSE(Profiler_IsInitialised());
+  EXPECT_FALSE(CoreProfiler_IsInitialised());
   EXPECT_FALSE(g_ProfilerOn);
   EXPECT_FALSE(Core_DateIsUtc());
-  EXPECT_EQ(Options_GameFile(), nullptr);
+  EXPECT_EQ(CoreOptions_GameFile(), nullptr);
   EXPECT_EQ(Core_ParameterCount(), 0);
   EXPECT_EQ(s.hooks.beforeModal, nullptr);
 

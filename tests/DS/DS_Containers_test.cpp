@@ -138,7 +138,7 @@ TEST_F(DsContainers, ATextHeldByEveryKindOfHolderIsFreedByTheLastInAnyOrder) {
     char* shared = text->v.str;
     auto* list = new CDS_List();
     auto* map = new CDS_Map();
-    auto* array = new Held(Value_Undefined());
+    auto* array = new Held(CodeValue_Undefined());
     list->Add(&text->v);
     map->Add(&text->v, &text->v);
     Value_WriteElement(&array->v, &text->v, 2);
@@ -280,7 +280,7 @@ TEST_F(DsContainers, PriorityPicksTheFirstOfEqualsAndFillsTheGapWithTheLast) {
   }
   EXPECT_EQ(Show(queue.FindMin()), "\"b\"");
   EXPECT_EQ(Show(queue.FindMax()), "\"d\"");
-  SValue out = Value_Undefined();
+  SValue out = CodeValue_Undefined();
   queue.DeleteMin(&out);
   EXPECT_EQ(Show(&out), "\"b\"");
   EXPECT_EQ(Show(&queue.values[1]), "\"d\"");  // the last pair moved into the gap
@@ -321,7 +321,7 @@ TEST_F(DsContainers, PriorityPicksWhatAScanPicksThroughRandomChanges) {
       if (op < 5 || queue.count == 0) {
         queue.Add(&value, &priority);
       } else if (op == 5 || op == 6) {
-        SValue out = Value_Undefined();
+        SValue out = CodeValue_Undefined();
         const int32_t expected = ScanExtreme(queue, op == 5 ? -1 : 1);
         const double expectedValue = queue.values[expected].val;
         op == 5 ? queue.DeleteMin(&out) : queue.DeleteMax(&out);

@@ -42,7 +42,7 @@ TEST_F(DsGrid, RegionsTakeCornersInEitherOrderAndClip) {
   g.ApplyRegion(DS_GRID_MULTIPLY, -5, -5, 100, 2, &two);
   EXPECT_EQ(Rows(g), "0 0 0 0 0\n0 10 10 10 0\n0 10 10 10 0\n0 5 5 5 0\n0 0 0 0 0\n");
   g.ApplyRegion(DS_GRID_SET, 10, 10, 20, 20, &two);  // wholly outside: nothing
-  SValue sum = Value_Undefined();
+  SValue sum = CodeValue_Undefined();
   g.GetSum(&sum, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX);
   EXPECT_EQ(sum.val, 75);
 }
@@ -126,7 +126,7 @@ TEST_F(DsGrid, RegionMovesWithinOneGridReadBeforeTheyWrite) {
 TEST_F(DsGrid, ExtremesFollowTheFirstCellsKindAndSearchesColumnOrder) {
   CDS_Grid g(3, 1);
   Fill(g, {Str("b"), Real(7), Str("c")});
-  SValue r = Value_Undefined();
+  SValue r = CodeValue_Undefined();
   g.GetMax(&r, 0, 0, 2, 0);
   EXPECT_EQ(Show(&r), "\"c\"");
   Fill(g, {Real(7), Str("z"), Real(9)});
@@ -140,7 +140,7 @@ TEST_F(DsGrid, ExtremesFollowTheFirstCellsKindAndSearchesColumnOrder) {
   Fill(g, {Str("x"), Str("y"), Str("z")});
   g.GetMean(&r, 0, 0, 2, 0);
   EXPECT_EQ(Show(&r), "0");
-  Value_SetString(&r, "untouched");
+  CodeValue_SetString(&r, "untouched");
   g.GetMax(&r, 5, 5, 6, 6);
   EXPECT_EQ(Show(&r), "\"untouched\"");
 
@@ -161,9 +161,9 @@ TEST_F(DsGrid, ExtremesFollowTheFirstCellsKindAndSearchesColumnOrder) {
 
 TEST_F(DsGrid, SortIsATotalStableOrderOverKinds) {
   CDS_Grid g(2, 6);
-  SValue missing = Value_Undefined();
+  SValue missing = CodeValue_Undefined();
   missing.kind = VALUE_STRING;
-  Fill(g, {Real(5), Real(0), Str("a"), Real(1), Value_Undefined(), Real(2), Real(NAN), Real(3), Real(5), Real(4),
+  Fill(g, {Real(5), Real(0), Str("a"), Real(1), CodeValue_Undefined(), Real(2), Real(NAN), Real(3), Real(5), Real(4),
            missing, Real(5)});
   g.Sort(0, 1);
   EXPECT_EQ(Rows(g), "<kind 5> 2\n<no text> 5\n\"a\" 1\n5 0\n5 4\nnan 3\n");

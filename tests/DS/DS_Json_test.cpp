@@ -27,7 +27,7 @@ namespace {
 class DsJson : public DsTest {
  protected:
   static std::string Encode(int32_t map) {
-    char* text = Json_EncodeMapText(map);
+    char* text = DsJson_EncodeMapText(map);
     std::string out = text != nullptr ? text : "<none>";
     if (text != nullptr) MEM_FREE(text);
     return out;
@@ -47,7 +47,7 @@ TEST_F(DsJson, PrintsTheSpacedFormWithSixDecimals) {
   EXPECT_EQ(Encode(empty), "{ }");
   const int32_t keys = DsMap_Create();
   Held k(Real(2.7));
-  Held u(Value_Undefined());
+  Held u(CodeValue_Undefined());
   DS_Maps().Get(keys)->Add(&k, &u);
   EXPECT_EQ(Encode(keys), "{ \"2\": { } }") << "a real key is truncated; undefined is an empty object";
   Held k2(Real(2.2)), five(Real(5));
@@ -120,11 +120,11 @@ TEST_F(DsJson, CyclesEndInNullAndSharedStructuresAreBounded) {
     nest(levels[i], true, "y", levels[i + 1], kDsMarkMap);
   }
   // Three levels are written out in full: "{ }" at the bottom, and each level is 16 bytes and twice the one below.
-  char* shallow = Json_EncodeMapText(levels[levels.size() - 4]);
+  char* shallow = DsJson_EncodeMapText(levels[levels.size() - 4]);
   ASSERT_NE(shallow, nullptr);
   EXPECT_EQ(std::string(shallow).size(), 16u + 2 * (16 + 2 * (16 + 2 * 3)));
   MEM_FREE(shallow);
-  EXPECT_EQ(Json_EncodeMapText(levels[0], 1 << 20), nullptr) << "2^29 copies of the deepest map pass the bound";
+  EXPECT_EQ(DsJson_EncodeMapText(levels[0], 1 << 20), nullptr) << "2^29 copies of the deepest map pass the bound";
 }
 
 TEST_F(DsJson, DecodesWhatPythonWrites) {
@@ -136,7 +136,7 @@ TEST_F(DsJson, DecodesWhatPythonWrites) {
       " 'u': 'caf\\u00e9 \\u2603', 'i': 7, 'big': 1e300}))\n",
       "", &status);
   ASSERT_EQ(status, 0);
-  const int32_t m = Json_Decode(text.c_str());
+  const int32_t m = DsJson_Decode(text.c_str());
   ASSERT_GE(m, 0);
   EXPECT_EQ(DS_Maps().Get(m)->Size(), 6) << "the null member is left out";
   EXPECT_EQ(Member(m, "n"), nullptr);
@@ -182,7 +182,7 @@ TEST_F(DsJson, TextsThatAreNotObjectsGoUnderDefault) {
       {"[1, 2", "\"[1, 2\""},
   };
   for (const Case& c : cases) {
-    const int32_t m = Json_Decode(c.text);
+    const int32_t m = DsJson_Decode(c.text);
     ASSERT_GE(m, 0) << c.text;
     EXPECT_EQ(DS_Maps().Get(m)->Size(), 1) << c.text;
     const SValue* d = Member(m, "default");
@@ -193,10 +193,10 @@ TEST_F(DsJson, TextsThatAreNotObjectsGoUnderDefault) {
       EXPECT_EQ(Show(d), c.expected) << c.text;
     }
   }
-  const int32_t r = Json_DecodeReal(3);
+  const int32_t r = DsJson_DecodeReal(3);
   EXPECT_EQ(Show(Member(r, "default")), "\"3.00\"");
   // A key met twice in one text keeps its first value, whatever either value is.
-  const int32_t twice = Json_Decode("{\"k\": 1, \"k\": 2, \"n\": [1], \"n\": {\"m\": [3]}}");
+  const int32_t twice = DsJson_Decode("{\"k\": 1, \"k\": 2, \"n\": [1], \"n\": {\"m\": [3]}}");
   EXPECT_EQ(DS_Maps().Get(twice)->Size(), 2);
   EXPECT_EQ(Show(Member(twice, "k")), "1");
   EXPECT_EQ(DS_MarkOf(Member(twice, "n")), kDsMarkList);
@@ -228,7 +228,7 @@ TEST_F(DsJson, BadTextsAnswerMinusOne) {
       deep.c_str(),
   };
   for (const char* text : cases) {
-    EXPECT_EQ(Json_Decode(text), -1) << text;
+    EXPECT_EQ(DsJson_Decode(text), -1) << text;
     int32_t live = 0;
     for (int32_t i = 0; i < DS_Lists().count; ++i) live += DS_Lists().items[i] != nullptr;
     for (int32_t i = 0; i < DS_Maps().count; ++i) live += DS_Maps().items[i] != nullptr;
@@ -236,7 +236,7 @@ TEST_F(DsJson, BadTextsAnswerMinusOne) {
   }
   // Nesting far past the bound is refused without running out of stack, and reads as a plain string.
   const std::string brackets = std::string(200000, '[') + std::string(200000, ']');
-  const int32_t m = Json_Decode(brackets.c_str());
+  const int32_t m = DsJson_Decode(brackets.c_str());
   ASSERT_GE(m, 0);
   EXPECT_EQ(Member(m, "default")->kind, static_cast<uint32_t>(VALUE_STRING));
 }
@@ -308,7 +308,7 @@ TEST_F(DsJson, NumbersReadAsTheCLibraryRoundsThem) {
     texts.push_back(t);
   }
   for (const std::string& t : texts) {
-    const int32_t m = Json_Decode(("{\"n\": " + t + "}").c_str());
+    const int32_t m = DsJson_Decode(("{\"n\": " + t + "}").c_str());
     ASSERT_GE(m, 0) << t;
     const SValue* n = Member(m, "n");
     ASSERT_NE(n, nullptr) << t;
@@ -345,7 +345,7 @@ TEST_F(DsJson, EveryDecodedKeyFindsItsValue) {
     text += "}";
   }
   text += "]}";
-  const int32_t m = Json_Decode(text.c_str());
+  const int32_t m = DsJson_Decode(text.c_str());
   ASSERT_GE(m, 0);
   const CDS_List* records = DS_Lists().Get(static_cast<int32_t>(Member(m, "records")->val));
   ASSERT_EQ(records->count, 3);
@@ -363,7 +363,7 @@ TEST_F(DsJson, EveryDecodedKeyFindsItsValue) {
 
 TEST_F(DsJson, RepeatedShortTextsAreSharedAndEachHolderReleasesItsOwn) {
   // A \u0000 ends a text where it stands, so "red\u0000x" reads as "red" too.
-  const int32_t m = Json_Decode(R"({"a": ["red", "red\u0000x", "blue", "red"], "red": "red", "b": "blue\u0000"})");
+  const int32_t m = DsJson_Decode(R"({"a": ["red", "red\u0000x", "blue", "red"], "red": "red", "b": "blue\u0000"})");
   ASSERT_GE(m, 0);
   const CDS_List* a = DS_Lists().Get(static_cast<int32_t>(Member(m, "a")->val));
   ASSERT_EQ(a->count, 4);
@@ -373,7 +373,7 @@ TEST_F(DsJson, RepeatedShortTextsAreSharedAndEachHolderReleasesItsOwn) {
   EXPECT_STREQ(Member(m, "b")->str, "blue");
   EXPECT_EQ(Code_TextLength(Member(m, "b")->str), 4u);
   // Copies outlive the structures; the fixture fails the test if any block is left behind.
-  Held red(Value_Undefined()), blue(Value_Undefined());
+  Held red(CodeValue_Undefined()), blue(CodeValue_Undefined());
   Value_Copy(&red.v, &a->items[3]);
   Value_Copy(&blue.v, Member(m, "b"));
   DS_Destroy(DS_KIND_MAP, m);

@@ -54,7 +54,7 @@ TEST_F(DsMap, SetReplacesInPlaceAndReportsTheOldValue) {
   map.Set(&k1, &v1);
   map.Set(&k2, &v2);
   map.Set(&k3, &v1);
-  SValue previous = Value_Undefined();
+  SValue previous = CodeValue_Undefined();
   map.Set(&k1, &v9, &previous);
   EXPECT_EQ(Show(&previous), "1");
   EXPECT_EQ(Keys(map), "\"one\"=9 \"two\"=2 \"three\"=1");

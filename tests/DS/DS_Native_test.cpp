@@ -63,7 +63,7 @@ TEST_F(DsNative, TypedAddersKeepTheFirstValueAndListsNestAsJson) {
   DsMap_AddString(inner, "s", "v");
   DsList_AddMap(list, inner);
   DsMap_AddList(m, "l", list);
-  char* json = Json_EncodeMapText(m);
+  char* json = DsJson_EncodeMapText(m);
   EXPECT_NE(std::string(json).find("\"l\": [ { \"s\": \"v\" } ]"), std::string::npos) << json;
   MEM_FREE(json);
   EXPECT_TRUE(host.errorBoxes.empty());
@@ -91,7 +91,7 @@ TEST_F(DsNative, QueueEntryPointsIgnoreNegativeHandlesAndReportOthers) {
   DsQueue_EnqueueValues(q, 2, values);
   text = "changed";
   EXPECT_EQ(DsQueue_Size(q), 2);
-  SValue out = Value_Undefined();
+  SValue out = CodeValue_Undefined();
   DsQueue_Dequeue(q, &out);
   EXPECT_EQ(Show(&out), "1");
   DsQueue_Dequeue(q, &out);

@@ -40,7 +40,7 @@ class DsSecure : public DsTest {
     DS_State().machineIdOverride = id;
   }
   static std::string Encode(int32_t map) {
-    char* text = Json_EncodeMapText(map);
+    char* text = DsJson_EncodeMapText(map);
     std::string out = text != nullptr ? text : "<none>";
     if (text != nullptr) MEM_FREE(text);
     return out;

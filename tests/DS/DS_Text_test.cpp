@@ -52,7 +52,7 @@ for f in forms: print(f.hex().upper())
 
 // An array value of rows of values, owned by nothing (as a read gives it).
 SValue Array(std::vector<std::vector<SValue>> rows) {
-  SValue v = Value_Undefined();
+  SValue v = CodeValue_Undefined();
   v.kind = VALUE_ARRAY;
   v.arr = Value_NewArray(nullptr);
   v.arr->rowCount = static_cast<int32_t>(rows.size());
@@ -122,7 +122,7 @@ TEST_F(DsText, StreamFormsMatchPythonsStructAndReadBackTheSame) {
     Held a(Real(1));
     Held b(Real(2));
     Held x(Str("x"));
-    Held u(Value_Undefined());
+    Held u(CodeValue_Undefined());
     grid.SetCell(0, 0, &a);
     grid.SetCell(0, 1, &b);
     grid.SetCell(1, 0, &x);

@@ -80,8 +80,8 @@ TEST_F(DsValue, PrecisionIsAbsoluteAndZeroMakesNoRealsEqual) {
 }
 
 TEST_F(DsValue, KindsOrderRealsFirstAndOthersNeverEqual) {
-  Held r(Real(5)), s(Str("a")), s2(Str("b")), hi(Str("\xC3\xA9")), i64(Int64(7)), u(Value_Undefined());
-  SValue missing = Value_Undefined();
+  Held r(Real(5)), s(Str("a")), s2(Str("b")), hi(Str("\xC3\xA9")), i64(Int64(7)), u(CodeValue_Undefined());
+  SValue missing = CodeValue_Undefined();
   missing.kind = VALUE_STRING;
   SValue marked = Real(5);
   marked.kind |= kDsMarkList;
@@ -98,7 +98,7 @@ TEST_F(DsValue, KindsOrderRealsFirstAndOthersNeverEqual) {
 
 TEST_F(DsValue, StoreKeepsMarksAndHandingBackDropsThem) {
   Held text(Str("abc"));
-  SValue slot = Value_Undefined();
+  SValue slot = CodeValue_Undefined();
   DS_Store(&slot, &text);
   EXPECT_EQ(slot.str, text.v.str);  // a share of its own
   EXPECT_EQ(Code_TextHolders(slot.str), 2);
@@ -130,15 +130,15 @@ TEST_F(DsValue, StoreAndCopyOutOverEveryPairOfKinds) {
   const auto kinds = [] {
     SValue marked = Real(7);
     marked.kind |= kDsMarkList;
-    SValue array = Value_Undefined();
-    Value_SetReal(Value_ElementForWrite(&array, 0), 1);
+    SValue array = CodeValue_Undefined();
+    CodeValue_SetReal(Value_ElementForWrite(&array, 0), 1);
     return std::vector<SValue>{Real(2.5),
                                marked,
                                Int32(-3),
                                Int64(1LL << 40),
                                valuetest::Ptr(reinterpret_cast<void*>(uintptr_t{0x1230})),
                                Str("text"),
-                               Value_Undefined(),
+                               CodeValue_Undefined(),
                                array};
   };
   std::vector<SValue> values = kinds();
@@ -149,7 +149,7 @@ TEST_F(DsValue, StoreAndCopyOutOverEveryPairOfKinds) {
       SCOPED_TRACE(Show(&value) + " over " + Show(&slots[i]));
       DS_Store(&slots[i], &value);
       EXPECT_EQ(slots[i].kind, value.kind);
-      EXPECT_EQ(slots[i].v64, Value_Kind(&value) == VALUE_UNDEFINED ? 0 : value.v64);
+      EXPECT_EQ(slots[i].v64, CodeValue_Kind(&value) == VALUE_UNDEFINED ? 0 : value.v64);
       DS_CopyOut(&results[i], &slots[i]);
       EXPECT_EQ(results[i].kind, value.kind & 0x00FFFFFFu);
       EXPECT_EQ(results[i].v64, slots[i].v64);

@@ -64,7 +64,8 @@ class BreakpointTest : public ::testing::Test {
     for (int32_t at = 0; at < m_code->size && out.size() < n;) {
       out.push_back(at);
       const uint32_t word = WordAt(m_code, at);
-      at += 4 + ((word & (uint32_t{VM_OP_OPERAND} << 24)) != 0 ? VM_OperandSize(VM_WordType1(word)) : 0);
+      at += 4 + ((word & (uint32_t{VM_OP_OPERAND} << 24)) != 0 ? CodeBytecode_OperandSize(CodeBytecode_WordType1(word))
+                                                               : 0);
     }
     return out;
   }
@@ -135,7 +136,7 @@ TEST_F(BreakpointTest, ArmedBreakpointStopsCodeThatRanBefore) {
   CInstance self;
   self.variables = new CVariableList();
   CCode* code = Script_Get(m_script)->GetCode();
-  SValue result = Value_Undefined();
+  SValue result = CodeValue_Undefined();
   const int32_t before = VM_DebuggerBreakCount();
   ASSERT_TRUE(Code_Execute(&self, &self, code, &result));
   EXPECT_EQ(VM_DebuggerBreakCount(), before);
@@ -146,7 +147,7 @@ TEST_F(BreakpointTest, ArmedBreakpointStopsCodeThatRanBefore) {
   self.variables->Clear();
   ASSERT_TRUE(Code_Execute(&self, &self, code, &result));
   EXPECT_EQ(VM_DebuggerBreakCount(), before + 1);
-  SValue a = Value_Undefined();
+  SValue a = CodeValue_Undefined();
   ASSERT_TRUE(self.variables->Get(Code_Variable_Find("a"), ARRAY_INDEX_NONE, &a));
   EXPECT_EQ(a.val, 299.0);
   Value_Free(&result);
@@ -169,38 +170,38 @@ std::vector<uint8_t> Bytes(std::initializer_list<uint32_t> words) {
 }
 
 TEST(DebuggerBlocks, ValueEncodings) {
-  SValue v = Value_Undefined();
-  Value_SetReal(&v, 1.5);
+  SValue v = CodeValue_Undefined();
+  CodeValue_SetReal(&v, 1.5);
   std::vector<uint8_t> expect = Bytes({0});
   const double d = 1.5;
   expect.insert(expect.end(), reinterpret_cast<const uint8_t*>(&d), reinterpret_cast<const uint8_t*>(&d) + 8);
   EXPECT_EQ(Block(VM_DebugWriteValue, &v), expect);
 
-  Value_SetString(&v, "hi");
+  CodeValue_SetString(&v, "hi");
   expect = Bytes({1, 3});
   expect.insert(expect.end(), {'h', 'i', 0});
   EXPECT_EQ(Block(VM_DebugWriteValue, &v), expect);
-  Value_SetString(&v, nullptr);
+  CodeValue_SetString(&v, nullptr);
   expect = Bytes({1, 7});
   expect.insert(expect.end(), {'<', 'n', 'u', 'l', 'l', '>', 0});
   EXPECT_EQ(Block(VM_DebugWriteValue, &v), expect);
 
-  Value_SetInt32(&v, -2);
+  CodeValue_SetInt32(&v, -2);
   EXPECT_EQ(Block(VM_DebugWriteValue, &v), Bytes({4, 0xFFFFFFFEu}));
-  Value_SetInt64(&v, -3);
+  CodeValue_SetInt64(&v, -3);
   EXPECT_EQ(Block(VM_DebugWriteValue, &v), Bytes({3, 0xFFFFFFFDu, 0xFFFFFFFFu}));
   // A pointer is never sent as an address.
   int local = 0;
-  Value_SetPtr(&v, &local);
+  CodeValue_SetPtr(&v, &local);
   EXPECT_EQ(Block(VM_DebugWriteValue, &v), Bytes({6, 0, 0}));
   Value_Free(&v);
   EXPECT_EQ(Block(VM_DebugWriteValue, &v), Bytes({5}));
 }
 
 TEST(DebuggerBlocks, ArrayHandlesHoldTheirArrayUntilReleased) {
-  SValue array = Value_Undefined();
-  SValue item = Value_Undefined();
-  Value_SetReal(&item, 7);
+  SValue array = CodeValue_Undefined();
+  SValue item = CodeValue_Undefined();
+  CodeValue_SetReal(&item, 7);
   Value_Assign(&array, &item, 0);
   SValueArray* record = array.arr;
   const int32_t refs = record->refcount;
@@ -235,10 +236,10 @@ std::vector<uint8_t> Exchange(const std::vector<uint8_t>& request) {
 }
 
 TEST(DebuggerLink, ArrayRowsAreSentTenAtMost) {
-  SValue array = Value_Undefined();
-  SValue item = Value_Undefined();
+  SValue array = CodeValue_Undefined();
+  SValue item = CodeValue_Undefined();
   for (int32_t row = 0; row < 12; ++row) {
-    Value_SetReal(&item, row);
+    CodeValue_SetReal(&item, row);
     Value_Assign(&array, &item, row * ARRAY_ROW_STRIDE);
   }
   CDebugWriter w;
@@ -283,7 +284,7 @@ TEST(DebuggerLink, StatusSwitchesProfilingAndCarriesItsFigures) {
     return r.Ok() ? r.S32() : -1;  // profiled frames
   };
   EXPECT_EQ(status(1), 0);
-  EXPECT_TRUE(Profiler_IsEnabled());
+  EXPECT_TRUE(CoreProfiler_IsEnabled());
   for (int frame = 0; frame < 3; ++frame) {
     Profiler_BeginFrame();
     Profiler_BeginStep();
@@ -292,7 +293,7 @@ TEST(DebuggerLink, StatusSwitchesProfilingAndCarriesItsFigures) {
   }
   EXPECT_EQ(status(1), 3);
   EXPECT_EQ(status(0), 0);  // the figures start again after each reply
-  EXPECT_FALSE(Profiler_IsEnabled());
+  EXPECT_FALSE(CoreProfiler_IsEnabled());
   Profiler_Shutdown();
 }
 
@@ -457,20 +458,20 @@ namespace {
 
 TEST(DebuggerOptions, ServerOnlyOnRequest) {
   const char* none[] = {"runner"};
-  Options_ParseArgv(1, none);
+  CoreOptions_ParseArgv(1, none);
   EXPECT_EQ(Core_State().launch.debuggerPort, -1);
   EXPECT_EQ(Core_State().launch.debuggerPingPort, -1);
   EXPECT_FALSE(Core_State().launch.debuggerWaitAtStart);
   const char* asked[] = {"runner", "-debugger", "6502", "-debugping", "6503", "-debugwait"};
-  Options_ParseArgv(6, asked);
+  CoreOptions_ParseArgv(6, asked);
   EXPECT_EQ(Core_State().launch.debuggerPort, 6502);
   EXPECT_EQ(Core_State().launch.debuggerPingPort, 6503);
   EXPECT_TRUE(Core_State().launch.debuggerWaitAtStart);
   const char* bad[] = {"runner", "-debugger", "70000", "-debugping", "port"};
-  Options_ParseArgv(5, bad);
+  CoreOptions_ParseArgv(5, bad);
   EXPECT_EQ(Core_State().launch.debuggerPort, -1);
   EXPECT_EQ(Core_State().launch.debuggerPingPort, -1);
-  Options_ResetFlags();
+  CoreOptions_ResetFlags();
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ namespace {
 constexpr int kNoPython = 127;  // the shell's "command not found", also what a failed exec gives
 
 void F_DbgAdd(SValue* result, CInstance*, CInstance*, int32_t argc, SValue* args) {
-  Value_SetReal(result, argc == 2 ? args[0].val + args[1].val : -1.0);
+  CodeValue_SetReal(result, argc == 2 ? args[0].val + args[1].val : -1.0);
 }
 
 void RegisterDbgAdd() {
@@ -98,7 +98,7 @@ class DebugLinkTest : public ::testing::Test {
   // One frame of the game: the script, unless the debugger holds the game.
   void Frame() {
     if (!Debug_IsPaused()) {
-      SValue result = Value_Undefined();
+      SValue result = CodeValue_Undefined();
       Script_Perform(m_script, m_self, m_self, 0, &result, nullptr);
       Value_Free(&result);
     }
@@ -111,7 +111,7 @@ class DebugLinkTest : public ::testing::Test {
     const int32_t before = VM_DebuggerBreakCount();
     EXPECT_TRUE(VM_AddBreakpoint(VM_DebuggerScriptCodeId(m_script)));
     VM_ArmBreakpoints();
-    SValue result = Value_Undefined();
+    SValue result = CodeValue_Undefined();
     Script_Perform(m_script, m_self, m_self, 0, &result, nullptr);
     Value_Free(&result);
     VM_ClearBreakpoints();
@@ -174,7 +174,7 @@ TEST_F(DebugLinkTest, IndependentClientDrivesTheGame) {
   EXPECT_FALSE(Debug_IsPaused());
   EXPECT_EQ(VM_BreakpointCount(), 0);
   EXPECT_EQ(std::vector<uint8_t>(code->bytes, code->bytes + code->size), before);
-  SValue value = Value_Undefined();
+  SValue value = CodeValue_Undefined();
   ASSERT_NE(m_self->variables, nullptr);
   EXPECT_TRUE(m_self->variables->Get(Code_Variable_FindUser("dbg_result"), ARRAY_INDEX_NONE, &value));
   EXPECT_EQ(value.val, 30.0);

@@ -23,7 +23,7 @@ class ProfiledRun : public RunTest {
   }
   void TearDown() override {
     Profiler_Shutdown();
-    Options_ResetFlags();
+    CoreOptions_ResetFlags();
     RunTest::TearDown();
   }
   static Writer Game() {

@@ -61,14 +61,14 @@ class ProfilerTest : public ::testing::Test {
     Code_SetCompiledTable(kCode, 2);
     Code_Add(0, false);
     Code_Add(1, false);
-    Options_SetGameFile("game.win");
+    CoreOptions_SetGameFile("game.win");
   }
   void TearDown() override {
     Profiler_Shutdown();
     Code_Finalize();
     Code_SetCompiledTable(nullptr, 0);
     Function_Finalize();
-    Options_SetGameFile(nullptr);
+    CoreOptions_SetGameFile(nullptr);
   }
 
   // One frame of `frameTime` µs: a step that runs each script once, each calling the built-in.
@@ -99,12 +99,12 @@ TEST_F(ProfilerTest, DumpMergesEntriesByKeyAndSortsByTime) {
   ASSERT_NE(Core_State().launch.profileDumpFile, nullptr);
   EXPECT_EQ(Core_State().launch.profileDumpSeconds, 1);
   Profiler_Init(Core_State().launch.profileDumpFile, Core_State().launch.profileDumpSeconds);
-  EXPECT_EQ(Profiler_DumpFileName(), dir.File("prof.txt"));  // a path with a folder is kept as given
+  EXPECT_EQ(DebugProfiler_DumpFileName(), dir.File("prof.txt"));  // a path with a folder is kept as given
   for (int i = 0; i < 2; ++i) {
     Frame();
     clock.Advance(1000);  // the pacing wait, outside the frame
   }
-  Profiler_DumpAtEnd();
+  DebugProfiler_DumpAtEnd();
 
   // Per frame: step 900, scr_alpha 400 (its call 300), scr_beta 500 (its call 500), frame 1000.
   // The built-in sits under both scripts: one line, 4 calls, 1600 µs.
@@ -130,7 +130,7 @@ TEST_F(ProfilerTest, OwnTimeOfMarksIsLeftOutOfEveryTime) {
   }
   Profiler_Pop();
   Profiler_EndFrame();
-  Profiler_DumpAtEnd();
+  DebugProfiler_DumpAtEnd();
   // Ten readings after the outer push (three inner pushes of two readings, three pops, the outer
   // pop): 100 µs on the clock, of which the inner pushes' 30 are the profiler's own.
   const std::string report = test::ReadFile(dir.File("own.txt"));
@@ -162,7 +162,7 @@ TEST_F(ProfilerTest, IntervalZeroWritesOnlyAtTheEnd) {
     Frame();
   }
   EXPECT_FALSE(std::filesystem::exists(file));
-  Profiler_DumpAtEnd();
+  DebugProfiler_DumpAtEnd();
   EXPECT_NE(test::ReadFile(file).find(Pad("Frame Count:", 30) + " 20\n"), std::string::npos);
 }
 
@@ -177,7 +177,7 @@ TEST_F(ProfilerTest, PausedFramesCountNowhere) {
   Profiler_SetPaused(false);
   clock.Advance(7000);
   Frame();
-  SProfilerTotals totals = Profiler_GetTotals();
+  SProfilerTotals totals = CoreProfiler_GetTotals();
   EXPECT_EQ(totals.frameCount, 2);
   EXPECT_EQ(totals.frameTime, 2000);
   EXPECT_EQ(totals.stepTime, 1800);
@@ -191,7 +191,7 @@ TEST_F(ProfilerTest, PausedFramesCountNowhere) {
   Profiler_SetPaused(true);
   Profiler_EndStep();
   Profiler_EndFrame();
-  totals = Profiler_GetTotals();
+  totals = CoreProfiler_GetTotals();
   EXPECT_EQ(totals.frameCount, 2);
   EXPECT_EQ(totals.frameTime, 2000);
   EXPECT_EQ(totals.stepTime, 1800);
@@ -236,13 +236,13 @@ TEST_F(ProfilerTest, UnbalancedMarksNeitherCrashNorCorruptTheTree) {
   EXPECT_EQ(console.text, "Profiler: a mark was closed that was never opened\n");
   Profiler_BeginStep();
   Profiler_Push(PROFILE_CODE, 0);  // left open by a pass that ended early
-  const int32_t depth = Profiler_Depth();
+  const int32_t depth = CoreProfiler_Depth();
   Profiler_Push(PROFILE_CODE, 1);  // a run left half-way closes its callees with it
   Profiler_Push(PROFILE_BUILTIN, m_builtin);
-  Profiler_PopTo(depth);
-  EXPECT_EQ(Profiler_Depth(), depth);
+  CoreProfiler_PopTo(depth);
+  EXPECT_EQ(CoreProfiler_Depth(), depth);
   Profiler_EndStep();
-  EXPECT_EQ(Profiler_Depth(), 0);
+  EXPECT_EQ(CoreProfiler_Depth(), 0);
   Profiler_Push(PROFILE_BUILTIN, m_builtin);
   Profiler_Pop();
   Profiler_EndFrame();

@@ -26,9 +26,9 @@ TEST(DebugState, ResetStopsThePollThreadAndGivesBackWhatTheLinkHolds) {
   ASSERT_TRUE(Debug_BackgroundPollRunning());
   Debug_CollectConsoleText("kept for the next status");
   Debug_SetPendingError("an error report");
-  SValue array = Value_Undefined();
-  SValue item = Value_Undefined();
-  Value_SetReal(&item, 7);
+  SValue array = CodeValue_Undefined();
+  SValue item = CodeValue_Undefined();
+  CodeValue_SetReal(&item, 7);
   Value_Assign(&array, &item, 0);
   SValueArray* record = array.arr;
   const int32_t refs = record->refcount;

@@ -148,7 +148,7 @@ TEST_F(DisplayBuiltinsTest, CaptionTakesOnlyTextAndKeepsItsCopy) {
   ASSERT_EQ(errors.errors.size(), 1u);
   EXPECT_NE(errors.errors[0].find("Illegal argument type, expected a string"), std::string::npos);
   SValue caption = fn.Call("window_get_caption", {});
-  ASSERT_EQ(Value_Kind(&caption), static_cast<uint32_t>(VALUE_STRING));
+  ASSERT_EQ(CodeValue_Kind(&caption), static_cast<uint32_t>(VALUE_STRING));
   EXPECT_STREQ(caption.str, "Forest road");
   Value_Free(&caption);
 }
@@ -282,7 +282,7 @@ TEST_F(DisplayBuiltinsTest, LeavingFullScreenForADialogResetsTheDeviceWindowedMi
   test::Graphics_Begin(&device, 640, 480);
   GraphicsShell shell;
   shell.resetDevice = ResetThroughTheDisplay;
-  GR_SetShell(shell);
+  Graphics_SetShell(shell);
   Display_SetDefaultSize(640, 480);
   Display_SetFullscreen(true);
   ASSERT_TRUE(GR_D3D_ResetDisplay());
@@ -291,7 +291,7 @@ TEST_F(DisplayBuiltinsTest, LeavingFullScreenForADialogResetsTheDeviceWindowedMi
   Display_LeaveFullscreen();
   EXPECT_FALSE(Display_GetFullscreen());
   EXPECT_FALSE(null.window.Fullscreen());
-  EXPECT_EQ(GR_GetSceneDepth(), 1);  // the frame goes on
+  EXPECT_EQ(Graphics_GetSceneDepth(), 1);  // the frame goes on
   uint32_t bw = 0, bh = 0;
   device.GetSurfaceSize(device.GetBackBuffer(), &bw, &bh);
   EXPECT_EQ(bw, 640u);
@@ -312,15 +312,15 @@ TEST_F(DisplayBuiltinsTest, ManualClearsFollowTheIntelOptionsAndTheAdapterName) 
                {"mesa INTEL(R) UHD 620", false, true, false},
                {"OpenGL", true, true, true}};
   for (const auto& c : cases) {
-    GR_SetManualClear(false);
+    Graphics_SetManualClear(false);
     Core_State().launch.intelWorkaround = c.intelOption;
     Core_State().launch.vanillaGFX = c.vanilla;
     app::GraphicsShell_CheckIntel(c.adapter);
-    EXPECT_EQ(GR_GetManualClear(), c.expected) << c.adapter;
+    EXPECT_EQ(Graphics_GetManualClear(), c.expected) << c.adapter;
   }
   EXPECT_NE(console.text.find("Switching to manual clears\n"), std::string::npos);
   Core_State().launch.intelWorkaround = Core_State().launch.vanillaGFX = false;
-  GR_SetManualClear(false);
+  Graphics_SetManualClear(false);
 }
 
 TEST_F(DisplayBuiltinsTest, UserResizeSchedulesAResetButNotInFullScreen) {
@@ -353,7 +353,7 @@ TEST_F(DisplayBuiltinsTest, VisibleRectsGiveTheOverlapWithEachMonitor) {
   second.bounds = platform::ScreenRect{1920, 0, 1280, 1024};
   null.window.displays.push_back(second);
   SValue rects = fn.Call("window_get_visible_rects", {1800, 100, 2000, 300});
-  ASSERT_EQ(Value_Kind(&rects), static_cast<uint32_t>(VALUE_ARRAY));
+  ASSERT_EQ(CodeValue_Kind(&rects), static_cast<uint32_t>(VALUE_ARRAY));
   ASSERT_EQ(rects.arr->rowCount, 1);
   ASSERT_EQ(rects.arr->rows[0].length, 16);
   const double expected[16] = {1800, 100, 1920, 300, 0, 0, 1920, 1080, 1920, 100, 2000, 300, 1920, 0, 3200, 1024};

@@ -43,7 +43,9 @@ bool PumpUntil(platform::SdlWindow& window, F condition) {
   });
 }
 
-void BackBufferSize(uint32_t* w, uint32_t* h) { GR_Device()->GetSurfaceSize(GR_Device()->GetBackBuffer(), w, h); }
+void BackBufferSize(uint32_t* w, uint32_t* h) {
+  Graphics_GetDevice()->GetSurfaceSize(Graphics_GetDevice()->GetBackBuffer(), w, h);
+}
 
 // The checks themselves, in the child with DISPLAY set to the fresh server.
 void RunOnX11() {
@@ -64,21 +66,21 @@ void RunOnX11() {
   EXPECT_EQ(Display_ClipboardText(), "Grüße über X11");
 
   ASSERT_TRUE(GR_D3D_Init(200, 150, 0));
-  ASSERT_NE(GR_Device(), nullptr);
+  ASSERT_NE(Graphics_GetDevice(), nullptr);
   uint32_t w = 0, h = 0;
   BackBufferSize(&w, &h);
   EXPECT_EQ(w, 200u);
   EXPECT_EQ(h, 150u);
 
   ASSERT_TRUE(GR_D3D_StartFrame());
-  Draw_ResetState();
+  GraphicsDraw_ResetState();
   Draw_Clear(0xFF0000);  // blue
   Draw_SetColour(0x0000FF);
   Draw_Rectangle(10.0f, 10.0f, 29.0f, 29.0f, false);
   GR_Batch_Flush();
-  EXPECT_EQ(test::GlTest_Pixel(GR_Device(), 5, 5), 0xFF0000FFu);
-  EXPECT_EQ(test::GlTest_Pixel(GR_Device(), 20, 20), 0xFFFF0000u);
-  EXPECT_EQ(test::GlTest_Pixel(GR_Device(), 30, 20), 0xFF0000FFu);
+  EXPECT_EQ(test::GlTest_Pixel(Graphics_GetDevice(), 5, 5), 0xFF0000FFu);
+  EXPECT_EQ(test::GlTest_Pixel(Graphics_GetDevice(), 20, 20), 0xFFFF0000u);
+  EXPECT_EQ(test::GlTest_Pixel(Graphics_GetDevice(), 30, 20), 0xFF0000FFu);
   // The drawing window stays hidden until its first picture, which shows it.
   EXPECT_FALSE(window.Visible());
   ASSERT_TRUE(GR_D3D_EndFrame(true));
@@ -118,7 +120,7 @@ void RunOnX11() {
   GR_SetViewport(0, 0, 300, 220);
   Draw_Clear(0x00FF00);
   GR_Batch_Flush();
-  EXPECT_EQ(test::GlTest_Pixel(GR_Device(), 299, 219), 0xFF00FF00u);
+  EXPECT_EQ(test::GlTest_Pixel(Graphics_GetDevice(), 299, 219), 0xFF00FF00u);
   ASSERT_TRUE(GR_D3D_EndFrame(true));
   // The window's own size changes never come back as the user's: no further reset is scheduled.
   for (int i = 0; i < 20; ++i) window.ProcessMessages();

@@ -58,9 +58,9 @@ class DllTest : public testing::Test {
     for (size_t i = 0; i < args.size(); ++i) {
       values[i] = SValue{};
       if (args[i].rfind("s:", 0) == 0) {
-        Value_SetString(&values[i], args[i].c_str() + 2);
+        CodeValue_SetString(&values[i], args[i].c_str() + 2);
       } else {
-        Value_SetReal(&values[i], std::stod(args[i]));
+        CodeValue_SetReal(&values[i], std::stod(args[i]));
       }
     }
     SValue result{};
@@ -96,7 +96,7 @@ TEST_F(DllTest, SignaturesPassEachArgumentInItsForm) {
     const int32_t id = Define(c.function, c.text, false);
     ASSERT_GE(id, 0);
     const SValue result = Call(id, c.args);
-    EXPECT_EQ(Value_Kind(&result), VALUE_REAL);
+    EXPECT_EQ(CodeValue_Kind(&result), VALUE_REAL);
     EXPECT_EQ(result.val, c.expected);
   }
 }
@@ -105,13 +105,13 @@ TEST_F(DllTest, TextResultIsCopiedAtOnce) {
   const int32_t id = Define("ext_text", {true, false}, true);
   SValue first = Call(id, {"s:a", "1"});
   SValue second = Call(id, {"s:bc", "2"});
-  ASSERT_EQ(Value_Kind(&first), VALUE_STRING);
+  ASSERT_EQ(CodeValue_Kind(&first), VALUE_STRING);
   EXPECT_STREQ(first.str, "a*1");  // the library reused its buffer for the second call
   EXPECT_STREQ(second.str, "bc*2");
   Value_Free(&first);
   Value_Free(&second);
   SValue none = Call(Define("ext_null_text", {}, true), {});
-  EXPECT_EQ(Value_Kind(&none), VALUE_STRING);
+  EXPECT_EQ(CodeValue_Kind(&none), VALUE_STRING);
   EXPECT_EQ(none.str, nullptr);
 }
 
@@ -133,7 +133,7 @@ TEST_F(DllTest, RefusedDefinitionsAndCallsRunNoLibraryCode) {
   };
   for (const auto& r : refused) {
     const SValue result = Call(r.id, r.args);
-    EXPECT_EQ(Value_Kind(&result), VALUE_REAL);
+    EXPECT_EQ(CodeValue_Kind(&result), VALUE_REAL);
     EXPECT_EQ(result.val, 0.0);
   }
   EXPECT_EQ(Calls(), before);
@@ -156,7 +156,7 @@ TEST_F(DllTest, NoExternalCallsOptionRunsNoLibraryCode) {
   const double before = Calls();
   Core_State().launch.extCallsDisabled = true;
   const SValue result = Call(text, {"s:a", "1"});
-  EXPECT_EQ(Value_Kind(&result), VALUE_REAL);
+  EXPECT_EQ(CodeValue_Kind(&result), VALUE_REAL);
   EXPECT_EQ(result.val, 0.0);
   Define("ext_RegisterCallbacks", {false, false, false, false}, false);
   EXPECT_TRUE(posted.events.empty());
@@ -173,13 +173,13 @@ TEST_F(DllTest, RegisterCallbacksIsCalledOnDefinitionWithTheRunnerFunctions) {
   ASSERT_NE(map, nullptr);
   EXPECT_EQ(map->Size(), 4);
   const auto value = [map](const char* key) {
-    SValue k = Value_Undefined();
-    Value_SetString(&k, key);
+    SValue k = CodeValue_Undefined();
+    CodeValue_SetString(&k, key);
     const SDsMapEntry* entry = map->Find(&k);
     Value_Free(&k);
     if (entry == nullptr) return std::string("<none>");
     const SValue& v = entry->value;
-    return Value_Kind(&v) == VALUE_STRING ? std::string(v.str) : std::to_string(v.val);
+    return CodeValue_Kind(&v) == VALUE_STRING ? std::string(v.str) : std::to_string(v.val);
   };
   EXPECT_EQ(value("event"), "registered");
   EXPECT_EQ(value("count"), "7.000000");

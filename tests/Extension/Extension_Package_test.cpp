@@ -119,7 +119,7 @@ TEST_F(ExtensionPackageTest, WriterMadePackageCallsTheLibraryById) {
 
   // An inert function leaves the result as it was; an id of no package function answers real 0.
   SValue kept{};
-  Value_SetReal(&kept, 9);
+  CodeValue_SetReal(&kept, 9);
   EXPECT_TRUE(Extension_Call(4, 0, nullptr, &kept));
   EXPECT_EQ(kept.val, 9);
   EXPECT_EQ(CallReal(5, {}), 0);
@@ -186,9 +186,10 @@ void F_ExtProbe(SValue* result, CInstance*, CInstance*, int32_t, SValue*) {
   g_probe = std::to_string(code.argumentCount);
   for (int i = 0; i < 3; ++i) {
     const SValue& v = code.arguments[i];
-    g_probe += "|" + (Value_Kind(&v) == VALUE_STRING ? std::string(v.str) : std::to_string(static_cast<int>(v.val)));
+    g_probe +=
+        "|" + (CodeValue_Kind(&v) == VALUE_STRING ? std::string(v.str) : std::to_string(static_cast<int>(v.val)));
   }
-  Value_SetReal(result, 0.0);
+  CodeValue_SetReal(result, 0.0);
 }
 
 void RegisterProbe() {
@@ -220,17 +221,17 @@ TEST_F(ExtensionPackageTest, ScriptFunctionsRunWithTheirArgumentsAndGiveTheCalle
 
   // The caller's slots hold values of their own, which come back after each call.
   SCodeState& code = Code_State();
-  for (int i = 0; i < 16; ++i) Value_SetReal(&code.arguments[i], 100 + i);
+  for (int i = 0; i < 16; ++i) CodeValue_SetReal(&code.arguments[i], 100 + i);
   code.argumentCount = 16;
   auto* self = new CInstance(0.0f, 0.0f, 0, 0, false);
   auto callerSlotsIntact = [&] {
     bool intact = code.argumentCount == 16;
     for (int i = 0; i < 16; ++i)
-      intact = intact && Value_Kind(&code.arguments[i]) == VALUE_REAL && code.arguments[i].val == 100 + i;
+      intact = intact && CodeValue_Kind(&code.arguments[i]) == VALUE_REAL && code.arguments[i].val == 100 + i;
     return intact;
   };
   std::vector<SValue> args = {valuetest::Str("a"), valuetest::Real(5)};
-  SValue result = Value_Undefined();
+  SValue result = CodeValue_Undefined();
   ASSERT_TRUE(Extension_InterpreterCall(0, self, self, 2, args.data(), &result)) << CompileText();
   EXPECT_EQ(g_probe, "2|a|5|0");
   EXPECT_EQ(result.val, 10);

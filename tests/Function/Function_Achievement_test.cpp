@@ -21,7 +21,7 @@ using valuetest::Real;
 using valuetest::Str;
 
 TEST(AchievementRegistration, RegistersBothRunsInOrder) {
-  EXPECT_EQ(regtest::RegisteredBy(Achievements_RegisterFunctions), regtest::ParseRows(R"(
+  EXPECT_EQ(regtest::RegisteredBy(Function_RegisterAchievements), regtest::ParseRows(R"(
 Qovo_LoginAchievements 0 Qovo_LogoutAchievements 0 Qovo_PostAchievement 2 Qovo_PostScore 2
 Qovo_AchievementsAvailable 0 achievement_available 0 achievement_post_score 2 achievement_post 2
 achievement_increment 2 achievement_event 1 achievement_login 0 achievement_logout 0 achievement_reset 0
@@ -29,7 +29,7 @@ achievement_show_achievements 0 achievement_show 2 achievement_show_leaderboards
 achievement_load_leaderboard 4 achievement_get_pic 1 achievement_get_info 1 achievement_load_progress 0
 achievement_send_challenge 5 achievement_get_challenges 0 achievement_show_challenge_notifications 3
 cloud_file_save 2 cloud_string_save 2 cloud_synchronise 0)"));
-  EXPECT_EQ(regtest::RegisteredBy(Social_RegisterFunctions), regtest::ParseRows(R"(
+  EXPECT_EQ(regtest::RegisteredBy(Function_RegisterSocial), regtest::ParseRows(R"(
 Qovo_OF_StartDashboard 0 Qovo_OF_AddAchievement 2 Qovo_OF_AddLeaderboard 3 Qovo_OF_SendChallenge 3
 Qovo_OF_SendInvite 1 Qovo_OF_SendSocial 3 Qovo_OF_SetURL 1 Qovo_OF_AcceptChallenge 0 Qovo_OF_IsOnline 0
 Qovo_OF_SendChallengeResult 2 openfeint_start 0 achievement_map_achievement 2 achievement_map_leaderboard 3
@@ -43,8 +43,8 @@ class AchievementRowsTest : public test::MemoryFileFixture {
     Function_Finalize();
     Function_AchievementsStart();
     Function_AchievementsMarkUnavailable();
-    Achievements_RegisterFunctions();
-    Social_RegisterFunctions();
+    Function_RegisterAchievements();
+    Function_RegisterSocial();
   }
   ~AchievementRowsTest() override {
     Function_Finalize();
@@ -81,13 +81,13 @@ TEST_F(AchievementRowsTest, ArgumentChecks) {
   }
   EXPECT_TRUE(Achievement_State().entries.empty());
   SValue text = calltest::CallBuiltin("openfeint_accept_challenge", {});
-  EXPECT_EQ(Value_Kind(&text), VALUE_STRING);
+  EXPECT_EQ(CodeValue_Kind(&text), VALUE_STRING);
   EXPECT_STREQ(text.str, "");
   Value_Free(&text);
 }
 
 TEST_F(AchievementRowsTest, CloudRowsAnswerTheNextRequestIdWithoutTakingIt) {
-  const double id = Async_NextRequestId();
+  const double id = RunAsync_NextRequestId();
   EXPECT_EQ(calltest::CallBuiltinReal("cloud_string_save", {Str("a"), Str("d")}), id);
   EXPECT_EQ(calltest::CallBuiltinReal("cloud_string_save", {Str("b"), Str("d")}), id);
   EXPECT_EQ(calltest::CallBuiltinReal("cloud_synchronise", {}), id);

@@ -82,21 +82,21 @@ TEST(ActionRegistration, RegistersTheGroupInOrder) {
   Function_Finalize();
   InitActionFunctions();
   Table registered;
-  for (int32_t i = 0; i < Function_Count(); ++i) {
-    registered.emplace_back(Function_GetEntry(i).name, Function_GetEntry(i).argCount);
+  for (int32_t i = 0; i < CodeFunction_Count(); ++i) {
+    registered.emplace_back(CodeFunction_GetEntry(i).name, CodeFunction_GetEntry(i).argCount);
   }
   Function_Finalize();
   EXPECT_EQ(registered, expected);
 }
 
 SValue Real(double d) {
-  SValue v = Value_Undefined();
-  Value_SetReal(&v, d);
+  SValue v = CodeValue_Undefined();
+  CodeValue_SetReal(&v, d);
   return v;
 }
 SValue Text(const char* s) {
-  SValue v = Value_Undefined();
-  Value_SetString(&v, s);
+  SValue v = CodeValue_Undefined();
+  CodeValue_SetString(&v, s);
   return v;
 }
 
@@ -190,9 +190,9 @@ TEST_F(ActionRows, MovePatternAndRelativeFlag) {
     EXPECT_FLOAT_EQ(self->speed, 3);
   }
   Call("action_set_relative", {Real(0.5)});
-  EXPECT_TRUE(Action_Relative());
+  EXPECT_TRUE(RunAction_Relative());
   Call("action_set_relative", {Real(0.49)});
-  EXPECT_FALSE(Action_Relative());
+  EXPECT_FALSE(RunAction_Relative());
 }
 
 TEST_F(ActionRows, MoveRandomStaysInTheRoomOnTheGrid) {
@@ -294,12 +294,12 @@ TEST_F(ActionRows, LivesHealthAndScore) {
   EXPECT_EQ(Run_State().game.captionLives, nullptr);
   EXPECT_TRUE(Run_State().game.captionChanged);
   uint32_t bar[3];
-  Action_HealthBarColours(0, bar);
+  RunAction_HealthBarColours(0, bar);
   EXPECT_EQ(bar[1], 65535u);
-  Action_HealthBarColours(14, bar);
+  RunAction_HealthBarColours(14, bar);
   EXPECT_EQ(bar[0], 65535u);
   EXPECT_EQ(bar[2], 65535u);
-  Action_SetCaption(true, nullptr, false, nullptr, false, nullptr);  // the copies are released
+  RunAction_SetCaption(true, nullptr, false, nullptr, false, nullptr);  // the copies are released
 }
 
 TEST_F(ActionRows, Questions) {
@@ -413,7 +413,7 @@ class ActionWebpage : public ::testing::Test {
 
 TEST_F(ActionWebpage, OpensWebAddressesAsOneArgument) {
   const char* address = "https://example.com/a?b=1;touch /tmp/x&c=$(id)";
-  EXPECT_TRUE(Action_Webpage(address));
+  EXPECT_TRUE(RunAction_Webpage(address));
   EXPECT_EQ(Recorded(), std::string(address) + "\n");
 }
 
@@ -432,9 +432,9 @@ TEST_F(ActionWebpage, RefusesOtherSchemes) {
   RecordingLauncher launcher;
   platform::IProcessLauncher* previous = platform::ProcessLauncher_Set(&launcher);
   for (const char* bad : {"file:///etc/passwd", "javascript:alert(1)", "; xdg-open http://a", "/usr/bin/id"}) {
-    EXPECT_FALSE(Action_Webpage(bad)) << bad;
+    EXPECT_FALSE(RunAction_Webpage(bad)) << bad;
   }
-  EXPECT_FALSE(Action_Webpage(nullptr));
+  EXPECT_FALSE(RunAction_Webpage(nullptr));
   platform::ProcessLauncher_Set(previous);
   EXPECT_EQ(host.errorBoxes.size(), 5u);
   for (const std::string& e : host.errorBoxes) EXPECT_NE(e.find("Failed to open the webpage."), std::string::npos);

@@ -29,23 +29,23 @@ TEST(AssignedValue, NumberKindsAndFlagStyles) {
   };
   for (const auto& c : kCases) {
     SValue v = Real(c.value);
-    const BuiltinNumber n = builtin::Assigned(&v);
+    const BuiltinNumber n = function_access::Assigned(&v);
     EXPECT_EQ(n.Round(), c.round) << c.value;
     EXPECT_EQ(n.RoundSingle(), c.roundSingle) << c.value;
     EXPECT_EQ(n.FlagRoundSingleNonZero(), c.instanceFlag) << c.value;
     EXPECT_EQ(n.FlagRoundFromOne(), c.roomFlag) << c.value;
   }
 
-  SValue i32{}, i64{}, text{}, undefined = Value_Undefined();
-  Value_SetInt32(&i32, -7);
-  Value_SetInt64(&i64, int64_t{1} << 40);
-  Value_SetString(&text, "12");
-  EXPECT_EQ(builtin::Assigned(&i32).Real(), -7.0);
-  EXPECT_EQ(builtin::Assigned(&i64).Real(), std::ldexp(1.0, 40));
-  EXPECT_EQ(builtin::Assigned(&text).Real(), 0.0);  // not its payload's bits
-  EXPECT_EQ(builtin::Assigned(&undefined).Real(), 0.0);
-  EXPECT_STREQ(builtin::AssignedText(&text), "12");
-  EXPECT_EQ(builtin::AssignedText(&i32), nullptr);
+  SValue i32{}, i64{}, text{}, undefined = CodeValue_Undefined();
+  CodeValue_SetInt32(&i32, -7);
+  CodeValue_SetInt64(&i64, int64_t{1} << 40);
+  CodeValue_SetString(&text, "12");
+  EXPECT_EQ(function_access::Assigned(&i32).Real(), -7.0);
+  EXPECT_EQ(function_access::Assigned(&i64).Real(), std::ldexp(1.0, 40));
+  EXPECT_EQ(function_access::Assigned(&text).Real(), 0.0);  // not its payload's bits
+  EXPECT_EQ(function_access::Assigned(&undefined).Real(), 0.0);
+  EXPECT_STREQ(function_access::AssignedText(&text), "12");
+  EXPECT_EQ(function_access::AssignedText(&i32), nullptr);
   Value_Free(&text);
 }
 

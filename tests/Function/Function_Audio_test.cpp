@@ -19,8 +19,8 @@
 namespace {
 
 SValue Real(double d) {
-  SValue v = Value_Undefined();
-  Value_SetReal(&v, d);
+  SValue v = CodeValue_Undefined();
+  CodeValue_SetReal(&v, d);
   return v;
 }
 
@@ -156,26 +156,26 @@ class AudioOffTest : public ::testing::TestWithParam<bool> {
 // Every row, called with all its arguments, answers its no-audio value and nothing crashes.
 TEST_P(AudioOffTest, EveryRowAnswersItsNoAudioValue) {
   test::ScopedErrorRecorder errors;
-  for (int32_t i = 0; i < Function_Count(); ++i) {
-    const SBuiltinFunction& entry = Function_GetEntry(i);
+  for (int32_t i = 0; i < CodeFunction_Count(); ++i) {
+    const SBuiltinFunction& entry = CodeFunction_GetEntry(i);
     std::vector<SValue> args;
     for (int32_t k = 0; k < entry.argCount; ++k) args.push_back(Real(0.0));
     if (std::string(entry.name) == "audio_create_stream") {
       Value_Free(&args[0]);
-      Value_SetString(&args[0], "music.ogg");
+      CodeValue_SetString(&args[0], "music.ogg");
     }
     SValue result = calltest::CallBuiltin(entry.name, std::move(args));
     for (const OffAnswer& want : kOffAnswers) {
       if (std::string(want.name) != entry.name) continue;
       SCOPED_TRACE(entry.name);
       if (want.kind == OffAnswer::Real) {
-        ASSERT_EQ(Value_Kind(&result), VALUE_REAL);
+        ASSERT_EQ(CodeValue_Kind(&result), VALUE_REAL);
         EXPECT_EQ(result.val, want.real);
       } else if (want.kind == OffAnswer::Text) {
-        ASSERT_EQ(Value_Kind(&result), VALUE_STRING);
+        ASSERT_EQ(CodeValue_Kind(&result), VALUE_STRING);
         EXPECT_STREQ(result.str, want.text);
       } else {
-        EXPECT_EQ(Value_Kind(&result), VALUE_UNDEFINED);
+        EXPECT_EQ(CodeValue_Kind(&result), VALUE_UNDEFINED);
       }
     }
     Value_Free(&result);
@@ -205,8 +205,8 @@ TEST(AudioRows, PlaySoundChecksItsArguments) {
   InitSoundFunctions();
   test::ScopedErrorRecorder errors;
   EXPECT_EQ(calltest::CallBuiltinReal("audio_play_sound", {Real(0), Real(1)}), -1.0);
-  SValue text = Value_Undefined();
-  Value_SetString(&text, "high");
+  SValue text = CodeValue_Undefined();
+  CodeValue_SetString(&text, "high");
   EXPECT_EQ(calltest::CallBuiltinReal("audio_play_sound", {Real(0), text, Real(0)}), -1.0);
   ASSERT_EQ(errors.errors.size(), 2u);
   EXPECT_NE(errors.errors[0].find("Illegal argument count"), std::string::npos);
@@ -229,13 +229,13 @@ TEST(AudioRows, SyncGroupDebugSelectsTheGroupAndSetsTheFlags) {
     SCOPED_TRACE(c.argument);
     Core_State().launch.debugOverlayFlags = 2 | 16;
     SValue result = calltest::CallBuiltin("audio_sync_group_debug", {Real(c.argument)});
-    EXPECT_EQ(Value_Kind(&result), VALUE_UNDEFINED);
+    EXPECT_EQ(CodeValue_Kind(&result), VALUE_UNDEFINED);
     EXPECT_EQ(Core_State().launch.debugOverlayFlags, c.flags);
     EXPECT_EQ(Audio_State().syncDebugGroup, c.selected);
   }
   test::ScopedErrorRecorder errors;
-  SValue text = Value_Undefined();
-  Value_SetString(&text, "1");
+  SValue text = CodeValue_Undefined();
+  CodeValue_SetString(&text, "1");
   SValue result = calltest::CallBuiltin("audio_sync_group_debug", {text});
   Value_Free(&result);
   ASSERT_EQ(errors.errors.size(), 1u);

@@ -22,8 +22,8 @@ namespace {
 using test::Real;
 
 SValue Str(const char* text) {
-  SValue v = Value_Undefined();
-  Value_SetString(&v, text);
+  SValue v = CodeValue_Undefined();
+  CodeValue_SetString(&v, text);
   return v;
 }
 
@@ -73,10 +73,10 @@ TEST(BufferRegistration, NamesOrderAndCountsFollowTheTable) {
   Function_Finalize();
   Buffer_RegisterFunctions();
   ASSERT_EQ(std::size(kTable), 34u);
-  ASSERT_EQ(Function_Count(), 34);
+  ASSERT_EQ(CodeFunction_Count(), 34);
   for (int32_t i = 0; i < 34; ++i) {
-    EXPECT_STREQ(Function_GetEntry(i).name, kTable[i].name) << "at " << i;
-    EXPECT_EQ(Function_GetEntry(i).argCount, kTable[i].argCount) << kTable[i].name;
+    EXPECT_STREQ(CodeFunction_GetEntry(i).name, kTable[i].name) << "at " << i;
+    EXPECT_EQ(CodeFunction_GetEntry(i).argCount, kTable[i].argCount) << kTable[i].name;
   }
   Function_Finalize();
 }
@@ -89,7 +89,7 @@ class BufferBuiltins : public test::MemoryFileFixture {
   }
   ~BufferBuiltins() override {
     Buffer_ResetState();
-    VertexBuffer_FreeAll();
+    GraphicsVertexBuffer_FreeAll();
     VertexFormat_FreeAll();
     test::Graphics_End();
   }
@@ -97,12 +97,12 @@ class BufferBuiltins : public test::MemoryFileFixture {
   std::string CallText(const char* name, std::vector<SValue> args) {
     int32_t id = -1;
     EXPECT_TRUE(Function_Find(name, &id)) << name;
-    SValue result = Value_Undefined();
-    Function_GetEntry(id).function(&result, nullptr, nullptr, static_cast<int32_t>(args.size()), args.data());
+    SValue result = CodeValue_Undefined();
+    CodeFunction_GetEntry(id).function(&result, nullptr, nullptr, static_cast<int32_t>(args.size()), args.data());
     for (SValue& a : args) Value_Free(&a);
-    std::string out = Value_Kind(&result) == VALUE_STRING ? result.str
-                      : Value_Kind(&result) == VALUE_REAL ? "<real " + std::to_string(result.val) + ">"
-                                                          : "<other>";
+    std::string out = CodeValue_Kind(&result) == VALUE_STRING ? result.str
+                      : CodeValue_Kind(&result) == VALUE_REAL ? "<real " + std::to_string(result.val) + ">"
+                                                              : "<other>";
     Value_Free(&result);
     return out;
   }

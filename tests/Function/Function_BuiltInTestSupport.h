@@ -19,18 +19,18 @@ inline int32_t Id(const char* name) {
 
 // The value read, as a real (NaN when the read failed or gave no real).
 inline double Get(CInstance* self, const char* name, int32_t index = ARRAY_INDEX_NONE) {
-  SValue v = Value_Undefined();
+  SValue v = CodeValue_Undefined();
   const bool ok = Variable_GetValue(self, Id(name), index, &v);
-  const double d = ok && Value_Kind(&v) == VALUE_REAL ? v.val : std::nan("");
+  const double d = ok && CodeValue_Kind(&v) == VALUE_REAL ? v.val : std::nan("");
   Value_Free(&v);
   return d;
 }
 
 // The text read; "<null>" for a string without text, "<not a string>" otherwise.
 inline std::string GetText(CInstance* self, const char* name) {
-  SValue v = Value_Undefined();
+  SValue v = CodeValue_Undefined();
   std::string out = "<not a string>";
-  if (Variable_GetValue(self, Id(name), ARRAY_INDEX_NONE, &v) && Value_Kind(&v) == VALUE_STRING) {
+  if (Variable_GetValue(self, Id(name), ARRAY_INDEX_NONE, &v) && CodeValue_Kind(&v) == VALUE_STRING) {
     out = v.str != nullptr ? v.str : "<null>";
   }
   Value_Free(&v);
@@ -38,16 +38,16 @@ inline std::string GetText(CInstance* self, const char* name) {
 }
 
 inline bool Set(CInstance* self, const char* name, double d, int32_t index = ARRAY_INDEX_NONE) {
-  SValue v = Value_Undefined();
-  Value_SetReal(&v, d);
+  SValue v = CodeValue_Undefined();
+  CodeValue_SetReal(&v, d);
   const bool ok = Variable_SetValue(self, Id(name), index, &v);
   Value_Free(&v);
   return ok;
 }
 
 inline bool SetText(CInstance* self, const char* name, const char* text) {
-  SValue v = Value_Undefined();
-  Value_SetString(&v, text);
+  SValue v = CodeValue_Undefined();
+  CodeValue_SetString(&v, text);
   const bool ok = Variable_SetValue(self, Id(name), ARRAY_INDEX_NONE, &v);
   Value_Free(&v);
   return ok;

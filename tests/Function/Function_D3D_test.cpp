@@ -44,7 +44,7 @@ class D3DBuiltins : public test::D3DRecording {
   static void SetUpTestSuite() {
     int32_t id = -1;
     if (!Function_Find("d3d_start", &id)) {
-      s_first = Function_Count();
+      s_first = CodeFunction_Count();
       D3D_RegisterFunctions();
     }
   }
@@ -72,32 +72,32 @@ class D3DBuiltins : public test::D3DRecording {
     EXPECT_TRUE(Function_Find(name, &id)) << name;
     std::vector<SValue> values(args.size());
     for (size_t i = 0; i < args.size(); ++i) {
-      values[i] = Value_Undefined();
-      if (args[i].kind == Arg::Real) Value_SetReal(&values[i], args[i].real);
-      if (args[i].kind == Arg::String) Value_SetString(&values[i], args[i].text.c_str());
+      values[i] = CodeValue_Undefined();
+      if (args[i].kind == Arg::Real) CodeValue_SetReal(&values[i], args[i].real);
+      if (args[i].kind == Arg::String) CodeValue_SetString(&values[i], args[i].text.c_str());
       if (args[i].kind == Arg::Array) {
         for (size_t k = args[i].items.size(); k-- > 0;) {
-          Value_SetReal(Value_ElementForWrite(&values[i], static_cast<int32_t>(k)), args[i].items[k]);
+          CodeValue_SetReal(Value_ElementForWrite(&values[i], static_cast<int32_t>(k)), args[i].items[k]);
         }
       }
     }
     Value_Free(&result);
-    result = Value_Undefined();
+    result = CodeValue_Undefined();
     Code_State().currentBuiltin = id;
-    Function_GetEntry(id).function(&result, nullptr, nullptr, static_cast<int32_t>(values.size()), values.data());
+    CodeFunction_GetEntry(id).function(&result, nullptr, nullptr, static_cast<int32_t>(values.size()), values.data());
     for (SValue& v : values) Value_Free(&v);
     return result;
   }
-  double Real() const { return Value_Kind(&result) == VALUE_REAL ? result.val : -999999; }
+  double Real() const { return CodeValue_Kind(&result) == VALUE_REAL ? result.val : -999999; }
   std::vector<double> Reals() {
     std::vector<double> out;
-    if (Value_Kind(&result) != VALUE_ARRAY || result.arr == nullptr || result.arr->rowCount < 1) return out;
+    if (CodeValue_Kind(&result) != VALUE_ARRAY || result.arr == nullptr || result.arr->rowCount < 1) return out;
     for (int32_t i = 0; i < result.arr->rows[0].length; ++i) out.push_back(result.arr->rows[0].items[i].val);
     return out;
   }
 
   static int32_t s_first;
-  SValue result = Value_Undefined();
+  SValue result = CodeValue_Undefined();
   test::ScopedTestHost host;
   test::ScopedConsoleCapture console;
 };
@@ -206,41 +206,41 @@ TEST_F(D3DBuiltins, NinetyFourNamesInTheirOrder) {
       {"draw_texture_flush", 0},
   };
   ASSERT_EQ(sizeof expected / sizeof expected[0], 94u);
-  ASSERT_GE(Function_Count(), s_first + 94);
+  ASSERT_GE(CodeFunction_Count(), s_first + 94);
   for (int32_t i = 0; i < 94; ++i) {
-    const SBuiltinFunction& e = Function_GetEntry(s_first + i);
+    const SBuiltinFunction& e = CodeFunction_GetEntry(s_first + i);
     EXPECT_STREQ(e.name, expected[i].name) << i;
     EXPECT_EQ(e.argCount, expected[i].args) << expected[i].name;
   }
   // Twin names are one built-in.
-  EXPECT_EQ(Function_GetEntry(s_first + 14).function, Function_GetEntry(s_first + 15).function);
-  EXPECT_EQ(Function_GetEntry(s_first + 91).function, Function_GetEntry(s_first + 92).function);
+  EXPECT_EQ(CodeFunction_GetEntry(s_first + 14).function, CodeFunction_GetEntry(s_first + 15).function);
+  EXPECT_EQ(CodeFunction_GetEntry(s_first + 91).function, CodeFunction_GetEntry(s_first + 92).function);
 }
 
 TEST_F(D3DBuiltins, ModeSwitchesOnceAndDepthFollowsIt) {
   EXPECT_EQ(Call("d3d_start").val, 1.0);
-  EXPECT_TRUE(GR_Get3DMode());
+  EXPECT_TRUE(Graphics_Get3DMode());
   EXPECT_EQ(RenderStateCache::GetRenderState(1), 1u);  // hidden-surface removal came with it
   EXPECT_EQ(Call("d3d_start").val, 1.0);
   Call("d3d_set_depth", {20000});
-  EXPECT_EQ(GR_GetDrawDepth(), 16000.0f);
+  EXPECT_EQ(Graphics_GetDrawDepth(), 16000.0f);
   Call("d3d_set_depth", {-12.5});
-  EXPECT_EQ(GR_GetDrawDepth(), -12.5f);
+  EXPECT_EQ(Graphics_GetDrawDepth(), -12.5f);
   EXPECT_EQ(Call("d3d_end").val, 1.0);
-  EXPECT_FALSE(GR_Get3DMode());
+  EXPECT_FALSE(Graphics_Get3DMode());
   Call("d3d_set_depth", {100});
-  EXPECT_EQ(GR_GetDrawDepth(), 0.0f);
+  EXPECT_EQ(Graphics_GetDrawDepth(), 0.0f);
 }
 
 TEST_F(D3DBuiltins, FogRangeIsTruncatedToSixteenBits) {
   Call("d3d_set_fog", {1, 0xFFFFFF, 10.7, 70000});
-  const FogState fog = GR_GetFog();
+  const FogState fog = Graphics_GetFog();
   EXPECT_TRUE(fog.on);
   EXPECT_EQ(fog.start, 10.0f);
   EXPECT_EQ(fog.end, 4464.0f);
   EXPECT_EQ(fog.colour, 0xFFFFFFFFu);
   Call("d3d_set_fog", {0.4, 0, 0, 0});
-  EXPECT_FALSE(GR_GetFog().on);
+  EXPECT_FALSE(Graphics_GetFog().on);
 }
 
 TEST_F(D3DBuiltins, MatrixBuildCases) {
@@ -375,7 +375,7 @@ TEST_F(D3DBuiltins, ModelsSaveToAndLoadFromTheSaveArea) {
 
   const double other = Call("d3d_model_create").val;
   EXPECT_EQ(Call("d3d_model_load", {other, "models/one.txt"}).val, 1.0);
-  EXPECT_EQ(Model3D_Get(static_cast<int32_t>(other))->commandCount, 2);
+  EXPECT_EQ(GraphicsModel3D_Get(static_cast<int32_t>(other))->commandCount, 2);
   EXPECT_EQ(Call("d3d_model_load", {other, "nothing.txt"}).val, 0.0);
   EXPECT_NE(console.text.find("d3d_model_load - unable to find file nothing.txt\n"), std::string::npos);
   EXPECT_EQ(Call("d3d_model_load", {other, 3}).val, -1.0);

@@ -178,24 +178,24 @@ class DsBuiltins : public dstest::DsTest {
   // Calls the built-in with `args` (released afterwards) and returns the result as text.
   std::string Call(const char* name, std::vector<SValue> args) {
     SValue r = CallValue(name, std::move(args));
-    std::string shown = Value_Kind(&r) == VALUE_UNDEFINED ? "undefined" : Show(&r);
+    std::string shown = CodeValue_Kind(&r) == VALUE_UNDEFINED ? "undefined" : Show(&r);
     Value_Free(&r);
     return shown;
   }
   SValue CallValue(const char* name, std::vector<SValue> args) {
     int32_t id = -1;
     EXPECT_TRUE(Function_Find(name, &id)) << name;
-    SValue result = Value_Undefined();
+    SValue result = CodeValue_Undefined();
     if (id >= 0) {
       Code_State().currentBuiltin = id;
-      Function_GetEntry(id).function(&result, nullptr, nullptr, static_cast<int32_t>(args.size()), args.data());
+      CodeFunction_GetEntry(id).function(&result, nullptr, nullptr, static_cast<int32_t>(args.size()), args.data());
     }
     for (SValue& v : args) Value_Free(&v);
     return result;
   }
   double Num(const char* name, std::vector<SValue> args) {
     SValue r = CallValue(name, std::move(args));
-    EXPECT_EQ(Value_Kind(&r), static_cast<uint32_t>(VALUE_REAL)) << name;
+    EXPECT_EQ(CodeValue_Kind(&r), static_cast<uint32_t>(VALUE_REAL)) << name;
     const double d = r.val;
     Value_Free(&r);
     return d;
@@ -207,18 +207,18 @@ class DsBuiltins : public dstest::DsTest {
 TEST(DsRegistration, RegistersTheIndependentListInOrder) {
   Function_Finalize();
   InitDataStructureFunctions();
-  ASSERT_EQ(Function_Count(), 128);
+  ASSERT_EQ(CodeFunction_Count(), 128);
   ASSERT_EQ(kExpected.size(), 128u);
   for (size_t i = 0; i < kExpected.size(); ++i) {
-    const SBuiltinFunction& e = Function_GetEntry(static_cast<int32_t>(i));
+    const SBuiltinFunction& e = CodeFunction_GetEntry(static_cast<int32_t>(i));
     EXPECT_STREQ(e.name, kExpected[i].first) << i;
     EXPECT_EQ(e.argCount, kExpected[i].second) << e.name;
   }
   Function_Finalize();
-  Json_RegisterFunctions();
-  ASSERT_EQ(Function_Count(), 2);
-  EXPECT_STREQ(Function_GetEntry(0).name, "json_encode");
-  EXPECT_STREQ(Function_GetEntry(1).name, "json_decode");
+  Function_RegisterJson();
+  ASSERT_EQ(CodeFunction_Count(), 2);
+  EXPECT_STREQ(CodeFunction_GetEntry(0).name, "json_encode");
+  EXPECT_STREQ(CodeFunction_GetEntry(1).name, "json_decode");
   Function_Finalize();
 }
 

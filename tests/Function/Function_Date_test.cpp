@@ -31,13 +31,13 @@ using regtest::kDateRows;
 
 TEST(DateRegistration, FortyNineRowsInOrderWithTheirCounts) {
   Function_Finalize();
-  Date_RegisterFunctions();
+  Function_RegisterDate();
   Table registered = regtest::RegisteredRows();
   EXPECT_EQ(registered.size(), 49u);
   EXPECT_EQ(registered, kDateRows);
   // The three "current" rows are one function: each answers the whole date-time.
-  EXPECT_EQ(Function_GetEntry(1).function, Function_GetEntry(0).function);
-  EXPECT_EQ(Function_GetEntry(2).function, Function_GetEntry(0).function);
+  EXPECT_EQ(CodeFunction_GetEntry(1).function, CodeFunction_GetEntry(0).function);
+  EXPECT_EQ(CodeFunction_GetEntry(2).function, CodeFunction_GetEntry(0).function);
   Function_Finalize();
 }
 
@@ -61,7 +61,7 @@ class DateBuiltins : public ::testing::Test {
  protected:
   void SetUp() override {
     int32_t id = -1;
-    if (!Function_Find("date_get_year", &id)) Date_RegisterFunctions();
+    if (!Function_Find("date_get_year", &id)) Function_RegisterDate();
     m_tz = std::make_unique<test::ScopedEnv>("TZ", "UTC");
     Core_DateSetUtc(true);
   }
@@ -78,31 +78,31 @@ class DateBuiltins : public ::testing::Test {
     EXPECT_TRUE(Function_Find(name, &id)) << name;
     const int32_t argc = static_cast<int32_t>(args.size());
     std::vector<SValue> values(std::max<size_t>(args.size(), static_cast<size_t>(Function_GetArgCount(id))),
-                               Value_Undefined());
+                               CodeValue_Undefined());
     for (size_t i = 0; i < args.size(); ++i) {
-      if (args[i].kind == Arg::Real) Value_SetReal(&values[i], args[i].real);
-      if (args[i].kind == Arg::Int32) Value_SetInt32(&values[i], static_cast<int32_t>(args[i].real));
-      if (args[i].kind == Arg::String) Value_SetString(&values[i], args[i].text);
+      if (args[i].kind == Arg::Real) CodeValue_SetReal(&values[i], args[i].real);
+      if (args[i].kind == Arg::Int32) CodeValue_SetInt32(&values[i], static_cast<int32_t>(args[i].real));
+      if (args[i].kind == Arg::String) CodeValue_SetString(&values[i], args[i].text);
     }
     Value_Free(&m_result);
-    m_result = Value_Undefined();
-    Value_SetReal(&m_result, 0.0);
+    m_result = CodeValue_Undefined();
+    CodeValue_SetReal(&m_result, 0.0);
     Code_State().currentBuiltin = id;
-    Function_GetEntry(id).function(&m_result, nullptr, nullptr, argc, values.data());
+    CodeFunction_GetEntry(id).function(&m_result, nullptr, nullptr, argc, values.data());
     for (SValue& v : values) Value_Free(&v);
     return m_result;
   }
   double Real(const char* name, const std::vector<Arg>& args = {}) {
     const SValue& r = Call(name, args);
-    return Value_Kind(&r) == VALUE_REAL ? r.val : -999999;
+    return CodeValue_Kind(&r) == VALUE_REAL ? r.val : -999999;
   }
   std::string Text(const char* name, const std::vector<Arg>& args) {
     const SValue& r = Call(name, args);
-    return Value_Kind(&r) == VALUE_STRING && r.str != nullptr ? r.str : "<not a string>";
+    return CodeValue_Kind(&r) == VALUE_STRING && r.str != nullptr ? r.str : "<not a string>";
   }
 
  private:
-  SValue m_result = Value_Undefined();
+  SValue m_result = CodeValue_Undefined();
   std::unique_ptr<test::ScopedEnv> m_tz;
 };
 

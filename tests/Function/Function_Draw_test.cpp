@@ -37,7 +37,7 @@ class DrawBuiltinsOnGame : public test::GameDrawing {
   }
   std::vector<double> Reals(const SValue& v) {
     std::vector<double> out;
-    if (Value_Kind(&v) != VALUE_ARRAY || v.arr == nullptr || v.arr->rowCount != 1) return out;
+    if (CodeValue_Kind(&v) != VALUE_ARRAY || v.arr == nullptr || v.arr->rowCount != 1) return out;
     for (int32_t i = 0; i < v.arr->rows[0].length; ++i) out.push_back(v.arr->rows[0].items[i].val);
     return out;
   }
@@ -48,21 +48,21 @@ TEST_F(DrawBuiltinsOnGame, ResourcesHandOutTheirPageEntriesAndCoordinates) {
   CInstance self;
   self.image_index = 2.7f;
   SValue frame{};
-  Value_SetReal(&frame, -1);
+  CodeValue_SetReal(&frame, -1);
   SValue sprite{};
-  Value_SetReal(&sprite, 1);
+  CodeValue_SetReal(&sprite, 1);
   SValue handle = builtins.CallValues("sprite_get_texture", {sprite, frame}, &self);
-  ASSERT_EQ(Value_Kind(&handle), static_cast<uint32_t>(VALUE_PTR));
-  EXPECT_EQ(TexturePage_FromHandle(reinterpret_cast<intptr_t>(handle.ptr)), TexturePage_Get(1));
+  ASSERT_EQ(CodeValue_Kind(&handle), static_cast<uint32_t>(VALUE_PTR));
+  EXPECT_EQ(GraphicsTexturePage_FromHandle(reinterpret_cast<intptr_t>(handle.ptr)), GraphicsTexturePage_Get(1));
   // A sub-image that is no number (a sprite cycle of 0) counts as a negative one: image_index again,
   // not frame 0.
-  Value_SetReal(&frame, NAN);
+  CodeValue_SetReal(&frame, NAN);
   handle = builtins.CallValues("sprite_get_texture", {sprite, frame}, &self);
-  EXPECT_EQ(TexturePage_FromHandle(reinterpret_cast<intptr_t>(handle.ptr)), TexturePage_Get(1));
+  EXPECT_EQ(GraphicsTexturePage_FromHandle(reinterpret_cast<intptr_t>(handle.ptr)), GraphicsTexturePage_Get(1));
   handle = builtins.Call("sprite_get_texture", {1, 4});  // wraps to frame 1
-  EXPECT_EQ(TexturePage_FromHandle(reinterpret_cast<intptr_t>(handle.ptr)), TexturePage_Get(1));
+  EXPECT_EQ(GraphicsTexturePage_FromHandle(reinterpret_cast<intptr_t>(handle.ptr)), GraphicsTexturePage_Get(1));
   handle = builtins.Call("background_get_texture", {0});
-  EXPECT_EQ(TexturePage_FromHandle(reinterpret_cast<intptr_t>(handle.ptr)), TexturePage_Get(1));
+  EXPECT_EQ(GraphicsTexturePage_FromHandle(reinterpret_cast<intptr_t>(handle.ptr)), GraphicsTexturePage_Get(1));
 
   SValue uvs = builtins.Call("sprite_get_uvs", {0, 0});
   EXPECT_EQ(Reals(uvs), (std::vector<double>{0, 0, 0.5, 1}));
@@ -106,29 +106,29 @@ TEST_F(DrawBuiltinsOnGame, SpriteKindsSubImagesAndEntryHandles) {
 
   TexturePageEntry* entry = Scene_SpriteImage(1, 1).entry;
   ASSERT_NE(entry, nullptr);
-  EXPECT_EQ(TexturePage_FromHandle(TexturePage_HandleOf(entry)), entry);
+  EXPECT_EQ(GraphicsTexturePage_FromHandle(GraphicsTexturePage_HandleOf(entry)), entry);
   TexturePageEntry stray = *entry;
-  EXPECT_EQ(TexturePage_HandleOf(&stray), -1);
-  EXPECT_EQ(TexturePage_HandleOf(nullptr), -1);
+  EXPECT_EQ(GraphicsTexturePage_HandleOf(&stray), -1);
+  EXPECT_EQ(GraphicsTexturePage_HandleOf(nullptr), -1);
   double uvs[4];
   stray.texture = 999;  // no such texture: the whole of one
-  TexturePage_GetUVs(&stray, uvs);
+  GraphicsTexturePage_GetUVs(&stray, uvs);
   EXPECT_EQ(std::vector<double>(uvs, uvs + 4), (std::vector<double>{0, 0, 1, 1}));
 }
 
 TEST_F(DrawBuiltinsOnGame, MissingResourcesAreReportedAndLeaveTheResult) {
   test::ScopedErrorRecorder errors;
   SValue r = builtins.Call("sprite_get_texture", {7, 0});
-  EXPECT_EQ(Value_Kind(&r), static_cast<uint32_t>(VALUE_UNDEFINED));
+  EXPECT_EQ(CodeValue_Kind(&r), static_cast<uint32_t>(VALUE_UNDEFINED));
   r = builtins.Call("background_get_uvs", {3});
-  EXPECT_EQ(Value_Kind(&r), static_cast<uint32_t>(VALUE_UNDEFINED));
+  EXPECT_EQ(CodeValue_Kind(&r), static_cast<uint32_t>(VALUE_UNDEFINED));
   builtins.Call("font_get_texture", {0});
   r = builtins.Call("sprite_get_texture", {2, 0});
   EXPECT_EQ(r.val, -1.0);
   r = builtins.Call("sprite_get_texture", {3, 0});
   EXPECT_EQ(r.val, -1.0);
   r = builtins.Call("sprite_get_uvs", {3, 0});
-  EXPECT_EQ(Value_Kind(&r), static_cast<uint32_t>(VALUE_UNDEFINED));
+  EXPECT_EQ(CodeValue_Kind(&r), static_cast<uint32_t>(VALUE_UNDEFINED));
   const std::vector<std::string> expected = {"Trying to get texture from non-existing sprite.",
                                              "Trying to get texture from non-existing background.",
                                              "trying to get texture from non-existing font",
@@ -160,30 +160,30 @@ TEST_F(DrawBuiltinsOnGame, ClearsAndTextureQueries) {
 TEST(DrawBuiltinSwitches, CheckedBuiltinsRefuseWrongCountsAndKinds) {
   test::DrawBuiltins builtins;
   test::ScopedErrorRecorder errors;
-  GR_SetCornerIds(false);
+  Graphics_SetCornerIds(false);
   SValue r = builtins.Call("shader_enable_corner_id", {0.6});
   EXPECT_EQ(r.val, -1.0);
-  EXPECT_TRUE(GR_GetCornerIds());
+  EXPECT_TRUE(Graphics_GetCornerIds());
   builtins.Call("shader_enable_corner_id", {0.5});  // needs more than a half
-  EXPECT_FALSE(GR_GetCornerIds());
+  EXPECT_FALSE(Graphics_GetCornerIds());
   SValue text{};
-  Value_SetString(&text, "1");
+  CodeValue_SetString(&text, "1");
   r = builtins.CallValues("shader_enable_corner_id", {text});
   EXPECT_EQ(r.val, -1.0);
   builtins.Call("shader_enable_corner_id", {1, 1});
-  EXPECT_FALSE(GR_GetCornerIds());
+  EXPECT_FALSE(Graphics_GetCornerIds());
   builtins.Call("draw_set_swf_aa_level", {3});
   EXPECT_EQ(builtins.Real("draw_get_swf_aa_level", {}), 1.0);
   builtins.Call("draw_set_swf_aa_level", {0.25});
   builtins.CallValues("draw_set_swf_aa_level", {text});
   EXPECT_EQ(builtins.Real("draw_get_swf_aa_level", {}), 0.25);
   builtins.Call("draw_enable_swf_aa", {0.5});
-  EXPECT_TRUE(Draw_GetSwfAntiAlias());
+  EXPECT_TRUE(GraphicsDraw_GetSwfAntiAlias());
   builtins.Call("draw_enable_swf_aa", {});
-  EXPECT_TRUE(Draw_GetSwfAntiAlias());
+  EXPECT_TRUE(GraphicsDraw_GetSwfAntiAlias());
   // A string where a texture is expected: reported with the built-in's name, and no texture used.
   SValue kind{};
-  Value_SetReal(&kind, pr_pointlist);
+  CodeValue_SetReal(&kind, pr_pointlist);
   builtins.CallValues("draw_primitive_begin_texture", {kind, text});
   Value_Free(&text);
   const std::vector<std::string> expected = {
@@ -191,8 +191,8 @@ TEST(DrawBuiltinSwitches, CheckedBuiltinsRefuseWrongCountsAndKinds) {
       "Illegal argument type", "Illegal argument count",
       "draw_primitive_begin_texture argument 2 incorrect type expecting a Number or Pointer"};
   EXPECT_EQ(errors.errors, expected);
-  Draw_SetSwfAALevel(1);
-  Draw_SetSwfAntiAlias(false);
+  GraphicsDraw_SetSwfAALevel(1);
+  GraphicsDraw_SetSwfAntiAlias(false);
 }
 
 }  // namespace

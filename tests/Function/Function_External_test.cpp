@@ -29,7 +29,7 @@ std::vector<SValue> Define(int32_t n, int32_t textAt = -1, int32_t extra = 0) {
 
 TEST(ExternalRows, DefinitionChecksReportTheirTextAndLeaveTheResult) {
   Function_Finalize();
-  External_RegisterFunctions();
+  Function_RegisterExternal();
   File_ResetFolders();
   test::ScopedTestHost host;
   const struct {

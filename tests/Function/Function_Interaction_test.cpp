@@ -58,11 +58,11 @@ SValue Text(const char* s) { return valuetest::Str(s); }
 std::string Call(const char* name, std::vector<SValue> args) {
   SValue result = calltest::CallBuiltin(name, std::move(args));
   std::string out = "?";
-  if (Value_Kind(&result) == VALUE_REAL) {
+  if (CodeValue_Kind(&result) == VALUE_REAL) {
     char text[64];
     std::snprintf(text, sizeof text, "%g", result.val);
     out = text;
-  } else if (Value_Kind(&result) == VALUE_STRING) {
+  } else if (CodeValue_Kind(&result) == VALUE_STRING) {
     out = result.str != nullptr ? "'" + std::string(result.str) + "'" : "null";
   }
   Value_Free(&result);
@@ -163,12 +163,12 @@ TEST_F(InteractionRows, HighScores) {
   EXPECT_EQ(Call("highscore_name", {Real(1)}), "'DEFAULT'");
   EXPECT_EQ(Call("highscore_value", {Real(1)}), "55");
   Call("splash_set_fullscreen", {Real(0.5)});
-  EXPECT_FALSE(Splash_Settings().fullscreen);
+  EXPECT_FALSE(RunSplash_Settings().fullscreen);
   Call("splash_set_fullscreen", {Real(0.6)});
-  EXPECT_TRUE(Splash_Settings().fullscreen);
+  EXPECT_TRUE(RunSplash_Settings().fullscreen);
   Call("show_image", {Text("missing.png"), Real(1), Real(10)});
-  EXPECT_TRUE(Splash_Settings().fullscreen);
-  EXPECT_FALSE(Splash_Settings().mainWindow);
+  EXPECT_TRUE(RunSplash_Settings().fullscreen);
+  EXPECT_FALSE(RunSplash_Settings().mainWindow);
 }
 
 TEST_F(InteractionRows, KeyMapAndJoysticksWithoutADevice) {

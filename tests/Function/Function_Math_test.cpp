@@ -106,7 +106,7 @@ const Row kMathRows[] = {
     {"choose", -1},
     {"clamp", 3},
     {"lerp", 3},
-    // The string rows, from String_RegisterFunctions.
+    // The string rows, from Function_RegisterString.
     {"real", 1},
     {"string", 1},
     {"string_format", 3},
@@ -153,9 +153,9 @@ TEST(MathRegistration, RegistersItsRowsInOrderAroundTheStringBlock) {
   InitMathFunctions();
 
   const std::vector<Row> expected(std::begin(kMathRows), std::end(kMathRows));
-  ASSERT_EQ(Function_Count(), static_cast<int32_t>(expected.size()));
+  ASSERT_EQ(CodeFunction_Count(), static_cast<int32_t>(expected.size()));
   for (size_t i = 0; i < expected.size(); ++i) {
-    const SBuiltinFunction& entry = Function_GetEntry(static_cast<int32_t>(i));
+    const SBuiltinFunction& entry = CodeFunction_GetEntry(static_cast<int32_t>(i));
     EXPECT_STREQ(entry.name, expected[i].name) << "at " << i;
     EXPECT_EQ(entry.argCount, expected[i].argCount) << entry.name;
   }
@@ -166,10 +166,10 @@ TEST(MathRegistration, RegistersItsRowsInOrderAroundTheStringBlock) {
 
 // An argument as a test writes it.
 struct Arg {
-  SValue value = Value_Undefined();
-  Arg(double d) { Value_SetReal(&value, d); }               // NOLINT: literals read as reals
-  Arg(int i) { Value_SetReal(&value, i); }                  // NOLINT
-  Arg(const char* text) { Value_SetString(&value, text); }  // NOLINT
+  SValue value = CodeValue_Undefined();
+  Arg(double d) { CodeValue_SetReal(&value, d); }               // NOLINT: literals read as reals
+  Arg(int i) { CodeValue_SetReal(&value, i); }                  // NOLINT
+  Arg(const char* text) { CodeValue_SetString(&value, text); }  // NOLINT
   explicit Arg(const SValue& v) { Value_CopyShared(&value, &v); }
   Arg(const Arg& other) { Value_CopyShared(&value, &other.value); }
   ~Arg() { Value_Free(&value); }
@@ -233,11 +233,11 @@ class MathBuiltins : public ::testing::Test {
   }
   double Real(const char* name, std::vector<Arg> args) {
     const SValue& r = Call(name, std::move(args));
-    EXPECT_EQ(Value_Kind(&r), VALUE_REAL) << name;
+    EXPECT_EQ(CodeValue_Kind(&r), VALUE_REAL) << name;
     return r.val;
   }
 
-  SValue result = Value_Undefined();
+  SValue result = CodeValue_Undefined();
 
  private:
   Code_Hooks m_previousHooks;
@@ -345,34 +345,34 @@ TEST_F(MathBuiltins, SeedsReadBackAndReplay) {
 
   // randomize mixes the clock's own reading: (hi + lo) ^ ((lo >> 16) & 0xffff) ^ (lo << 16).
   // lo = 0x00012345, hi = 5: 0x0001234a ^ 0x00000001 ^ 0x23450000.
-  EXPECT_EQ(Math_Randomize(0x0000000500012345), 0x2344234b);
-  EXPECT_EQ(Math_RandomGetSeed(), 0x2344234bu);
+  EXPECT_EQ(BaseMath_Randomize(0x0000000500012345), 0x2344234b);
+  EXPECT_EQ(BaseMath_RandomGetSeed(), 0x2344234bu);
   const double seed = Real("randomize", {});
-  EXPECT_EQ(static_cast<int32_t>(Math_RandomGetSeed()), seed);
+  EXPECT_EQ(static_cast<int32_t>(BaseMath_RandomGetSeed()), seed);
 }
 
 TEST_F(MathBuiltins, ChoosePicksOneArgumentAsAnyCopy) {
   const Arg one(1);
-  SValue array = Value_Undefined();
+  SValue array = CodeValue_Undefined();
   Value_WriteElement(&array, &one.value, 0);
   // One argument: always that one, after one draw.
-  const uint32_t before = Random_StateWord(0);
+  const uint32_t before = BaseRandom_StateWord(0);
   SValue& picked = Call("choose", {Arg(array)});
-  ASSERT_EQ(Value_Kind(&picked), VALUE_ARRAY);
+  ASSERT_EQ(CodeValue_Kind(&picked), VALUE_ARRAY);
   EXPECT_EQ(picked.arr, array.arr);  // shared, not copied
   EXPECT_EQ(array.arr->refcount, 2);
   Random_SetSeed(0);
   Random_Next32();
-  const uint32_t afterOneDraw = Random_StateWord(0);
+  const uint32_t afterOneDraw = BaseRandom_StateWord(0);
   Random_SetSeed(0);
   Call("choose", {"text"});
-  EXPECT_EQ(Random_StateWord(0), afterOneDraw);
-  ASSERT_EQ(Value_Kind(&result), VALUE_STRING);
+  EXPECT_EQ(BaseRandom_StateWord(0), afterOneDraw);
+  ASSERT_EQ(CodeValue_Kind(&result), VALUE_STRING);
   EXPECT_STREQ(result.str, "text");
   // No arguments: 0, and no draw.
   Random_SetSeed(0);
   EXPECT_EQ(Real("choose", {}), 0);
-  EXPECT_EQ(Random_StateWord(0), before);
+  EXPECT_EQ(BaseRandom_StateWord(0), before);
   Value_Free(&result);
   Value_Free(&array);
 }
@@ -433,7 +433,7 @@ TEST_F(MathBuiltins, AngleDifferenceWantsTwoReals) {
   for (const std::vector<Arg>& args : {std::vector<Arg>{1, "2"}, std::vector<Arg>{1}, std::vector<Arg>{1, 2, 3}}) {
     Reports().clear();
     Code_State().errorAborting = false;
-    EXPECT_EQ(Value_Kind(&Call("angle_difference", args)), VALUE_UNDEFINED);  // left unwritten
+    EXPECT_EQ(CodeValue_Kind(&Call("angle_difference", args)), VALUE_UNDEFINED);  // left unwritten
     EXPECT_TRUE(Reported("angle_difference: illegal argument or argument count"));
     EXPECT_TRUE(GameEnding());
   }
@@ -449,9 +449,9 @@ TEST_F(MathBuiltins, TypeTestsOnEveryKind) {
   const uint32_t kinds[] = {VALUE_REAL,      VALUE_STRING, VALUE_ARRAY, VALUE_INT64, VALUE_INT32,
                             VALUE_UNDEFINED, VALUE_PTR,    VALUE_VEC,   VALUE_MATRIX};
   for (uint32_t kind : kinds) {
-    SValue v = Value_Undefined();
+    SValue v = CodeValue_Undefined();
     switch (kind) {
-      case VALUE_STRING: Value_SetString(&v, "s"); break;
+      case VALUE_STRING: CodeValue_SetString(&v, "s"); break;
       case VALUE_ARRAY: Value_WriteElement(&v, &one.value, 0); break;
       default: v.v64 = 0; v.kind = kind;  // vectors and matrices are only looked at, never read
     }
@@ -462,7 +462,7 @@ TEST_F(MathBuiltins, TypeTestsOnEveryKind) {
     Value_Free(&v);
   }
   // The whole kind word counts: a real with a flag in the high byte is not a real to is_real.
-  SValue flagged = Value_Undefined();
+  SValue flagged = CodeValue_Undefined();
   flagged.val = 1;
   flagged.kind = VALUE_REAL | 0x01000000u;
   EXPECT_EQ(Real("is_real", {Arg(flagged)}), 0);
@@ -472,7 +472,7 @@ TEST_F(MathBuiltins, TypeTestsOnEveryKind) {
 
 // An array value (its record's owner) with `lengths[r]` elements in row r, each element 100 * r + c.
 void MakeArray(SValue* v, std::vector<int32_t> lengths) {
-  *v = Value_Undefined();
+  *v = CodeValue_Undefined();
   for (int32_t r = 0; r < static_cast<int32_t>(lengths.size()); ++r) {
     for (int32_t c = 0; c < lengths[static_cast<size_t>(r)]; ++c) {
       const Arg item(100 * r + c);
@@ -485,7 +485,7 @@ double Element(const SValue& v, int32_t row, int32_t column) {
   const SValueArray* record = v.arr;
   if (record == nullptr || row >= record->rowCount || column >= record->rows[row].length) return NAN;
   const SValue& item = record->rows[row].items[column];
-  return Value_Kind(&item) == VALUE_REAL ? item.val : NAN;
+  return CodeValue_Kind(&item) == VALUE_REAL ? item.val : NAN;
 }
 
 TEST_F(MathBuiltins, ArrayMeasures) {
@@ -522,22 +522,22 @@ TEST_F(MathBuiltins, ArrayReadsByPackedIndex) {
   EXPECT_TRUE(Code_State().arrayIndexError.set);
   EXPECT_EQ(Code_State().arrayIndexError.column, 5);
   // Another count or no array: the result is not written.
-  EXPECT_EQ(Value_Kind(&Call("array_get", {Arg(two)})), VALUE_UNDEFINED);
-  EXPECT_EQ(Value_Kind(&Call("array_get", {5, 0})), VALUE_UNDEFINED);
-  EXPECT_EQ(Value_Kind(&Call("array_get_2D", {Arg(two), 1})), VALUE_UNDEFINED);
+  EXPECT_EQ(CodeValue_Kind(&Call("array_get", {Arg(two)})), VALUE_UNDEFINED);
+  EXPECT_EQ(CodeValue_Kind(&Call("array_get", {5, 0})), VALUE_UNDEFINED);
+  EXPECT_EQ(CodeValue_Kind(&Call("array_get_2D", {Arg(two), 1})), VALUE_UNDEFINED);
   Value_Free(&two);
 }
 
 TEST_F(MathBuiltins, ArrayWritesReachEveryValueSharingTheRecord) {
   SValue a;
   MakeArray(&a, {3});
-  SValue b = Value_Undefined();
+  SValue b = CodeValue_Undefined();
   Value_CopyShared(&b, &a);  // b = a: one record, two holders
   Call("array_set", {Arg(a), 1, "new"});
   EXPECT_EQ(a.arr, b.arr);
-  ASSERT_EQ(Value_Kind(&b.arr->rows[0].items[1]), VALUE_STRING);
+  ASSERT_EQ(CodeValue_Kind(&b.arr->rows[0].items[1]), VALUE_STRING);
   EXPECT_STREQ(b.arr->rows[0].items[1].str, "new");
-  EXPECT_EQ(Value_Kind(&result), VALUE_UNDEFINED);  // array_set answers nothing
+  EXPECT_EQ(CodeValue_Kind(&result), VALUE_UNDEFINED);  // array_set answers nothing
 
   // pre answers the value stored, post the element before the store.
   EXPECT_EQ(Real("array_set_pre", {Arg(b), 2, 7.5}), 7.5);
@@ -567,7 +567,7 @@ TEST_F(MathBuiltins, ArrayWritesReachEveryValueSharingTheRecord) {
   // Another count, or no array first: nothing happens.
   Call("array_set", {Arg(a), 0});
   Call("array_set_post", {5, 0, 1});
-  EXPECT_EQ(Value_Kind(&result), VALUE_UNDEFINED);
+  EXPECT_EQ(CodeValue_Kind(&result), VALUE_UNDEFINED);
   Call("array_set_2D_post", {Arg(a), 0, 0});
   EXPECT_EQ(Element(a, 0, 0), -2);
   EXPECT_EQ(a.arr->refcount, 2);  // the calls' copies all released
@@ -594,7 +594,7 @@ TEST_F(MathBuiltins, RowsCalledWithTooFewArgumentsReadUndefinedValues) {
   SValue a;
   MakeArray(&a, {2});
   Call("array_set_post", {Arg(a)});  // one argument of three: no store
-  EXPECT_EQ(Value_Kind(&result), VALUE_UNDEFINED);
+  EXPECT_EQ(CodeValue_Kind(&result), VALUE_UNDEFINED);
   EXPECT_EQ(Real("point_direction", {5}), 180);                        // from (5, 0) to (0, 0)
   EXPECT_TRUE(std::isnan(Real("dot_product_3d_normalised", {1, 0})));  // against a zero vector
   EXPECT_EQ(Real("is_real", {}), 0);
@@ -625,9 +625,9 @@ TEST_F(MathBuiltins, RowsCalledWithTooFewArgumentsReadUndefinedValues) {
     for (auto it = c.passed.rbegin(); it != c.passed.rend(); ++it) code.PushD(*it).Conv(VMT_DOUBLE, VMT_VARIABLE);
     code.Call(Id(c.name), static_cast<int32_t>(c.passed.size()));
     std::unique_ptr<VMBuffer> block(code.Build());
-    SValue out = Value_Undefined();
+    SValue out = CodeValue_Undefined();
     VM_Exec("short", nullptr, nullptr, block.get(), &out, nullptr, nullptr);
-    ASSERT_EQ(Value_Kind(&out), VALUE_REAL) << c.name;
+    ASSERT_EQ(CodeValue_Kind(&out), VALUE_REAL) << c.name;
     if (std::isnan(c.expected)) {
       EXPECT_EQ(out.val, 0) << c.name;
     } else {

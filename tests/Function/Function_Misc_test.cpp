@@ -117,7 +117,7 @@ SValue Text(const char* s) { return valuetest::Str(s); }
 SValue Call(const char* name, std::vector<SValue> args, CInstance* self = nullptr, CInstance* other = nullptr) {
   int32_t index = -1;
   EXPECT_TRUE(Function_Find(name, &index)) << name;
-  SValue result = Value_Undefined();
+  SValue result = CodeValue_Undefined();
   if (index < 0) return result;
   std::vector<SValue*> pointers;
   for (SValue& v : args) pointers.push_back(&v);
@@ -217,7 +217,7 @@ TEST_F(MiscEvents, TheThirtyThirdNestedPerformEndsTheGame) {
                                       "check objects for parenting"),
             std::string::npos)
       << m_host.errorBoxes[0];
-  EXPECT_EQ(Event_Depth(), 0);
+  EXPECT_EQ(InstanceEvent_Depth(), 0);
 }
 
 // ---- Variables: the index guard (the rest runs in the script suite) ----
@@ -257,7 +257,7 @@ TEST_F(MiscVariables, IndexesOf32000AreReportedAndNothingIsReadOrWritten) {
     for (double i : r.indexes) args.push_back(Real(i));
     args.push_back(Real(7));  // the value of a set
     SValue result = Call(r.name, args, &self);
-    EXPECT_EQ(Value_Kind(&result), static_cast<uint32_t>(VALUE_UNDEFINED)) << r.name;
+    EXPECT_EQ(CodeValue_Kind(&result), static_cast<uint32_t>(VALUE_UNDEFINED)) << r.name;
     ASSERT_EQ(host.errorBoxes.size(), 1u) << r.name;
     EXPECT_NE(host.errorBoxes[0].find("Array index >= 32000"), std::string::npos) << host.errorBoxes[0];
     EXPECT_TRUE(host.errorBoxCanIgnore[0]) << "the report is not fatal";
@@ -270,7 +270,7 @@ TEST_F(MiscVariables, IndexesOf32000AreReportedAndNothingIsReadOrWritten) {
   EXPECT_GE(Code_Variable_FindUser("named_by_exists"), 0);
   FreeAll(named);
   EXPECT_EQ(self.variables->Count(), 0);
-  EXPECT_EQ(Variable_Globals()->Count(), 0);
+  EXPECT_EQ(CodeVariable_Globals()->Count(), 0);
   delete self.variables;
 
   // The last ones in range go through: [0, 31999] and [31999, 31999].
@@ -292,11 +292,11 @@ TEST_F(MiscVariables, APlainSetMakesTheGlobalAOneElementArray) {
   std::vector<SValue> args{Text("score"), Real(5)};
   Call("variable_global_set", args);
   SValue got = Call("variable_global_get", {Text("score")});
-  EXPECT_EQ(Value_Kind(&got), static_cast<uint32_t>(VALUE_REAL));
+  EXPECT_EQ(CodeValue_Kind(&got), static_cast<uint32_t>(VALUE_REAL));
   EXPECT_EQ(got.val, 5);
-  SValue whole = Value_Undefined();
-  ASSERT_TRUE(Variable_Globals()->Get(Code_Variable_Find("score"), ARRAY_INDEX_NONE, &whole));
-  ASSERT_EQ(Value_Kind(&whole), static_cast<uint32_t>(VALUE_ARRAY));
+  SValue whole = CodeValue_Undefined();
+  ASSERT_TRUE(CodeVariable_Globals()->Get(Code_Variable_Find("score"), ARRAY_INDEX_NONE, &whole));
+  ASSERT_EQ(CodeValue_Kind(&whole), static_cast<uint32_t>(VALUE_ARRAY));
   ASSERT_EQ(whole.arr->rowCount, 1);
   EXPECT_EQ(whole.arr->rows[0].length, 1);
   Value_Free(&whole);
@@ -344,14 +344,14 @@ TEST(MiscWindow, TitleClipboardHandleAndDevice) {
 
   EXPECT_EQ(Call("clipboard_has_text", {}).val, 0);
   SValue got = Call("clipboard_get_text", {});
-  ASSERT_EQ(Value_Kind(&got), static_cast<uint32_t>(VALUE_STRING));
+  ASSERT_EQ(CodeValue_Kind(&got), static_cast<uint32_t>(VALUE_STRING));
   EXPECT_STREQ(got.str, "");
   Value_Free(&got);
   std::vector<SValue> text{Text("snow ❄ 雪")}, empty{Text("")};
   SValue set = Call("clipboard_set_text", text);
-  EXPECT_EQ(Value_Kind(&set), static_cast<uint32_t>(VALUE_UNDEFINED)) << "no result for a text";
+  EXPECT_EQ(CodeValue_Kind(&set), static_cast<uint32_t>(VALUE_UNDEFINED)) << "no result for a text";
   set = Call("clipboard_set_text", empty);
-  EXPECT_EQ(Value_Kind(&set), static_cast<uint32_t>(VALUE_REAL));
+  EXPECT_EQ(CodeValue_Kind(&set), static_cast<uint32_t>(VALUE_REAL));
   EXPECT_EQ(set.val, 0);
   EXPECT_EQ(Call("clipboard_has_text", {}).val, 1);
   got = Call("clipboard_get_text", {});
@@ -361,15 +361,15 @@ TEST(MiscWindow, TitleClipboardHandleAndDevice) {
   FreeAll(empty);
 
   SValue handle = Call("window_handle", {});
-  EXPECT_EQ(Value_Kind(&handle), static_cast<uint32_t>(VALUE_PTR));
+  EXPECT_EQ(CodeValue_Kind(&handle), static_cast<uint32_t>(VALUE_PTR));
   EXPECT_EQ(handle.ptr, nullptr) << "a headless window has no system handle";
   platform::gfx::RecordingDevice device;
-  gfx::IDevice* previous = GR_Device();
-  GR_SetDevice(&device);
+  gfx::IDevice* previous = Graphics_GetDevice();
+  Graphics_SetDevice(&device);
   SValue dev = Call("window_device", {});
-  EXPECT_EQ(Value_Kind(&dev), static_cast<uint32_t>(VALUE_PTR));
+  EXPECT_EQ(CodeValue_Kind(&dev), static_cast<uint32_t>(VALUE_PTR));
   EXPECT_EQ(dev.ptr, static_cast<void*>(static_cast<platform::gfx::IDevice*>(&device)));
-  GR_SetDevice(previous);
+  Graphics_SetDevice(previous);
   Display_ResetWindowState();
   Function_Finalize();
 }

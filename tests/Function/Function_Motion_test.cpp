@@ -129,7 +129,7 @@ TEST_F(GameRows, SaveAndLoadIgnoreTheWrongKindAndAnswerMinusOne) {
   EXPECT_EQ(Call("game_load_buffer", {Real(0)}), -1);  // no buffer table: nothing queued
   EXPECT_EQ(Call("game_load", {Text("save.dat")}), -1);
   EXPECT_EQ(Core_State().newRoom, ROOM_CODE_LOAD_GAME);
-  Game_ClearPendingLoad();
+  RunGame_ClearPendingLoad();
   EXPECT_EQ(Call("transition_define", {Real(1), Real(2)}), -1);
   EXPECT_EQ(Call("transition_exists", {Real(1)}), -1);
 }

@@ -40,8 +40,8 @@ TEST(ParticleRegistration, RegistersTheSixtyOneRowsInOrder) {
 }
 
 SValue Real(double d) {
-  SValue v = Value_Undefined();
-  Value_SetReal(&v, d);
+  SValue v = CodeValue_Undefined();
+  CodeValue_SetReal(&v, d);
   return v;
 }
 

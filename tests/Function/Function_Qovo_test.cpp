@@ -19,13 +19,13 @@
 namespace {
 
 SValue Real(double d) {
-  SValue v = Value_Undefined();
-  Value_SetReal(&v, d);
+  SValue v = CodeValue_Undefined();
+  CodeValue_SetReal(&v, d);
   return v;
 }
 SValue Text(const char* t) {
-  SValue v = Value_Undefined();
-  Value_SetString(&v, t);
+  SValue v = CodeValue_Undefined();
+  CodeValue_SetString(&v, t);
   return v;
 }
 
@@ -53,9 +53,9 @@ class QovoRows : public ::testing::Test {
   }
   std::string Call(const char* name, std::vector<SValue> args) {
     SValue r = calltest::CallBuiltin(name, std::move(args));
-    std::string out = Value_Kind(&r) == VALUE_STRING ? std::string(r.str)
-                      : Value_Kind(&r) == VALUE_REAL ? std::to_string(static_cast<long long>(r.val))
-                                                     : "undefined";
+    std::string out = CodeValue_Kind(&r) == VALUE_STRING ? std::string(r.str)
+                      : CodeValue_Kind(&r) == VALUE_REAL ? std::to_string(static_cast<long long>(r.val))
+                                                         : "undefined";
     Value_Free(&r);
     return out;
   }

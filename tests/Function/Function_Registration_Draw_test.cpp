@@ -24,7 +24,7 @@ struct Family {
 
 const Family kFamilies[] = {
     {"state",
-     DrawState_RegisterFunctions,
+     Function_RegisterDrawState,
      {{"draw_set_color", 1},
       {"draw_set_colour", 1},
       {"draw_set_alpha", 1},
@@ -63,7 +63,7 @@ const Family kFamilies[] = {
       {"draw_clear_alpha", 2}},
      22},
     {"primitives",
-     Primitive_RegisterFunctions,
+     Function_RegisterPrimitive,
      {{"draw_point", 2},
       {"draw_line", 4},
       {"draw_line_width", 5},
@@ -107,7 +107,7 @@ const Family kFamilies[] = {
       {"draw_vertex_texture_colour", 6}},
      30},
     {"textures",
-     Texture_RegisterFunctions,
+     Function_RegisterTexture,
      {{"sprite_get_uvs", 2},
       {"background_get_uvs", 1},
       {"font_get_uvs", 1},
@@ -125,9 +125,9 @@ const Family kFamilies[] = {
       {"texture_preload", 1},
       {"texture_set_priority", 2}},
      16},
-    {"corner id", CornerId_RegisterFunctions, {{"shader_enable_corner_id", 1}}, 1},
+    {"corner id", Function_RegisterCornerId, {{"shader_enable_corner_id", 1}}, 1},
     {"swf",
-     Swf_RegisterFunctions,
+     Function_RegisterSwf,
      {{"draw_enable_swf_aa", 1}, {"draw_set_swf_aa_level", 1}, {"draw_get_swf_aa_level", 0}},
      3},
 };
@@ -136,10 +136,10 @@ TEST(DrawRegistration, EachFamilyRegistersExactlyItsNamesInOrder) {
   for (const Family& family : kFamilies) {
     Function_Finalize();
     family.registrar();
-    ASSERT_EQ(Function_Count(), static_cast<int32_t>(family.names.size())) << family.what;
+    ASSERT_EQ(CodeFunction_Count(), static_cast<int32_t>(family.names.size())) << family.what;
     std::set<TRoutine> distinct;
     for (size_t i = 0; i < family.names.size(); ++i) {
-      const SBuiltinFunction& entry = Function_GetEntry(static_cast<int32_t>(i));
+      const SBuiltinFunction& entry = CodeFunction_GetEntry(static_cast<int32_t>(i));
       EXPECT_STREQ(entry.name, family.names[i].name) << family.what << " at " << i;
       EXPECT_EQ(entry.argCount, family.names[i].argCount) << entry.name;
       distinct.insert(entry.function);

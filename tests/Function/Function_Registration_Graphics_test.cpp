@@ -305,10 +305,10 @@ TEST(GraphicsRegistration, NamesOrderAndCountsFollowTheTable) {
   Graphics_RegisterFunctions();
   constexpr int32_t kNames = static_cast<int32_t>(std::size(kTable));
   ASSERT_EQ(kNames, 282);
-  ASSERT_EQ(Function_Count(), kNames);
+  ASSERT_EQ(CodeFunction_Count(), kNames);
   std::set<TRoutine> distinct;
   for (int32_t i = 0; i < kNames; ++i) {
-    const SBuiltinFunction& entry = Function_GetEntry(i);
+    const SBuiltinFunction& entry = CodeFunction_GetEntry(i);
     EXPECT_STREQ(entry.name, kTable[i].name) << "at " << i;
     EXPECT_EQ(entry.argCount, kTable[i].argCount) << kTable[i].name;
     EXPECT_NE(entry.function, nullptr) << kTable[i].name;

@@ -116,7 +116,7 @@ TEST(PhysicsRegistration, RegistersTheGroupInOrder) {
       {"physics_particle_set_gravity_scale", 1},
   };
   ASSERT_EQ(expected.size(), 98u);
-  const Table registered = regtest::RegisteredBy(Physics_RegisterFunctions);
+  const Table registered = regtest::RegisteredBy(Function_RegisterPhysics);
   EXPECT_EQ(registered, expected);
 }
 

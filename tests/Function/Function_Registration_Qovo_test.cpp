@@ -108,7 +108,7 @@ TEST(QovoRegistration, AliasesAreEntriesOfTheirOwnCallingOneFunction) {
     ASSERT_TRUE(Function_Find(pair.a, &a));
     ASSERT_TRUE(Function_Find(pair.b, &b));
     EXPECT_NE(a, b);
-    EXPECT_EQ(Function_GetEntry(a).function, Function_GetEntry(b).function) << pair.a;
+    EXPECT_EQ(CodeFunction_GetEntry(a).function, CodeFunction_GetEntry(b).function) << pair.a;
   }
   Function_Finalize();
 }
@@ -149,7 +149,7 @@ TEST(QovoRegistration, AddsItsConstantsAfterTheBuiltInOnes) {
   for (const auto& c : cases) {
     const SValue* v = Code_Constant_Find(c.name);
     ASSERT_NE(v, nullptr) << c.name;
-    EXPECT_EQ(Value_Kind(v), VALUE_REAL) << c.name;
+    EXPECT_EQ(CodeValue_Kind(v), VALUE_REAL) << c.name;
     EXPECT_EQ(v->val, c.value) << c.name;
   }
   Code_Constant_Finalize();

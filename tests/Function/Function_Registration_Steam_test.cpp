@@ -68,7 +68,7 @@ SValue ArgOfKind(char kind) {
     case 'S': return valuetest::Str("x");
     case 'I': return valuetest::Int64(1);
     case 'A': {
-      SValue a = Value_Undefined();
+      SValue a = CodeValue_Undefined();
       valuetest::FillRow(&a, 0, {1});
       return a;
     }
@@ -84,7 +84,7 @@ std::vector<SValue> ArgsOfKinds(const std::string& kinds) {
 
 // "real -1", "string ''", "int64 -1" and so on.
 std::string Describe(const SValue& v) {
-  switch (Value_Kind(&v)) {
+  switch (CodeValue_Kind(&v)) {
     case VALUE_REAL: {
       char text[32];
       std::snprintf(text, sizeof text, "%g", v.val);
@@ -92,7 +92,7 @@ std::string Describe(const SValue& v) {
     }
     case VALUE_STRING: return std::string("string '") + (v.str != nullptr ? v.str : "<null>") + "'";
     case VALUE_INT64: return "int64 " + std::to_string(v.v64);
-    default: return "kind " + std::to_string(Value_Kind(&v));
+    default: return "kind " + std::to_string(CodeValue_Kind(&v));
   }
 }
 

@@ -110,20 +110,20 @@ TEST(TextRegistration, EachFamilyRegistersItsNamesInOrder) {
       {"draw_skeleton_time", 11},         {"draw_skeleton_collision", 9},    {"skeleton_animation_list", 2},
       {"skeleton_skin_list", 2},          {"skeleton_slot_data", 2},
   };
-  EXPECT_EQ(Registered(Text_RegisterFunctions), text);
-  EXPECT_EQ(Registered(SpriteDraw_RegisterFunctions), sprites);
-  EXPECT_EQ(Registered(Tile_RegisterFunctions), tiles);
-  EXPECT_EQ(Registered(Skeleton_RegisterFunctions), skeleton);
+  EXPECT_EQ(Registered(Function_RegisterText), text);
+  EXPECT_EQ(Registered(Function_RegisterSpriteDraw), sprites);
+  EXPECT_EQ(Registered(Function_RegisterTile), tiles);
+  EXPECT_EQ(Registered(Function_RegisterSkeleton), skeleton);
 }
 
 TEST(TextRegistration, TwinNamesShareOneFunction) {
   Function_Finalize();
-  Text_RegisterFunctions();
-  Skeleton_RegisterFunctions();
+  Function_RegisterText();
+  Function_RegisterSkeleton();
   const auto fn = [](const char* name) {
     int32_t id = -1;
     EXPECT_TRUE(Function_Find(name, &id)) << name;
-    return id >= 0 ? Function_GetEntry(id).function : nullptr;
+    return id >= 0 ? CodeFunction_GetEntry(id).function : nullptr;
   };
   EXPECT_EQ(fn("draw_text_color"), fn("draw_text_colour"));
   EXPECT_EQ(fn("draw_text_ext_transformed_color"), fn("draw_text_ext_transformed_colour"));

@@ -76,7 +76,7 @@ class Skeletons : public test::TextGame {
     Skeleton_SetRuntime(nullptr);
     test::TextGame::TearDown();
   }
-  std::string Text(const SValue& v) { return Value_Kind(&v) == VALUE_STRING && v.str ? v.str : "<not a string>"; }
+  std::string Text(const SValue& v) { return CodeValue_Kind(&v) == VALUE_STRING && v.str ? v.str : "<not a string>"; }
   bool Reported(const char* message) {
     for (const std::string& box : host.errorBoxes) {
       if (box.find(message) != std::string::npos) return true;

@@ -150,9 +150,9 @@ TEST_F(SpriteDrawing, AFrameWithoutItsTextureIsLoggedUnlessNoDeviceIsThere) {
   int32_t xo = 0, yo = 0;
   TexturePageEntry* frame = Scene_SpriteFrame(kRgb, 1, &xo, &yo);
   ASSERT_NE(frame, nullptr);
-  GR_SetDevice(nullptr);
+  Graphics_SetDevice(nullptr);
   CallReal("draw_sprite", {Real(kRgb), Real(1), Real(20), Real(20)});
-  GR_SetDevice(device);
+  Graphics_SetDevice(device);
   EXPECT_EQ(console.text.find(line), std::string::npos) << console.text;
   Texture_Free(frame->texture);
   CallReal("draw_sprite", {Real(kRgb), Real(1), Real(20), Real(20)});
@@ -226,16 +226,16 @@ TEST_F(SpriteCulling, EachFormCullsByRadiusUnlessItsCircumstancesSkipTheTest) {
   ASSERT_GE(surface, 0);
   for (const Case& c : cases) {
     if (c.setting == kSurface) ASSERT_TRUE(Surface_SetTarget(0, surface));
-    GR_Set3DMode(c.setting == k3D);
-    GR_SetSpriteCullingOff(c.setting == kCullingOff);
+    Graphics_Set3DMode(c.setting == k3D);
+    Graphics_SetSpriteCullingOff(c.setting == kCullingOff);
     GR_SetWorldMatrixDirty();
     // A left edge 6 pixels off is always in reach; the far position is culled unless skipped.
     EXPECT_EQ(Drawn(c.form, -6.0), 2u) << c.form << " " << c.setting;
     EXPECT_EQ(Drawn(c.form, -200.0), c.culled ? 0u : 2u) << c.form << " " << c.setting;
     if (c.setting == kSurface) ASSERT_TRUE(Surface_ResetTarget());
   }
-  GR_Set3DMode(false);
-  GR_SetSpriteCullingOff(false);
+  Graphics_Set3DMode(false);
+  Graphics_SetSpriteCullingOff(false);
   EXPECT_EQ(Drawn("draw_sprite", -7.0), 0u);
   EXPECT_EQ(Drawn("draw_sprite_ext", -7.0), 0u);
   Surface_Free(surface, true);
@@ -247,7 +247,7 @@ TEST_F(SpriteCulling, EachFormCullsByRadiusUnlessItsCircumstancesSkipTheTest) {
 class SpriteCullingPixels : public SpriteDrawing {
  protected:
   std::vector<uint32_t> DrawRing(bool cullingOff) {
-    GR_SetSpriteCullingOff(cullingOff);
+    Graphics_SetSpriteCullingOff(cullingOff);
     GR_ComputeViewArea(0, 0, 64, 48, 0);
     GR_SetWorldMatrixDirty();
     Clear(kBlack);
@@ -268,7 +268,7 @@ class SpriteCullingPixels : public SpriteDrawing {
     for (int y = 0; y < 48; ++y) {
       for (int x = 0; x < 64; ++x) pixels.push_back(Pixel(x, y));
     }
-    GR_SetSpriteCullingOff(false);
+    Graphics_SetSpriteCullingOff(false);
     return pixels;
   }
 };

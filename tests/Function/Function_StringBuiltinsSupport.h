@@ -20,10 +20,10 @@ namespace stringtest {
 // An argument: a real, a text (nullopt: a string value without text), or any value given whole.
 struct Arg {
   SValue value;
-  Arg(double d) : value(Value_Undefined()) { Value_SetReal(&value, d); }               // NOLINT: reads as a literal
-  Arg(int i) : Arg(static_cast<double>(i)) {}                                          // NOLINT
-  Arg(const char* text) : value(Value_Undefined()) { Value_SetString(&value, text); }  // NOLINT
-  Arg(const std::string& text) : value(Value_Undefined()) { Value_SetString(&value, text.c_str()); }  // NOLINT
+  Arg(double d) : value(CodeValue_Undefined()) { CodeValue_SetReal(&value, d); }  // NOLINT: reads as a literal
+  Arg(int i) : Arg(static_cast<double>(i)) {}                                     // NOLINT
+  Arg(const char* text) : value(CodeValue_Undefined()) { CodeValue_SetString(&value, text); }                 // NOLINT
+  Arg(const std::string& text) : value(CodeValue_Undefined()) { CodeValue_SetString(&value, text.c_str()); }  // NOLINT
   static Arg NullText() { return Arg(static_cast<const char*>(nullptr)); }
   static Arg Of(const SValue& v) {
     Arg a(0.0);
@@ -34,9 +34,10 @@ struct Arg {
 
 // A value as a test message shows it.
 inline std::string Describe(const SValue& v) {
-  if (Value_Kind(&v) == VALUE_STRING) return v.str != nullptr ? testing::PrintToString(std::string(v.str)) : "<null>";
-  if (Value_Kind(&v) == VALUE_REAL) return testing::PrintToString(v.val);
-  return "<kind " + std::to_string(Value_Kind(&v)) + ">";
+  if (CodeValue_Kind(&v) == VALUE_STRING)
+    return v.str != nullptr ? testing::PrintToString(std::string(v.str)) : "<null>";
+  if (CodeValue_Kind(&v) == VALUE_REAL) return testing::PrintToString(v.val);
+  return "<kind " + std::to_string(CodeValue_Kind(&v)) + ">";
 }
 
 // The string built-ins alone in the registry while it lives.
@@ -44,7 +45,7 @@ class StringBuiltins {
  public:
   StringBuiltins() {
     Function_Finalize();
-    String_RegisterFunctions();
+    Function_RegisterString();
   }
   ~StringBuiltins() { Function_Finalize(); }
   StringBuiltins(const StringBuiltins&) = delete;
@@ -54,14 +55,14 @@ class StringBuiltins {
   SValue Call(const char* name, std::vector<Arg> args) {
     int32_t id = -1;
     EXPECT_TRUE(Function_Find(name, &id)) << name;
-    SValue result = Value_Undefined();
+    SValue result = CodeValue_Undefined();
     if (id >= 0) {
-      const SBuiltinFunction& entry = Function_GetEntry(id);
+      const SBuiltinFunction& entry = CodeFunction_GetEntry(id);
       std::vector<SValue> values;
       for (const Arg& a : args) values.push_back(a.value);
       const auto passed = static_cast<int32_t>(values.size());
-      if (entry.argCount > passed) values.resize(static_cast<size_t>(entry.argCount), Value_Undefined());
-      Value_SetReal(&result, 0.0);
+      if (entry.argCount > passed) values.resize(static_cast<size_t>(entry.argCount), CodeValue_Undefined());
+      CodeValue_SetReal(&result, 0.0);
       Code_State().currentBuiltin = id;
       entry.function(&result, nullptr, nullptr, passed, values.data());
     }
@@ -73,8 +74,8 @@ class StringBuiltins {
   std::optional<std::string> Text(const char* name, std::vector<Arg> args) {
     SValue r = Call(name, std::move(args));
     std::optional<std::string> out;
-    if (Value_Kind(&r) != VALUE_STRING) {
-      out = "<kind " + std::to_string(Value_Kind(&r)) + ">";
+    if (CodeValue_Kind(&r) != VALUE_STRING) {
+      out = "<kind " + std::to_string(CodeValue_Kind(&r)) + ">";
     } else if (r.str != nullptr) {
       out = std::string(r.str);
     }
@@ -85,7 +86,7 @@ class StringBuiltins {
   // A real result; NaN for another kind.
   double Real(const char* name, std::vector<Arg> args) {
     SValue r = Call(name, std::move(args));
-    const double d = Value_Kind(&r) == VALUE_REAL ? r.val : std::nan("");
+    const double d = CodeValue_Kind(&r) == VALUE_REAL ? r.val : std::nan("");
     Value_Free(&r);
     return d;
   }

@@ -47,7 +47,7 @@ TEST(StringRegistration, RegistersTheRowsInOrderWithTheirCounts) {
       {"string_replace", 3}, {"string_replace_all", 3},
       {"string_count", 2},
   };
-  const regtest::Table registered = regtest::RegisteredBy(String_RegisterFunctions);
+  const regtest::Table registered = regtest::RegisteredBy(Function_RegisterString);
   EXPECT_EQ(registered, expected);
 }
 
@@ -189,7 +189,7 @@ TEST_F(StringBuiltinsTest, StringFormatReadsNumbersThroughTheCheckedConversions)
   EXPECT_EQ(wide->size(), 400u);
   EXPECT_EQ(wide->back(), '1');
   EXPECT_TRUE(errors.errors.empty());
-  SValue undefined = Value_Undefined();
+  SValue undefined = CodeValue_Undefined();
   EXPECT_EQ(builtins.Text("string_format", {Arg::Of(undefined), 2, 0}), " 0");
   ASSERT_EQ(errors.errors.size(), 1u);
   EXPECT_EQ(errors.errors[0], "string_format argument 1 incorrect type expecting a Number");
@@ -203,10 +203,10 @@ TEST_F(StringBuiltinsTest, RealReturnsARealAsItIsAndReadsTheTextOfAnythingElse) 
   EXPECT_EQ(builtins.Real("real", {"1e3"}), 1000.0);
   EXPECT_EQ(builtins.Real("real", {"0x10"}), 0.0);
   EXPECT_EQ(builtins.Real("real", {Arg::NullText()}), 0.0);
-  SValue big = Value_Undefined();
-  Value_SetInt64(&big, INT64_C(1) << 60);
+  SValue big = CodeValue_Undefined();
+  CodeValue_SetInt64(&big, INT64_C(1) << 60);
   EXPECT_EQ(builtins.Real("real", {Arg::Of(big)}), std::ldexp(1.0, 60));
-  EXPECT_EQ(builtins.Real("real", {Arg::Of(Value_Undefined())}), 0.0);
+  EXPECT_EQ(builtins.Real("real", {Arg::Of(CodeValue_Undefined())}), 0.0);
   EXPECT_EQ(builtins.Real("real", {}), 0.0);  // padded: an undefined value
 }
 
@@ -223,9 +223,9 @@ TEST_F(StringBuiltinsTest, StringGivesTheTextOfAnyValue) {
       {std::nan(""), "NaN"},
   };
   for (const auto& [x, text] : reals) EXPECT_EQ(builtins.Text("string", {x}), text) << x;
-  EXPECT_EQ(builtins.Text("string", {Arg::Of(Value_Undefined())}), "undefined");
-  SValue array = Value_Undefined();
-  for (int32_t i = 0; i < 3; ++i) Value_SetReal(Value_ElementForWrite(&array, i), i + 1);
+  EXPECT_EQ(builtins.Text("string", {Arg::Of(CodeValue_Undefined())}), "undefined");
+  SValue array = CodeValue_Undefined();
+  for (int32_t i = 0; i < 3; ++i) CodeValue_SetReal(Value_ElementForWrite(&array, i), i + 1);
   EXPECT_EQ(builtins.Text("string", {Arg::Of(array)}), "{ { 1,2,3 },  }");
 }
 
@@ -250,10 +250,10 @@ TEST_F(StringBuiltinsTest, CutsSearchesAndCaseMapsAgreeWithTheTextWalks) {
   };
   for (const std::string& bytes : texts) {
     SCOPED_TRACE(testing::PrintToString(bytes));
-    SValue held = Value_Undefined();
-    Value_SetString(&held, bytes.c_str());
+    SValue held = CodeValue_Undefined();
+    CodeValue_SetString(&held, bytes.c_str());
     const auto shared = [&held] {
-      SValue v = Value_Undefined();
+      SValue v = CodeValue_Undefined();
       Value_Copy(&v, &held);
       return Arg::Of(v);
     };
@@ -263,13 +263,13 @@ TEST_F(StringBuiltinsTest, CutsSearchesAndCaseMapsAgreeWithTheTextWalks) {
         char* expected = nullptr;
         Base_StringCopy(bytes.c_str(), index, count, &expected);
         SValue part = builtins.Call("string_copy", {shared(), index, count});
-        ASSERT_EQ(Value_Kind(&part), VALUE_STRING);
+        ASSERT_EQ(CodeValue_Kind(&part), VALUE_STRING);
         EXPECT_EQ(part.str != nullptr ? Text(part.str) : kNull, own(expected)) << index << " " << count;
         const int32_t partCharacters = part.str != nullptr ? UTF8_Length(part.str) : 0;
         EXPECT_EQ(builtins.Real("string_length", {Arg::Of(part)}), partCharacters) << index << " " << count;
       }
       EXPECT_EQ(builtins.Text("string_char_at", {shared(), index}),
-                own(Base_StringCharAt(UTF8_Skip(bytes.c_str(), std::max(index, 1) - 1), 1)))
+                own(Base_StringCharAt(BaseUTF8_Skip(bytes.c_str(), std::max(index, 1) - 1), 1)))
           << index;
     }
     for (size_t from = 0; from <= bytes.size(); ++from) {
@@ -283,7 +283,7 @@ TEST_F(StringBuiltinsTest, CutsSearchesAndCaseMapsAgreeWithTheTextWalks) {
     for (const bool upper : {false, true}) {
       const Text expected = own(upper ? Base_CaseMapUpper(bytes.c_str()) : Base_CaseMapLower(bytes.c_str()));
       SValue mapped = builtins.Call(upper ? "string_upper" : "string_lower", {shared()});
-      ASSERT_EQ(Value_Kind(&mapped), VALUE_STRING);
+      ASSERT_EQ(CodeValue_Kind(&mapped), VALUE_STRING);
       EXPECT_EQ(Text(mapped.str), expected) << upper;
       EXPECT_EQ(builtins.Real("string_length", {Arg::Of(mapped)}), UTF8_Length(expected->c_str())) << upper;
     }
@@ -294,10 +294,10 @@ TEST_F(StringBuiltinsTest, CutsSearchesAndCaseMapsAgreeWithTheTextWalks) {
 // Rows that read a text look at the kind first: a real, an integer or a pointer is never taken for a
 // text pointer, whatever its payload (a checking build would stop on such a read).
 TEST_F(StringBuiltinsTest, NoOtherKindIsReadAsAText) {
-  SValue ptr = Value_Undefined();
-  Value_SetPtr(&ptr, reinterpret_cast<void*>(uintptr_t{0x10}));
-  SValue int64 = Value_Undefined();
-  Value_SetInt64(&int64, 0x10);
+  SValue ptr = CodeValue_Undefined();
+  CodeValue_SetPtr(&ptr, reinterpret_cast<void*>(uintptr_t{0x10}));
+  SValue int64 = CodeValue_Undefined();
+  CodeValue_SetInt64(&int64, 0x10);
   const double bits = std::bit_cast<double>(uint64_t{0x10});
   for (const SValue& v : {ptr, int64}) {
     EXPECT_EQ(builtins.Real("string_length", {Arg::Of(v)}), 0);

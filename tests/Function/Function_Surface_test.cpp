@@ -47,13 +47,13 @@ class SurfaceBuiltinsTest : public ::testing::Test {
     ASSERT_NE(gl, nullptr) << "no OpenGL 3.3 core context: " << test::GlTest_Context().error;
     Display_ResetWindowState();
     test::Graphics_Begin(gl, static_cast<int32_t>(test::kGlTestWidth), static_cast<int32_t>(test::kGlTestHeight));
-    Draw_ResetState();
+    GraphicsDraw_ResetState();
     Draw_Clear(0x000000);
     File_SetSaveArea(dir.path().c_str());
   }
   void TearDown() override {
     File_ResetFolders();
-    Draw_ResetState();
+    GraphicsDraw_ResetState();
     test::Graphics_End();
     Display_ResetWindowState();
   }
@@ -81,12 +81,12 @@ class SurfaceBuiltinsTest : public ::testing::Test {
 
 TEST_F(SurfaceBuiltinsTest, CreateRefusesBadSizesAndTheExtendedForm) {
   SValue untouched = fn.Call("surface_create", {0, 10});
-  EXPECT_EQ(Value_Kind(&untouched), static_cast<uint32_t>(VALUE_UNDEFINED));
+  EXPECT_EQ(CodeValue_Kind(&untouched), static_cast<uint32_t>(VALUE_UNDEFINED));
   EXPECT_EQ(fn.Real("surface_create", {8193, 16}), -1);  // beyond the texture size limit
   SValue name = test::Text("s");
   SValue w{}, h{};
-  Value_SetReal(&w, 8);
-  Value_SetReal(&h, 8);
+  CodeValue_SetReal(&w, 8);
+  CodeValue_SetReal(&h, 8);
   SValue ext = fn.CallValues("surface_create_ext", {name, w, h});
   Value_Free(&name);
   EXPECT_EQ(ext.val, -1);
@@ -98,7 +98,7 @@ TEST_F(SurfaceBuiltinsTest, CreateRefusesBadSizesAndTheExtendedForm) {
   EXPECT_EQ(fn.Real("surface_get_width", {id}), 10);
   EXPECT_EQ(fn.Real("surface_get_height", {id}), 8);
   SValue texture = fn.Call("surface_get_texture", {id});
-  EXPECT_EQ(Value_Kind(&texture), static_cast<uint32_t>(VALUE_PTR));
+  EXPECT_EQ(CodeValue_Kind(&texture), static_cast<uint32_t>(VALUE_PTR));
   EXPECT_EQ(reinterpret_cast<intptr_t>(texture.ptr), Surface_GetTexture(static_cast<int32_t>(id)));
   fn.Call("surface_free", {id});
   EXPECT_EQ(fn.Real("surface_exists", {id}), 0);
@@ -109,10 +109,10 @@ TEST_F(SurfaceBuiltinsTest, TargetStackPushesOnceAKeepsEightAndUnwinds) {
   const int32_t a = Filled(4, 4, 0x0000FF);
   EXPECT_EQ(fn.Real("surface_set_target", {static_cast<double>(a)}), 1);
   EXPECT_EQ(fn.Real("surface_set_target", {static_cast<double>(a)}), 1);  // already there: no push
-  EXPECT_EQ(Surface_StackDepth(), 1);
+  EXPECT_EQ(GraphicsSurface_StackDepth(), 1);
   EXPECT_EQ(fn.Real("surface_reset_target"), 1);
   EXPECT_EQ(fn.Real("surface_reset_target"), 0);  // nothing pushed
-  EXPECT_EQ(Surface_GetTarget(0), -1);
+  EXPECT_EQ(GraphicsSurface_GetTarget(0), -1);
 
   std::vector<int32_t> ids;
   for (int i = 0; i < 9; ++i) ids.push_back(Filled(4, 4, 0x00FF00));
@@ -121,7 +121,7 @@ TEST_F(SurfaceBuiltinsTest, TargetStackPushesOnceAKeepsEightAndUnwinds) {
   ASSERT_EQ(host.errorBoxes.size(), 1u);
   EXPECT_NE(host.errorBoxes[0].find("surface stack is full"), std::string::npos);
   for (int i = 0; i < 8; ++i) EXPECT_EQ(fn.Real("surface_reset_target"), 1);
-  EXPECT_EQ(Surface_GetTarget(0), -1);
+  EXPECT_EQ(GraphicsSurface_GetTarget(0), -1);
   // Drawing reaches the back buffer again.
   Draw_Clear(0xFF0000);
   EXPECT_EQ(Screen(3, 3), kBlue);
@@ -140,8 +140,8 @@ TEST_F(SurfaceBuiltinsTest, ResizeChecksItsArgumentsAndOnlyRecordsTheApplication
   fn.Call("surface_resize", {static_cast<double>(s), 5});
   SValue text = test::Text("8");
   SValue id{}, w{};
-  Value_SetReal(&id, s);
-  Value_SetReal(&w, 8);
+  CodeValue_SetReal(&id, s);
+  CodeValue_SetReal(&w, 8);
   fn.CallValues("surface_resize", {id, w, text});
   Value_Free(&text);
   fn.Call("surface_resize", {999, 10, 10});
@@ -227,11 +227,11 @@ TEST_F(SurfaceBuiltinsTest, DrawingPartsGeneralAndStretched) {
 TEST_F(SurfaceBuiltinsTest, SurfaceSavesKeepAlphaAndPadOutsideTheTexture) {
   const int32_t s = Filled(4, 4, 0xFF0000, 0.0);  // blue, transparent
   SValue id{}, name = test::Text("shots/part.png");
-  Value_SetReal(&id, s);
+  CodeValue_SetReal(&id, s);
   std::vector<SValue> args = {id, name};
   for (double v : {2.0, 2.0, 4.0, 3.0}) {
     SValue r{};
-    Value_SetReal(&r, v);
+    CodeValue_SetReal(&r, v);
     args.push_back(r);
   }
   fn.CallValues("surface_save_part", args);
@@ -256,11 +256,11 @@ TEST_F(SurfaceBuiltinsTest, SurfaceSavesKeepAlphaAndPadOutsideTheTexture) {
 TEST_F(SurfaceBuiltinsTest, SurfaceSavePartBeyondTheTextureIsTransparentBlack) {
   const int32_t s = Filled(4, 4, 0x00FF00, 1.0);
   SValue id{}, name = test::Text("part.png");
-  Value_SetReal(&id, s);
+  CodeValue_SetReal(&id, s);
   std::vector<SValue> args = {id, name};
   for (double v : {2.0, 2.0, 4.0, 3.0}) {
     SValue r{};
-    Value_SetReal(&r, v);
+    CodeValue_SetReal(&r, v);
     args.push_back(r);
   }
   fn.CallValues("surface_save_part", args);
@@ -290,7 +290,7 @@ TEST_F(SurfaceBuiltinsTest, ScreenSavesAreOpaqueAndCutToTheClientArea) {
   std::vector<SValue> args = {name};
   for (double v : {-10.0, 5.0, 40.0, 100.0}) {
     SValue r{};
-    Value_SetReal(&r, v);
+    CodeValue_SetReal(&r, v);
     args.push_back(r);
   }
   fn.CallValues("screen_save_part", args);
@@ -315,7 +315,7 @@ TEST_F(SurfaceBuiltinsTest, ScreenSavePartsAtTheEdgesOfThirtyTwoBitsAreCutWithou
     std::vector<SValue> args = {name};
     for (double v : {x, y, width, height}) {
       SValue r{};
-      Value_SetReal(&r, v);
+      CodeValue_SetReal(&r, v);
       args.push_back(r);
     }
     fn.CallValues("screen_save_part", args);

@@ -20,7 +20,7 @@ class Tiles : public test::TextGame {
   }
   std::vector<double> Array(const SValue& v) {
     std::vector<double> out;
-    if (Value_Kind(&v) != VALUE_ARRAY || v.arr == nullptr || v.arr->rowCount < 1) return out;
+    if (CodeValue_Kind(&v) != VALUE_ARRAY || v.arr == nullptr || v.arr->rowCount < 1) return out;
     for (int32_t i = 0; i < v.arr->rows[0].length; ++i) out.push_back(v.arr->rows[0].items[i].val);
     return out;
   }

@@ -95,7 +95,7 @@ class BuiltInVariables : public ::testing::Test {
   void TearDown() override {
     ChangeLists_Clear();
     Instance_SetSpriteInfoProvider(m_previous);
-    Variable_FreeBuiltIns();
+    CodeVariable_FreeBuiltIns();
   }
   CInstance self;
 
@@ -105,14 +105,14 @@ class BuiltInVariables : public ::testing::Test {
 
 TEST_F(BuiltInVariables, NamesAreRegisteredInOrderAndAgainFromEmpty) {
   const std::vector<std::string> expected = Words(kExpectedOrder);
-  ASSERT_EQ(Variable_BuiltInCount(), static_cast<int32_t>(expected.size()));
+  ASSERT_EQ(CodeVariable_BuiltInCount(), static_cast<int32_t>(expected.size()));
   for (size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(Variable_GetBuiltInName(static_cast<int32_t>(i)), expected[i]) << "id " << i;
   }
   EXPECT_EQ(Id("webgl_enabled"), kInstanceVariableCount - 1);
   // Registering again starts from an empty table: the same ids, no duplicates.
   Variable_RegisterAll();
-  EXPECT_EQ(Variable_BuiltInCount(), static_cast<int32_t>(expected.size()));
+  EXPECT_EQ(CodeVariable_BuiltInCount(), static_cast<int32_t>(expected.size()));
   EXPECT_EQ(Id("argument_relative"), kInstanceVariableCount);
 }
 
@@ -273,9 +273,9 @@ TEST_F(BuiltInVariables, PathPositionsClampAndOtherPathFieldsAreStored) {
 }
 
 TEST_F(BuiltInVariables, WithoutAnInstanceOrABodyAccessesFail) {
-  SValue v = Value_Undefined();
+  SValue v = CodeValue_Undefined();
   EXPECT_FALSE(Variable_GetValue(nullptr, Id("x"), ARRAY_INDEX_NONE, &v));
-  Value_SetReal(&v, 1);
+  CodeValue_SetReal(&v, 1);
   EXPECT_FALSE(Variable_SetValue(nullptr, Id("x"), ARRAY_INDEX_NONE, &v));
   // No instance has a physics body yet.
   for (const char* name : {"phy_rotation", "phy_speed_x", "phy_active", "phy_mass", "phy_collision_x"}) {
@@ -292,8 +292,8 @@ TEST_F(BuiltInVariables, ValuesThatHoldNoNumberAssignZero) {
   self.x = 7;
   ASSERT_TRUE(builtintest::SetText(&self, "x", "12"));
   EXPECT_EQ(Get(&self, "x"), 0);
-  SValue v = Value_Undefined();
-  Value_SetInt32(&v, 9);
+  SValue v = CodeValue_Undefined();
+  CodeValue_SetInt32(&v, 9);
   ASSERT_TRUE(Variable_SetValue(&self, Id("y"), ARRAY_INDEX_NONE, &v));
   EXPECT_EQ(self.y, 9);
   Value_Free(&v);

@@ -295,14 +295,14 @@ TEST_F(GlobalVariables, GameHeaderValuesAndFixedValues) {
   EXPECT_EQ(Get(nullptr, "os_browser"), -1);
   EXPECT_EQ(Get(nullptr, "os_version"), 393217);
 
-  SValue v = Value_Undefined();
+  SValue v = CodeValue_Undefined();
   ASSERT_TRUE(Variable_GetValue(nullptr, Variable_FindBuiltIn("pointer_invalid"), 0, &v));
-  EXPECT_EQ(Value_Kind(&v), VALUE_PTR);
+  EXPECT_EQ(CodeValue_Kind(&v), VALUE_PTR);
   EXPECT_EQ(v.ptr, reinterpret_cast<void*>(static_cast<intptr_t>(-1)));
   ASSERT_TRUE(Variable_GetValue(nullptr, Variable_FindBuiltIn("pointer_null"), 0, &v));
   EXPECT_EQ(v.ptr, nullptr);
   ASSERT_TRUE(Variable_GetValue(nullptr, Variable_FindBuiltIn("undefined"), 0, &v));
-  EXPECT_EQ(Value_Kind(&v), VALUE_UNDEFINED);
+  EXPECT_EQ(CodeValue_Kind(&v), VALUE_UNDEFINED);
 
   const std::string temp = GetText(nullptr, "temp_directory");
   ASSERT_FALSE(temp.empty());
@@ -353,19 +353,19 @@ TEST_F(GlobalVariables, InputVariablesGoThroughTheInputState) {
 
 TEST_F(GlobalVariables, ArgumentsCheckTheCountOnlyThroughArgument) {
   Load();
-  for (SValue& a : Code_State().arguments) Value_SetReal(&a, 0);
+  for (SValue& a : Code_State().arguments) CodeValue_SetReal(&a, 0);
   Code_State().argumentCount = 2;
   ASSERT_TRUE(Set(nullptr, "argument5", 2));
   EXPECT_TRUE(errors.errors.empty());
   EXPECT_EQ(Get(nullptr, "argument5"), 2);
 
-  SValue v = Value_Undefined();
+  SValue v = CodeValue_Undefined();
   ASSERT_TRUE(Variable_GetValue(nullptr, Variable_FindBuiltIn("argument"), 5, &v));
   ASSERT_EQ(errors.errors.size(), 1u);
   EXPECT_NE(errors.errors[0].find("illegal access of argument, argument is not provided to script"), std::string::npos);
   // Outside the slots nothing is read: the result stays undefined.
   ASSERT_TRUE(Variable_GetValue(nullptr, Variable_FindBuiltIn("argument"), 40, &v));
-  EXPECT_EQ(Value_Kind(&v), VALUE_UNDEFINED);
+  EXPECT_EQ(CodeValue_Kind(&v), VALUE_UNDEFINED);
   EXPECT_EQ(errors.errors.size(), 2u);
 
   ASSERT_TRUE(Set(nullptr, "argument", 7, 1));
@@ -385,27 +385,27 @@ TEST_F(GlobalVariables, WorkingDirectoryIsTheGameFilesFolderComputedOnce) {
   EXPECT_EQ(File_WorkingDirectory(), nullptr);
   Variable_RegisterAll();
   EXPECT_EQ(GetText(nullptr, "working_directory"), "<null>");
-  const char* previous = Options_GameFile();
+  const char* previous = CoreOptions_GameFile();
   const std::string kept = previous != nullptr ? previous : "";
-  Options_SetGameFile("/games/demo/data.win");
+  CoreOptions_SetGameFile("/games/demo/data.win");
   File_InitWorkingDirectory();
   EXPECT_EQ(GetText(nullptr, "working_directory"), "/games/demo/");
   const std::string rule(73, '#');
   const std::string announced = rule + "\n####!!!!$$$$$$ pwd - /games/demo/\n" + rule + "\n";
   EXPECT_NE(console.text.find(announced), std::string::npos);
-  Options_SetGameFile("/elsewhere/x.win");
+  CoreOptions_SetGameFile("/elsewhere/x.win");
   File_InitWorkingDirectory();  // already known
   EXPECT_EQ(GetText(nullptr, "working_directory"), "/games/demo/");
 
   File_FreeWorkingDirectory();
-  Options_SetGameFile("C:\\games\\demo.win");
+  CoreOptions_SetGameFile("C:\\games\\demo.win");
   File_InitWorkingDirectory();
   EXPECT_EQ(GetText(nullptr, "working_directory"), "C:\\games\\");
   File_FreeWorkingDirectory();
-  Options_SetGameFile("plain.win");
+  CoreOptions_SetGameFile("plain.win");
   File_InitWorkingDirectory();
   EXPECT_EQ(GetText(nullptr, "working_directory"), "");
-  Options_SetGameFile(kept.empty() ? nullptr : kept.c_str());
+  CoreOptions_SetGameFile(kept.empty() ? nullptr : kept.c_str());
 }
 
 // Script text compiled by the runner's own compiler, run for a real instance of the loaded game.
@@ -418,7 +418,7 @@ TEST_F(GlobalVariables, ScriptTextReadsAndWritesBuiltInVariables) {
     Core_State().launch.oldExec = oldExec;
     CCode code("x = 5; y = x + 1; direction = -90; speed = 2; alarm[12] = 4; lives = 0", false);
     ASSERT_TRUE(code.Compile("builtins")) << (Code_State().codeErrorText != nullptr ? Code_State().codeErrorText : "");
-    SValue result = Value_Undefined();
+    SValue result = CodeValue_Undefined();
     Set(nullptr, "lives", 1);
     g_events.clear();
     EXPECT_TRUE(Code_Execute(self, self, &code, &result));

@@ -48,20 +48,20 @@ Table Registered() { return regtest::RegisteredRows(); }
 
 // Calls the built-in at `index` with `argc` arguments of mixed kinds.
 double Call(int32_t index, int32_t argc) {
-  std::vector<SValue> args(static_cast<size_t>(argc), Value_Undefined());
+  std::vector<SValue> args(static_cast<size_t>(argc), CodeValue_Undefined());
   std::vector<SValue*> pointers;
   for (int32_t i = 0; i < argc; ++i) {
     if (i % 2 == 0)
-      Value_SetString(&args[i], "x");
+      CodeValue_SetString(&args[i], "x");
     else
-      Value_SetReal(&args[i], i);
+      CodeValue_SetReal(&args[i], i);
     pointers.push_back(&args[i]);
   }
-  SValue result = Value_Undefined();
+  SValue result = CodeValue_Undefined();
   Code_State().currentBuiltin = index;
   VM_CallBuiltin(nullptr, nullptr, &result, argc, index, pointers.data());
   for (SValue& v : args) Value_Free(&v);
-  const double d = Value_Kind(&result) == VALUE_REAL ? result.val : -99.0;
+  const double d = CodeValue_Kind(&result) == VALUE_REAL ? result.val : -99.0;
   Value_Free(&result);
   return d;
 }
@@ -72,7 +72,7 @@ TEST(Win8Stubs, RegisterInOrderAndLogEachCall) {
   InitWin8Functions();
   ASSERT_EQ(Registered(), kWin8);
   const std::string line = "Windows8 functionality not supported\n";
-  for (int32_t i = 0; i < Function_Count(); ++i) {
+  for (int32_t i = 0; i < CodeFunction_Count(); ++i) {
     test::ScopedConsoleCapture console;
     EXPECT_EQ(Call(i, kWin8[static_cast<size_t>(i)].second), 0.0) << kWin8[static_cast<size_t>(i)].first;
     EXPECT_EQ(console.text, line) << kWin8[static_cast<size_t>(i)].first;

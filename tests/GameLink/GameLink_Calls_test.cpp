@@ -25,12 +25,12 @@ Seen g_seen;
 
 void Record(SValue* result, CInstance*, CInstance*, int32_t argc, SValue* args) {
   g_seen.argc = argc;
-  g_seen.current = Function_CurrentName();
+  g_seen.current = CodeFunction_CurrentName();
   for (int32_t i = 0; i < argc; ++i) {
-    g_seen.kinds.push_back(Value_Kind(&args[i]));
-    g_seen.reals.push_back(Value_Kind(&args[i]) == VALUE_REAL ? args[i].val : 0.0);
+    g_seen.kinds.push_back(CodeValue_Kind(&args[i]));
+    g_seen.reals.push_back(CodeValue_Kind(&args[i]) == VALUE_REAL ? args[i].val : 0.0);
   }
-  Value_SetReal(result, 42);
+  CodeValue_SetReal(result, 42);
 }
 
 class CompiledCallsTest : public ::testing::Test {
@@ -46,18 +46,18 @@ TEST_F(CompiledCallsTest, CallsByIdPaddingToTheRegisteredCountAndIgnoresUnknownI
   Function_Add("three", Record, 3);
   Function_Add("any", Record, -1);
   SValue args[2];
-  args[0] = Value_Undefined();
-  args[1] = Value_Undefined();
-  Value_SetReal(&args[0], 7);
-  SValue result = Value_Undefined();
-  Value_SetString(&result, "stale");  // released, never leaked or returned
+  args[0] = CodeValue_Undefined();
+  args[1] = CodeValue_Undefined();
+  CodeValue_SetReal(&args[0], 7);
+  SValue result = CodeValue_Undefined();
+  CodeValue_SetString(&result, "stale");  // released, never leaked or returned
 
   Code_GameCall(0, &result, nullptr, nullptr, 1, args);
   EXPECT_EQ(g_seen.argc, 3);
   EXPECT_EQ(g_seen.kinds, (std::vector<uint32_t>{VALUE_REAL, VALUE_UNDEFINED, VALUE_UNDEFINED}));
   EXPECT_EQ(g_seen.reals[0], 7);
   EXPECT_STREQ(g_seen.current, "three");
-  ASSERT_EQ(Value_Kind(&result), VALUE_REAL);
+  ASSERT_EQ(CodeValue_Kind(&result), VALUE_REAL);
   EXPECT_EQ(result.val, 42);
 
   g_seen = Seen{};
@@ -66,10 +66,10 @@ TEST_F(CompiledCallsTest, CallsByIdPaddingToTheRegisteredCountAndIgnoresUnknownI
 
   for (int32_t id : {-1, 2, FUNCTION_SCRIPT_BASE, -100}) {
     g_seen = Seen{};
-    Value_SetReal(&result, 5);
+    CodeValue_SetReal(&result, 5);
     Code_GameCall(id, &result, nullptr, nullptr, 0, nullptr);
     EXPECT_EQ(g_seen.argc, -1) << id;
-    EXPECT_EQ(Value_Kind(&result), VALUE_UNDEFINED) << id;
+    EXPECT_EQ(CodeValue_Kind(&result), VALUE_UNDEFINED) << id;
   }
   Value_Free(&args[0]);
 }
@@ -81,8 +81,8 @@ TEST_F(CompiledCallsTest, VariablesReadAsRealsAndSlotsAreTheInstances) {
   const int32_t text = Code_Variable_Find("compiled_calls_text");
   Code_GameSetReal(&self, id, 2.5);
   EXPECT_EQ(Code_GameGetReal(&self, id), 2.5);
-  SValue v = Value_Undefined();
-  Value_SetString(&v, "text");
+  SValue v = CodeValue_Undefined();
+  CodeValue_SetString(&v, "text");
   ASSERT_TRUE(Variable_SetValue(&self, text, ARRAY_INDEX_NONE, &v));
   Value_Free(&v);
   EXPECT_EQ(Code_GameGetReal(&self, text), 0.0);  // a string reads as 0

@@ -30,8 +30,8 @@ namespace {
 using calltest::CallBuiltinReal;
 
 SValue Real(double d) {
-  SValue v = Value_Undefined();
-  Value_SetReal(&v, d);
+  SValue v = CodeValue_Undefined();
+  CodeValue_SetReal(&v, d);
   return v;
 }
 
@@ -61,21 +61,21 @@ class FakePads final : public platform::IGamepadBackend {
 // The connection events waiting in the pending list, oldest first: ("gamepad discovered", 0), ...
 std::vector<std::pair<std::string, int>> TakeConnectionEvents() {
   std::vector<std::pair<std::string, int>> out;
-  for (HTTP_REQ_CONTEXT* r = Async_PendingHead(); r != nullptr; r = r->next) {
+  for (HTTP_REQ_CONTEXT* r = RunAsync_PendingHead(); r != nullptr; r = r->next) {
     int32_t map = -1;
     EXPECT_EQ(r->onEvent(r, r->userData, &map), GAMEPAD_SUBTYPE_SYSTEM_EVENT);
     CDS_Map* m = DsMap_Get(map);
     if (m == nullptr) continue;
-    SValue key = Value_Undefined();
-    Value_SetString(&key, "event_type");
+    SValue key = CodeValue_Undefined();
+    CodeValue_SetString(&key, "event_type");
     const SDsMapEntry* type = m->Find(&key);
-    Value_SetString(&key, "pad_index");
+    CodeValue_SetString(&key, "pad_index");
     const SDsMapEntry* index = m->Find(&key);
     Value_Free(&key);
     if (type != nullptr && index != nullptr)
       out.insert(out.begin(), {type->value.str, static_cast<int>(index->value.val)});
   }
-  Async_FreeAll();
+  RunAsync_FreeAll();
   return out;
 }
 
@@ -91,7 +91,7 @@ class GamepadRows : public ::testing::Test {
     Gamepad_ResetState();
     platform::Gamepads_Set(nullptr);
     Function_Finalize();
-    Async_FreeAll();
+    RunAsync_FreeAll();
     DS_FreeAll();
   }
   double Row(const char* name, std::vector<double> numbers) {

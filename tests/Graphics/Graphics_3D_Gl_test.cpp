@@ -34,7 +34,7 @@ class D3DGl : public ::testing::Test {
     device = test::GlTest_Device();
     ASSERT_NE(device, nullptr) << "no OpenGL 3.3 core context: " << test::GlTest_Context().error;
     test::Graphics_Begin(device, kW, kH);
-    Draw_ResetState();
+    GraphicsDraw_ResetState();
     D3D_SetMode3D(true);
     GR_TransformSetIdentity();
     // From the origin down +z, y up the screen, 90 degrees across the height.
@@ -262,17 +262,17 @@ TEST_F(D3DGl, WallsAndFloorsDrawTheSamePixelsAsTheirFans) {
     if (p.wall) {
       const float len = std::sqrt((p.x2 - p.x1) * (p.x2 - p.x1) + (p.y2 - p.y1) * (p.y2 - p.y1));
       const float nx = (p.y2 - p.y1) / len, ny = -(p.x2 - p.x1) / len;
-      GR_Vertex3DNormalTexture(p.x1, p.y1, p.z1, nx, ny, 0, 0, 0);
-      GR_Vertex3DNormalTexture(p.x2, p.y2, p.z1, nx, ny, 0, p.h, 0);
-      GR_Vertex3DNormalTexture(p.x2, p.y2, p.z2, nx, ny, 0, p.h, p.v);
-      GR_Vertex3DNormalTexture(p.x1, p.y1, p.z2, nx, ny, 0, 0, p.v);
+      Graphics_Vertex3DNormalTexture(p.x1, p.y1, p.z1, nx, ny, 0, 0, 0);
+      Graphics_Vertex3DNormalTexture(p.x2, p.y2, p.z1, nx, ny, 0, p.h, 0);
+      Graphics_Vertex3DNormalTexture(p.x2, p.y2, p.z2, nx, ny, 0, p.h, p.v);
+      Graphics_Vertex3DNormalTexture(p.x1, p.y1, p.z2, nx, ny, 0, 0, p.v);
     } else {
       const float len = std::sqrt((p.x2 - p.x1) * (p.x2 - p.x1) + (p.z2 - p.z1) * (p.z2 - p.z1));
       const float nx = -(p.z2 - p.z1) / len, nz = (p.x2 - p.x1) / len;
-      GR_Vertex3DNormalTexture(p.x1, p.y1, p.z1, nx, 0, nz, 0, 0);
-      GR_Vertex3DNormalTexture(p.x1, p.y2, p.z1, nx, 0, nz, 0, p.v);
-      GR_Vertex3DNormalTexture(p.x2, p.y2, p.z2, nx, 0, nz, p.h, p.v);
-      GR_Vertex3DNormalTexture(p.x2, p.y1, p.z2, nx, 0, nz, p.h, 0);
+      Graphics_Vertex3DNormalTexture(p.x1, p.y1, p.z1, nx, 0, nz, 0, 0);
+      Graphics_Vertex3DNormalTexture(p.x1, p.y2, p.z1, nx, 0, nz, 0, p.v);
+      Graphics_Vertex3DNormalTexture(p.x2, p.y2, p.z2, nx, 0, nz, p.h, p.v);
+      Graphics_Vertex3DNormalTexture(p.x2, p.y1, p.z2, nx, 0, nz, p.h, 0);
     }
     GR_Primitive3DEmit();
   }
@@ -316,21 +316,21 @@ TEST_F(D3DGl, RoundShapesDrawTheSamePixelsAsTheirStripsAndFans) {
     const float x1 = -40, y1 = -20, z1 = 40, x2 = -5, y2 = 15, z2 = 75;
     const float cx = (x1 + x2) / 2, cy = (y1 + y2) / 2, rx = (x2 - x1) / 2, ry = (y2 - y1) / 2;
     GR_Primitive3DBegin(pr_trianglefan, texture);
-    GR_Vertex3DNormalTexture(cx, cy, z2, 0, 0, 1, 0, v);
+    Graphics_Vertex3DNormalTexture(cx, cy, z2, 0, 0, 1, 0, v);
     for (int i = 0; i <= steps; ++i)
-      GR_Vertex3DNormalTexture(cx + cosAt(i) * rx, cy + sinAt(i) * ry, z2, 0, 0, 1, 0, v);
+      Graphics_Vertex3DNormalTexture(cx + cosAt(i) * rx, cy + sinAt(i) * ry, z2, 0, 0, 1, 0, v);
     GR_Primitive3DEmit();
     GR_Primitive3DBegin(pr_trianglestrip, texture);
     for (int i = 0; i <= steps; ++i) {
       const float u = static_cast<float>(i) * h / static_cast<float>(steps);
-      GR_Vertex3DNormalTexture(cx + cosAt(i) * rx, cy + sinAt(i) * ry, z2, cosAt(i), sinAt(i), 0, u, v);
-      GR_Vertex3DNormalTexture(cx + cosAt(i) * rx, cy + sinAt(i) * ry, z1, cosAt(i), sinAt(i), 0, u, 0);
+      Graphics_Vertex3DNormalTexture(cx + cosAt(i) * rx, cy + sinAt(i) * ry, z2, cosAt(i), sinAt(i), 0, u, v);
+      Graphics_Vertex3DNormalTexture(cx + cosAt(i) * rx, cy + sinAt(i) * ry, z1, cosAt(i), sinAt(i), 0, u, 0);
     }
     GR_Primitive3DEmit();
     GR_Primitive3DBegin(pr_trianglefan, texture);
-    GR_Vertex3DNormalTexture(cx, cy, z1, 0, 0, -1, 0, 0);
+    Graphics_Vertex3DNormalTexture(cx, cy, z1, 0, 0, -1, 0, 0);
     for (int i = steps; i >= 0; --i)
-      GR_Vertex3DNormalTexture(cx + cosAt(i) * rx, cy + sinAt(i) * ry, z1, 0, 0, -1, 0, 0);
+      Graphics_Vertex3DNormalTexture(cx + cosAt(i) * rx, cy + sinAt(i) * ry, z1, 0, 0, -1, 0, 0);
     GR_Primitive3DEmit();
   }
   {  // the ellipsoid: a strip per ring
@@ -347,8 +347,8 @@ TEST_F(D3DGl, RoundShapesDrawTheSamePixelsAsTheirStripsAndFans) {
       GR_Primitive3DBegin(pr_trianglestrip, texture);
       for (int j = 0; j <= steps; ++j) {
         const float ca = cosAt(j), sa = sinAt(j), u = static_cast<float>(j) * h / static_cast<float>(steps);
-        GR_Vertex3DNormalTexture(cx + ca * sp * rx, cy + sa * sp * ry, cz + cp * rz, ca * sp, sa * sp, cp, u, vp);
-        GR_Vertex3DNormalTexture(cx + ca * sq * rx, cy + sa * sq * ry, cz + cq * rz, ca * sq, sa * sq, cq, u, vq);
+        Graphics_Vertex3DNormalTexture(cx + ca * sp * rx, cy + sa * sp * ry, cz + cp * rz, ca * sp, sa * sp, cp, u, vp);
+        Graphics_Vertex3DNormalTexture(cx + ca * sq * rx, cy + sa * sq * ry, cz + cq * rz, ca * sq, sa * sq, cq, u, vq);
       }
       GR_Primitive3DEmit();
     }
@@ -388,7 +388,7 @@ TEST_F(D3DGl, ModelReplayDrawsTheSamePixelsAsTheShapes) {
   Model3D_Draw(model, 10, 0, 0, -1);
   GR_Batch_Flush();
   EXPECT_NE(test::GlTest_Read(device, 0, 0, kW, kH), direct);
-  Model3D_FreeAll();
+  GraphicsModel3D_FreeAll();
 }
 
 }  // namespace

@@ -25,12 +25,12 @@ class D3DFrustum : public test::D3DRecording {
  protected:
   void SetUp() override {
     test::D3DRecording::SetUp();
-    GR_FrustumReset();
+    Graphics_FrustumReset();
   }
   void TearDown() override {
-    GR_FrustumReset();
+    Graphics_FrustumReset();
     Matrix identity;
-    Matrix_Identity(&identity);
+    GraphicsMatrix_Identity(&identity);
     GR_D3D_SetMatrix(MATRIX_VIEW, identity);
     GR_D3D_SetMatrix(MATRIX_PROJECTION, identity);
     test::D3DRecording::TearDown();
@@ -38,16 +38,16 @@ class D3DFrustum : public test::D3DRecording {
 };
 
 TEST_F(D3DFrustum, PlanesComeFromViewAndProjectionAndStayUntilTheNextBuild) {
-  EXPECT_FALSE(GR_FrustumTestSphere(1, 1, 1, 1));
-  EXPECT_TRUE(GR_FrustumTestSphere(-1, -1, -1, 0));
+  EXPECT_FALSE(Graphics_FrustumTestSphere(1, 1, 1, 1));
+  EXPECT_TRUE(Graphics_FrustumTestSphere(-1, -1, -1, 0));
 
   // A box 200 wide, 100 high, from z 0 to 100, seen through an identity view.
   Matrix view, projection;
-  Matrix_Identity(&view);
+  GraphicsMatrix_Identity(&view);
   Matrix_BuildOrtho(&projection, 200, 100, 0, 100);
   GR_D3D_SetMatrix(MATRIX_VIEW, view);
   GR_D3D_SetMatrix(MATRIX_PROJECTION, projection);
-  GR_FrustumBuild();
+  Graphics_FrustumBuild();
   struct Case {
     float x, y, z, r;
     bool inside;
@@ -57,17 +57,18 @@ TEST_F(D3DFrustum, PlanesComeFromViewAndProjectionAndStayUntilTheNextBuild) {
       {0, 0, 150, 10, false}, {0, 0, 105, 10, true},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(GR_FrustumTestSphere(c.x, c.y, c.z, c.r), c.inside) << c.x << "," << c.y << "," << c.z << " r " << c.r;
+    EXPECT_EQ(Graphics_FrustumTestSphere(c.x, c.y, c.z, c.r), c.inside)
+        << c.x << "," << c.y << "," << c.z << " r " << c.r;
   }
 
   // Moving the camera changes nothing until the planes are built again.
   Matrix moved;
-  Matrix_BuildTranslation(&moved, -1000, 0, 0);
+  GraphicsMatrix_BuildTranslation(&moved, -1000, 0, 0);
   GR_D3D_SetMatrix(MATRIX_VIEW, moved);
-  EXPECT_TRUE(GR_FrustumTestSphere(0, 0, 50, 0));
-  GR_FrustumBuild();
-  EXPECT_FALSE(GR_FrustumTestSphere(0, 0, 50, 0));
-  EXPECT_TRUE(GR_FrustumTestSphere(1000, 0, 50, 0));
+  EXPECT_TRUE(Graphics_FrustumTestSphere(0, 0, 50, 0));
+  Graphics_FrustumBuild();
+  EXPECT_FALSE(Graphics_FrustumTestSphere(0, 0, 50, 0));
+  EXPECT_TRUE(Graphics_FrustumTestSphere(1000, 0, 50, 0));
 }
 
 TEST(D3DMatrix, BuildFromPartsIsRotationsYXZThenScaleThenTranslation) {
@@ -80,12 +81,12 @@ TEST(D3DMatrix, BuildFromPartsIsRotationsYXZThenScaleThenTranslation) {
   };
   for (const Case& c : cases) {
     Matrix built, ry, rx, rz, scale, translation, m;
-    Matrix_BuildFromParts(&built, c.x, c.y, c.z, c.xr, c.yr, c.zr, c.xs, c.ys, c.zs);
+    GraphicsMatrix_BuildFromParts(&built, c.x, c.y, c.z, c.xr, c.yr, c.zr, c.xs, c.ys, c.zs);
     Matrix_BuildRotationY(&ry, c.yr);
     Matrix_BuildRotationX(&rx, c.xr);
     Matrix_BuildRotationZ(&rz, c.zr);
-    Matrix_BuildScaling(&scale, c.xs, c.ys, c.zs);
-    Matrix_BuildTranslation(&translation, c.x, c.y, c.z);
+    GraphicsMatrix_BuildScaling(&scale, c.xs, c.ys, c.zs);
+    GraphicsMatrix_BuildTranslation(&translation, c.x, c.y, c.z);
     Matrix_Multiply(&m, ry, rx);
     Matrix_Multiply(&m, m, rz);
     Matrix_Multiply(&m, m, scale);
@@ -116,7 +117,7 @@ TEST_F(D3DWorld, AnAddedTranslationIsTheProductBitForBit) {
       if (std::strcmp(before, "moved") == 0) GR_TransformAddTranslation(1, 2, 3);
       Matrix world, move, expected, got;
       GR_D3D_GetMatrix(MATRIX_WORLD, &world);
-      Matrix_BuildTranslation(&move, t[0], t[1], t[2]);
+      GraphicsMatrix_BuildTranslation(&move, t[0], t[1], t[2]);
       Matrix_Multiply(&expected, world, move);
       GR_TransformAddTranslation(t[0], t[1], t[2]);
       GR_D3D_GetMatrix(MATRIX_WORLD, &got);
@@ -166,7 +167,7 @@ TEST_F(D3DLights, ADirectionalLightAndAPointLightShareASlotInTurn) {
 // Model files on the file system held in memory: the save area and the bundle of test::MemoryFileFixture.
 class D3DModelFiles : public test::MemoryFileFixture {
  protected:
-  ~D3DModelFiles() override { Model3D_FreeAll(); }
+  ~D3DModelFiles() override { GraphicsModel3D_FreeAll(); }
   int32_t ModelWithOneVertex() {
     const int32_t id = Model3D_Create();
     const float values[10] = {1, 2, 3};
@@ -178,14 +179,14 @@ class D3DModelFiles : public test::MemoryFileFixture {
 
 TEST_F(D3DModelFiles, SavesGoIntoTheSaveAreaWithTheirFolders) {
   const int32_t id = ModelWithOneVertex();
-  ASSERT_TRUE(Model3D_SaveFile(id, "models/deep/one.txt"));
+  ASSERT_TRUE(GraphicsModel3D_SaveFile(id, "models/deep/one.txt"));
   const auto text = fs.Contents(kSave + "models/deep/one.txt");
   ASSERT_TRUE(text.has_value());
   EXPECT_EQ(text->rfind("100\r\n1\r\n2     1.0000     2.0000     3.0000", 0), 0u) << *text;
   // A backslash separates folders too.
-  ASSERT_TRUE(Model3D_SaveFile(id, "models\\two.txt"));
+  ASSERT_TRUE(GraphicsModel3D_SaveFile(id, "models\\two.txt"));
   EXPECT_TRUE(fs.Contents(kSave + "models/two.txt").has_value());
-  EXPECT_FALSE(Model3D_SaveFile(id + 100, "none.txt"));  // no such model
+  EXPECT_FALSE(GraphicsModel3D_SaveFile(id + 100, "none.txt"));  // no such model
 }
 
 TEST_F(D3DModelFiles, NamesThatLeaveTheirFolderAreRefusedForSavingAndFinding) {
@@ -200,12 +201,12 @@ TEST_F(D3DModelFiles, NamesThatLeaveTheirFolderAreRefusedForSavingAndFinding) {
   std::string path = "stale";
   for (const char* name : {"../escaped.txt", "a/../../escaped.txt", "..\\escaped.txt", "a/../inside.txt",
                            "/home/user/.local/share/Proj/abs.txt", "/opt/game/abs.txt", ""}) {
-    EXPECT_FALSE(Model3D_SaveFile(id, name)) << name;
-    EXPECT_FALSE(Model3D_FindFile(name, &path)) << name;
+    EXPECT_FALSE(GraphicsModel3D_SaveFile(id, name)) << name;
+    EXPECT_FALSE(GraphicsModel3D_FindFile(name, &path)) << name;
     EXPECT_TRUE(path.empty()) << name;
   }
-  EXPECT_FALSE(Model3D_SaveFile(id, nullptr));
-  EXPECT_FALSE(Model3D_FindFile(nullptr, &path));
+  EXPECT_FALSE(GraphicsModel3D_SaveFile(id, nullptr));
+  EXPECT_FALSE(GraphicsModel3D_FindFile(nullptr, &path));
   EXPECT_EQ(fs.Paths(), before);
   EXPECT_TRUE(console.text.empty()) << console.text;
 }
@@ -216,23 +217,23 @@ TEST_F(D3DModelFiles, TheSaveAreaIsSearchedBeforeTheBundle) {
   fs.AddFile(kSave + "both.txt", kModelText);
   fs.AddFolder(kSave + "folder.txt");
   std::string path;
-  ASSERT_TRUE(Model3D_FindFile("both.txt", &path));
+  ASSERT_TRUE(GraphicsModel3D_FindFile("both.txt", &path));
   EXPECT_EQ(path, kSave + "both.txt");
-  ASSERT_TRUE(Model3D_FindFile("shipped.txt", &path));
+  ASSERT_TRUE(GraphicsModel3D_FindFile("shipped.txt", &path));
   EXPECT_EQ(path, kBundle + "shipped.txt");
-  EXPECT_FALSE(Model3D_FindFile("missing.txt", &path));
-  EXPECT_FALSE(Model3D_FindFile("folder.txt", &path));  // a folder is no model file
+  EXPECT_FALSE(GraphicsModel3D_FindFile("missing.txt", &path));
+  EXPECT_FALSE(GraphicsModel3D_FindFile("folder.txt", &path));  // a folder is no model file
 
   // What was found loads through the same file system.
   const int32_t id = Model3D_Create();
-  ASSERT_TRUE(Model3D_FindFile("shipped.txt", &path));
+  ASSERT_TRUE(GraphicsModel3D_FindFile("shipped.txt", &path));
   ASSERT_TRUE(Model3D_Load(id, path.c_str()));
-  ASSERT_EQ(Model3D_Get(id)->commandCount, 1);
-  EXPECT_EQ(Model3D_Get(id)->commands[0].values[1].f, 5.0f);
+  ASSERT_EQ(GraphicsModel3D_Get(id)->commandCount, 1);
+  EXPECT_EQ(GraphicsModel3D_Get(id)->commands[0].values[1].f, 5.0f);
 
   // Without a save area the bundle still answers, and a read reports no refused save.
   File_SetSaveArea(nullptr);
-  ASSERT_TRUE(Model3D_FindFile("both.txt", &path));
+  ASSERT_TRUE(GraphicsModel3D_FindFile("both.txt", &path));
   EXPECT_EQ(path, kBundle + "both.txt");
   EXPECT_TRUE(console.text.empty()) << console.text;
 }
@@ -240,12 +241,12 @@ TEST_F(D3DModelFiles, TheSaveAreaIsSearchedBeforeTheBundle) {
 TEST_F(D3DModelFiles, ScriptCommandsRoundIntegersAndCloseFromAHalf) {
   const int32_t id = Model3D_Create();
   const double cylinder[10] = {0.25, 0, 0, 1, 1, 1, 1, 1, 0.5, 24.5};
-  Model3D_AddScriptCommand(id, MODEL_CYLINDER, cylinder);
+  GraphicsModel3D_AddScriptCommand(id, MODEL_CYLINDER, cylinder);
   const double colour[10] = {1, 2, 3, 255.5, 0.5};
-  Model3D_AddScriptCommand(id, MODEL_VERTEX_COLOUR, colour);
+  GraphicsModel3D_AddScriptCommand(id, MODEL_VERTEX_COLOUR, colour);
   const double open[10] = {0, 0, 0, 0, 0, 0, 0, 0, 0.49, 3.5};
-  Model3D_AddScriptCommand(id, MODEL_CONE, open);
-  const Model3D* m = Model3D_Get(id);
+  GraphicsModel3D_AddScriptCommand(id, MODEL_CONE, open);
+  const Model3D* m = GraphicsModel3D_Get(id);
   ASSERT_EQ(m->commandCount, 3);
   EXPECT_EQ(m->commands[0].values[0].f, 0.25f);
   EXPECT_EQ(m->commands[0].values[8].i, 1);

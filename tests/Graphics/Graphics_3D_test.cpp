@@ -124,12 +124,12 @@ TEST_F(D3DPrimitives, CylinderSideAndCapsFollowTheRim) {
 
 TEST_F(D3DPrimitives, LongTriangleListsSplitOnWholeTriangles) {
   GR_Primitive3DBegin(pr_trianglelist, -1);
-  for (int i = 0; i < 999; ++i) GR_Vertex3D(static_cast<float>(i), 0, 0);
-  EXPECT_EQ(GR_Primitive3DCount(), 999);
-  GR_Vertex3D(999, 0, 0);  // the 1000th vertex sends the 333 whole triangles first
-  EXPECT_EQ(GR_Primitive3DCount(), 1);
-  GR_Vertex3D(1000, 0, 0);
-  GR_Vertex3D(1001, 0, 0);
+  for (int i = 0; i < 999; ++i) Graphics_Vertex3D(static_cast<float>(i), 0, 0);
+  EXPECT_EQ(Graphics_Primitive3DCount(), 999);
+  Graphics_Vertex3D(999, 0, 0);  // the 1000th vertex sends the 333 whole triangles first
+  EXPECT_EQ(Graphics_Primitive3DCount(), 1);
+  Graphics_Vertex3D(1000, 0, 0);
+  Graphics_Vertex3D(1001, 0, 0);
   GR_Primitive3DEmit();
   GR_Batch_Flush();
   // Both parts are lists of one texture: the batch joins them into one draw.
@@ -153,7 +153,7 @@ TEST_F(D3DPrimitives, LongStripsAndFansKeepTheirTrianglesAndWinding) {
       std::vector<SVertexPosNormalColourUV> all;
       for (int i = 0; i < count; ++i) {
         const auto p = StripPoint(i);
-        GR_Vertex3D(p[0], p[1], p[2]);
+        Graphics_Vertex3D(p[0], p[1], p[2]);
         all.push_back(SVertexPosNormalColourUV{p[0], p[1], p[2], 0, 0, 0, 0, 0, 0});
       }
       GR_Primitive3DEmit();
@@ -172,10 +172,10 @@ TEST_F(D3DPrimitives, LongStripsAndFansKeepTheirTrianglesAndWinding) {
 
 TEST_F(D3DPrimitives, OddStripPartsGetADegenerateTriangleToKeepWinding) {
   GR_Primitive3DBegin(pr_trianglestrip, -1);
-  for (int i = 0; i < 5; ++i) GR_Vertex3D(static_cast<float>(i), static_cast<float>(i * i), 0);
+  for (int i = 0; i < 5; ++i) Graphics_Vertex3D(static_cast<float>(i), static_cast<float>(i * i), 0);
   GR_Primitive3DOverflow();  // five emitted: the next part starts A, A, B
-  EXPECT_EQ(GR_Primitive3DCount(), 3);
-  GR_Vertex3D(5, 25, 0);
+  EXPECT_EQ(Graphics_Primitive3DCount(), 3);
+  Graphics_Vertex3D(5, 25, 0);
   GR_Primitive3DEmit();
   GR_Batch_Flush();
   std::vector<SVertexPosNormalColourUV> all;
@@ -275,9 +275,9 @@ TEST_F(D3DPrimitives, ColoursAreMarkedByTheirOrigin) {
   Draw_SetColour(0x123457);  // red 0x57: its low bit is set
   Draw_SetAlpha(0.5f);
   GR_Primitive3DBegin(pr_pointlist, -1);
-  GR_Vertex3D(0, 0, 0);
-  GR_Vertex3DColour(0, 0, 0, 0x123456, 2.0f);
-  GR_Vertex3DNormalTextureColour(0, 0, 0, 0, 0, 1, 0, 0, 0x123456, -1.0f);
+  Graphics_Vertex3D(0, 0, 0);
+  Graphics_Vertex3DColour(0, 0, 0, 0x123456, 2.0f);
+  Graphics_Vertex3DNormalTextureColour(0, 0, 0, 0, 0, 1, 0, 0, 0x123456, -1.0f);
   GR_Primitive3DEmit();
   GR_Batch_Flush();
   ASSERT_EQ(device.draws.size(), 1u);
@@ -293,21 +293,21 @@ TEST_F(D3DPrimitives, PageEntryCoordinatesAreMappedOntoThePage) {
   entry.sourceX = 8, entry.sourceY = 4, entry.sourceWidth = 16, entry.sourceHeight = 8;
   entry.targetWidth = 16, entry.targetHeight = 8;
   entry.texture = static_cast<int16_t>(page);
-  const int64_t handle = TexturePage_RegisterEntry(&entry);
+  const int64_t handle = GraphicsTexturePage_RegisterEntry(&entry);
   GR_Primitive3DBegin(pr_pointlist, handle);
-  GR_Vertex3DTexture(0, 0, 0, 1, 1);
-  GR_Vertex3DTexture(0, 0, 0, 0, 0);
+  Graphics_Vertex3DTexture(0, 0, 0, 1, 1);
+  Graphics_Vertex3DTexture(0, 0, 0, 0, 0);
   GR_Primitive3DEmit();
   GR_Batch_Flush();
   // A plain texture id keeps its coordinates; an unknown number draws untextured.
   GR_Primitive3DBegin(pr_pointlist, page);
-  GR_Vertex3DTexture(0, 0, 0, 1, 1);
+  Graphics_Vertex3DTexture(0, 0, 0, 1, 1);
   GR_Primitive3DEmit();
   GR_Primitive3DBegin(pr_pointlist, 123456);
-  GR_Vertex3DTexture(0, 0, 0, 1, 1);
+  Graphics_Vertex3DTexture(0, 0, 0, 1, 1);
   GR_Primitive3DEmit();
   GR_Batch_Flush();
-  TexturePage_ClearEntries();
+  GraphicsTexturePage_ClearEntries();
   ASSERT_EQ(device.draws.size(), 3u);
   const auto mapped = Vertices(device.draws[0]);
   EXPECT_FLOAT_EQ(mapped[0].u, 24.0f / 64.0f);  // the entry's bottom-right corner
@@ -321,7 +321,7 @@ TEST_F(D3DPrimitives, PageEntryCoordinatesAreMappedOntoThePage) {
 
 TEST_F(D3DPrimitives, LightChangesDrawWhatIsQueuedFirst) {
   GR_Primitive3DBegin(pr_trianglelist, -1);
-  for (int i = 0; i < 3; ++i) GR_Vertex3D(static_cast<float>(i), 0, 0);
+  for (int i = 0; i < 3; ++i) Graphics_Vertex3D(static_cast<float>(i), 0, 0);
   GR_Primitive3DEmit();
   GR_DefineDirectionalLight(9, 0, 0, 1, 0xFF8040);
   ASSERT_EQ(device.draws.size(), 1u);

@@ -27,7 +27,7 @@ constexpr RgbHsv kColorsys[] = {
 
 TEST(DrawColour, RgbToHsvAgreesWithColorsys) {
   for (const RgbHsv& c : kColorsys) {
-    const ColourTriple hsv = Colour_ToHSV(Colour_MakeRGB(c.r, c.g, c.b));
+    const ColourTriple hsv = GraphicsColour_ToHSV(Colour_MakeRGB(c.r, c.g, c.b));
     EXPECT_LE(std::abs(hsv.b[0] - c.h), 1) << c.r << "," << c.g << "," << c.b;
     EXPECT_LE(std::abs(hsv.b[1] - c.s), 1) << c.r << "," << c.g << "," << c.b;
     EXPECT_LE(std::abs(hsv.b[2] - c.v), 1) << c.r << "," << c.g << "," << c.b;
@@ -44,7 +44,7 @@ TEST(DrawColour, HsvToRgbAgreesWithColorsys) {
                              {200, 90, 250, 224, 162, 250},
                              {250, 10, 10, 10, 10, 10}};
   for (const Case& c : kCases) {
-    const uint32_t colour = Colour_MakeHSV(c.h, c.s, c.v);
+    const uint32_t colour = GraphicsColour_MakeHSV(c.h, c.s, c.v);
     EXPECT_LE(std::abs(static_cast<int>(colour & 0xFF) - c.r), 1) << c.h;
     EXPECT_LE(std::abs(static_cast<int>((colour >> 8) & 0xFF) - c.g), 1) << c.h;
     EXPECT_LE(std::abs(static_cast<int>((colour >> 16) & 0xFF) - c.b), 1) << c.h;
@@ -63,7 +63,7 @@ TEST(DrawColour, BuiltinsFollowTheirDocumentedCases) {
       {"make_colour_hsv", {255, 255, 255}, 255},  // hue 360 degrees is 0
       {"make_colour_hsv", {77, 0, 128}, 0x808080},
       {"make_colour_hsv", {0, 255, 256}, 0},  // only the low 8 bits of each
-      {"make_color_hsv", {85.4, 254.6, 255}, Colour_MakeHSV(85, 255, 255)},
+      {"make_color_hsv", {85.4, 254.6, 255}, GraphicsColour_MakeHSV(85, 255, 255)},
       {"colour_get_hue", {65280}, 85},
       {"color_get_hue", {16711680}, 170},
       {"colour_get_saturation", {0xFFFFFF}, 0},
@@ -88,16 +88,16 @@ TEST(DrawColour, DrawColourAndAlphaKeepTheirOwnBytes) {
   test::Draw_ResetAll();
   builtins.Call("draw_set_colour", {0x123456});
   builtins.Call("draw_set_alpha", {1.5});
-  EXPECT_EQ(Draw_GetDeviceColour(), 0xFF563412u);
+  EXPECT_EQ(GraphicsDraw_GetDeviceColour(), 0xFF563412u);
   builtins.Call("draw_set_alpha", {-1});
-  EXPECT_EQ(Draw_GetDeviceColour(), 0x00563412u);
+  EXPECT_EQ(GraphicsDraw_GetDeviceColour(), 0x00563412u);
   EXPECT_EQ(builtins.Real("draw_get_alpha", {}), 0.0);
   builtins.Call("draw_set_alpha", {0.5});
-  EXPECT_EQ(Draw_GetDeviceColour() >> 24, 127u);  // truncated
+  EXPECT_EQ(GraphicsDraw_GetDeviceColour() >> 24, 127u);  // truncated
   EXPECT_EQ(builtins.Real("draw_get_colour", {}), 0x123456);
   EXPECT_EQ(Draw_GetColour(), 0x7F123456u);  // the alpha byte rides on top
   builtins.Call("draw_set_color", {0xABCDEF});
-  EXPECT_EQ(Draw_GetDeviceColour(), 0x7FEFCDABu);
+  EXPECT_EQ(GraphicsDraw_GetDeviceColour(), 0x7FEFCDABu);
   test::Draw_ResetAll();
 }
 
@@ -106,10 +106,10 @@ TEST(DrawColour, CirclePrecisionIsAMultipleOfFourWithinItsRange) {
   const std::pair<double, int32_t> kCases[] = {{30, 28}, {2, 4}, {100, 64}, {24, 24}, {-7, 4}, {63.6, 64}};
   for (const auto& [given, stored] : kCases) {
     builtins.Call("draw_set_circle_precision", {given});
-    EXPECT_EQ(Draw_GetCirclePrecision(), stored) << given;
+    EXPECT_EQ(GraphicsDraw_GetCirclePrecision(), stored) << given;
   }
   test::Draw_ResetAll();
-  EXPECT_EQ(Draw_GetCirclePrecision(), 24);
+  EXPECT_EQ(GraphicsDraw_GetCirclePrecision(), 24);
 }
 
 TEST(DrawColour, TripleLayouts) {

@@ -46,7 +46,7 @@ TEST_F(DrawShapes, RectanglesCoverThePixelsTheyNameInSortedOrder) {
 }
 
 TEST_F(DrawShapes, PointsAndLinesMoveByOnePixelTrianglesDoNot) {
-  GR_SetDrawDepth(7.0f);
+  Graphics_SetDrawDepth(7.0f);
   Draw_SetColour(0x00FF00);
   Draw_PointColour(1, 2, 0x0000FF);
   Draw_LineColour(1, 2, 3, 4, 0xFF0000, 0x00FF00);
@@ -204,7 +204,7 @@ TEST_F(DrawShapes, HealthBarsMixTheirColoursByAmount) {
 TEST_F(DrawShapes, UserPrimitivesStopAtTheirCapacityAndDropStrayListVertices) {
   Draw_PrimitiveBegin(pr_linestrip, -1);
   for (int i = 0; i < kDrawPrimitiveMax + 1; ++i) Draw_Vertex(static_cast<float>(i), 0);
-  EXPECT_EQ(Draw_PrimitiveCount(), kDrawPrimitiveMax);  // the 1002nd is ignored
+  EXPECT_EQ(GraphicsDraw_PrimitiveCount(), kDrawPrimitiveMax);  // the 1002nd is ignored
   Draw_PrimitiveEnd();
   Draw_PrimitiveBegin(pr_trianglelist, -1);
   for (int i = 0; i < 7; ++i) Draw_VertexColour(static_cast<float>(i), 1, 0x0000FF, 2.0f);
@@ -233,7 +233,7 @@ TEST_F(DrawShapes, TexturedPrimitivesMapPageEntriesAndRefuseUnknownTextures) {
   test::ScopedErrorRecorder errors;
   const int32_t id = Texture_Create(64, 32, false);
   TexturePageEntry entry{8, 4, 16, 16, 0, 0, 16, 16, 16, 16, static_cast<int16_t>(id)};
-  const int64_t handle = TexturePage_RegisterEntry(&entry);
+  const int64_t handle = GraphicsTexturePage_RegisterEntry(&entry);
   Draw_PrimitiveBegin(pr_trianglelist, handle);
   Draw_VertexTexture(0, 0, 0, 0);
   Draw_VertexTexture(1, 0, 1, 0);
@@ -263,7 +263,7 @@ TEST_F(DrawShapes, TexturedPrimitivesMapPageEntriesAndRefuseUnknownTextures) {
   draws = Flush();
   ASSERT_EQ(draws.size(), 1u);
   EXPECT_EQ(draws[0].texture.id, 0u);
-  TexturePage_ClearEntries();
+  GraphicsTexturePage_ClearEntries();
 }
 
 TEST_F(DrawShapes, LongPathsAreDrawnInJoinedStrips) {

@@ -29,12 +29,12 @@ class EmbeddedTest : public ::testing::Test {
     ASSERT_NE(gl, nullptr) << "no OpenGL 3.3 core context: " << test::GlTest_Context().error;
     Display_ResetWindowState();
     test::Graphics_Begin(gl, static_cast<int32_t>(test::kGlTestWidth), static_cast<int32_t>(test::kGlTestHeight));
-    Draw_ResetState();
+    GraphicsDraw_ResetState();
     Draw_Clear(0x000000);
   }
   void TearDown() override {
     GR_SetEmbeddedImages(nullptr);
-    Draw_ResetState();
+    GraphicsDraw_ResetState();
     test::Graphics_End();
     Display_ResetWindowState();
   }
@@ -84,27 +84,27 @@ TEST_F(EmbeddedTest, ParticleShapesHaveTheirCoverage) {
 
 TEST_F(EmbeddedTest, GlyphSheetHoldsEachCharacterInItsRectangle) {
   int32_t x, y, w, h;
-  EXPECT_FALSE(GR_EmbeddedGlyphRect(31, &x, &y, &w, &h));
-  EXPECT_FALSE(GR_EmbeddedGlyphRect(137, &x, &y, &w, &h));
-  ASSERT_TRUE(GR_EmbeddedGlyphRect(kEmbeddedLastGlyph, &x, &y, &w, &h));
+  EXPECT_FALSE(Graphics_EmbeddedGlyphRect(31, &x, &y, &w, &h));
+  EXPECT_FALSE(Graphics_EmbeddedGlyphRect(137, &x, &y, &w, &h));
+  ASSERT_TRUE(Graphics_EmbeddedGlyphRect(kEmbeddedLastGlyph, &x, &y, &w, &h));
   EXPECT_LE(x + w, 256);
   EXPECT_LE(y + h, 128);
   const std::vector<uint8_t> sheet = Alphas(GR_CreateEmbeddedTexture(kEmbeddedGlyphSheet), 256, 128);
   ASSERT_EQ(sheet.size(), 256u * 128u);
   auto at = [&](int32_t px, int32_t py) { return sheet[static_cast<size_t>(py) * 256 + px]; };
   // 'A': its top row has the two middle pixels (columns 2 and 3); its bottom row is empty.
-  ASSERT_TRUE(GR_EmbeddedGlyphRect('A', &x, &y, &w, &h));
+  ASSERT_TRUE(Graphics_EmbeddedGlyphRect('A', &x, &y, &w, &h));
   EXPECT_EQ(at(x + 2, y + 2), 255);
   EXPECT_EQ(at(x + 3, y + 2), 255);
   EXPECT_EQ(at(x + 1, y + 2), 0);
   // The space is empty; '|' is a column; every glyph stays inside its own rectangle.
-  ASSERT_TRUE(GR_EmbeddedGlyphRect(' ', &x, &y, &w, &h));
+  ASSERT_TRUE(Graphics_EmbeddedGlyphRect(' ', &x, &y, &w, &h));
   for (int32_t py = y; py < y + h; ++py) {
     for (int32_t px = x; px < x + w; ++px) EXPECT_EQ(at(px, py), 0);
   }
   int32_t inside = 0, total = 0;
   for (int32_t c = kEmbeddedFirstGlyph; c <= kEmbeddedLastGlyph; ++c) {
-    GR_EmbeddedGlyphRect(c, &x, &y, &w, &h);
+    Graphics_EmbeddedGlyphRect(c, &x, &y, &w, &h);
     for (int32_t py = y; py < y + h; ++py) {
       for (int32_t px = x; px < x + w; ++px) inside += at(px, py) != 0;
     }
@@ -153,7 +153,7 @@ TEST_F(EmbeddedTest, GuiLayerScalesByTheGuiSize) {
   const float wx = 20.0f, wy = 40.0f;
   EXPECT_FLOAT_EQ(wx * inverse.m[0] + inverse.m[12], 10.0f);
   EXPECT_FLOAT_EQ(wy * inverse.m[5] + inverse.m[13], 20.0f);
-  const IntRect area = GR_GetViewArea();
+  const IntRect area = Graphics_GetViewArea();
   EXPECT_LE(area.left, 0);
   EXPECT_GE(area.right, 32);
   Display_SetGUISize(-1, -1);

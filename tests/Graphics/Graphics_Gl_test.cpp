@@ -53,7 +53,7 @@ TEST_F(GraphicsGl, ManualClearGivesTheSamePixels) {
   EXPECT_EQ(normal[0], 0x00000000u);  // outside the viewport: untouched since the first clear
   GR_SetViewport(0, 0, kW, kH);
   GR_D3D_Clear(0, 1.0f, 0, 7);
-  GR_SetManualClear(true);
+  Graphics_SetManualClear(true);
   GR_SetViewport(4, 6, 20, 10);
   GR_D3D_Clear(0x4080C0, 1.0f, 0, 7);
   EXPECT_EQ(Frame(), normal);

@@ -52,7 +52,7 @@ class LayersGl : public ::testing::TestWithParam<Case> {
     device = test::GlTest_Device();
     ASSERT_NE(device, nullptr) << "no OpenGL 3.3 core context: " << test::GlTest_Context().error;
     test::Graphics_Begin(device, kW, kH);
-    Draw_ResetState();
+    GraphicsDraw_ResetState();
     const std::vector<uint32_t> white(static_cast<size_t>(kW) * kH, GetParam().pictureColour);
     const std::vector<uint32_t> back = Pattern(11, true), picture = Pattern(5, false);
     backId = Texture_CreateFromPixels(kW, kH, back.data(), kW * kH * 4);
@@ -88,11 +88,11 @@ TEST_P(LayersGl, OnePassLeavesThePixelsOfOneDrawPerLayer) {
   const std::vector<uint32_t> each = Read();
 
   Background();
-  const uint64_t drawsBefore = GR_Batch_DrawCalls();
-  ASSERT_TRUE(TexturePage_DrawExtLayers(&picture, 0, 0, 0, 0, 1, 1, 0, c.colour, c.alphas.data(),
-                                        static_cast<int32_t>(c.alphas.size())));
+  const uint64_t drawsBefore = GraphicsBatch_DrawCalls();
+  ASSERT_TRUE(GraphicsTexturePage_DrawExtLayers(&picture, 0, 0, 0, 0, 1, 1, 0, c.colour, c.alphas.data(),
+                                                static_cast<int32_t>(c.alphas.size())));
   const std::vector<uint32_t> once = Read();
-  EXPECT_EQ(GR_Batch_DrawCalls(), drawsBefore) << "drawn by the batch, not in one pass";
+  EXPECT_EQ(GraphicsBatch_DrawCalls(), drawsBefore) << "drawn by the batch, not in one pass";
 
   int wrong = 0;
   for (size_t i = 0; i < each.size(); ++i) {
@@ -134,7 +134,7 @@ class KeptLayersGl : public ::testing::Test {
     device = test::GlTest_Device();
     ASSERT_NE(device, nullptr) << "no OpenGL 3.3 core context: " << test::GlTest_Context().error;
     test::Graphics_Begin(device, kW, kH);
-    Draw_ResetState();
+    GraphicsDraw_ResetState();
     const std::vector<uint32_t> back = Pattern(3, true), white(static_cast<size_t>(kW) * kH, 0xFFFFFFFFu);
     backId = Texture_CreateFromPixels(kW, kH, back.data(), kW * kH * 4);
     whiteId = Texture_CreateFromPixels(kW, kH, white.data(), kW * kH * 4);
@@ -148,7 +148,7 @@ class KeptLayersGl : public ::testing::Test {
     TexturePageEntry white{0, 0, kW, kH, 0, 0, kW, kH, kW, kH, static_cast<int16_t>(whiteId)};
     D3D_SetProjectionOrtho(0, 0, kW, kH, 0);
     TexturePage_DrawExt(&back, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1.0f);
-    const uint64_t before = GR_Batch_DrawCalls();
+    const uint64_t before = GraphicsBatch_DrawCalls();
     const std::vector<float> alphas = Fade(lights);
     const float from[3] = {10, 20, 30}, to[3] = {20, 20, 30}, up[3] = {0, 0, 1};
     for (float a : alphas) {
@@ -158,7 +158,7 @@ class KeptLayersGl : public ::testing::Test {
       D3D_SetProjectionExt(from, to, up, 75, 1.76f, 1, 1000);
     }
     GR_Batch_Flush();
-    *batchDraws = GR_Batch_DrawCalls() - before;
+    *batchDraws = GraphicsBatch_DrawCalls() - before;
     return test::GlTest_Read(device, 0, 0, kW, kH);
   }
 

@@ -51,10 +51,10 @@ TEST_F(D3DModel, StripsAndLineStripsAreRecordedAsLists) {
 TEST_F(D3DModel, SecondDrawReplaysWithoutRunningTheCommands) {
   const int32_t id = NewModel();
   Add(id, MODEL_BLOCK, {0, 0, 0, 1, 1, 1, 1, 1});
-  const uint64_t before = Model3D_Recordings();
+  const uint64_t before = GraphicsModel3D_Recordings();
   Model3D_Draw(id, 10, 20, 30, -1);
   Model3D_Draw(id, 10, 20, 30, -1);
-  EXPECT_EQ(Model3D_Recordings(), before + 1);
+  EXPECT_EQ(GraphicsModel3D_Recordings(), before + 1);
   ASSERT_EQ(device.draws.size(), 2u);
   EXPECT_EQ(device.draws[1].primitiveCount, 12u);
   EXPECT_EQ(device.draws[1].texture.id, 0u);  // texture -1: a batch without a texture
@@ -68,7 +68,7 @@ TEST_F(D3DModel, SecondDrawReplaysWithoutRunningTheCommands) {
   // Another texture handle records again.
   const int32_t texture = Texture_Create(8, 8, false);
   Model3D_Draw(id, 0, 0, 0, texture);
-  EXPECT_EQ(Model3D_Recordings(), before + 2);
+  EXPECT_EQ(GraphicsModel3D_Recordings(), before + 2);
   EXPECT_EQ(device.draws.back().texture, Texture_GetDeviceTexture(texture)->texture);
 }
 
@@ -84,12 +84,12 @@ TEST_F(D3DModel, OnlyVerticesThatTookTheDrawColourAreRecoloured) {
   Draw_SetColour(0x0000FF);  // the same red as the explicit vertex
   Model3D_Draw(plain, 0, 0, 0, -1);
   Model3D_Draw(fixed, 0, 0, 0, -1);
-  const uint64_t recordings = Model3D_Recordings();
+  const uint64_t recordings = GraphicsModel3D_Recordings();
   Draw_SetColour(0xFF0000);  // blue
   device.ClearLog();
   Model3D_Draw(plain, 0, 0, 0, -1);
   Model3D_Draw(fixed, 0, 0, 0, -1);
-  EXPECT_EQ(Model3D_Recordings(), recordings);
+  EXPECT_EQ(GraphicsModel3D_Recordings(), recordings);
   ASSERT_EQ(device.draws.size(), 2u);
   const auto p = Vertices(device.draws[0]);
   EXPECT_EQ(p[0].colour, 0xFF0000FEu);  // recoloured blue, bit 0 clear
@@ -125,8 +125,8 @@ TEST_F(D3DModel, SavedTextMatchesAnIndependentlyFormattedReference) {
   // Loading gives the same commands back, integer fields as integers.
   const int32_t loaded = NewModel();
   ASSERT_TRUE(Model3D_Load(loaded, dir.File("m.txt").c_str()));
-  const Model3D* a = Model3D_Get(id);
-  const Model3D* b = Model3D_Get(loaded);
+  const Model3D* a = GraphicsModel3D_Get(id);
+  const Model3D* b = GraphicsModel3D_Get(loaded);
   ASSERT_EQ(b->commandCount, a->commandCount);
   for (int32_t k = 0; k < a->commandCount; ++k) {
     EXPECT_EQ(b->commands[k].kind, a->commands[k].kind);
@@ -142,7 +142,7 @@ TEST_F(D3DModel, LoadRefusesOtherHeadersAndStopsWhereTheLinesDo) {
   Add(id, MODEL_BLOCK, {0, 0, 0, 1, 1, 1, 1, 1});
   WriteAll(dir.File("bad.txt"), "101\r\n1\r\n10 0 0 0 1 1 1 1 1 0 0\r\n");
   EXPECT_FALSE(Model3D_Load(id, dir.File("bad.txt").c_str()));
-  EXPECT_EQ(Model3D_Get(id)->commandCount, 0);
+  EXPECT_EQ(GraphicsModel3D_Get(id)->commandCount, 0);
   EXPECT_FALSE(Model3D_Load(id, dir.File("missing.txt").c_str()));
 
   // LF, CR and NUL all end lines; blank lines are skipped; a short line keeps the previous line's later
@@ -150,7 +150,7 @@ TEST_F(D3DModel, LoadRefusesOtherHeadersAndStopsWhereTheLinesDo) {
   WriteAll(dir.File("m.txt"), std::string("100\n2000000000\r\r\n10 1 2 3 4 5 6 7 8 9 10\n\n14 -1") +
                                   std::string(1, '\0') + "11 0 0 0 1 1 1 1 1 1.9 24.7");
   ASSERT_TRUE(Model3D_Load(id, dir.File("m.txt").c_str()));
-  const Model3D* m = Model3D_Get(id);
+  const Model3D* m = GraphicsModel3D_Get(id);
   ASSERT_EQ(m->commandCount, 3);
   EXPECT_EQ(m->commands[0].kind, MODEL_BLOCK);
   EXPECT_EQ(m->commands[0].values[9].f, 10.0f);
@@ -165,7 +165,7 @@ TEST_F(D3DModel, IdsAreReusedAndBadIdsIgnored) {
   const int32_t a = NewModel(), b = NewModel();
   EXPECT_EQ(b, a + 1);
   Model3D_Destroy(a);
-  EXPECT_EQ(Model3D_Get(a), nullptr);
+  EXPECT_EQ(GraphicsModel3D_Get(a), nullptr);
   EXPECT_EQ(NewModel(), a);
   for (int32_t bad : {-1, 1000}) {
     Model3D_Clear(bad);
@@ -174,7 +174,7 @@ TEST_F(D3DModel, IdsAreReusedAndBadIdsIgnored) {
     Add(bad, MODEL_END, {});
   }
   for (int i = 0; i < 40; ++i) NewModel();  // the table grows past several 16-slot steps
-  EXPECT_NE(Model3D_Get(b), nullptr);
+  EXPECT_NE(GraphicsModel3D_Get(b), nullptr);
 }
 
 }  // namespace

@@ -130,14 +130,14 @@ TEST_F(GraphicsPipeline, RequestBackToTheSentValueSendsNothing) {
 }
 
 TEST_F(GraphicsPipeline, SingleUseBuffersFillOnFlushAndShrinkFromTheSecondFrame) {
-  GR_SetManualClear(true);
+  Graphics_SetManualClear(true);
   Quad(nullptr);
   GR_Batch_Flush();
   Quad(nullptr);
   GR_Batch_Flush();
   EXPECT_EQ(Calls(RecOp::CreateVertexBuffer).size(), 2u);
   GR_D3D_EndFrame(false);
-  EXPECT_EQ(GR_VertexPool_Minimum(), 4096u);
+  EXPECT_EQ(GraphicsVertexPool_Minimum(), 4096u);
   GR_D3D_StartFrame();
   device.ClearLog();
   for (int i = 0; i < 3; ++i) {
@@ -170,7 +170,7 @@ TEST_F(GraphicsPipeline, RestoreSendsEveryStateAndEverySampler) {
 TEST_F(GraphicsPipeline, FogNeedsTableOrVertexFog) {
   GR_SetFog(true, 0x0000FF, 10, 100);
   GR_Batch_Flush();
-  EXPECT_TRUE(GR_GetFog().on);
+  EXPECT_TRUE(Graphics_GetFog().on);
   EXPECT_EQ(device.State().renderStates[RS_FOGENABLE], 1u);
   EXPECT_EQ(device.State().renderStates[RS_FOGCOLOR], 0xFFFF0000u);
   // Orthographic 2-D projection: the range is sent directly, normalised to the planes 1..32000.
@@ -180,7 +180,7 @@ TEST_F(GraphicsPipeline, FogNeedsTableOrVertexFog) {
   device.caps.tableFog = false;
   GR_SetFog(true, 0, 10, 100);
   GR_Batch_Flush();
-  EXPECT_FALSE(GR_GetFog().on);
+  EXPECT_FALSE(Graphics_GetFog().on);
   EXPECT_EQ(device.State().renderStates[RS_FOGENABLE], 0u);
 }
 
@@ -206,20 +206,20 @@ TEST_F(GraphicsPipeline, TwoDimensionalProjectionPutsRoomPixelsOnDevicePixels) {
 
 TEST_F(GraphicsPipeline, ViewAreaAndCullingRectangle) {
   GR_ComputeViewArea(0.5f, 0.5f, 100, 100, 0);
-  const IntRect a = GR_GetViewArea();
+  const IntRect a = Graphics_GetViewArea();
   EXPECT_EQ((std::vector<int32_t>{a.left, a.top, a.right, a.bottom}), (std::vector<int32_t>{0, 0, 101, 101}));
   GR_ComputeViewArea(0, 0, 100, 100, 45);
-  const IntRect b = GR_GetViewArea();
+  const IntRect b = Graphics_GetViewArea();
   EXPECT_EQ((std::vector<int32_t>{b.left, b.top, b.right, b.bottom}), (std::vector<int32_t>{-20, -20, 120, 120}));
   GR_ComputeViewArea(0, 0, 100, 50, 0);
   GR_TransformSetTranslation(10, 20, 0);
   GR_UpdateViewBounds();
-  const IntRect c = GR_GetCullingRect();
+  const IntRect c = Graphics_GetCullingRect();
   EXPECT_EQ((std::vector<int32_t>{c.left, c.top, c.right, c.bottom}), (std::vector<int32_t>{-10, -20, 90, 30}));
   // A singular world is used as it is.
   GR_TransformSetScaling(0, 0, 0);
   GR_UpdateViewBounds();
-  const IntRect d = GR_GetCullingRect();
+  const IntRect d = Graphics_GetCullingRect();
   EXPECT_EQ((std::vector<int32_t>{d.left, d.top, d.right, d.bottom}), (std::vector<int32_t>{0, 0, 0, 0}));
 }
 
@@ -260,14 +260,14 @@ TEST(Matrix, BuildersMatchTheirDefinitions) {
   EXPECT_FLOAT_EQ(p.m[14], -101.0f / 100.0f);
   EXPECT_EQ(p.m[11], 1.0f);
   Matrix m;
-  Matrix_BuildTranslation(&m, 1, 2, 3);
+  GraphicsMatrix_BuildTranslation(&m, 1, 2, 3);
   Matrix inv = m;
   ASSERT_TRUE(Matrix_Invert(&inv));
   Matrix product;
   Matrix_Multiply(&product, m, inv);
   for (int i = 0; i < 16; ++i) EXPECT_NEAR(product.m[i], i % 5 == 0 ? 1.0f : 0.0f, 1e-6);
   Matrix singular;
-  Matrix_BuildScaling(&singular, 0, 1, 1);
+  GraphicsMatrix_BuildScaling(&singular, 0, 1, 1);
   const Matrix before = singular;
   EXPECT_FALSE(Matrix_Invert(&singular));
   EXPECT_EQ(std::memcmp(&before, &singular, sizeof before), 0);
@@ -297,7 +297,7 @@ TEST(GraphicsMatrix, ProductsMatchTheRowByColumnSumsBitForBit) {
   }
   Matrix rotation, translation;
   Matrix_BuildRotationX(&rotation, 180);
-  Matrix_BuildTranslation(&translation, -0.0f, 2528, 1e-40f);
+  GraphicsMatrix_BuildTranslation(&translation, -0.0f, 2528, 1e-40f);
   matrices.push_back(rotation);
   matrices.push_back(translation);
   auto same = [](const Matrix& x, const Matrix& y) { return std::memcmp(x.m, y.m, sizeof x.m) == 0; };
@@ -348,15 +348,15 @@ TEST_F(GraphicsPipeline, TextureHandlesAreValidatedNotDereferenced) {
   const int32_t id = Texture_Create(8, 8, false);
   TexturePageEntry entry{};
   entry.texture = static_cast<int16_t>(id);
-  const int64_t handle = TexturePage_RegisterEntry(&entry);
+  const int64_t handle = GraphicsTexturePage_RegisterEntry(&entry);
   EXPECT_GT(handle, 16384);
-  EXPECT_EQ(Texture_ResolveHandle(id), id);
-  EXPECT_EQ(Texture_ResolveHandle(handle), id);
-  EXPECT_EQ(TexturePage_FromHandle(handle), &entry);
+  EXPECT_EQ(GraphicsTexture_ResolveHandle(id), id);
+  EXPECT_EQ(GraphicsTexture_ResolveHandle(handle), id);
+  EXPECT_EQ(GraphicsTexturePage_FromHandle(handle), &entry);
   for (int64_t bad : {int64_t{-1}, int64_t{500}, int64_t{20000}, handle + 1, int64_t{0x7FFFFFFF}}) {
-    EXPECT_EQ(Texture_ResolveHandle(bad), -1) << bad;
+    EXPECT_EQ(GraphicsTexture_ResolveHandle(bad), -1) << bad;
   }
-  TexturePage_ClearEntries();
+  GraphicsTexturePage_ClearEntries();
 }
 
 TEST_F(GraphicsPipeline, RenderTargetStackIsEightDeepAndRestoresTheBackBuffer) {
@@ -368,14 +368,14 @@ TEST_F(GraphicsPipeline, RenderTargetStackIsEightDeepAndRestoresTheBackBuffer) {
     EXPECT_TRUE(GR_D3D_SetRenderTarget(0, target));
   }
   EXPECT_FALSE(GR_D3D_PushRenderTarget());
-  EXPECT_EQ(GR_D3D_RenderTargetDepth(), 8);
+  EXPECT_EQ(GraphicsD3D_RenderTargetDepth(), 8);
   EXPECT_EQ(device.GetRenderTarget(0), target->surface);
   // Drawing into the target marks it; binding it for sampling copies it into the texture first.
   GR_D3D_SetTexture(0, target);
   EXPECT_EQ(device.Count(RecOp::StretchRect), 1u);
   // An unbalanced stack at the frame's end still gives the next frame the back buffer.
   GR_D3D_EndFrame(false);
-  EXPECT_EQ(GR_D3D_RenderTargetDepth(), 0);
+  EXPECT_EQ(GraphicsD3D_RenderTargetDepth(), 0);
   EXPECT_EQ(device.GetRenderTarget(0), back);
   EXPECT_EQ(device.GetDepthStencilSurface().id, device.State().depthStencil.id);
   GR_D3D_StartFrame();
@@ -427,8 +427,8 @@ TEST(GraphicsStartUp, PortIsCappedByTheCurrentWindowOnly) {
   for (const auto& r : runs) {
     SCOPED_TRACE(testing::Message() << r.clientWidth << " x " << r.clientHeight);
     g_clientWidth = r.clientWidth, g_clientHeight = r.clientHeight;
-    GR_SetShell(r.shell ? shell : GraphicsShell{});
-    GR_SetDevice(&device);
+    Graphics_SetShell(r.shell ? shell : GraphicsShell{});
+    Graphics_SetDevice(&device);
     ASSERT_TRUE(GR_D3D_Init(640, 480, 0));
     int32_t w = 0, h = 0;
     GR_GetScreenSize(&w, &h);
@@ -439,11 +439,11 @@ TEST(GraphicsStartUp, PortIsCappedByTheCurrentWindowOnly) {
     Texture_FreeAll();
     GR_FreeResources();
   }
-  GR_SetShell(GraphicsShell{});
+  Graphics_SetShell(GraphicsShell{});
 }
 
 TEST(GraphicsNoDevice, OperationsDoNothing) {
-  GR_SetDevice(nullptr);
+  Graphics_SetDevice(nullptr);
   EXPECT_FALSE(GR_D3D_StartFrame());
   EXPECT_FALSE(GR_D3D_EndFrame(true));
   GR_D3D_Clear(0, 1.0f, 0, 7);

@@ -60,7 +60,7 @@ TEST_F(DrawQuads, PageEntriesDrawAtTheirCropOffsetWithTheirTextureRectangle) {
 
 TEST_F(DrawQuads, StretchedFramesScaleTheirWholeBoundsCropIncluded) {
   // The 20 x 10 frame stretched to 40 x 30: scales 2 and 3, the crop offset (2, 1) scaled with it.
-  ASSERT_TRUE(TexturePage_DrawStretched(&entry, 10, 20, 40, 30, 0xFFFFFF, 1));
+  ASSERT_TRUE(GraphicsTexturePage_DrawStretched(&entry, 10, 20, 40, 30, 0xFFFFFF, 1));
   const auto v = One();
   EXPECT_EQ(v[0].x, 14.0f);
   EXPECT_EQ(v[0].y, 23.0f);
@@ -125,7 +125,7 @@ TEST_F(DrawQuads, PartsOfCroppedFramesStartInsideTheCrop) {
 }
 
 TEST_F(DrawQuads, CornerIdsMarkTheLowBitsOfRedAndBlue) {
-  GR_SetCornerIds(true);
+  Graphics_SetCornerIds(true);
   TexturePage_Draw(&entry, 0, 0, 1.0f);
   auto v = One();
   auto bits = [](uint32_t argb) { return ((argb >> 16) & 1u) * 2 + (argb & 1u); };
@@ -142,7 +142,7 @@ TEST_F(DrawQuads, CornerIdsMarkTheLowBitsOfRedAndBlue) {
   // Members without ids keep the colour.
   Texture_DrawExt(page, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1);
   EXPECT_EQ(One()[4].colour, 0xFFFFFFFFu);
-  GR_SetCornerIds(false);
+  Graphics_SetCornerIds(false);
   TexturePage_Draw(&entry, 0, 0, 1.0f);
   EXPECT_EQ(One()[4].colour, 0xFFFFFFFFu);
 }
@@ -246,7 +246,7 @@ TEST_F(DrawQuads, BigPageTilingsSplitByWholeRowsOrWholeTiles) {
   std::vector<size_t> sizes;
   auto tiles = Tiles(Flush(), &sizes);
   // 322 columns (320 + 2) and 242 rows, 33 rows to a reservation of at most 65536 vertices.
-  const IntRect area = GR_GetViewArea();
+  const IntRect area = Graphics_GetViewArea();
   const int columns = (area.right - area.left + 1) / 2 + 2, rows = (area.bottom - area.top + 1) / 2 + 2;
   ASSERT_EQ(tiles.size(), static_cast<size_t>(columns * rows));
   const size_t perGroup = 65536 / (columns * 6);
@@ -261,7 +261,7 @@ TEST_F(DrawQuads, BigPageTilingsSplitByWholeRowsOrWholeTiles) {
   ASSERT_TRUE(TexturePage_DrawTiled(&small, 0, 0, 0, 0, 1, 1, true, false, 0xFFFFFF, 1));
   sizes.clear();
   tiles = Tiles(Flush(), &sizes);
-  const int longColumns = (GR_GetViewArea().right - GR_GetViewArea().left + 1) / 2 + 2;
+  const int longColumns = (Graphics_GetViewArea().right - Graphics_GetViewArea().left + 1) / 2 + 2;
   ASSERT_EQ(tiles.size(), static_cast<size_t>(longColumns));
   ASSERT_GT(sizes.size(), 1u);
   for (size_t i = 1; i < tiles.size(); ++i) EXPECT_EQ(tiles[i].first, tiles[i - 1].first + 2) << i;

@@ -26,16 +26,16 @@ TEST(GraphicsState, ResetFreesWhatTheModulesOwnAndRestoresTheStartUpValues) {
   const float block[10] = {0, 0, 0, 1, 1, 1, 1, 1};
   Model3D_AddCommand(model, MODEL_BLOCK, block);
   Model3D_Draw(model, 0, 0, 0, -1);
-  ASSERT_TRUE(VertexFormat_BeginBuild());
-  VertexFormat_BuildAdd(VF_FLOAT3, VF_POSITION);
-  const int32_t format = VertexFormat_EndBuild();
-  ASSERT_TRUE(VertexFormat_BeginBuild());  // left half built
+  ASSERT_TRUE(GraphicsVertexFormat_BeginBuild());
+  GraphicsVertexFormat_BuildAdd(VF_FLOAT3, VF_POSITION);
+  const int32_t format = GraphicsVertexFormat_EndBuild();
+  ASSERT_TRUE(GraphicsVertexFormat_BeginBuild());  // left half built
   const int32_t buffer = VertexBuffer_Create(16);
   ASSERT_TRUE(Texture_Draw(texture, 4, 4));
   Draw_SetColour(0x123456);
-  GR_Set3DMode(true);
-  GR_SetDrawDepth(5.0f);
-  GR_SetCornerIds(true);
+  Graphics_Set3DMode(true);
+  Graphics_SetDrawDepth(5.0f);
+  Graphics_SetCornerIds(true);
   ASSERT_TRUE(GR_StackPush());
   Graphics_LightsDefineAmbient(0x404040);
   ASSERT_GT(MemoryManager_BlocksInUse(), blocks);
@@ -46,21 +46,21 @@ TEST(GraphicsState, ResetFreesWhatTheModulesOwnAndRestoresTheStartUpValues) {
   EXPECT_EQ(device.Count(RecOp::ReleaseTexture), device.Count(RecOp::CreateTexture));
   EXPECT_EQ(device.LiveVertexBuffers(), 0u);
   EXPECT_EQ(device.Count(RecOp::ReleaseVertexDeclaration), device.Count(RecOp::CreateVertexDeclaration));
-  EXPECT_EQ(GR_Device(), nullptr);
-  EXPECT_EQ(Texture_Count(), 0);
-  EXPECT_EQ(GR_GetWhiteTexture(), -1);
+  EXPECT_EQ(Graphics_GetDevice(), nullptr);
+  EXPECT_EQ(GraphicsTexture_Count(), 0);
+  EXPECT_EQ(Graphics_GetWhiteTexture(), -1);
   EXPECT_FALSE(Surface_Exists(surface));
-  EXPECT_EQ(Surface_GetTarget(0), -1);
-  EXPECT_EQ(Model3D_Get(model), nullptr);
+  EXPECT_EQ(GraphicsSurface_GetTarget(0), -1);
+  EXPECT_EQ(GraphicsModel3D_Get(model), nullptr);
   EXPECT_EQ(VertexFormat_Get(format), nullptr);
-  EXPECT_TRUE(VertexFormat_BeginBuild());
+  EXPECT_TRUE(GraphicsVertexFormat_BeginBuild());
   VertexFormat_FreeAll();
   EXPECT_EQ(VertexBuffer_Get(buffer), nullptr);
-  EXPECT_EQ(GR_VertexPool_Count(), 0u);
-  EXPECT_EQ(Draw_GetDeviceColour(), 0xFF000000u);
-  EXPECT_FALSE(GR_Get3DMode());
-  EXPECT_EQ(GR_GetDrawDepth(), 0.0f);
-  EXPECT_FALSE(GR_GetCornerIds());
+  EXPECT_EQ(GraphicsVertexPool_Count(), 0u);
+  EXPECT_EQ(GraphicsDraw_GetDeviceColour(), 0xFF000000u);
+  EXPECT_FALSE(Graphics_Get3DMode());
+  EXPECT_EQ(Graphics_GetDrawDepth(), 0.0f);
+  EXPECT_FALSE(Graphics_GetCornerIds());
   EXPECT_TRUE(GR_StackIsEmpty());
   EXPECT_EQ(Graphics_LightsGetShaderState().ambient, 0u);
   // The reset forgets the seams the start-up wires; the test program wires them again for the tests after.

@@ -81,15 +81,15 @@ TEST_F(Surfaces, TheNinthNestedTargetFailsAndEightResetsRestoreTheBackBuffer) {
   EXPECT_NE(host.errorBoxes[0].find("surface stack is full - ensure surface_reset_target() is called for each "
                                     "surface_set_target()."),
             std::string::npos);
-  EXPECT_EQ(Surface_StackDepth(), 8);
+  EXPECT_EQ(GraphicsSurface_StackDepth(), 8);
   for (int i = 7; i >= 0; --i) {
-    EXPECT_EQ(Surface_GetTarget(0), ids[i]);
+    EXPECT_EQ(GraphicsSurface_GetTarget(0), ids[i]);
     ASSERT_TRUE(Surface_ResetTarget()) << i;
   }
-  EXPECT_EQ(Surface_GetTarget(0), -1);
+  EXPECT_EQ(GraphicsSurface_GetTarget(0), -1);
   EXPECT_FALSE(Surface_ResetTarget());
   EXPECT_EQ(device->GetRenderTarget(0), device->GetBackBuffer());
-  const gfx::Viewport viewport = GR_GetViewport();
+  const gfx::Viewport viewport = Graphics_GetViewport();
   EXPECT_EQ(viewport.width, static_cast<uint32_t>(kW));
   EXPECT_EQ(viewport.height, static_cast<uint32_t>(kH));
   Rect(1, 1, 2, 2, 0xFFFFFFFFu);
@@ -106,15 +106,15 @@ TEST_F(Surfaces, AFrameEndUnwindsBothStacksAndAFreedTargetIsResetFirst) {
   ASSERT_TRUE(Surface_SetTarget(0, a));
   ASSERT_TRUE(Surface_SetTarget(0, b));
   ASSERT_TRUE(Surface_Free(b, false));  // bound: one reset first
-  EXPECT_EQ(Surface_GetTarget(0), a);
-  EXPECT_EQ(Surface_StackDepth(), 1);
+  EXPECT_EQ(GraphicsSurface_GetTarget(0), a);
+  EXPECT_EQ(GraphicsSurface_StackDepth(), 1);
   EXPECT_FALSE(Surface_Exists(b));
   GR_D3D_EndFrame(false);
   EXPECT_EQ(device->GetRenderTarget(0), device->GetBackBuffer());
-  EXPECT_EQ(Surface_StackDepth(), 0);
-  EXPECT_EQ(Surface_GetTarget(0), -1);
+  EXPECT_EQ(GraphicsSurface_StackDepth(), 0);
+  EXPECT_EQ(GraphicsSurface_GetTarget(0), -1);
   ASSERT_TRUE(GR_D3D_StartFrame());
-  EXPECT_EQ(GR_D3D_RenderTargetDepth(), 0);
+  EXPECT_EQ(GraphicsD3D_RenderTargetDepth(), 0);
 }
 
 TEST_F(Surfaces, SizesBeyondTheLimitAndUnknownIdsAreRefused) {
@@ -170,7 +170,7 @@ TEST_F(Surfaces, ReadBackOfTheTargetAndOfTexturesWithTheClippingRules) {
   EXPECT_EQ(Word(part, 2), 0u);
   EXPECT_EQ(Word(part, 15), 0u);
   GR_SwapRedBlue(part, 4, 4);
-  GR_SetOpaque(part, 4, 4);
+  Graphics_SetOpaque(part, 4, 4);
   EXPECT_EQ(Word(part, 0), 0xFFFF0000u);
   MEM_FREE(part);
 
@@ -193,14 +193,14 @@ TEST_F(Surfaces, APixelReadAndASavedPartShowTheSurfacesTexels) {
   ASSERT_TRUE(Surface_SetTarget(0, s));
   GR_D3D_Clear(static_cast<int32_t>(0x80FF0000u), 1.0f, 0, 1);  // blue, alpha 0x80
   ASSERT_TRUE(Surface_ResetTarget());
-  EXPECT_EQ(Surface_GetPixel(s, 3, 3), 0x80FF0000u);
-  EXPECT_EQ(Surface_GetPixel(s, 4, 0), 0u);  // outside
-  EXPECT_EQ(Surface_GetPixel(12345, 0, 0), 0u);
+  EXPECT_EQ(GraphicsSurface_GetPixel(s, 3, 3), 0x80FF0000u);
+  EXPECT_EQ(GraphicsSurface_GetPixel(s, 4, 0), 0u);  // outside
+  EXPECT_EQ(GraphicsSurface_GetPixel(12345, 0, 0), 0u);
 
   test::TempDir dir;
   File_SetSaveArea(dir.path().c_str());
-  EXPECT_TRUE(Surface_SavePNG(s, "part.png", 1, 1, 2, 3));
-  EXPECT_FALSE(Surface_SavePNG(12345, "none.png", 0, 0, 1, 1));
+  EXPECT_TRUE(GraphicsSurface_SavePNG(s, "part.png", 1, 1, 2, 3));
+  EXPECT_FALSE(GraphicsSurface_SavePNG(12345, "none.png", 0, 0, 1, 1));
   File_ResetFolders();
   const std::string file = test::ReadFile(dir.File("part.png"));
   int32_t w = 0, h = 0;
@@ -216,15 +216,15 @@ TEST_F(Surfaces, APixelReadAndASavedPartShowTheSurfacesTexels) {
 TEST_F(Surfaces, ResizingTheApplicationSurfaceWaitsForTheRoomDrawing) {
   const int32_t app = Surface_Create(8, 8, -1), other = Surface_Create(8, 8, -1);
   Graphics_AppSurface().id = app;
-  EXPECT_TRUE(Surface_RequestResize(app, 32, 24));
+  EXPECT_TRUE(GraphicsSurface_RequestResize(app, 32, 24));
   EXPECT_TRUE(Graphics_AppSurface().resizePending);
   EXPECT_EQ(Graphics_AppSurface().newWidth, 32);
   EXPECT_EQ(Graphics_AppSurface().newHeight, 24);
   EXPECT_EQ(Surface_Get(app)->width, 8);
-  EXPECT_TRUE(Surface_RequestResize(other, 5, 6));
+  EXPECT_TRUE(GraphicsSurface_RequestResize(other, 5, 6));
   EXPECT_EQ(Surface_GetWidth(other), 5);
   EXPECT_EQ(Surface_GetHeight(other), 6);
-  EXPECT_FALSE(Surface_RequestResize(12345, 5, 6));
+  EXPECT_FALSE(GraphicsSurface_RequestResize(12345, 5, 6));
   Graphics_AppSurface() = ApplicationSurface{};
 }
 

@@ -82,7 +82,7 @@ class LazyPages : public test::GameDrawing {
   // The frame page entry `entry` draws, scaled and blended over a background.
   std::vector<uint32_t> DrawEntry(int32_t entry) {
     GR_D3D_Clear(0x204060, 1.0f, 0, 7);
-    EXPECT_TRUE(TexturePage_DrawExt(TexturePage_Get(entry), 0, 0, 3, 2, 3, 4, 0, 0xFFFFFF, 1.0f));
+    EXPECT_TRUE(TexturePage_DrawExt(GraphicsTexturePage_Get(entry), 0, 0, 3, 2, 3, 4, 0, 0xFFFFFF, 1.0f));
     return Frame();
   }
   std::vector<uint32_t> DrawEager(const std::vector<uint8_t>& png) {
@@ -95,7 +95,7 @@ class LazyPages : public test::GameDrawing {
     return frame;
   }
   void TearDown() override {
-    TexturePage_StopPrefetch();
+    GraphicsTexturePage_StopPrefetch();
     test::GameDrawing::TearDown();
   }
 };
@@ -103,7 +103,7 @@ class LazyPages : public test::GameDrawing {
 // Waits, with a deadline no loaded machine reaches, for a worker to have decoded the page.
 bool WaitDecoded(int32_t id) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!TexturePage_PrefetchDecoded(id)) {
+  while (!GraphicsTexturePage_PrefetchDecoded(id)) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     std::this_thread::yield();
   }
@@ -113,17 +113,17 @@ bool WaitDecoded(int32_t id) {
 TEST_F(LazyPages, APageIsDecodedAtItsFirstDrawAndDrawsAsOneDecodedAtLoad) {
   const std::vector<uint8_t> first = PngImage(5, 3, 1), second = PngImage(16, 8, 2);
   LoadPages({first, second}, {5, 3, 16, 8});
-  const int32_t a = TexturePage_Get(2)->texture, b = TexturePage_Get(3)->texture;
+  const int32_t a = GraphicsTexturePage_Get(2)->texture, b = GraphicsTexturePage_Get(3)->texture;
   ASSERT_TRUE(Deferred(a));
   ASSERT_TRUE(Deferred(b));
-  EXPECT_FALSE(Deferred(TexturePage_Get(0)->texture));  // raw pages are converted in place at load
+  EXPECT_FALSE(Deferred(GraphicsTexturePage_Get(0)->texture));  // raw pages are converted in place at load
 
   // Sizes answer before any decoding, as the decoded texture gives them.
   const int32_t eager = Texture_CreateFromFileData(first.data(), first.size());
   ASSERT_TRUE(Texture_Exists(eager));
   float tw, th, ew, eh;
-  Texture_GetTexelSize(a, &tw, &th);
-  Texture_GetTexelSize(eager, &ew, &eh);
+  GraphicsTexture_GetTexelSize(a, &tw, &th);
+  GraphicsTexture_GetTexelSize(eager, &ew, &eh);
   EXPECT_EQ(tw, ew);
   EXPECT_EQ(th, eh);
   EXPECT_EQ(Texture_GetUVWidth(a), Texture_GetUVWidth(eager));
@@ -138,13 +138,13 @@ TEST_F(LazyPages, APageIsDecodedAtItsFirstDrawAndDrawsAsOneDecodedAtLoad) {
   const std::vector<uint32_t> expected = Frame();
   ASSERT_NE(expected, background);
   GR_D3D_Clear(0x204060, 1.0f, 0, 7);
-  ASSERT_TRUE(TexturePage_DrawExt(TexturePage_Get(2), 0, 0, 3, 2, 4, 5, 0, 0xFFFFFF, 1.0f));
+  ASSERT_TRUE(TexturePage_DrawExt(GraphicsTexturePage_Get(2), 0, 0, 3, 2, 4, 5, 0, 0xFFFFFF, 1.0f));
   EXPECT_EQ(Frame(), expected);
   EXPECT_FALSE(Deferred(a));
   EXPECT_TRUE(Deferred(b));  // never drawn
 
   // The game data going away takes the page never decoded with it; the decoded one stays.
-  TexturePage_Forget();
+  GraphicsTexturePage_Forget();
   EXPECT_FALSE(Texture_Exists(b));
   EXPECT_TRUE(Texture_Exists(a));
 }
@@ -152,7 +152,7 @@ TEST_F(LazyPages, APageIsDecodedAtItsFirstDrawAndDrawsAsOneDecodedAtLoad) {
 TEST_F(LazyPages, APixelReadDecodesThePage) {
   const std::vector<uint8_t> png = PngImage(4, 2, 9);
   LoadPages({png}, {4, 2});
-  const int32_t id = TexturePage_Get(2)->texture;
+  const int32_t id = GraphicsTexturePage_Get(2)->texture;
   ASSERT_TRUE(Deferred(id));
   const int32_t eager = Texture_CreateFromFileData(png.data(), png.size());
   uint8_t* lazyPixels = GR_ReadTexturePixels(Texture_GetDeviceTexture(id), 0, 0, 4, 2);
@@ -175,44 +175,44 @@ TEST_F(LazyPages, ADamagedPageIsReportedAtItsFirstUseAndLeftAsOneThatFailedAtLoa
   console.text.clear();
 
   LoadPages({bad, good}, {8, 8, 8, 8});
-  const int32_t id = TexturePage_Get(2)->texture;
+  const int32_t id = GraphicsTexturePage_Get(2)->texture;
   ASSERT_TRUE(Deferred(id));
   EXPECT_EQ(console.text.find("libpng error"), std::string::npos);
 
   GR_D3D_Clear(0x000000, 1.0f, 0, 7);
   const std::vector<uint32_t> cleared = Frame();
-  EXPECT_FALSE(TexturePage_Draw(TexturePage_Get(2), 4, 4, 1.0f));
+  EXPECT_FALSE(TexturePage_Draw(GraphicsTexturePage_Get(2), 4, 4, 1.0f));
   EXPECT_EQ(Frame(), cleared);
   EXPECT_NE(console.text.find("libpng error"), std::string::npos);
   EXPECT_NE(console.text.find("Texture page " + std::to_string(id) + " (8 x 8) could not be decoded\n"),
             std::string::npos);
-  EXPECT_EQ(TexturePage_Get(2)->texture, -1);
+  EXPECT_EQ(GraphicsTexturePage_Get(2)->texture, -1);
   EXPECT_FALSE(Texture_Exists(id));
   double uvs[4];
-  TexturePage_GetUVs(TexturePage_Get(2), uvs);
+  GraphicsTexturePage_GetUVs(GraphicsTexturePage_Get(2), uvs);
   EXPECT_EQ(uvs[2], 1.0);
 
   // Reported once; the next draw finds no texture, and the sound page still draws.
   console.text.clear();
-  EXPECT_FALSE(TexturePage_Draw(TexturePage_Get(2), 4, 4, 1.0f));
+  EXPECT_FALSE(TexturePage_Draw(GraphicsTexturePage_Get(2), 4, 4, 1.0f));
   EXPECT_EQ(console.text, "");
-  EXPECT_TRUE(TexturePage_Draw(TexturePage_Get(3), 4, 4, 1.0f));
+  EXPECT_TRUE(TexturePage_Draw(GraphicsTexturePage_Get(3), 4, 4, 1.0f));
 }
 
 TEST_F(LazyPages, APageDecodedInTheBackgroundDrawsAsOneDecodedAtLoad) {
   const std::vector<uint8_t> first = PngImage(5, 3, 1), second = PngImage(16, 8, 2);
   LoadPages({first, second}, {5, 3, 16, 8});
-  const int32_t a = TexturePage_Get(2)->texture, b = TexturePage_Get(3)->texture;
+  const int32_t a = GraphicsTexturePage_Get(2)->texture, b = GraphicsTexturePage_Get(3)->texture;
   const std::vector<uint32_t> expectA = DrawEager(first), expectB = DrawEager(second);
 
-  TexturePage_StartPrefetch();
+  GraphicsTexturePage_StartPrefetch();
   ASSERT_TRUE(WaitDecoded(a));
   ASSERT_TRUE(WaitDecoded(b));
   // The pixels are ready; the device texture is still made on this thread, at the first draw.
   EXPECT_TRUE(Deferred(a));
   EXPECT_EQ(DrawEntry(2), expectA);
   EXPECT_FALSE(Deferred(a));
-  EXPECT_FALSE(TexturePage_PrefetchDecoded(a));
+  EXPECT_FALSE(GraphicsTexturePage_PrefetchDecoded(a));
   EXPECT_EQ(DrawEntry(3), expectB);
   EXPECT_FALSE(Deferred(b));
 }
@@ -230,51 +230,52 @@ TEST_F(LazyPages, APageDrawnWhileTheWorkersRunDrawsRight) {
   std::vector<std::vector<uint32_t>> expected;
   for (const auto& png : images) expected.push_back(DrawEager(png));
 
-  TexturePage_StartPrefetch();
+  GraphicsTexturePage_StartPrefetch();
   for (int i = 5; i >= 0; --i) EXPECT_EQ(DrawEntry(2 + i), expected[static_cast<size_t>(i)]) << "page " << i;
-  for (int i = 0; i < 6; ++i) EXPECT_FALSE(Deferred(TexturePage_Get(2 + i)->texture));
+  for (int i = 0; i < 6; ++i) EXPECT_FALSE(Deferred(GraphicsTexturePage_Get(2 + i)->texture));
 }
 
 TEST_F(LazyPages, TheGameDataGoesWhileTheWorkersRun) {
   const std::vector<uint8_t> good = PngImage(64, 64, 5), bad = Damaged(PngImage(64, 64, 6));
   LoadPages({good, bad, good, good}, {64, 64, 64, 64, 64, 64, 64, 64});
-  const int32_t first = TexturePage_Get(2)->texture;
+  const int32_t first = GraphicsTexturePage_Get(2)->texture;
   const std::vector<uint32_t> expected = DrawEager(good);
-  TexturePage_StartPrefetch();
+  GraphicsTexturePage_StartPrefetch();
   EXPECT_EQ(DrawEntry(2), expected);
   // The workers stop before the pages' bytes go; nothing they decoded is left behind.
-  const int32_t others[3] = {TexturePage_Get(3)->texture, TexturePage_Get(4)->texture, TexturePage_Get(5)->texture};
+  const int32_t others[3] = {GraphicsTexturePage_Get(3)->texture, GraphicsTexturePage_Get(4)->texture,
+                             GraphicsTexturePage_Get(5)->texture};
   const int64_t bytes = MemoryManager_BytesInUse();
-  TexturePage_Forget();
+  GraphicsTexturePage_Forget();
   EXPECT_LE(MemoryManager_BytesInUse(), bytes);
   EXPECT_TRUE(Texture_Exists(first));
   for (int32_t id : others) {
     EXPECT_FALSE(Texture_Exists(id));
-    EXPECT_FALSE(TexturePage_PrefetchDecoded(id));
+    EXPECT_FALSE(GraphicsTexturePage_PrefetchDecoded(id));
   }
   // Nothing left to decode: starting again finds no page waiting.
-  TexturePage_StartPrefetch();
-  EXPECT_FALSE(TexturePage_PrefetchDecoded(first));
+  GraphicsTexturePage_StartPrefetch();
+  EXPECT_FALSE(GraphicsTexturePage_PrefetchDecoded(first));
 }
 
 TEST_F(LazyPages, ADamagedPageDecodedInTheBackgroundIsReportedAtItsFirstUse) {
   const std::vector<uint8_t> good = PngImage(8, 8, 3), bad = Damaged(PngImage(8, 8, 4));
   LoadPages({bad, good}, {8, 8, 8, 8});
-  const int32_t id = TexturePage_Get(2)->texture;
-  TexturePage_StartPrefetch();
+  const int32_t id = GraphicsTexturePage_Get(2)->texture;
+  GraphicsTexturePage_StartPrefetch();
   ASSERT_TRUE(WaitDecoded(id));
   EXPECT_NE(console.text.find("libpng error"), std::string::npos);
   EXPECT_TRUE(Deferred(id));  // nothing is dropped off the main thread
 
   GR_D3D_Clear(0x000000, 1.0f, 0, 7);
   const std::vector<uint32_t> cleared = Frame();
-  EXPECT_FALSE(TexturePage_Draw(TexturePage_Get(2), 4, 4, 1.0f));
+  EXPECT_FALSE(TexturePage_Draw(GraphicsTexturePage_Get(2), 4, 4, 1.0f));
   EXPECT_EQ(Frame(), cleared);
   EXPECT_NE(console.text.find("Texture page " + std::to_string(id) + " (8 x 8) could not be decoded\n"),
             std::string::npos);
-  EXPECT_EQ(TexturePage_Get(2)->texture, -1);
+  EXPECT_EQ(GraphicsTexturePage_Get(2)->texture, -1);
   EXPECT_FALSE(Texture_Exists(id));
-  EXPECT_TRUE(TexturePage_Draw(TexturePage_Get(3), 4, 4, 1.0f));
+  EXPECT_TRUE(TexturePage_Draw(GraphicsTexturePage_Get(3), 4, 4, 1.0f));
 }
 
 // A stop (the game ending, its data going) gives up the pages being decoded rather than waiting for
@@ -293,20 +294,21 @@ TEST_F(LazyPages, AStopGivesUpTheDecodesUnderWay) {
   console.text.clear();
 
   const int64_t bytes = MemoryManager_BytesInUse();
-  TexturePage_StartPrefetch();
+  GraphicsTexturePage_StartPrefetch();
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!TexturePage_PrefetchDecoding() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
-  TexturePage_StopPrefetch();
+  while (!GraphicsTexturePage_PrefetchDecoding() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::yield();
+  GraphicsTexturePage_StopPrefetch();
   EXPECT_EQ(MemoryManager_BytesInUse(), bytes);
   EXPECT_EQ(console.text, "");
   for (int i = 0; i < 4; ++i) {
-    EXPECT_TRUE(Deferred(TexturePage_Get(2 + i)->texture)) << "page " << i;
-    EXPECT_FALSE(TexturePage_PrefetchDecoded(TexturePage_Get(2 + i)->texture)) << "page " << i;
+    EXPECT_TRUE(Deferred(GraphicsTexturePage_Get(2 + i)->texture)) << "page " << i;
+    EXPECT_FALSE(GraphicsTexturePage_PrefetchDecoded(GraphicsTexturePage_Get(2 + i)->texture)) << "page " << i;
   }
 
   EXPECT_EQ(DrawEntry(2), expected[0]);
-  TexturePage_StartPrefetch();
-  for (int i = 1; i < 4; ++i) ASSERT_TRUE(WaitDecoded(TexturePage_Get(2 + i)->texture)) << "page " << i;
+  GraphicsTexturePage_StartPrefetch();
+  for (int i = 1; i < 4; ++i) ASSERT_TRUE(WaitDecoded(GraphicsTexturePage_Get(2 + i)->texture)) << "page " << i;
   for (int i = 1; i < 4; ++i) EXPECT_EQ(DrawEntry(2 + i), expected[static_cast<size_t>(i)]) << "page " << i;
   EXPECT_EQ(console.text, "");
 }

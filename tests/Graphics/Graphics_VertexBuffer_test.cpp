@@ -25,7 +25,7 @@ class VertexBuffers : public ::testing::Test {
   void SetUp() override { test::Graphics_Begin(&device, 640, 480); }
   const Code_Hooks installed = Code_State().hooks;
   void TearDown() override {
-    VertexBuffer_FreeAll();
+    GraphicsVertexBuffer_FreeAll();
     VertexFormat_FreeAll();
     Code_SetHooks(installed);
     test::Graphics_End();
@@ -174,7 +174,7 @@ TEST_F(VertexBuffers, FastWritersReadArgumentsThatAreNotRealsAsZero) {
   VertexBuilder_RegisterFunctions(false);
   Call("vertex_begin", {Real(vb), Real(format)});
   SValue seven{};
-  Value_SetInt32(&seven, 7);
+  CodeValue_SetInt32(&seven, 7);
   Call("vertex_position", {Real(vb), seven, Real(5)});
   Call("vertex_colour", {Real(vb), Real(0x0000FF), test::Text("1")});
   VertexBuilder_RegisterFunctions(true);
@@ -249,33 +249,33 @@ TEST_F(VertexBuffers, ModuleBuildsFormatsPacksColoursAndWritesElements) {
                   {0xAB123456, 1.0, 0xFF563412u},  // the top byte is no part of the colour
                   {0x00FF00, -0.2, 0x0000FF00u},        {0x00FF00, 7.0, 0xFF00FF00u},
                   {0x00FF00, std::nan(""), 0x0000FF00u}};
-  for (const auto& c : kColours) EXPECT_EQ(VertexBuffer_PackColour(c.colour, c.alpha), c.want) << c.alpha;
+  for (const auto& c : kColours) EXPECT_EQ(GraphicsVertexBuffer_PackColour(c.colour, c.alpha), c.want) << c.alpha;
 
-  EXPECT_EQ(VertexFormat_EndBuild(), -1);
-  EXPECT_EQ(VertexFormat_BuildAdd(VF_FLOAT2, VF_POSITION), EVertexFormatAdd::NotBegun);
-  ASSERT_TRUE(VertexFormat_BeginBuild());
-  EXPECT_FALSE(VertexFormat_BeginBuild());
-  EXPECT_EQ(VertexFormat_BuildAdd(VF_FLOAT2, VF_POSITION), EVertexFormatAdd::Added);
-  EXPECT_EQ(VertexFormat_BuildAdd(VF_COLOUR, VF_USAGE_COLOUR), EVertexFormatAdd::Added);
-  VertexFormat* format = VertexFormat_Get(VertexFormat_EndBuild());
+  EXPECT_EQ(GraphicsVertexFormat_EndBuild(), -1);
+  EXPECT_EQ(GraphicsVertexFormat_BuildAdd(VF_FLOAT2, VF_POSITION), EVertexFormatAdd::NotBegun);
+  ASSERT_TRUE(GraphicsVertexFormat_BeginBuild());
+  EXPECT_FALSE(GraphicsVertexFormat_BeginBuild());
+  EXPECT_EQ(GraphicsVertexFormat_BuildAdd(VF_FLOAT2, VF_POSITION), EVertexFormatAdd::Added);
+  EXPECT_EQ(GraphicsVertexFormat_BuildAdd(VF_COLOUR, VF_USAGE_COLOUR), EVertexFormatAdd::Added);
+  VertexFormat* format = VertexFormat_Get(GraphicsVertexFormat_EndBuild());
   ASSERT_NE(format, nullptr);
   EXPECT_EQ(format->stride, 12);
 
-  EXPECT_EQ(VertexBuffer_CreateSized(-1), -1);
-  EXPECT_EQ(VertexBuffer_CreateSized(int64_t{kVertexBufferMaxBytes} + 1), -1);
-  VertexBuffer* b = VertexBuffer_Get(VertexBuffer_CreateSized(0));
+  EXPECT_EQ(GraphicsVertexBuffer_CreateSized(-1), -1);
+  EXPECT_EQ(GraphicsVertexBuffer_CreateSized(int64_t{kVertexBufferMaxBytes} + 1), -1);
+  VertexBuffer* b = VertexBuffer_Get(GraphicsVertexBuffer_CreateSized(0));
   ASSERT_NE(b, nullptr);
   EXPECT_EQ(b->capacity, 256u);
   const float xy[2] = {3, 4};
   const uint32_t red = 0xFF0000FFu;
-  EXPECT_EQ(VertexBuffer_WriteElement(b, VF_POSITION, VF_FLOAT2, xy), EVertexWrite::NotBegun);
-  VertexBuffer_Begin(b, format);
-  EXPECT_EQ(VertexBuffer_WriteElement(b, VF_USAGE_COLOUR, VF_COLOUR, &red), EVertexWrite::Written);
-  EXPECT_EQ(VertexBuffer_WriteElement(b, 0, VF_COLOUR, &red), EVertexWrite::AlreadyWritten);
-  EXPECT_EQ(VertexBuffer_WriteElement(b, 0, VF_FLOAT3, xy), EVertexWrite::NotInFormat);
-  EXPECT_EQ(VertexBuffer_WriteElement(b, VF_TEXCOORD, VF_FLOAT2, xy), EVertexWrite::NotInFormat);
+  EXPECT_EQ(GraphicsVertexBuffer_WriteElement(b, VF_POSITION, VF_FLOAT2, xy), EVertexWrite::NotBegun);
+  GraphicsVertexBuffer_Begin(b, format);
+  EXPECT_EQ(GraphicsVertexBuffer_WriteElement(b, VF_USAGE_COLOUR, VF_COLOUR, &red), EVertexWrite::Written);
+  EXPECT_EQ(GraphicsVertexBuffer_WriteElement(b, 0, VF_COLOUR, &red), EVertexWrite::AlreadyWritten);
+  EXPECT_EQ(GraphicsVertexBuffer_WriteElement(b, 0, VF_FLOAT3, xy), EVertexWrite::NotInFormat);
+  EXPECT_EQ(GraphicsVertexBuffer_WriteElement(b, VF_TEXCOORD, VF_FLOAT2, xy), EVertexWrite::NotInFormat);
   EXPECT_EQ(b->vertexCount, 0);
-  EXPECT_EQ(VertexBuffer_WriteElement(b, VF_POSITION, VF_FLOAT2, xy), EVertexWrite::Written);
+  EXPECT_EQ(GraphicsVertexBuffer_WriteElement(b, VF_POSITION, VF_FLOAT2, xy), EVertexWrite::Written);
   EXPECT_EQ(b->vertexCount, 1);
   EXPECT_EQ(b->writeLength, 12u);
   float got[2];
@@ -284,20 +284,20 @@ TEST_F(VertexBuffers, ModuleBuildsFormatsPacksColoursAndWritesElements) {
   std::memcpy(&colour, b->data + 8, 4);
   EXPECT_EQ(got[1], 4.0f);
   EXPECT_EQ(colour, red);
-  EXPECT_EQ(VertexBuffer_WriteElement(b, VF_POSITION, VF_FLOAT2, xy), EVertexWrite::Written);
-  EXPECT_FALSE(VertexBuffer_End(b));  // half a vertex
+  EXPECT_EQ(GraphicsVertexBuffer_WriteElement(b, VF_POSITION, VF_FLOAT2, xy), EVertexWrite::Written);
+  EXPECT_FALSE(GraphicsVertexBuffer_End(b));  // half a vertex
   EXPECT_EQ(b->contents, nullptr);
 
   // The fast writer counts elements, not types, and writes only into a buffer being written.
-  VertexBuffer_Begin(b, format);
-  EXPECT_TRUE(VertexBuffer_AppendElement(b, &red, 4));
-  EXPECT_TRUE(VertexBuffer_AppendElement(b, xy, 8));
+  GraphicsVertexBuffer_Begin(b, format);
+  EXPECT_TRUE(GraphicsVertexBuffer_AppendElement(b, &red, 4));
+  EXPECT_TRUE(GraphicsVertexBuffer_AppendElement(b, xy, 8));
   EXPECT_EQ(b->vertexCount, 1);
   EXPECT_EQ(b->writeLength, 12u);
-  EXPECT_TRUE(VertexBuffer_End(b));
+  EXPECT_TRUE(GraphicsVertexBuffer_End(b));
   EXPECT_EQ(b->contents, format);
-  EXPECT_FALSE(VertexBuffer_AppendElement(b, xy, 8));
-  EXPECT_FALSE(VertexBuffer_AppendElement(nullptr, xy, 8));
+  EXPECT_FALSE(GraphicsVertexBuffer_AppendElement(b, xy, 8));
+  EXPECT_FALSE(GraphicsVertexBuffer_AppendElement(nullptr, xy, 8));
   EXPECT_EQ(b->writeLength, 12u);
 }
 
@@ -358,7 +358,7 @@ class VertexBuffersGl : public ::testing::Test {
     test::Graphics_Begin(device, kW, kH);
   }
   void TearDown() override {
-    VertexBuffer_FreeAll();
+    GraphicsVertexBuffer_FreeAll();
     VertexFormat_FreeAll();
     test::Graphics_End();
   }
@@ -456,17 +456,17 @@ TEST(ShaderRegistration, NamesOrderAndCounts) {
                                        {"vertex_create_buffer_from_buffer", 2},
                                        {"vertex_create_buffer_from_buffer_ext", 4}};
   test::ScriptBuiltins calls;  // shader, then format, then buffer registrars
-  ASSERT_EQ(Function_Count(), static_cast<int32_t>(expected.size()));
+  ASSERT_EQ(CodeFunction_Count(), static_cast<int32_t>(expected.size()));
   for (size_t i = 0; i < expected.size(); ++i) {
-    EXPECT_STREQ(Function_GetEntry(static_cast<int32_t>(i)).name, expected[i].name) << i;
-    EXPECT_EQ(Function_GetEntry(static_cast<int32_t>(i)).argCount, expected[i].args) << expected[i].name;
+    EXPECT_STREQ(CodeFunction_GetEntry(static_cast<int32_t>(i)).name, expected[i].name) << i;
+    EXPECT_EQ(CodeFunction_GetEntry(static_cast<int32_t>(i)).argCount, expected[i].args) << expected[i].name;
   }
   // The release-mode switch re-points the builder names, and back.
-  const TRoutine validating = Function_GetEntry(28).function;
+  const TRoutine validating = CodeFunction_GetEntry(28).function;
   VertexBuilder_RegisterFunctions(false);
-  EXPECT_NE(Function_GetEntry(28).function, validating);
+  EXPECT_NE(CodeFunction_GetEntry(28).function, validating);
   VertexBuilder_RegisterFunctions(true);
-  EXPECT_EQ(Function_GetEntry(28).function, validating);
+  EXPECT_EQ(CodeFunction_GetEntry(28).function, validating);
 }
 
 }  // namespace

@@ -87,8 +87,8 @@ class HostileLinkTest : public ::testing::Test {
     Core_State().framePacing = true;
     Core_State().newRoom = ROOM_CODE_NONE;
     Code_State().errorAborting = false;
-    Console_SetOutputLog(nullptr);
-    Console_SetDebugLog(nullptr);
+    CoreConsole_SetOutputLog(nullptr);
+    CoreConsole_SetDebugLog(nullptr);
     Script_FreeAll();
     Code_FreeArguments();
     VM_FreeEnvList();
@@ -114,7 +114,7 @@ class HostileLinkTest : public ::testing::Test {
         return -2;
       }
       if (!Debug_IsPaused()) {
-        SValue result = Value_Undefined();
+        SValue result = CodeValue_Undefined();
         Script_Perform(m_script, m_self, m_self, 0, &result, nullptr);
         Value_Free(&result);
       }
@@ -155,8 +155,8 @@ TEST_F(HostileLinkTest, TokenStaysOutOfTheLogs) {
   test::TempDir dir;
   const std::string output = dir.File("output.log"), debug = dir.File("debug.log");
   const mode_t mask = umask(022);
-  Console_SetOutputLog(output.c_str());
-  Console_SetDebugLog(debug.c_str());
+  CoreConsole_SetOutputLog(output.c_str());
+  CoreConsole_SetDebugLog(debug.c_str());
   Core_State().launch.networkDebug = true;
   test::ScopedConsoleCapture terminal;
   ASSERT_TRUE(Debug_InitRemoteInterface());

@@ -30,7 +30,7 @@ constexpr int32_t kText = 64 << 10;
 class HostileRecursion : public testing::Test {
  protected:
   void SetUp() override {
-    if (Variable_FindBuiltIn("argument0") < 0) Variable_RegisterArgumentVariables();
+    if (Variable_FindBuiltIn("argument0") < 0) Function_RegisterArgumentVariables();
     m_oldExec = std::exchange(Core_State().launch.oldExec, false);
     m_stack = VM_SetStackLimit(kStack);
     m_self.variables = new CVariableList();
@@ -55,18 +55,18 @@ class HostileRecursion : public testing::Test {
     test::ScopedErrorRecorder recorder;
     CCode code(text, false);
     EXPECT_TRUE(code.Compile("hostile")) << text;
-    SValue value = Value_Undefined();
-    Value_SetString(&value, std::string(kText, 'x').c_str());
+    SValue value = CodeValue_Undefined();
+    CodeValue_SetString(&value, std::string(kText, 'x').c_str());
     m_self.variables->Set(Code_Variable_Add("held_text"), ARRAY_INDEX_NONE, &value);
     Value_Free(&value);
-    SValue result = Value_Undefined();
+    SValue result = CodeValue_Undefined();
     Code_Execute(&m_self, &m_self, &code, &result);
     Value_Free(&result);
     return recorder.errors;
   }
   double Depth() const {
     const SVariableNode* node = m_self.variables->Find(Code_Variable_Add("levels"));
-    return node != nullptr && Value_Kind(&node->value) == VALUE_REAL ? node->value.val : -1;
+    return node != nullptr && CodeValue_Kind(&node->value) == VALUE_REAL ? node->value.val : -1;
   }
 
   CInstance m_self;

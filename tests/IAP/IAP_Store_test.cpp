@@ -45,12 +45,12 @@ SIapEvent Event(double type, const std::string& json = "", double status = 0) {
 
 std::string MapText(int32_t map, const char* key) {
   CDS_Map* m = DsMap_Get(map);
-  SValue k = Value_Undefined();
-  Value_SetString(&k, key);
+  SValue k = CodeValue_Undefined();
+  CodeValue_SetString(&k, key);
   const SDsMapEntry* e = m != nullptr ? m->Find(&k) : nullptr;
   Value_Free(&k);
   if (e == nullptr) return "<absent>";
-  if (Value_Kind(&e->value) == VALUE_STRING) return e->value.str;
+  if (CodeValue_Kind(&e->value) == VALUE_STRING) return e->value.str;
   return std::to_string(e->value.val);
 }
 

@@ -30,16 +30,16 @@ TEST_F(IOChecks, NoKeyAndAnyKeySwapWhenAKeyIsHeld) {
   EXPECT_TRUE(Keyboard_CheckEntry(65));
   EXPECT_FALSE(Keyboard_CheckKey(0));
   EXPECT_TRUE(Keyboard_CheckKey(1));
-  EXPECT_TRUE(Keyboard_Check(1, InputTable::Pressed));
-  EXPECT_FALSE(Keyboard_Check(0, InputTable::Pressed));
-  EXPECT_TRUE(Keyboard_Check(0, InputTable::Released));
+  EXPECT_TRUE(IOKeyboard_Check(1, InputTable::Pressed));
+  EXPECT_FALSE(IOKeyboard_Check(0, InputTable::Pressed));
+  EXPECT_TRUE(IOKeyboard_Check(0, InputTable::Released));
   for (int32_t key : {256, -1, 66}) EXPECT_FALSE(Keyboard_CheckKey(key)) << key;
   IO_StartFrame();
-  EXPECT_FALSE(Keyboard_Check(65, InputTable::Pressed));  // held on, pressed no more
+  EXPECT_FALSE(IOKeyboard_Check(65, InputTable::Pressed));  // held on, pressed no more
   IO_RawKeyUp(65);
   IO_StartFrame();
-  EXPECT_TRUE(Keyboard_Check(65, InputTable::Released));
-  EXPECT_TRUE(Keyboard_Check(1, InputTable::Released));
+  EXPECT_TRUE(IOKeyboard_Check(65, InputTable::Released));
+  EXPECT_TRUE(IOKeyboard_Check(1, InputTable::Released));
   EXPECT_TRUE(Keyboard_CheckKey(0));
 }
 

@@ -119,7 +119,7 @@ TEST_F(IORecordTest, RecordedRunPlaysBackStepForStepAndByteForByte) {
   const std::string file = dir.File("run.rec");
   Ask(true, false, file);
   IO_Init();
-  VirtualKey_Add(0, 60, 200, 50, 90);  // a virtual key's effect is recorded, not its touches
+  IOVirtualKey_Add(0, 60, 200, 50, 90);  // a virtual key's effect is recorded, not its touches
   std::vector<Record> seen;
   for (int i = 0; i < 40; ++i) {
     Feed(i);

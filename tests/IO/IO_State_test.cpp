@@ -31,7 +31,7 @@ TEST(IOState, ResetClosesTheRecordingFreesTheKeysAndForgetsEveryHook) {
   IO_SetKeyMap(66, 67);
   IO_RawKeyDown(65, false);
   IO_RawMouseDown(1, 4, 5);
-  ASSERT_NE(VirtualKey_Add(0, 0, 8, 8, 65), 0);
+  ASSERT_NE(IOVirtualKey_Add(0, 0, 8, 8, 65), 0);
   IO_StartFrame();
   ASSERT_TRUE(IO_KeyDown(65));
 

@@ -44,7 +44,7 @@ class IOVirtualKeysTest : public ::testing::Test {
 };
 
 TEST_F(IOVirtualKeysTest, TouchedKeyIsPressedThenHeldThenReleased) {
-  const int32_t handle = VirtualKey_Add(10, 10, 20, 20, 65);
+  const int32_t handle = IOVirtualKey_Add(10, 10, 20, 20, 65);
   ASSERT_EQ(handle, 1);
   const State pressed{false, true, false}, held{true, false, false}, released{false, false, true};
   Step(true, 15, 15);
@@ -60,24 +60,24 @@ TEST_F(IOVirtualKeysTest, TouchedKeyIsPressedThenHeldThenReleased) {
 }
 
 TEST_F(IOVirtualKeysTest, OnlyTheFirst32EntriesReact) {
-  for (int32_t i = 0; i < 32; ++i) ASSERT_EQ(VirtualKey_Add(1000, 1000, 1, 1, 66), i + 1);
-  const int32_t handle = VirtualKey_Add(0, 0, 100, 100, 65);
+  for (int32_t i = 0; i < 32; ++i) ASSERT_EQ(IOVirtualKey_Add(1000, 1000, 1, 1, 66), i + 1);
+  const int32_t handle = IOVirtualKey_Add(0, 0, 100, 100, 65);
   ASSERT_EQ(handle, 33);
   Step(true, 5, 5);
   EXPECT_FALSE(IO_KeyPressed(65));
   Step(true, 5, 5);
   EXPECT_FALSE(IO_KeyDown(65));
   // Freed below 32, the same rectangle reacts.
-  ASSERT_TRUE(VirtualKey_DeleteHandle(handle));
+  ASSERT_TRUE(IOVirtualKey_DeleteHandle(handle));
   VirtualKey_Delete(3);
-  EXPECT_EQ(VirtualKey_Add(0, 0, 100, 100, 65), 4);
+  EXPECT_EQ(IOVirtualKey_Add(0, 0, 100, 100, 65), 4);
   Step(false);
   Step(true, 5, 5);
   EXPECT_TRUE(IO_KeyPressed(65));
 }
 
 TEST_F(IOVirtualKeysTest, KeylessEntryActsAsAMouseButtonOfDeviceZero) {
-  VirtualKey* k = VirtualKey_Get(0);
+  VirtualKey* k = IOVirtualKey_Get(0);
   *k = VirtualKey{VIRTUAL_KEY_IN_USE, 0, 0, 0, 50, 50, 50, 50, 0, 0, 0, 2};
   Step(true, 5, 5);
   EXPECT_TRUE(IO_ButtonPressed(2, 0));
@@ -87,7 +87,7 @@ TEST_F(IOVirtualKeysTest, KeylessEntryActsAsAMouseButtonOfDeviceZero) {
 }
 
 TEST_F(IOVirtualKeysTest, TouchesAreMappedIntoGuiCoordinates) {
-  VirtualKey_Add(100, 100, 10, 10, 65);
+  IOVirtualKey_Add(100, 100, 10, 10, 65);
   // The window is twice the GUI size and the GUI starts 4 pixels in.
   const float m[16] = {0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 1, 0, 4, 4, 0, 1};
   IO_SetWindowToGUI(m);
@@ -99,30 +99,30 @@ TEST_F(IOVirtualKeysTest, TouchesAreMappedIntoGuiCoordinates) {
 }
 
 TEST_F(IOVirtualKeysTest, HandlesAddDeleteShowAndAFullTable) {
-  EXPECT_EQ(VirtualKey_Add(0, 0, 1, 1, 256), 0);  // not a key
-  EXPECT_EQ(VirtualKey_Add(0, 0, 1, 1, -1), 0);
-  for (int32_t i = 0; i < IO_VIRTUAL_KEYS; ++i) ASSERT_EQ(VirtualKey_Add(i, 0, 1, 1, 65), i + 1);
-  EXPECT_EQ(VirtualKey_Add(0, 0, 1, 1, 65), 0);
+  EXPECT_EQ(IOVirtualKey_Add(0, 0, 1, 1, 256), 0);  // not a key
+  EXPECT_EQ(IOVirtualKey_Add(0, 0, 1, 1, -1), 0);
+  for (int32_t i = 0; i < IO_VIRTUAL_KEYS; ++i) ASSERT_EQ(IOVirtualKey_Add(i, 0, 1, 1, 65), i + 1);
+  EXPECT_EQ(IOVirtualKey_Add(0, 0, 1, 1, 65), 0);
   EXPECT_EQ(VirtualKey_FindFree(), -1);
   for (int32_t bad : {0, -1, 129}) {
-    EXPECT_FALSE(VirtualKey_Show(bad, true)) << bad;
-    EXPECT_FALSE(VirtualKey_DeleteHandle(bad)) << bad;
+    EXPECT_FALSE(IOVirtualKey_Show(bad, true)) << bad;
+    EXPECT_FALSE(IOVirtualKey_DeleteHandle(bad)) << bad;
   }
-  EXPECT_TRUE(VirtualKey_Show(128, true));
-  EXPECT_EQ(VirtualKey_Get(127)->flags, VIRTUAL_KEY_IN_USE | VIRTUAL_KEY_SHOWN);
-  EXPECT_TRUE(VirtualKey_Show(128, false));
-  EXPECT_EQ(VirtualKey_Get(127)->flags, VIRTUAL_KEY_IN_USE);
-  EXPECT_TRUE(VirtualKey_DeleteHandle(50));
+  EXPECT_TRUE(IOVirtualKey_Show(128, true));
+  EXPECT_EQ(IOVirtualKey_Get(127)->flags, VIRTUAL_KEY_IN_USE | VIRTUAL_KEY_SHOWN);
+  EXPECT_TRUE(IOVirtualKey_Show(128, false));
+  EXPECT_EQ(IOVirtualKey_Get(127)->flags, VIRTUAL_KEY_IN_USE);
+  EXPECT_TRUE(IOVirtualKey_DeleteHandle(50));
   // A handle of the table's range stays good once its key is gone: deleting or hiding it again is
   // no error (that would end the game).
-  EXPECT_TRUE(VirtualKey_DeleteHandle(50));
-  EXPECT_TRUE(VirtualKey_Show(50, false));
-  EXPECT_EQ(VirtualKey_Get(49)->flags, 0);
+  EXPECT_TRUE(IOVirtualKey_DeleteHandle(50));
+  EXPECT_TRUE(IOVirtualKey_Show(50, false));
+  EXPECT_EQ(IOVirtualKey_Get(49)->flags, 0);
   EXPECT_EQ(VirtualKey_FindFree(), 49);
   VirtualKey_DeleteAll();
   EXPECT_EQ(VirtualKey_FindFree(), 0);
-  EXPECT_EQ(VirtualKey_Get(5)->index, 5);
-  EXPECT_EQ(VirtualKey_Get(128), nullptr);
+  EXPECT_EQ(IOVirtualKey_Get(5)->index, 5);
+  EXPECT_EQ(IOVirtualKey_Get(128), nullptr);
 }
 
 TEST_F(IOVirtualKeysTest, OptionsFileDefinesButtons) {
@@ -139,7 +139,7 @@ TEST_F(IOVirtualKeysTest, OptionsFileDefinesButtons) {
   IO_ReadVirtualButtonOptions(ini);
   Code_Constant_Finalize();
   EXPECT_STREQ(IO_VirtualButtonTexture(), "pad.png");
-  const VirtualKey* k0 = VirtualKey_Get(0);
+  const VirtualKey* k0 = IOVirtualKey_Get(0);
   EXPECT_EQ(k0->flags, VIRTUAL_KEY_IN_USE);
   EXPECT_EQ(k0->x, 10);
   EXPECT_EQ(k0->y, 20);
@@ -152,19 +152,19 @@ TEST_F(IOVirtualKeysTest, OptionsFileDefinesButtons) {
   };
   const Expect expected[] = {{32, 0}, {65, 0}, {0, 2}, {0, 0}, {0, 0}, {160, 0}};
   for (int32_t i = 0; i < 6; ++i) {
-    EXPECT_EQ(VirtualKey_Get(i)->key, expected[i].key) << i;
-    EXPECT_EQ(VirtualKey_Get(i)->button, expected[i].button) << i;
-    EXPECT_EQ(VirtualKey_Get(i)->flags, VIRTUAL_KEY_IN_USE) << i;
+    EXPECT_EQ(IOVirtualKey_Get(i)->key, expected[i].key) << i;
+    EXPECT_EQ(IOVirtualKey_Get(i)->button, expected[i].button) << i;
+    EXPECT_EQ(IOVirtualKey_Get(i)->flags, VIRTUAL_KEY_IN_USE) << i;
   }
   EXPECT_EQ(VirtualKey_FindFree(), 6);
 }
 
 TEST_F(IOVirtualKeysTest, SavedBlockReadsBackToTheSameBytes) {
-  VirtualKey_Add(1, 2, 3, 4, 65);
-  VirtualKey_Add(-5, 6, 700, 8, 255);
-  VirtualKey_Show(2, true);
-  VirtualKey_Get(100)->flags = VIRTUAL_KEY_IN_USE;
-  VirtualKey_Get(100)->button = 3;
+  IOVirtualKey_Add(1, 2, 3, 4, 65);
+  IOVirtualKey_Add(-5, 6, 700, 8, 255);
+  IOVirtualKey_Show(2, true);
+  IOVirtualKey_Get(100)->flags = VIRTUAL_KEY_IN_USE;
+  IOVirtualKey_Get(100)->button = 3;
   const std::vector<uint8_t> first = Saved();
   ASSERT_EQ(first.size(), 8u + 128u * 44u);
   int32_t word;
@@ -176,15 +176,15 @@ TEST_F(IOVirtualKeysTest, SavedBlockReadsBackToTheSameBytes) {
              false);
   ASSERT_TRUE(IO_LoadVirtualKeys(&in));
   EXPECT_EQ(Saved(), first);
-  EXPECT_EQ(VirtualKey_Get(1)->x, -5);
-  EXPECT_EQ(VirtualKey_Get(1)->right, 695);
+  EXPECT_EQ(IOVirtualKey_Get(1)->x, -5);
+  EXPECT_EQ(IOVirtualKey_Get(1)->right, 695);
 }
 
 TEST_F(IOVirtualKeysTest, BadSavedBlocksAreRefusedAndChangeNothing) {
-  VirtualKey_Add(1, 2, 3, 4, 65);
+  IOVirtualKey_Add(1, 2, 3, 4, 65);
   std::vector<uint8_t> good = Saved();
   VirtualKey_DeleteAll();
-  VirtualKey_Add(9, 9, 9, 9, 66);  // what the running game has
+  IOVirtualKey_Add(9, 9, 9, 9, 66);  // what the running game has
   const std::vector<uint8_t> running = Saved();
 
   auto refused = [&](std::vector<uint8_t> bytes, const char* why) {
@@ -215,15 +215,15 @@ TEST_F(IOVirtualKeysTest, BadSavedBlocksAreRefusedAndChangeNothing) {
   v[4] = 1;
   IBuffer in(v.data(), static_cast<int32_t>(v.size()), false);
   ASSERT_TRUE(IO_LoadVirtualKeys(&in));
-  EXPECT_EQ(VirtualKey_Get(0)->key, 65);
+  EXPECT_EQ(IOVirtualKey_Get(0)->key, 65);
 }
 
 TEST_F(IOVirtualKeysTest, ShownKeysBecomeTwoTrianglesInTheWindow) {
-  VirtualKey_Add(10, 20, 10, 10, 65);
-  VirtualKey_Add(0, 0, 5, 5, 66);  // not shown
-  VirtualKey_Add(50, 50, 50, 50, 67);
-  VirtualKey_Show(1, true);
-  VirtualKey_Show(3, true);
+  IOVirtualKey_Add(10, 20, 10, 10, 65);
+  IOVirtualKey_Add(0, 0, 5, 5, 66);  // not shown
+  IOVirtualKey_Add(50, 50, 50, 50, 67);
+  IOVirtualKey_Show(1, true);
+  IOVirtualKey_Show(3, true);
   SVirtualKeyVertex v[16];
   // GUI 100 x 100 into a 240 x 100 window letterboxed by 20 on each side.
   ASSERT_EQ(IO_VirtualKeyVertices(100, 100, 240, 100, 20, 0, v, 16), 12);

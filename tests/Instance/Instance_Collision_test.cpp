@@ -203,19 +203,19 @@ TEST_F(CollisionTest, ScriptSetsCirclesAndContactFromEitherSide) {
                {-3, self, other, -3},
                {7, self, other, 7},
                {other->id, nullptr, nullptr, other->id}};
-  for (const auto& c : kSets) EXPECT_EQ(Command_ResolveSet(c.set, c.self, c.other), c.want) << c.set;
+  for (const auto& c : kSets) EXPECT_EQ(InstanceCommand_ResolveSet(c.set, c.self, c.other), c.want) << c.set;
 
   // The circle is the ellipse of its bounding square.
-  EXPECT_EQ(Command_CollisionCircle(self, 10, 10, 9.5f, COLLISION_SET_ALL, false, true), nullptr);
-  EXPECT_EQ(Command_CollisionCircle(self, 10, 10, 10.5f, COLLISION_SET_ALL, false, true), other);
-  EXPECT_EQ(Command_CollisionCircle(self, -100, 5, 0.5f, self->id, false, false), self);
+  EXPECT_EQ(InstanceCommand_CollisionCircle(self, 10, 10, 9.5f, COLLISION_SET_ALL, false, true), nullptr);
+  EXPECT_EQ(InstanceCommand_CollisionCircle(self, 10, 10, 10.5f, COLLISION_SET_ALL, false, true), other);
+  EXPECT_EQ(InstanceCommand_CollisionCircle(self, -100, 5, 0.5f, self->id, false, false), self);
 
   // Free: into contact; inside a solid: out of it.
   other->solid = 1;
-  Command_MoveContactOrOutside(self, 0);
+  InstanceCommand_MoveContactOrOutside(self, 0);
   EXPECT_FLOAT_EQ(self->x, 19.0f);
   self->SetPosition(22, 5);
-  Command_MoveContactOrOutside(self, 0);
+  InstanceCommand_MoveContactOrOutside(self, 0);
   EXPECT_FLOAT_EQ(self->x, 52.0f);
 }
 

@@ -92,7 +92,7 @@ TEST_F(EventPerform, NestedPerformsAndTheEventGlobals) {
   g_hook = [](CInstance* self, CInstance* other) {
     PerformEvent(other, self, 1, EV_DRAW, 0);
     afterInner.push_back({0, nullptr, nullptr, Core_State().currentEvent.object, Core_State().currentEvent.type,
-                          Core_State().currentEvent.subtype, Event_Depth(), false});
+                          Core_State().currentEvent.subtype, InstanceEvent_Depth(), false});
   };
   EXPECT_TRUE(PerformEvent(&a, &b, 0, EV_STEP, 0));
   ASSERT_EQ(g_trace.size(), 2u);
@@ -106,7 +106,7 @@ TEST_F(EventPerform, NestedPerformsAndTheEventGlobals) {
   EXPECT_EQ(afterInner[0].eventType, EV_STEP);
   EXPECT_EQ(afterInner[0].depth, 1);
   ExpectEventGlobalsRestored();
-  EXPECT_EQ(Event_Depth(), 0);
+  EXPECT_EQ(InstanceEvent_Depth(), 0);
 }
 
 TEST_F(EventPerform, ThirtyTwoNestedPerformsRunAndTheThirtyThirdIsRefused) {
@@ -117,7 +117,7 @@ TEST_F(EventPerform, ThirtyTwoNestedPerformsRunAndTheThirtyThirdIsRefused) {
   deepest = 0;
   results.clear();
   g_hook = [](CInstance* self, CInstance* other) {
-    deepest = std::max(deepest, Event_Depth());
+    deepest = std::max(deepest, InstanceEvent_Depth());
     results.push_back(PerformEvent(self, other, 0, EV_CREATE, 0));
   };
   EXPECT_TRUE(PerformEvent(&a, &a, 0, EV_CREATE, 0));
@@ -130,7 +130,7 @@ TEST_F(EventPerform, ThirtyTwoNestedPerformsRunAndTheThirtyThirdIsRefused) {
   ASSERT_EQ(results.size(), 32u);
   EXPECT_FALSE(results.front());
   EXPECT_EQ(std::count(results.begin(), results.end(), true), 31);
-  EXPECT_EQ(Event_Depth(), 0);
+  EXPECT_EQ(InstanceEvent_Depth(), 0);
   ExpectEventGlobalsRestored();
 
   // The limit is about nesting, not about how many events run.
@@ -230,7 +230,7 @@ TEST_F(EventPerform, InvalidEventArgumentsAreReportedAndRunNothing) {
   ASSERT_EQ(m_host.errorBoxes.size(), 2u);
   EXPECT_NE(m_host.errorBoxes[0].find("Invalid event argument"), std::string::npos);
   EXPECT_TRUE(m_host.errorBoxCanIgnore[0]);
-  EXPECT_EQ(Event_Depth(), 0);
+  EXPECT_EQ(InstanceEvent_Depth(), 0);
 }
 
 }  // namespace

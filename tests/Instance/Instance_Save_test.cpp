@@ -79,8 +79,8 @@ void ExpectSameState(const CInstance* a, const CInstance* b) {
 
 TEST_F(InstanceSave, VariableListInstanceRoundTripsByteForByte) {
   CInstance* inst = Busy();
-  SValue v = Value_Undefined();
-  Value_SetReal(&v, 42.5);
+  SValue v = CodeValue_Undefined();
+  CodeValue_SetReal(&v, 42.5);
   const int32_t id = Code_Variable_Add("hp_saved");
   inst->variables->Set(id, ARRAY_INDEX_NONE, &v);
   Value_Free(&v);
@@ -94,7 +94,7 @@ TEST_F(InstanceSave, VariableListInstanceRoundTripsByteForByte) {
   ASSERT_TRUE(back->ReadFromBuffer(&first, true));
   ExpectSameState(inst, back);
   EXPECT_EQ(inst->object->instances.count, 2);  // joined its object
-  SValue got = Value_Undefined();
+  SValue got = CodeValue_Undefined();
   ASSERT_TRUE(back->variables->Get(id, ARRAY_INDEX_NONE, &got));
   EXPECT_EQ(got.val, 42.5);
 
@@ -108,8 +108,8 @@ TEST_F(InstanceSave, SlotInstanceRoundTripsAndADeactivatedOneStaysOutOfItsObject
   UseSlots(2);
   CInstance* inst = Busy();
   inst->deactivated = 1;
-  Value_SetString(&inst->slots[0], "name");
-  Value_SetReal(&inst->slots[1], -3.0);
+  CodeValue_SetString(&inst->slots[0], "name");
+  CodeValue_SetReal(&inst->slots[1], -3.0);
   IBuffer buffer(16, eBuffer_Grow, 1);
   inst->WriteToBuffer(&buffer);
 
@@ -119,7 +119,7 @@ TEST_F(InstanceSave, SlotInstanceRoundTripsAndADeactivatedOneStaysOutOfItsObject
   ExpectSameState(inst, back);
   EXPECT_EQ(back->deactivated, 1);
   EXPECT_EQ(inst->object->instances.count, 1);  // only the original
-  ASSERT_EQ(Value_Kind(&back->slots[0]), VALUE_STRING);
+  ASSERT_EQ(CodeValue_Kind(&back->slots[0]), VALUE_STRING);
   EXPECT_STREQ(back->slots[0].str, "name");
   EXPECT_EQ(back->slots[1].val, -3.0);
 }
@@ -128,7 +128,7 @@ TEST_F(InstanceSave, ASlotCountMismatchWarnsAndNeverWritesPastTheSlots) {
   UseSlots(3);
   Make(0);
   CInstance* wide = New(0);
-  for (int i = 0; i < 3; ++i) Value_SetReal(&wide->slots[i], i + 1.0);
+  for (int i = 0; i < 3; ++i) CodeValue_SetReal(&wide->slots[i], i + 1.0);
   IBuffer buffer(16, eBuffer_Grow, 1);
   wide->WriteToBuffer(&buffer);
   const int32_t end = buffer.GetUsedSize();
@@ -152,7 +152,7 @@ TEST_F(InstanceSave, ASlotCountMismatchWarnsAndNeverWritesPastTheSlots) {
 TEST_F(InstanceSave, CutOrCorruptRecordsAreRefused) {
   UseSlots(1);
   CInstance* inst = Busy();
-  Value_SetString(&inst->slots[0], "abc");
+  CodeValue_SetString(&inst->slots[0], "abc");
   IBuffer whole(16, eBuffer_Grow, 1);
   inst->WriteToBuffer(&whole);
   const std::vector<uint8_t> bytes = Bytes(whole);

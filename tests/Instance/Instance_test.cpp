@@ -75,10 +75,10 @@ TEST_F(InstanceTest, CompiledSlotsReplaceTheVariableListAndAreReleased) {
   ASSERT_NE(inst->slots, nullptr);
   EXPECT_EQ(inst->variables, nullptr);
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(Value_Kind(&inst->slots[i]), VALUE_REAL);
+    EXPECT_EQ(CodeValue_Kind(&inst->slots[i]), VALUE_REAL);
     EXPECT_EQ(inst->slots[i].val, 0.0);
   }
-  Value_SetString(&inst->slots[1], "owned text");
+  CodeValue_SetString(&inst->slots[1], "owned text");
   inst->Free();  // the string goes with it (the fixture's block count checks)
   EXPECT_EQ(inst->slots, nullptr);
   inst->Free();  // twice is harmless
@@ -238,8 +238,8 @@ TEST_F(InstanceTest, CopyTakesTheWholeStateAndTheVariables) {
   source->timeline_position = 4.5f;
   source->outside_room = 1;
   source->image_blend = 0x123456;
-  SValue text = Value_Undefined();
-  Value_SetString(&text, "kept");
+  SValue text = CodeValue_Undefined();
+  CodeValue_SetString(&text, "kept");
   source->variables->Set(VARIABLE_USER_BASE + 3, ARRAY_INDEX_NONE, &text);
   Value_Free(&text);
 
@@ -262,9 +262,9 @@ TEST_F(InstanceTest, CopyTakesTheWholeStateAndTheVariables) {
   EXPECT_EQ(copy->outside_room, 1);
   EXPECT_EQ(copy->image_blend, 0x123456u);
   EXPECT_EQ(copy->depth, 7.0f);
-  SValue got = Value_Undefined();
+  SValue got = CodeValue_Undefined();
   ASSERT_TRUE(copy->variables->Get(VARIABLE_USER_BASE + 3, ARRAY_INDEX_NONE, &got));
-  ASSERT_EQ(Value_Kind(&got), VALUE_STRING);
+  ASSERT_EQ(CodeValue_Kind(&got), VALUE_STRING);
   EXPECT_STREQ(got.str, "kept");
   // The text is shared: the source's variable, the copy's and the read each hold it.
   EXPECT_EQ(got.str, source->variables->Find(VARIABLE_USER_BASE + 3)->value.str);
@@ -277,14 +277,14 @@ TEST_F(InstanceTest, CopiedSlotsAreIndependent) {
   Make(0);
   CInstance* a = New(0);
   CInstance* b = New(0, 0, 0, 100002);
-  Value_SetString(&a->slots[0], "alpha");
-  Value_SetReal(&a->slots[1], 8.0);
+  CodeValue_SetString(&a->slots[0], "alpha");
+  CodeValue_SetReal(&a->slots[1], 8.0);
   b->CopyFrom(a, false);
-  ASSERT_EQ(Value_Kind(&b->slots[0]), VALUE_STRING);
+  ASSERT_EQ(CodeValue_Kind(&b->slots[0]), VALUE_STRING);
   EXPECT_STREQ(b->slots[0].str, "alpha");
   EXPECT_EQ(b->slots[1].val, 8.0);
-  Value_SetString(&a->slots[0], "changed");
-  Value_SetReal(&a->slots[1], 9.0);
+  CodeValue_SetString(&a->slots[0], "changed");
+  CodeValue_SetReal(&a->slots[1], 9.0);
   EXPECT_STREQ(b->slots[0].str, "alpha");
   EXPECT_EQ(b->slots[1].val, 8.0);
 }

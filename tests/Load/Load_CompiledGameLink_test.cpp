@@ -102,7 +102,7 @@ TEST_F(LinkTest, EmbeddedDataIsCopiedAndTheProgramStandsForTheGameFile) {
   ASSERT_GT(n, 0);
   const std::string program(exe, static_cast<size_t>(n));
   const std::string folder = program.substr(0, program.rfind('/'));
-  EXPECT_STREQ(Options_GameFile(), program.c_str());
+  EXPECT_STREQ(CoreOptions_GameFile(), program.c_str());
   const std::string expected = "RunnerLoadGame: (null)\nChecking if INIFile " + folder +
                                "/options.ini Exists\n!!!!No INI File " + folder + "/options.ini\nReading File " +
                                program + "\nIFF wad found\n";

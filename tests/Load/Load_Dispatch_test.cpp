@@ -299,7 +299,7 @@ TEST_F(DispatchTest, HeaderTooShortForItsVersionOrRoomOrderIsMalformed) {
 }
 
 TEST_F(DispatchTest, RunStartedByAGameSwitchWithExitGameSetsTheSteamFlag) {
-  Options_SetLaunchedWithExit(true);
+  CoreOptions_SetLaunchedWithExit(true);
   ASSERT_TRUE(Load(SmallGame()));
   EXPECT_TRUE(GameData_Header().steam);
 }

@@ -127,7 +127,7 @@ std::vector<uint8_t> DebugInformation() {
 class CorpusTest : public loadtest::LoadTest {};
 
 TEST_F(CorpusTest, SeedsLoadCleanlyStaySmallAndFreeWhole) {
-  Options_SetLaunchedWithExit(true);  // as the fuzzer runs: an unknown function ends the game only
+  CoreOptions_SetLaunchedWithExit(true);  // as the fuzzer runs: an unknown function ends the game only
   const struct {
     const char* name;
     std::vector<uint8_t> bytes;
@@ -141,7 +141,7 @@ TEST_F(CorpusTest, SeedsLoadCleanlyStaySmallAndFreeWhole) {
     SCOPED_TRACE(seed.name);
     EXPECT_LT(seed.bytes.size(), 20u * 1024u);
     loadtest::FreeEverything();
-    Options_SetLaunchedWithExit(true);
+    CoreOptions_SetLaunchedWithExit(true);
     const int64_t blocks = MemoryManager_BlocksInUse();
     if (seed.gameData) {
       EXPECT_TRUE(Load(seed.bytes)) << console.text;

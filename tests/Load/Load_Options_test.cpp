@@ -309,10 +309,10 @@ TEST_F(OptionsTest, ChunkReaderGoesOnAfterARejectedVersionButNotAfterAMalformedC
   def.layoutVersion = 3;
   def.flags = optn::kFlagNewAudio;
   const gamedata::View rejected = Build(def);
-  EXPECT_TRUE(Options_Load(rejected, m_offset, m_length));
+  EXPECT_TRUE(LoadOptions_Load(rejected, m_offset, m_length));
   ExpectDefaults();
   const gamedata::View good = Build(gamedata::OptionsDef());
-  EXPECT_FALSE(Options_Load(good, m_offset, 8));
+  EXPECT_FALSE(LoadOptions_Load(good, m_offset, 8));
   EXPECT_NE(console.text.find("OPTN"), std::string::npos);
 }
 

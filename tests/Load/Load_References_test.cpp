@@ -99,7 +99,7 @@ TEST_F(ReferencesTest, UnknownFunctionIsAnAbortingErrorThatEndsTheProcess) {
 }
 
 TEST_F(ReferencesTest, UnknownFunctionAfterAGameSwitchEndsTheGameAndPatchesMinusOne) {
-  Options_SetLaunchedWithExit(true);
+  CoreOptions_SetLaunchedWithExit(true);
   RefFile f(0, 1);
   f.Record(f.func, 0, f.Name(0, "no_such_function"), 1, f.dafl + 100);
   EXPECT_TRUE(Load(f.bytes));

@@ -44,7 +44,7 @@ TEST_F(RunnerLoadGameTest, ReadsTheFileWithItsIniAndDebugInformation) {
                                                           {kTagINST, Bytes({1, 100001, 7})},
                                                           {Tag("EMPT"), {}}});
   WriteFile(dir.File("game.qvdebug"), debug);
-  Options_SetGameFile(game.c_str());
+  CoreOptions_SetGameFile(game.c_str());
 
   ASSERT_TRUE(RunnerLoadGame());
   const std::string expected =
@@ -82,7 +82,7 @@ TEST_F(RunnerLoadGameTest, ReadsTheFileWithItsIniAndDebugInformation) {
 
 TEST_F(RunnerLoadGameTest, WithoutSideFilesOnlyTheirAbsenceIsLogged) {
   WriteFile(game, Writer().Build());
-  Options_SetGameFile(game.c_str());
+  CoreOptions_SetGameFile(game.c_str());
   ASSERT_TRUE(RunnerLoadGame());
   EXPECT_NE(console.text.find("!!!!No INI File " + dir.File("options.ini") + "\n"), std::string::npos);
   EXPECT_EQ(GameData_Ini(), nullptr);
@@ -95,7 +95,7 @@ TEST_F(RunnerLoadGameTest, ADebugFileThatIsNoSoundContainerIsIgnored) {
   std::vector<uint8_t> debug = loadtest::Container({{kTagDBGI, Bytes({1, 5})}});
   debug[4] ^= 1;  // length word wrong
   WriteFile(dir.File("game.qvdebug"), debug);
-  Options_SetGameFile(game.c_str());
+  CoreOptions_SetGameFile(game.c_str());
   ASSERT_TRUE(RunnerLoadGame());
   EXPECT_EQ(GameData_DebugInfo().data, nullptr);
   EXPECT_EQ(console.text.find("Process Chunk"), std::string::npos);
@@ -104,14 +104,14 @@ TEST_F(RunnerLoadGameTest, ADebugFileThatIsNoSoundContainerIsIgnored) {
 TEST_F(RunnerLoadGameTest, TheFirstGameFileNameOfTheProcessIsKept) {
   WriteFile(game, Writer().Build());
   WriteFile(dir.File("other.win"), Writer().Build());
-  const std::string first = Options_FirstGameFile() != nullptr ? Options_FirstGameFile() : game;
-  Options_SetGameFile(game.c_str());
+  const std::string first = CoreOptions_FirstGameFile() != nullptr ? CoreOptions_FirstGameFile() : game;
+  CoreOptions_SetGameFile(game.c_str());
   ASSERT_TRUE(RunnerLoadGame());
-  EXPECT_EQ(Options_FirstGameFile(), first);
-  Options_SetGameFile(dir.File("other.win").c_str());
+  EXPECT_EQ(CoreOptions_FirstGameFile(), first);
+  CoreOptions_SetGameFile(dir.File("other.win").c_str());
   ASSERT_TRUE(RunnerLoadGame());
-  EXPECT_STREQ(Options_GameFile(), dir.File("other.win").c_str());
-  EXPECT_EQ(Options_FirstGameFile(), first);
+  EXPECT_STREQ(CoreOptions_GameFile(), dir.File("other.win").c_str());
+  EXPECT_EQ(CoreOptions_FirstGameFile(), first);
 }
 
 // Not in its own folder, the game file is looked for under its name in the save area; there first
@@ -121,9 +121,9 @@ TEST_F(RunnerLoadGameTest, AGameMissingFromItsFolderIsReadFromTheSaveArea) {
   const std::vector<uint8_t> saved = Writer().Build();
   WriteFile(save.File("game.win"), saved);
   File_SetSaveArea(save.path().c_str());
-  Options_SetGameFile(game.c_str());
+  CoreOptions_SetGameFile(game.c_str());
   ASSERT_TRUE(RunnerLoadGame());
-  EXPECT_STREQ(Options_GameFile(), save.File("game.win").c_str());
+  EXPECT_STREQ(CoreOptions_GameFile(), save.File("game.win").c_str());
   EXPECT_NE(console.text.find("RunnerLoadGame() - " + save.File("game.win") + "\n"), std::string::npos);
   EXPECT_EQ(GameData_Size(), saved.size());
 
@@ -132,15 +132,15 @@ TEST_F(RunnerLoadGameTest, AGameMissingFromItsFolderIsReadFromTheSaveArea) {
   const std::vector<uint8_t> bundled = own.Build();
   ASSERT_NE(bundled.size(), saved.size());
   WriteFile(game, bundled);
-  Options_SetGameFile(game.c_str());
+  CoreOptions_SetGameFile(game.c_str());
   ASSERT_TRUE(RunnerLoadGame());
-  EXPECT_STREQ(Options_GameFile(), game.c_str());
+  EXPECT_STREQ(CoreOptions_GameFile(), game.c_str());
   EXPECT_EQ(GameData_Size(), bundled.size());
   File_ResetFolders();
 }
 
 TEST_F(RunnerLoadGameTest, MissingGameEndsTheProcessWithTheMessage) {
-  Options_SetGameFile(game.c_str());
+  CoreOptions_SetGameFile(game.c_str());
   try {
     RunnerLoadGame();
     FAIL() << "the process should have ended";
@@ -153,8 +153,8 @@ TEST_F(RunnerLoadGameTest, MissingGameEndsTheProcessWithTheMessage) {
 }
 
 TEST_F(RunnerLoadGameTest, MissingGameAfterAGameSwitchEndsTheGameInstead) {
-  Options_SetGameFile(game.c_str());
-  Options_SetLaunchedWithExit(true);
+  CoreOptions_SetGameFile(game.c_str());
+  CoreOptions_SetLaunchedWithExit(true);
   EXPECT_FALSE(RunnerLoadGame());
   EXPECT_EQ(Core_State().newRoom, ROOM_CODE_END_GAME);
   EXPECT_EQ(host.messages.size(), 1u);
@@ -162,7 +162,7 @@ TEST_F(RunnerLoadGameTest, MissingGameAfterAGameSwitchEndsTheGameInstead) {
 
 TEST_F(RunnerLoadGameTest, AnEmptyFileIsNoGame) {
   WriteFile(game, {});
-  Options_SetGameFile(game.c_str());
+  CoreOptions_SetGameFile(game.c_str());
   EXPECT_THROW(RunnerLoadGame(), test::HostExit);
   EXPECT_NE(console.text.find("FAILED to load File " + game + "\n"), std::string::npos);
 }
@@ -170,7 +170,7 @@ TEST_F(RunnerLoadGameTest, AnEmptyFileIsNoGame) {
 // Its first 8 bytes are enough to refuse it: a huge file that is no game is never read whole.
 TEST_F(RunnerLoadGameTest, AFileThatIsNoContainerIsRefusedByItsHeadWithStatusOne) {
   WriteText(game, "this is not a game data file");
-  Options_SetGameFile(game.c_str());
+  CoreOptions_SetGameFile(game.c_str());
   try {
     RunnerLoadGame();
     FAIL() << "the process should have ended";

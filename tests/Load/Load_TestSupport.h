@@ -30,8 +30,8 @@ namespace loadtest {
 inline void FreeEverything() {
   Load_UnloadAll();
   Code_GameSetProvider(nullptr);
-  Options_SetGameFile(nullptr);
-  Options_SetLaunchedWithExit(false);
+  CoreOptions_SetGameFile(nullptr);
+  CoreOptions_SetLaunchedWithExit(false);
   Core_State().newRoom = ROOM_CODE_NONE;
   Code_State().errorAborting = false;
   Code_State().errorOccurred = false;

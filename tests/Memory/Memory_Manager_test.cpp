@@ -235,7 +235,7 @@ TEST(MemoryManager, DumpPrintsTheByteTotal) {
   test::ScopedConsoleCapture capture;
   void* p = Alloc(1000);
   const int64_t bytes = MemoryManager_BytesInUse();
-  Console_DumpMemory();
+  CoreConsole_DumpMemory();
   char expected[96];
   std::snprintf(expected, sizeof expected, "Total memory used = %d(0x%08lx) bytes\n", static_cast<int>(bytes),
                 static_cast<unsigned long>(bytes));

@@ -217,7 +217,7 @@ class ParticleScriptTest : public objtest::ObjectTest {
   CPhysicsParticles& P() { return m_room->physicsWorld->particles; }
   double Stat(int32_t kind, int32_t slot) {
     SValue v;
-    Value_SetReal(&v, -1.0);
+    CodeValue_SetReal(&v, -1.0);
     PhysicsScript_ParticleGroupStat(&v, "x", kind, slot);
     return v.val;
   }
@@ -225,7 +225,7 @@ class ParticleScriptTest : public objtest::ObjectTest {
     PhysicsScript_ParticleGroupBegin(0, 0, 100.0f, 100.0f, angle, 0, 0, 0, 0xFF, 1.0, 1.0f, 5);
     PhysicsScript_ParticleGroupBox(20.0f, 20.0f);
     SValue v;
-    Value_SetReal(&v, -1.0);
+    CodeValue_SetReal(&v, -1.0);
     PhysicsScript_ParticleGroupEnd(&v);
     return static_cast<int32_t>(v.val);
   }
@@ -252,7 +252,7 @@ TEST_F(ParticleScriptTest, RefusalsAreReportedAndLeaveNothingHalfDone) {
   EXPECT_TRUE(Reported("Illegal Buffer Index"));
   // Without a world, -1 stays and the message names the built-in.
   Room_FreeRunning();
-  Value_SetReal(&v, -1.0);
+  CodeValue_SetReal(&v, -1.0);
   PhysicsScript_ParticleGroupStat(&v, "physics_particle_group_get_mass", 1, 0);
   EXPECT_EQ(v.val, -1.0);
   EXPECT_TRUE(Reported("physics_particle_group_get_mass() The current room does not have a physics world"));

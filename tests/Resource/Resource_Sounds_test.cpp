@@ -57,18 +57,18 @@ class SoundRows : public ::testing::Test {
     }
   }
   static SValue Real(double d) {
-    SValue v = Value_Undefined();
-    Value_SetReal(&v, d);
+    SValue v = CodeValue_Undefined();
+    CodeValue_SetReal(&v, d);
     return v;
   }
   static SValue Str(const char* s) {
-    SValue v = Value_Undefined();
-    Value_SetString(&v, s);
+    SValue v = CodeValue_Undefined();
+    CodeValue_SetString(&v, s);
     return v;
   }
   static std::string Name(const char* row, double index) {
     SValue r = CallBuiltin(row, {Real(index)});
-    std::string out = Value_Kind(&r) == VALUE_STRING && r.str != nullptr ? r.str : "<none>";
+    std::string out = CodeValue_Kind(&r) == VALUE_STRING && r.str != nullptr ? r.str : "<none>";
     Value_Free(&r);
     return out;
   }
@@ -123,7 +123,7 @@ TEST_F(SoundRows, TheAudioEngineAnswersQueriesAndTheLegacyRowsStandStill) {
   SValue replaced = CallBuiltin("sound_replace", {Real(0), Str("click.wav"), Real(0), Real(1)});
   SValue deleted = CallBuiltin("sound_delete", {Real(0)});
   for (SValue* r : {&added, &replaced, &deleted}) {
-    EXPECT_EQ(Value_Kind(r), static_cast<uint32_t>(VALUE_UNDEFINED));
+    EXPECT_EQ(CodeValue_Kind(r), static_cast<uint32_t>(VALUE_UNDEFINED));
     Value_Free(r);
   }
   CallBuiltin("sound_discard", {Real(0)});

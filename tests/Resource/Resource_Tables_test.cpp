@@ -207,13 +207,13 @@ TEST_F(ResourceTablesTest, ResourceNamesResolveThroughTheTablesInOrder) {
   };
   const Resolved resolved[] = {{"spr_same", 2}, {"path_first", 0}, {"tl_same", 2}, {"scr_first", 0}, {"spr_first", 5}};
   for (const Resolved& r : resolved) {
-    SValue value = Value_Undefined();
+    SValue value = CodeValue_Undefined();
     ASSERT_TRUE(Code_Constant_Resolve(r.name, &value)) << r.name;
-    EXPECT_EQ(Value_Kind(&value), static_cast<uint32_t>(VALUE_REAL)) << r.name;
+    EXPECT_EQ(CodeValue_Kind(&value), static_cast<uint32_t>(VALUE_REAL)) << r.name;
     EXPECT_EQ(value.val, r.index) << r.name;
   }
   Object_Delete(5);
-  SValue value = Value_Undefined();
+  SValue value = CodeValue_Undefined();
   ASSERT_TRUE(Code_Constant_Resolve("spr_first", &value));
   EXPECT_EQ(value.val, 0.0);  // now the sprite of that name
   EXPECT_FALSE(Code_Constant_Resolve("no_such_thing", &value));

@@ -90,7 +90,7 @@ TEST_F(InstanceCommands, CopyKeepsItsNewIdAndCopiesTheRest) {
   self->SetAlarm(2, 30);
   self->SetSpeed(4);
   objtest::g_trace.clear();
-  CInstance* copy = Command_InstanceCopy(self, true);
+  CInstance* copy = RoomCommand_InstanceCopy(self, true);
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(copy->id, 100002);
   EXPECT_EQ(Instance_TableFind(100002), copy);

@@ -111,18 +111,18 @@ TEST_F(RoomStart, PersistentInstancesTravelAndPersistentRoomsAreKept) {
   roomtest::g_trace.clear();
   Room_End(true);
   EXPECT_EQ(Trace(), (Strings{"roomEndA:100010", "gameEndA:100010"}));
-  EXPECT_EQ(CarriedList_Count(), 1);
+  EXPECT_EQ(RoomCarriedList_Count(), 1);
 }
 
 TEST_F(RoomStart, VirtualKeysEndWithTheRoomEvenWhenTheEndEventsAddThem) {
   LoadThreeRooms();
   Room_Start(0, true);
-  ASSERT_GT(VirtualKey_Add(0, 0, 10, 10, 'A'), 0);
+  ASSERT_GT(IOVirtualKey_Add(0, 0, 10, 10, 'A'), 0);
   roomtest::g_hook = [](int code, CInstance*) {
-    if (code == roomtest::kGameEndA) VirtualKey_Add(20, 20, 10, 10, 'B');
+    if (code == roomtest::kGameEndA) IOVirtualKey_Add(20, 20, 10, 10, 'B');
   };
   Room_End(true);
-  for (int32_t n = 0; n < IO_VIRTUAL_KEYS; ++n) EXPECT_EQ(VirtualKey_Get(n)->flags, 0) << n;
+  for (int32_t n = 0; n < IO_VIRTUAL_KEYS; ++n) EXPECT_EQ(IOVirtualKey_Get(n)->flags, 0) << n;
 }
 
 TEST_F(RoomStart, InstanceDestroyedInItsCreateEventStillRunsItsCreationCode) {

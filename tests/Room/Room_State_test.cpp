@@ -51,7 +51,7 @@ TEST_F(RoomState, ResetsLeaveTheWorldAreasAsAtStartUp) {
   EXPECT_EQ(Room_Count(), 0);
   EXPECT_EQ(Room_OrderCount(), 0);
   EXPECT_EQ(Room_RunningCount(), 0);
-  EXPECT_EQ(CarriedList_Count(), 0);
+  EXPECT_EQ(RoomCarriedList_Count(), 0);
   EXPECT_EQ(Room_Current(), nullptr);
   EXPECT_EQ(Room_CurrentIndex(), -1);
   EXPECT_EQ(Room_InstanceIdCounter(), 0);

@@ -9,14 +9,14 @@
 
 TEST(RunAsyncIds, TakenIdsAndRequestIdsNeverRepeat) {
   Run_ResetState();
-  const int32_t first = Async_TakeRequestId();
+  const int32_t first = RunAsync_TakeRequestId();
   auto* request = new HTTP_REQ_CONTEXT();
-  const int32_t third = Async_TakeRequestId();
+  const int32_t third = RunAsync_TakeRequestId();
   EXPECT_EQ(first, 0);
   EXPECT_EQ(request->id, 1);
   EXPECT_EQ(third, 2);
-  EXPECT_EQ(Async_NextRequestId(), 3);
-  Async_FreeAll();
+  EXPECT_EQ(RunAsync_NextRequestId(), 3);
+  RunAsync_FreeAll();
   Run_ResetState();
 }
 

@@ -38,12 +38,12 @@ struct RecordingMaps : IAsyncMaps {
 class BufferAsyncTest : public test::MemoryFileFixture {
  protected:
   BufferAsyncTest() {
-    Async_SetMaps(&maps);
+    RunAsync_SetMaps(&maps);
     Run_State().bufferAsync = SBufferAsyncState{};
   }
   ~BufferAsyncTest() override {
-    Async_FreeAll();
-    Async_SetMaps(nullptr);
+    RunAsync_FreeAll();
+    RunAsync_SetMaps(nullptr);
     Buffer_ResetState();
     Run_State().bufferAsync = SBufferAsyncState{};
     MEM_FREE(Code_State().errorLast);
@@ -69,10 +69,10 @@ TEST_F(BufferAsyncTest, GroupOfTwoSavesIsOneRequestAndOneEvent) {
   EXPECT_EQ(Run_BufferAsyncSave(a, "second.bin", 1, 1), -1);
   // The bytes are taken at the call: later changes are not saved.
   Buffer_GetByIndex(a)->GetDataPtr()[0] = 9;
-  EXPECT_EQ(Async_PendingHead(), nullptr);
-  const int32_t id = Async_NextRequestId();
+  EXPECT_EQ(RunAsync_PendingHead(), nullptr);
+  const int32_t id = RunAsync_NextRequestId();
   EXPECT_EQ(Run_BufferAsyncGroupEnd(), id);
-  EXPECT_EQ(Async_NextRequestId(), id + 1);
+  EXPECT_EQ(RunAsync_NextRequestId(), id + 1);
   EXPECT_FALSE(fs.Contents(test::kSave + "slot1/first.bin").has_value());  // nothing until the pass
 
   Async_ProcessAll();
@@ -80,7 +80,7 @@ TEST_F(BufferAsyncTest, GroupOfTwoSavesIsOneRequestAndOneEvent) {
   EXPECT_EQ(fs.Contents(test::kSave + "slot1/second.bin"), std::string("\x02", 1));
   ASSERT_EQ(maps.made.size(), 1u);
   EXPECT_EQ(maps.made.begin()->second, (std::vector<std::string>{"id=" + std::to_string(id), "status=1", "error=0"}));
-  EXPECT_EQ(Async_PendingHead(), nullptr);
+  EXPECT_EQ(RunAsync_PendingHead(), nullptr);
 }
 
 TEST_F(BufferAsyncTest, LoadOutsideAGroupStartsAtOnceAndGrowsItsTarget) {
@@ -122,7 +122,7 @@ TEST_F(BufferAsyncTest, InvalidCallsAreRefused) {
   const int32_t b = Bytes({1, 2});
   EXPECT_EQ(Run_BufferAsyncSave(b, "x.bin", 2, 1), -1);
   EXPECT_EQ(Run_BufferAsyncLoad(b, "x.bin", -1, 1), -1);
-  EXPECT_EQ(Async_PendingHead(), nullptr);
+  EXPECT_EQ(RunAsync_PendingHead(), nullptr);
 
   struct Fatal {
     const char* what;
@@ -167,10 +167,10 @@ TEST_F(BufferAsyncTest, InvalidCallsAreRefused) {
 
 TEST_F(BufferAsyncTest, GroupOptions) {
   test::ScopedConsoleCapture console;
-  SValue text = Value_Undefined();
-  Value_SetString(&text, "Saving");
-  SValue one = Value_Undefined();
-  Value_SetReal(&one, 1);
+  SValue text = CodeValue_Undefined();
+  CodeValue_SetString(&text, "Saving");
+  SValue one = CodeValue_Undefined();
+  CodeValue_SetReal(&one, 1);
   EXPECT_EQ(Run_BufferAsyncGroupOption("subtitle", &text), 1);
   EXPECT_EQ(Run_BufferAsyncGroupOption("showdialog", &one), 1);
   EXPECT_EQ(Run_BufferAsyncGroupOption("saveslotsize", &one), 0);
@@ -181,10 +181,10 @@ TEST_F(BufferAsyncTest, GroupOptions) {
   EXPECT_NE(console.text.find("unknown option colour passed to F_BUFFER_Async_Group_Option"), std::string::npos);
 
   // Only folders inside the save area become writable.
-  Value_SetString(&text, (test::kSave + "tmp").c_str());
+  CodeValue_SetString(&text, (test::kSave + "tmp").c_str());
   EXPECT_EQ(Run_BufferAsyncGroupOption("temprloc", &text), 0);
   EXPECT_TRUE(File_IsAllowed(FileAccessList::Write, test::kSave + "tmp/a.bin"));
-  Value_SetString(&text, "/etc");
+  CodeValue_SetString(&text, "/etc");
   Run_BufferAsyncGroupOption("temprloc", &text);
   EXPECT_FALSE(File_IsAllowed(FileAccessList::Write, "/etc/passwd"));
   EXPECT_NE(console.text.find("temprloc refused"), std::string::npos);
@@ -202,7 +202,7 @@ TEST_F(BufferAsyncTest, PostedMapEventsDeliverOnceAndReleaseWhatTheyHold) {
   // Dropped undelivered (shut-down), the request still releases them.
   const int32_t kept = Bytes({2});
   Async_PostMapEventExt(57, kept, 70);
-  Async_FreeAll();
+  RunAsync_FreeAll();
   EXPECT_EQ(maps.destroyed.back(), 57);
   EXPECT_EQ(Buffer_GetByIndex(kept), nullptr);
 }

@@ -54,14 +54,14 @@ class Passes : public ::testing::Test {
     g_calls.clear();
     g_hook = nullptr;
     Core_State().newRoom = ROOM_CODE_NONE;
-    Pass_Reset();
+    RunPass_Reset();
     Code_SetCompiledTable(kTable, 3);
     Object_InitTable();
   }
   void TearDown() override {
     IO_SetPassInput(nullptr);
-    Pass_SetCollisionTests(nullptr, nullptr);
-    Async_FreeAll();
+    RunPass_SetCollisionTests(nullptr, nullptr);
+    RunAsync_FreeAll();
     for (auto& i : m_instances) {
       if (i->object != nullptr) i->object->RemoveInstance(i.get());
     }
@@ -243,7 +243,7 @@ TEST_F(Passes, MouseHeldOverAnInstanceAndEnterWithoutLeave) {
   FakeInput in;
   in.leftDown = true;
   IO_SetPassInput(&in);
-  Pass_SetCollisionTests(
+  RunPass_SetCollisionTests(
       nullptr, [](CInstance* q, double x, double y) { return std::abs(q->x - x) < 10 && std::abs(q->y - y) < 10; });
   Pass_Mouse(true);
   EXPECT_EQ(Trace(), (Strings{"1:6,0", "3:6,50", "1:6,10"}));
@@ -283,7 +283,7 @@ TEST_F(Passes, SolidInstancesAreBothPutBackBeforeTheirEvents) {
   s_seen.clear();
   g_hook = [](CInstance* self, CInstance*) { s_seen.push_back(self->x); };
   // They overlap when within 5 pixels of each other.
-  Pass_SetCollisionTests([](CInstance* p, CInstance* q) { return std::abs(p->x - q->x) <= 5; }, nullptr);
+  RunPass_SetCollisionTests([](CInstance* p, CInstance* q) { return std::abs(p->x - q->x) <= 5; }, nullptr);
   Pass_Collisions();
   // The pair list holds (0, 0) once: each instance meets the other, never itself.
   EXPECT_EQ(Trace(), (Strings{"1:4,0", "2:4,0"}));
@@ -345,10 +345,10 @@ class Async : public Passes {
     Passes::SetUp();
     Request::log.clear();
     g_maps = &maps;
-    Async_SetMaps(&maps);
+    RunAsync_SetMaps(&maps);
   }
   void TearDown() override {
-    Async_SetMaps(nullptr);
+    RunAsync_SetMaps(nullptr);
     Passes::TearDown();
     g_maps = nullptr;
   }
@@ -374,7 +374,7 @@ TEST_F(Async, DeliversInListOrderAndDestroysEveryMap) {
   EXPECT_TRUE(maps.live.empty());
   EXPECT_EQ(Request::log, (Strings{"cleanup image", "delete image", "cleanup filtered65", "delete filtered65",
                                    "cleanup http", "delete http", "cleanup below60", "delete below60"}));
-  EXPECT_EQ(Async_PendingHead(), waiting);
+  EXPECT_EQ(RunAsync_PendingHead(), waiting);
   EXPECT_EQ(waiting->next, nullptr);
 }
 
@@ -393,7 +393,7 @@ TEST_F(Async, ProgressIsReportedAndTheRequestStays) {
   EXPECT_EQ(maps.entries[2], "url=http://127.0.0.1/x");
   EXPECT_EQ(maps.entries[4], "sizeDownloaded=40");
   EXPECT_EQ(maps.destroyed.size(), 2u);
-  EXPECT_EQ(Async_PendingHead(), r);
+  EXPECT_EQ(RunAsync_PendingHead(), r);
   EXPECT_TRUE(Request::log.empty());
 }
 

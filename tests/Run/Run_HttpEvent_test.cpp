@@ -38,7 +38,8 @@ std::vector<std::string> g_seen;
 std::string Find(const char* key) {
   SValue v =
       calltest::CallBuiltin("ds_map_find_value", {valuetest::Real(Run_State().async.asyncLoad), valuetest::Str(key)});
-  std::string text = Value_Kind(&v) == VALUE_STRING ? std::string(v.str) : std::to_string(static_cast<int64_t>(v.val));
+  std::string text =
+      CodeValue_Kind(&v) == VALUE_STRING ? std::string(v.str) : std::to_string(static_cast<int64_t>(v.val));
   Value_Free(&v);
   return text;
 }
@@ -65,7 +66,7 @@ TEST(HttpEvent, GameObjectReadsTheResultsOfGetAndPost) {
   test::ScopedTestHost host;
   test::PeerProcess server({test::kPeerDir + "http_replies.py"});
   DsMaps maps;
-  Async_SetMaps(&maps);
+  RunAsync_SetMaps(&maps);
   Code_SetCompiledTable(kTable, 1);
   Object_InitTable();
   auto* object = new CObject();
@@ -97,8 +98,8 @@ TEST(HttpEvent, GameObjectReadsTheResultsOfGetAndPost) {
                                               id(post) + " 0 200 a=1&b=2"}));
   EXPECT_EQ(Run_State().async.asyncLoad, -1);
 
-  Async_FreeAll();
-  Async_SetMaps(nullptr);
+  RunAsync_FreeAll();
+  RunAsync_SetMaps(nullptr);
   object->RemoveInstance(instance.get());
   instance.reset();
   ObjectLists_Free();

@@ -69,10 +69,10 @@ class HttpTest : public test::MemoryFileFixture {
     server = nullptr;
   }
 
-  HttpTest() { Async_SetMaps(&maps); }
+  HttpTest() { RunAsync_SetMaps(&maps); }
   ~HttpTest() override {
-    Async_FreeAll();
-    Async_SetMaps(nullptr);
+    RunAsync_FreeAll();
+    RunAsync_SetMaps(nullptr);
     Buffer_ResetState();
     DS_ResetState();
     Network_ResetState();
@@ -137,7 +137,8 @@ TEST_F(HttpTest, RepliesFromTheServerArriveAsStringResults) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    const int32_t id = c.post != nullptr ? Http_PostString(Url(c.path).c_str(), c.post) : Http_Get(Url(c.path).c_str());
+    const int32_t id =
+        c.post != nullptr ? RunHttp_PostString(Url(c.path).c_str(), c.post) : RunHttp_Get(Url(c.path).c_str());
     ASSERT_GE(id, 0);
     const Pairs* result = Final(id);
     ASSERT_NE(result, nullptr);
@@ -148,14 +149,14 @@ TEST_F(HttpTest, RepliesFromTheServerArriveAsStringResults) {
     EXPECT_EQ(Get(*result, "http_status"), c.httpStatus);
     EXPECT_EQ(Get(*result, "status"), c.status);
   }
-  EXPECT_EQ(Async_PendingHead(), nullptr);
+  EXPECT_EQ(RunAsync_PendingHead(), nullptr);
 }
 
 TEST_F(HttpTest, LargeBodiesTravelWhole) {
   std::string body(300 * 1024, '\0');
   for (size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>('a' + i % 26);
-  const int32_t post = Http_PostString(Url("/body").c_str(), body.c_str());
-  const int32_t big = Http_Get(Url("/big").c_str());
+  const int32_t post = RunHttp_PostString(Url("/body").c_str(), body.c_str());
+  const int32_t big = RunHttp_Get(Url("/big").c_str());
   const Pairs* echoed = Final(post);
   ASSERT_NE(echoed, nullptr);
   EXPECT_EQ(Get(*echoed, "result"), body);
@@ -171,7 +172,7 @@ TEST_F(HttpTest, LargeBodiesTravelWhole) {
 }
 
 TEST_F(HttpTest, HeaderMapKeepsTheFirstOfTwoAndLivesOnlyForTheEvent) {
-  const int32_t id = Http_Get(Url("/dup").c_str());
+  const int32_t id = RunHttp_Get(Url("/dup").c_str());
   const Pairs* result = Final(id);
   ASSERT_NE(result, nullptr);
   const int32_t headers = std::stoi(Get(*result, "response_headers"));
@@ -185,7 +186,7 @@ TEST_F(HttpTest, HeaderMapKeepsTheFirstOfTwoAndLivesOnlyForTheEvent) {
 }
 
 TEST_F(HttpTest, ProgressEventsGrowWhileTheBodyTrickles) {
-  const int32_t id = Http_Get(Url("/trickle").c_str());
+  const int32_t id = RunHttp_Get(Url("/trickle").c_str());
   // The server sends each further part of the body once told: every part is seen on its own.
   for (int part = 1; part < 5; ++part) {
     ASSERT_TRUE(test::WaitFor([&] {
@@ -215,17 +216,17 @@ TEST_F(HttpTest, ProgressEventsGrowWhileTheBodyTrickles) {
 
 TEST_F(HttpTest, NinthRequestWaitsForAWorkerAndKeepsItsMethod) {
   std::vector<int32_t> ids;
-  for (int i = 0; i < 8; ++i) ids.push_back(Http_Get(Url("/slow").c_str()));
+  for (int i = 0; i < 8; ++i) ids.push_back(RunHttp_Get(Url("/slow").c_str()));
   const int32_t map = DsMap_Create();
   DsMap_Get(map)->AddPair("X-Token", 0, "t0ken");
   SValue body{};
-  Value_SetString(&body, "abc");
-  ids.push_back(Http_Request(Url("/echo").c_str(), "PUT", map, body));
+  CodeValue_SetString(&body, "abc");
+  ids.push_back(RunHttp_Request(Url("/echo").c_str(), "PUT", map, body));
   Value_Free(&body);
   for (size_t i = 1; i < ids.size(); ++i) EXPECT_EQ(ids[i], ids[0] + static_cast<int32_t>(i));
   EXPECT_EQ(Run_State().http.workers.size(), 8u);
-  EXPECT_EQ(Async_PendingHead()->id, ids[8]);
-  EXPECT_EQ(Async_PendingHead()->state, kHttpWaiting);
+  EXPECT_EQ(RunAsync_PendingHead()->id, ids[8]);
+  EXPECT_EQ(RunAsync_PendingHead()->state, kHttpWaiting);
 
   const Pairs* waited = Final(ids[8]);
   ASSERT_NE(waited, nullptr);
@@ -234,8 +235,8 @@ TEST_F(HttpTest, NinthRequestWaitsForAWorkerAndKeepsItsMethod) {
 }
 
 TEST_F(HttpTest, OfRequestsFinishedInOneStepTheNewestIsDeliveredFirst) {
-  const int32_t first = Http_Get(Url("/echo/1").c_str());
-  const int32_t second = Http_Get(Url("/echo/2").c_str());
+  const int32_t first = RunHttp_Get(Url("/echo/1").c_str());
+  const int32_t second = RunHttp_Get(Url("/echo/2").c_str());
   ASSERT_TRUE(test::WaitFor([] {
     return std::all_of(Run_State().http.workers.begin(), Run_State().http.workers.end(),
                        [](auto* r) { return r->transfer->done.load(); });
@@ -249,24 +250,24 @@ TEST_F(HttpTest, OfRequestsFinishedInOneStepTheNewestIsDeliveredFirst) {
 }
 
 TEST_F(HttpTest, RefusedRequestsStartNothing) {
-  const int32_t next = Async_NextRequestId();
+  const int32_t next = RunAsync_NextRequestId();
   const int32_t crlf = DsMap_Create();
   DsMap_Get(crlf)->AddPair("X-A", 0, "1\r\nX-Injected: 2");
   const int32_t emptyName = DsMap_Create();
   DsMap_Get(emptyName)->AddPair("", 0, "v");
   SValue text{};
-  Value_SetString(&text, "b");
-  EXPECT_EQ(Http_Get("HTTP://127.0.0.1/"), -1);  // the scheme is compared with case
-  EXPECT_EQ(Http_Get("ftp://127.0.0.1/"), -1);
-  EXPECT_EQ(Http_Get("file:///etc/hostname"), -1);
-  EXPECT_EQ(Http_PostString("htt://x", "b"), -1);
-  EXPECT_EQ(Http_Request(Url("/echo").c_str(), "GET", crlf, text), -1);
-  EXPECT_EQ(Http_Request(Url("/echo").c_str(), "GET", emptyName, text), -1);
-  EXPECT_EQ(Http_Request(Url("/echo").c_str(), "GET /x HTTP/1.1\r\nA:", -1, text), -1);
-  EXPECT_EQ(Http_GetFile(Url("/echo").c_str(), "../../../../etc/passwd"), -1);
+  CodeValue_SetString(&text, "b");
+  EXPECT_EQ(RunHttp_Get("HTTP://127.0.0.1/"), -1);  // the scheme is compared with case
+  EXPECT_EQ(RunHttp_Get("ftp://127.0.0.1/"), -1);
+  EXPECT_EQ(RunHttp_Get("file:///etc/hostname"), -1);
+  EXPECT_EQ(RunHttp_PostString("htt://x", "b"), -1);
+  EXPECT_EQ(RunHttp_Request(Url("/echo").c_str(), "GET", crlf, text), -1);
+  EXPECT_EQ(RunHttp_Request(Url("/echo").c_str(), "GET", emptyName, text), -1);
+  EXPECT_EQ(RunHttp_Request(Url("/echo").c_str(), "GET /x HTTP/1.1\r\nA:", -1, text), -1);
+  EXPECT_EQ(RunHttp_GetFile(Url("/echo").c_str(), "../../../../etc/passwd"), -1);
   Value_Free(&text);
-  EXPECT_EQ(Async_NextRequestId(), next);
-  EXPECT_EQ(Async_PendingHead(), nullptr);
+  EXPECT_EQ(RunAsync_NextRequestId(), next);
+  EXPECT_EQ(RunAsync_PendingHead(), nullptr);
 }
 
 TEST_F(HttpTest, RefusedConnectionFailsWithStatusZeroAndNoUrlInTheLog) {
@@ -275,7 +276,7 @@ TEST_F(HttpTest, RefusedConnectionFailsWithStatusZeroAndNoUrlInTheLog) {
                             "import socket; s=socket.socket(); s.bind(('127.0.0.1',0)); "
                             "print(s.getsockname()[1], flush=True)"});
   const std::string url = "http://127.0.0.1:" + closed.First() + "/secret?user_token=abc";
-  const int32_t id = Http_Get(url.c_str());
+  const int32_t id = RunHttp_Get(url.c_str());
   const Pairs* result = Final(id);
   ASSERT_NE(result, nullptr);
   EXPECT_EQ(Get(*result, "status"), "-1");
@@ -287,7 +288,7 @@ TEST_F(HttpTest, RefusedConnectionFailsWithStatusZeroAndNoUrlInTheLog) {
 }
 
 TEST_F(HttpTest, FileDownloadGoesIntoTheSaveArea) {
-  const int32_t id = Http_GetFile(Url("/chunked").c_str(), "downloads/new/part.txt");
+  const int32_t id = RunHttp_GetFile(Url("/chunked").c_str(), "downloads/new/part.txt");
   const Pairs* result = Final(id);
   ASSERT_NE(result, nullptr);
   EXPECT_EQ(Keys(*result),
@@ -296,7 +297,7 @@ TEST_F(HttpTest, FileDownloadGoesIntoTheSaveArea) {
   EXPECT_EQ(Get(*result, "status"), "0");
   EXPECT_EQ(fs.Contents(test::kSave + "downloads/new/part.txt"), "alpha-beta-gamma");
   // An empty reply still writes the file.
-  const Pairs* empty = Final(Http_GetFile(Url("/status/204").c_str(), "empty.txt"));
+  const Pairs* empty = Final(RunHttp_GetFile(Url("/status/204").c_str(), "empty.txt"));
   ASSERT_NE(empty, nullptr);
   EXPECT_EQ(fs.Contents(test::kSave + "empty.txt"), "");
 }
@@ -304,9 +305,9 @@ TEST_F(HttpTest, FileDownloadGoesIntoTheSaveArea) {
 TEST_F(HttpTest, RequestWithABufferSendsItsTextOrReceivesIntoIt) {
   // Position 0: the reply is written at the position and the buffer is left after it.
   const int32_t into = Buffer_Create(4, eBuffer_Grow, 1);
-  const Pairs* received = Final(Http_Request(Url("/close").c_str(), "GET", -1, [&] {
+  const Pairs* received = Final(RunHttp_Request(Url("/close").c_str(), "GET", -1, [&] {
     SValue v{};
-    Value_SetReal(&v, into);
+    CodeValue_SetReal(&v, into);
     return v;
   }()));
   ASSERT_NE(received, nullptr);
@@ -321,15 +322,15 @@ TEST_F(HttpTest, RequestWithABufferSendsItsTextOrReceivesIntoIt) {
   std::memcpy(Buffer_GetByIndex(from)->GetDataPtr(), "abcdef", 6);
   Buffer_GetByIndex(from)->Seek(0, 2);
   SValue id{};
-  Value_SetReal(&id, from);
-  const Pairs* sent = Final(Http_Request(Url("/body").c_str(), "POST", -1, id));
+  CodeValue_SetReal(&id, from);
+  const Pairs* sent = Final(RunHttp_Request(Url("/body").c_str(), "POST", -1, id));
   ASSERT_NE(sent, nullptr);
   EXPECT_EQ(Get(*sent, "result"), "abcdef");
 
   // A buffer deleted while its request runs: the result still comes, nothing is written.
   const int32_t gone = Buffer_Create(4, eBuffer_Grow, 1);
-  Value_SetReal(&id, gone);
-  const int32_t request = Http_Request(Url("/slow").c_str(), "GET", -1, id);
+  CodeValue_SetReal(&id, gone);
+  const int32_t request = RunHttp_Request(Url("/slow").c_str(), "GET", -1, id);
   Buffer_Delete(gone);
   const Pairs* late = Final(request);
   ASSERT_NE(late, nullptr);
@@ -339,12 +340,12 @@ TEST_F(HttpTest, RequestWithABufferSendsItsTextOrReceivesIntoIt) {
 
 // The stalled reply ends only with the server: waiting for it would take a minute.
 TEST_F(HttpTest, ShutDownStopsRunningTransfers) {
-  Http_Get(Url("/slow").c_str());
-  Http_Get(Url("/stall").c_str());
+  RunHttp_Get(Url("/slow").c_str());
+  RunHttp_Get(Url("/stall").c_str());
   const auto start = std::chrono::steady_clock::now();
-  Async_FreeAll();
+  RunAsync_FreeAll();
   EXPECT_TRUE(Run_State().http.workers.empty());
-  EXPECT_EQ(Async_PendingHead(), nullptr);
+  EXPECT_EQ(RunAsync_PendingHead(), nullptr);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
 }
 
@@ -366,7 +367,7 @@ TEST_F(HttpTest, RepliesOverTheCapFailAndAreNotReadOn) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.path) + " over " + std::to_string(c.cap));
     Network_State().httpResponseCap = c.cap;
-    const Pairs* result = Final(Http_Get(Url(c.path).c_str()));
+    const Pairs* result = Final(RunHttp_Get(Url(c.path).c_str()));
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(Get(*result, "http_status"), "200");
     EXPECT_EQ(Get(*result, "status"), c.whole ? "0" : "-1");
@@ -385,9 +386,9 @@ TEST_F(HttpTest, RepliesOverTheCapFailAndAreNotReadOn) {
 // Compiled code sets the limit of the requests it starts, and puts the one before back.
 TEST_F(HttpTest, ACallersLimitHoldsForTheRequestsStartedUnderIt) {
   const int64_t before = Code_GameSetHttpReplyLimit(499999);
-  const int32_t limited = Http_Get(Url("/big").c_str());
+  const int32_t limited = RunHttp_Get(Url("/big").c_str());
   EXPECT_EQ(Code_GameSetHttpReplyLimit(before), 499999);
-  const int32_t general = Http_Get(Url("/big").c_str());
+  const int32_t general = RunHttp_Get(Url("/big").c_str());
   const Pairs* cut = Final(limited);
   const Pairs* whole = Final(general);
   ASSERT_NE(cut, nullptr);
@@ -413,9 +414,9 @@ TEST_F(HttpTest, StalledAndEndlessTransfersEndAtTheirDeadlines) {
     Network_State().httpStallBytesPerSecond = c.stallBytesPerSecond;
     Network_State().httpDeadlineSeconds = 2;
     std::vector<int32_t> held;
-    for (int i = 0; i < kHttpWorkers; ++i) held.push_back(Http_Get(Url(c.path).c_str()));
-    const int32_t ninth = Http_Get(Url("/echo").c_str());
-    EXPECT_EQ(Async_PendingHead()->state, kHttpWaiting);
+    for (int i = 0; i < kHttpWorkers; ++i) held.push_back(RunHttp_Get(Url(c.path).c_str()));
+    const int32_t ninth = RunHttp_Get(Url("/echo").c_str());
+    EXPECT_EQ(RunAsync_PendingHead()->state, kHttpWaiting);
     const Pairs* healthy = Final(ninth);
     ASSERT_NE(healthy, nullptr);
     EXPECT_EQ(Get(*healthy, "result"), "GET|/echo|Corvalen HTTP||0|");
@@ -441,7 +442,7 @@ TEST_F(HttpTest, StalledAndEndlessTransfersEndAtTheirDeadlines) {
 #ifndef HTTP_TEST_ASAN
 TEST_F(HttpTest, AReplyNoMemoryCanHoldFailsTheRequestOnly) {
   Network_State().httpResponseCap = int64_t{1} << 60;
-  const Pairs* result = Final(Http_Get(Url("/declared/1125899906842624").c_str()));  // 1 PiB
+  const Pairs* result = Final(RunHttp_Get(Url("/declared/1125899906842624").c_str()));  // 1 PiB
   ASSERT_NE(result, nullptr);
   EXPECT_EQ(Get(*result, "status"), "-1");
   EXPECT_EQ(Get(*result, "result"), "");
@@ -460,10 +461,10 @@ TEST(HttpTlsTest, CertificateIsVerified) {
   ASSERT_GT(tls.Port(), 0);
   const std::string url = "https://127.0.0.1:" + tls.First() + "/echo";
   RecordingMaps maps;
-  Async_SetMaps(&maps);
+  RunAsync_SetMaps(&maps);
   test::ScopedConsoleCapture console;
   auto run = [&] {
-    const int32_t id = Http_Get(url.c_str());
+    const int32_t id = RunHttp_Get(url.c_str());
     Pairs found;
     test::WaitFor([&] {
       Async_ProcessAll();
@@ -482,13 +483,13 @@ TEST(HttpTlsTest, CertificateIsVerified) {
   EXPECT_EQ(Get(untrusted, "http_status"), "0");
   const std::string argv[] = {"prog", "-cafile", cert};
   const char* args[] = {argv[0].c_str(), argv[1].c_str(), argv[2].c_str()};
-  Options_ParseArgv(3, args);
+  CoreOptions_ParseArgv(3, args);
   const Pairs trusted = run();
-  Options_ResetFlags();
+  CoreOptions_ResetFlags();
   EXPECT_EQ(Get(trusted, "http_status"), "200");
   EXPECT_EQ(Get(trusted, "result"), "GET|/echo|Corvalen HTTP||0|");
-  Async_FreeAll();
-  Async_SetMaps(nullptr);
+  RunAsync_FreeAll();
+  RunAsync_SetMaps(nullptr);
   Network_ResetState();
 }
 

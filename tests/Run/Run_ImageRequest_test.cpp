@@ -30,10 +30,10 @@ class ImageRequests : public ::testing::Test {
     delete server;
     server = nullptr;
   }
-  ImageRequests() { Async_SetMaps(&maps); }
+  ImageRequests() { RunAsync_SetMaps(&maps); }
   ~ImageRequests() override {
-    Async_FreeAll();
-    Async_SetMaps(nullptr);
+    RunAsync_FreeAll();
+    RunAsync_SetMaps(nullptr);
     Sprite_ResetState();
     Background_ResetState();
     Network_ResetState();
@@ -106,7 +106,7 @@ TEST_F(ImageRequests, APictureIsDecodedOffTheSteppingThread) {
   };
   static std::vector<Line> lines;
   lines.clear();
-  Console_SetStdoutSink(
+  CoreConsole_SetStdoutSink(
       [](const char* t, size_t n, void*) {
         lines.push_back({std::this_thread::get_id(), {t, n}});
       },
@@ -114,7 +114,7 @@ TEST_F(ImageRequests, APictureIsDecodedOffTheSteppingThread) {
   const int32_t index = Run_ImageRequestAddSprite(Url("/cut.png").c_str(), {});
   ASSERT_GE(index, 0);
   const std::vector<std::string> loaded = Await(1);
-  Console_SetStdoutSink(nullptr, nullptr);
+  CoreConsole_SetStdoutSink(nullptr, nullptr);
   ASSERT_EQ(loaded.size(), 1u);
   EXPECT_EQ(Sprite_Get(index)->frames, 0);
   const auto complaint =

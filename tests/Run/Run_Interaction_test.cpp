@@ -46,12 +46,12 @@ class Dialogs : public ::testing::Test {
  protected:
   void SetUp() override {
     Run_ResetState();
-    Async_SetMaps(&maps);
+    RunAsync_SetMaps(&maps);
     Run_DialogSetProvider(&provider);
   }
   void TearDown() override {
     Run_DialogSetProvider(nullptr);
-    Async_SetMaps(nullptr);
+    RunAsync_SetMaps(nullptr);
     Run_ResetState();
   }
   RecordingMaps maps;
@@ -156,7 +156,7 @@ TEST_F(Dialogs, TypedTextIsCappedAtTheEditFieldsLimit) {
 TEST_F(Dialogs, UnansweredRequestsGoWithTheirQueue) {
   Run_DialogQueue(DIALOG_LOGIN, "", "user", "secret");
   Run_DialogQueue(DIALOG_INPUT, "p", "");
-  Async_FreeAll();
+  RunAsync_FreeAll();
   EXPECT_EQ(Run_DialogQueueLength(), 0);
 }
 

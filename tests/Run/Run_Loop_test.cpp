@@ -279,7 +279,7 @@ TEST_F(RunLoop, LoadCodeIsCarriedOutAndFramesWithAPendingChangeAreNotPresented) 
     s_calls.push_back("reset");
     return true;
   };
-  GR_SetShell(shell);
+  Graphics_SetShell(shell);
   Run_SetMode({.game = true, .drawing = true});
   // The first step asks for a load, the second for room 1.
   static int s_steps;

@@ -38,18 +38,18 @@ using Bytes = std::vector<uint8_t>;
 // The saved games' part in the frame loop and the buffer table, as start-up installs it for a game.
 void InstallSaveLoadHooks() {
   Run_SetMode({.game = true});
-  Buffer_SetHooks({Game_ForgetBuffer});
+  Buffer_SetHooks({RunGame_ForgetBuffer});
 }
 
 class SaveLoad : public roomtest::RoomTest {
  protected:
   void SetUp() override {
     RoomTest::SetUp();
-    Game_ClearPendingLoad();
+    RunGame_ClearPendingLoad();
   }
   void TearDown() override {
     Run_SetMode({});
-    Game_ClearPendingLoad();
+    RunGame_ClearPendingLoad();
     File_ResetFolders();
     Core_State().gameId = 0;
     RoomTest::TearDown();
@@ -86,13 +86,13 @@ class SaveLoad : public roomtest::RoomTest {
   }
 
   static void SetGlobal(const char* name, double v) {
-    SValue value = Value_Undefined();
-    Value_SetReal(&value, v);
-    Variable_Globals()->Set(Code_Variable_Add(name), ARRAY_INDEX_NONE, &value);
+    SValue value = CodeValue_Undefined();
+    CodeValue_SetReal(&value, v);
+    CodeVariable_Globals()->Set(Code_Variable_Add(name), ARRAY_INDEX_NONE, &value);
   }
   static double Global(const char* name) {
-    SValue value = Value_Undefined();
-    Variable_Globals()->Get(Code_Variable_Add(name), ARRAY_INDEX_NONE, &value);
+    SValue value = CodeValue_Undefined();
+    CodeVariable_Globals()->Get(Code_Variable_Add(name), ARRAY_INDEX_NONE, &value);
     const double v = value.val;
     Value_Free(&value);
     return v;
@@ -230,7 +230,7 @@ TEST_F(SaveLoad, QueueRules) {
   EXPECT_EQ(console.text, "WARNING: Load game being ignored due to load game already queued\n");
   EXPECT_TRUE(Game_ProcessPendingLoad());
   EXPECT_TRUE(Game_LoadBuffer(&one));
-  Game_ForgetBuffer(&one);
+  RunGame_ForgetBuffer(&one);
   EXPECT_FALSE(Game_ProcessPendingLoad());
 }
 
@@ -240,19 +240,19 @@ TEST_F(SaveLoad, BufferIdsFromTheTable) {
   StartGame();
   InstallSaveLoadHooks();
   const int32_t id = Buffer_Create(16, eBuffer_Grow, 1);
-  ASSERT_TRUE(Game_SaveBufferId(id));
+  ASSERT_TRUE(RunGame_SaveBufferId(id));
   EXPECT_EQ(Buffer_GetByIndex(id)->Position(), static_cast<int32_t>(Save().size()));
   Buffer_GetByIndex(id)->Seek(0, 0);
-  ASSERT_TRUE(Game_LoadBufferId(id));
+  ASSERT_TRUE(RunGame_LoadBufferId(id));
   EXPECT_TRUE(Game_ProcessPendingLoad());
 
-  ASSERT_TRUE(Game_LoadBufferId(id));
+  ASSERT_TRUE(RunGame_LoadBufferId(id));
   Buffer_Delete(id);
   EXPECT_FALSE(Game_ProcessPendingLoad());
 
   console.text.clear();
-  EXPECT_FALSE(Game_SaveBufferId(7));
-  EXPECT_FALSE(Game_LoadBufferId(7));
+  EXPECT_FALSE(RunGame_SaveBufferId(7));
+  EXPECT_FALSE(RunGame_LoadBufferId(7));
   EXPECT_EQ(console.text, "WARNING: No buffer available for 7\n");
   Buffer_ResetState();
 }
@@ -294,7 +294,7 @@ TEST_F(SaveLoad, FilesAreWrittenWholeAndNamesStayInTheSaveArea) {
   std::rename(save.File("slots/one.sav").c_str(), bundle.File("one.sav").c_str());
   InstallSaveLoadHooks();
   Run_State().game.runScore = 1;
-  Game_RequestLoad("one.sav");
+  RunGame_RequestLoad("one.sav");
   EXPECT_EQ(Core_State().newRoom, ROOM_CODE_LOAD_GAME);
   Game_LoadFileNow();
   EXPECT_EQ(Core_State().newRoom, ROOM_CODE_NONE);

@@ -28,9 +28,9 @@ class ScoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Score_Init();
-    Score_SaveFile(nullptr);  // clears the changed flag
+    RunScore_SaveFile(nullptr);  // clears the changed flag
   }
-  void TearDown() override { Score_Free(); }
+  void TearDown() override { RunScore_Free(); }
 
   static std::vector<int32_t> Values() {
     std::vector<int32_t> values;
@@ -49,19 +49,19 @@ TEST_F(ScoreTest, AddingInsertsAboveTheFirstSmallerValue) {
   Score_Add("five", 5);
   EXPECT_EQ(Values(), (std::vector<int32_t>{5, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
   EXPECT_STREQ(Score_GetName(1), "five");
-  EXPECT_TRUE(Score_Changed());
+  EXPECT_TRUE(RunScore_Changed());
 
   for (int32_t n = 1; n <= kScoreRows; ++n) Score_SetEntry(n, "x", 100 - 10 * n);  // 90 .. 0
-  Score_SaveFile(nullptr);
+  RunScore_SaveFile(nullptr);
   Score_Add("same", 50);  // equal to row 5: goes below it
   EXPECT_EQ(Values(), (std::vector<int32_t>{90, 80, 70, 60, 50, 50, 40, 30, 20, 10}));
   EXPECT_STREQ(Score_GetName(6), "same");
   Score_Add("low", 15);  // above row 10 only: replaces it
   EXPECT_EQ(Values(), (std::vector<int32_t>{90, 80, 70, 60, 50, 50, 40, 30, 20, 15}));
-  Score_SaveFile(nullptr);
+  RunScore_SaveFile(nullptr);
   Score_Add("none", 15);  // not above any row
   Score_Add("none", -5);
-  EXPECT_FALSE(Score_Changed());
+  EXPECT_FALSE(RunScore_Changed());
   Score_Add(nullptr, 1000);  // a null name stays null
   EXPECT_EQ(Score_GetName(1), nullptr);
   EXPECT_EQ(Score_GetValue(11), 0);
@@ -72,7 +72,7 @@ TEST_F(ScoreTest, FileBytesRoundTrip) {
   Score_SetEntry(1, "Alice", 5);
   Score_Add(nullptr, 7);  // row 1 without a name
   Score_SetEntry(3, "abcd", -3);
-  const std::string bytes = Score_Serialise();
+  const std::string bytes = RunScore_Serialise();
 
   std::string expected;
   PutU32(expected, 0x43534948);
@@ -94,30 +94,30 @@ TEST_F(ScoreTest, FileBytesRoundTrip) {
   EXPECT_EQ(bytes.substr(0, 4), "HISC");
 
   const std::string path = dir.File("hiscore.dat");
-  ASSERT_TRUE(Score_SaveFile(path.c_str()));
+  ASSERT_TRUE(RunScore_SaveFile(path.c_str()));
   EXPECT_EQ(test::ReadFile(path), bytes);
   Score_Clear();
-  ASSERT_TRUE(Score_LoadFile(path.c_str()));
+  ASSERT_TRUE(RunScore_LoadFile(path.c_str()));
   EXPECT_EQ(Score_GetName(1), nullptr);
   EXPECT_EQ(Score_GetValue(1), 7);
   EXPECT_STREQ(Score_GetName(2), "Alice");
   EXPECT_STREQ(Score_GetName(3), "abcd");
   EXPECT_EQ(Score_GetValue(3), -3);
-  EXPECT_FALSE(Score_Changed());
-  EXPECT_FALSE(Score_SaveFile(dir.File("no/such/folder/hiscore.dat").c_str()));
+  EXPECT_FALSE(RunScore_Changed());
+  EXPECT_FALSE(RunScore_SaveFile(dir.File("no/such/folder/hiscore.dat").c_str()));
 }
 
 TEST_F(ScoreTest, DamagedFilesAreRefusedOrReadOnlyAsFarAsTheyHold) {
   Score_SetEntry(1, "Alice", 5);
   Score_SetEntry(2, "Bob", 4);
-  const std::string good = Score_Serialise();
+  const std::string good = RunScore_Serialise();
   Score_Clear();
 
   const std::string path = dir.File("hiscore.dat");
   auto load = [&](const std::string& bytes) {
     Score_Clear();
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-    return Score_LoadFile(path.c_str());
+    return RunScore_LoadFile(path.c_str());
   };
 
   std::string badMagic = good;
@@ -126,7 +126,7 @@ TEST_F(ScoreTest, DamagedFilesAreRefusedOrReadOnlyAsFarAsTheyHold) {
   EXPECT_STREQ(Score_GetName(1), "<nobody>");
   EXPECT_FALSE(load(good.substr(0, good.size() - 1)));  // shorter than its size field
   EXPECT_FALSE(load("HIS"));
-  EXPECT_FALSE(Score_LoadFile(dir.File("missing.dat").c_str()));
+  EXPECT_FALSE(RunScore_LoadFile(dir.File("missing.dat").c_str()));
 
   // A size field that ends inside row 2: row 1 is read, nothing past the declared data.
   std::string cut = good;
@@ -170,27 +170,27 @@ TEST_F(ScoreTest, AFailedShutDownWriteKeepsThePreviousTable) {
   platform::MemoryFileSystem& fs = memory.fs;
   File_ResetFolders();
   Score_Add("nobody saved", 1);
-  Score_SaveIfChanged();
+  RunScore_SaveIfChanged();
   EXPECT_EQ(fs.Paths(), std::vector<std::string>{"/"}) << "no save area: nothing is written";
 
   File_SetSaveAreaFor("Proj", false);
   const std::string path = "/home/user/.local/share/Proj/hiscore.dat";
-  ASSERT_EQ(Score_FilePath(), path);
+  ASSERT_EQ(RunScore_FilePath(), path);
   Score_Add("first", 10);
-  Score_SaveIfChanged();  // makes the save area's folders
+  RunScore_SaveIfChanged();  // makes the save area's folders
   const std::optional<std::string> first = fs.Contents(path);
   ASSERT_TRUE(first.has_value());
-  EXPECT_EQ(*first, Score_Serialise());
+  EXPECT_EQ(*first, RunScore_Serialise());
 
   test::ForEachWriteFailure(fs, [&](const char* what) {
     Score_Add(what, 100);
-    Score_SaveIfChanged();
-    EXPECT_FALSE(Score_Changed()) << what;
+    RunScore_SaveIfChanged();
+    EXPECT_FALSE(RunScore_Changed()) << what;
     EXPECT_EQ(fs.Contents(path), first) << what;
     EXPECT_EQ(fs.Paths().back(), path) << what << ": a temporary was left";
   });
   Score_Clear();
-  ASSERT_TRUE(Score_LoadFile(path.c_str()));
+  ASSERT_TRUE(RunScore_LoadFile(path.c_str()));
   EXPECT_STREQ(Score_GetName(1), "first");
   File_ResetFolders();
 }

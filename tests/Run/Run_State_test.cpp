@@ -33,13 +33,13 @@ TEST(RunState, ResetFreesWhatTheStateOwnsAndGivesTheStartValues) {
   Score_Add("ten", 10);
   new HTTP_REQ_CONTEXT();  // pending: the list owns it
   ASSERT_TRUE(Game_LoadBuffer(&buffer));
-  Async_SetMaps(&maps);
+  RunAsync_SetMaps(&maps);
   Run_Hooks hooks;
   hooks.purchaseEvents = [] {};
   hooks.storeCallbacks = [] {};
   Run_SetHooks(hooks);
   Run_SetMode({.game = true, .drawing = true});
-  Pass_SetCollisionTests([](CInstance*, CInstance*) { return true; }, nullptr);
+  RunPass_SetCollisionTests([](CInstance*, CInstance*) { return true; }, nullptr);
   SRunState& s = Run_State();
   s.game.runScore = 9;
   s.game.applicationSurface = 3;
@@ -55,8 +55,8 @@ TEST(RunState, ResetFreesWhatTheStateOwnsAndGivesTheStartValues) {
   EXPECT_EQ(s.game.applicationSurface, kApplicationSurfaceNone);
   EXPECT_EQ(s.events.mouseX, 0);
   EXPECT_EQ(s.events.joystickPresence, 0x10000u);
-  EXPECT_EQ(s.events.collision, Pass_PreciseCollision);
-  EXPECT_EQ(Async_PendingHead(), nullptr);
+  EXPECT_EQ(s.events.collision, RunPass_PreciseCollision);
+  EXPECT_EQ(RunAsync_PendingHead(), nullptr);
   EXPECT_EQ(s.async.maps->Create(), -1);
   EXPECT_EQ(s.hooks.purchaseEvents, nullptr);
   EXPECT_EQ(s.async.iapData, -1);
@@ -65,7 +65,7 @@ TEST(RunState, ResetFreesWhatTheStateOwnsAndGivesTheStartValues) {
   EXPECT_FALSE(s.loop.mode.drawing);
   EXPECT_EQ(s.saveLoad.pending, nullptr);
   EXPECT_EQ(Score_GetName(1), nullptr);
-  EXPECT_FALSE(Score_Changed());
+  EXPECT_FALSE(RunScore_Changed());
 }
 
 }  // namespace

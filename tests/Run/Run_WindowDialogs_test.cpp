@@ -150,11 +150,11 @@ class WindowDialogsOnGl : public ::testing::Test {
     test::Graphics_Begin(device, kWidth, kHeight);
     SOverlayHooks hooks;
     hooks.createFont = [] { return GR_CreateEmbeddedTexture(kEmbeddedGlyphSheet); };
-    hooks.glyphRect = GR_EmbeddedGlyphRect;
+    hooks.glyphRect = Graphics_EmbeddedGlyphRect;
     DebugOverlay_SetHooks(hooks);
     DebugOverlay_Init();
     Run_ResetState();
-    Async_SetMaps(&maps);
+    RunAsync_SetMaps(&maps);
     previousSink = platform::InputSink_Set(&game);
     Run_DialogSetProvider(&dialogs);
     GR_D3D_Clear(0x404040, 1.0f, 0, 7);
@@ -162,7 +162,7 @@ class WindowDialogsOnGl : public ::testing::Test {
   void TearDown() override {
     Run_DialogSetProvider(nullptr);
     platform::InputSink_Set(previousSink);
-    Async_SetMaps(nullptr);
+    RunAsync_SetMaps(nullptr);
     Run_ResetState();
     DebugOverlay_Shutdown();
     DebugOverlay_SetHooks({});

@@ -12,7 +12,7 @@
 TEST(RunnerAsyncMaps, ResultMapsLiveInTheMapTable) {
   DS_ResetState();
   Runner_InstallHooks();
-  IAsyncMaps* maps = Async_SetMaps(nullptr);
+  IAsyncMaps* maps = RunAsync_SetMaps(nullptr);
   ASSERT_NE(maps, nullptr);
   const int32_t m = maps->Create();
   maps->AddReal(m, "status", 0);
@@ -21,21 +21,21 @@ TEST(RunnerAsyncMaps, ResultMapsLiveInTheMapTable) {
   CDS_Map* map = DsMap_Get(m);
   ASSERT_NE(map, nullptr);
   EXPECT_EQ(map->Size(), 2);
-  SValue key = Value_Undefined();
-  Value_SetString(&key, "result");
+  SValue key = CodeValue_Undefined();
+  CodeValue_SetString(&key, "result");
   EXPECT_STREQ(map->Find(&key)->value.str, "body");
   Value_Free(&key);
   maps->Destroy(m);
   EXPECT_EQ(DsMap_Get(m), nullptr);
-  Async_SetMaps(maps);
+  RunAsync_SetMaps(maps);
   DS_ResetState();
 }
 
 namespace {
 
 const SValue* ValueAt(int32_t map, const char* key) {
-  SValue k = Value_Undefined();
-  Value_SetString(&k, key);
+  SValue k = CodeValue_Undefined();
+  CodeValue_SetString(&k, key);
   const SDsMapEntry* entry = DsMap_Get(map)->Find(&k);
   Value_Free(&k);
   return entry != nullptr ? &entry->value : nullptr;
@@ -46,8 +46,8 @@ class RunnerAsyncMapsNested : public ::testing::Test {
   void SetUp() override {
     DS_ResetState();
     Runner_InstallHooks();
-    maps = Async_SetMaps(nullptr);
-    Async_SetMaps(maps);
+    maps = RunAsync_SetMaps(nullptr);
+    RunAsync_SetMaps(maps);
   }
   void TearDown() override { DS_ResetState(); }
   IAsyncMaps* maps = nullptr;
@@ -62,7 +62,7 @@ TEST_F(RunnerAsyncMapsNested, SixtyFourBitValuesStayWhole) {
   maps->AddInt64(m, "published_file_id", 5);  // the first value stays, as for the other kinds
   const SValue* v = ValueAt(m, "published_file_id");
   ASSERT_NE(v, nullptr);
-  EXPECT_EQ(Value_Kind(v), VALUE_INT64);
+  EXPECT_EQ(CodeValue_Kind(v), VALUE_INT64);
   EXPECT_EQ(v->v64, id);
   maps->Destroy(m);
 }

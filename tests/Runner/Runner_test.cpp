@@ -43,10 +43,10 @@ using namespace gamedata;
 
 class OptionsTest : public ::testing::Test {
  protected:
-  void SetUp() override { Options_SetGameFile(nullptr); }
+  void SetUp() override { CoreOptions_SetGameFile(nullptr); }
   void TearDown() override {
-    Options_ResetFlags();
-    Options_SetGameFile(nullptr);
+    CoreOptions_ResetFlags();
+    CoreOptions_SetGameFile(nullptr);
   }
 };
 
@@ -63,7 +63,7 @@ TEST_F(OptionsTest, EachOptionSetsItsFlag) {
       {"-oldexec", [] { return Core_State().launch.oldExec; }},
       {"-noaudio", [] { return Core_State().launch.noAudio; }},
       {"-inawindow", [] { return Core_State().launch.inAWindow; }},
-      {"-game a.win", [] { return std::string(Options_GameFile()) == "a.win"; }},
+      {"-game a.win", [] { return std::string(CoreOptions_GameFile()) == "a.win"; }},
       {"-exit \"b c.win\"", [] { return std::string(Core_State().launch.exitGame) == "b c.win"; }},
       {"-record rec.bin",
        [] {
@@ -96,7 +96,7 @@ TEST_F(OptionsTest, EachOptionSetsItsFlag) {
        [] { return Core_State().launch.debugOverlayFlags == 0 && !Core_State().launch.debugMode; }},
   };
   for (const Case& c : cases) {
-    Options_SetGameFile(nullptr);
+    CoreOptions_SetGameFile(nullptr);
     Options_Parse(("prog " + std::string(c.line)).c_str());
     EXPECT_TRUE(c.check()) << c.line;
   }
@@ -121,12 +121,12 @@ TEST_F(OptionsTest, TokensAndTheParameterTable) {
   EXPECT_STREQ(Core_ParameterString(3), "xy zw");
   EXPECT_EQ(Core_ParameterString(4), nullptr);
   EXPECT_EQ(Core_ParameterString(-1), nullptr);
-  EXPECT_STREQ(Options_GameFile(), "my game.win");
+  EXPECT_STREQ(CoreOptions_GameFile(), "my game.win");
 
   // The returned position is the character that ended the token.
   const char* text = "ab cd";
   EXPECT_EQ(Options_NextToken(text), text + 2);
-  EXPECT_STREQ(Options_Token(), "ab");
+  EXPECT_STREQ(CoreOptions_Token(), "ab");
 }
 
 // A token past the buffer is kept only cut, and the whole line is then refused: a cut path could name
@@ -141,25 +141,25 @@ TEST_F(OptionsTest, LongTokensAreRefusedAndTheTableIsBounded) {
   EXPECT_EQ(std::string(Core_ParameterString(1)).size(), kOptionTokenSize - 1);
   EXPECT_EQ(std::string(Core_State().launch.args).size(), kOptionTokenSize - 1 - 9);
   EXPECT_TRUE(Core_State().launch.noAudio);
-  ASSERT_NE(Options_Refusal(), nullptr);
-  EXPECT_NE(std::string(Options_Refusal()).find("5009 bytes is longer than the 4095 allowed"), std::string::npos);
+  ASSERT_NE(CoreOptions_Refusal(), nullptr);
+  EXPECT_NE(std::string(CoreOptions_Refusal()).find("5009 bytes is longer than the 4095 allowed"), std::string::npos);
   EXPECT_NE(console.text.find("Too many command-line parameters"), std::string::npos);
 
   const std::string big(9000, 'b');
   const char* argv[] = {"prog", "-game", big.c_str()};
-  Options_ParseArgv(3, argv);
-  EXPECT_NE(Options_Refusal(), nullptr);
+  CoreOptions_ParseArgv(3, argv);
+  EXPECT_NE(CoreOptions_Refusal(), nullptr);
   const std::string fits(4095, 'b');
   const char* fitting[] = {"prog", "-game", fits.c_str()};
-  Options_ParseArgv(3, fitting);
-  EXPECT_EQ(Options_Refusal(), nullptr) << "each parse starts afresh";
-  EXPECT_EQ(std::string(Options_GameFile()).size(), kOptionTokenSize - 1);
+  CoreOptions_ParseArgv(3, fitting);
+  EXPECT_EQ(CoreOptions_Refusal(), nullptr) << "each parse starts afresh";
+  EXPECT_EQ(std::string(CoreOptions_GameFile()).size(), kOptionTokenSize - 1);
 }
 
 TEST_F(OptionsTest, ArgumentVectorsKeepSpacesAndQuotes) {
   const char* argv[] = {"prog", "-game", "a \"b\".win", "-noerrors"};
-  Options_ParseArgv(4, argv);
-  EXPECT_STREQ(Options_GameFile(), "a \"b\".win");
+  CoreOptions_ParseArgv(4, argv);
+  EXPECT_STREQ(CoreOptions_GameFile(), "a \"b\".win");
   EXPECT_FALSE(Core_State().launch.showErrors);
   EXPECT_EQ(Core_ParameterCount(), 4);
   EXPECT_STREQ(Core_ParameterString(0), "prog");
@@ -205,9 +205,9 @@ class RunnerTest : public ::testing::Test {
   }
   void TearDown() override {
     Code_GameSetProvider(nullptr);
-    Options_ResetFlags();
-    Options_SetGameFile(nullptr);
-    Options_SetLaunchedWithExit(false);
+    CoreOptions_ResetFlags();
+    CoreOptions_SetGameFile(nullptr);
+    CoreOptions_SetLaunchedWithExit(false);
     Core_State().newRoom = ROOM_CODE_NONE;
     unsetenv("XDG_DATA_HOME");
   }
@@ -344,10 +344,10 @@ TEST_F(RunnerTest, StartUpLinesForAGameFile) {
 
   // The table changed during the run: shut-down wrote it to the save folder.
   Score_Init();
-  ASSERT_TRUE(Score_LoadFile((dir.path() + "/proj/hiscore.dat").c_str()));
+  ASSERT_TRUE(RunScore_LoadFile((dir.path() + "/proj/hiscore.dat").c_str()));
   EXPECT_STREQ(Score_GetName(1), "winner");
   EXPECT_EQ(Score_GetValue(1), 42);
-  Score_Free();
+  RunScore_Free();
 }
 
 TEST_F(RunnerTest, AFailingPreparationStepShowsOneBoxAndTheLoopNeverStarts) {
@@ -426,7 +426,7 @@ TEST_F(RunnerTest, AGameSwitchWithAnExitGameRunsBothThenTheExitGameAgain) {
   EXPECT_EQ(loaded, (std::vector<std::string>{first, second, first}));
   EXPECT_EQ(host.messages.size(), 0u);
   EXPECT_FALSE(Runner_RestartPending());
-  EXPECT_FALSE(Options_LaunchedWithExit());
+  EXPECT_FALSE(CoreOptions_LaunchedWithExit());
   EXPECT_EQ(Core_State().launch.exitGame, nullptr);
 }
 
@@ -518,7 +518,8 @@ std::chrono::steady_clock::time_point g_httpStart;
 std::string MapText(const char* key) {
   SValue v =
       calltest::CallBuiltin("ds_map_find_value", {valuetest::Real(Run_State().async.asyncLoad), valuetest::Str(key)});
-  std::string text = Value_Kind(&v) == VALUE_STRING ? std::string(v.str) : std::to_string(static_cast<int64_t>(v.val));
+  std::string text =
+      CodeValue_Kind(&v) == VALUE_STRING ? std::string(v.str) : std::to_string(static_cast<int64_t>(v.val));
   Value_Free(&v);
   return text;
 }

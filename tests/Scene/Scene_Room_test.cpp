@@ -235,22 +235,22 @@ TEST_F(RoomDrawing, TexturePagesTakeTheirTextureIdsFromRawAndPngPages) {
   std::memcpy(&file[strayAt + 20], &seven, 2);
   LoadBytes(std::move(file));
 
-  ASSERT_EQ(TexturePage_Count(), 4);
-  const int32_t raw = TexturePage_Get(0)->texture, decoded = TexturePage_Get(2)->texture;
+  ASSERT_EQ(GraphicsTexturePage_Count(), 4);
+  const int32_t raw = GraphicsTexturePage_Get(0)->texture, decoded = GraphicsTexturePage_Get(2)->texture;
   EXPECT_TRUE(Texture_Exists(raw));
   EXPECT_TRUE(Texture_Exists(decoded));
   EXPECT_NE(raw, decoded);
-  EXPECT_EQ(TexturePage_Get(1)->texture, raw);
-  EXPECT_EQ(TexturePage_Get(3)->texture, 7);  // kept as it was
+  EXPECT_EQ(GraphicsTexturePage_Get(1)->texture, raw);
+  EXPECT_EQ(GraphicsTexturePage_Get(3)->texture, 7);  // kept as it was
   EXPECT_NE(console.text.find("what!!!!\n"), std::string::npos);
   float tw, th;
-  Texture_GetTexelSize(raw, &tw, &th);
+  GraphicsTexture_GetTexelSize(raw, &tw, &th);
   EXPECT_FLOAT_EQ(tw, 1.0f / 16);
   EXPECT_FLOAT_EQ(th, 1.0f / 8);
 
   // The PNG entry drawn 1:1 gives its texels back.
   GR_D3D_Clear(0, 1.0f, 0, 7);
-  ASSERT_TRUE(TexturePage_Draw(TexturePage_Get(2), 5, 5, 1.0f));
+  ASSERT_TRUE(TexturePage_Draw(GraphicsTexturePage_Get(2), 5, 5, 1.0f));
   GR_Batch_Flush();
   EXPECT_EQ(Pixel(5, 5), 0xFFFFFF00u);
   EXPECT_EQ(Pixel(6, 6), 0xFFFF00FFu);
@@ -312,8 +312,8 @@ TEST_F(RoomDrawing, AnUnbalancedSurfaceStackIsReportedAndUnwound) {
   EXPECT_NE(host.errorBoxes[0].find("Unbalanced surface stack. You MUST use surface_reset_target() for each set."),
             std::string::npos);
   // Both stacks are empty again and drawing goes to the window.
-  EXPECT_EQ(Surface_StackDepth(), 0);
-  EXPECT_EQ(GR_D3D_RenderTargetDepth(), 0);
+  EXPECT_EQ(GraphicsSurface_StackDepth(), 0);
+  EXPECT_EQ(GraphicsD3D_RenderTargetDepth(), 0);
   EXPECT_EQ(device->GetRenderTarget(0), device->GetBackBuffer());
   Code_SetCompiledTable(nullptr, 0);
 }

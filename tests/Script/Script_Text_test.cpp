@@ -75,21 +75,21 @@ TEST_P(ScriptTextTest, ACompileErrorLeavesTheTableAsItWas) {
 TEST_P(ScriptTextTest, PerformRunsTheCodeAndPutsTheCallersArgumentsBack) {
   ASSERT_EQ(Script_AddText("scr_twice", "x = 21; return x * 2;"), 0);
   ASSERT_EQ(Script_AddText("scr_nothing", "x = 3;"), 1);
-  Value_SetString(&Code_State().arguments[0], "caller's");
+  CodeValue_SetString(&Code_State().arguments[0], "caller's");
   Code_State().argumentCount = 1;
 
   SValue args[2] = {valuetest::Real(1), valuetest::Str("two")};
-  SValue result = Value_Undefined();
+  SValue result = CodeValue_Undefined();
   ASSERT_TRUE(Script_Perform(0, &m_self, &m_self, 2, &result, args));
-  ASSERT_EQ(Value_Kind(&result), static_cast<uint32_t>(VALUE_REAL));
+  ASSERT_EQ(CodeValue_Kind(&result), static_cast<uint32_t>(VALUE_REAL));
   EXPECT_EQ(result.val, 42.0);
   EXPECT_EQ(Code_State().argumentCount, 1);
   EXPECT_STREQ(Code_State().arguments[0].str, "caller's");
 
   // A script that returns nothing answers real 0, whatever the result held.
-  Value_SetString(&result, "old");
+  CodeValue_SetString(&result, "old");
   ASSERT_TRUE(Script_Perform(1, &m_self, &m_self, 0, &result, nullptr));
-  ASSERT_EQ(Value_Kind(&result), static_cast<uint32_t>(VALUE_REAL));
+  ASSERT_EQ(CodeValue_Kind(&result), static_cast<uint32_t>(VALUE_REAL));
   EXPECT_EQ(result.val, 0.0);
   for (SValue& v : args) Value_Free(&v);
 }

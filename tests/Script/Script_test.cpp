@@ -29,7 +29,7 @@ struct Seen {
 Seen g_seen;
 
 std::string Describe(const SValue* v) {
-  switch (Value_Kind(v)) {
+  switch (CodeValue_Kind(v)) {
     case VALUE_REAL: return "r:" + std::to_string(static_cast<int>(v->val));
     case VALUE_STRING: return std::string("s:") + (v->str ? v->str : "");
     case VALUE_ARRAY: return "a:" + std::to_string(v->arr->refcount);
@@ -44,14 +44,14 @@ SValue* RecordArgs(CInstance*, CInstance*, SValue* result, int32_t argc, SValue*
   g_seen.argc = argc;
   g_seen.texts.clear();
   for (int i = 0; i < kArgumentSlots; ++i) g_seen.texts.push_back(Describe(args[i]));
-  Value_SetReal(result, 42.0);
+  CodeValue_SetReal(result, 42.0);
   return result;
 }
 
 // Calls script 0 with two arguments, then reports its own third argument through the result.
 SValue* CallsInner(CInstance* self, CInstance* other, SValue* result, int32_t, SValue** args) {
   SValue inner[2] = {Str("inner"), Real(5)};
-  SValue innerResult = Value_Undefined();
+  SValue innerResult = CodeValue_Undefined();
   Script_Perform(0, self, other, 2, &innerResult, inner);
   Value_Free(&innerResult);
   for (SValue& v : inner) Value_Free(&v);
@@ -62,7 +62,7 @@ SValue* CallsInner(CInstance* self, CInstance* other, SValue* result, int32_t, S
 
 // Leaves texts in slots it was not given; the call must not leak them nor let them reach the caller.
 SValue* ScribblesOnSlots(CInstance*, CInstance*, SValue* result, int32_t, SValue** args) {
-  for (int i = 0; i < kArgumentSlots; ++i) Value_SetString(args[i], "scribble");
+  for (int i = 0; i < kArgumentSlots; ++i) CodeValue_SetString(args[i], "scribble");
   return result;
 }
 
@@ -150,10 +150,10 @@ TEST_F(ScriptTest, TableLookups) {
 
 TEST_F(ScriptTest, ArgumentsArriveByKindAndTheRestReadAsZero) {
   ASSERT_TRUE(Load());
-  SValue array = Value_Undefined();
+  SValue array = CodeValue_Undefined();
   valuetest::FillRow(&array, 0, {1, 2});
   SValue args[5] = {Real(7), Str("text"), array, valuetest::Int32(-3), valuetest::Int64(1LL << 40)};
-  SValue result = Value_Undefined();
+  SValue result = CodeValue_Undefined();
   ASSERT_TRUE(Script_Perform(0, nullptr, nullptr, 5, &result, args));
 
   EXPECT_EQ(g_seen.calls, 1);
@@ -176,14 +176,14 @@ TEST_F(ScriptTest, ArgumentsArriveByKindAndTheRestReadAsZero) {
 TEST_F(ScriptTest, NestedCallLeavesTheCallersArgumentsIntact) {
   ASSERT_TRUE(Load());
   SValue outer[3] = {Real(1), Real(2), Str("third")};
-  SValue result = Value_Undefined();
+  SValue result = CodeValue_Undefined();
   ASSERT_TRUE(Script_Perform(2, nullptr, nullptr, 3, &result, outer));
   // The inner call saw its own two arguments...
   EXPECT_EQ(g_seen.argc, 2);
   EXPECT_EQ(g_seen.texts[0], "s:inner");
   EXPECT_EQ(g_seen.texts[2], "r:0");
   // ...and the outer script still read its third argument after it.
-  ASSERT_EQ(Value_Kind(&result), static_cast<uint32_t>(VALUE_STRING));
+  ASSERT_EQ(CodeValue_Kind(&result), static_cast<uint32_t>(VALUE_STRING));
   EXPECT_STREQ(result.str, "third");
   Value_Free(&result);
 
@@ -200,10 +200,10 @@ TEST_F(ScriptTest, NestedCallLeavesTheCallersArgumentsIntact) {
 TEST_F(ScriptTest, SlotsAreRestoredAroundTheCall) {
   ASSERT_TRUE(Load());
   // A caller's own arguments, as if a script were running.
-  Value_SetString(&Code_State().arguments[0], "callers");
-  for (int i = 1; i < kArgumentSlots; ++i) Value_SetReal(&Code_State().arguments[i], 100 + i);
+  CodeValue_SetString(&Code_State().arguments[0], "callers");
+  for (int i = 1; i < kArgumentSlots; ++i) CodeValue_SetReal(&Code_State().arguments[i], 100 + i);
   SValue args[1] = {Real(1)};
-  SValue result = Value_Undefined();
+  SValue result = CodeValue_Undefined();
   ASSERT_TRUE(Script_Perform(3, nullptr, nullptr, 1, &result, args));
   EXPECT_STREQ(Code_State().arguments[0].str, "callers");
   for (int i = 1; i < kArgumentSlots; ++i) {
@@ -215,8 +215,8 @@ TEST_F(ScriptTest, SlotsAreRestoredAroundTheCall) {
 TEST_F(ScriptTest, MissingScriptsAndTooManyArgumentsAreRefused) {
   ASSERT_TRUE(Load());
   test::ScopedTestHost host;
-  Value_SetString(&Code_State().arguments[0], "untouched");
-  SValue result = Value_Undefined();
+  CodeValue_SetString(&Code_State().arguments[0], "untouched");
+  SValue result = CodeValue_Undefined();
   SValue args[17];
   for (SValue& v : args) v = Real(1);
 
@@ -233,7 +233,7 @@ TEST_F(ScriptTest, MissingScriptsAndTooManyArgumentsAreRefused) {
   ASSERT_EQ(host.errorBoxes.size(), 2u);
   EXPECT_NE(host.errorBoxes[0].find("scr_record called with 17 arguments"), std::string::npos);
   EXPECT_STREQ(Code_State().arguments[0].str, "untouched");
-  EXPECT_EQ(Value_Kind(&result), static_cast<uint32_t>(VALUE_UNDEFINED));
+  EXPECT_EQ(CodeValue_Kind(&result), static_cast<uint32_t>(VALUE_UNDEFINED));
   MEM_FREE(Code_State().errorLast);
   Code_State().errorLast = nullptr;
   Code_State().errorOccurred = false;
@@ -254,7 +254,7 @@ TEST_F(ScriptTest, ScriptWithoutCompiledFunctionRunsNothing) {
   ASSERT_TRUE(Script_Load(gamedata::View(m_file.data(), m_file.size()), offset, length));
   EXPECT_TRUE(Script_Prepare());
   EXPECT_NE(console.text.find("scr_unbound"), std::string::npos);
-  SValue result = Value_Undefined();
+  SValue result = CodeValue_Undefined();
   EXPECT_TRUE(Script_Perform(0, nullptr, nullptr, 0, &result, nullptr));
   EXPECT_EQ(g_seen.calls, 0);
 }

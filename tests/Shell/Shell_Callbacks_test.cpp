@@ -26,13 +26,13 @@ std::vector<std::string> g_calls;
 void F_CbRecord(SValue* result, CInstance*, CInstance*, int32_t, SValue*) {
   const SCodeState& code = Code_State();
   std::string first = "-";
-  if (code.argumentCount > 0 && Value_Kind(&code.arguments[0]) == VALUE_REAL) {
+  if (code.argumentCount > 0 && CodeValue_Kind(&code.arguments[0]) == VALUE_REAL) {
     first = std::to_string(static_cast<int>(code.arguments[0].val));
-  } else if (code.argumentCount > 0 && Value_Kind(&code.arguments[0]) == VALUE_STRING) {
+  } else if (code.argumentCount > 0 && CodeValue_Kind(&code.arguments[0]) == VALUE_STRING) {
     first = code.arguments[0].str;
   }
   g_calls.push_back(std::to_string(code.argumentCount) + ":" + first);
-  Value_SetReal(result, 0.0);
+  CodeValue_SetReal(result, 0.0);
 }
 
 class ShellCallbacks : public ::testing::Test {

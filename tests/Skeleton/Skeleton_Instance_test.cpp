@@ -125,15 +125,15 @@ TEST_F(SkeletonInstance, TracksNamesAndUnknownsChangeOnlyWhatTheySay) {
 }
 
 double MapReal(int32_t map, const char* key) {
-  SValue k = Value_Undefined();
-  Value_SetString(&k, key);
+  SValue k = CodeValue_Undefined();
+  CodeValue_SetString(&k, key);
   SDsMapEntry* e = DsMap_Get(map)->Find(&k);
   Value_Free(&k);
   return e != nullptr ? Code_GetArgReal(&e->value, 0) : NAN;
 }
 std::string MapText(int32_t map, const char* key) {
-  SValue k = Value_Undefined();
-  Value_SetString(&k, key);
+  SValue k = CodeValue_Undefined();
+  CodeValue_SetString(&k, key);
   SDsMapEntry* e = DsMap_Get(map)->Find(&k);
   Value_Free(&k);
   return e != nullptr && e->value.str != nullptr ? e->value.str : "?";

@@ -25,13 +25,13 @@ class Grabs : public ::testing::Test {
     gl = test::GlTest_Device();
     ASSERT_NE(gl, nullptr) << "no OpenGL 3.3 core context: " << test::GlTest_Context().error;
     test::Graphics_Begin(gl, static_cast<int32_t>(test::kGlTestWidth), static_cast<int32_t>(test::kGlTestHeight));
-    Draw_ResetState();
+    GraphicsDraw_ResetState();
   }
   void TearDown() override {
     Sprite_FreeAll();
     Background_FreeAll();
     if (surface >= 0) Surface_Free(surface, true);
-    Draw_ResetState();
+    GraphicsDraw_ResetState();
     test::Graphics_End();
   }
   // A 16 x 8 surface: red, with a blue rectangle over columns 0..5 and rows 0..2.
@@ -63,7 +63,7 @@ TEST_F(Grabs, ASurfaceRectangleIsClippedAndHoldsTheSurfacesPixels) {
   int blue = 0;
   for (int32_t y = 0; y < 7; ++y) {
     for (int32_t x = 0; x < 13; ++x) {
-      const uint32_t expected = AsBitmapWord(Surface_GetPixel(surface, x + 3, y + 1));
+      const uint32_t expected = AsBitmapWord(GraphicsSurface_GetPixel(surface, x + 3, y + 1));
       EXPECT_EQ(p[y * 13 + x], expected) << x << "," << y;
       if (expected == 0xFF0000FFu) ++blue;
     }
@@ -76,7 +76,7 @@ TEST_F(Grabs, ASurfaceRectangleIsClippedAndHoldsTheSurfacesPixels) {
   ASSERT_NE(Background_Get(bg), nullptr);
   EXPECT_EQ(Background_Get(bg)->width, 4);
   EXPECT_EQ(Background_Get(bg)->height, 6);
-  EXPECT_EQ(Background_Get(bg)->bitmap.GetPixels()[0], AsBitmapWord(Surface_GetPixel(surface, 0, 0)));
+  EXPECT_EQ(Background_Get(bg)->bitmap.GetPixels()[0], AsBitmapWord(GraphicsSurface_GetPixel(surface, 0, 0)));
 }
 
 TEST_F(Grabs, ScreenGrabsAddFramesScaledToTheSprite) {

@@ -191,13 +191,13 @@ TEST_F(SpriteResource, BuiltinsReadAndChangeTheSprites) {
     EXPECT_TRUE(Function_Find(name, &id)) << name;
     std::vector<SValue> args;
     for (double v : values) {
-      SValue r = Value_Undefined();
-      Value_SetReal(&r, v);
+      SValue r = CodeValue_Undefined();
+      CodeValue_SetReal(&r, v);
       args.push_back(r);
     }
-    SValue result = Value_Undefined();
-    Function_GetEntry(id).function(&result, nullptr, nullptr, static_cast<int32_t>(args.size()), args.data());
-    const double out = Value_Kind(&result) == VALUE_REAL ? result.val : -999.0;
+    SValue result = CodeValue_Undefined();
+    CodeFunction_GetEntry(id).function(&result, nullptr, nullptr, static_cast<int32_t>(args.size()), args.data());
+    const double out = CodeValue_Kind(&result) == VALUE_REAL ? result.val : -999.0;
     Value_Free(&result);
     return out;
   };
@@ -266,21 +266,21 @@ TEST_F(SpriteResource, AssetsAreFoundInTheirSearchOrder) {
   const auto call = [](const char* name, SValue arg) {
     int32_t id = -1;
     EXPECT_TRUE(Function_Find(name, &id)) << name;
-    SValue result = Value_Undefined();
-    Function_GetEntry(id).function(&result, nullptr, nullptr, 1, &arg);
+    SValue result = CodeValue_Undefined();
+    CodeFunction_GetEntry(id).function(&result, nullptr, nullptr, 1, &arg);
     Value_Free(&arg);
-    const double out = Value_Kind(&result) == VALUE_REAL ? result.val : -999.0;
+    const double out = CodeValue_Kind(&result) == VALUE_REAL ? result.val : -999.0;
     Value_Free(&result);
     return out;
   };
   const auto text = [](const char* t) {
-    SValue v = Value_Undefined();
-    Value_SetString(&v, t);
+    SValue v = CodeValue_Undefined();
+    CodeValue_SetString(&v, t);
     return v;
   };
   const auto real = [](double d) {
-    SValue v = Value_Undefined();
-    Value_SetReal(&v, d);
+    SValue v = CodeValue_Undefined();
+    CodeValue_SetReal(&v, d);
     return v;
   };
   const struct {

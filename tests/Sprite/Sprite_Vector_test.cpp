@@ -378,17 +378,17 @@ TEST(VectorGradient, TexturesOfEachKind) {
   SVectorFill style;
   style.records = {{0, 0xFF000000u}, {255, 0xFFFFFFFFu}};
   int32_t w, h;
-  std::vector<uint32_t> linear = VectorGradient_Pixels(style, &w, &h);
+  std::vector<uint32_t> linear = SpriteVectorGradient_Pixels(style, &w, &h);
   ASSERT_EQ(w, 256);
   ASSERT_EQ(h, 1);
   EXPECT_EQ(linear[128], 0xFE7F7F7Fu);
   style.kind = 1;
-  std::vector<uint32_t> radial = VectorGradient_Pixels(style, &w, &h);
+  std::vector<uint32_t> radial = SpriteVectorGradient_Pixels(style, &w, &h);
   ASSERT_EQ(w, 64);
   EXPECT_EQ(radial[31 * 64 + 31], 0xFF000000u);  // the centre: position 0
   EXPECT_EQ(radial[0], 0xFFFFFFFFu);             // a corner: past 255, clamped
   style.kind = 2;
-  EXPECT_TRUE(VectorGradient_Pixels(style, &w, &h).empty());
+  EXPECT_TRUE(SpriteVectorGradient_Pixels(style, &w, &h).empty());
   EXPECT_EQ(VectorGradient_MakeTexture(style), -1);
 }
 
@@ -409,7 +409,7 @@ class VectorGl : public ::testing::Test {
   }
   void TearDown() override {
     sprite.Clear();  // its textures go before the table does
-    Draw_SetSwfAntiAlias(false);
+    GraphicsDraw_SetSwfAntiAlias(false);
     test::Graphics_End();
   }
   void Load(const std::string& name) {
@@ -459,7 +459,7 @@ TEST_F(VectorGl, FringesOnlyWhileAntiAliasingIsOn) {
   EXPECT_EQ(plain[6 * kW + 8], kBlue);
 
   GR_D3D_Clear(0, 1.0f, 0, 7);
-  Draw_SetSwfAntiAlias(true);
+  GraphicsDraw_SetSwfAntiAlias(true);
   SVectorDrawStats on;
   sprite.DrawVector(0, 0, 0, 1, 1, 0, 0xFFFFFF, 1.0f, &on);
   const auto smooth = Frame();

@@ -39,7 +39,7 @@ TEST_F(SteamRowsOnTest, OverlayPagesTruncateAndStopAtFive) {
 TEST_F(SteamRowsOnTest, UserIdKeepsAllItsDigits) {
   fake.steamId = 76561197960287930ull;  // above 2^53
   SValue id = calltest::CallBuiltin("steam_get_user_steam_id", {});
-  ASSERT_EQ(Value_Kind(&id), VALUE_INT64);
+  ASSERT_EQ(CodeValue_Kind(&id), VALUE_INT64);
   EXPECT_EQ(static_cast<uint64_t>(id.v64), 76561197960287930ull);
   Value_Free(&id);
   EXPECT_EQ(calltest::CallBuiltinReal("steam_get_user_account_id", {}), 22202);
@@ -82,12 +82,12 @@ TEST_F(SteamRowsOnTest, ScreenshotRequestsAreReadOnce) {
 
 TEST_F(SteamRowsOnTest, WorkshopRowsPassHandlesWholeAndRoundTheirNumbers) {
   SValue update = calltest::CallBuiltin("steam_ugc_start_item_update", {Real(480.5), valuetest::Int64(42)});
-  ASSERT_EQ(Value_Kind(&update), VALUE_INT64);
+  ASSERT_EQ(CodeValue_Kind(&update), VALUE_INT64);
   EXPECT_EQ(static_cast<uint64_t>(update.v64), fake.nextUpdateHandle);
   EXPECT_EQ(calltest::CallBuiltinReal("steam_ugc_set_item_title", {valuetest::Int64(update.v64), Str("T")}), 1);
   EXPECT_EQ(calltest::CallBuiltinReal("steam_ugc_set_item_visibility", {valuetest::Int64(update.v64), Real(2.5)}), 1);
   SValue query = calltest::CallBuiltin("steam_ugc_create_query_all", {Real(1), Real(2), Real(3.5)});
-  ASSERT_EQ(Value_Kind(&query), VALUE_INT64);
+  ASSERT_EQ(CodeValue_Kind(&query), VALUE_INT64);
   EXPECT_EQ(calltest::CallBuiltinReal("steam_ugc_query_set_match_any_tag", {valuetest::Int64(query.v64), Real(0.25)}),
             1);
   EXPECT_EQ(

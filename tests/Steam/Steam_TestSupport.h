@@ -21,12 +21,12 @@ class SteamFixture : public MemoryFileFixture {
     Steam_ResetState();
     Steam_SetBackend(&fake);
     GameData_State().header.steamAppId = 480;
-    Async_SetMaps(&maps);
+    RunAsync_SetMaps(&maps);
   }
   ~SteamFixture() override {
     Steam_Shutdown();
-    Async_FreeAll();
-    Async_SetMaps(nullptr);
+    RunAsync_FreeAll();
+    RunAsync_SetMaps(nullptr);
     Steam_ResetState();
     GameData_State().header.steamAppId = 0;
   }
@@ -44,7 +44,7 @@ class SteamFixture : public MemoryFileFixture {
   // Delivers every finished request's event the way the asynchronous pass does, without the game's
   // instances.
   void DeliverFinished() {
-    for (HTTP_REQ_CONTEXT* r = Async_PendingHead(); r != nullptr;) {
+    for (HTTP_REQ_CONTEXT* r = RunAsync_PendingHead(); r != nullptr;) {
       HTTP_REQ_CONTEXT* next = r->next;
       if (r->state == ASYNC_STATE_DONE && r->ready != 0) {
         int32_t load = -1;

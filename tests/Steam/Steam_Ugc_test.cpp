@@ -56,8 +56,8 @@ class SteamUgcTest : public test::SteamFixture {
   }
 
   static const SValue* MapValue(int32_t map, const char* key) {
-    SValue k = Value_Undefined();
-    Value_SetString(&k, key);
+    SValue k = CodeValue_Undefined();
+    CodeValue_SetString(&k, key);
     const SDsMapEntry* e = DsMap_Get(map)->Find(&k);
     Value_Free(&k);
     return e != nullptr ? &e->value : nullptr;
@@ -224,7 +224,7 @@ TEST_F(SteamUgcTest, SubscribedItemsGoToTheScriptsListAsWholeIds) {
   EXPECT_EQ(SteamUgc_GetSubscribedItems(list), 2);
   CDS_List* items = DS_Lists().Get(list);
   ASSERT_EQ(items->Size(), 2);
-  EXPECT_EQ(Value_Kind(items->GetItem(1)), VALUE_INT64);
+  EXPECT_EQ(CodeValue_Kind(items->GetItem(1)), VALUE_INT64);
   EXPECT_EQ(items->GetItem(1)->v64, 0x0100000000000002ll);
   // A client that claims more than it was given room for adds nothing past what it wrote.
   fake.subscribedOverReport = 5;
@@ -244,13 +244,13 @@ TEST_F(SteamUgcTest, UpdateSettingsReachTheClient) {
   EXPECT_EQ(SteamUgc_SetItemVisibility(update, 2), 1);
 
   // Tags: the strings of the first row, in order; reals (and later rows) skipped; none: nothing called.
-  SValue tags = Value_Undefined();
+  SValue tags = CodeValue_Undefined();
   const auto put = [&](int32_t index, const char* text, double real) {
     SValue* e = Value_ElementForWrite(&tags, index);
     if (text != nullptr) {
-      Value_SetString(e, text);
+      CodeValue_SetString(e, text);
     } else {
-      Value_SetReal(e, real);
+      CodeValue_SetReal(e, real);
     }
   };
   put(0, nullptr, 1);

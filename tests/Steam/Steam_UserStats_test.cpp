@@ -133,7 +133,7 @@ TEST_F(SteamStatsTest, DetailWordsFromTheBufferPosition) {
     EXPECT_EQ(console.text.find("was truncated to max of 256 bytes") != std::string::npos, c.truncated);
   }
   // Five bytes: the second word holds byte 5 and three zero bytes.
-  EXPECT_EQ(Leaderboard_DetailWords(b->GetDataPtr(), 5), (std::vector<int32_t>{0x04030201, 0x05}));
+  EXPECT_EQ(SteamLeaderboard_DetailWords(b->GetDataPtr(), 5), (std::vector<int32_t>{0x04030201, 0x05}));
   console.text.clear();
   Leaderboard_Upload("d", 1, 42);
   EXPECT_EQ(console.text, "buffer index 42 does not exist - no data will be uploaded\n");
@@ -170,9 +170,9 @@ TEST_F(SteamStatsTest, EntriesTextIsJsonPythonReadsBack) {
   test::TempDir dir;
   {
     std::ofstream out(dir.File("entries.json"), std::ios::binary);
-    out << Leaderboard_EntriesText(rows);
+    out << SteamLeaderboard_EntriesText(rows);
     std::ofstream none(dir.File("none.json"), std::ios::binary);
-    none << Leaderboard_EntriesText({});
+    none << SteamLeaderboard_EntriesText({});
   }
   const test::ShellRun run = test::RunShell(
       "python3 -c 'import json,sys; d=json.load(open(sys.argv[1],encoding=\"utf-8\")); "

@@ -93,9 +93,9 @@ TEST_F(TextVertices, TransformedLinesStepAlongTheRotatedAxis) {
 
 TEST_F(TextVertices, CornerIdsMarkTheLowBitsOfRedAndBlue) {
   Draw_SetColour(0xFFFFFF);
-  GR_SetCornerIds(true);
+  Graphics_SetCornerIds(true);
   CallReal("draw_text", {Real(0), Real(0), Str("a")});
-  GR_SetCornerIds(false);
+  Graphics_SetCornerIds(false);
   const auto v = Drawn();
   ASSERT_EQ(v.size(), 6u);
   // TL, TR, BR, BR, BL, TL
@@ -112,7 +112,7 @@ TEST_F(TextVertices, ResetRestoresTheStartState) {
   EXPECT_EQ(Text_GetFont(), -1);
   EXPECT_EQ(Text_GetHAlign(), 0);
   EXPECT_EQ(Text_GetVAlign(), 0);
-  EXPECT_EQ(Draw_GetDeviceColour(), 0xFF000000u);
+  EXPECT_EQ(GraphicsDraw_GetDeviceColour(), 0xFF000000u);
 }
 
 class TextPixels : public test::TextGame {

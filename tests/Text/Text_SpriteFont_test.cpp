@@ -117,8 +117,8 @@ TEST_F(SpriteFont, DrawsEachFrameAtThePenWithTheSpritesOrigin) {
   // The sprite's origin is (4, 4); the pen steps 10 per glyph, spaces included. B is frame 1, A frame 0.
   const float lefts[3] = {6.0f, 16.0f, 36.0f};
   double frameU[2][4];
-  TexturePage_GetUVs(Sprite_Get(0)->Entry(0), frameU[0]);
-  TexturePage_GetUVs(Sprite_Get(0)->Entry(1), frameU[1]);
+  GraphicsTexturePage_GetUVs(Sprite_Get(0)->Entry(0), frameU[0]);
+  GraphicsTexturePage_GetUVs(Sprite_Get(0)->Entry(1), frameU[1]);
   ASSERT_GT(frameU[1][0], frameU[0][0]);
   for (int k = 0; k < 3; ++k) {
     float minX = 1e9f, minY = 1e9f, maxX = -1e9f, minU = 1e9f;

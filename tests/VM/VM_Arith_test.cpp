@@ -25,7 +25,7 @@ constexpr uint32_t D = VMT_DOUBLE, F = VMT_FLOAT, I = VMT_INT, L = VMT_LONG, B =
                    S = VMT_STRING;
 
 // A string constant as a value.
-void Str(Assembler& a, const char* text) { a.PushS(VM_AddString(text)).Conv(S, V); }
+void Str(Assembler& a, const char* text) { a.PushS(CodeBytecode_AddString(text)).Conv(S, V); }
 void Real(Assembler& a, double d) { a.PushD(d).Conv(D, V); }
 
 const std::vector<Row>& Rows() {
@@ -210,19 +210,21 @@ const std::vector<Row>& Rows() {
       {"not double", [](Assembler& a, auto&) { a.PushD(5.7).Op(VM_NOT, D).Conv(D, V); }, "real -6"},
       {"not undefined", [](Assembler& a, auto& b) { a.Call(b.undef, 0).Op(VM_NOT, V); }, "error: Malformed variable"},
       // conv
-      {"conv true to bool", [](Assembler& a, auto&) { a.PushS(VM_AddString("true")).Conv(S, B).Conv(B, V); }, "real 1"},
-      {"conv True to bool", [](Assembler& a, auto&) { a.PushS(VM_AddString("True")).Conv(S, B).Conv(B, V); }, "real 0"},
+      {"conv true to bool", [](Assembler& a, auto&) { a.PushS(CodeBytecode_AddString("true")).Conv(S, B).Conv(B, V); },
+       "real 1"},
+      {"conv True to bool", [](Assembler& a, auto&) { a.PushS(CodeBytecode_AddString("True")).Conv(S, B).Conv(B, V); },
+       "real 0"},
       {"conv 0.5 to bool", [](Assembler& a, auto&) { a.PushD(0.5).Conv(D, B).Conv(B, V); }, "real 0"},
       {"conv 0.51 to bool", [](Assembler& a, auto&) { a.PushD(0.51).Conv(D, B).Conv(B, V); }, "real 1"},
       {"conv float to double", [](Assembler& a, auto&) { a.PushF(2.5f).Conv(F, D).Conv(D, V); }, "real 2.5"},
       {"conv double to text", [](Assembler& a, auto&) { a.PushD(1234567).Conv(D, S).Conv(S, V); },
        "string 1.23457e+06"},
       {"conv bool to text", [](Assembler& a, auto&) { a.PushB(true).Conv(B, S).Conv(S, V); }, "string true"},
-      {"conv text to number", [](Assembler& a, auto&) { a.PushS(VM_AddString(" 12.5abc")).Conv(S, D).Conv(D, V); },
-       "real 12.5"},
-      {"conv no number is 0", [](Assembler& a, auto&) { a.PushS(VM_AddString("abc")).Conv(S, D).Conv(D, V); },
+      {"conv text to number",
+       [](Assembler& a, auto&) { a.PushS(CodeBytecode_AddString(" 12.5abc")).Conv(S, D).Conv(D, V); }, "real 12.5"},
+      {"conv no number is 0", [](Assembler& a, auto&) { a.PushS(CodeBytecode_AddString("abc")).Conv(S, D).Conv(D, V); },
        "real 0"},
-      {"conv text to int", [](Assembler& a, auto&) { a.PushS(VM_AddString("-42.9")).Conv(S, I).Conv(I, V); },
+      {"conv text to int", [](Assembler& a, auto&) { a.PushS(CodeBytecode_AddString("-42.9")).Conv(S, I).Conv(I, V); },
        "real -42"},
       {"conv text to value keeps text", [](Assembler& a, auto&) { Str(a, "kept"); }, "string kept"},
       {"conv int64 value to value",

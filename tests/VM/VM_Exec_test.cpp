@@ -34,7 +34,7 @@ std::vector<Visit> g_visits;
 // mark_visit(n): records self and other; returns n + 1.
 void F_MarkVisit(SValue* result, CInstance* self, CInstance* other, int32_t argc, SValue* args) {
   g_visits.push_back({self ? self->id : -1, other ? other->id : -1});
-  Value_SetReal(result, Code_GetArgReal(args, 0) + 1);
+  CodeValue_SetReal(result, Code_GetArgReal(args, 0) + 1);
 }
 
 // The game layer's way of writing an event: built-ins resolved by name once, called by index, and a
@@ -46,16 +46,16 @@ struct CompiledEvent {
   CompiledEvent() { EXPECT_TRUE(Function_Find("mark_visit", &markVisit)); }
 
   int32_t RunWith(CInstance* self, CInstance* other, int32_t target, int32_t breakAfter = -1) {
-    SValue scratch = Value_Undefined();
-    SValue counter = Value_Undefined();
-    Value_SetReal(&counter, 0);
+    SValue scratch = CodeValue_Undefined();
+    SValue counter = CodeValue_Undefined();
+    CodeValue_SetReal(&counter, 0);
     SValue* args[] = {&counter};
     SWithIterator it;
     const int32_t count = VM_WithBegin(&it, &self, &other, target);
     if (count > 0) {
       do {
         VM_CallBuiltin(self, other, &scratch, 1, markVisit, args);
-        Value_SetReal(&counter, scratch.val);
+        CodeValue_SetReal(&counter, scratch.val);
         if (++runs == breakAfter) break;
       } while (VM_WithNext(&it, &self));
     }
@@ -237,7 +237,7 @@ TEST_F(VMExecTest, InstanceListAddUniqueKeepsPositions) {
   EXPECT_EQ(InstanceList_AddUnique(&list, &instances[39]), 39);
   EXPECT_EQ(list.count, 40);
   EXPECT_GE(list.capacity, 40);
-  InstanceList_Free(&list);
+  VMInstanceList_Free(&list);
   EXPECT_EQ(list.items, nullptr);
 }
 
@@ -263,9 +263,9 @@ Seen g_seen;
 
 void F_Inspect(SValue* result, CInstance*, CInstance*, int32_t argc, SValue* args) {
   g_seen.argc = argc;
-  g_seen.resultKind = Value_Kind(result);
+  g_seen.resultKind = CodeValue_Kind(result);
   for (int32_t i = 0; i < argc; ++i) {
-    switch (Value_Kind(&args[i])) {
+    switch (CodeValue_Kind(&args[i])) {
       case VALUE_STRING:
         g_seen.texts.emplace_back(args[i].str);
         g_seen.textPointers.push_back(args[i].str);
@@ -276,14 +276,14 @@ void F_Inspect(SValue* result, CInstance*, CInstance*, int32_t argc, SValue* arg
       default: break;
     }
   }
-  Value_SetString(result, "done");
+  CodeValue_SetString(result, "done");
 }
 
 // wide(...) registered with 20 arguments: the kind of its last place and the count it was passed.
 int32_t g_lastKind = -1;
 int32_t g_wideArgc = -1;
 void F_Wide(SValue*, CInstance*, CInstance*, int32_t argc, SValue* args) {
-  g_lastKind = Value_Kind(&args[19]);
+  g_lastKind = CodeValue_Kind(&args[19]);
   g_wideArgc = argc;
 }
 
@@ -302,10 +302,10 @@ class VMCallBuiltinTest : public ::testing::Test {
 // count (past the sixteen places on the stack, too) and still sees how many were passed.
 TEST_F(VMCallBuiltinTest, PlacesPastThePassedArgumentsAreUndefinedUpToTheRegisteredCount) {
   const int32_t wide = Function_Add("wide", F_Wide, 20) - 1;
-  SValue one = Value_Undefined();
-  Value_SetReal(&one, 1.0);
+  SValue one = CodeValue_Undefined();
+  CodeValue_SetReal(&one, 1.0);
   SValue* args[] = {&one};
-  SValue result = Value_Undefined();
+  SValue result = CodeValue_Undefined();
   VM_CallBuiltin(nullptr, nullptr, &result, 1, wide, args);
   EXPECT_EQ(g_lastKind, VALUE_UNDEFINED);
   EXPECT_EQ(g_wideArgc, 1);
@@ -313,27 +313,27 @@ TEST_F(VMCallBuiltinTest, PlacesPastThePassedArgumentsAreUndefinedUpToTheRegiste
 }
 
 TEST_F(VMCallBuiltinTest, NoArgumentsAndAReleasedResult) {
-  SValue result = Value_Undefined();
-  Value_SetString(&result, "old text");
+  SValue result = CodeValue_Undefined();
+  CodeValue_SetString(&result, "old text");
   EXPECT_EQ(VM_CallBuiltin(nullptr, nullptr, &result, 0, inspect, nullptr), &result);
   EXPECT_EQ(g_seen.argc, 0);
   EXPECT_EQ(g_seen.resultKind, VALUE_UNDEFINED);
-  ASSERT_EQ(Value_Kind(&result), VALUE_STRING);
+  ASSERT_EQ(CodeValue_Kind(&result), VALUE_STRING);
   EXPECT_STREQ(result.str, "done");
   EXPECT_EQ(Code_State().currentBuiltin, inspect);
   Value_Free(&result);
 }
 
 TEST_F(VMCallBuiltinTest, ArgumentsShareTheCallersPayloadsAndAreReleasedAfterwards) {
-  SValue text = Value_Undefined();
-  Value_SetString(&text, "caller's");
-  SValue array = Value_Undefined();
-  Value_SetReal(Value_ElementForWrite(&array, 3), 1.5);
-  SValue real = Value_Undefined();
-  Value_SetReal(&real, 2.25);
+  SValue text = CodeValue_Undefined();
+  CodeValue_SetString(&text, "caller's");
+  SValue array = CodeValue_Undefined();
+  CodeValue_SetReal(Value_ElementForWrite(&array, 3), 1.5);
+  SValue real = CodeValue_Undefined();
+  CodeValue_SetReal(&real, 2.25);
   SValue* args[] = {&text, &array, &real};
   char* const callerText = text.str;
-  SValue result = Value_Undefined();
+  SValue result = CodeValue_Undefined();
 
   const int64_t blocks = MemoryManager_BlocksInUse();
   VM_CallBuiltin(nullptr, nullptr, &result, 3, inspect, args);
@@ -357,8 +357,8 @@ TEST_F(VMCallBuiltinTest, ArgumentsShareTheCallersPayloadsAndAreReleasedAfterwar
 TEST_F(VMCallBuiltinTest, TheResultMayAlsoBeAnArgument) {
   // Compiled code passes its scratch value for an ignored result, and the same scratch may carry the
   // value of an inner call that is an argument.
-  SValue scratch = Value_Undefined();
-  Value_SetString(&scratch, "inner result");
+  SValue scratch = CodeValue_Undefined();
+  CodeValue_SetString(&scratch, "inner result");
   SValue* args[] = {&scratch};
   VM_CallBuiltin(nullptr, nullptr, &scratch, 1, inspect, args);
   EXPECT_EQ(g_seen.texts, std::vector<std::string>{"inner result"});
@@ -370,12 +370,12 @@ TEST_F(VMCallBuiltinTest, ManyArguments) {
   std::vector<SValue> values(40);
   std::vector<SValue*> args;
   for (int i = 0; i < 40; ++i) {
-    values[i] = Value_Undefined();
-    Value_SetReal(&values[i], i);
+    values[i] = CodeValue_Undefined();
+    CodeValue_SetReal(&values[i], i);
     args.push_back(&values[i]);
   }
-  Value_SetString(&values[39], "last");
-  SValue result = Value_Undefined();
+  CodeValue_SetString(&values[39], "last");
+  SValue result = CodeValue_Undefined();
   const int64_t blocks = MemoryManager_BlocksInUse();
   VM_CallBuiltin(nullptr, nullptr, &result, 40, inspect, args.data());
   Value_Free(&result);
@@ -440,13 +440,13 @@ TEST(VMText, ErrStreamConsoleCollectsAnyAmount) {
 }
 
 TEST(VMGlobals, SetThenGet) {
-  SValue value = Value_Undefined();
-  Value_SetString(&value, "stored");
+  SValue value = CodeValue_Undefined();
+  CodeValue_SetString(&value, "stored");
   Variable_GlobalSet(100777, ARRAY_INDEX_NONE, &value);
   Value_Free(&value);
-  SValue read = Value_Undefined();
+  SValue read = CodeValue_Undefined();
   ASSERT_TRUE(Variable_GlobalGet(100777, ARRAY_INDEX_NONE, &read));
-  ASSERT_EQ(Value_Kind(&read), VALUE_STRING);
+  ASSERT_EQ(CodeValue_Kind(&read), VALUE_STRING);
   EXPECT_STREQ(read.str, "stored");
   Value_Free(&read);
 }

@@ -35,10 +35,10 @@ struct Outcome {
 class VMFastPathTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (Variable_FindBuiltIn("argument0") < 0) Variable_RegisterArgumentVariables();
+    if (Variable_FindBuiltIn("argument0") < 0) Function_RegisterArgumentVariables();
     // The programs name self and join their results with string().
     Code_Constant_Init();
-    String_RegisterFunctions();
+    Function_RegisterString();
     m_oldExec = Core_State().launch.oldExec;
     Core_State().launch.oldExec = false;
     Script_AddText("scr_mix", "return argument0 * 10 + argument1 + argument_count * 1000 + argument5;");
@@ -77,7 +77,7 @@ class VMFastPathTest : public ::testing::Test {
     EXPECT_TRUE(code.Compile("fast")) << text;
     const int64_t saved = Code_State().codeStepBudget;
     Code_State().codeStepBudget = budget;
-    SValue result = Value_Undefined();
+    SValue result = CodeValue_Undefined();
     Code_Execute(&m_self, &m_self, &code, &result);
     out.budgetLeft = Code_State().codeStepBudget;
     Code_State().codeStepBudget = saved;
@@ -397,7 +397,7 @@ TEST_F(VMFastPathTest, CallSitesFollowTheScriptTable) {
   ASSERT_TRUE(code.Compile("caller"));
   const auto run = [&] {
     test::ScopedErrorRecorder recorder;
-    SValue result = Value_Undefined();
+    SValue result = CodeValue_Undefined();
     Code_Execute(&m_self, &m_self, &code, &result);
     std::string out = vmtest::Describe(result);
     for (const std::string& error : recorder.errors) out += " | " + error;
@@ -441,16 +441,16 @@ TEST_F(VMFastPathTest, CallSitesFollowTheScriptTable) {
 // share one key, so the nodes are told apart by depth alone.)
 TEST_F(VMFastPathTest, ProfiledScriptCallsCloseTheirMarks) {
   for (const bool plain : {false, true}) {
-    Profiler_Start(0, [] {});
+    CoreProfiler_Start(0, [] {});
     Profiler_BeginFrame();
     ASSERT_TRUE(g_ProfilerOn);
     const Outcome out =
         Run("var i, s; s = 0; for (i = 0; i < 40; i += 1) s += scr_mix(i, 1); return s + scr_fib(4);", -1, plain);
     EXPECT_EQ(out.result, "real 87843");
-    EXPECT_EQ(Profiler_Depth(), 0);
+    EXPECT_EQ(CoreProfiler_Depth(), 0);
     // The run, then depth 1 (scr_mix 40 times, scr_fib once), then scr_fib's deeper levels.
     std::vector<uint64_t> calls;
-    for (const SProfileNode& node : Profiler_Nodes()) {
+    for (const SProfileNode& node : CoreProfiler_Nodes()) {
       if ((node.key >> kProfileKindShift) == PROFILE_CODE) calls.push_back(node.calls);
     }
     EXPECT_EQ(calls, (std::vector<uint64_t>{1, 41, 2, 4, 2})) << (plain ? "plain" : "fast");

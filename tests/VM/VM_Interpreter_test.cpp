@@ -27,7 +27,7 @@ int32_t BuiltinVar(const char* name) { return Variable_FindBuiltIn(name); }
 // Saves and restores the argument slots around a test that sets them.
 struct ArgumentScope {
   ArgumentScope() {
-    for (int i = 0; i < kArgumentSlots; ++i) Code_State().arguments[i] = Value_Undefined();
+    for (int i = 0; i < kArgumentSlots; ++i) Code_State().arguments[i] = CodeValue_Undefined();
     Code_State().argumentCount = 0;
   }
   ~ArgumentScope() {
@@ -40,9 +40,9 @@ struct ArgumentScope {
 int32_t g_lastKind = -1;
 int32_t g_wideArgc = -1;
 void F_Wide(SValue* result, CInstance*, CInstance*, int32_t argc, SValue* args) {
-  g_lastKind = Value_Kind(&args[19]);
+  g_lastKind = CodeValue_Kind(&args[19]);
   g_wideArgc = argc;
-  Value_SetReal(result, 0.0);
+  CodeValue_SetReal(result, 0.0);
 }
 
 // Bytecode that did not come from our compiler may pass fewer arguments than a built-in reads: the
@@ -59,19 +59,19 @@ TEST_F(VMTest, ABuiltinCalledWithTooFewArgumentsReadsUndefinedValues) {
 TEST_F(VMTest, ImmediatesAreSignedSixteenBit) {
   EXPECT_EQ(Run(Assembler().PushE(0xffff).Conv(VMT_INT, VMT_VARIABLE)), "real -1");
   EXPECT_EQ(Run(Assembler().PushE(0x8000).Conv(VMT_INT, VMT_VARIABLE)), "real -32768");
-  EXPECT_EQ(VM_WordBranchOffset(VM_BranchWord(VM_B, 0)), 0);
-  EXPECT_EQ(VM_WordBranchOffset(0xb7800000u), -8388608);
-  EXPECT_EQ(VM_WordBranchOffset(0xb77fffffu), 8388607);
+  EXPECT_EQ(CodeBytecode_WordBranchOffset(CodeBytecode_BranchWord(VM_B, 0)), 0);
+  EXPECT_EQ(CodeBytecode_WordBranchOffset(0xb7800000u), -8388608);
+  EXPECT_EQ(CodeBytecode_WordBranchOffset(0xb77fffffu), 8388607);
 }
 
 TEST_F(VMTest, EmptyCodeAndProgramsLeaveTheResultAlone) {
-  Value_SetString(&result, "keep");
+  CodeValue_SetString(&result, "keep");
   VMBuffer empty;
   VM_Exec("empty", nullptr, nullptr, &empty, &result, nullptr, nullptr);
   EXPECT_EQ(vmtest::Describe(result), "string keep");
   // A statement leaves nothing; a string entry on top is not a value.
   EXPECT_EQ(Run(Assembler().PushE(1).Conv(VMT_INT, VMT_VARIABLE).Store(-7, Var("vm_a"))), "string keep");
-  EXPECT_EQ(Run(Assembler().PushS(VM_AddString("x"))), "string keep");
+  EXPECT_EQ(Run(Assembler().PushS(CodeBytecode_AddString("x"))), "string keep");
 }
 
 TEST_F(VMTest, BranchesLoopForwardAndBack) {
@@ -87,7 +87,7 @@ TEST_F(VMTest, BranchesLoopForwardAndBack) {
 TEST_F(VMTest, StepBudgetStopsABranchToItself) {
   const int64_t saved = Code_State().codeStepBudget;
   Code_State().codeStepBudget = 100;
-  Value_SetReal(&result, 7);
+  CodeValue_SetReal(&result, 7);
   Run(Assembler().Branch(VM_B, "self").Label("self").Branch(VM_B, "self"));
   EXPECT_EQ(Error(), "Step budget exhausted");
   EXPECT_EQ(vmtest::Describe(result), "real 7");
@@ -97,7 +97,7 @@ TEST_F(VMTest, StepBudgetStopsABranchToItself) {
 
 TEST_F(VMTest, DupOfValueCopiesTopWhileDupOfIntCopiesABlock) {
   Run(Assembler()
-          .PushS(VM_AddString("s"))
+          .PushS(CodeBytecode_AddString("s"))
           .Conv(VMT_STRING, VMT_VARIABLE)
           .Dup(VMT_VARIABLE, 1)
           .Call(ids.log, 3)
@@ -115,7 +115,7 @@ TEST_F(VMTest, DupOfValueCopiesTopWhileDupOfIntCopiesABlock) {
 TEST_F(VMTest, PopExchangeSwapsEntriesOfDifferentSizes) {
   const int32_t a = Var("vm_a"), b = Var("vm_b");
   Assembler block;
-  block.PushE(1).PushD(2.5).Word(VM_Word2(VM_POP, VM_POP_FORM_EXCHANGE, VMT_DOUBLE, 1));
+  block.PushE(1).PushD(2.5).Word(CodeBytecode_Word2(VM_POP, VM_POP_FORM_EXCHANGE, VMT_DOUBLE, 1));
   block.Pop(VM_POP_FORM_VALUE_LAST, VMT_INT, -7, Ref(a)).Pop(VM_POP_FORM_VALUE_LAST, VMT_DOUBLE, -7, Ref(b));
   block.PushV(-7, Ref(b)).PushV(-7, Ref(a)).Call(ids.log, 2).Popz(VMT_VARIABLE);
   Run(block);
@@ -176,10 +176,10 @@ TEST_F(VMTest, VariableErrorsStopTheRun) {
                    "Pop :: Execution Error - Variable set failed argument_count - read only variable?"});
   for (Case& c : cases) {
     errors.errors.clear();
-    Value_SetString(&result, "keep");
+    CodeValue_SetString(&result, "keep");
     // A string under the failing instruction must be released by the unwinding.
     Assembler code;
-    code.PushS(VM_AddString("pending")).Conv(VMT_STRING, VMT_VARIABLE);
+    code.PushS(CodeBytecode_AddString("pending")).Conv(VMT_STRING, VMT_VARIABLE);
     for (uint32_t w : c.code.Words()) code.Word(w);
     code.Call(ids.log, 0).Popz(VMT_VARIABLE);
     Run(code);
@@ -194,7 +194,7 @@ TEST_F(VMTest, BuiltinCallsTakeArgumentsFirstOnTopAndKeepArraysIntact) {
   const int32_t a = Var("vm_arr");
   Assembler code;
   code.Call(ids.array, 0).Store(-7, a);
-  code.PushE(2).PushV(-7, Ref(a, true)).PushS(VM_AddString("two")).Conv(VMT_STRING, VMT_VARIABLE);
+  code.PushE(2).PushV(-7, Ref(a, true)).PushS(CodeBytecode_AddString("two")).Conv(VMT_STRING, VMT_VARIABLE);
   code.PushE(1).Conv(VMT_INT, VMT_VARIABLE).Call(ids.log, 3).Popz(VMT_VARIABLE);
   code.PushV(-7, Ref(a));
   EXPECT_EQ(Run(code), "array");
@@ -207,7 +207,7 @@ TEST_F(VMTest, BuiltinCallsTakeArgumentsFirstOnTopAndKeepArraysIntact) {
 TEST_F(VMTest, ExtensionIdsCallExtensionFunctions) {
   Extension_Clear();
   Extension_Define("vm_ext", -1, [](int32_t argc, SValue* args, SValue* out) {
-    Value_SetReal(out, argc * 100 + args[0].val);
+    CodeValue_SetReal(out, argc * 100 + args[0].val);
     return true;
   });
   EXPECT_EQ(Run(Assembler()
@@ -240,20 +240,20 @@ TEST_F(VMTest, RefusedBlocksRunUpToTheirFault) {
   constexpr const char* kBranchError = "Branch :: Execution Error - target outside the code";
   const std::vector<std::pair<std::vector<uint32_t>, std::string>> faults = {
       // A double whose operand the block's end cuts short.
-      {{VM_Word1(VM_PUSH, VMT_DOUBLE), 0}, "Execution Error - instruction operand outside the code"},
-      {{VM_BranchWord(VM_B, 64)}, kBranchError},
-      {{VM_BranchWord(VM_B, -64)}, kBranchError},
+      {{CodeBytecode_Word1(VM_PUSH, VMT_DOUBLE), 0}, "Execution Error - instruction operand outside the code"},
+      {{CodeBytecode_BranchWord(VM_B, 64)}, kBranchError},
+      {{CodeBytecode_BranchWord(VM_B, -64)}, kBranchError},
   };
   for (const auto& [words, error] : faults) {
     errors.errors.clear();
-    Value_SetReal(&result, 7);
+    CodeValue_SetReal(&result, 7);
     Assembler a;
     a.PushE(5).Conv(VMT_INT, VMT_VARIABLE).Store(DESIGNATOR_GLOBAL, n);
     for (uint32_t w : words) a.Word(w);
     EXPECT_EQ(Run(a, nullptr, nullptr, false), "real 7") << error;
     EXPECT_EQ(Error(), error);
-    SValue v = Value_Undefined();
-    EXPECT_TRUE(Variable_Globals()->Get(n, ARRAY_INDEX_NONE, &v));
+    SValue v = CodeValue_Undefined();
+    EXPECT_TRUE(CodeVariable_Globals()->Get(n, ARRAY_INDEX_NONE, &v));
     EXPECT_EQ(vmtest::Describe(v), "real 5") << error;
     Value_Free(&v);
   }
@@ -263,7 +263,7 @@ TEST_F(VMTest, StackGrowsAcrossManyPushes) {
   const int32_t n = Var("vm_n");
   Assembler a;
   a.PushE(0).Conv(VMT_INT, VMT_VARIABLE).Store(-7, n);
-  a.Label("loop").PushS(VM_AddString("entry")).Conv(VMT_STRING, VMT_VARIABLE);
+  a.Label("loop").PushS(CodeBytecode_AddString("entry")).Conv(VMT_STRING, VMT_VARIABLE);
   a.PushV(-7, Ref(n)).PushE(1).Op(VM_ADD, VMT_INT, VMT_VARIABLE).Store(-7, n);
   a.PushV(-7, Ref(n)).PushE(5000).Op(VM_SLT, VMT_INT, VMT_VARIABLE).Branch(VM_BT, "loop");
   // 5,000 values (80 KB) stay on the stack; the top one is the result and the rest are released.
@@ -278,9 +278,9 @@ TEST_F(VMTest, StackGrowsAcrossManyPushes) {
 TEST_F(VMTest, StackLimitIsARunTimeError) {
   test::ScopedTestHost host;
   const int32_t previous = VM_SetStackLimit(32768);
-  Value_SetReal(&result, 4);
-  Run(Assembler().PushS(VM_AddString("s")).Conv(VMT_STRING, VMT_VARIABLE).Dup(VMT_VARIABLE, 4000), nullptr, nullptr,
-      false);
+  CodeValue_SetReal(&result, 4);
+  Run(Assembler().PushS(CodeBytecode_AddString("s")).Conv(VMT_STRING, VMT_VARIABLE).Dup(VMT_VARIABLE, 4000), nullptr,
+      nullptr, false);
   VM_SetStackLimit(previous);
   EXPECT_TRUE(host.messages.empty());
   ASSERT_EQ(errors.errors.size(), 1u);
@@ -303,10 +303,10 @@ TEST_F(VMTest, SixteenArgumentScriptCallRestoresTheCallersSlots) {
       .Popz(VMT_VARIABLE);
   // argument[15] through the indexed variable, then argument0 = "changed" inside the callee.
   body.PushE(15).PushV(-1, Ref(BuiltinVar("argument"), true)).Call(ids.log, 1).Popz(VMT_VARIABLE);
-  body.PushS(VM_AddString("changed")).Conv(VMT_STRING, VMT_VARIABLE).Store(-1, BuiltinVar("argument0"));
+  body.PushS(CodeBytecode_AddString("changed")).Conv(VMT_STRING, VMT_VARIABLE).Store(-1, BuiltinVar("argument0"));
   const int32_t script = scripts.Add("vm_sixteen", &body);
-  for (int i = 0; i < kArgumentSlots; ++i) Value_SetReal(&Code_State().arguments[i], 100 + i);
-  Value_SetString(&Code_State().arguments[2], "caller");
+  for (int i = 0; i < kArgumentSlots; ++i) CodeValue_SetReal(&Code_State().arguments[i], 100 + i);
+  CodeValue_SetString(&Code_State().arguments[2], "caller");
   Code_State().argumentCount = 3;
 
   Assembler caller;
@@ -353,7 +353,7 @@ TEST_F(VMTest, ScriptResults) {
   Assembler nothing;
   nothing.PushE(1).Popz(VMT_INT);
   Assembler exits;
-  exits.PushE(1).PushS(VM_AddString("left")).Exit();
+  exits.PushE(1).PushS(CodeBytecode_AddString("left")).Exit();
   const int32_t s1 = scripts.Add("twice", &twice), s2 = scripts.Add("real", &real);
   const int32_t s3 = scripts.Add("nothing", &nothing), s4 = scripts.Add("exits", &exits);
   const int32_t native = scripts.Add("native", nullptr);
@@ -380,14 +380,14 @@ TEST_F(VMTest, DeepRecursionRunsOnTheGrowingStack) {
   Assembler body;
   // depth(n, s) = n > 0 ? depth(n - 1, s) + 1 : 0, with a string and a repeat-style counter pending.
   const int32_t self = VM_SCRIPT_ID_BASE;
-  body.PushE(7).PushS(VM_AddString("pending")).Popz(VMT_STRING);
+  body.PushE(7).PushS(CodeBytecode_AddString("pending")).Popz(VMT_STRING);
   body.PushV(-1, Ref(arg0)).PushE(0).Op(VM_SGT, VMT_INT, VMT_VARIABLE).Branch(VM_BF, "zero");
   body.PushV(-1, Ref(arg1)).PushV(-1, Ref(arg0)).PushE(1).Op(VM_SUB, VMT_INT, VMT_VARIABLE).Call(self, 2);
   body.PushE(1).Op(VM_ADD, VMT_INT, VMT_VARIABLE).Ret(VMT_VARIABLE);
   body.Label("zero").PushV(-1, Ref(arg1)).Ret(VMT_VARIABLE);
   scripts.Add("depth", &body);
   EXPECT_EQ(Run(Assembler()
-                    .PushS(VM_AddString("bottom"))
+                    .PushS(CodeBytecode_AddString("bottom"))
                     .Conv(VMT_STRING, VMT_VARIABLE)
                     .PushI(3000)
                     .Conv(VMT_INT, VMT_VARIABLE)
@@ -405,16 +405,20 @@ TEST_F(VMTest, DeepRecursionRunsOnTheGrowingStack) {
 TEST_F(VMTest, ErrorInANestedScriptUnwindsEveryLevel) {
   ArgumentScope scope;
   vmtest::FakeScripts scripts;
-  Value_SetString(&Code_State().arguments[0], "outer");
+  CodeValue_SetString(&Code_State().arguments[0], "outer");
   Code_State().argumentCount = 1;
   Assembler inner;
-  inner.PushS(VM_AddString("inner pending")).Conv(VMT_STRING, VMT_VARIABLE);
+  inner.PushS(CodeBytecode_AddString("inner pending")).Conv(VMT_STRING, VMT_VARIABLE);
   inner.PushE(1).Conv(VMT_INT, VMT_VARIABLE).Store(-3, Var("vm_x")).Popz(VMT_VARIABLE);
   const int32_t innerId = scripts.Add("inner", &inner);
   Assembler middle;
-  middle.PushS(VM_AddString("middle pending")).Call(ids.string, 0).Call(innerId, 1).Popz(VMT_VARIABLE).Popz(VMT_STRING);
+  middle.PushS(CodeBytecode_AddString("middle pending"))
+      .Call(ids.string, 0)
+      .Call(innerId, 1)
+      .Popz(VMT_VARIABLE)
+      .Popz(VMT_STRING);
   const int32_t middleId = scripts.Add("middle", &middle);
-  Value_SetReal(&result, 8);
+  CodeValue_SetReal(&result, 8);
   Run(Assembler().Call(ids.array, 0).Call(middleId, 1).Call(ids.log, 0).Popz(VMT_VARIABLE));
   EXPECT_EQ(Error(), "Pop :: Execution Error - Variable references invalid object (-3).vm_x");
   EXPECT_EQ(errors.errors.size(), 1u);
@@ -436,20 +440,20 @@ void F_Levels(SValue* result, CInstance*, CInstance*, int32_t, SValue*) {
     record = f->stackEnd() - VM_Load<VMCallRecord>(record).levelBaseDistance;
   }
   Log().push_back(line);
-  Value_SetReal(result, 0);
+  CodeValue_SetReal(result, 0);
 }
 
 TEST_F(VMTest, EachLevelsCallerArgumentsStayReadable) {
   const int32_t levels = Function_Add("vm_levels", F_Levels, 0) - 1;
   ArgumentScope scope;
   vmtest::FakeScripts scripts;
-  Value_SetString(&Code_State().arguments[0], "outer");
+  CodeValue_SetString(&Code_State().arguments[0], "outer");
   Code_State().argumentCount = 1;
   Assembler inner;
   inner.Call(levels, 0).Popz(VMT_VARIABLE);
   const int32_t innerId = scripts.Add("inner", &inner);
   Assembler middle;
-  middle.PushS(VM_AddString("to inner")).Conv(VMT_STRING, VMT_VARIABLE).Call(innerId, 1).Popz(VMT_VARIABLE);
+  middle.PushS(CodeBytecode_AddString("to inner")).Conv(VMT_STRING, VMT_VARIABLE).Call(innerId, 1).Popz(VMT_VARIABLE);
   middle.Call(levels, 0).Popz(VMT_VARIABLE);
   const int32_t middleId = scripts.Add("middle", &middle);
   Run(Assembler()
@@ -469,8 +473,8 @@ TEST_F(VMTest, CallRecordsSurviveStackMovesWithOwnedArguments) {
   vmtest::FakeScripts scripts;
   // The caller's argument0 owns an array; a callee deep enough to move the stack writes into its
   // own copy; back in the caller, argument0 still owns and writes in place.
-  SValue item = Value_Undefined();
-  Value_SetReal(&item, 1);
+  SValue item = CodeValue_Undefined();
+  CodeValue_SetReal(&item, 1);
   Value_Assign(&Code_State().arguments[0], &item, 0);
   ASSERT_EQ(Code_State().arguments[0].arr->owner, &Code_State().arguments[0]);
   SValueArray* record = Code_State().arguments[0].arr;
@@ -489,8 +493,8 @@ TEST_F(VMTest, SlotsPastTheArgumentsReadAsZeroAfterEarlierCalls) {
   ArgumentScope scope;
   vmtest::FakeScripts scripts;
   Assembler writer;
-  writer.PushS(VM_AddString("stale")).Conv(VMT_STRING, VMT_VARIABLE).Store(-1, BuiltinVar("argument7"));
-  writer.PushS(VM_AddString("also")).Conv(VMT_STRING, VMT_VARIABLE).Store(-1, BuiltinVar("argument1"));
+  writer.PushS(CodeBytecode_AddString("stale")).Conv(VMT_STRING, VMT_VARIABLE).Store(-1, BuiltinVar("argument7"));
+  writer.PushS(CodeBytecode_AddString("also")).Conv(VMT_STRING, VMT_VARIABLE).Store(-1, BuiltinVar("argument1"));
   const int32_t write = scripts.Add("vm_writer", &writer);
   Assembler reader;
   reader.PushV(-1, Ref(BuiltinVar("argument7")))
@@ -621,9 +625,9 @@ TEST_F(VMWithTest, ExitAndReturnInsideWithReleaseTheEnvironment) {
   Assembler a;
   a.Call(script, 0).Call(ids.self, 0).Call(ids.log, 2).Popz(VMT_VARIABLE);
   // exit at depth 0 inside a with: no result, the with list is released.
-  a.PushS(VM_AddString("switch value")).Conv(VMT_STRING, VMT_VARIABLE);
+  a.PushS(CodeBytecode_AddString("switch value")).Conv(VMT_STRING, VMT_VARIABLE);
   a.PushI(2).Branch(VM_PUSHENV, "popenv2").Label("start2").Exit().Label("popenv2").Branch(VM_POPENV, "start2");
-  Value_SetString(&result, "keep");
+  CodeValue_SetString(&result, "keep");
   Run(a, self, nullptr);
   EXPECT_EQ(Log(), (std::vector<std::string>{"100000/-1", "real 0,real 5"}));
   EXPECT_EQ(vmtest::Describe(result), "string keep");

@@ -48,7 +48,7 @@ uint32_t Bits(float f) {
 
 TEST(DebugListing, PushOfAnInt32ListsPositionBytesMnemonicAndValue) {
   VMWriteBuffer code(16);
-  code.WriteWord(VM_Word1(VM_PUSH, VMT_INT));
+  code.WriteWord(CodeBytecode_Word1(VM_PUSH, VMT_INT));
   code.WriteWord(7);
   code.Finish();
   StringConsole console;
@@ -67,36 +67,36 @@ TEST(DebugListing, EveryOperandKindAndForm) {
 
   VMWriteBuffer code(16);
   const uint32_t words[] = {
-      VM_Word1(VM_PUSH, VMT_DOUBLE),
+      CodeBytecode_Word1(VM_PUSH, VMT_DOUBLE),
       static_cast<uint32_t>(realBits),
       static_cast<uint32_t>(realBits >> 32),
-      VM_Word1(VM_PUSH, VMT_FLOAT),
+      CodeBytecode_Word1(VM_PUSH, VMT_FLOAT),
       Bits(1.5f),
-      VM_Word1(VM_PUSH, VMT_LONG),
+      CodeBytecode_Word1(VM_PUSH, VMT_LONG),
       static_cast<uint32_t>(big),
       static_cast<uint32_t>(static_cast<uint64_t>(big) >> 32),
-      VM_Word1(VM_PUSH, VMT_BOOL),
+      CodeBytecode_Word1(VM_PUSH, VMT_BOOL),
       1,
-      VM_Word1(VM_PUSH, VMT_BOOL),
+      CodeBytecode_Word1(VM_PUSH, VMT_BOOL),
       2,  // only 1 is true
-      VM_Word1(VM_PUSH, VMT_IMMEDIATE, -1),
-      VM_Word1(VM_PUSH, VMT_VARIABLE, -6),
+      CodeBytecode_Word1(VM_PUSH, VMT_IMMEDIATE, -1),
+      CodeBytecode_Word1(VM_PUSH, VMT_VARIABLE, -6),
       speed | 0xa0000000u,
-      VM_Word2(VM_POP, 5, VMT_INT, -6),
+      CodeBytecode_Word2(VM_POP, 5, VMT_INT, -6),
       speed | 0xa0000000u,
-      VM_Word1(VM_CALL, VMT_INT, 0),
+      CodeBytecode_Word1(VM_CALL, VMT_INT, 0),
       0,  // a built-in by name
-      VM_Word1(VM_CALL, VMT_INT, 1),
+      CodeBytecode_Word1(VM_CALL, VMT_INT, 1),
       100003,  // a script by id
-      VM_Word1(VM_CALL, VMT_INT, 0),
+      CodeBytecode_Word1(VM_CALL, VMT_INT, 0),
       5000,  // no such built-in: the number
-      VM_Word1(VM_PUSH, VMT_DEBUG_STRING),
+      CodeBytecode_Word1(VM_PUSH, VMT_DEBUG_STRING),
       3,  // an operand word, nothing shown
-      VM_Word2(VM_ADD, VMT_INT, VMT_VARIABLE),
-      VM_Word1(VM_DUP, VMT_INT, 1),
-      VM_BranchWord(VM_B, -3),
+      CodeBytecode_Word2(VM_ADD, VMT_INT, VMT_VARIABLE),
+      CodeBytecode_Word1(VM_DUP, VMT_INT, 1),
+      CodeBytecode_BranchWord(VM_B, -3),
       VM_POPENV_LEAVE_WORD,
-      VM_Word1(VM_BREAK, VMT_IMMEDIATE, -1),
+      CodeBytecode_Word1(VM_BREAK, VMT_IMMEDIATE, -1),
       0x01120000u,  // not an opcode
   };
   for (uint32_t w : words) code.WriteWord(w);
@@ -124,8 +124,8 @@ TEST(DebugListing, EveryOperandKindAndForm) {
 
 TEST(DebugListing, AnOperandCutOffByTheBlockEndIsNotRead) {
   VMWriteBuffer code(16);
-  code.WriteWord(VM_Word1(VM_PUSH, VMT_IMMEDIATE, 3));
-  code.WriteWord(VM_Word1(VM_PUSH, VMT_DOUBLE));  // its 8 operand bytes are missing
+  code.WriteWord(CodeBytecode_Word1(VM_PUSH, VMT_IMMEDIATE, 3));
+  code.WriteWord(CodeBytecode_Word1(VM_PUSH, VMT_DOUBLE));  // its 8 operand bytes are missing
   code.WriteWord(0x12345678);
   code.Finish();
   EXPECT_EQ(List(code),

@@ -179,7 +179,7 @@ void F_Print(SValue*, CInstance*, CInstance*, int32_t argc, SValue* args) {
 }
 
 const char* KindName(const SValue* v) {
-  switch (Value_Kind(v)) {
+  switch (CodeValue_Kind(v)) {
     case VALUE_REAL: return "real";
     case VALUE_STRING: return "string";
     case VALUE_ARRAY: return "array";
@@ -192,27 +192,27 @@ const char* KindName(const SValue* v) {
 }
 
 void F_KindOf(SValue* result, CInstance*, CInstance*, int32_t, SValue* args) {
-  Value_SetString(result, KindName(&args[0]));
+  CodeValue_SetString(result, KindName(&args[0]));
 }
 
 void F_MakeInt32(SValue* result, CInstance*, CInstance*, int32_t, SValue* args) {
-  Value_SetInt32(result, Base_TruncToInt32(args[0].val));
+  CodeValue_SetInt32(result, Base_TruncToInt32(args[0].val));
 }
 void F_MakeInt64(SValue* result, CInstance*, CInstance*, int32_t, SValue* args) {
-  Value_SetInt64(result, Base_TruncToInt64(args[0].val));
+  CodeValue_SetInt64(result, Base_TruncToInt64(args[0].val));
 }
 int g_pointee = 0;
-void F_MakePtr(SValue* result, CInstance*, CInstance*, int32_t, SValue*) { Value_SetPtr(result, &g_pointee); }
+void F_MakePtr(SValue* result, CInstance*, CInstance*, int32_t, SValue*) { CodeValue_SetPtr(result, &g_pointee); }
 void F_MakeUndefined(SValue* result, CInstance*, CInstance*, int32_t, SValue*) { Value_Free(result); }
 
 void F_Fail(SValue*, CInstance*, CInstance*, int32_t, SValue* args) {
-  VM_RuntimeError("%s", Value_Kind(&args[0]) == VALUE_STRING && args[0].str ? args[0].str : "");
+  VM_RuntimeError("%s", CodeValue_Kind(&args[0]) == VALUE_STRING && args[0].str ? args[0].str : "");
 }
 
 // The game's own scripts are native functions; scr_native stands for them.
 SValue* NativeScript(CInstance*, CInstance*, SValue* result, int32_t argc, SValue** args) {
   DebugConsole.Output("native argc %d\n", argc);
-  Value_SetReal(result, (args[0]->val + args[1]->val) * 100);
+  CodeValue_SetReal(result, (args[0]->val + args[1]->val) * 100);
   return result;
 }
 
@@ -246,7 +246,7 @@ void RegisterSuiteFunctions() {
   Function_Add("fail", F_Fail, 1);
   Code_Constant_Init();
   Qovo_RegisterConstants();
-  Variable_RegisterArgumentVariables();
+  Function_RegisterArgumentVariables();
 }
 
 // ---- Programs ---------------------------------------------------------------------------------------
@@ -332,8 +332,8 @@ class SuiteWorld {
     for (const auto& made : instances) {
       CInstance* instance = m_world.AddInstance(made.object);
       instance->variables = new CVariableList();
-      SValue tag = Value_Undefined();
-      Value_SetString(&tag, made.tag);
+      SValue tag = CodeValue_Undefined();
+      CodeValue_SetString(&tag, made.tag);
       instance->variables->Set(tagId, ARRAY_INDEX_NONE, &tag);
       Value_Free(&tag);
       m_all.push_back(instance);
@@ -417,7 +417,7 @@ Outcome RunProgram(const Program& program, Mode mode) {
       outcome.error = Code_State().codeErrorText != nullptr ? Code_State().codeErrorText : "(no error text)";
     } else {
       ExpectVerified(&code, program.name);
-      SValue result = Value_Undefined();
+      SValue result = CodeValue_Undefined();
       Code_State().argumentCount = 0;
       Code_State().codeStepBudget = 20'000'000;  // a run-away loop fails the test instead of hanging it
       const bool ran = Code_Execute(world.self(), world.other(), &code, &result);
@@ -425,7 +425,7 @@ Outcome RunProgram(const Program& program, Mode mode) {
       const char* error = Code_State().codeErrorText;
       if (!ran) outcome.error = error != nullptr ? error : "(no error text)";
       // Whatever the code left as its result is a whole value (never stack words read as one).
-      EXPECT_LE(Value_Kind(&result), static_cast<uint32_t>(VALUE_PTR));
+      EXPECT_LE(CodeValue_Kind(&result), static_cast<uint32_t>(VALUE_PTR));
       Value_Free(&result);
     }
     Script_FreeAll();
@@ -436,7 +436,7 @@ Outcome RunProgram(const Program& program, Mode mode) {
   }
   File_CloseAll();
   File_IniForget();
-  Registry_Clear();
+  FileRegistry_Clear();
   // Resources a program made stay out of the next program's tables.
   Sprite_FreeAll();
   Background_FreeAll();

@@ -37,7 +37,7 @@ TEST(VMState, ResetFreesWhatTheAreaHoldsAndPutsBackBreakpointWords) {
   ASSERT_TRUE(VM_AddBreakpoint(VM_DebuggerScriptCodeId(script)));
   VM_ArmBreakpoints();
   ASSERT_NE(FirstWord(code), original);
-  VM_AddString("a text only this test adds");
+  CodeBytecode_AddString("a text only this test adds");
   VM_SetStackLimit(32768);
   VM_SetScriptHooks({FindNothing, nullptr});
   VM_State().debugger.attached = true;
@@ -47,7 +47,7 @@ TEST(VMState, ResetFreesWhatTheAreaHoldsAndPutsBackBreakpointWords) {
   EXPECT_EQ(FirstWord(code), original);
   EXPECT_EQ(VM_BreakpointCount(), 0);
   EXPECT_FALSE(VM_BreakpointsArmed());
-  EXPECT_EQ(VM_StringCount(), GameData_StringCount());
+  EXPECT_EQ(CodeBytecode_StringCount(), GameData_StringCount());
   EXPECT_EQ(MemoryManager_BytesInUse(), bytes);
   EXPECT_EQ(VM_State().interpreter.withList.items, nullptr);
   EXPECT_FALSE(VM_State().debugger.attached);

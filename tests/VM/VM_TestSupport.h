@@ -30,7 +30,7 @@ namespace vmtest {
 
 // The text tests compare values by.
 inline std::string Describe(const SValue& v) {
-  switch (Value_Kind(&v)) {
+  switch (CodeValue_Kind(&v)) {
     case VALUE_REAL: return Base_FormatString("real %.17g", v.val);
     case VALUE_STRING: return std::string("string ") + (v.str != nullptr ? v.str : "<null>");
     case VALUE_INT32: return Base_FormatString("int32 %d", v.v32);
@@ -51,12 +51,12 @@ inline void F_Log(SValue* result, CInstance*, CInstance*, int32_t argc, SValue* 
   std::string line;
   for (int32_t i = 0; i < argc; ++i) line += (i > 0 ? "," : "") + Describe(args[i]);
   Log().push_back(line);
-  Value_SetReal(result, argc);
+  CodeValue_SetReal(result, argc);
 }
 // vm_self(): logs "self/other" ids.
 inline void F_Self(SValue* result, CInstance* self, CInstance* other, int32_t, SValue*) {
   Log().push_back(std::to_string(self ? self->id : -1) + "/" + std::to_string(other ? other->id : -1));
-  Value_SetReal(result, 0);
+  CodeValue_SetReal(result, 0);
 }
 // vm_array(): a new array [10, 20, 30].
 inline void F_Array(SValue* result, CInstance*, CInstance*, int32_t, SValue*) {
@@ -69,16 +69,16 @@ inline void F_Array(SValue* result, CInstance*, CInstance*, int32_t, SValue*) {
   }
 }
 // vm_string(): the string "text".
-inline void F_String(SValue* result, CInstance*, CInstance*, int32_t, SValue*) { Value_SetString(result, "text"); }
+inline void F_String(SValue* result, CInstance*, CInstance*, int32_t, SValue*) { CodeValue_SetString(result, "text"); }
 
 // vm_int32(x) / vm_int64(x): x as a value of that kind; vm_undef(): an undefined value.
 inline void F_Int32(SValue* result, CInstance*, CInstance*, int32_t, SValue* args) {
-  Value_SetInt32(result, static_cast<int32_t>(args[0].val));
+  CodeValue_SetInt32(result, static_cast<int32_t>(args[0].val));
 }
 inline void F_Int64(SValue* result, CInstance*, CInstance*, int32_t, SValue* args) {
-  Value_SetInt64(result, static_cast<int64_t>(args[0].val));
+  CodeValue_SetInt64(result, static_cast<int64_t>(args[0].val));
 }
-inline void F_Undef(SValue* result, CInstance*, CInstance*, int32_t, SValue*) { *result = Value_Undefined(); }
+inline void F_Undef(SValue* result, CInstance*, CInstance*, int32_t, SValue*) { *result = CodeValue_Undefined(); }
 
 struct Builtins {
   int32_t log = -1, self = -1, array = -1, string = -1, int32 = -1, int64 = -1, undef = -1;
@@ -102,7 +102,7 @@ inline Builtins TestBuiltins() {
     b.int64 = Function_Add("vm_int64", F_Int64, 1) - 1;
     b.undef = Function_Add("vm_undef", F_Undef, 0) - 1;
   }
-  if (Variable_FindBuiltIn("argument0") < 0) Variable_RegisterArgumentVariables();
+  if (Variable_FindBuiltIn("argument0") < 0) Function_RegisterArgumentVariables();
   return b;
 }
 
@@ -149,7 +149,7 @@ struct FakeScripts {
     std::string line = "native " + std::to_string(index) + ":";
     for (int32_t i = 0; i < argc; ++i) line += " " + Describe(args[i]);
     Log().push_back(line);
-    Value_SetReal(result, argc * 10.0);
+    CodeValue_SetReal(result, argc * 10.0);
     return true;
   }
 
@@ -181,7 +181,7 @@ class VMTest : public ::testing::Test {
   std::string Error() const { return errors.errors.empty() ? "" : errors.errors.front(); }
 
   Builtins ids;
-  SValue result = Value_Undefined();
+  SValue result = CodeValue_Undefined();
   test::ScopedErrorRecorder errors;
 };
 

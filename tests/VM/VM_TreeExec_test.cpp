@@ -63,12 +63,12 @@ struct Tree {
 
 STreeNode Num(double d) {
   STreeNode node = MakeNode(NODE_CONSTANT, 0, {});
-  Value_SetReal(&node.value, d);
+  CodeValue_SetReal(&node.value, d);
   return node;
 }
 STreeNode Str(const char* text) {
   STreeNode node = MakeNode(NODE_CONSTANT, 0, {});
-  Value_SetString(&node.value, text);
+  CodeValue_SetString(&node.value, text);
   return node;
 }
 int32_t Id(const char* name) { return Code_Variable_Add(name); }
@@ -119,23 +119,23 @@ std::vector<std::string> g_calls;
 // visit(): records (self, other).
 void F_Visit(SValue* result, CInstance* self, CInstance* other, int32_t, SValue*) {
   g_visits.push_back({self->id, other->id});
-  Value_SetReal(result, 1);
+  CodeValue_SetReal(result, 1);
 }
 // describe(args...): records the name in force and the arguments, answers the argument count.
 void F_Describe(SValue* result, CInstance*, CInstance*, int32_t argc, SValue* args) {
-  std::string text = Function_CurrentName();
+  std::string text = CodeFunction_CurrentName();
   for (int32_t i = 0; i < argc; ++i) {
     char* piece = Value_ToNewText(&args[i]);
     text += std::string(" ") + piece;
     MEM_FREE(piece);
   }
   g_calls.push_back(text);
-  Value_SetReal(result, argc);
+  CodeValue_SetReal(result, argc);
 }
 bool Ext_Sum(int32_t argc, SValue* args, SValue* result) {
   double sum = 0;
   for (int32_t i = 0; i < argc; ++i) sum += args[i].val;
-  Value_SetReal(result, sum);
+  CodeValue_SetReal(result, sum);
   return true;
 }
 bool Ext_Fail(int32_t, SValue*, SValue*) { return false; }
@@ -198,11 +198,11 @@ class TreeExecTest : public ::testing::Test {
   // An instance variable's real value; -999 when it is not set or not a real.
   double Real(const char* name, CInstance* instance = nullptr) {
     const SVariableNode* node = (instance != nullptr ? instance : self)->variables->Find(Id(name));
-    return node != nullptr && Value_Kind(&node->value) == VALUE_REAL ? node->value.val : -999;
+    return node != nullptr && CodeValue_Kind(&node->value) == VALUE_REAL ? node->value.val : -999;
   }
   uint32_t StoredKind(const char* name) {
     const SVariableNode* node = self->variables->Find(Id(name));
-    return node != nullptr ? Value_Kind(&node->value) : VALUE_UNDEFINED;
+    return node != nullptr ? CodeValue_Kind(&node->value) : VALUE_UNDEFINED;
   }
 
   test::ScopedCodeRegistries registries;
@@ -213,7 +213,7 @@ class TreeExecTest : public ::testing::Test {
   std::vector<CInstance*> made;
   CInstance* self = nullptr;
   CInstance* other = nullptr;
-  SValue result = Value_Undefined();
+  SValue result = CodeValue_Undefined();
   int32_t visitId = -1, describeId = -1, sumId = -1, failId = -1;
 
  public:
@@ -277,8 +277,8 @@ TEST_F(TreeExecTest, ConditionsAndLoopsFollowTheirOwnThresholds) {
   for (Case& c : cases) {
     Tree tree(c.program);
     self->variables->Clear();
-    SValue zero = Value_Undefined();
-    Value_SetReal(&zero, 0);
+    SValue zero = CodeValue_Undefined();
+    CodeValue_SetReal(&zero, 0);
     self->variables->Set(Id("n"), ARRAY_INDEX_NONE, &zero);
     EXPECT_EQ(Run(tree.root), EXEC_OK) << c.what << ": " << Error();
     EXPECT_EQ(Real("n"), c.n) << c.what;
@@ -299,7 +299,7 @@ TEST_F(TreeExecTest, StatusesOfExitBreakContinueAndReturn) {
             EXEC_OK);
   EXPECT_EQ(Real("n"), 1);
   EXPECT_EQ(Run({MakeNode(NODE_RETURN, 0, {Str("done")}), Inc("n")}), EXEC_EXIT);
-  ASSERT_EQ(Value_Kind(&result), VALUE_STRING);
+  ASSERT_EQ(CodeValue_Kind(&result), VALUE_STRING);
   EXPECT_STREQ(result.str, "done");
   // An empty program and empty statements do nothing.
   Tree empty(Kw(NODE_EMPTY_PROGRAM));
@@ -359,7 +359,7 @@ TEST_F(TreeExecTest, UnindexedVariablesHoldTheWholeValue) {
   EXPECT_EQ(Run({Set(Indexed("m", Num(DESIGNATOR_SELF), {Num(1), Num(2)}), Num(7)), Set(Var("copy"), Var("m")),
                  Set(Var("one"), Indexed("copy", Num(DESIGNATOR_SELF), {Num(1), Num(2)}))}),
             EXEC_OK);
-  SValue element = Value_Undefined();
+  SValue element = CodeValue_Undefined();
   ASSERT_TRUE(self->variables->Get(Id("m"), 1 * 32000 + 2, &element));
   EXPECT_EQ(element.val, 7);
   EXPECT_EQ(StoredKind("copy"), VALUE_ARRAY);
@@ -414,14 +414,14 @@ TEST_F(TreeExecTest, LocalsGlobalsAndOtherTargets) {
       Set(Var("viaobj"), Var("far", 3)),  // an object's first instance
   }));
   SCodeExecContext context = {self, other, nullptr, &code, false};
-  SValue scratch = Value_Undefined();
+  SValue scratch = CodeValue_Undefined();
   ASSERT_EQ(Code_Exec_Program(&context, &tree.root, &scratch), EXEC_OK) << Error();
   ASSERT_NE(context.locals, nullptr);
   EXPECT_EQ(Real("t"), -999);  // not an instance variable
   EXPECT_EQ(Real("l"), 4);
   EXPECT_EQ(Real("dg"), -999);
-  SValue v = Value_Undefined();
-  ASSERT_TRUE(Variable_Globals()->Get(Id("dg"), ARRAY_INDEX_NONE, &v));
+  SValue v = CodeValue_Undefined();
+  ASSERT_TRUE(CodeVariable_Globals()->Get(Id("dg"), ARRAY_INDEX_NONE, &v));
   EXPECT_EQ(v.val, 8);
   EXPECT_EQ(Real("o", other), 6);
   EXPECT_EQ(Real("far", far), 9);
@@ -554,10 +554,10 @@ TEST_F(TreeExecTest, CodeExecuteAnswersFalseOnlyForErrors) {
   for (Case& c : cases) {
     Tree tree(c.root);
     program.tree = &tree.root;
-    Value_SetString(&result, "old");
+    CodeValue_SetString(&result, "old");
     EXPECT_EQ(Code_Execute(self, self, &program, &result), c.ok);
     if (c.ok) {
-      ASSERT_EQ(Value_Kind(&result), VALUE_REAL);
+      ASSERT_EQ(CodeValue_Kind(&result), VALUE_REAL);
       EXPECT_EQ(result.val, c.result);
     }
   }
@@ -568,7 +568,7 @@ TEST_F(TreeExecTest, CodeExecuteAnswersFalseOnlyForErrors) {
   Tree sum(Bin(TOKEN_PLUS, Str("ab"), Str("cd")));
   expression.tree = &sum.root;
   EXPECT_TRUE(Code_Execute(self, self, &expression, &result));
-  ASSERT_EQ(Value_Kind(&result), VALUE_STRING);
+  ASSERT_EQ(CodeValue_Kind(&result), VALUE_STRING);
   EXPECT_STREQ(result.str, "abcd");
   expression.tree = nullptr;
 }

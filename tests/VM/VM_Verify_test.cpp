@@ -38,9 +38,9 @@ TEST(VMVerify, AcceptsWellFormedBlocks) {
   a.Label("leave").PopEnvLeave().Label("after");
   a.PushE(1).Op(VM_SUB, I, I).Dup(I, 0).Conv(I, VMT_BOOL).Branch(VM_BT, "repeat").Label("end").Popz(I);
   a.PushV(-6, Ref(x)).Dup(V, 0).PushE(2).Op(VM_SEQ, I, V).Branch(VM_BT, "two").Branch(VM_B, "out");
-  a.Label("two").PushS(VM_AddString("two")).Popz(S).Label("out").Popz(V);
+  a.Label("two").PushS(CodeBytecode_AddString("two")).Popz(S).Label("out").Popz(V);
   // The int goes under the value: 16 bytes below the top.
-  a.Call(script, 0).PushI(3).Word(VM_Word2(VM_POP, VM_POP_FORM_EXCHANGE, I, 4)).Store(-1, x).Popz(I);
+  a.Call(script, 0).PushI(3).Word(CodeBytecode_Word2(VM_POP, VM_POP_FORM_EXCHANGE, I, 4)).Store(-1, x).Popz(I);
   a.PushE(4).Break(VM_BREAK_INDEX_CHECK).Popz(I).Exit();
   EXPECT_EQ(Check(a), "ok");
 }
@@ -50,7 +50,7 @@ TEST(VMVerify, RejectsEachKindOfBadBlock) {
   vmtest::FakeScripts scripts;
   Extension_Clear();
   const int32_t x = Code_Variable_Add("vm_verify_x");
-  const int32_t text = VM_AddString("x");
+  const int32_t text = CodeBytecode_AddString("x");
   struct Case {
     const char* name;
     std::vector<uint32_t> words;
@@ -58,22 +58,24 @@ TEST(VMVerify, RejectsEachKindOfBadBlock) {
   };
   const std::vector<Case> cases = {
       {"invalid opcode", {0x01000000}, "offset 0: invalid opcode"},
-      {"operand past the end", {VM_Word1(VM_PUSH, D), 0}, "offset 0: operand runs past the end of the code"},
-      {"branch outside", Assembler().Word(VM_BranchWord(VM_B, 5)).Words(), "offset 0: branch target outside the code"},
-      {"branch backwards outside", Assembler().Word(VM_BranchWord(VM_B, -1)).Words(),
+      {"operand past the end", {CodeBytecode_Word1(VM_PUSH, D), 0}, "offset 0: operand runs past the end of the code"},
+      {"branch outside", Assembler().Word(CodeBytecode_BranchWord(VM_B, 5)).Words(),
        "offset 0: branch target outside the code"},
-      {"branch into an operand", Assembler().PushI(1).Popz(I).Word(VM_BranchWord(VM_B, -2)).Words(),
+      {"branch backwards outside", Assembler().Word(CodeBytecode_BranchWord(VM_B, -1)).Words(),
+       "offset 0: branch target outside the code"},
+      {"branch into an operand", Assembler().PushI(1).Popz(I).Word(CodeBytecode_BranchWord(VM_B, -2)).Words(),
        "offset 12: branch target outside the code"},
-      {"built-in out of range", Assembler().Call(Function_Count(), 0).Words(), "offset 0: function id out of range"},
+      {"built-in out of range", Assembler().Call(CodeFunction_Count(), 0).Words(),
+       "offset 0: function id out of range"},
       {"no such script", Assembler().Call(VM_SCRIPT_ID_BASE + 7, 0).Words(), "offset 0: function id out of range"},
       {"no such extension", Assembler().Call(VM_EXTENSION_ID_BASE, 0).Words(), "offset 0: function id out of range"},
-      {"call type", {VM_Word1(VM_CALL, D), 0, 0}, "offset 0: call type must be int"},
+      {"call type", {CodeBytecode_Word1(VM_CALL, D), 0, 0}, "offset 0: call type must be int"},
       {"arguments missing", Assembler().Call(ids.log, 2).Words(), "offset 0: arguments missing"},
       {"variable id", Assembler().PushV(-1, Ref(9999)).Words(), "offset 0: variable id out of range"},
       {"user variable id", Assembler().PushV(-1, Ref(VM_USER_VARIABLE_BASE + Code_Variable_Count())).Words(),
        "offset 0: variable id out of range"},
-      {"string index", Assembler().PushS(VM_StringCount()).Words(), "offset 0: string index out of range"},
-      {"debug string index", {VM_Word1(VM_PUSH, VMT_DEBUG_STRING), 0}, "offset 0: string index out of range"},
+      {"string index", Assembler().PushS(CodeBytecode_StringCount()).Words(), "offset 0: string index out of range"},
+      {"debug string index", {CodeBytecode_Word1(VM_PUSH, VMT_DEBUG_STRING), 0}, "offset 0: string index out of range"},
       {"empty stack", Assembler().Op(VM_ADD, I, I).Words(), "offset 0: operands do not match the instruction"},
       {"wrong entry kind", Assembler().PushE(1).Popz(S).Words(), "offset 4: entry does not match the discard"},
       {"string read as double", Assembler().PushS(text).Conv(D, V).Words(),
@@ -82,14 +84,14 @@ TEST(VMVerify, RejectsEachKindOfBadBlock) {
        "offset 12: stack differs where paths meet"},
       {"dup count", Assembler().PushE(1).Conv(I, V).Dup(V, 1024).Words(), "offset 8: duplicate count out of range"},
       {"dup block too deep", Assembler().PushE(1).Dup(I, 1).Words(), "offset 4: entries do not match the duplicate"},
-      {"pushenv target", Assembler().PushE(1).Word(VM_BranchWord(VM_PUSHENV, 1)).Popz(I).Words(),
+      {"pushenv target", Assembler().PushE(1).Word(CodeBytecode_BranchWord(VM_PUSHENV, 1)).Popz(I).Words(),
        "offset 4: with target is not a popenv"},
       {"popenv without with", Assembler().Word(VM_POPENV_LEAVE_WORD).Words(),
        "offset 0: popenv without a with environment"},
       {"with record used as a value",
        Assembler().PushE(1).Branch(VM_PUSHENV, "p").Label("s").Popz(V).Label("p").Branch(VM_POPENV, "s").Words(),
        "offset 8: entry does not match the discard"},
-      {"break type", {VM_Word1(VM_BREAK, D, 0xffff), 0, 0}, "offset 0: malformed break"},
+      {"break type", {CodeBytecode_Word1(VM_BREAK, D, 0xffff), 0, 0}, "offset 0: malformed break"},
       {"index check without index", Assembler().Break(VM_BREAK_INDEX_CHECK).Words(), "offset 0: array index missing"},
       {"exchange over a record",
        Assembler()
@@ -97,13 +99,13 @@ TEST(VMVerify, RejectsEachKindOfBadBlock) {
            .Branch(VM_PUSHENV, "p")
            .Label("s")
            .PushE(1)
-           .Word(VM_Word2(VM_POP, VM_POP_FORM_EXCHANGE, I, 10))
+           .Word(CodeBytecode_Word2(VM_POP, VM_POP_FORM_EXCHANGE, I, 10))
            .Label("p")
            .Branch(VM_POPENV, "s")
            .Words(),
        "offset 12: malformed exchange"},
       {"exchange moving the stack",
-       Assembler().PushE(1).PushE(2).Word(VM_Word2(VM_POP, VM_POP_FORM_EXCHANGE, I, 0x101)).Words(),
+       Assembler().PushE(1).PushE(2).Word(CodeBytecode_Word2(VM_POP, VM_POP_FORM_EXCHANGE, I, 0x101)).Words(),
        "offset 8: malformed exchange"},
       {"pop form", Assembler().PushE(1).Conv(I, V).Pop(4, V, -1, Ref(x)).Words(), "offset 8: invalid pop form"},
       {"store without instance", Assembler().PushE(1).Conv(I, V).Pop(5, V, 0, vmtest::StackRef(x)).Words(),
@@ -111,7 +113,7 @@ TEST(VMVerify, RejectsEachKindOfBadBlock) {
       {"ret mismatch", Assembler().PushE(1).Ret(V).Words(), "offset 4: returned value does not match"},
   };
   for (const Case& c : cases) EXPECT_EQ(Check(c.words), c.error) << c.name;
-  EXPECT_EQ(Check({VM_Word1(VM_EXIT, I)}, 3), "offset 0: code size is not a multiple of 4");
+  EXPECT_EQ(Check({CodeBytecode_Word1(VM_EXIT, I)}, 3), "offset 0: code size is not a multiple of 4");
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ TEST_F(ByName, ExistenceFollowsTheRead) {
   EXPECT_FALSE(VariableByName_LocalExists(&self, "hp"));
   EXPECT_FALSE(VariableByName_LocalExists(nullptr, "hp"));
   ScopedValue one;
-  Value_SetReal(&one.v, 1.0);
+  CodeValue_SetReal(&one.v, 1.0);
   VariableByName_LocalSet(&self, "hp", 0, &one.v);
   EXPECT_TRUE(VariableByName_LocalExists(&self, "hp"));
   EXPECT_FALSE(VariableByName_GlobalExists(nullptr));
@@ -75,9 +75,9 @@ TEST_F(ByName, ExistenceFollowsTheRead) {
 
 TEST_F(ByName, PlainReadsTakeElementZeroOfAnArrayAndAPlainValueWhole) {
   ScopedValue three, text;
-  Value_SetReal(&three.v, 3.0);
-  Value_SetString(&text.v, "text");
-  Variable_Globals()->Set(Id("score"), ARRAY_INDEX_NONE, &three.v);  // as compiled code stores it
+  CodeValue_SetReal(&three.v, 3.0);
+  CodeValue_SetString(&text.v, "text");
+  CodeVariable_Globals()->Set(Id("score"), ARRAY_INDEX_NONE, &three.v);  // as compiled code stores it
   ScopedValue got;
   ASSERT_TRUE(VariableByName_GlobalGet("score", &got.v));
   EXPECT_EQ(vartest::RealOf(got.v), 3.0);
@@ -87,7 +87,7 @@ TEST_F(ByName, PlainReadsTakeElementZeroOfAnArrayAndAPlainValueWhole) {
   VariableByName_GlobalSet("score", 0, &text.v);
   VariableByName_GlobalSet("score", 2, &three.v);
   ASSERT_TRUE(VariableByName_GlobalGet("score", &got.v));
-  ASSERT_EQ(Value_Kind(&got.v), static_cast<uint32_t>(VALUE_STRING));
+  ASSERT_EQ(CodeValue_Kind(&got.v), static_cast<uint32_t>(VALUE_STRING));
   EXPECT_STREQ(got.v.str, "text");
   ASSERT_TRUE(VariableByName_GlobalGetElement("score", 2, &got.v));
   EXPECT_EQ(vartest::RealOf(got.v), 3.0);
@@ -95,7 +95,7 @@ TEST_F(ByName, PlainReadsTakeElementZeroOfAnArrayAndAPlainValueWhole) {
   EXPECT_EQ(vartest::RealOf(got.v), 0.0);
 
   // Element reads of a plain value are the variable layer's error.
-  Variable_Globals()->Set(Id("zz"), ARRAY_INDEX_NONE, &three.v);
+  CodeVariable_Globals()->Set(Id("zz"), ARRAY_INDEX_NONE, &three.v);
   VariableByName_GlobalGetElement("zz", 1, &got.v);
   ASSERT_EQ(errors.errors.size(), 1u);
   EXPECT_EQ(errors.errors[0], "trying to index a variable which is not an array");

@@ -32,7 +32,7 @@ struct Probe {
   static inline int32_t index = 0;
   static bool Get(CInstance* self, int32_t i, SValue* result) {
     ++calls, instance = self, index = i;
-    Value_SetReal(result, stored);
+    CodeValue_SetReal(result, stored);
     return true;
   }
   static bool Set(CInstance* self, int32_t i, SValue* value) {
@@ -48,12 +48,12 @@ TEST_F(BuiltinVariables, TableHolds500AndRefusesThe501st) {
   for (int i = 0; i < kMaxBuiltinVariables; ++i) {
     Variable_AddBuiltIn(("v" + std::to_string(i)).c_str(), Probe::Get, nullptr);
   }
-  EXPECT_EQ(Variable_BuiltInCount(), 500);
+  EXPECT_EQ(CodeVariable_BuiltInCount(), 500);
   EXPECT_TRUE(host.messages.empty());
   Variable_AddBuiltIn("one_too_many", Probe::Get, Probe::Set);
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_NE(host.messages[0].find("INTERNAL ERROR: Adding too many variables"), std::string::npos);
-  EXPECT_EQ(Variable_BuiltInCount(), 500);
+  EXPECT_EQ(CodeVariable_BuiltInCount(), 500);
   EXPECT_EQ(Variable_FindBuiltIn("one_too_many"), -1);
   EXPECT_EQ(Variable_FindBuiltIn("v0"), 0);
   EXPECT_EQ(Variable_FindBuiltIn("v499"), 499);
@@ -63,7 +63,7 @@ TEST_F(BuiltinVariables, TableHolds500AndRefusesThe501st) {
 
   // Emptied by the shut-down and filled again from the first entry.
   Variable_Finalize();
-  EXPECT_EQ(Variable_BuiltInCount(), 0);
+  EXPECT_EQ(CodeVariable_BuiltInCount(), 0);
   EXPECT_EQ(Variable_FindBuiltIn("v0"), -1);
   Variable_AddBuiltIn("x", Probe::Get, Probe::Set);
   EXPECT_EQ(Variable_FindBuiltIn("x"), 0);
@@ -76,18 +76,18 @@ TEST_F(BuiltinVariables, GettersAndSettersAreCalledByIndex) {
   CInstance self;
   ScopedValue v, r;
 
-  Value_SetReal(&v, 12);
+  CodeValue_SetReal(&v, 12);
   EXPECT_TRUE(Variable_SetValue(&self, 0, 3, &v));
   EXPECT_EQ(Probe::instance, &self);
   EXPECT_EQ(Probe::index, 3) << "the packed index is passed as it is";
   EXPECT_TRUE(Variable_GetValue(&self, 0, ARRAY_INDEX_NONE, &r));
   EXPECT_EQ(RealOf(r.v), 12.0);
-  Value_SetReal(&v, -1);
+  CodeValue_SetReal(&v, -1);
   EXPECT_FALSE(Variable_SetValue(&self, 0, ARRAY_INDEX_NONE, &v)) << "the setter's answer";
 
   // Read-only: refused without a call.
   Probe::Reset();
-  Value_SetReal(&v, 5);
+  CodeValue_SetReal(&v, 5);
   EXPECT_FALSE(Variable_SetValue(&self, 1, ARRAY_INDEX_NONE, &v));
   EXPECT_EQ(Probe::calls, 0);
   EXPECT_EQ(Probe::stored, 0.0);
@@ -115,7 +115,7 @@ TEST_F(BuiltinVariables, UserVariablesOfOneInstance) {
   CInstance withList;
   withList.variables = &list;
   ScopedValue v, r;
-  Value_SetReal(&v, 8);
+  CodeValue_SetReal(&v, 8);
   EXPECT_TRUE(Variable_SetValue(&withList, hp, ARRAY_INDEX_NONE, &v));
   EXPECT_TRUE(Variable_GetValue(&withList, hp, ARRAY_INDEX_NONE, &r));
   EXPECT_EQ(RealOf(r.v), 8.0);
@@ -133,40 +133,40 @@ TEST_F(BuiltinVariables, UserVariablesOfOneInstance) {
 
 TEST_F(Globals, DeclaredTableGrowsInStepsOf1000) {
   Variable_PrepareGlobals();
-  EXPECT_EQ(Variable_DeclaredGlobalsLength(), 10000);
+  EXPECT_EQ(CodeVariable_DeclaredGlobalsLength(), 10000);
   EXPECT_EQ(Variable_DeclareGlobal(VARIABLE_USER_BASE - 1), nullptr);
   EXPECT_EQ(Variable_DeclareGlobal(5), nullptr);
   EXPECT_NE(Variable_DeclareGlobal(109999), nullptr);
-  EXPECT_EQ(Variable_DeclaredGlobalsLength(), 10000);
+  EXPECT_EQ(CodeVariable_DeclaredGlobalsLength(), 10000);
 
   SVariableNode* node = Variable_DeclareGlobal(110000);
   ASSERT_NE(node, nullptr);
-  EXPECT_EQ(Variable_DeclaredGlobalsLength(), 11000);
-  EXPECT_EQ(node, Variable_Globals()->Find(110000));
+  EXPECT_EQ(CodeVariable_DeclaredGlobalsLength(), 11000);
+  EXPECT_EQ(node, CodeVariable_Globals()->Find(110000));
   EXPECT_EQ(Variable_DeclareGlobal(110000), node);
   EXPECT_TRUE(Variable_IsGlobalDeclared(110000));
   EXPECT_TRUE(Variable_IsGlobalDeclared(109999));
   EXPECT_FALSE(Variable_IsGlobalDeclared(110001));
   EXPECT_FALSE(Variable_IsGlobalDeclared(VARIABLE_USER_BASE - 1));
   EXPECT_FALSE(Variable_IsGlobalDeclared(INT32_MAX));
-  EXPECT_EQ(Variable_Globals()->Count(), 2);
+  EXPECT_EQ(CodeVariable_Globals()->Count(), 2);
 
   Variable_DeclareGlobal(VARIABLE_USER_BASE + 13500);  // several steps at once
-  EXPECT_EQ(Variable_DeclaredGlobalsLength(), 14000);
+  EXPECT_EQ(CodeVariable_DeclaredGlobalsLength(), 14000);
   EXPECT_FALSE(Variable_IsGlobalDeclared(VARIABLE_USER_BASE + 13499)) << "growth is zero-filled";
 
   // A new game starts with nothing declared and no globals.
   Variable_PrepareGlobals();
-  EXPECT_EQ(Variable_DeclaredGlobalsLength(), 10000);
+  EXPECT_EQ(CodeVariable_DeclaredGlobalsLength(), 10000);
   EXPECT_FALSE(Variable_IsGlobalDeclared(109999));
-  EXPECT_EQ(Variable_Globals()->Count(), 0);
+  EXPECT_EQ(CodeVariable_Globals()->Count(), 0);
 }
 
 TEST_F(Globals, SavedGlobalsLoadBack) {
   Variable_PrepareGlobals();
   const int32_t name = Id("name");
   ScopedValue v;
-  Value_SetString(&v, "saved");
+  CodeValue_SetString(&v, "saved");
   Value_Assign(&Variable_DeclareGlobal(name)->value, &v, ARRAY_INDEX_NONE);
   IBuffer out(0, eBuffer_Grow, 1);
   Variable_SaveGlobals(&out);
@@ -188,11 +188,11 @@ TEST_F(Globals, SavedGlobalsLoadBack) {
   Variable_DeclareGlobal(115000);
   Loaded in(saved);
   ASSERT_TRUE(Variable_LoadGlobals(&in.buffer));
-  EXPECT_EQ(Variable_DeclaredGlobalsLength(), 10000);
+  EXPECT_EQ(CodeVariable_DeclaredGlobalsLength(), 10000);
   EXPECT_TRUE(Variable_IsGlobalDeclared(name));
   EXPECT_FALSE(Variable_IsGlobalDeclared(Id("hp")));
-  EXPECT_EQ(Variable_Globals()->Count(), 1);
-  EXPECT_STREQ(Variable_Globals()->Find(name)->value.str, "saved");
+  EXPECT_EQ(CodeVariable_Globals()->Count(), 1);
+  EXPECT_STREQ(CodeVariable_Globals()->Find(name)->value.str, "saved");
 
   // Non-zero entries read as declared; a shorter table is taken as it is.
   Bytes small;
@@ -200,12 +200,12 @@ TEST_F(Globals, SavedGlobalsLoadBack) {
   S32(small, 3), S32(small, 0), S32(small, 7), S32(small, 0);
   Loaded in2(small);
   ASSERT_TRUE(Variable_LoadGlobals(&in2.buffer));
-  EXPECT_EQ(Variable_DeclaredGlobalsLength(), 3);
+  EXPECT_EQ(CodeVariable_DeclaredGlobalsLength(), 3);
   EXPECT_TRUE(Variable_IsGlobalDeclared(100001));
   EXPECT_FALSE(Variable_IsGlobalDeclared(100000));
   EXPECT_FALSE(Variable_IsGlobalDeclared(100002));
   Variable_DeclareGlobal(100004);
-  EXPECT_EQ(Variable_DeclaredGlobalsLength(), 1003);
+  EXPECT_EQ(CodeVariable_DeclaredGlobalsLength(), 1003);
   EXPECT_FALSE(Variable_IsGlobalDeclared(100500)) << "regrown entries start clear";
 }
 
@@ -225,7 +225,7 @@ TEST_F(Globals, DamagedTablesAreRefused) {
     for (int32_t i = 0; i < c.entries; ++i) S32(b, 1);
     Loaded in(b);
     EXPECT_FALSE(Variable_LoadGlobals(&in.buffer)) << c.what;
-    EXPECT_EQ(Variable_DeclaredGlobalsLength(), 10000) << c.what;
+    EXPECT_EQ(CodeVariable_DeclaredGlobalsLength(), 10000) << c.what;
     EXPECT_TRUE(Variable_IsGlobalDeclared(100002)) << c.what;
   }
   Bytes noLength;

@@ -25,7 +25,7 @@ constexpr int32_t kSlots = 4;
 // `x` as the runner registers it: a built-in with a getter and a setter, kept per instance here.
 std::map<CInstance*, double> g_x;
 bool GetX(CInstance* self, int32_t, SValue* result) {
-  Value_SetReal(result, g_x[self]);
+  CodeValue_SetReal(result, g_x[self]);
   return true;
 }
 bool SetX(CInstance* self, int32_t, SValue* value) {
@@ -33,7 +33,7 @@ bool SetX(CInstance* self, int32_t, SValue* value) {
   return true;
 }
 bool GetId(CInstance* self, int32_t, SValue* result) {
-  Value_SetReal(result, self->id);
+  CodeValue_SetReal(result, self->id);
   return true;
 }
 
@@ -61,7 +61,7 @@ class ByTarget : public vartest::VariableTest {
     if (!inRoom) world.room.pop_back();
     m_lists.push_back(std::make_unique<CVariableList>());
     instance->variables = m_lists.back().get();
-    m_slots.push_back(std::make_unique<std::vector<SValue>>(kSlots, Value_Undefined()));
+    m_slots.push_back(std::make_unique<std::vector<SValue>>(kSlots, CodeValue_Undefined()));
     instance->slots = m_slots.back()->data();
     return instance;
   }
@@ -94,7 +94,7 @@ TEST_F(ByTarget, WriteToAnObjectReachesInstancesChangedIntoItThisStep) {
   dying->marked_for_removal = 1;
 
   ScopedValue v;
-  Value_SetReal(&v, 7);
+  CodeValue_SetReal(&v, 7);
   EXPECT_TRUE(Variable_SetOnTarget(3, x, ARRAY_INDEX_NONE, &v));
   for (CInstance* i : {a, b, changed}) EXPECT_EQ(g_x[i], 7.0) << i->id;
   for (CInstance* i : {other, changedElsewhere, asleep, dying}) EXPECT_EQ(g_x[i], 0.0) << i->id;
@@ -108,7 +108,7 @@ TEST_F(ByTarget, WriteToAnObjectReachesInstancesChangedIntoItThisStep) {
   }
   for (CInstance* i : {other, changedElsewhere, asleep, dying}) {
     EXPECT_EQ(UserValue(i, "hp"), -1.0);
-    EXPECT_EQ(Value_Kind(&i->slots[2]), VALUE_UNDEFINED);
+    EXPECT_EQ(CodeValue_Kind(&i->slots[2]), VALUE_UNDEFINED);
   }
 }
 
@@ -124,7 +124,7 @@ TEST_F(ByTarget, ReadsByInstanceIdSeeDeactivatedInstancesButReadsByObjectDoNot) 
   EXPECT_TRUE(Code_State().instanceNotFound);
 
   ScopedValue v;
-  Value_SetReal(&v, 9);
+  CodeValue_SetReal(&v, 9);
   EXPECT_TRUE(Variable_SetOnTarget(asleep->id, x, ARRAY_INDEX_NONE, &v));
   EXPECT_EQ(g_x[asleep], 9.0);
 
@@ -158,7 +158,7 @@ TEST_F(ByTarget, ReadsPickTheFirstLiveActiveInstance) {
   EXPECT_EQ(RealOf(r.v), changed->id);
 
   // The slot reads choose the same instance.
-  Value_SetReal(&changed->slots[1], 33);
+  CodeValue_SetReal(&changed->slots[1], 33);
   ASSERT_TRUE(Variable_GetSlotFromTarget(7, 1, ARRAY_INDEX_NONE, &r));
   EXPECT_EQ(RealOf(r.v), 33.0);
 }
@@ -187,7 +187,7 @@ TEST_F(ByTarget, WritesThatMatchNothingRaiseTheError) {
   CInstance* gone = Make(1);
   gone->marked_for_removal = 1;
   ScopedValue v;
-  Value_SetReal(&v, 1);
+  CodeValue_SetReal(&v, 1);
   struct Case {
     int32_t target;
     const char* error;  // null: no error
@@ -226,7 +226,7 @@ TEST_F(ByTarget, WriteToAllAndTheSettersAnswer) {
   CInstance* asleep = Make(2);
   asleep->deactivated = 1;
   ScopedValue v;
-  Value_SetReal(&v, 3);
+  CodeValue_SetReal(&v, 3);
   EXPECT_TRUE(Variable_SetOnTarget(kAll, x, ARRAY_INDEX_NONE, &v));
   EXPECT_EQ(g_x[a], 3.0);
   EXPECT_EQ(g_x[b], 3.0);
@@ -242,11 +242,11 @@ TEST_F(ByTarget, SlotElementsAreWrittenAndReadByIndex) {
   CInstance* a = Make(4);
   CInstance* b = Make(4);
   ScopedValue v, r;
-  Value_SetString(&v, "cell");
+  CodeValue_SetString(&v, "cell");
   const int32_t at = 1 * ARRAY_ROW_STRIDE + 2;
   Variable_SetSlotOnTarget(4, 3, at, &v);
   for (CInstance* i : {a, b}) {
-    ASSERT_EQ(Value_Kind(&i->slots[3]), VALUE_ARRAY);
+    ASSERT_EQ(CodeValue_Kind(&i->slots[3]), VALUE_ARRAY);
     ASSERT_TRUE(Variable_GetSlotFromTarget(i->id, 3, at, &r));
     EXPECT_STREQ(r->str, "cell");
   }
@@ -259,7 +259,7 @@ TEST_F(ByTarget, SlotElementsAreWrittenAndReadByIndex) {
   valuetest::FillRow(&grid, 0, {1, 2});
   Variable_SetSlotOnTarget(4, 0, ARRAY_INDEX_NONE, &grid);
   EXPECT_EQ(a->slots[0].arr, b->slots[0].arr);
-  Value_SetReal(&v, 9);
+  CodeValue_SetReal(&v, 9);
   Variable_SetSlotOnTarget(a->id, 0, 1, &v);
   ASSERT_TRUE(Variable_GetSlotFromTarget(b->id, 0, 1, &r));
   EXPECT_EQ(RealOf(r.v), 2.0);

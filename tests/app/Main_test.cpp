@@ -30,7 +30,7 @@ int32_t g_windowWidth = 0, g_windowHeight = 0;
 
 void CountAndLook(CInstance*, CInstance*) {
   if (++g_steps < 4) return;
-  gfx::IDevice* device = GR_Device();
+  gfx::IDevice* device = Graphics_GetDevice();
   if (device != nullptr) {
     std::vector<uint8_t> bytes(64 * 48 * 4);
     if (device->ReadPixels(device->GetBackBuffer(), gfx::Rect{0, 0, 64, 48}, bytes.data()) == gfx::kOk) {
@@ -38,7 +38,7 @@ void CountAndLook(CInstance*, CInstance*) {
                     reinterpret_cast<const uint32_t*>(bytes.data()) + 64 * 48);
     }
   }
-  GR_GetWindowSize(&g_windowWidth, &g_windowHeight);
+  Graphics_GetWindowSize(&g_windowWidth, &g_windowHeight);
   Game_RequestEnd();
 }
 
@@ -105,14 +105,14 @@ TEST(MainProgram, RunsFramesHeadlessAndTheBackBufferShowsTheRoom) {
     EXPECT_EQ(window.Device(), nullptr);
   }
   Code_GameSetProvider(nullptr);
-  Options_ResetFlags();
-  Options_SetGameFile(nullptr);
+  CoreOptions_ResetFlags();
+  CoreOptions_SetGameFile(nullptr);
   Core_State().newRoom = ROOM_CODE_NONE;
   unsetenv("XDG_DATA_HOME");
 
   EXPECT_TRUE(host.messages.empty());
   EXPECT_TRUE(host.errorBoxes.empty());
-  EXPECT_EQ(GR_Device(), nullptr);  // released at shut-down
+  EXPECT_EQ(Graphics_GetDevice(), nullptr);  // released at shut-down
   EXPECT_EQ(g_windowWidth, 64);
   EXPECT_EQ(g_windowHeight, 48);
   ASSERT_EQ(g_seen.size(), 64u * 48u) << console.text;

@@ -55,14 +55,14 @@ TEST(BoxModelFigures, TablesKeepTheLayout) {
     RecordingHost host;
     boxmodel::Create(host, nullptr, kit.model);
     SValue* shapes = &host.Own(S::shapes);
-    ASSERT_EQ(Value_ArrayHeight(shapes), e.rows);
+    ASSERT_EQ(CodeValue_ArrayHeight(shapes), e.rows);
     EXPECT_EQ(host.Own(S::maxshape).val, e.rows - 1);
     for (int32_t r = 0; r < e.rows; ++r) {
-      ASSERT_EQ(Value_ArrayRowLength(shapes, r), 32) << r;
+      ASSERT_EQ(CodeValue_ArrayRowLength(shapes, r), 32) << r;
       for (int32_t c = 0; c < 32; ++c) {
         const SValue& v = Cell(host, r, c);
         const bool text = c == 2 || c == 4;
-        ASSERT_EQ(Value_Kind(&v), text ? VALUE_STRING : VALUE_REAL) << r << "," << c;
+        ASSERT_EQ(CodeValue_Kind(&v), text ? VALUE_STRING : VALUE_REAL) << r << "," << c;
       }
       EXPECT_EQ(Cell(host, r, 12).val, 0) << r;
       EXPECT_EQ(Cell(host, r, 16).val, 0) << r;  // one key at frame 0
@@ -93,7 +93,7 @@ TEST(BoxModelFigures, TablesKeepTheLayout) {
       for (int32_t c = 0; c < 32; ++c)
         if (c != 2 && c != 4) after.push_back(Cell(host, r, c).val);
     EXPECT_EQ(before, after);
-    EXPECT_EQ(Value_ArrayHeight(shapes), e.rows);
+    EXPECT_EQ(CodeValue_ArrayHeight(shapes), e.rows);
   }
 }
 

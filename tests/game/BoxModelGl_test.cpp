@@ -37,7 +37,7 @@ class BoxModelGl : public ::testing::Test {
     ASSERT_NE(device, nullptr) << "no OpenGL 3.3 core context: " << test::GlTest_Context().error;
     InitCVLFunctions();
     test::Graphics_Begin(device, kW, kH);
-    Draw_ResetState();
+    GraphicsDraw_ResetState();
     D3D_SetMode3D(true);
     D3D_SetProjectionOrtho(0, 0, kW, kH, 0);
   }

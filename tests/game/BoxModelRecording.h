@@ -38,13 +38,13 @@ class RecordingHost final : public boxmodel::Host {
     boxtest::Call c{fn, {}};
     for (int32_t i = 0; i < argc; ++i) {
       SValue a = args[i];
-      if (Value_Kind(&a) != VALUE_REAL) a.ptr = nullptr;
+      if (CodeValue_Kind(&a) != VALUE_REAL) a.ptr = nullptr;
       c.args.push_back(a);
     }
     calls.push_back(c);
     Value_Free(result);
-    auto real = [&](double d) { Value_SetReal(result, d); };
-    auto arg = [&](int32_t i) { return i < argc && Value_Kind(&args[i]) == VALUE_REAL ? args[i].val : 0.0; };
+    auto real = [&](double d) { CodeValue_SetReal(result, d); };
+    auto arg = [&](int32_t i) { return i < argc && CodeValue_Kind(&args[i]) == VALUE_REAL ? args[i].val : 0.0; };
     namespace F = game::fnref;
     if (fn == F::draw_get_color)
       real(colour);
@@ -55,9 +55,9 @@ class RecordingHost final : public boxmodel::Host {
     else if (fn == F::draw_set_alpha)
       alpha = static_cast<float>(arg(0));
     else if (fn == F::floor)
-      real(Math_Floor(arg(0)));
+      real(BaseMath_Floor(arg(0)));
     else if (fn == F::sin)
-      real(Math_Sin(arg(0)));
+      real(BaseMath_Sin(arg(0)));
     else if (fn == F::sprite_get_number)
       real(spriteNumbers[static_cast<int>(arg(0))]);
     else if (fn == F::sprite_get_texture)
@@ -65,7 +65,7 @@ class RecordingHost final : public boxmodel::Host {
     else if (fn == F::background_get_texture)
       real(500 + arg(0));
     else if (fn == F::min || fn == F::max) {
-      if (Value_Kind(&args[0]) != VALUE_REAL || Value_Kind(&args[1]) != VALUE_REAL) {
+      if (CodeValue_Kind(&args[0]) != VALUE_REAL || CodeValue_Kind(&args[1]) != VALUE_REAL) {
         ++clampErrors;
         real(0);
       } else {
@@ -78,16 +78,16 @@ class RecordingHost final : public boxmodel::Host {
     return slot >= 0 && slot < static_cast<int32_t>(slots.size()) ? &slots[slot] : nullptr;
   }
   bool GetBuiltin(CInstance*, int32_t var, SValue* result) override {
-    Value_SetReal(result, builtins[var]);
+    CodeValue_SetReal(result, builtins[var]);
     return true;
   }
   bool SetBuiltin(CInstance*, int32_t var, SValue* value) override {
-    builtins[var] = Value_Kind(value) == VALUE_REAL ? value->val : 0;
+    builtins[var] = CodeValue_Kind(value) == VALUE_REAL ? value->val : 0;
     return true;
   }
 
   SValue& Own(int32_t slot) { return slots[slot]; }
-  void SetReal(int32_t slot, double d) { Value_SetReal(&slots[slot], d); }
+  void SetReal(int32_t slot, double d) { CodeValue_SetReal(&slots[slot], d); }
 
   std::vector<SValue> slots;
   std::map<int32_t, double> builtins;
@@ -139,7 +139,7 @@ inline std::string Trace(const std::vector<Call>& calls, bool withColour = false
     o << '(';
     for (size_t i = 0; i < c.args.size(); ++i) {
       if (i > 0) o << ',';
-      if (Value_Kind(&c.args[i]) == VALUE_REAL)
+      if (CodeValue_Kind(&c.args[i]) == VALUE_REAL)
         o << c.args[i].val;
       else
         o << '?';

@@ -17,7 +17,7 @@ namespace test {
 class RegistryHost final : public boxmodel::Host {
  public:
   RegistryHost() : slots(game::islot::kCount) {
-    for (SValue& v : slots) v = Value_Undefined();
+    for (SValue& v : slots) v = CodeValue_Undefined();
     for (int32_t i = 0; Game_BuiltinRefs()[i] != nullptr; ++i) {
       int32_t id = -1;
       ids.push_back(Function_Find(Game_BuiltinRefs()[i]->name, &id) ? id : -1);
@@ -31,11 +31,11 @@ class RegistryHost final : public boxmodel::Host {
     const int32_t id = ids[fn];
     if (id < 0) return;
     if (recording) recorded.push_back({id, std::vector<SValue>(args, args + argc)});
-    Function_GetEntry(id).function(result, self, other, argc, args);
+    CodeFunction_GetEntry(id).function(result, self, other, argc, args);
   }
   SValue* Slot(CInstance*, int32_t slot) override { return &slots[slot]; }
   bool GetBuiltin(CInstance*, int32_t var, SValue* result) override {
-    Value_SetReal(result, builtins[var]);
+    CodeValue_SetReal(result, builtins[var]);
     return true;
   }
   bool SetBuiltin(CInstance*, int32_t var, SValue* value) override {

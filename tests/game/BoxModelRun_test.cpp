@@ -65,7 +65,7 @@ TEST_F(FiguresRun, TheTitleRoomsFourFiguresAreBuiltAndDrawn) {
     if (f.step == 1) {
       int32_t id = -1;
       ASSERT_TRUE(Function_Find("d3d_draw_block", &id));
-      realBlock = Function_GetEntry(id).function;
+      realBlock = CodeFunction_GetEntry(id).function;
       Function_Replace("d3d_draw_block", RecordBlock);
       Blocks().clear();
       return;

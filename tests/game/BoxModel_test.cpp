@@ -39,7 +39,7 @@ void PutRow(RecordingHost& host, int32_t row, const std::vector<Key>& keys, doub
     v.val = d;
     v.flags = 0;
     v.kind = VALUE_REAL;
-    Value_Assign(shapes, &v, Value_PackIndex(row, column));
+    Value_Assign(shapes, &v, CodeValue_PackIndex(row, column));
   };
   const double header[16] = {static_cast<double>(row),
                              kind,
@@ -67,7 +67,7 @@ void PutRow(RecordingHost& host, int32_t row, const std::vector<Key>& keys, doub
 }
 
 void PutCell(RecordingHost& host, int32_t row, int32_t column, SValue v) {
-  Value_Assign(&host.Own(S::shapes), &v, Value_PackIndex(row, column));
+  Value_Assign(&host.Own(S::shapes), &v, CodeValue_PackIndex(row, column));
   Value_Free(&v);
 }
 
@@ -79,8 +79,8 @@ SValue R(double d) {
   return v;
 }
 SValue Text(const char* t) {
-  SValue v = Value_Undefined();
-  Value_SetString(&v, t);
+  SValue v = CodeValue_Undefined();
+  CodeValue_SetString(&v, t);
   return v;
 }
 
@@ -284,13 +284,13 @@ TEST(BoxModelSample, SearchBlendAndHold) {
 TEST(BoxModelSample, KeyFramesMatchByKind) {
   int marker = 0, other = 0;
   auto ptr = [](void* p) {
-    SValue v = Value_Undefined();
-    Value_SetPtr(&v, p);
+    SValue v = CodeValue_Undefined();
+    CodeValue_SetPtr(&v, p);
     return v;
   };
   auto int32 = [](int32_t i) {
-    SValue v = Value_Undefined();
-    Value_SetInt32(&v, i);
+    SValue v = CodeValue_Undefined();
+    CodeValue_SetInt32(&v, i);
     return v;
   };
   struct Case {
@@ -299,7 +299,7 @@ TEST(BoxModelSample, KeyFramesMatchByKind) {
     double x;
   };
   const Case cases[] = {
-      {"undefined equals undefined", Value_Undefined(), Value_Undefined(), 1},
+      {"undefined equals undefined", CodeValue_Undefined(), CodeValue_Undefined(), 1},
       {"equal texts in two copies", Text("a"), Text("a"), 1},
       {"the same pointer", ptr(&marker), ptr(&marker), 1},
       {"another pointer", ptr(&marker), ptr(&other), 2},
@@ -315,7 +315,7 @@ TEST(BoxModelSample, KeyFramesMatchByKind) {
     boxmodel::Pose pose;
     ASSERT_TRUE(boxmodel::SamplePose(host, nullptr, &host.Own(S::shapes), 1, &frame, Form(Tilt::None, false), &pose))
         << c.name;
-    EXPECT_EQ(Value_Kind(&pose.px), VALUE_REAL) << c.name;
+    EXPECT_EQ(CodeValue_Kind(&pose.px), VALUE_REAL) << c.name;
     EXPECT_EQ(pose.px.val, c.x) << c.name;
     Value_Free(&frame);
   }
@@ -327,23 +327,23 @@ TEST(BoxModelSample, PoseValuesKeepTheirKind) {
   RecordingHost host;
   OneShape(host, {{0, 1, 0, 0, 3, 5, 2}});
   PutCell(host, 1, 16 + boxmodel::kKeyZRot, Text("45"));
-  SValue list = Value_Undefined();
-  Value_Assign(&list, &host.Own(S::version), Value_PackIndex(0, 0));
+  SValue list = CodeValue_Undefined();
+  Value_Assign(&list, &host.Own(S::version), CodeValue_PackIndex(0, 0));
   PutCell(host, 1, 16 + boxmodel::kKeyY, list);
   SValue* shapes = &host.Own(S::shapes);
-  const SValue* textCell = Value_GetArrayElement(shapes, Value_PackIndex(1, 16 + boxmodel::kKeyZRot));
-  const SValue* arrayCell = Value_GetArrayElement(shapes, Value_PackIndex(1, 16 + boxmodel::kKeyY));
-  ASSERT_EQ(Value_Kind(arrayCell), VALUE_ARRAY);
+  const SValue* textCell = Value_GetArrayElement(shapes, CodeValue_PackIndex(1, 16 + boxmodel::kKeyZRot));
+  const SValue* arrayCell = Value_GetArrayElement(shapes, CodeValue_PackIndex(1, 16 + boxmodel::kKeyY));
+  ASSERT_EQ(CodeValue_Kind(arrayCell), VALUE_ARRAY);
   const int32_t shared = arrayCell->arr->refcount;
   SValue frame = R(0);
   {
     boxmodel::Pose pose;
     ASSERT_TRUE(boxmodel::SamplePose(host, nullptr, shapes, 1, &frame, Form(Tilt::None, true), &pose));
-    ASSERT_EQ(Value_Kind(&pose.rz), VALUE_STRING);
+    ASSERT_EQ(CodeValue_Kind(&pose.rz), VALUE_STRING);
     EXPECT_STREQ(pose.rz.str, "45");
     EXPECT_EQ(pose.rz.str, textCell->str);
     EXPECT_EQ(Code_TextHolders(textCell->str), 2);
-    ASSERT_EQ(Value_Kind(&pose.py), VALUE_ARRAY);
+    ASSERT_EQ(CodeValue_Kind(&pose.py), VALUE_ARRAY);
     EXPECT_EQ(pose.py.arr, arrayCell->arr);
     EXPECT_EQ(arrayCell->arr->refcount, shared + 1);
     EXPECT_EQ(pose.hx, 1.5);
@@ -352,15 +352,15 @@ TEST(BoxModelSample, PoseValuesKeepTheirKind) {
     // A later pose from plain reals lets go of both.
     PutCell(host, 1, 16 + boxmodel::kKeyZRot, R(30));
     ASSERT_TRUE(boxmodel::SamplePose(host, nullptr, shapes, 1, &frame, Form(Tilt::None, true), &pose));
-    EXPECT_EQ(Value_Kind(&pose.rz), VALUE_REAL);
+    EXPECT_EQ(CodeValue_Kind(&pose.rz), VALUE_REAL);
   }
-  EXPECT_EQ(Value_GetArrayElement(shapes, Value_PackIndex(1, 16 + boxmodel::kKeyY))->arr->refcount, shared);
+  EXPECT_EQ(Value_GetArrayElement(shapes, CodeValue_PackIndex(1, 16 + boxmodel::kKeyY))->arr->refcount, shared);
   PutCell(host, 1, 16 + boxmodel::kKeyZRot, Text("45"));
   host.calls.clear();
   boxmodel::Draw(host, nullptr, nullptr, Form(Tilt::None, true));
   bool turnedByText = false;
   for (const boxtest::Call& c : host.calls) {
-    if (c.fn == F::d3d_transform_add_rotation_z && Value_Kind(&c.args[0]) == VALUE_STRING) turnedByText = true;
+    if (c.fn == F::d3d_transform_add_rotation_z && CodeValue_Kind(&c.args[0]) == VALUE_STRING) turnedByText = true;
   }
   EXPECT_TRUE(turnedByText);
 }
@@ -632,11 +632,11 @@ TEST(BoxModelStep, ClampOrderTurnAndBadLimit) {
   EXPECT_EQ(host.calls[1].args[1].val, 3);
 
   // A limit that is not a real: the clamp refuses it and the frame becomes 0.
-  Value_SetString(&host.Own(S::maxframe), "3");
+  CodeValue_SetString(&host.Own(S::maxframe), "3");
   host.SetReal(S::frame, 2);
   boxmodel::Step(host, nullptr, {});
   EXPECT_EQ(host.clampErrors, 1);
-  EXPECT_EQ(Value_Kind(&host.Own(S::frame)), VALUE_REAL);
+  EXPECT_EQ(CodeValue_Kind(&host.Own(S::frame)), VALUE_REAL);
   EXPECT_EQ(host.Own(S::frame).val, 0);
 
   // The turn comes after the timeline, whatever it did; a hook after that.
@@ -647,7 +647,7 @@ TEST(BoxModelStep, ClampOrderTurnAndBadLimit) {
   boxmodel::StepProfile p;
   p.turn = 0.2;
   p.postHook = [](boxmodel::Host& h, CInstance*) {
-    SValue d = Value_Undefined();
+    SValue d = CodeValue_Undefined();
     h.GetBuiltin(nullptr, game::varref::direction, &d);
     hooked = d.val == 10.2 ? 1 : -1;
   };
@@ -662,18 +662,18 @@ TEST(BoxModelStep, ValueRulesOfTheClock) {
     RecordingHost host;
     PutAnim(host, {1, 1, playdir, 0, 1, 3, 2});
     Value_Free(&host.Own(S::frame));
-    host.Own(S::frame) = Value_Undefined();
+    host.Own(S::frame) = CodeValue_Undefined();
     boxmodel::Step(host, nullptr, {});
     EXPECT_EQ(host.clampErrors, 1) << playdir;
-    EXPECT_EQ(Value_Kind(&host.Own(S::frame)), VALUE_REAL) << playdir;
+    EXPECT_EQ(CodeValue_Kind(&host.Own(S::frame)), VALUE_REAL) << playdir;
     EXPECT_EQ(host.Own(S::frame).val, 0) << playdir;
   }
 
   // Integers are never at the end, even when they hold the same number.
   RecordingHost ints;
   PutAnim(ints, {0, 0, 1, 1, 1, 3, 3});
-  Value_SetInt32(&ints.Own(S::frame), 3);
-  Value_SetInt32(&ints.Own(S::maxframe), 3);
+  CodeValue_SetInt32(&ints.Own(S::frame), 3);
+  CodeValue_SetInt32(&ints.Own(S::maxframe), 3);
   boxmodel::Step(ints, nullptr, {});
   EXPECT_EQ(ints.Own(S::playdir).val, 1);
 
@@ -717,17 +717,17 @@ TEST(BoxModelCreate, WritesTheTableInOrder) {
   };
   RecordingHost host;
   SValue* shapes = build(host);
-  ASSERT_EQ(Value_Kind(shapes), VALUE_ARRAY);
-  ASSERT_EQ(Value_ArrayHeight(shapes), 2);
+  ASSERT_EQ(CodeValue_Kind(shapes), VALUE_ARRAY);
+  ASSERT_EQ(CodeValue_ArrayHeight(shapes), 2);
   for (int32_t r = 0; r < 2; ++r) {
-    ASSERT_EQ(Value_ArrayRowLength(shapes, r), 32) << r;
+    ASSERT_EQ(CodeValue_ArrayRowLength(shapes, r), 32) << r;
     for (int32_t c = 0; c < 32; ++c) {
       const SValue& v = shapes->arr->rows[r].items[c];
       if (c == boxmodel::kColName || c == boxmodel::kColFile) {
-        ASSERT_EQ(Value_Kind(&v), VALUE_STRING) << r << "," << c;
+        ASSERT_EQ(CodeValue_Kind(&v), VALUE_STRING) << r << "," << c;
         EXPECT_STREQ(v.str, c == boxmodel::kColName ? rows[r].name : rows[r].file);
       } else {
-        ASSERT_EQ(Value_Kind(&v), VALUE_REAL) << r << "," << c;
+        ASSERT_EQ(CodeValue_Kind(&v), VALUE_REAL) << r << "," << c;
         // Column 12 is never written: its 99 in the description is not read.
         const double want = c == boxmodel::kColUnwritten ? 0 : (c == 5 && r == 1 ? 70 : rows[r].cells[c]);
         EXPECT_EQ(v.val, want) << r << "," << c;
@@ -748,7 +748,7 @@ TEST(BoxModelCreate, WritesTheTableInOrder) {
 
   // A second Create over the first gives the same table.
   boxmodel::Create(host, nullptr, spec);
-  EXPECT_EQ(Value_ArrayHeight(shapes), 2);
+  EXPECT_EQ(CodeValue_ArrayHeight(shapes), 2);
   EXPECT_EQ(shapes->arr->rows[1].items[5].val, 70);
   EXPECT_EQ(shapes->arr->rows[1].items[19].val, 1);
 

@@ -34,8 +34,8 @@ TEST_F(Camera, ZoomStepsByTwoWithinItsLimitsOnlyUnderControl) {
         if (p == nullptr) return;
         if (f.step == 1) Ground(p);
         zoom[f.step] = GlobalOf(gslot::zoom);
-        if (f.step == 32) Value_SetReal(&Code_GameGlobals()[gslot::zoom], 9);
-        if (f.step == 34) Value_SetReal(&Code_GameGlobals()[gslot::zoom], 39);
+        if (f.step == 32) CodeValue_SetReal(&Code_GameGlobals()[gslot::zoom], 9);
+        if (f.step == 34) CodeValue_SetReal(&Code_GameGlobals()[gslot::zoom], 39);
         if (f.step == 36) SetSlotOf(p, islot::canmove, 0);
       },
       38);

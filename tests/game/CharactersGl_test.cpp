@@ -39,7 +39,7 @@ class CharactersGl : public ::testing::Test {
     ASSERT_NE(device, nullptr) << "no OpenGL 3.3 core context: " << test::GlTest_Context().error;
     InitCVLFunctions();
     test::Graphics_Begin(device, kW, kH);
-    Draw_ResetState();
+    GraphicsDraw_ResetState();
     D3D_SetMode3D(true);
     // The figure stands at (100, 100); the view is centred on it.
     D3D_SetProjectionOrtho(100 - kW / (2 * kScale), 100 - kH / (2 * kScale), kW / kScale, kH / kScale, 0);
@@ -56,15 +56,15 @@ class CharactersGl : public ::testing::Test {
     test::RegistryHost host;
     boxmodel::Create(host, nullptr, kit.model);
     // No backgrounds are loaded here: every part goes untextured (white).
-    SValue none = Value_Undefined(), hidden = Value_Undefined();
-    Value_SetReal(&none, -1);
-    Value_SetReal(&hidden, 1);
+    SValue none = CodeValue_Undefined(), hidden = CodeValue_Undefined();
+    CodeValue_SetReal(&none, -1);
+    CodeValue_SetReal(&hidden, 1);
     for (int32_t r = 0; r < static_cast<int32_t>(kit.model.rows.size()); ++r) {
-      Value_Assign(&host.slots[S::shapes], &none, Value_PackIndex(r, 5));
+      Value_Assign(&host.slots[S::shapes], &none, CodeValue_PackIndex(r, 5));
       if (r > 0 && !std::set<int32_t>(shown).count(r))
-        Value_Assign(&host.slots[S::shapes], &hidden, Value_PackIndex(r, 3));
+        Value_Assign(&host.slots[S::shapes], &hidden, CodeValue_PackIndex(r, 3));
     }
-    if (moddir >= 0) Value_SetReal(&host.slots[S::moddir], moddir);
+    if (moddir >= 0) CodeValue_SetReal(&host.slots[S::moddir], moddir);
     host.builtins[game::varref::x] = 100;
     host.builtins[game::varref::y] = 100;
     Draw_Clear(0);
@@ -161,7 +161,7 @@ TEST_F(CharactersGl, PointsOfAPartLandWhereTheChainPutsThem) {
   static TRoutine realBlock = nullptr;
   int32_t id = -1;
   ASSERT_TRUE(Function_Find("d3d_draw_block", &id));
-  realBlock = Function_GetEntry(id).function;
+  realBlock = CodeFunction_GetEntry(id).function;
   Function_Replace("d3d_draw_block", [](SValue*, CInstance*, CInstance*, int32_t, SValue*) {
     Matrix m;
     GR_D3D_GetMatrix(MATRIX_WORLD, &m);
@@ -180,7 +180,7 @@ TEST_F(CharactersGl, PointsOfAPartLandWhereTheChainPutsThem) {
     one.textures = {};
     test::RegistryHost host;
     boxmodel::Create(host, nullptr, one);
-    if (c.moddir >= 0) Value_SetReal(&host.slots[S::moddir], c.moddir);
+    if (c.moddir >= 0) CodeValue_SetReal(&host.slots[S::moddir], c.moddir);
     host.builtins[game::varref::x] = c.fx;
     host.builtins[game::varref::y] = c.fy;
     worlds.clear();

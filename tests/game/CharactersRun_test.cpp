@@ -22,7 +22,7 @@ constexpr int32_t kE = 69;
 
 double Var(CInstance* i, int32_t ref) { return Code_GameGetReal(i, game::VarId(ref)); }
 void SetVar(CInstance* i, int32_t ref, double v) { Code_GameSetReal(i, game::VarId(ref), v); }
-void SetGlobal(int32_t slot, double v) { Value_SetReal(&Code_GameGlobals()[slot], v); }
+void SetGlobal(int32_t slot, double v) { CodeValue_SetReal(&Code_GameGlobals()[slot], v); }
 
 // Puts the player at (x, y) so that a set-back keeps it there.
 void PlacePlayer(double x, double y) {
@@ -69,9 +69,9 @@ TEST_F(CharactersRun, EachRoomHoldsItsCharacters) {
           // The registry is filled at start-up: the drawing calls are counted from the first frame on.
           int32_t id = -1;
           ASSERT_TRUE(Function_Find("d3d_draw_block", &id));
-          realBlock = Function_GetEntry(id).function;
+          realBlock = CodeFunction_GetEntry(id).function;
           ASSERT_TRUE(Function_Find("d3d_draw_cone", &id));
-          realCone = Function_GetEntry(id).function;
+          realCone = CodeFunction_GetEntry(id).function;
           Function_Replace("d3d_draw_block", [](SValue* r, CInstance* s, CInstance* o, int32_t n, SValue* a) {
             ++drawn[s];
             realBlock(r, s, o, n, a);

@@ -49,20 +49,20 @@ TEST(Characters, CreateLeavesTheTableAndHeading) {
     RecordingHost host;
     boxmodel::Create(host, nullptr, kit.model);
     SValue* shapes = &host.Own(S::shapes);
-    ASSERT_EQ(Value_ArrayHeight(shapes), e.rows);
+    ASSERT_EQ(CodeValue_ArrayHeight(shapes), e.rows);
     EXPECT_EQ(host.Own(S::maxshape).val, e.rows - 1);
     for (int32_t r = 0; r < e.rows; ++r) {
-      ASSERT_EQ(Value_ArrayRowLength(shapes, r), 32) << r;
-      ASSERT_EQ(Value_Kind(&Cell(host, r, 12)), VALUE_REAL) << r;
+      ASSERT_EQ(CodeValue_ArrayRowLength(shapes, r), 32) << r;
+      ASSERT_EQ(CodeValue_Kind(&Cell(host, r, 12)), VALUE_REAL) << r;
       EXPECT_EQ(Cell(host, r, 12).val, 0) << r;
       if (r > 0) {
         // Column 5 holds what the texture variable held when the row was written.
         EXPECT_EQ(Cell(host, r, 5).val, host.Own(kit.model.rows[r].textureSlot).val) << r;
       }
     }
-    ASSERT_EQ(Value_Kind(&Cell(host, 0, 4)), VALUE_STRING);
+    ASSERT_EQ(CodeValue_Kind(&Cell(host, 0, 4)), VALUE_STRING);
     EXPECT_STREQ(Cell(host, 0, 4).str, "");
-    EXPECT_EQ(Value_Kind(&Cell(host, 0, 5)), VALUE_REAL);
+    EXPECT_EQ(CodeValue_Kind(&Cell(host, 0, 5)), VALUE_REAL);
     EXPECT_EQ(Cell(host, 0, 5).val, -1);
     const double direction = host.builtins.count(V::direction) ? host.builtins[V::direction] : 0;
     EXPECT_EQ(direction, e.facing == Facing::Direction ? e.heading : 0);
@@ -225,7 +225,7 @@ TEST(Characters, CarmodyTwoBacksOffInside512) {
       if (fn != game::fnref::distance_to_object) return;
       EXPECT_EQ(argc, 1);
       EXPECT_EQ(args[0].val, game::obj::obj_player);
-      Value_SetReal(result, d_);
+      CodeValue_SetReal(result, d_);
     }
     SValue* Slot(CInstance*, int32_t) override { return nullptr; }
     bool GetBuiltin(CInstance*, int32_t, SValue*) override { return false; }

@@ -27,7 +27,7 @@ constexpr int kW = static_cast<int>(test::kGlTestWidth), kH = static_cast<int>(t
 
 int32_t g_face = -1, g_skin = -1;
 void TwoTextures(SValue* result, CInstance*, CInstance*, int32_t, SValue* args) {
-  Value_SetReal(result, args[0].val == game::bg::Nightmare_Face ? g_face : g_skin);
+  CodeValue_SetReal(result, args[0].val == game::bg::Nightmare_Face ? g_face : g_skin);
 }
 
 class EnemiesGl : public ::testing::Test {
@@ -37,7 +37,7 @@ class EnemiesGl : public ::testing::Test {
     ASSERT_NE(device, nullptr) << "no OpenGL 3.3 core context: " << test::GlTest_Context().error;
     InitCVLFunctions();
     test::Graphics_Begin(device, kW, kH);
-    Draw_ResetState();
+    GraphicsDraw_ResetState();
     const uint32_t face[4] = {0xFFE02020u, 0xFFE02020u, 0xFFE02020u, 0xFFE02020u};
     const uint32_t skin[4] = {0xFF20E020u, 0xFF20E020u, 0xFF20E020u, 0xFF20E020u};
     g_face = Texture_CreateFromPixels(2, 2, face, sizeof face);
@@ -69,7 +69,7 @@ class EnemiesGl : public ::testing::Test {
 TEST_F(EnemiesGl, TheFaceShowsOnTheHeadsMinusYFaceOnly) {
   test::RegistryHost host;
   boxmodel::Create(host, nullptr, enemies::Kit(enemies::Enemy::Tamberlin).model);
-  Value_SetReal(&host.slots[game::islot::moddir], 0);
+  CodeValue_SetReal(&host.slots[game::islot::moddir], 0);
   host.builtins[game::varref::x] = 0;
   host.builtins[game::varref::y] = 0;
   auto enemy = [&] { boxmodel::Draw(host, nullptr, nullptr, enemies::Kit(enemies::Enemy::Tamberlin).draw); };

@@ -49,7 +49,7 @@ void FakePlay(SValue* result, CInstance*, CInstance*, int32_t argc, SValue* args
   std::string s;
   for (int32_t i = 0; i < argc; ++i) s += (i ? "," : "") + std::to_string(static_cast<int>(args[i].val));
   Played().push_back(s);
-  Value_SetReal(result, 1);
+  CodeValue_SetReal(result, 1);
 }
 void FakeStop(SValue*, CInstance*, CInstance*, int32_t, SValue* args) {
   Played().push_back("stop " + std::to_string(static_cast<int>(args[0].val)));
@@ -298,17 +298,17 @@ TEST_F(Enemies, ATouchStartsTheDeathSceneOnceWithOneSound) {
         }
         if (f.step == 6) {
           canmove = SlotOf(p, S::canmove);
-          SValue arg = Value_Undefined(), tex = Value_Undefined();
-          Value_SetReal(&arg, game::bg::Grimwarden_Body);
+          SValue arg = CodeValue_Undefined(), tex = CodeValue_Undefined();
+          CodeValue_SetReal(&arg, game::bg::Grimwarden_Body);
           Code_GameCall(game::FnId(game::fnref::background_get_texture), &tex, p, p, 1, &arg);
           char buf[64];
-          std::snprintf(buf, sizeof buf, "%d:%.17g", Value_Kind(&tex), tex.val);
+          std::snprintf(buf, sizeof buf, "%d:%.17g", CodeValue_Kind(&tex), tex.val);
           expected = buf;
           Value_Free(&tex);
           for (CInstance* i : All(-3)) {
             if (i->slots == nullptr) continue;
             const SValue& v = i->slots[S::my_tex];
-            std::snprintf(buf, sizeof buf, "%d:%.17g", Value_Kind(&v), v.val);
+            std::snprintf(buf, sizeof buf, "%d:%.17g", CodeValue_Kind(&v), v.val);
             textures.insert(buf);
           }
           for (CInstance* e : All(obj::Nightmare_Tamberlin)) EXPECT_EQ(SlotOf(e, S::talk), 0);
@@ -454,14 +454,14 @@ TEST_F(Enemies, ARiseOfAHeightHoldingTextIsAnError) {
           Place(Player(), 1000, 1000);
           lissel = Make(900, 1000, obj::Nightmare_Lissel);
           buried = Make(1100, 1000, obj::Generic_Nightmare);  // within 192: it rises at once
-          Value_SetString(game::SlotValue(lissel, S::z), "low");
-          Value_SetString(game::SlotValue(buried, S::z), "deep");
+          CodeValue_SetString(game::SlotValue(lissel, S::z), "low");
+          CodeValue_SetString(game::SlotValue(buried, S::z), "deep");
           return;
         }
         if (f.step == 2) {
           for (CInstance* i : {lissel, buried}) {
             const SValue* z = game::SlotValue(i, S::z);
-            heights.push_back(Value_Kind(z) == VALUE_STRING ? z->str : "not text");
+            heights.push_back(CodeValue_Kind(z) == VALUE_STRING ? z->str : "not text");
           }
           chats = Count(obj::Nightmare_Lissel_Chat);
         }
@@ -558,8 +558,8 @@ TEST_F(Enemies, TheForestsNightmaresAndTheGrimwardensWalkToTheirPoint) {
           // Keep the player out of the nightmares' reach.
           Place(First(obj::obj_player), 5344, 200);
           for (CInstance* g : All(obj::Nightmare_Grimwarden)) {
-            SValue arg = Value_Undefined(), result = Value_Undefined();
-            Value_SetReal(&arg, 0);
+            SValue arg = CodeValue_Undefined(), result = CodeValue_Undefined();
+            CodeValue_SetReal(&arg, 0);
             Code_GameCall(game::FnId(game::fnref::event_user), &result, g, g, 1, &arg);
           }
           return;

@@ -43,7 +43,7 @@ void RecordBlock(SValue*, CInstance*, CInstance*, int32_t, SValue* args) {
 }
 // Textures by background: 1000 + the index, so a part's texture tells where column 5 came from.
 void FakeTexture(SValue* result, CInstance*, CInstance*, int32_t, SValue* args) {
-  Value_SetReal(result, 1000 + args[0].val);
+  CodeValue_SetReal(result, 1000 + args[0].val);
 }
 std::vector<double>& Textures() {
   static std::vector<double> textures;
@@ -118,8 +118,8 @@ TEST_F(EnemyKit, EachProfilePlacesAPartWhereItsHeadingSays) {
     SCOPED_TRACE(c.name);
     test::RegistryHost host;
     OnePart(host, c.ox, c.oy, c.oz);
-    Value_SetReal(&host.slots[S::moddir], c.moddir);
-    Value_SetReal(&host.slots[S::z], 0);
+    CodeValue_SetReal(&host.slots[S::moddir], c.moddir);
+    CodeValue_SetReal(&host.slots[S::z], 0);
     host.builtins[V::x] = c.x;
     host.builtins[V::y] = c.y;
     host.builtins[V::direction] = c.direction;
@@ -138,8 +138,8 @@ TEST_F(EnemyKit, TheHeadSitsAtTheSamePlaceForTamberlinAndForFernwickWhateverItsH
     SCOPED_TRACE(moddir);
     test::RegistryHost host;
     boxmodel::Create(host, nullptr, Kit(enemy).model);
-    Value_SetReal(&host.slots[S::moddir], moddir);
-    Value_SetReal(&host.slots[S::z], 2);
+    CodeValue_SetReal(&host.slots[S::moddir], moddir);
+    CodeValue_SetReal(&host.slots[S::z], 2);
     host.builtins[V::x] = 64;
     host.builtins[V::y] = 32;
     host.builtins[V::direction] = 45;
@@ -155,7 +155,7 @@ TEST_F(EnemyKit, TheHeadSitsAtTheSamePlaceForTamberlinAndForFernwickWhateverItsH
 TEST_F(EnemyKit, LisselsFirstTailTiltsAboutItsMidHeight) {
   test::RegistryHost host;
   boxmodel::Create(host, nullptr, Kit(Enemy::Lissel).model);
-  Value_SetReal(&host.slots[S::moddir], 0);
+  CodeValue_SetReal(&host.slots[S::moddir], 0);
   host.builtins[V::x] = 100;
   host.builtins[V::y] = 100;
   const auto& blocks = DrawWith(Enemy::Lissel, host);
@@ -196,7 +196,7 @@ TEST_F(EnemyKit, TablesAndTexturesPerEnemy) {
     SCOPED_TRACE(Kit(c.enemy).object);
     test::RegistryHost host;
     boxmodel::Create(host, nullptr, Kit(c.enemy).model);
-    ASSERT_EQ(Value_ArrayHeight(&host.slots[S::shapes]), c.rows);
+    ASSERT_EQ(CodeValue_ArrayHeight(&host.slots[S::shapes]), c.rows);
     EXPECT_EQ(host.slots[S::maxshape].val, c.rows - 1);
     EXPECT_EQ(host.slots[S::z].val, c.z);
     EXPECT_EQ(host.slots[S::playanim].val, 0);
@@ -216,13 +216,13 @@ TEST_F(EnemyKit, TablesAndTexturesPerEnemy) {
   test::RegistryHost generic;
   boxmodel::Create(generic, nullptr, Kit(Enemy::Generic).model);
   EXPECT_EQ(generic.builtins[V::direction], 90);
-  EXPECT_EQ(Value_Kind(&generic.slots[S::canfollow]), VALUE_REAL);
+  EXPECT_EQ(CodeValue_Kind(&generic.slots[S::canfollow]), VALUE_REAL);
   test::RegistryHost lissel;
   boxmodel::Create(lissel, nullptr, Kit(Enemy::Lissel).model);
   EXPECT_EQ(lissel.slots[S::rise].val, 1);
   int rotated = 0;
   for (int32_t r = 0; r < 14; ++r) {
-    const SValue* c = Value_GetArrayElement(&lissel.slots[S::shapes], Value_PackIndex(r, 29));
+    const SValue* c = Value_GetArrayElement(&lissel.slots[S::shapes], CodeValue_PackIndex(r, 29));
     if (c->val != 0) {
       ++rotated;
       EXPECT_EQ(r, 12);
@@ -245,8 +245,8 @@ TEST_F(EnemyKit, OnlyTamberlinClampsWithTheMovedFrameFirst) {
                   Enemy::Fernwick}) {
     test::RegistryHost host;
     boxmodel::Create(host, nullptr, Kit(e).model);
-    Value_SetReal(&host.slots[S::playanim], 1);
-    Value_SetReal(&host.slots[S::animspeed], NAN);
+    CodeValue_SetReal(&host.slots[S::playanim], 1);
+    CodeValue_SetReal(&host.slots[S::animspeed], NAN);
     boxmodel::StepProfile timeline = Kit(e).step;
     timeline.postHook = nullptr;  // the behaviour needs the running game
     boxmodel::Step(host, nullptr, timeline);

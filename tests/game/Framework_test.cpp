@@ -242,10 +242,10 @@ TEST_F(Framework, RoomFlagsHoldAcrossVisits) {
       {11, [] {}},
       {12, [] {}},
       {12, [] {}},
-      {7, [] { Value_SetReal(&Code_GameGlobals()[gslot::pastaon], 1); }},
+      {7, [] { CodeValue_SetReal(&Code_GameGlobals()[gslot::pastaon], 1); }},
       {1, [] {}},
       {7, [] {}},
-      {8, [] { Value_SetReal(&Code_GameGlobals()[gslot::enteredbright], 1); }},
+      {8, [] { CodeValue_SetReal(&Code_GameGlobals()[gslot::enteredbright], 1); }},
   };
   size_t next = 0;
   bool going = false;
@@ -353,7 +353,7 @@ TEST_F(Framework, KeysAndTheWallTestAnswerAsTheScriptsSay) {
         CInstance* player = First(obj::obj_player);
         ASSERT_NE(player, nullptr);
         if (f.step == 5 || f.step == 7) {
-          SValue result = Value_Undefined();
+          SValue result = CodeValue_Undefined();
           cvl_Script_get_keys(player, player, &result, 0, nullptr);
           for (int32_t s : {islot::k_l, islot::k_r, islot::k_u, islot::k_d, islot::k_a})
             keysHeld.push_back(SlotOf(player, s));
@@ -390,11 +390,11 @@ TEST_F(Framework, KeysAndTheWallTestAnswerAsTheScriptsSay) {
             {"above both", 1050, 1010, 31, 40, 0},
         };
         for (const Case& c : cases) {
-          SValue x, y, zl, zh, result = Value_Undefined();
-          Value_SetReal(&(x = Value_Undefined()), c.x);
-          Value_SetReal(&(y = Value_Undefined()), c.y);
-          Value_SetReal(&(zl = Value_Undefined()), c.zlow);
-          Value_SetReal(&(zh = Value_Undefined()), c.zhigh);
+          SValue x, y, zl, zh, result = CodeValue_Undefined();
+          CodeValue_SetReal(&(x = CodeValue_Undefined()), c.x);
+          CodeValue_SetReal(&(y = CodeValue_Undefined()), c.y);
+          CodeValue_SetReal(&(zl = CodeValue_Undefined()), c.zlow);
+          CodeValue_SetReal(&(zh = CodeValue_Undefined()), c.zhigh);
           SValue* args[] = {&x, &y, &zl, &zh};
           cvl_Script_collidecheck(player, player, &result, 4, args);
           answers.push_back({c.what, result.val});
@@ -404,11 +404,11 @@ TEST_F(Framework, KeysAndTheWallTestAnswerAsTheScriptsSay) {
         SetSlotOf(wa, islot::zbottom, 0);
         SetSlotOf(wa, islot::ztop, 0);
         for (auto [zlow, zhigh, hit] : {std::tuple{-1.0, 1.0, true}, {0.0, 1.0, false}, {-1.0, 0.0, false}}) {
-          SValue x, y, zl, zh, result = Value_Undefined();
-          Value_SetReal(&(x = Value_Undefined()), 1010);
-          Value_SetReal(&(y = Value_Undefined()), 1010);
-          Value_SetReal(&(zl = Value_Undefined()), zlow);
-          Value_SetReal(&(zh = Value_Undefined()), zhigh);
+          SValue x, y, zl, zh, result = CodeValue_Undefined();
+          CodeValue_SetReal(&(x = CodeValue_Undefined()), 1010);
+          CodeValue_SetReal(&(y = CodeValue_Undefined()), 1010);
+          CodeValue_SetReal(&(zl = CodeValue_Undefined()), zlow);
+          CodeValue_SetReal(&(zh = CodeValue_Undefined()), zhigh);
           SValue* args[] = {&x, &y, &zl, &zh};
           cvl_Script_collidecheck(player, player, &result, 4, args);
           answers.push_back({"unset heights " + std::to_string(zlow), result.val});
@@ -419,11 +419,11 @@ TEST_F(Framework, KeysAndTheWallTestAnswerAsTheScriptsSay) {
         SetSlotOf(wa, islot::ztop, 10);
         for (auto [callerX, hit] : {std::pair{20000.0, false}, {1000.0 + 8192, false}, {1000.0 + 8191, true}}) {
           player->SetPosition(static_cast<float>(callerX), 1000);
-          SValue x, y, zl, zh, result = Value_Undefined();
-          Value_SetReal(&(x = Value_Undefined()), 1010);
-          Value_SetReal(&(y = Value_Undefined()), 1010);
-          Value_SetReal(&(zl = Value_Undefined()), 2);
-          Value_SetReal(&(zh = Value_Undefined()), 8);
+          SValue x, y, zl, zh, result = CodeValue_Undefined();
+          CodeValue_SetReal(&(x = CodeValue_Undefined()), 1010);
+          CodeValue_SetReal(&(y = CodeValue_Undefined()), 1010);
+          CodeValue_SetReal(&(zl = CodeValue_Undefined()), 2);
+          CodeValue_SetReal(&(zh = CodeValue_Undefined()), 8);
           SValue* args[] = {&x, &y, &zl, &zh};
           cvl_Script_collidecheck(player, player, &result, 4, args);
           answers.push_back({"caller at " + std::to_string(callerX), result.val});
@@ -451,10 +451,10 @@ int32_t SoundArg(int32_t argc, SValue* args) {
 void FakePlay(SValue* result, CInstance*, CInstance*, int32_t argc, SValue* args) {
   g_playing.insert(SoundArg(argc, args));
   g_audioCalls.push_back("play " + std::to_string(SoundArg(argc, args)));
-  Value_SetReal(result, 1);
+  CodeValue_SetReal(result, 1);
 }
 void FakeIsPlaying(SValue* result, CInstance*, CInstance*, int32_t argc, SValue* args) {
-  Value_SetReal(result, g_playing.count(SoundArg(argc, args)) ? 1 : 0);
+  CodeValue_SetReal(result, g_playing.count(SoundArg(argc, args)) ? 1 : 0);
 }
 void FakeStop(SValue*, CInstance*, CInstance*, int32_t argc, SValue* args) {
   g_playing.erase(SoundArg(argc, args));

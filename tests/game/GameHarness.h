@@ -203,7 +203,9 @@ inline double SlotOf(CInstance* instance, int32_t slot) {
   const SValue& v = instance->slots[slot];
   return (v.kind & VALUE_KIND_MASK) == VALUE_REAL ? v.val : 0.0;
 }
-inline void SetSlotOf(CInstance* instance, int32_t slot, double value) { Value_SetReal(&instance->slots[slot], value); }
+inline void SetSlotOf(CInstance* instance, int32_t slot, double value) {
+  CodeValue_SetReal(&instance->slots[slot], value);
+}
 inline double GlobalOf(int32_t slot) {
   const SValue& v = Code_GameGlobals()[slot];
   return (v.kind & VALUE_KIND_MASK) == VALUE_REAL ? v.val : 0.0;
@@ -239,7 +241,7 @@ inline CInstance* Ground(CInstance* player, double top = 0) {
 // built-in, or registered anew when this build has none (audio, gamepads) so the game's calls reach it.
 inline void RecordBuiltin(int32_t ref, const char* name, TRoutine fn) {
   CompiledNameRef* r = Game_BuiltinRefs()[ref];
-  if (r->id >= 0 && r->id < Function_Count()) {
+  if (r->id >= 0 && r->id < CodeFunction_Count()) {
     Function_Replace(name, fn);
   } else {
     r->id = Function_Add(name, fn, -1) - 1;
@@ -258,8 +260,8 @@ class GameRun : public ::testing::Test {
     Probe() = nullptr;
     Overrides().clear();
     DataOverride().clear();
-    Options_ResetFlags();
-    Options_SetGameFile(nullptr);
+    CoreOptions_ResetFlags();
+    CoreOptions_SetGameFile(nullptr);
     Core_State().newRoom = ROOM_CODE_NONE;
     unsetenv("XDG_DATA_HOME");
   }

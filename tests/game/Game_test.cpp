@@ -109,8 +109,8 @@ class GameTest : public ::testing::Test {
   void TearDown() override {
     Code_GameSetProvider(nullptr);
     g_firstFrame = nullptr;
-    Options_ResetFlags();
-    Options_SetGameFile(nullptr);
+    CoreOptions_ResetFlags();
+    CoreOptions_SetGameFile(nullptr);
     Core_State().newRoom = ROOM_CODE_NONE;
     unsetenv("XDG_DATA_HOME");
   }

@@ -54,9 +54,9 @@ class GlReadBack : public GameRun {
     cvl_Object_obj_camera_Step_0(self, other);
     Read& r = State();
     if (++r.steps != r.readAt) return;
-    gfx::IDevice* device = GR_Device();
+    gfx::IDevice* device = Graphics_GetDevice();
     if (device == nullptr) return;
-    GR_GetWindowSize(&r.width, &r.height);
+    Graphics_GetWindowSize(&r.width, &r.height);
     std::vector<uint8_t> bytes(static_cast<size_t>(r.width) * r.height * 4);
     if (device->ReadPixels(device->GetBackBuffer(), gfx::Rect{0, 0, r.width, r.height}, bytes.data()) == gfx::kOk) {
       r.pixels.assign(reinterpret_cast<const uint32_t*>(bytes.data()),

@@ -165,8 +165,8 @@ class GuidesRun : public gametest::GameRun {
   // Plays the recording the last Drive made, as Play does.
   void Replay(int32_t room, double sx, double sy, int32_t steps, std::function<void(int32_t)> probe) {
     // What the last run leaves for the program's next start.
-    Options_ResetFlags();
-    Options_SetGameFile(nullptr);
+    CoreOptions_ResetFlags();
+    CoreOptions_SetGameFile(nullptr);
     Core_State().newRoom = ROOM_CODE_NONE;
     int32_t first = -1;
     platform::ScopedNullWindow fresh;  // the last run destroyed its window at its end
@@ -192,8 +192,8 @@ class GuidesRun : public gametest::GameRun {
       return true;
     }
     if (f.step == 0) {
-      Value_SetReal(&Code_GameGlobals()[game::gslot::spawnx], sx);
-      Value_SetReal(&Code_GameGlobals()[game::gslot::spawny], sy);
+      CodeValue_SetReal(&Code_GameGlobals()[game::gslot::spawnx], sx);
+      CodeValue_SetReal(&Code_GameGlobals()[game::gslot::spawny], sy);
       Command_RoomGoto(room);
     }
     return false;

@@ -58,7 +58,7 @@ TEST_F(GuidesRun, TheHornPointsTheWayEachFormFaces) {
     checked = true;
     int32_t id = -1;
     ASSERT_TRUE(Function_Find("d3d_draw_cone", &id));
-    const TRoutine real = Function_GetEntry(id).function;
+    const TRoutine real = CodeFunction_GetEntry(id).function;
     Function_Replace("d3d_draw_cone", RecordCone);
     platform::gfx::RecordingDevice device;
     test::ScopedDevice onRecorder(&device);

@@ -28,7 +28,7 @@ TEST(GuidesScenes, TheLightBallIsOneEllipsoidTurnedByDirection) {
   EXPECT_EQ(host.Own(S::tex_shape_1).val, 98);
   EXPECT_EQ(host.Own(S::z).val, 30);
   EXPECT_EQ(host.Own(S::maxshape).val, 1);
-  EXPECT_EQ(Value_ArrayHeight(&host.Own(S::shapes)), 2);
+  EXPECT_EQ(CodeValue_ArrayHeight(&host.Own(S::shapes)), 2);
   host.builtins[V::direction] = 90;
   host.builtins[V::x] = 5824;
   host.builtins[V::y] = 1696;

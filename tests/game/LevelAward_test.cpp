@@ -27,7 +27,7 @@ TEST_F(Award, CreatesThePopUpOnceWhileItsFlagIsZero) {
         if (f.step != 3) return;
         for (const Case& c : cases) {
           for (CInstance* i : All(obj::Ach_Cinder_Walker_Object)) Code_GameDestroy(i);
-          Value_SetReal(&Code_GameGlobals()[gslot::cinderwalker], c.flagBefore);
+          CodeValue_SetReal(&Code_GameGlobals()[gslot::cinderwalker], c.flagBefore);
           const bool first = game::AwardOnce(gslot::cinderwalker, obj::Ach_Cinder_Walker_Object);
           const bool second = game::AwardOnce(gslot::cinderwalker, obj::Ach_Cinder_Walker_Object);
           const auto popups = All(obj::Ach_Cinder_Walker_Object);

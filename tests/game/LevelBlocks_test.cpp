@@ -133,7 +133,7 @@ TEST_F(LevelBlocks, TheFireAwardsOnceAndStillPushesBack) {
         CInstance* p = First(obj::obj_player);
         if (f.step != 2 || p == nullptr) return;
         CInstance* fire = Make(240, -16, obj::Fire_Fireplace_Object);
-        Value_SetReal(&Code_GameGlobals()[gslot::cinderwalker], 0);
+        CodeValue_SetReal(&Code_GameGlobals()[gslot::cinderwalker], 0);
         for (int touch = 0; touch < 2; ++touch) {
           p->xprevious = 230;
           p->yprevious = 0;
@@ -286,7 +286,7 @@ TEST_F(LevelBlocks, TheLockedDoorStopsTalksAndOpensWithTheKey) {
         // The talk key: without the key at 47.9, with it at 48, with it at 47.9.
         const std::map<int32_t, std::pair<double, double>> setups = {{19, {0, 47.9}}, {22, {1, 48}}, {25, {1, 47.9}}};
         if (auto it = setups.find(f.step); it != setups.end()) {
-          Value_SetReal(&Code_GameGlobals()[gslot::havekey], it->second.first);
+          CodeValue_SetReal(&Code_GameGlobals()[gslot::havekey], it->second.first);
           p->ComputeBoundingBox();
           door->SetPosition(p->x, static_cast<float>(p->bbox_bottom + it->second.second));
         }

@@ -34,10 +34,10 @@ inline double CallBuiltin(int32_t ref, std::initializer_list<double> args) {
   SValue argv[16];
   int32_t n = 0;
   for (double a : args) {
-    argv[n] = Value_Undefined();
-    Value_SetReal(&argv[n++], a);
+    argv[n] = CodeValue_Undefined();
+    CodeValue_SetReal(&argv[n++], a);
   }
-  SValue result = Value_Undefined();
+  SValue result = CodeValue_Undefined();
   Code_GameCall(game::FnId(ref), &result, nullptr, nullptr, n, argv);
   const double d = game::Real(result);
   Value_Free(&result);
@@ -45,12 +45,12 @@ inline double CallBuiltin(int32_t ref, std::initializer_list<double> args) {
 }
 // A texture handle as the pointer value it is (-1 for anything else).
 inline int64_t Handle(const SValue& v) {
-  if (Value_Kind(&v) == VALUE_PTR) return static_cast<int64_t>(reinterpret_cast<intptr_t>(v.ptr));
+  if (CodeValue_Kind(&v) == VALUE_PTR) return static_cast<int64_t>(reinterpret_cast<intptr_t>(v.ptr));
   return -1;
 }
 inline int64_t TextureOf(int32_t background) {
-  SValue arg = Value_Undefined(), result = Value_Undefined();
-  Value_SetReal(&arg, background);
+  SValue arg = CodeValue_Undefined(), result = CodeValue_Undefined();
+  CodeValue_SetReal(&arg, background);
   Code_GameCall(game::FnId(fnref::background_get_texture), &result, nullptr, nullptr, 1, &arg);
   const int64_t h = Handle(result);
   Value_Free(&result);
@@ -85,7 +85,7 @@ inline std::array<double, 3> Apply(const Matrix& m, double x, double y, double z
 // The registered routine of a built-in, to call on from a recorder put in its place.
 inline TRoutine RealBuiltin(const char* name) {
   int32_t id = -1;
-  return Function_Find(name, &id) ? Function_GetEntry(id).function : nullptr;
+  return Function_Find(name, &id) ? CodeFunction_GetEntry(id).function : nullptr;
 }
 
 inline bool WorldIsIdentity() {

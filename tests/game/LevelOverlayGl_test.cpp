@@ -23,7 +23,7 @@ Seen& Overlay() {
 }
 
 std::vector<uint32_t> ReadTarget(int* w, int* h) {
-  gfx::IDevice* device = GR_Device();
+  gfx::IDevice* device = Graphics_GetDevice();
   if (device == nullptr) return {};
   const gfx::SurfaceHandle target = device->GetRenderTarget(0);
   uint32_t tw = 0, th = 0;

@@ -26,7 +26,7 @@ void RecordOrtho(SValue* result, CInstance* self, CInstance* other, int32_t argc
   g_realOrtho(result, self, other, argc, args);
 }
 void RecordText(SValue* result, CInstance* self, CInstance* other, int32_t argc, SValue* args) {
-  if (argc == 3 && Value_Kind(&args[2]) == VALUE_STRING) Texts().push_back(args[2].str);
+  if (argc == 3 && CodeValue_Kind(&args[2]) == VALUE_STRING) Texts().push_back(args[2].str);
   g_realText(result, self, other, argc, args);
 }
 

@@ -27,7 +27,7 @@ void ExpectQuad(const std::vector<platform::gfx::RecDraw>& draws, int64_t textur
   ASSERT_EQ(v.size(), 6u) << what;
   // The piece's own picture: a live page entry. Headless runs upload no pages, so the quad comes
   // untextured with its repeat counts as they are; with a page they are mapped onto the entry.
-  const TexturePageEntry* e = TexturePage_FromHandle(texture);
+  const TexturePageEntry* e = GraphicsTexturePage_FromHandle(texture);
   ASSERT_NE(e, nullptr) << what;
   const DeviceTexture* t = Texture_GetDeviceTexture(e->texture);
   for (int k = 0; k < 6; ++k) {
@@ -245,7 +245,7 @@ TEST_F(LevelPieces, BillboardsStandUpTurnedByTheCameraHeading) {
         ScopedRecorder rec;  // the transforms are kept only while a device is there
         RecordBuiltin(fnref::draw_sprite_ext, "draw_sprite_ext", RecordSpriteExt);
         for (double heading : {0.0, 90.0, 30.0}) {
-          Value_SetReal(&Code_GameGlobals()[gslot::cameradirection], heading);
+          CodeValue_SetReal(&Code_GameGlobals()[gslot::cameradirection], heading);
           double x = 700;
           for (const Case& c : cases) {
             CInstance* b = Make(x, 900, c.object);

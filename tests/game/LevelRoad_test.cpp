@@ -19,7 +19,7 @@ Counts& Drawn() {
 TRoutine g_wall = nullptr, g_floor = nullptr;
 void Count(int* counter, TRoutine real, SValue* result, CInstance* self, CInstance* other, int32_t argc, SValue* args) {
   ++*counter;
-  if (argc < 7 || TexturePage_FromHandle(Handle(args[6])) == nullptr) ++Drawn().untextured;
+  if (argc < 7 || GraphicsTexturePage_FromHandle(Handle(args[6])) == nullptr) ++Drawn().untextured;
   real(result, self, other, argc, args);
 }
 void CountWall(SValue* r, CInstance* s, CInstance* o, int32_t argc, SValue* a) {

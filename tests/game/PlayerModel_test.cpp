@@ -79,17 +79,17 @@ TEST(PlayerModel, TheCreateWritesTheSixteenBlocksAndTheAnimationState) {
   RecordingHost host;
   game::PlayerModelCreate(host, nullptr);
   SValue* shapes = &host.Own(S::shapes);
-  ASSERT_EQ(Value_ArrayHeight(shapes), 17);
+  ASSERT_EQ(CodeValue_ArrayHeight(shapes), 17);
 
   // Row 0, the root, and rows 1-16 in full: 16 header columns, then one key at frame 0.
   auto expectRow = [&](int32_t r, const std::vector<double>& cells, const char* name) {
     SCOPED_TRACE(name);
-    ASSERT_EQ(Value_ArrayRowLength(shapes, r), 32);
+    ASSERT_EQ(CodeValue_ArrayRowLength(shapes, r), 32);
     EXPECT_STREQ(Cell(host, r, 2).str, name);
-    ASSERT_EQ(Value_Kind(&Cell(host, r, 4)), static_cast<uint32_t>(VALUE_STRING));
+    ASSERT_EQ(CodeValue_Kind(&Cell(host, r, 4)), static_cast<uint32_t>(VALUE_STRING));
     for (int32_t c = 0; c < 32; ++c) {
       if (c == 2 || c == 4) continue;
-      ASSERT_EQ(Value_Kind(&Cell(host, r, c)), static_cast<uint32_t>(VALUE_REAL)) << c;
+      ASSERT_EQ(CodeValue_Kind(&Cell(host, r, c)), static_cast<uint32_t>(VALUE_REAL)) << c;
       EXPECT_EQ(Cell(host, r, c).val, cells[c]) << c;
     }
   };
@@ -183,10 +183,10 @@ TEST_F(PlayerModelRun, ThePlayersDrawEventDrawsItsBlocksEveryFrame) {
         CInstance* p = gametest::First(game::obj::obj_player);
         if (p == nullptr) return;
         if (f.step == 1) {
-          rows = Value_ArrayHeight(&p->slots[S::shapes]);
+          rows = CodeValue_ArrayHeight(&p->slots[S::shapes]);
           int32_t id = -1;
           ASSERT_TRUE(Function_Find("d3d_draw_block", &id));
-          realBlock = Function_GetEntry(id).function;
+          realBlock = CodeFunction_GetEntry(id).function;
           Function_Replace("d3d_draw_block", CountBlock);
         }
         if (f.step >= 2 && f.step <= 4) {
@@ -212,7 +212,7 @@ class PlayerModelGl : public test::GameDrawing {
     ASSERT_NE(link.gameData, nullptr);
     LoadBytes(std::vector<uint8_t>(link.gameData, link.gameData + link.gameDataSize));
     InitCVLFunctions();
-    Draw_ResetState();
+    GraphicsDraw_ResetState();
     D3D_SetMode3D(true);
   }
   void TearDown() override {
@@ -235,7 +235,7 @@ TEST_F(PlayerModelGl, EachPartsCentreShowsItsPicture) {
   host.builtins[game::varref::x] = kX;
   host.builtins[game::varref::y] = kY;
   host.builtins[game::varref::direction] = kDirection;
-  Value_SetReal(&host.slots[S::z], 5);
+  CodeValue_SetReal(&host.slots[S::z], 5);
 
   // Each picture's colour as the runner draws the background itself, stretched over the view.
   std::map<double, uint32_t> colour;
@@ -245,13 +245,13 @@ TEST_F(PlayerModelGl, EachPartsCentreShowsItsPicture) {
     SValue args[5];
     const double values[5] = {bg, -8, -6, 16, 12};
     for (int i = 0; i < 5; ++i) {
-      args[i] = Value_Undefined();
-      Value_SetReal(&args[i], values[i]);
+      args[i] = CodeValue_Undefined();
+      CodeValue_SetReal(&args[i], values[i]);
     }
     int32_t id = -1;
     ASSERT_TRUE(Function_Find("draw_background_stretched", &id));
-    SValue result = Value_Undefined();
-    Function_GetEntry(id).function(&result, nullptr, nullptr, 5, args);
+    SValue result = CodeValue_Undefined();
+    CodeFunction_GetEntry(id).function(&result, nullptr, nullptr, 5, args);
     GR_Batch_Flush();
     colour[bg] = Centre()[0];
     ASSERT_NE(colour[bg], 0xFF000000u) << bg;
@@ -270,7 +270,7 @@ TEST_F(PlayerModelGl, EachPartsCentreShowsItsPicture) {
     const Part& p = kParts[r - 1];
     SCOPED_TRACE(p.name);
     for (int32_t other = 1; other <= 16; ++other) {
-      Value_SetReal(&host.slots[S::shapes].arr->rows[other].items[3], other == r ? 0 : 1);
+      CodeValue_SetReal(&host.slots[S::shapes].arr->rows[other].items[3], other == r ? 0 : 1);
     }
     const double cx = kX + p.x * std::cos(t) + p.y * std::sin(t);
     const double cy = kY + p.y * std::cos(t) - p.x * std::sin(t);

@@ -169,7 +169,7 @@ TEST_F(Pad, FaceButtonsPressKeysInTheGamesOwnQueue) {
   Live(script, watch(&live), 40);
   ExpectNoErrors();
   // The recording holds the keys the buttons made: played back with the pad quiet, the same happens.
-  Options_ResetFlags();
+  CoreOptions_ResetFlags();
   Core_State().newRoom = ROOM_CODE_NONE;
   window.window.ClearQuit();  // the first run's end asked the window to quit
   pad.now = platform::GamepadReading{};
@@ -276,7 +276,7 @@ TEST_F(Pad, TriggersZoomAndTheRightStickTiltsOnlyUnderControl) {
         zoomTilt[f.step] = {GlobalOf(gslot::zoom), SlotOf(p, islot::ztilt)};
       },
       [&](int32_t k, CInstance* p) {
-        Value_SetReal(&Code_GameGlobals()[gslot::zoom], 24);
+        CodeValue_SetReal(&Code_GameGlobals()[gslot::zoom], 24);
         SetSlotOf(p, islot::ztilt, 0);
         SetSlotOf(p, islot::canmove, phases[k].canMove ? 1 : 0);
       });

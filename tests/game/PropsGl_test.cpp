@@ -82,7 +82,8 @@ TEST_F(PropsPixels, TheWellAndATableShowTheirTextures) {
           Command_RoomGoto(8);
         }
         if (f.step == kHouse) Command_RoomGoto(6);
-        if (f.step == kLast) crankDrawn = f.room == 6 && First(obj::The_CRANK) != nullptr && GR_Device() != nullptr;
+        if (f.step == kLast)
+          crankDrawn = f.room == 6 && First(obj::The_CRANK) != nullptr && Graphics_GetDevice() != nullptr;
         if (f.step < kFirst) return;
         const int32_t k = (f.step - kFirst) / kHold, phase = (f.step - kFirst) % kHold;
         if (k >= static_cast<int32_t>(std::size(views))) return;
@@ -105,7 +106,7 @@ TEST_F(PropsPixels, TheWellAndATableShowTheirTextures) {
         Code_GameSetReal(eye, game::VarId(game::varref::x), v.x - game::LengthdirX(24, v.direction));
         Code_GameSetReal(eye, game::VarId(game::varref::y), v.y - game::LengthdirY(24, v.direction));
         if (phase != kHold - 1) return;
-        gfx::IDevice* device = GR_Device();
+        gfx::IDevice* device = Graphics_GetDevice();
         if (device == nullptr) return;
         uint32_t w = 0, h = 0;
         device->GetSurfaceSize(device->GetBackBuffer(), &w, &h);

@@ -365,7 +365,7 @@ int32_t SoundArg(int32_t argc, SValue* args) {
   return argc >= 1 && (args[0].kind & VALUE_KIND_MASK) == VALUE_REAL ? static_cast<int32_t>(args[0].val) : -1;
 }
 void FakeIsPlaying(SValue* result, CInstance*, CInstance*, int32_t argc, SValue* args) {
-  Value_SetReal(result, g_playing.count(SoundArg(argc, args)) ? 1 : 0);
+  CodeValue_SetReal(result, g_playing.count(SoundArg(argc, args)) ? 1 : 0);
 }
 void FakeStop(SValue*, CInstance*, CInstance*, int32_t argc, SValue* args) {
   g_playing.erase(SoundArg(argc, args));

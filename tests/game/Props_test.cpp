@@ -65,7 +65,7 @@ class WorldHost final : public boxmodel::Host {
     if (fn == F::background_get_texture) {
       m_background = args[0].val;
       Value_Free(result);
-      Value_SetReal(result, -1);
+      CodeValue_SetReal(result, -1);
       return;
     }
     const size_t before = m_device.draws.size();
@@ -300,16 +300,16 @@ TEST(PropsCalls, TheGemsDrawInOrder) {
 // eaten table is the table without its food, and the well's count starts at 0 on every Create.
 TEST(PropsCalls, WritersCopyTexturesAndLeaveTheFoodOut) {
   auto cell = [](boxtest::RecordingHost& h, int32_t row, int32_t column) {
-    const SValue* v = Value_GetArrayElement(&h.Own(S::shapes), Value_PackIndex(row, column));
-    return v != nullptr && Value_Kind(v) == VALUE_REAL ? v->val : NAN;
+    const SValue* v = Value_GetArrayElement(&h.Own(S::shapes), CodeValue_PackIndex(row, column));
+    return v != nullptr && CodeValue_Kind(v) == VALUE_REAL ? v->val : NAN;
   };
   boxtest::RecordingHost table, eaten;
   boxmodel::Create(table, nullptr, Props(Prop::Table).model);
   boxmodel::Create(eaten, nullptr, Props(Prop::TableEaten).model);
   EXPECT_EQ(table.Own(S::maxshape).val, 8);
   EXPECT_EQ(eaten.Own(S::maxshape).val, 7);
-  EXPECT_EQ(Value_ArrayHeight(&table.Own(S::shapes)), 9);
-  EXPECT_EQ(Value_ArrayHeight(&eaten.Own(S::shapes)), 8);
+  EXPECT_EQ(CodeValue_ArrayHeight(&table.Own(S::shapes)), 9);
+  EXPECT_EQ(CodeValue_ArrayHeight(&eaten.Own(S::shapes)), 8);
   EXPECT_EQ(table.Own(S::tex_food).val, 87);
   EXPECT_EQ(eaten.Own(S::tex_food).val, 0);  // never written
   for (int32_t r = 0; r < 8; ++r) {

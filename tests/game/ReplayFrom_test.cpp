@@ -63,7 +63,7 @@ const Arrival* FindArrival(const std::string& room) {
   return nullptr;
 }
 
-void SetGlobalOf(int32_t slot, double value) { Value_SetReal(&Code_GameGlobals()[slot], value); }
+void SetGlobalOf(int32_t slot, double value) { CodeValue_SetReal(&Code_GameGlobals()[slot], value); }
 
 // A few frames of the title room, then the jump, as the entry portal makes it; true once the
 // prepared room runs.

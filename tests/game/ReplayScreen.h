@@ -71,7 +71,7 @@ class ScopedScreen {
       };
       shell.clientSize = app::GraphicsShell_ClientSize;
       shell.displayDepth = app::GraphicsShell_DisplayDepth;
-      GR_SetShell(shell);
+      Graphics_SetShell(shell);
     } else {
       m_recording = std::make_unique<platform::gfx::RecordingDevice>();
       m_previous = platform::Window_Set(m_null);
@@ -84,7 +84,7 @@ class ScopedScreen {
         params.windowed = !fullscreen;
         Display_SetVsync(params.vsync);
         Active()->m_recording->Reset(params);
-        GR_SetDevice(Active()->m_recording.get());
+        Graphics_SetDevice(Active()->m_recording.get());
         RestPointer();
         return true;
       };
@@ -100,7 +100,7 @@ class ScopedScreen {
         return presented;
       };
       shell.clientSize = [](int32_t* width, int32_t* height) { platform::Window().GetClientSize(width, height); };
-      GR_SetShell(shell);
+      Graphics_SetShell(shell);
       platform::Window_SetSizeListener(Display_OnUserResize);
     }
   }
@@ -108,9 +108,9 @@ class ScopedScreen {
     if (kind == Screen::kGl) {
       app::GraphicsShell_Install(nullptr);
     } else {
-      GR_SetShell(GraphicsShell{});
+      Graphics_SetShell(GraphicsShell{});
       platform::Window_SetSizeListener(nullptr);
-      if (GR_Device() == m_recording.get()) test::Graphics_SwapDevice(nullptr);
+      if (Graphics_GetDevice() == m_recording.get()) test::Graphics_SwapDevice(nullptr);
     }
     platform::Window_Set(m_previous);
     Active() = nullptr;
@@ -148,9 +148,9 @@ class ScopedScreen {
     return active;
   }
   void Presenting() {
-    if (beforePresent && GR_Device() != nullptr) {
+    if (beforePresent && Graphics_GetDevice() != nullptr) {
       GR_Batch_Flush();
-      beforePresent(GR_Device());
+      beforePresent(Graphics_GetDevice());
     }
   }
   platform::NullWindow* m_null;

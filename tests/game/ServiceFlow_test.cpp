@@ -148,15 +148,15 @@ double Script(SValue* (*fn)(CInstance*, CInstance*, SValue*, int32_t, SValue**),
   std::vector<SValue> values(args.size());
   std::vector<SValue*> argv;
   for (size_t i = 0; i < args.size(); ++i) {
-    values[i] = Value_Undefined();
+    values[i] = CodeValue_Undefined();
     if (args[i].text != nullptr) {
-      Value_SetString(&values[i], args[i].text);
+      CodeValue_SetString(&values[i], args[i].text);
     } else {
-      Value_SetReal(&values[i], args[i].real);
+      CodeValue_SetReal(&values[i], args[i].real);
     }
   }
   for (SValue& v : values) argv.push_back(&v);
-  SValue result = Value_Undefined();
+  SValue result = CodeValue_Undefined();
   CInstance* self = First(obj::gj_Object);
   fn(self, self, &result, static_cast<int32_t>(argv.size()), argv.data());
   const double d = game::Real(result);
@@ -435,14 +435,14 @@ double BuiltinByName(CInstance* self, const char* name, std::initializer_list<ga
   if (!Function_Find(name, &id)) return -1;
   std::vector<SValue> argv;
   for (const game::Arg& a : args) {
-    argv.push_back(Value_Undefined());
+    argv.push_back(CodeValue_Undefined());
     if (a.text != nullptr) {
-      Value_SetString(&argv.back(), a.text);
+      CodeValue_SetString(&argv.back(), a.text);
     } else {
-      Value_SetReal(&argv.back(), a.real);
+      CodeValue_SetReal(&argv.back(), a.real);
     }
   }
-  SValue result = Value_Undefined();
+  SValue result = CodeValue_Undefined();
   Code_GameCall(id, &result, self, self, static_cast<int32_t>(argv.size()), argv.data());
   for (SValue& v : argv) Value_Free(&v);
   const double d = game::Real(result);
@@ -454,11 +454,11 @@ double BuiltinByName(CInstance* self, const char* name, std::initializer_list<ga
 void ReadEveryReply(CInstance* self, CInstance*) {
   if (game::Call(self, fnref::ds_map_find_value, {game::Get(self, game::varref::async_load), "status"}) > 0) return;
   ReplyRead r;
-  SValue v = Value_Undefined();
+  SValue v = CodeValue_Undefined();
   r.id = game::Real(*cvl_Script_gj_result_id(self, self, &v, 0, nullptr));
   Value_Free(&v);
   cvl_Script_gj_result_status(self, self, &v, 0, nullptr);
-  r.hasResult = Value_Kind(&v) != VALUE_UNDEFINED;
+  r.hasResult = CodeValue_Kind(&v) != VALUE_UNDEFINED;
   r.result = game::Real(v);
   Value_Free(&v);
   const double info = game::Global(gslot::gj_infomap);

@@ -121,7 +121,7 @@ TEST_F(TalkEnds, EveryConversationLeavesItsEndsState) {
                }},
               // Dies twice: the award comes once; the last press goes to the checkpoint, room 0 while unset.
               {"Death_Chat", obj::Death_Chat, 2, -1, SPACE(Death_Chat),
-               [](Memo&) { Value_SetReal(&Code_GameGlobals()[gslot::youdied], 0); },
+               [](Memo&) { CodeValue_SetReal(&Code_GameGlobals()[gslot::youdied], 0); },
                [&](CInstance* chat, Memo& m) {
                  Code_GameDestroy(chat);
                  talk::Start(player(), obj::Death_Chat, 0);
@@ -137,7 +137,7 @@ TEST_F(TalkEnds, EveryConversationLeavesItsEndsState) {
               // At line 5 the box turns maroon, the text dark red, the town music stops, the award comes; the
               // fourth line's clip plays on.
               {"Discovery_Chat at line 5", obj::Discovery_Chat, 7, 5, SPACE(Discovery_Chat),
-               [](Memo&) { Value_SetReal(&Code_GameGlobals()[gslot::bleachedribs], 0); }, nullptr,
+               [](Memo&) { CodeValue_SetReal(&Code_GameGlobals()[gslot::bleachedribs], 0); }, nullptr,
                [&](const Memo&) {
                  CInstance* chat = First(obj::Discovery_Chat);
                  ASSERT_NE(chat, nullptr);
@@ -177,7 +177,7 @@ TEST_F(TalkEnds, EveryConversationLeavesItsEndsState) {
               {"Well_NoCRANK", obj::Well_NoCRANK, 1, -1, SPACE(Well_NoCRANK), nullptr, nullptr,
                freed(obj::Well_NoCRANK, snd::Briar_Bud_25)},
               {"Well_CRANK", obj::Well_CRANK, 1, -1, SPACE(Well_CRANK),
-               [](Memo&) { Value_SetReal(&Code_GameGlobals()[gslot::havekey], 0); }, nullptr,
+               [](Memo&) { CodeValue_SetReal(&Code_GameGlobals()[gslot::havekey], 0); }, nullptr,
                [&](const Memo& m) {
                  freed(obj::Well_CRANK, -1)(m);
                  EXPECT_EQ(GlobalOf(gslot::havekey), 1);
@@ -273,7 +273,7 @@ TEST_F(TalkEnds, EveryConversationLeavesItsEndsState) {
                  EXPECT_EQ(Rec().audio.front(), "play " + std::to_string(snd::Castrel_1));
                }},
               {"Castrel_2_Chat", obj::Castrel_2_Chat, 8, -1, SPACE(Castrel_2_Chat),
-               [](Memo&) { Value_SetReal(&Code_GameGlobals()[gslot::gavegem], 0); }, nullptr,
+               [](Memo&) { CodeValue_SetReal(&Code_GameGlobals()[gslot::gavegem], 0); }, nullptr,
                [&](const Memo& m) {
                  freed(obj::Castrel_2_Chat, snd::Castrel_9)(m);
                  EXPECT_EQ(GlobalOf(gslot::gavegem), 1);
@@ -283,7 +283,7 @@ TEST_F(TalkEnds, EveryConversationLeavesItsEndsState) {
                  EXPECT_EQ(BuiltinOf(c, varref::sprite_index), game::spr::Wall_Vertical_X64);
                }},
               {"Ashmane_1_Chat", obj::Ashmane_1_Chat, 8, -1, SPACE(Ashmane_1_Chat),
-               [](Memo&) { Value_SetReal(&Code_GameGlobals()[gslot::enteredbright], 0); }, nullptr,
+               [](Memo&) { CodeValue_SetReal(&Code_GameGlobals()[gslot::enteredbright], 0); }, nullptr,
                [&](const Memo& m) {
                  freed(obj::Ashmane_1_Chat, snd::Ash_Mane_3)(m);
                  EXPECT_EQ(GlobalOf(gslot::enteredbright), 1);

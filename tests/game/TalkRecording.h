@@ -52,10 +52,10 @@ inline void FakePlay(SValue* result, CInstance*, CInstance*, int32_t argc, SValu
   const int32_t s = static_cast<int32_t>(RealArg(argc, args, 0));
   Rec().playing.insert(s);
   Rec().audio.push_back("play " + std::to_string(s));
-  Value_SetReal(result, 1);
+  CodeValue_SetReal(result, 1);
 }
 inline void FakeIsPlaying(SValue* result, CInstance*, CInstance*, int32_t argc, SValue* args) {
-  Value_SetReal(result, Rec().playing.count(static_cast<int32_t>(RealArg(argc, args, 0))) ? 1 : 0);
+  CodeValue_SetReal(result, Rec().playing.count(static_cast<int32_t>(RealArg(argc, args, 0))) ? 1 : 0);
 }
 inline void FakeStop(SValue*, CInstance*, CInstance*, int32_t argc, SValue* args) {
   const int32_t s = static_cast<int32_t>(RealArg(argc, args, 0));

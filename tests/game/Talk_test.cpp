@@ -419,7 +419,7 @@ TEST_F(TalkEngine, WithoutAPlayerThe2DViewStays) {
       [&](int32_t t, CInstance*) {
         if (t != 3) return;
         for (CInstance* p : All(obj::obj_player)) Code_GameDestroy(p);
-        Value_SetReal(&Code_GameGlobals()[gslot::cameradirection], 1234);
+        CodeValue_SetReal(&Code_GameGlobals()[gslot::cameradirection], 1234);
       },
       8);
   EXPECT_EQ(talktest::ChatCalls(5, "ortho").size(), 1u);

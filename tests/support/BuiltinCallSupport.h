@@ -20,7 +20,7 @@ inline SValue CallBuiltin(const char* name, std::vector<SValue> args, CInstance*
                           CInstance* other = nullptr) {
   int32_t index = -1;
   EXPECT_TRUE(Function_Find(name, &index)) << name;
-  SValue result = Value_Undefined();
+  SValue result = CodeValue_Undefined();
   std::vector<SValue*> pointers;
   for (SValue& v : args) pointers.push_back(&v);
   Code_State().currentBuiltin = index;
@@ -33,7 +33,7 @@ inline SValue CallBuiltin(const char* name, std::vector<SValue> args, CInstance*
 inline double CallBuiltinReal(const char* name, std::vector<SValue> args, CInstance* self = nullptr,
                               double otherwise = -99.0) {
   SValue result = CallBuiltin(name, std::move(args), self);
-  const double d = Value_Kind(&result) == VALUE_REAL ? result.val : otherwise;
+  const double d = CodeValue_Kind(&result) == VALUE_REAL ? result.val : otherwise;
   Value_Free(&result);
   return d;
 }

@@ -22,12 +22,12 @@ class D3DRecording : public ::testing::Test {
  protected:
   void SetUp() override {
     Graphics_Begin(&device, 640, 480);
-    Draw_ResetState();
+    GraphicsDraw_ResetState();
     Graphics_LightsResetShaderState();
     device.ClearLog();
   }
   void TearDown() override {
-    Model3D_FreeAll();
+    GraphicsModel3D_FreeAll();
     D3D_SetMode3D(false);
     Graphics_End();
   }

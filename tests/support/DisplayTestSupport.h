@@ -24,9 +24,9 @@ class DisplayBuiltins {
  public:
   DisplayBuiltins() {
     Function_Finalize();
-    Display_RegisterFunctions();
-    ScreenRead_RegisterFunctions();
-    Surface_RegisterFunctions();
+    Function_RegisterDisplay();
+    Function_RegisterScreenRead();
+    Function_RegisterSurface();
   }
   ~DisplayBuiltins() { Function_Finalize(); }
   DisplayBuiltins(const DisplayBuiltins&) = delete;
@@ -36,7 +36,7 @@ class DisplayBuiltins {
     std::vector<SValue> args;
     for (double r : reals) {
       SValue v{};
-      Value_SetReal(&v, r);
+      CodeValue_SetReal(&v, r);
       args.push_back(v);
     }
     return CallValues(name, args);
@@ -45,15 +45,15 @@ class DisplayBuiltins {
   SValue CallValues(const char* name, std::vector<SValue> args) {
     int32_t id = -1;
     EXPECT_TRUE(Function_Find(name, &id)) << name;
-    SValue result = Value_Undefined();
+    SValue result = CodeValue_Undefined();
     if (id < 0) return result;
     Code_State().currentBuiltin = id;
-    Function_GetEntry(id).function(&result, nullptr, nullptr, static_cast<int32_t>(args.size()), args.data());
+    CodeFunction_GetEntry(id).function(&result, nullptr, nullptr, static_cast<int32_t>(args.size()), args.data());
     return result;
   }
   double Real(const char* name, std::initializer_list<double> reals = {}) {
     SValue r = Call(name, reals);
-    EXPECT_EQ(Value_Kind(&r), static_cast<uint32_t>(VALUE_REAL)) << name;
+    EXPECT_EQ(CodeValue_Kind(&r), static_cast<uint32_t>(VALUE_REAL)) << name;
     const double value = r.val;
     Value_Free(&r);
     return value;
@@ -61,8 +61,8 @@ class DisplayBuiltins {
 };
 
 inline SValue Text(const char* s) {
-  SValue v = Value_Undefined();
-  Value_SetString(&v, s);
+  SValue v = CodeValue_Undefined();
+  CodeValue_SetString(&v, s);
   return v;
 }
 

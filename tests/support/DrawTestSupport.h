@@ -23,9 +23,9 @@
 namespace test {
 
 inline void Draw_ResetAll() {
-  Draw_ResetState();
-  GR_SetDrawDepth(0.0f);
-  GR_SetCornerIds(false);
+  GraphicsDraw_ResetState();
+  Graphics_SetDrawDepth(0.0f);
+  Graphics_SetCornerIds(false);
 }
 
 // The vertices of a recorded draw in one of the batch layouts.
@@ -95,11 +95,11 @@ class DrawBuiltins {
  public:
   DrawBuiltins() {
     Function_Finalize();
-    DrawState_RegisterFunctions();
-    Primitive_RegisterFunctions();
-    Texture_RegisterFunctions();
-    CornerId_RegisterFunctions();
-    Swf_RegisterFunctions();
+    Function_RegisterDrawState();
+    Function_RegisterPrimitive();
+    Function_RegisterTexture();
+    Function_RegisterCornerId();
+    Function_RegisterSwf();
   }
   ~DrawBuiltins() { Function_Finalize(); }
   DrawBuiltins(const DrawBuiltins&) = delete;
@@ -110,7 +110,7 @@ class DrawBuiltins {
     std::vector<SValue> args;
     for (double r : reals) {
       SValue v{};
-      Value_SetReal(&v, r);
+      CodeValue_SetReal(&v, r);
       args.push_back(v);
     }
     return CallValues(name, args);
@@ -118,15 +118,15 @@ class DrawBuiltins {
   SValue CallValues(const char* name, std::vector<SValue> args, CInstance* self = nullptr) {
     int32_t id = -1;
     EXPECT_TRUE(Function_Find(name, &id)) << name;
-    SValue result = Value_Undefined();
+    SValue result = CodeValue_Undefined();
     if (id < 0) return result;
     Code_State().currentBuiltin = id;
-    Function_GetEntry(id).function(&result, self, self, static_cast<int32_t>(args.size()), args.data());
+    CodeFunction_GetEntry(id).function(&result, self, self, static_cast<int32_t>(args.size()), args.data());
     return result;
   }
   double Real(const char* name, std::initializer_list<double> reals) {
     SValue r = Call(name, reals);
-    EXPECT_EQ(Value_Kind(&r), static_cast<uint32_t>(VALUE_REAL)) << name;
+    EXPECT_EQ(CodeValue_Kind(&r), static_cast<uint32_t>(VALUE_REAL)) << name;
     return r.val;
   }
 };

@@ -13,20 +13,20 @@
 namespace test {
 
 inline void Graphics_Begin(gfx::IDevice* device, int32_t width, int32_t height) {
-  GR_SetDevice(device);
-  GR_SetShell(GraphicsShell{});
-  GR_SetManualClear(false);
-  GR_Set3DMode(false);
+  Graphics_SetDevice(device);
+  Graphics_SetShell(GraphicsShell{});
+  Graphics_SetManualClear(false);
+  Graphics_Set3DMode(false);
   GR_StackClear();
   ASSERT_TRUE(GR_D3D_Init(width, height, 0));
   ASSERT_TRUE(GR_D3D_StartFrame());
 }
 
 inline void Graphics_End() {
-  if (GR_Device() != nullptr) GR_D3D_EndFrame(false);
+  if (Graphics_GetDevice() != nullptr) GR_D3D_EndFrame(false);
   Texture_FreeAll();
   GR_FreeResources();
-  GR_SetManualClear(false);
+  Graphics_SetManualClear(false);
 }
 
 // The batch's vertex buffers are made on the device in force and write into its memory. They are
@@ -35,13 +35,13 @@ inline void Graphics_End() {
 inline void Graphics_SwapDevice(gfx::IDevice* device) {
   GR_Batch_Flush();
   GR_VertexPool_FreeAll();
-  GR_SetDevice(device);
+  Graphics_SetDevice(device);
 }
 
 // Puts `device` in for the life of the scope, and the one in force before back at its end.
 class ScopedDevice {
  public:
-  explicit ScopedDevice(gfx::IDevice* device) : m_before(GR_Device()) { Graphics_SwapDevice(device); }
+  explicit ScopedDevice(gfx::IDevice* device) : m_before(Graphics_GetDevice()) { Graphics_SwapDevice(device); }
   ~ScopedDevice() { Graphics_SwapDevice(m_before); }
   ScopedDevice(const ScopedDevice&) = delete;
   ScopedDevice& operator=(const ScopedDevice&) = delete;

@@ -41,7 +41,7 @@ inline void (*g_hook)(CInstance* self, CInstance* other) = nullptr;
 template <int N>
 void Traced(CInstance* self, CInstance* other) {
   g_trace.push_back({N, self, other, Core_State().currentEvent.object, Core_State().currentEvent.type,
-                     Core_State().currentEvent.subtype, Event_Depth(), Object_State().argumentRelative});
+                     Core_State().currentEvent.subtype, InstanceEvent_Depth(), Object_State().argumentRelative});
 }
 
 inline void RunHook(CInstance* self, CInstance* other) {
@@ -89,7 +89,7 @@ class ObjectTest : public ::testing::Test {
     Code_Finalize();
     Core_State().newRoom = ROOM_CODE_NONE;
     g_hook = nullptr;
-    EXPECT_EQ(Event_Depth(), 0);
+    EXPECT_EQ(InstanceEvent_Depth(), 0);
     // An error report keeps its last text; only a run without one must come back to the same blocks.
     // Blocks fewer than at the start are texts an earlier test of the program left and this one replaced.
     if (m_host.errorBoxes.empty()) {

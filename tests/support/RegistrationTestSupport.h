@@ -17,8 +17,8 @@ using Table = std::vector<std::pair<std::string, int32_t>>;
 // The rows in the registry now, in index order.
 inline Table RegisteredRows() {
   Table out;
-  for (int32_t i = 0; i < Function_Count(); ++i) {
-    out.emplace_back(Function_GetEntry(i).name, Function_GetEntry(i).argCount);
+  for (int32_t i = 0; i < CodeFunction_Count(); ++i) {
+    out.emplace_back(CodeFunction_GetEntry(i).name, CodeFunction_GetEntry(i).argCount);
   }
   return out;
 }

@@ -134,8 +134,8 @@ class RunTest : public ::testing::Test {
     Instance_FreeAll();
     ObjectLists_Free();
     Load_UnloadAll();
-    Async_FreeAll();
-    Pass_Reset();
+    RunAsync_FreeAll();
+    RunPass_Reset();
     Run_SetHooks(LoopHooksOff());
     Run_SetMode({});
     Core_State().newRoom = ROOM_CODE_NONE;

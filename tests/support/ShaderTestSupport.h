@@ -20,13 +20,13 @@ namespace test {
 
 inline SValue Real(double d) {
   SValue v{};
-  Value_SetReal(&v, d);
+  CodeValue_SetReal(&v, d);
   return v;
 }
 
 inline SValue Text(const char* text) {
   SValue v{};
-  Value_SetString(&v, text);
+  CodeValue_SetString(&v, text);
   return v;
 }
 
@@ -63,9 +63,9 @@ class ScriptBuiltins {
     if (id < 0) return -12345;
     SValue result{};
     result.kind = VALUE_UNDEFINED;
-    Function_GetEntry(id).function(&result, nullptr, nullptr, static_cast<int32_t>(args.size()), args.data());
+    CodeFunction_GetEntry(id).function(&result, nullptr, nullptr, static_cast<int32_t>(args.size()), args.data());
     for (SValue& a : args) Value_Free(&a);
-    const double out = Value_Kind(&result) == VALUE_REAL ? result.val : __builtin_nan("");
+    const double out = CodeValue_Kind(&result) == VALUE_REAL ? result.val : __builtin_nan("");
     Value_Free(&result);
     return out;
   }

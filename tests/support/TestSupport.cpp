@@ -31,17 +31,17 @@ bool ScopedTestHost::ErrorBox(const char* caption, const char* text, bool canIgn
 }
 
 ScopedErrorRecorder::ScopedErrorRecorder() {
-  VM_SetRuntimeErrorHandler(
+  Code_SetRuntimeErrorHandler(
       [](const char* message, void* user) { static_cast<ScopedErrorRecorder*>(user)->errors.emplace_back(message); },
       this);
 }
-ScopedErrorRecorder::~ScopedErrorRecorder() { VM_SetRuntimeErrorHandler(nullptr, nullptr); }
+ScopedErrorRecorder::~ScopedErrorRecorder() { Code_SetRuntimeErrorHandler(nullptr, nullptr); }
 
 ScopedConsoleCapture::ScopedConsoleCapture() {
-  Console_SetStdoutSink(
+  CoreConsole_SetStdoutSink(
       [](const char* t, size_t n, void* user) { static_cast<ScopedConsoleCapture*>(user)->text.append(t, n); }, this);
 }
-ScopedConsoleCapture::~ScopedConsoleCapture() { Console_SetStdoutSink(nullptr, nullptr); }
+ScopedConsoleCapture::~ScopedConsoleCapture() { CoreConsole_SetStdoutSink(nullptr, nullptr); }
 
 TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "corvalen-test-XXXXXX").string();

@@ -141,13 +141,13 @@ inline gamedata::Writer TextWriter() {
 
 // A value argument list built in place.
 inline SValue Real(double d) {
-  SValue v = Value_Undefined();
-  Value_SetReal(&v, d);
+  SValue v = CodeValue_Undefined();
+  CodeValue_SetReal(&v, d);
   return v;
 }
 inline SValue Str(const char* s) {
-  SValue v = Value_Undefined();
-  Value_SetString(&v, s);
+  SValue v = CodeValue_Undefined();
+  CodeValue_SetString(&v, s);
   return v;
 }
 
@@ -176,15 +176,15 @@ class TextGame : public ::testing::Test {
     ASSERT_NE(device, nullptr) << "no OpenGL 3.3 core context: " << GlTest_Context().error;
     Graphics_Begin(device, static_cast<int32_t>(kGlTestWidth), static_cast<int32_t>(kGlTestHeight));
     Function_Finalize();
-    Text_RegisterFunctions();
-    SpriteDraw_RegisterFunctions();
-    Tile_RegisterFunctions();
-    Skeleton_RegisterFunctions();
+    Function_RegisterText();
+    Function_RegisterSpriteDraw();
+    Function_RegisterTile();
+    Function_RegisterSkeleton();
     file = TextWriter().Build();
     GameData_Adopt(file.data(), file.size());
     ASSERT_TRUE(Header_PreScan(GameData_Container(), GameData_Size()));
     ASSERT_TRUE(LoadGameData());
-    Draw_ResetState();
+    GraphicsDraw_ResetState();
     Text_SetHAlign(0);
     Text_SetVAlign(0);
     Text_SetFont(0);
@@ -207,7 +207,7 @@ class TextGame : public ::testing::Test {
     SValue result = start;
     if (id >= 0) {
       Code_State().currentBuiltin = id;
-      Function_GetEntry(id).function(&result, self, self, static_cast<int32_t>(args.size()), args.data());
+      CodeFunction_GetEntry(id).function(&result, self, self, static_cast<int32_t>(args.size()), args.data());
     }
     for (SValue& v : args) Value_Free(&v);
     held.push_back(result);

@@ -15,7 +15,7 @@
 namespace valuetest {
 
 struct ScopedValue {
-  SValue v = Value_Undefined();
+  SValue v = CodeValue_Undefined();
   ScopedValue() = default;
   ScopedValue(const ScopedValue&) = delete;
   ScopedValue& operator=(const ScopedValue&) = delete;
@@ -41,28 +41,28 @@ class ValueTest : public ::testing::Test {
 };
 
 inline SValue Real(double d) {
-  SValue v = Value_Undefined();
-  Value_SetReal(&v, d);
+  SValue v = CodeValue_Undefined();
+  CodeValue_SetReal(&v, d);
   return v;
 }
 inline SValue Str(const char* text) {
-  SValue v = Value_Undefined();
-  Value_SetString(&v, text);
+  SValue v = CodeValue_Undefined();
+  CodeValue_SetString(&v, text);
   return v;
 }
 inline SValue Int32(int32_t i) {
-  SValue v = Value_Undefined();
-  Value_SetInt32(&v, i);
+  SValue v = CodeValue_Undefined();
+  CodeValue_SetInt32(&v, i);
   return v;
 }
 inline SValue Int64(int64_t i) {
-  SValue v = Value_Undefined();
-  Value_SetInt64(&v, i);
+  SValue v = CodeValue_Undefined();
+  CodeValue_SetInt64(&v, i);
   return v;
 }
 inline SValue Ptr(void* p) {
-  SValue v = Value_Undefined();
-  Value_SetPtr(&v, p);
+  SValue v = CodeValue_Undefined();
+  CodeValue_SetPtr(&v, p);
   return v;
 }
 

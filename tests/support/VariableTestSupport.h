@@ -74,6 +74,6 @@ struct Loaded {
   }
 };
 
-inline double RealOf(const SValue& v) { return Value_Kind(&v) == VALUE_REAL ? v.val : -999.0; }
+inline double RealOf(const SValue& v) { return CodeValue_Kind(&v) == VALUE_REAL ? v.val : -999.0; }
 
 }  // namespace vartest

@@ -215,18 +215,18 @@ int main(int argc, char** argv) {
   if (programPath.empty()) Usage();
 
   // The registrars' progress lines are not the program's output.
-  Console_SetStdoutSink(DiscardConsole, nullptr);
+  CoreConsole_SetStdoutSink(DiscardConsole, nullptr);
   Runner_OpenScripting();
-  Console_SetStdoutSink(nullptr, nullptr);
+  CoreConsole_SetStdoutSink(nullptr, nullptr);
   MakeProgramObject();
-  VM_SetRuntimeErrorHandler(OnRuntimeError, nullptr);
+  Code_SetRuntimeErrorHandler(OnRuntimeError, nullptr);
   Code_Error_SetSink(OnReport);
 
   // Writes go where a game's go, under a project name of the tool's own; the line naming the folder
   // is the runner's log, not the program's output.
-  Console_SetStdoutSink(DiscardConsole, nullptr);
+  CoreConsole_SetStdoutSink(DiscardConsole, nullptr);
   File_SetSaveAreaFor(kSaveProject, false);
-  Console_SetStdoutSink(nullptr, nullptr);
+  CoreConsole_SetStdoutSink(nullptr, nullptr);
 
   // Files the program names are read from beside it, never from wherever the tool was started.
   File_SetGameFile(File_FullPath(programPath.c_str()).c_str());
@@ -248,7 +248,7 @@ int main(int argc, char** argv) {
     CInstance instance(0.0f, 0.0f, kProgramInstanceId, kProgramObject, true);
     SingleInstanceWorld world(&instance);
     IInstanceWorld* previousWorld = Instance_SetWorld(&world);
-    SValue result = Value_Undefined();
+    SValue result = CodeValue_Undefined();
     Code_State().argumentCount = 0;
     ran = Code_Execute(&instance, &instance, &code, &result);
     Value_Free(&result);

@@ -56,18 +56,18 @@ void Builtin(const std::string& name, const std::vector<double>& a) {
     std::printf("unknown built-in %s\n", name.c_str());
     return;
   }
-  std::vector<SValue> values(a.size(), Value_Undefined());
+  std::vector<SValue> values(a.size(), CodeValue_Undefined());
   std::vector<SValue*> pointers;
   for (size_t i = 0; i < a.size(); ++i) {
-    Value_SetReal(&values[i], a[i]);
+    CodeValue_SetReal(&values[i], a[i]);
     pointers.push_back(&values[i]);
   }
-  SValue result = Value_Undefined();
+  SValue result = CodeValue_Undefined();
   VM_CallBuiltin(nullptr, nullptr, &result, static_cast<int32_t>(a.size()), id, pointers.data());
-  if (Value_Kind(&result) == VALUE_REAL) {
+  if (CodeValue_Kind(&result) == VALUE_REAL) {
     PrintReal(VALUE_REAL, result.val);
   } else {
-    std::printf("%u -\n", Value_Kind(&result));
+    std::printf("%u -\n", CodeValue_Kind(&result));
   }
   Value_Free(&result);
 }
@@ -76,7 +76,7 @@ void Builtin(const std::string& name, const std::vector<double>& a) {
 
 int main() {
   // The reports of rows that fail (arcsin outside -1..1) go to standard error, out of the results.
-  Console_SetStdoutSink([](const char* text, size_t n, void*) { std::fwrite(text, 1, n, stderr); }, nullptr);
+  CoreConsole_SetStdoutSink([](const char* text, size_t n, void*) { std::fwrite(text, 1, n, stderr); }, nullptr);
   InitMathFunctions();
   char line[8192];
   while (std::fgets(line, sizeof line, stdin) != nullptr) {
