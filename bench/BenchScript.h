@@ -12,6 +12,7 @@
 #include "runner/Function/Function_Testing.h"
 #include "runner/Function/Function_VarArguments.h"
 #include "runner/Instance/Instance.h"
+#include "runner/Runner/Runner_Scripting.h"
 #include "runner/Script/Script_Main.h"
 #include "runner/Variable/Variable_Main.h"
 #include "tests/support/FakeWorld.h"
@@ -22,9 +23,8 @@ class TextProgram {
  public:
   explicit TextProgram(const char* text, std::initializer_list<std::pair<const char*, const char*>> scripts = {})
       : m_code(text, false) {
-    if (Variable_FindBuiltIn("argument0") < 0) Function_RegisterArgumentVariables();
     int32_t index = 0;
-    if (!Function_Find("string_length", &index)) InitCVLFunctions();
+    if (!Function_Find("string_length", &index)) Runner_OpenScripting();
     if (m_world.room.empty()) {
       m_world.AddObject(0, "obj_bench");
       for (int32_t i = 0; i < 1000; ++i) m_world.AddInstance(0)->variables = new CVariableList();

@@ -13,12 +13,12 @@
 #include "platform/graphics/recording/RecordingDevice.h"
 #include "platform/null/NullWindow.h"
 #include "platform/null/TestClock.h"
-#include "runner/Code/Code_CompiledGameCalls.h"
 #include "runner/Code/Code_CompiledGameLink.h"
 #include "runner/Core/Core_Options.h"
 #include "runner/Core/Core_RunState.h"
 #include "runner/Core/Core_State.h"
 #include "runner/Core/Core_Testing.h"
+#include "runner/GameLink/GameLink_Calls.h"
 #include "runner/Graphics/Graphics_Batch.h"
 #include "runner/Graphics/Graphics_Device.h"
 #include "runner/Instance/Instance.h"
@@ -41,7 +41,7 @@ int32_t g_levelPieces = 0;
 
 std::vector<CInstance*> Instances(int32_t object) {
   std::vector<CInstance*> list(4096);
-  const int32_t n = Code_GameTargets(object, nullptr, nullptr, list.data(), 4096);
+  const int32_t n = GameLink_Targets(object, nullptr, nullptr, list.data(), 4096);
   list.resize(n < 4096 ? n : 4096);
   return list;
 }

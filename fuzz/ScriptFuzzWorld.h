@@ -19,6 +19,7 @@
 #include "runner/Function/Function_VarArguments.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/Instance_World.h"
+#include "runner/Runner/Runner_Scripting.h"
 
 namespace scriptfuzz {
 
@@ -104,14 +105,12 @@ inline FuzzWorld* ScriptFuzz_Init(ConsoleSink console, RuntimeErrorHandler error
   platform::Host_Set(&host);
   CoreConsole_SetStdoutSink(console, nullptr);
   Code_SetRuntimeErrorHandler(errors, nullptr);
-  InitCVLFunctions();
+  Runner_OpenScripting();
   Function_Add("make_int32", F_MakeInt32, 1);
   Function_Add("make_int64", F_MakeInt64, 1);
   Function_Add("make_ptr", F_MakePtr, 0);
   Function_Add("make_undefined", F_MakeUndefined, 0);
   Function_Add("fail", F_Fail, 0);
-  Code_Constant_Init();
-  Function_RegisterArgumentVariables();
   auto* world = new FuzzWorld();
   Instance_SetWorld(world);
   return world;

@@ -7,17 +7,17 @@
 #include <utility>
 
 #include "game/GameIndex.h"
-#include "runner/Code/Code_CompiledGameCalls.h"
 #include "runner/Code/Code_Value.h"
 #include "runner/Code/Code_ValueArray.h"
 #include "runner/Code/Code_ValueOperator.h"
+#include "runner/GameLink/GameLink_Calls.h"
 
 namespace boxmodel {
 
 namespace {
 
 // The runner's comparison tolerance, read at each test: a script may have changed it.
-double Eps() { return Code_GameEpsilon(); }
+double Eps() { return GameLink_Epsilon(); }
 constexpr double kWhite = 16777215;
 // The shapes' table never reaches past this column of a row: the packed index must not wrap into the
 // next row.

@@ -83,3 +83,12 @@ void Code_GameFinalize() {
   MEM_FREE(game.link);
   game.link = nullptr;
 }
+
+int64_t Code_GameSetHttpReplyLimit(int64_t bytes) {
+  int64_t& held = Code_State().gameLink.httpReplyLimit;
+  const int64_t previous = held;
+  held = bytes > 0 ? bytes : 0;
+  return previous;
+}
+
+int64_t Code_GameHttpReplyLimit() { return Code_State().gameLink.httpReplyLimit; }

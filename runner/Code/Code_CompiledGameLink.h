@@ -56,3 +56,10 @@ void Code_GameResolveNames();
 
 // Shut-down: frees the global slots and the record; the game data itself belongs to the game layer.
 void Code_GameFinalize();
+
+// The longest reply, in bytes, that the HTTP requests started from now on may bring: a longer one
+// fails its request as soon as it passes the limit, and is read no further. 0 leaves the runner's
+// general cap. Answers the limit in force before, for the caller to put back.
+int64_t Code_GameSetHttpReplyLimit(int64_t bytes);
+// The limit in force (0: none of the caller's).
+int64_t Code_GameHttpReplyLimit();

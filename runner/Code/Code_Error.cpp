@@ -65,26 +65,19 @@ const std::string& LevelName(const VMFrameLevel& level) {
 }
 
 std::string Header(const char* prefix, int32_t actionNumber, const char* message) {
-  const Code_Hooks& hooks = Code_State().hooks;
+  SEventNames names;
+  if (const auto eventNames = Code_State().hooks.eventNames) eventNames(&names);
   if (Core_State().currentEvent.type == kEventShaderCompile) {
-    const char* shader = nullptr;
-    bool fragment = false;
-    if (hooks.shaderCompile != nullptr) hooks.shaderCompile(&shader, &fragment);
-    const char* stage = fragment ? "FATAL ERROR in Fragment Shader compilation\n\nShaderName: "
-                                 : "FATAL ERROR in Vertex Shader compilation\n\nShaderName: ";
-    return stage + Base_FormatString("%s\n\n\n%s\n", NameOr(shader), message);
+    const char* stage = names.fragment ? "FATAL ERROR in Fragment Shader compilation\n\nShaderName: "
+                                       : "FATAL ERROR in Vertex Shader compilation\n\nShaderName: ";
+    return stage + Base_FormatString("%s\n\n\n%s\n", NameOr(names.shader), message);
   }
   if (Core_State().currentEvent.type == kEventTimeLineMoment) {
-    const char* timeline = hooks.timelineName ? hooks.timelineName(Core_State().currentEvent.object) : nullptr;
     return Base_FormatString("%sERROR in\naction number %d\nat time step%d\nof time line %s:\n\n\n%s", prefix,
-                             actionNumber, Core_State().currentEvent.subtype, NameOr(timeline), message);
+                             actionNumber, Core_State().currentEvent.subtype, NameOr(names.timeline), message);
   }
-  const char* object = hooks.objectName ? hooks.objectName(Core_State().currentEvent.object) : nullptr;
-  const std::string event = hooks.eventName
-                                ? hooks.eventName(Core_State().currentEvent.type, Core_State().currentEvent.subtype)
-                                : std::string();
   return Base_FormatString("%sERROR in\naction number %d\nof %s\nfor object %s:\n\n\n%s", prefix, actionNumber,
-                           event.c_str(), NameOr(object), message);
+                           names.event.c_str(), NameOr(names.object), message);
 }
 
 // Variables whose values must never reach a log, a console or a dialog: the web service's private key
@@ -280,8 +273,8 @@ void Code_Error_Show(const char* text, bool abort) {
   }
   ReplaceBlock(s.errorLast, text, std::strlen(text));
   if (s.hooks.reported != nullptr) s.hooks.reported(text);
-  if (s.hooks.logged != nullptr) {
-    s.hooks.logged(text, abort);
+  if (s.errorSink != nullptr) {
+    s.errorSink(text, abort);
   } else {
     OutputConsole.Output("ERROR!!! :: %s\n", text);
   }
@@ -315,3 +308,5 @@ bool Code_Error_Box(const char* text, bool canIgnore) {
   }
   return Core_ErrorBox("Code Error", shown.c_str(), canIgnore);
 }
+
+void Code_Error_SetSink(CodeErrorSink sink) { Code_State().errorSink = sink; }

@@ -20,3 +20,7 @@ void Code_Error_ResetState();
 void Code_Error_SetText(const char* text);
 void Code_Error_Report(const char* message, bool fatal);
 void Code_Error_Show(const char* text, bool abort);
+// Takes every report in place of the output console's "ERROR!!! :: " line (null: the console again): a
+// tool whose standard output belongs to the script. `fatal` says the run is ending.
+using CodeErrorSink = void (*)(const char* text, bool fatal);
+void Code_Error_SetSink(CodeErrorSink sink);

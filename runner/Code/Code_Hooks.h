@@ -1,6 +1,6 @@
 // What the script machinery calls above itself: the compiler and interpreters, the tables of scripts,
-// extensions, resources and data buffers, the names an error report shows, and the operations the
-// game's compiled code calls directly. Start-up installs it; a reset clears it.
+// extensions, resources and data buffers, and the names an error report shows. Start-up installs it; a
+// reset clears it.
 #pragma once
 
 #include <cstdint>
@@ -14,16 +14,36 @@ class CVariableList;
 class IBuffer;
 struct STreeNode;
 
-struct Code_Hooks {
-  // ---- The engine behind CCode::Compile and Code_Execute; without it only native and constant code runs.
+// What runs script text: the compiler and the interpreters, above the code objects they work on.
+class ICodeEngine {
+ public:
   // Compiles the code's text (it is not compiled yet; the name is set): true and `compiled` set, or
   // false with the source error recorded.
-  bool (*compile)(CCode* code) = nullptr;
+  virtual bool Compile(CCode* code) = 0;
   // Runs compiled text code (neither native nor a folded constant); false only for an error the caller
   // reports.
-  bool (*run)(CInstance* self, CInstance* other, CCode* code, SValue* result) = nullptr;
+  virtual bool Run(CInstance* self, CInstance* other, CCode* code, SValue* result) = 0;
   // Releases a compiled tree with its root.
-  void (*freeTree)(STreeNode* tree) = nullptr;
+  virtual void FreeTree(STreeNode* tree) = 0;
+
+ protected:
+  ~ICodeEngine() = default;
+};
+
+// The names of the failing event (Core_State().currentEvent) an error report shows: its object, its
+// time line, the event, and while a shader compiles, the shader and whether the failing stage is the
+// fragment stage. Null where nothing has the name.
+struct SEventNames {
+  const char* object = nullptr;
+  const char* timeline = nullptr;
+  std::string event;
+  const char* shader = nullptr;
+  bool fragment = false;
+};
+
+struct Code_Hooks {
+  // The engine behind CCode::Compile and Code_Execute; without it only native and constant code runs.
+  ICodeEngine* engine = nullptr;
 
   // ---- The tables behind the names: none found without them.
   // The script and extension tables behind Function_Find and Function_GetArgCount.
@@ -35,13 +55,8 @@ struct Code_Hooks {
   // The data buffer scripts name by index, or null.
   IBuffer* (*findBuffer)(int32_t index) = nullptr;
 
-  // ---- What an error report names; a missing name reads as "<undefined>".
-  const char* (*objectName)(int32_t object) = nullptr;
-  const char* (*timelineName)(int32_t timeline) = nullptr;
-  std::string (*eventName)(int32_t type, int32_t subtype) = nullptr;
-  // The shader being compiled while the event type says one is: its name (null when unknown) and
-  // whether the failing stage is the fragment stage.
-  void (*shaderCompile)(const char** name, bool* fragment) = nullptr;
+  // ---- What an error report names: the failing event's names (a missing one reads as "<undefined>").
+  void (*eventNames)(SEventNames* names) = nullptr;
   // The variables of an instance for the "-debug" dump, or null.
   const CVariableList* (*instanceVariables)(CInstance* instance) = nullptr;
   // Called once a report has been shown (or only logged): the rest of the runner drops held input.
@@ -49,36 +64,5 @@ struct Code_Hooks {
   // The error box when a debugger is connected: the debugger gets the text and the game waits while it
   // stays paused; false when no debugger is connected (the dialog is shown instead).
   bool (*debuggerErrorBox)(const char* text) = nullptr;
-  // Takes the report in place of the output console's "ERROR!!! :: " line: a tool whose standard
-  // output belongs to the script. `fatal` says the run is ending.
-  void (*logged)(const char* text, bool fatal) = nullptr;
-
-  // ---- What the game's compiled code calls besides the link record.
-  // The runner's variable access (built-in variables by index, ARRAY_INDEX_NONE for no index).
-  bool (*getVariable)(CInstance* self, int32_t id, int32_t index, SValue* result) = nullptr;
-  bool (*setVariable)(CInstance* self, int32_t id, int32_t index, SValue* value) = nullptr;
-  // The instance's compiled slots (Code_GameInstanceSlotCount of them), or null.
-  SValue* (*slots)(CInstance* instance) = nullptr;
-  // Another instance's variable by designator (an instance id, or an object: its first instance).
-  bool (*getFromTarget)(int32_t target, int32_t id, int32_t index, SValue* result) = nullptr;
-  // Another instance's compiled slot by designator (an object: its first instance).
-  bool (*getSlotFromTarget)(int32_t target, int32_t slot, int32_t index, SValue* result) = nullptr;
-  // Writes every instance the designator names.
-  bool (*setOnTarget)(int32_t target, int32_t id, int32_t index, SValue* value) = nullptr;
-  CInstance* (*findById)(int32_t id) = nullptr;
-  // The new instance's id after its create event, -1 when the object does not exist.
-  int32_t (*create)(float x, float y, int32_t object) = nullptr;
-  void (*destroy)(CInstance* instance) = nullptr;
-  bool (*exists)(const CInstance* self, const CInstance* other, int32_t designator) = nullptr;
-  bool (*keyHeld)(int32_t key) = nullptr;
-  void (*drawColour)(uint32_t colour) = nullptr;
-  void (*drawFont)(int32_t font) = nullptr;
-  void (*roomGotoNext)() = nullptr;
-  void (*gameEnd)() = nullptr;
-  // The full-screen action: 0 switches, 1 windowed, 2 full screen.
-  void (*fullscreen)(int32_t kind) = nullptr;
-  // The instances a `with` over `target` runs on, in its order: writes up to `capacity` of them and
-  // answers how many there are.
-  int32_t (*targets)(int32_t target, CInstance* self, CInstance* other, CInstance** out, int32_t capacity) = nullptr;
 };
 void Code_SetHooks(const Code_Hooks& hooks);

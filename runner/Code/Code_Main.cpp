@@ -61,7 +61,7 @@ CCode::~CCode() {
   SCodeObjectState& objects = Code_State().code;
   if (!fromText && index >= 0 && Unlink(this)) --objects.listCount;
   const Code_Hooks& hooks = Code_State().hooks;
-  if (tree != nullptr && CORVALEN_HOOK(Code, hooks, freeTree)) hooks.freeTree(tree);
+  if (tree != nullptr && CORVALEN_HOOK(Code, hooks, engine)) hooks.engine->FreeTree(tree);
   Value_Free(&constant);
   delete vmCode;
   delete lineTable;
@@ -85,12 +85,12 @@ bool CCode::Compile(const char* newName) {
     Code_Error_Compile(this, 0, "Internal Error: Recompiling compiled code.");
     return false;
   }
-  const auto compile = Code_State().hooks.compile;
-  if (compile == nullptr) {
+  ICodeEngine* engine = Code_State().hooks.engine;
+  if (engine == nullptr) {
     Code_Error_Compile(this, 0, "Internal Error: No compiler for script text.");
     return false;
   }
-  return compile(this);
+  return engine->Compile(this);
 }
 
 void Code_SetCompiledTable(const CompiledCodeEntry* table, int32_t count) {
@@ -143,11 +143,11 @@ bool Code_Execute(CInstance* self, CInstance* other, CCode* code, SValue* result
     Value_CopyShared(result, &code->constant);
     return true;
   }
-  if (s.hooks.run == nullptr) {
+  if (s.hooks.engine == nullptr) {
     Code_Error_Compile(code, 0, "Internal Error: No interpreter for script text.");
     return false;
   }
-  return s.hooks.run(self, other, code, result);
+  return s.hooks.engine->Run(self, other, code, result);
 }
 
 bool Code_ExecuteChecked(CInstance* self, CInstance* other, CCode* code, SValue* result) {

@@ -16,7 +16,6 @@
 
 #include "runner/Code/Code_ArgumentSlots.h"
 #include "runner/Code/Code_Buffer.h"
-#include "runner/Code/Code_CompiledGameCalls.h"
 #include "runner/Code/Code_CompiledGameLink.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Function.h"
@@ -75,7 +74,7 @@ struct SGameLinkState {
   CompiledGameLink* link = nullptr;  // memory-manager block
   SValue* globals = nullptr;         // memory-manager block
   int32_t globalCount = 0;
-  int64_t httpReplyLimit = 0;  // CompiledGameCalls: the caller's reply limit for new HTTP requests
+  int64_t httpReplyLimit = 0;  // the game's own reply limit for new HTTP requests
 };
 
 // Code_VariableRegistry: the built-in variables and the globals with their declarations.
@@ -117,6 +116,7 @@ struct SCodeState {
   char* errorLast = nullptr;
   // Set once the game is being ended because of an error; later errors are not shown.
   bool errorAborting = false;
+  CodeErrorSink errorSink = nullptr;  // Code_Error_SetSink
   // While set (the debugger evaluating an expression) run-time errors only mark the evaluation failed.
   bool suppressErrors = false;
 

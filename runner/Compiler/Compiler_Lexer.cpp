@@ -160,7 +160,7 @@ void Compiler_FreeSymbols() {
   x.symbolCount = 0;
 }
 
-bool Code_Phase1(CCode* code) {
+bool Compiler_Lex(CCode* code) {
   Code_Error_ClearSource();
   Compiler_FreeTokens();
   Compiler_FreeSymbols();
@@ -242,7 +242,7 @@ bool Code_Phase1(CCode* code) {
   }
 }
 
-bool Code_Phase2(CCode* code) {
+bool Compiler_MakeSymbols(CCode* code) {
   if (Code_State().codeErrorFlag) return false;
   Compiler_FreeSymbols();
   SLexerState& x = Compiler_State().lexer;

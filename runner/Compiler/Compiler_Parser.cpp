@@ -495,7 +495,7 @@ int32_t Parser::Primary(int32_t i, STreeNode* node) {
 
 }  // namespace
 
-bool Code_Phase3(CCode* code, bool expression) {
+bool Compiler_Parse(CCode* code, bool expression) {
   if (Code_State().codeErrorFlag) return false;
   if (code->tree != nullptr) STreeNode_Free(code->tree, true);
   code->tree = Compiler_NewTreeRoot();

@@ -6,10 +6,10 @@
 
 // Lexer, symbol pass, parser (a program or an expression) and the resolution and folding pass. Each
 // records the source error itself when it fails.
-bool Code_Phase1(CCode* code);
-bool Code_Phase2(CCode* code);
-bool Code_Phase3(CCode* code, bool expression);
-bool Code_Phase4(CCode* code);
+bool Compiler_Lex(CCode* code);
+bool Compiler_MakeSymbols(CCode* code);
+bool Compiler_Parse(CCode* code, bool expression);
+bool Compiler_Resolve(CCode* code);
 // Releases the compile's token array and the parser's scratch tree, whether it succeeded or not.
 void Compiler_FreeScratch();
 // Bytecode for the code's tree into *vmCode and a line table into *lineTable (left null when the

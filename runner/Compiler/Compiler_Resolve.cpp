@@ -128,7 +128,7 @@ void Walk(CCode* code, STreeNode* node) {
 
 }  // namespace
 
-bool Code_Phase4(CCode* code) {
+bool Compiler_Resolve(CCode* code) {
   if (Code_State().codeErrorFlag) return false;
   std::unordered_set<int32_t>& locals = Compiler_State().locals;
   locals.clear();

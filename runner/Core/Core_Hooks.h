@@ -4,8 +4,6 @@
 struct Core_Hooks {
   // Called before every box, so that a box is seen (leaving full screen); null for none.
   void (*beforeModal)() = nullptr;
-  // Keeps the window answering while long work runs (the interpreter in a long loop); null for none.
-  void (*pumpMessages)() = nullptr;
   // Errors the lower areas report without knowing the script machinery that shows them: a script's
   // run-time error (the fatal report), a report with the failing event's header that the user may be
   // allowed to ignore, and a text shown as it is. Without them the text goes to the debug console.

@@ -19,9 +19,7 @@ void Core_BeforeModal() {
   if (const auto hook = Core_State().hooks.beforeModal) hook();
 }
 
-void Core_PumpMessages() {
-  if (const auto pump = Core_State().hooks.pumpMessages) pump();
-}
+void Core_PumpMessages() { platform::Window().ProcessMessages(); }
 
 void Core_RuntimeError(const char* format, ...) {
   char message[1024];

@@ -13,6 +13,7 @@
 #include "runner/Base/Base_Hook.h"
 #include "runner/Core/Core_Console.h"
 #include "runner/Core/Core_State.h"
+#include "runner/DS/DS_Native.h"
 #include "runner/Extension/Extension_State.h"
 #include "runner/File/File_IO.h"
 #include "runner/File/File_Resolve.h"
@@ -44,29 +45,22 @@ void CbPostMapEvent(int32_t map, int32_t subtype) {
 }
 
 int32_t CbCreateFromPairs(int32_t count, ...) {
-  std::vector<const char*> keys;
-  std::vector<double> reals;
-  std::vector<const char*> texts;
+  std::vector<SDsPair> pairs;
   va_list args;
   va_start(args, count);
   for (int32_t i = 0; i < count && i < 4096; ++i) {
-    keys.push_back(va_arg(args, const char*));
-    reals.push_back(va_arg(args, double));
-    texts.push_back(va_arg(args, const char*));
+    const char* key = va_arg(args, const char*);
+    const double real = va_arg(args, double);
+    pairs.push_back({key, real, va_arg(args, const char*)});
   }
   va_end(args);
-  const auto& create = Extension_State().hooks.createMap;
-  return create != nullptr ? create(static_cast<int32_t>(keys.size()), keys.data(), reals.data(), texts.data()) : -1;
+  return DsMap_CreateFromPairs(static_cast<int32_t>(pairs.size()), pairs.data());
 }
 
-int32_t CbAddReal(int32_t map, const char* key, double value) {
-  const auto& add = Extension_State().hooks.addReal;
-  return add != nullptr && add(map, key, value) ? 1 : 0;
-}
+int32_t CbAddReal(int32_t map, const char* key, double value) { return DsMap_AddRealDirect(map, key, value) ? 1 : 0; }
 
 int32_t CbAddString(int32_t map, const char* key, const char* value) {
-  const auto& add = Extension_State().hooks.addString;
-  return add != nullptr && add(map, key, value) ? 1 : 0;
+  return DsMap_AddStringDirect(map, key, value) ? 1 : 0;
 }
 
 // The library's path in the bundle, or "" (logged) when it is anywhere else, or where scripts write

@@ -1,5 +1,7 @@
 #include "runner/Resource/Resource_Names.h"
 
+#include "runner/Audio/Audio_Engine.h"
+#include "runner/Audio/Audio_Legacy.h"
 #include "runner/Background/Background_Main.h"
 #include "runner/Font/Font_Main.h"
 #include "runner/Object/Object_Main.h"
@@ -21,10 +23,8 @@ int32_t Resource_FindByName(int kind, const char* name) {
     case RESOURCE_TIMELINE: return TimeLine_Find(name);
     case RESOURCE_SCRIPT: return Script_FindByName(name);
     case RESOURCE_ROOM: return Room_Find(name);
-    case RESOURCE_SOUND:
-      return Resource_State().hooks.soundFind != nullptr ? Resource_State().hooks.soundFind(name) : -1;
-    case RESOURCE_AUDIO:
-      return Resource_State().hooks.audioFind != nullptr ? Resource_State().hooks.audioFind(name) : -1;
+    case RESOURCE_SOUND: return Audio_LegacyFind(name);
+    case RESOURCE_AUDIO: return Audio_Find(name);
     default: return -1;
   }
 }

@@ -1,58 +1,39 @@
 #include "runner/Resource/Resource_Sounds.h"
 
-#include "runner/Resource/Resource_State.h"
+#include "runner/Audio/Audio_Engine.h"
+#include "runner/Audio/Audio_Legacy.h"
 
-namespace {
-const Resource_Hooks& SoundHooks() { return Resource_State().hooks; }
-}  // namespace
-
-void Resource_SetHooks(const Resource_Hooks& hooks) { Resource_State().hooks = hooks; }
-
-bool Resource_AudioEngineInUse() { return SoundHooks().audioEngineInUse != nullptr && SoundHooks().audioEngineInUse(); }
+bool Resource_AudioEngineInUse() { return Audio_Active(); }
 
 bool Resource_SoundExists(int32_t index) {
-  if (Resource_AudioEngineInUse()) return SoundHooks().audioExists != nullptr && SoundHooks().audioExists(index);
-  return SoundHooks().soundExists != nullptr && SoundHooks().soundExists(index);
+  return Resource_AudioEngineInUse() ? Audio_Exists(index) : Audio_LegacyExists(index);
 }
 
 const char* Resource_SoundGetName(int32_t index) {
-  if (Resource_AudioEngineInUse())
-    return SoundHooks().audioGetName != nullptr ? SoundHooks().audioGetName(index) : nullptr;
-  return SoundHooks().soundGetName != nullptr ? SoundHooks().soundGetName(index) : nullptr;
+  return Resource_AudioEngineInUse() ? Audio_SoundName(index) : Audio_LegacyName(index);
 }
 
 int32_t Resource_SoundGetKind(int32_t index) {
   int32_t kind = -1;
   bool preload = false;
-  if (SoundHooks().soundGetKindAndPreload == nullptr || !SoundHooks().soundGetKindAndPreload(index, &kind, &preload))
-    return -1;
-  return kind;
+  return Audio_LegacyKindAndPreload(index, &kind, &preload) ? kind : -1;
 }
 
 int32_t Resource_SoundGetPreload(int32_t index) {
   int32_t kind = -1;
   bool preload = false;
-  if (SoundHooks().soundGetKindAndPreload == nullptr || !SoundHooks().soundGetKindAndPreload(index, &kind, &preload))
-    return -1;
+  if (!Audio_LegacyKindAndPreload(index, &kind, &preload)) return -1;
   return preload ? 1 : 0;
 }
 
-void Resource_SoundDiscard(int32_t index) {
-  if (SoundHooks().soundDiscard != nullptr) SoundHooks().soundDiscard(index);
-}
+void Resource_SoundDiscard(int32_t index) { Audio_LegacyDiscard(index); }
 
-void Resource_SoundRestore(int32_t index) {
-  if (SoundHooks().soundRestore != nullptr) SoundHooks().soundRestore(index);
-}
+void Resource_SoundRestore(int32_t index) { Audio_LegacyRestore(index); }
 
-int32_t Resource_SoundAdd(const char* file, int32_t kind, bool preload) {
-  return SoundHooks().soundAdd != nullptr ? SoundHooks().soundAdd(file, kind, preload) : -1;
-}
+int32_t Resource_SoundAdd(const char* file, int32_t kind, bool preload) { return Audio_LegacyAdd(file, kind, preload); }
 
 bool Resource_SoundReplace(int32_t index, const char* file, int32_t kind, bool preload) {
-  return SoundHooks().soundReplace != nullptr && SoundHooks().soundReplace(index, file, kind, preload);
+  return Audio_LegacyReplace(index, file, kind, preload);
 }
 
-bool Resource_SoundDelete(int32_t index) {
-  return SoundHooks().soundDelete != nullptr && SoundHooks().soundDelete(index);
-}
+bool Resource_SoundDelete(int32_t index) { return Audio_LegacyDelete(index); }

@@ -1,10 +1,8 @@
-// The sound rows of the resource built-ins reach the two sound layers (the audio engine and the legacy
-// layer) through the area's hooks (Resource_Hooks). Until start-up installs them, neither layer has
-// sounds and the audio engine is not in use.
+// The sound rows of the resource built-ins over the two sound layers (the audio engine and the legacy
+// layer).
 #pragma once
 
 #include <cstdint>
-
 
 bool Resource_AudioEngineInUse();
 // Through the audio engine while it is in use, else the legacy layer.

@@ -1,20 +1,17 @@
 // The resource lookup's mutable state. Main thread only.
 #pragma once
 
-#include "runner/Resource/Resource_Hooks.h"
 #include "runner/Resource/Resource_Names.h"
 #include "runner/Resource/Resource_Sounds.h"
 
 struct SResourceState {
   // Resource_Names: the lookup a test installs in place of the resource areas; null: the areas answer.
   ResourceNameLookup lookup = nullptr;
-  // Resource_Sounds: the sound layers' hooks; none until the sound area installs them.
-  Resource_Hooks hooks;
 };
 
 namespace detail {
 extern SResourceState resourceState;
 }  // namespace detail
 inline SResourceState& Resource_State() { return detail::resourceState; }
-// Back to the start-up state: no lookup and no sound hooks installed.
+// Back to the start-up state: no lookup installed.
 void Resource_ResetState();

@@ -8,6 +8,7 @@
 #include "runner/Object/Object_Main.h"
 #include "runner/Run/Run_Http.h"
 #include "runner/Run/Run_State.h"
+#include "runner/Shell/Shell.h"
 
 namespace {
 
@@ -80,7 +81,9 @@ void RunAsync_FreeAll() {
 
 void Async_ProcessAll() {
   SRunAsyncState& s = Run_State().async;
-  if (const auto drain = Run_State().hooks.platformQueues) drain();
+  // Purchase events first, then the platform's script callbacks.
+  if (const auto drain = Run_State().hooks.purchaseEvents) drain();
+  Qovo_ProcessCallbacks();
   LoadSave_HttpPoll();
   HTTP_REQ_CONTEXT* previous = nullptr;
   HTTP_REQ_CONTEXT* request = s.head;

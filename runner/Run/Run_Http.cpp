@@ -8,7 +8,7 @@
 #include "runner/Base/Base_Numeric.h"
 #include "runner/Buffer/Buffer.h"
 #include "runner/Code/Code_Buffer.h"
-#include "runner/Code/Code_CompiledGameCalls.h"
+#include "runner/Code/Code_CompiledGameLink.h"
 #include "runner/Code/Code_Value.h"
 #include "runner/Core/Core_Console.h"
 #include "runner/Core/Core_State.h"

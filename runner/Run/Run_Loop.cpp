@@ -4,6 +4,9 @@
 
 #include "platform/Clock.h"
 #include "platform/Window.h"
+#include "runner/Achievement/Achievement_Cache.h"
+#include "runner/Audio/Audio_Engine.h"
+#include "runner/Audio/Audio_System.h"
 #include "runner/Core/Core_Console.h"
 #include "runner/Core/Core_GameOptions.h"
 #include "runner/Core/Core_Profiler.h"
@@ -13,23 +16,29 @@
 #include "runner/Debug/Debug_ProfilerReport.h"
 #include "runner/Display/Display_State.h"
 #include "runner/Display/Display_Window.h"
+#include "runner/Extension/Extension_Main.h"
 #include "runner/GameData/GameData_Format.h"
+#include "runner/Graphics/Graphics_Frame.h"
+#include "runner/IO/IO_Main.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/Instance_Event.h"
 #include "runner/Instance/Instance_List.h"
 #include "runner/Memory/Memory_Manager.h"
 #include "runner/Network/Network_Manager.h"
 #include "runner/Object/Object_Main.h"
+#include "runner/Particle/Particle_System.h"
 #include "runner/Path/Path_Follow.h"
 #include "runner/Physics/Physics_Main.h"
 #include "runner/Room/Room_Main.h"
 #include "runner/Run/Run_Async.h"
 #include "runner/Run/Run_Events.h"
 #include "runner/Run/Run_GameState.h"
+#include "runner/Run/Run_SaveLoad.h"
 #include "runner/Run/Run_Score.h"
 #include "runner/Run/Run_State.h"
 #include "runner/Scene/Scene_Room.h"
 #include "runner/Scene/Scene_State.h"
+#include "runner/Shell/Shell.h"
 
 // Defined below, used before.
 void StartGame();
@@ -39,9 +48,18 @@ void Game_LoadFileNow();
 
 namespace {
 
-template <typename... A>
-void Call(void (*hook)(A...), A... args) {
-  if (hook != nullptr) hook(args...);
+const SRunMode& Mode() { return Run_State().loop.mode; }
+
+// Frames of the reset countdown: the window takes a pending size before the device follows it.
+void CheckDevice() {
+  Display_ApplyPendingSize();
+  GR_CheckDeviceLost();
+}
+
+void EndFrame(bool present) {
+  GR_D3D_EndFrame(present);
+  // The window stays hidden until there is a first picture to show in it.
+  if (present) Display_ShowWindowOnce();
 }
 
 int32_t LoopRoomSpeed() {
@@ -86,6 +104,8 @@ void AnimationPass(CRoom* room, bool* anyTimeLine, bool* anyPath) {
 
 void Run_SetHooks(const Run_Hooks& hooks) { Run_State().hooks = hooks; }
 
+void Run_SetMode(SRunMode mode) { Run_State().loop.mode = mode; }
+
 void MainLoop_Enter() {
   Core_State().runTiming = SRunTiming{};
   const int64_t now = Timing_GetTime();
@@ -112,7 +132,7 @@ void Run_Start() {
 }
 
 int32_t Run_Frame() {
-  const Run_Hooks& hooks = Run_State().hooks;
+  const SRunMode& mode = Mode();
   Profiler_BeginFrame();
   SRunTiming& t = Core_State().runTiming;
   const int64_t now = Timing_GetTime();
@@ -138,23 +158,23 @@ int32_t Run_Frame() {
     t.secondStart = t.lastFrame;
   }
   ++t.framesThisSecond;
-  Call(hooks.audioUpdate);
+  Sound_Update();
 
   if (!Core_State().debuggerPaused) {
     if (Display_State().deviceResetCountdown > 1) {
-      if (hooks.checkDevice != nullptr) hooks.checkDevice();
+      if (mode.drawing) CheckDevice();
       --Display_State().deviceResetCountdown;
     } else if (Display_State().deviceResetCountdown == 1) {
-      Call(hooks.resetDisplay);
+      if (mode.drawing) GR_D3D_ResetDisplay();
       Display_State().deviceResetCountdown = 0;
     }
-    Call(hooks.beginFrame);
+    if (mode.drawing) GR_D3D_StartFrame();
     Profiler_BeginStep();
     Run_Step();
     Profiler_EndStep();
     // A frame that ends with a room change pending is not shown.
-    if (hooks.endFrame != nullptr) hooks.endFrame(Core_State().newRoom < 0 && Scene_State().drawEventEnabled);
-    if (hooks.gameSwitchPending != nullptr && hooks.gameSwitchPending()) Core_State().newRoom = ROOM_CODE_ABORT;
+    if (mode.drawing) EndFrame(Core_State().newRoom < 0 && Scene_State().drawEventEnabled);
+    if (Shell_GameSwitchPending()) Core_State().newRoom = ROOM_CODE_ABORT;
 
     switch (Core_State().newRoom) {
       case ROOM_CODE_ABORT:
@@ -183,17 +203,21 @@ int32_t Run_Frame() {
 static bool Run_StepUpdate();
 
 void Run_Step() {
-  const Run_Hooks& hooks = Run_State().hooks;
+  const SRunMode& mode = Mode();
   SRunGameState& game = Run_State().game;
   SRunTiming& t = Core_State().runTiming;
   const int64_t now = Timing_GetTime();
   t.stepDelta = now - t.lastStep;
   t.lastStep = now;
-  Call(hooks.loadQueued);
+  if (mode.game) RunGame_LoadQueued();
   {
     DebugOverlayMarker marker(0xFF00FF00u, "IO&Qovo");
-    Call(hooks.inputStartFrame);
-    Call(hooks.platformPerFrame);
+    if (mode.game) {
+      IO_StartFrame();
+      // The platform's frame step: the achievement requests' hand-over, then the pause event.
+      AchievementCache_Step();
+      Shell_ProcessFrame();
+    }
   }
   if (Core_State().options.freezeOnLostFocus && platform::Window().LostFocus()) return;
   if (!Run_StepUpdate()) return;
@@ -202,8 +226,9 @@ void Run_Step() {
     CRoom* room = Room_Current();
     if (room != nullptr) room->RemoveDestroyed();
     if (Scene_State().drawEventEnabled) {
-      if (hooks.drawRoom != nullptr) {
-        hooks.drawRoom();
+      // Without a device the draw events still run, in drawing order, and nothing is drawn.
+      if (mode.drawing) {
+        Scene_DrawScreen();
       } else {
         RunPass_Draw();
       }
@@ -221,6 +246,7 @@ void Run_Step() {
 // room change (the step ends there).
 static bool Run_StepUpdate() {
   const Run_Hooks& hooks = Run_State().hooks;
+  const SRunMode& mode = Mode();
   DebugOverlayMarker marker(0xFF0000FFu, "Update");
 
   CRoom* room = Room_Current();
@@ -234,7 +260,7 @@ static bool Run_StepUpdate() {
   // The sockets and the store's callbacks come right after the begin step; what they post waits for
   // the asynchronous results later in this step.
   Network_Process();
-  Call(hooks.storeCallbacks);
+  if (hooks.storeCallbacks != nullptr) hooks.storeCallbacks();
   if (AfterGroup()) return false;
   if (anyTimeLine) {
     Pass_TimeLines();
@@ -262,7 +288,7 @@ static bool Run_StepUpdate() {
   Pass_Step(2);
   if (AfterGroup()) return false;
 
-  Call(hooks.particlesUpdate);
+  if (mode.game) ParticleSystem_UpdateAll();
   return true;
 }
 
@@ -302,10 +328,11 @@ void StartGame() {
   Display_State().cursorSprite = -1;
   game.stepCounter = 0;
   game.transitionKind = 0;
-  const Run_Hooks& hooks = Run_State().hooks;
-  if (hooks.extensionsStart != nullptr && !hooks.extensionsStart()) return;
+  if (loop.mode.game) {
+    Extension_RunLibraryInitCode();
+    if (!Extension_CallInitFunctions()) return;
+  }
   loop.extensionsStarted = true;
-  if (hooks.setCursor != nullptr) hooks.setCursor(Core_State().options.showCursor);
   Room_FreeRunning();
   CarriedList_Free();
   // A game waiting for its debugger starts its first room when the debugger resumes it.
@@ -320,15 +347,16 @@ void EndGame() {
   Room_FreeRunning();
   if (!loop.extensionsStarted) return;
   loop.extensionsStarted = false;
-  const Run_Hooks& hooks = Run_State().hooks;
-  Call(hooks.extensionsEnd);
-  if (hooks.setCursor != nullptr) hooks.setCursor(true);
-  Call(hooks.stopAllAudio);
+  if (loop.mode.game) {
+    Extension_CallFinalFunctions();
+    Extension_FreeLibraryInitCode();
+  }
+  Audio_StopAll(true);
 }
 
 void Game_LoadFileNow() {
-  const Run_Hooks& hooks = Run_State().hooks;
   Core_State().newRoom = ROOM_CODE_NONE;
-  Call(hooks.clearInput);
-  Call(hooks.queueLoad);
+  if (!Mode().game) return;
+  IO_Clear();
+  RunGame_QueueRequestedLoad();
 }

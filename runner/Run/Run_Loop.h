@@ -7,6 +7,15 @@
 
 #include "runner/Core/Core_Timing.h"
 
+// What the frame loop drives besides the events. A started game latches input, steps its particles
+// and the platform layers, starts and ends its extension packages and loads saved games; with a device
+// to draw on (`drawing`) each frame is also begun, drawn and presented on it. Tests run the loop with
+// neither and drive input themselves.
+struct SRunMode {
+  bool game = false;
+  bool drawing = false;
+};
+void Run_SetMode(SRunMode mode);
 
 // Marks the loop running, starts the game and enters the loop.
 void Run_Start();

@@ -81,6 +81,7 @@ struct SRunAsyncState {
 struct SRunLoopState {
   // Extensions are finalised only after a start that initialised them.
   bool extensionsStarted = false;
+  SRunMode mode;  // none until start-up sets the game's
 };
 
 // Run_SaveLoad: the pending load and the name game_load asked for.

@@ -94,6 +94,7 @@ bool PrepareSounds() {
 // Runs the sequence once with the arguments in Runner_State().arguments.
 int RunOnce() {
   Runner_State().restart = false;
+  Shell_SetRestarted(Runner_State().restarted);
   // Folders and the locations the user allowed belong to one game: each run starts without them.
   File_ResetFolders();
   // A game switch names the save area up front: the next game file may lie there.
@@ -306,31 +307,22 @@ void Runner_Shutdown() {
   platform::Window().Destroy();
 }
 
-void Runner_RequestGameSwitch(const char* gamePath, const char* exitGame, const char* saveFolder) {
-  SGameSwitch request;
-  request.game = gamePath != nullptr ? gamePath : "";
-  request.exitGame = exitGame != nullptr ? exitGame : "";
-  request.saveFolder = saveFolder != nullptr ? saveFolder : "";
-  Runner_State().gameSwitch = request;
-}
-
 void Runner_CheckRestart() {
   SRunnerState& s = Runner_State();
   const std::string program = platform::FileSystem().ProgramPath();
-  if (s.gameSwitch.has_value()) {
+  if (const std::optional<SGameSwitch> gameSwitch = Shell_TakeGameSwitch()) {
     // The new command line is an argument vector: a quote in a path cannot add options.
-    s.arguments = {program, "-game", s.gameSwitch->game};
-    std::string text = "-game \"" + s.gameSwitch->game + "\"";
-    if (!s.gameSwitch->exitGame.empty()) {
-      s.arguments.insert(s.arguments.end(), {"-exit", s.gameSwitch->exitGame});
-      text += " -exit \"" + s.gameSwitch->exitGame + "\"";
+    s.arguments = {program, "-game", gameSwitch->game};
+    std::string text = "-game \"" + gameSwitch->game + "\"";
+    if (!gameSwitch->exitGame.empty()) {
+      s.arguments.insert(s.arguments.end(), {"-exit", gameSwitch->exitGame});
+      text += " -exit \"" + gameSwitch->exitGame + "\"";
       std::printf("%s\n", text.c_str());
       std::fflush(stdout);
       CoreOptions_SetLaunchedWithExit(true);
     }
     s.restart = true;
-    s.carriedSaveFolder = s.gameSwitch->saveFolder;
-    s.gameSwitch.reset();
+    s.carriedSaveFolder = gameSwitch->saveFolder;
   } else if (Core_State().launch.exitGame != nullptr) {
     CoreOptions_SetLaunchedWithExit(false);
     // A game ended by an error must not silence the exit game's errors.

@@ -16,6 +16,3 @@ bool Runner_StartUp();
 bool PrepareGame();
 // Decides whether to start again with another game (a game switch, or the exit game).
 void Runner_CheckRestart();
-
-// A game switch (qvg_player_run): the new game, an optional exit game, an optional save folder.
-void Runner_RequestGameSwitch(const char* gamePath, const char* exitGame, const char* saveFolder);

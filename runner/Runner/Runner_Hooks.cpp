@@ -6,7 +6,6 @@
 #include "runner/Room/Room_Activation.h"
 #include "runner/Run/Run_Loop.h"
 
-#include <vector>
 
 #include "platform/Window.h"
 #include "runner/Achievement/Achievement_Cache.h"
@@ -49,7 +48,6 @@
 #include "runner/Particle/Particle_Effect.h"
 #include "runner/Particle/Particle_System.h"
 #include "runner/Physics/Physics_Main.h"
-#include "runner/Resource/Resource_Hooks.h"
 #include "runner/Resource/Resource_Names.h"
 #include "runner/Room/Room_Commands.h"
 #include "runner/Room/Room_Hooks.h"
@@ -69,7 +67,6 @@
 #include "runner/Shader/Shader_Main.h"
 #include "runner/Shader/Shader_State.h"
 #include "runner/Shell/Shell.h"
-#include "runner/Shell/Shell_Hooks.h"
 #include "runner/Skeleton/Skeleton_Runtime.h"
 #include "runner/Steam/Steam_Layer.h"
 #include "runner/Text/Text_Draw.h"
@@ -81,10 +78,15 @@
 
 namespace {
 
-void ShaderCompile(const char** name, bool* fragment) {
+// The failing event's names, from the tables that hold them.
+void EventNames(SEventNames* names) {
+  const int32_t object = Core_State().currentEvent.object;
+  names->object = Object_GetName(object);
+  names->timeline = TimeLine_GetName(object);
+  names->event = Event_GetName(Core_State().currentEvent.type, Core_State().currentEvent.subtype);
   const ShaderCompileState state = Shader_GetCompileState();
-  *name = state.name;
-  *fragment = state.stage == ShaderStage::Fragment;
+  names->shader = state.name;
+  names->fragment = state.stage == ShaderStage::Fragment;
 }
 
 const CVariableList* InstanceVariables(CInstance* instance) { return instance->variables; }
@@ -108,28 +110,10 @@ void EndFrameOverlays() {
 
 void BytesLog(const char* text) { DebugConsole.Output("%s", text); }
 
-void PumpWindowMessages() { platform::Window().ProcessMessages(); }
-
 // The events' mouse in room coordinates, through the view under it.
 void RoomMouse(double* x, double* y) {
   *x = Display_GetMouseRoomX(0);
   *y = Display_GetMouseRoomY(0);
-}
-
-SValue* InstanceSlots(CInstance* instance) { return instance->slots; }
-
-// The targets of a `with` over `target`, walked as the statement walks them.
-int32_t WithTargets(int32_t target, CInstance* self, CInstance* other, CInstance** out, int32_t capacity) {
-  SWithIterator it;
-  int32_t n = 0;
-  if (VM_WithBegin(&it, &self, &other, target) > 0) {
-    do {
-      if (n < capacity) out[n] = self;
-      ++n;
-    } while (VM_WithNext(&it, &self));
-  }
-  VM_WithEnd(&it, &self, &other);
-  return n;
 }
 
 // Fades count frames at the current room's speed; false without a room.
@@ -184,11 +168,6 @@ class DsAsyncMaps final : public IAsyncMaps {
 // What a library's "RegisterCallbacks" function is handed.
 void PostMapEvent(int32_t map, int32_t subtype) { Async_PostMapEvent(map, subtype); }
 
-int32_t CreateMapFromPairs(int32_t count, const char* const* keys, const double* reals, const char* const* texts) {
-  std::vector<SDsPair> pairs;
-  for (int32_t i = 0; i < count; ++i) pairs.push_back({keys[i], reals[i], texts[i]});
-  return DsMap_CreateFromPairs(count, pairs.data());
-}
 
 // An extension file's initialisation or finalisation script, run for a temporary instance.
 bool RunExtensionScript(const char* name, bool* ok) {
@@ -203,57 +182,7 @@ bool RunExtensionScript(const char* name, bool* ok) {
   return true;
 }
 
-// Before the asynchronous walk: purchase events first, then the platform's script callbacks.
-void PlatformQueues() {
-  IAP_ProcessEvents();
-  Qovo_ProcessCallbacks();
-}
-
 void PostBufferEvent(int32_t map, int32_t buffer, int32_t subtype) { Async_PostMapEventExt(map, buffer, subtype); }
-
-bool Restarted() { return Runner_State().restarted; }
-
-// The frame loop's hooks every run has, game or not.
-Run_Hooks EveryRunsLoopHooks() {
-  Run_Hooks run;
-  run.audioUpdate = Sound_Update;
-  run.stopAllAudio = [] { Audio_StopAll(true); };
-  run.platformQueues = PlatformQueues;
-  return run;
-}
-
-// The platform's frame step: the achievement requests' hand-over, then the pause event.
-void PlatformFrame() {
-  AchievementCache_Step();
-  Shell_ProcessFrame();
-}
-
-bool GameSwitchPending() { return Runner_State().gameSwitch.has_value(); }
-
-bool ExtensionsStart() {
-  Extension_RunLibraryInitCode();
-  return Extension_CallInitFunctions();
-}
-
-void ExtensionsEnd() {
-  Extension_CallFinalFunctions();
-  Extension_FreeLibraryInitCode();
-}
-
-// Frames of the reset countdown: the window takes a pending size before the device follows it.
-bool CheckDevice() {
-  Display_ApplyPendingSize();
-  GR_CheckDeviceLost();
-  return true;
-}
-
-void ResetDisplay() { GR_D3D_ResetDisplay(); }
-void BeginFrame() { GR_D3D_StartFrame(); }
-void EndFrame(bool present) {
-  GR_D3D_EndFrame(present);
-  // The window stays hidden until there is a first picture to show in it.
-  if (present) Display_ShowWindowOnce();
-}
 
 }  // namespace
 
@@ -264,45 +193,22 @@ void Runner_InstallHooks() {
 
   Core_Hooks core;
   core.beforeModal = Display_LeaveFullscreen;
-  core.pumpMessages = PumpWindowMessages;
   core.runtimeError = RuntimeError;
   core.report = Code_Error_Report;
   core.show = Code_Error_Show;
   Core_SetHooks(core);
 
   Code_Hooks code;
-  code.compile = VM_CompileCode;
-  code.run = VM_RunCode;
-  code.freeTree = VM_FreeTree;
+  code.engine = &VM_Engine();
   code.findScript = Script_FindByName;
   code.findExtension = Extension_FindFunction;
   code.extensionArgCount = Extension_GetArgCount;
   code.findResource = FindAnyResource;
   code.findBuffer = Buffer_GetByIndex;
-  code.objectName = Object_GetName;
-  code.timelineName = TimeLine_GetName;
-  code.eventName = Event_GetName;
-  code.shaderCompile = ShaderCompile;
+  code.eventNames = EventNames;
   code.instanceVariables = InstanceVariables;
   code.reported = ErrorReported;
   code.debuggerErrorBox = DebuggerErrorBox;
-  code.getVariable = Variable_GetValue;
-  code.setVariable = Variable_SetValue;
-  code.slots = InstanceSlots;
-  code.getFromTarget = Variable_GetFromTarget;
-  code.setOnTarget = Variable_SetOnTarget;
-  code.getSlotFromTarget = Variable_GetSlotFromTarget;
-  code.findById = Instance_FindById;
-  code.create = Instance_CreateAt;
-  code.destroy = Instance_Destroy;
-  code.exists = Instance_Exists;
-  code.keyHeld = Keyboard_CheckEntry;
-  code.drawColour = Draw_SetColour;
-  code.drawFont = Text_SetFont;
-  code.roomGotoNext = Room_GotoNextEntry;
-  code.gameEnd = Game_RequestEnd;
-  code.fullscreen = Action_Fullscreen;
-  code.targets = WithTargets;
   Code_SetHooks(code);
 
   Graphics_Hooks graphics;
@@ -321,9 +227,6 @@ void Runner_InstallHooks() {
   Extension_Hooks extension;
   extension.runScript = RunExtensionScript;
   extension.postMapEvent = PostMapEvent;
-  extension.createMap = CreateMapFromPairs;
-  extension.addReal = DsMap_AddRealDirect;
-  extension.addString = DsMap_AddStringDirect;
   Extension_SetHooks(extension);
 
   Room_Hooks room;
@@ -353,22 +256,6 @@ void Runner_InstallHooks() {
   audio.postBufferEvent = PostBufferEvent;
   Audio_SetHooks(audio);
 
-  Resource_Hooks resource;
-  resource.audioEngineInUse = Audio_Active;
-  resource.audioExists = Audio_Exists;
-  resource.audioGetName = Audio_SoundName;
-  resource.audioFind = Audio_Find;
-  resource.soundExists = Audio_LegacyExists;
-  resource.soundGetName = Audio_LegacyName;
-  resource.soundGetKindAndPreload = Audio_LegacyKindAndPreload;
-  resource.soundDiscard = Audio_LegacyDiscard;
-  resource.soundRestore = Audio_LegacyRestore;
-  resource.soundAdd = Audio_LegacyAdd;
-  resource.soundReplace = Audio_LegacyReplace;
-  resource.soundDelete = Audio_LegacyDelete;
-  resource.soundFind = Audio_LegacyFind;
-  Resource_SetHooks(resource);
-
   VM_Hooks vm;
   vm.debuggerConnected = Debug_IsConnected;
   vm.debuggerLastPoll = Debug_LastPollTime;
@@ -376,9 +263,7 @@ void Runner_InstallHooks() {
   vm.debuggerWaitWhilePaused = Debug_WaitWhilePaused;
   VM_SetHooks(vm);
 
-  Run_SetHooks(EveryRunsLoopHooks());
-
-  Shell_SetHooks({.requestGameSwitch = Runner_RequestGameSwitch, .restarted = Restarted});
+  Run_SetHooks({.purchaseEvents = IAP_ProcessEvents});
 
   static DsAsyncMaps asyncMaps;  // holds nothing: the maps live in the map table
   RunAsync_SetMaps(&asyncMaps);
@@ -396,27 +281,7 @@ void Runner_InstallHooks() {
 
 void Runner_InstallGameHooks(bool drawing) {
   IO_SetHooks({.roomMouse = RoomMouse, .gamepadPoll = Gamepad_PollXInput, .gamepadFreeAll = Gamepad_FreeAll});
-
-  Run_Hooks run = EveryRunsLoopHooks();
-  run.inputStartFrame = IO_StartFrame;
-  run.clearInput = IO_Clear;
-  run.particlesUpdate = ParticleSystem_UpdateAll;
-  run.platformPerFrame = PlatformFrame;
-  run.storeCallbacks = Steam_Update;
-  run.gameSwitchPending = GameSwitchPending;
-  run.extensionsStart = ExtensionsStart;
-  run.extensionsEnd = ExtensionsEnd;
-  run.queueLoad = RunGame_QueueRequestedLoad;
-  run.loadQueued = RunGame_LoadQueued;
-  // The frame, the device checks and the room drawing: only while there is a device to draw on.
-  if (drawing) {
-    run.checkDevice = CheckDevice;
-    run.resetDisplay = ResetDisplay;
-    run.beginFrame = BeginFrame;
-    run.endFrame = EndFrame;
-    run.drawRoom = Scene_DrawScreen;
-  }
-  Run_SetHooks(run);
-
+  Run_SetHooks({.storeCallbacks = Steam_Update, .purchaseEvents = IAP_ProcessEvents});
+  Run_SetMode({.game = true, .drawing = drawing});
   Buffer_SetHooks({.onDelete = RunGame_ForgetBuffer});
 }

@@ -5,7 +5,8 @@
 #pragma once
 
 void Runner_InstallHooks();
-// What a started game adds: the frame loop's part in input, particles, the platform layers, extensions,
-// saved games and (while `drawing`) the frame and the room drawing; the gamepads behind the input; the
-// saved games' part in the buffer table. Shut-down installs it again without drawing.
+// What a started game adds: the frame loop's game mode (input, particles, the platform layers,
+// extensions, saved games and, while `drawing`, the frame and the room drawing) with the store's
+// callbacks; the gamepads behind the input; the saved games' part in the buffer table. Shut-down
+// installs it again without drawing.
 void Runner_InstallGameHooks(bool drawing);

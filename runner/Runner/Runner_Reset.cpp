@@ -53,8 +53,8 @@ constexpr SAreaReset kResetOrder[] = {
     {"Gamepad", Gamepad_ResetState},
     {"IAP", IAP_ResetState},
     {"Steam", Steam_ResetState},
-    {"Shell", Shell_ResetState},
     {"Run", Run_ResetState},
+    {"Shell", Shell_ResetState},
     // floor 5
     {"Text", Text_ResetState},
     {"Debug", Debug_ResetState},

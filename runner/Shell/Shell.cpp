@@ -12,7 +12,6 @@
 
 #include "platform/Process.h"
 #include "platform/Window.h"
-#include "runner/Base/Base_Hook.h"
 #include "runner/Base/Base_UTF8.h"
 #include "runner/Bytes/Bytes_Base64.h"
 #include "runner/Bytes/Bytes_Digest.h"
@@ -260,7 +259,14 @@ bool Shell_DeviceMouseToGui(int32_t device, bool vertical, double* value) {
   return true;
 }
 
-void Shell_SetHooks(const Shell_Hooks& hooks) { Shell_State().hooks = hooks; }
+
+void Shell_RequestGameSwitch(const char* game, const char* exitGame, const char* saveFolder) {
+  SGameSwitch request;
+  request.game = game != nullptr ? game : "";
+  request.exitGame = exitGame != nullptr ? exitGame : "";
+  request.saveFolder = saveFolder != nullptr ? saveFolder : "";
+  Shell_State().gameSwitch = request;
+}
 
 void Shell_RunGame(const char* game, const char* saveFolder) {
   std::string gamePath, folderPath;
@@ -272,10 +278,17 @@ void Shell_RunGame(const char* game, const char* saveFolder) {
   }
   if (saveFolder != nullptr) File_ResolveSave(saveFolder, &folderPath);
   const char* running = CoreOptions_GameFile();
-  const Shell_Hooks& hooks = Shell_State().hooks;
-  if (CORVALEN_HOOK(Shell, hooks, requestGameSwitch)) {
-    hooks.requestGameSwitch(gamePath.c_str(), running != nullptr ? running : "", folderPath.c_str());
-  }
+  Shell_RequestGameSwitch(gamePath.c_str(), running, folderPath.c_str());
 }
 
-bool Shell_Restarted() { return Shell_State().hooks.restarted != nullptr && Shell_State().hooks.restarted(); }
+bool Shell_GameSwitchPending() { return Shell_State().gameSwitch.has_value(); }
+
+std::optional<SGameSwitch> Shell_TakeGameSwitch() {
+  std::optional<SGameSwitch> request = std::move(Shell_State().gameSwitch);
+  Shell_State().gameSwitch.reset();
+  return request;
+}
+
+void Shell_SetRestarted(bool restarted) { Shell_State().restarted = restarted; }
+
+bool Shell_Restarted() { return Shell_State().restarted; }

@@ -3,6 +3,9 @@
 // lost the focus, the network state, the device-information map, and device mice in GUI coordinates.
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include <cstdint>
 #include <string>
 
@@ -58,4 +61,15 @@ bool Shell_DeviceMouseToGui(int32_t device, bool vertical, double* value);
 // The game file found in the save area, else in the bundle, else named into the save area; the save
 // folder named into the save area; the game running now is the one to come back to.
 void Shell_RunGame(const char* game, const char* saveFolder);
+// A game switch waits for the end of the run, which the frame loop ends and the runner carries out.
+struct SGameSwitch {
+  std::string game;
+  std::string exitGame;
+  std::string saveFolder;
+};
+bool Shell_GameSwitchPending();
+// The request, taken: none is pending after.
+std::optional<SGameSwitch> Shell_TakeGameSwitch();
+// Whether this run follows a game switch (or the exit game), as the runner tells each run.
+void Shell_SetRestarted(bool restarted);
 bool Shell_Restarted();

@@ -9,6 +9,7 @@ void Shell_ResetState() {
   const std::lock_guard<std::mutex> hold(s.callbackLock);
   s.pauseRequested = false;
   s.paused = false;
-  s.hooks = Shell_Hooks{};
+  s.gameSwitch.reset();
+  s.restarted = false;
   s.callbackQueue = -1;
 }

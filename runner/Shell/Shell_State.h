@@ -5,12 +5,12 @@
 #include <mutex>
 
 #include "runner/Shell/Shell.h"
-#include "runner/Shell/Shell_Hooks.h"
 
 struct SShellState {
   bool pauseRequested = false;
   bool paused = false;
-  Shell_Hooks hooks;
+  std::optional<SGameSwitch> gameSwitch;
+  bool restarted = false;
   int32_t callbackQueue = -1;
   std::mutex callbackLock;
 };

@@ -11,3 +11,5 @@ std::string Shell_FileUrl(const std::string& absolutePath);
 // The queue platform services fill with script calls: a script index (a real of 0 or more), the
 // argument count n, then the n arguments. Nothing in the runner creates it; -1 names none.
 void Shell_SetCallbackQueue(int32_t queue);
+// The request qvg_player_run makes once it has resolved its paths.
+void Shell_RequestGameSwitch(const char* game, const char* exitGame, const char* saveFolder);

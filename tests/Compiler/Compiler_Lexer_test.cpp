@@ -17,7 +17,7 @@ using frontendtest::LastError;
 // Tokens as "kind" or "kind:text", the end token included.
 std::string Tokens(const char* text) {
   CCode code(text, false);
-  const bool ok = Code_Phase1(&code);
+  const bool ok = Compiler_Lex(&code);
   std::string out;
   for (int32_t i = 0; i < Compiler_TokenCount(); ++i) {
     const SToken& token = Compiler_Tokens()[i];
@@ -79,7 +79,7 @@ TEST_F(LexerTest, TokenKinds) {
 
 TEST_F(LexerTest, PositionsAreCharacterOffsets) {
   CCode code("  ab = 'xy' ;", false);
-  ASSERT_TRUE(Code_Phase1(&code));
+  ASSERT_TRUE(Compiler_Lex(&code));
   ASSERT_EQ(Compiler_TokenCount(), 5);
   const SToken* tokens = Compiler_Tokens();
   EXPECT_EQ(tokens[0].position, 2);
@@ -105,7 +105,7 @@ TEST_F(LexerTest, TokenTextsAreReleased) {
 // Symbols as "kind" with the constant or id where there is one.
 std::string Symbols(const char* text) {
   CCode code(text, false);
-  const bool ok = Code_Phase1(&code) && Code_Phase2(&code);
+  const bool ok = Compiler_Lex(&code) && Compiler_MakeSymbols(&code);
   std::string out;
   for (int32_t i = 0; ok && i < Compiler_SymbolCount(); ++i) {
     const SSymbol& symbol = Compiler_Symbols()[i];
@@ -153,7 +153,7 @@ TEST_F(LexerTest, SymbolPass) {
 
 TEST_F(LexerTest, SymbolIdsFollowTheRegistries) {
   CCode code("x newvar f1(1) scr_move()", false);
-  ASSERT_TRUE(Code_Phase1(&code) && Code_Phase2(&code));
+  ASSERT_TRUE(Compiler_Lex(&code) && Compiler_MakeSymbols(&code));
   ASSERT_EQ(Compiler_SymbolCount(), 10);
   const SSymbol* symbols = Compiler_Symbols();
   EXPECT_EQ(symbols[0].id, Variable_FindBuiltIn("x"));
@@ -168,12 +168,12 @@ TEST_F(LexerTest, SymbolIdsFollowTheRegistries) {
 
 TEST_F(LexerTest, AnErrorOfAnEarlierCompileIsCleared) {
   CCode bad("a # b", false);
-  EXPECT_FALSE(Code_Phase1(&bad));
+  EXPECT_FALSE(Compiler_Lex(&bad));
   Compiler_FreeScratch();
   EXPECT_TRUE(Code_State().codeErrorFlag);
   CCode good("a = 1", false);
-  EXPECT_TRUE(Code_Phase1(&good));
-  EXPECT_TRUE(Code_Phase2(&good));
+  EXPECT_TRUE(Compiler_Lex(&good));
+  EXPECT_TRUE(Compiler_MakeSymbols(&good));
   EXPECT_FALSE(Code_State().codeErrorFlag);
 }
 

@@ -26,8 +26,8 @@ TEST_F(CompilerState, ResetFreesACompileLeftInProgress) {
   }
   CCode code(text, false);
   const int64_t bytes = MemoryManager_BytesInUse();
-  ASSERT_TRUE(Code_Phase1(&code));
-  ASSERT_TRUE(Code_Phase2(&code));
+  ASSERT_TRUE(Compiler_Lex(&code));
+  ASSERT_TRUE(Compiler_MakeSymbols(&code));
   Compiler_State().locals.insert(100000);
   ASSERT_GT(Compiler_TokenCount(), 0);
   ASSERT_GT(Compiler_SymbolCount(), 0);

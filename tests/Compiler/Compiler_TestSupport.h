@@ -198,10 +198,10 @@ class FrontendTest : public ::testing::Test {
 
   // Phases 1 and 2 (and 3 and 4 when asked) on a code object; the tree stays in the code object.
   static bool RunPhases(CCode* code, int lastPhase, bool expression = false) {
-    if (!Code_Phase1(code)) return false;
-    if (!Code_Phase2(code)) return false;
-    if (lastPhase >= 3 && !Code_Phase3(code, expression)) return false;
-    if (lastPhase >= 4 && !Code_Phase4(code)) return false;
+    if (!Compiler_Lex(code)) return false;
+    if (!Compiler_MakeSymbols(code)) return false;
+    if (lastPhase >= 3 && !Compiler_Parse(code, expression)) return false;
+    if (lastPhase >= 4 && !Compiler_Resolve(code)) return false;
     return true;
   }
 

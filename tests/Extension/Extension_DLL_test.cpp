@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "runner/Code/Code_Value.h"
 #include "runner/Core/Core_State.h"
+#include "runner/DS/DS_Handles.h"
+#include "runner/DS/DS_Map.h"
+#include "runner/DS/DS_Native.h"
 #include "runner/Extension/Extension_State.h"
 #include "runner/File/File_Folders.h"
 #include "runner/File/File_Testing.h"
@@ -22,7 +24,6 @@ const std::string kName = kLibrary.filename().string();
 // What the library handed back through its callbacks.
 struct Posted {
   std::vector<std::pair<int32_t, int32_t>> events;
-  std::map<int32_t, std::vector<std::string>> maps;
 };
 Posted posted;
 
@@ -36,28 +37,13 @@ class DllTest : public testing::Test {
     posted = Posted{};
     Extension_Hooks callbacks = saved;
     callbacks.postMapEvent = [](int32_t map, int32_t subtype) { posted.events.emplace_back(map, subtype); };
-    callbacks.createMap = [](int32_t n, const char* const* keys, const double* reals, const char* const* texts) {
-      const auto id = static_cast<int32_t>(posted.maps.size());
-      for (int32_t i = 0; i < n; ++i) {
-        posted.maps[id].push_back(std::string(keys[i]) + "=" +
-                                  (texts[i] != nullptr ? texts[i] : std::to_string(static_cast<int>(reals[i]))));
-      }
-      return id;
-    };
-    callbacks.addReal = [](int32_t map, const char* key, double v) {
-      posted.maps[map].push_back(std::string(key) + "=" + std::to_string(v));
-      return true;
-    };
-    callbacks.addString = [](int32_t map, const char* key, const char* v) {
-      posted.maps[map].push_back(std::string(key) + "=" + v);
-      return true;
-    };
     Extension_SetHooks(callbacks);
   }
   ~DllTest() override {
     Core_State().launch.extCallsDisabled = false;
     Extension_ResetState();
     Extension_SetHooks(saved);
+    DS_FreeAll();
     File_ResetFolders();
   }
 
@@ -184,8 +170,23 @@ TEST_F(DllTest, RegisterCallbacksIsCalledOnDefinitionWithTheRunnerFunctions) {
   ASSERT_GE(Define("ext_RegisterCallbacks", {false, false, false, false}, false), 0);
   ASSERT_EQ(posted.events.size(), 1u);
   EXPECT_EQ(posted.events[0].second, 70);
-  EXPECT_EQ(posted.maps[posted.events[0].first],
-            (std::vector<std::string>{"event=registered", "count=7", "extra=1.500000", "name=sample"}));
+  // The map the library made and filled.
+  const CDS_Map* map = DsMap_Get(posted.events[0].first);
+  ASSERT_NE(map, nullptr);
+  EXPECT_EQ(map->Size(), 4);
+  const auto value = [map](const char* key) {
+    SValue k = CodeValue_Undefined();
+    CodeValue_SetString(&k, key);
+    const SDsMapEntry* entry = map->Find(&k);
+    Value_Free(&k);
+    if (entry == nullptr) return std::string("<none>");
+    const SValue& v = entry->value;
+    return CodeValue_Kind(&v) == VALUE_STRING ? std::string(v.str) : std::to_string(v.val);
+  };
+  EXPECT_EQ(value("event"), "registered");
+  EXPECT_EQ(value("count"), "7.000000");
+  EXPECT_EQ(value("extra"), "1.500000");
+  EXPECT_EQ(value("name"), "sample");
 }
 
 TEST_F(DllTest, LibrariesLoadOnlyFromTheGameFolder) {

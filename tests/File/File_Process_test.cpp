@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/null/NullProcess.h"
+#include "platform/null/NullWindow.h"
 #include "platform/posix/PosixProcess.h"
 #include "runner/Core/Core_Host.h"
 #include "runner/Core/Core_State.h"
@@ -61,14 +62,9 @@ TEST(ExecuteProgram, HandsShellSyntaxOverAsPlainWords) {
 TEST(ExecuteProgram, WaitingPumpsMessagesUntilTheProgramEnds) {
   platform::ScopedNullProcessLauncher null;
   null.launcher.runningPolls = 3;
-  static int pumps;
-  pumps = 0;
-  const Core_Hooks previous = Core_State().hooks;
-  Core_Hooks pumping = previous;
-  pumping.pumpMessages = [] { ++pumps; };
-  Core_SetHooks(pumping);
+  platform::ScopedNullWindow window;
   EXPECT_EQ(File_ExecuteProgram("\"/opt/My Tool/tool\"", "a \"b c\"", true), 0);
-  EXPECT_EQ(pumps, 3);
+  EXPECT_EQ(window.window.pumpCount, 3);
   EXPECT_EQ(null.launcher.polls, 4);
   ASSERT_EQ(null.launcher.started.size(), 1u);
   EXPECT_EQ(null.launcher.started[0].argv, (Words{"/opt/My Tool/tool", "a", "b c"}));
@@ -86,7 +82,6 @@ TEST(ExecuteProgram, WaitingPumpsMessagesUntilTheProgramEnds) {
   EXPECT_EQ(null.launcher.started.back().argv, (Words{spaced, "x"}));
   EXPECT_EQ(File_ExecuteShell("https://example.org/a b", "--x \"y z\""), 0);
   EXPECT_EQ(null.launcher.started.back().argv, (Words{"xdg-open", "https://example.org/a b", "--x", "y z"}));
-  Core_SetHooks(previous);
 }
 
 TEST(ExecuteProgram, FailuresAnswerMinusOneWithAConsoleLine) {

@@ -184,12 +184,8 @@ class MathBuiltins : public ::testing::Test {
     m_previousHooks = Code_State().hooks;
     Code_Hooks reporting = m_previousHooks;
     reporting.reported = [](const char* text) { Reports().emplace_back(text); };
-    reporting.objectName = nullptr;
-    reporting.timelineName = nullptr;
-    reporting.eventName = nullptr;
-    reporting.shaderCompile = nullptr;
+    reporting.eventNames = nullptr;
     reporting.instanceVariables = nullptr;
-    reporting.logged = nullptr;
     Code_SetHooks(reporting);
     Reports().clear();
     Core_State().launch.showErrors = false;

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/graphics/recording/RecordingDevice.h"
 #include "runner/Core/Core_State.h"
 #include "runner/Debug/Debug_Link.h"
 #include "runner/Debug/Debug_Testing.h"
 #include "runner/Display/Display_State.h"
 #include "runner/Display/Display_Window.h"
+#include "runner/Graphics/Graphics_Frame.h"
+#include "runner/IO/IO_State.h"
 #include "runner/Instance/Instance_Event.h"
 #include "runner/Instance/Instance_Testing.h"
 #include "runner/Load/Load_Options.h"
@@ -15,6 +18,7 @@
 #include "runner/Network/Network_State.h"
 #include "runner/Run/Run_GameState.h"
 #include "runner/Run/Run_State.h"
+#include "tests/support/GraphicsFixture.h"
 #include "tests/support/RunTestSupport.h"
 #include "tests/support/WaitSupport.h"
 
@@ -226,19 +230,18 @@ TEST_F(RunLoop, QuitDuringTheWaitEndsTheFrameWithoutAStep) {
 TEST_F(RunLoop, FreezeWhenInactiveRunsNoEventButStillLatchesInput) {
   DrivenClock clock;
   Load(Game());
-  static int s_latches;
-  s_latches = 0;
-  Run_Hooks hooks = LoopHooksOff();
-  hooks.inputStartFrame = [] { ++s_latches; };
-  Run_SetHooks(hooks);
+  Run_SetMode({.game = true});
   Run_Start();
   g_trace.clear();
   Core_State().options.freezeOnLostFocus = true;
   window.window.active = false;
-  Run_Frame();
-  Run_Frame();
+  // A latch starts each step with no key pressed.
+  for (int frame = 0; frame < 2; ++frame) {
+    IO_State().step.keyPressed[65] = 1;
+    Run_Frame();
+    EXPECT_EQ(IO_State().step.keyPressed[65], 0) << frame;
+  }
   Core_State().options.freezeOnLostFocus = false;
-  EXPECT_EQ(s_latches, 2);
   EXPECT_TRUE(g_trace.empty());
 }
 
@@ -259,18 +262,25 @@ TEST_F(RunLoop, MotionAppliesFrictionAndGravityThenMoves) {
   EXPECT_FLOAT_EQ(a->yprevious, 1.0f);
 }
 
-TEST_F(RunLoop, LoadCodeQueuesTheLoadAndFramesWithAPendingChangeAreNotPresented) {
+TEST_F(RunLoop, LoadCodeIsCarriedOutAndFramesWithAPendingChangeAreNotPresented) {
   DrivenClock clock;
   Load(Game());
+  platform::gfx::RecordingDevice device{64, 48};
+  test::Graphics_Begin(&device, 64, 48);
+  GR_D3D_EndFrame(false);
   static std::vector<std::string> s_calls;
   s_calls.clear();
-  Run_Hooks hooks = LoopHooksOff();
-  hooks.clearInput = [] { s_calls.push_back("clear"); };
-  hooks.queueLoad = [] { s_calls.push_back("queue"); };
-  hooks.loadQueued = [] { s_calls.push_back("load?"); };
-  hooks.endFrame = [](bool present) { s_calls.push_back(present ? "present" : "hidden"); };
-  hooks.resetDisplay = [] { s_calls.push_back("reset"); };
-  Run_SetHooks(hooks);
+  GraphicsShell shell;
+  shell.present = [] {
+    s_calls.push_back("present");
+    return true;
+  };
+  shell.resetDevice = [] {
+    s_calls.push_back("reset");
+    return true;
+  };
+  Graphics_SetShell(shell);
+  Run_SetMode({.game = true, .drawing = true});
   // The first step asks for a load, the second for room 1.
   static int s_steps;
   s_steps = 0;
@@ -286,7 +296,9 @@ TEST_F(RunLoop, LoadCodeQueuesTheLoadAndFramesWithAPendingChangeAreNotPresented)
   EXPECT_EQ(Display_State().deviceResetCountdown, 0);
   EXPECT_EQ(Room_CurrentIndex(), 1);
   // Only a frame that ends with a room number pending is not presented.
-  EXPECT_EQ(s_calls, (Strings{"load?", "present", "clear", "queue", "reset", "load?", "hidden"}));
+  EXPECT_EQ(s_calls, (Strings{"present", "reset"}));
+  Run_SetMode({});
+  test::Graphics_End();
 }
 
 TEST_F(RunLoop, TimeLinesRunTheirMomentsForwardsAndBackwardsAndLoop) {

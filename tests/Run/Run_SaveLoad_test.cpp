@@ -37,10 +37,7 @@ using Bytes = std::vector<uint8_t>;
 
 // The saved games' part in the frame loop and the buffer table, as start-up installs it for a game.
 void InstallSaveLoadHooks() {
-  Run_Hooks hooks = Run_State().hooks;
-  hooks.queueLoad = RunGame_QueueRequestedLoad;
-  hooks.loadQueued = RunGame_LoadQueued;
-  Run_SetHooks(hooks);
+  Run_SetMode({.game = true});
   Buffer_SetHooks({RunGame_ForgetBuffer});
 }
 
@@ -51,6 +48,7 @@ class SaveLoad : public roomtest::RoomTest {
     RunGame_ClearPendingLoad();
   }
   void TearDown() override {
+    Run_SetMode({});
     RunGame_ClearPendingLoad();
     File_ResetFolders();
     Core_State().gameId = 0;
@@ -292,12 +290,8 @@ TEST_F(SaveLoad, FilesAreWrittenWholeAndNamesStayInTheSaveArea) {
   EXPECT_EQ(console.text, "WARNING: Game load failed, " + bundle.File("missing.sav") + " not found\n");
 
   // A file of the game's folder is found when the save area has none; game_load goes through the
-  // room code -300 and the frame loop's hooks.
+  // room code -300 and the frame loop's game mode.
   std::rename(save.File("slots/one.sav").c_str(), bundle.File("one.sav").c_str());
-  const Run_Hooks previous = Run_State().hooks;
-  Run_Hooks loading;
-  loading.platformQueues = previous.platformQueues;
-  Run_SetHooks(loading);
   InstallSaveLoadHooks();
   Run_State().game.runScore = 1;
   RunGame_RequestLoad("one.sav");
@@ -307,7 +301,6 @@ TEST_F(SaveLoad, FilesAreWrittenWholeAndNamesStayInTheSaveArea) {
   EXPECT_EQ(Run_State().game.runScore, 1);  // applied at the start of the next step only
   EXPECT_TRUE(Game_ProcessPendingLoad());
   EXPECT_EQ(Run_State().game.runScore, 120);
-  Run_SetHooks(previous);
 }
 
 // On the file area held in memory: a save that fails at any step keeps the previous save whole, and

@@ -35,9 +35,10 @@ TEST(RunState, ResetFreesWhatTheStateOwnsAndGivesTheStartValues) {
   ASSERT_TRUE(Game_LoadBuffer(&buffer));
   RunAsync_SetMaps(&maps);
   Run_Hooks hooks;
-  hooks.platformQueues = [] {};
-  hooks.audioUpdate = [] {};
+  hooks.purchaseEvents = [] {};
+  hooks.storeCallbacks = [] {};
   Run_SetHooks(hooks);
+  Run_SetMode({.game = true, .drawing = true});
   RunPass_SetCollisionTests([](CInstance*, CInstance*) { return true; }, nullptr);
   SRunState& s = Run_State();
   s.game.runScore = 9;
@@ -57,9 +58,11 @@ TEST(RunState, ResetFreesWhatTheStateOwnsAndGivesTheStartValues) {
   EXPECT_EQ(s.events.collision, RunPass_PreciseCollision);
   EXPECT_EQ(RunAsync_PendingHead(), nullptr);
   EXPECT_EQ(s.async.maps->Create(), -1);
-  EXPECT_EQ(s.hooks.platformQueues, nullptr);
+  EXPECT_EQ(s.hooks.purchaseEvents, nullptr);
   EXPECT_EQ(s.async.iapData, -1);
-  EXPECT_EQ(s.hooks.audioUpdate, nullptr);
+  EXPECT_EQ(s.hooks.storeCallbacks, nullptr);
+  EXPECT_FALSE(s.loop.mode.game);
+  EXPECT_FALSE(s.loop.mode.drawing);
   EXPECT_EQ(s.saveLoad.pending, nullptr);
   EXPECT_EQ(Score_GetName(1), nullptr);
   EXPECT_FALSE(RunScore_Changed());

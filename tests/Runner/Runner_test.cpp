@@ -28,6 +28,8 @@
 #include "runner/Run/Run_State.h"
 #include "runner/Runner/Runner.h"
 #include "runner/Runner/Runner_Testing.h"
+#include "runner/Shell/Shell.h"
+#include "runner/Shell/Shell_Testing.h"
 #include "tests/support/BuiltinCallSupport.h"
 #include "tests/support/PeerProcess.h"
 #include "tests/support/TestSupport.h"
@@ -419,7 +421,7 @@ TEST_F(RunnerTest, AnOverLongArgumentIsRefusedNotCut) {
 TEST_F(RunnerTest, AGameSwitchWithAnExitGameRunsBothThenTheExitGameAgain) {
   const std::string first = WriteGame("first.win", "first");
   const std::string second = WriteGame("second.win", "second");
-  Runner_RequestGameSwitch(second.c_str(), first.c_str(), dir.File("saves/").c_str());
+  Shell_RequestGameSwitch(second.c_str(), first.c_str(), dir.File("saves/").c_str());
   EXPECT_EQ(Run({"prog", "-game", first}), 0);
 
   std::vector<std::string> loaded;
@@ -462,7 +464,7 @@ TEST_F(RunnerTest, AnExitGameStartsWithoutTheEndedGamesErrorState) {
 TEST_F(RunnerTest, AGameSwitchCarriesItsSaveFolderToTheNextGame) {
   const std::string first = WriteGame("first.win", "first");
   const std::string second = WriteGame("second.win", "second");
-  Runner_RequestGameSwitch(second.c_str(), nullptr, dir.File("carried").c_str());
+  Shell_RequestGameSwitch(second.c_str(), nullptr, dir.File("carried").c_str());
   EXPECT_EQ(Run({"prog", "-game", first}), 0);
   EXPECT_FALSE(test::ReadFile(dir.File("first/hiscore.dat")).empty());
   EXPECT_FALSE(test::ReadFile(dir.File("carried/hiscore.dat")).empty());
@@ -489,7 +491,7 @@ TEST_F(RunnerTest, AGameSwitchFindsTheNextGameInTheCarriedSaveArea) {
   const std::string first = WriteGame("first.win", "first");
   std::filesystem::create_directories(dir.File("carried"));
   std::filesystem::rename(WriteGame("second.win", "second"), dir.File("carried/second.win"));
-  Runner_RequestGameSwitch(dir.File("elsewhere/second.win").c_str(), nullptr, dir.File("carried").c_str());
+  Shell_RequestGameSwitch(dir.File("elsewhere/second.win").c_str(), nullptr, dir.File("carried").c_str());
   EXPECT_EQ(Run({"prog", "-game", first}), 0);
   EXPECT_NE(console.text.find("RunnerLoadGame() - " + dir.File("carried/second.win") + "\n"), std::string::npos);
   EXPECT_EQ(console.text.find("Unable to find game"), std::string::npos);

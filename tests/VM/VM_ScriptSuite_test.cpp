@@ -404,8 +404,8 @@ Outcome RunProgram(const Program& program, Mode mode) {
   test::ScopedTestHost host;
   test::ScopedErrorRecorder recorder;
   test::ScopedConsoleCapture console;
-  const auto logged = Code_State().hooks.logged;
-  Code_State().hooks.logged = LogErrorLine;
+  const auto logged = Code_State().errorSink;
+  Code_State().errorSink = LogErrorLine;
   {
     SuiteWorld world;
     const std::vector<uint8_t> file = NativeScriptFile();
@@ -454,7 +454,7 @@ Outcome RunProgram(const Program& program, Mode mode) {
   Room_FreeAll();
   File_FindClose();
   File_ResetFolders();
-  Code_State().hooks.logged = logged;
+  Code_State().errorSink = logged;
   if (!recorder.errors.empty()) outcome.error = recorder.errors.front();
   outcome.output = console.text;
   Code_State().codeErrorFlag = false;

@@ -215,7 +215,6 @@ struct FrameTimes {
   double frameStart = -1, drawStart = -1, lastProcess = -1, lastWall = -1;
   int32_t room = -1;
   Graphics_Hooks chained;
-  void (*drawRoom)() = nullptr;
 };
 FrameTimes& Times() {
   static FrameTimes times;
@@ -256,7 +255,9 @@ TEST_F(Replay, Measure) {
                       if (++frames > steps) Game_RequestEnd();
                       Times().room = f.room;
                       if (installed) return;
-                      // Start-up installs the frame listener and the room drawing: both are chained once the game runs.
+                      // Start-up installs the frame listener and the matrices' upload: both are chained once
+                      // the game runs. The room drawing sets the frame's first matrix (the events set none
+                      // before it), which marks where the step ends and the draw begins.
                       installed = true;
                       Times().chained = Graphics_State().hooks;
                       Graphics_Hooks timed = Times().chained;
@@ -264,19 +265,15 @@ TEST_F(Replay, Measure) {
                         Times().frameStart = ThreadCpuMs();
                         if (Times().chained.frameBegin) Times().chained.frameBegin();
                       };
-                      timed.frameEnd = [] {
-                        if (Times().chained.frameEnd) Times().chained.frameEnd();
+                      timed.matrixChanged = [] {
+                        FrameTimes& t = Times();
+                        if (t.drawStart < 0) {
+                          t.drawStart = ThreadCpuMs();
+                          if (t.frameStart >= 0 && t.room >= 0) t.step[t.room].push_back(t.drawStart - t.frameStart);
+                        }
+                        if (t.chained.matrixChanged) t.chained.matrixChanged();
                       };
                       Graphics_SetHooks(timed);
-                      Times().drawRoom = Run_State().hooks.drawRoom;
-                      Run_Hooks drawTimed = Run_State().hooks;
-                      drawTimed.drawRoom = [] {
-                        FrameTimes& t = Times();
-                        t.drawStart = ThreadCpuMs();
-                        if (t.frameStart >= 0 && t.room >= 0) t.step[t.room].push_back(t.drawStart - t.frameStart);
-                        t.drawRoom();
-                      };
-                      Run_SetHooks(drawTimed);
                     }),
               steps);
   const double seconds = std::chrono::duration<double>(Clock::now() - wall).count();

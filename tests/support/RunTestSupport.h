@@ -105,10 +105,10 @@ inline std::vector<std::string> Trace() {
   return out;
 }
 
-// The frame loop's hooks all off; the asynchronous walk keeps the platform queues start-up installed.
+// The frame loop's hooks all off; the asynchronous walk keeps the purchases' queue start-up installed.
 inline Run_Hooks LoopHooksOff() {
   Run_Hooks hooks;
-  hooks.platformQueues = Run_State().hooks.platformQueues;
+  hooks.purchaseEvents = Run_State().hooks.purchaseEvents;
   return hooks;
 }
 
@@ -137,6 +137,7 @@ class RunTest : public ::testing::Test {
     RunAsync_FreeAll();
     RunPass_Reset();
     Run_SetHooks(LoopHooksOff());
+    Run_SetMode({});
     Core_State().newRoom = ROOM_CODE_NONE;
     Core_State().running = false;
     Core_State().framePacing = true;

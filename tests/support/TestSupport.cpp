@@ -47,7 +47,7 @@ namespace {
 ScopedErrorKinds* g_errorKinds = nullptr;
 }  // namespace
 
-ScopedErrorKinds::ScopedErrorKinds() : m_previousLogged(Code_State().hooks.logged) {
+ScopedErrorKinds::ScopedErrorKinds() : m_previousLogged(Code_State().errorSink) {
   g_errorKinds = this;
   Code_SetRuntimeErrorHandler(
       [](const char* message, void* user) {
@@ -55,7 +55,7 @@ ScopedErrorKinds::ScopedErrorKinds() : m_previousLogged(Code_State().hooks.logge
       },
       this);
   // The log is told whether the game ends after the error; the line itself is kept as the runner logs it.
-  Code_State().hooks.logged = [](const char* text, bool ends) {
+  Code_State().errorSink = [](const char* text, bool ends) {
     g_errorKinds->errors.push_back({ends, text != nullptr ? text : ""});
     if (g_errorKinds->m_previousLogged != nullptr) {
       g_errorKinds->m_previousLogged(text, ends);
@@ -66,7 +66,7 @@ ScopedErrorKinds::ScopedErrorKinds() : m_previousLogged(Code_State().hooks.logge
 }
 ScopedErrorKinds::~ScopedErrorKinds() {
   Code_SetRuntimeErrorHandler(nullptr, nullptr);
-  Code_State().hooks.logged = m_previousLogged;
+  Code_State().errorSink = m_previousLogged;
   g_errorKinds = nullptr;
   // An error that ends the game holds back every later one.
   Code_State().errorAborting = false;

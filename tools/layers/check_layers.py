@@ -10,8 +10,9 @@
     their area's prefix, so that kept names stay the exception;
   - README.md's floor table lists exactly the floors and areas of the table;
   - the upward hooks: each area keeps its hooks in one struct <Area>_Hooks of runner/<Area>, whose every
-    function-pointer field the table lists under "Upward hooks" (and nothing else); the struct is set
-    (<Area>_SetHooks) only from runner/Runner, and no area writes another area's <Other>_State().hooks.
+    function-pointer field (or pointer to an interface, I<Name>*) the table lists under "Upward hooks"
+    (and nothing else); runner/Runner installs every one by name; the struct is set (<Area>_SetHooks)
+    only from runner/Runner, and no area writes another area's <Other>_State().hooks.
   - a function a runner/ or platform/ header declares that only tests, fuzzers and benchmarks use is
     declared in its area's test header (runner/<Area>/<Area>_Testing.h) instead, and only those
     include a test header (test_only_decls.py).
@@ -58,6 +59,8 @@ def refused(rel, header):
                     return reason
     return None
 SOURCE_EXT = ('.h', '.cpp')
+# The runner's areas game/ may include.
+GAME_REACHES = ('Code', 'GameLink')
 
 
 def read_lines(path):
@@ -327,8 +330,8 @@ def check_includes(root, floors, allowed, faults, edges):
                 elif floors[there] == floors[here] and (here, there) not in allowed:
                     faults.append(f'{where}: {here} -> {there} is within floor {floors[here]} and not listed')
 
-    # The game layer sees the runner only through the link record and the entry points compiled code
-    # calls (runner/Code); never the platform, the tools or the app.
+    # The game layer sees the runner only through the link record (runner/Code) and the entry points
+    # compiled code calls (runner/GameLink); never the platform, the tools or the app.
     for path in sources(root, 'game'):
         rel = os.path.relpath(path, root)
         for number, line in enumerate(read_lines(path), 1):
@@ -342,10 +345,11 @@ def check_includes(root, floors, allowed, faults, edges):
                 continue
             if len(target) < 2 or target[0] == 'game':
                 continue
-            if target[0] == 'runner' and len(target) > 2 and target[1] == 'Code':
+            if target[0] == 'runner' and len(target) > 2 and target[1] in GAME_REACHES:
                 continue
             if target[0] in ('runner', 'platform', 'tools', 'tests', 'app', 'bench', 'fuzz'):
-                faults.append(f'{rel}:{number}: includes {m.group(1)}; game/ reaches only runner/Code')
+                faults.append(f'{rel}:{number}: includes {m.group(1)}; game/ reaches only runner/Code and '
+                              f'runner/GameLink')
 
 
 def areas_on_disk(root):
@@ -411,6 +415,15 @@ def check_prefixes(root, keeps, faults, counts):
 
 HOOKS_STRUCT = re.compile(r'\bstruct\s+(\w+)_Hooks\s*\{')
 HOOK_FIELD = re.compile(r'\(\s*\*\s*(\w+)\s*\)\s*\(')
+# An interface a higher floor implements, held as one pointer: `ICodeEngine* engine = nullptr;`.
+HOOK_INTERFACE = re.compile(r'\bI[A-Z]\w*\s*\*\s*(\w+)\s*=\s*nullptr\s*;')
+# What runner/Runner installs: a variable of a hooks type (`Code_Hooks code;`, a function returning one),
+# its fields assigned by name (`code.compile = X;`), and fields named in a braced initializer
+# (`Run_SetHooks({.purchaseEvents = X})`, `Code_Hooks code{.run = X}`). A field set to null is not
+# installed, and neither is one given by position: an installer names what it installs.
+HOOKS_VARIABLE = re.compile(r'\b(\w+)_Hooks\s+(\w+)\s*[;{=(]')
+HOOKS_BRACED = re.compile(r'\b(\w+)_(?:SetHooks\s*\(\s*(?:\w+_Hooks\s*)?|Hooks\s+\w*\s*)\{')
+DESIGNATED = re.compile(r'\.\s*(\w+)\s*=(?!=)\s*(\w+)?')
 SET_HOOKS = re.compile(r'\b(\w+)_SetHooks\s*\(')
 # An assignment to another area's hooks: `X_State().hooks = ...`, `X_State().hooks.field = ...`.
 HOOKS_WRITE = re.compile(r'\b(\w+)_State\(\)\s*\.\s*hooks\b(?:\s*\.\s*\w+)?\s*=(?!=)')
@@ -438,10 +451,29 @@ def hooks_structs(root, faults):
                     continue
                 body_end = skip_block(s, m.end() - 1)
                 fields = {}
-                for f in HOOK_FIELD.finditer(s, m.end(), body_end):
-                    fields[f.group(1)] = (rel, s.count('\n', 0, f.start()) + 1)
+                for pattern in (HOOK_FIELD, HOOK_INTERFACE):
+                    for f in pattern.finditer(s, m.end(), body_end):
+                        fields[f.group(1)] = (rel, s.count('\n', 0, f.start()) + 1)
                 found[area] = fields
     return found
+
+
+def installed_hooks(root):
+    """{(area, field)} that runner/Runner installs with a value."""
+    installed = set()
+    for path in sources(root, os.path.join('runner', 'Runner')):
+        s = strip_code('\n'.join(read_lines(path)))
+        variables = {m.group(2): m.group(1) for m in HOOKS_VARIABLE.finditer(s)}
+        for name, area in variables.items():
+            for m in re.finditer(r'\b' + re.escape(name) + r'\s*\.\s*(\w+)\s*=(?!=)\s*(\w+)?', s):
+                if m.group(2) != 'nullptr':
+                    installed.add((area, m.group(1)))
+        for m in HOOKS_BRACED.finditer(s):
+            body_end = skip_block(s, m.end() - 1)
+            for f in DESIGNATED.finditer(s, m.end(), body_end):
+                if f.group(2) != 'nullptr':
+                    installed.add((m.group(1), f.group(1)))
+    return installed
 
 
 def check_hooks(root, listed, faults, counts):
@@ -454,6 +486,12 @@ def check_hooks(root, listed, faults, counts):
             if (area, field) not in listed:
                 faults.append(f'{rel}:{line}: {area}.{field} is an upward hook that tools/layers/floors.txt '
                               f'does not list under "Upward hooks" with its reason')
+    installed = installed_hooks(root)
+    for area, fields in sorted(structs.items()):
+        for field, (rel, line) in sorted(fields.items()):
+            if (area, field) not in installed:
+                faults.append(f'{rel}:{line}: {area}.{field} is never installed: runner/Runner sets no value for '
+                              f'it (by name)')
     for (area, field), number in sorted(listed.items()):
         if field not in structs.get(area, {}):
             faults.append(f'floors.txt:{number}: {area}.{field} is listed as an upward hook, but {area}_Hooks '

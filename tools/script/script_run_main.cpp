@@ -41,6 +41,7 @@
 #include "runner/Object/Object_Main.h"
 #include "runner/Run/Run_GameState.h"
 #include "runner/Runner/Runner_Hooks.h"
+#include "runner/Runner/Runner_Scripting.h"
 #include "runner/Script/Script_Main.h"
 #include "runner/VM/VM_Interpreter.h"
 #include "runner/Variable/Variable_Main.h"
@@ -85,14 +86,7 @@ class ToolHost final : public platform::IHost {
 // Everything the run made, so that nothing is left behind whichever way the tool ends.
 void ShutDown() {
   Object_FreeAll();
-  Run_FreeGlobals();
-  Script_FreeAll();
-  Code_FreeArguments();
-  VM_FreeEnvList();
-  Variable_Finalize();
-  Code_Constant_Finalize();
-  Function_Finalize();
-  Code_Variable_Finalize();
+  Runner_CloseScripting();
 }
 
 [[noreturn]] void Fail(const std::string& text) {
@@ -179,20 +173,6 @@ int64_t ParseSteps(const char* text) {
   return value;
 }
 
-// The registries as the runner's start-up fills them: the run globals and the built-in constants,
-// then the built-in functions with every built-in variable, the globals and the interpreter.
-void InitRegistries() {
-  Run_ResetGlobals();
-  Code_Constant_Init();
-  Qovo_RegisterConstants();
-  CoreConsole_SetStdoutSink(DiscardConsole, nullptr);  // the registrars' progress lines are not output
-  InitCVLFunctions();
-  CoreConsole_SetStdoutSink(nullptr, nullptr);
-  Variable_RegisterAll();
-  Variable_PrepareGlobals();
-  VM_Init();
-}
-
 // The program's own object, so that its instance belongs to one as every instance of a game does.
 constexpr int32_t kProgramObject = 0;
 constexpr int32_t kProgramInstanceId = 100000;
@@ -211,7 +191,6 @@ void MakeProgramObject() {
 int main(int argc, char** argv) {
   static ToolHost host;
   platform::Host_Set(&host);
-  Runner_InstallHooks();
   Core_State().launch.showErrors = false;  // reports are only logged, to standard error
   std::string programPath;
   std::vector<std::pair<std::string, std::string>> scripts;
@@ -235,12 +214,13 @@ int main(int argc, char** argv) {
   }
   if (programPath.empty()) Usage();
 
-  InitRegistries();
+  // The registrars' progress lines are not the program's output.
+  CoreConsole_SetStdoutSink(DiscardConsole, nullptr);
+  Runner_OpenScripting();
+  CoreConsole_SetStdoutSink(nullptr, nullptr);
   MakeProgramObject();
   Code_SetRuntimeErrorHandler(OnRuntimeError, nullptr);
-  Code_Hooks reports = Code_State().hooks;
-  reports.logged = OnReport;
-  Code_SetHooks(reports);
+  Code_Error_SetSink(OnReport);
 
   // Writes go where a game's go, under a project name of the tool's own; the line naming the folder
   // is the runner's log, not the program's output.

@@ -62,7 +62,7 @@ FILES = {
     'runner/Base/Base_State.cpp': '#include "runner/Base/Base_State.h"\n'
                                   'void Base_SetHooks(const Base_Hooks& hooks) { Base_State().hooks = hooks; }\n',
     'runner/Runner/Runner_Hooks.cpp': '#include "runner/Base/Base_Hooks.h"\n#include "runner/Core/Core.h"\n'
-                                      'void Runner_InstallHooks() { Base_SetHooks({Core_Log}); }\n',
+                                      'void Runner_InstallHooks() { Base_SetHooks({.log = Core_Log}); }\n',
 }
 
 
@@ -163,6 +163,15 @@ class Tree(unittest.TestCase):
              'runner/Core/Core_Start.cpp:2: Core writes Base_State().hooks'),
             ('runner/Core/Core_Hooks.h', 'struct Base_Hooks { void (*other)(); };\n',
              'runner/Core/Core_Hooks.h:1: Base_Hooks is declared in runner/Core'),
+            ('runner/Base/Base_Hooks.h', HOOKS.replace('};', '  IEngine* engine = nullptr;\n};'),
+             'runner/Base/Base_Hooks.h:3: Base.engine is an upward hook that tools/layers/floors.txt does not list'),
+            # Installed by position, or to null, a hook counts as never installed.
+            ('runner/Runner/Runner_Hooks.cpp', '#include "runner/Base/Base_Hooks.h"\n#include "runner/Core/Core.h"\n'
+                                               'void Runner_InstallHooks() { Base_SetHooks({Core_Log}); }\n',
+             'runner/Base/Base_Hooks.h:2: Base.log is never installed'),
+            ('runner/Runner/Runner_Hooks.cpp', '#include "runner/Base/Base_Hooks.h"\n'
+                                               'void Runner_InstallHooks() { Base_Hooks b; b.log = nullptr; Base_SetHooks(b); }\n',
+             'runner/Base/Base_Hooks.h:2: Base.log is never installed'),
         ]
         for path, text, message in cases:
             with self.subTest(message=message):

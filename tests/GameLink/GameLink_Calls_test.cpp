@@ -1,6 +1,6 @@
 // The entry points compiled game code calls: built-ins by resolved id (unknown ids quietly undefined,
-// missing arguments padded), variables through the installed access, and instance slots.
-#include "runner/Code/Code_CompiledGameCalls.h"
+// missing arguments padded), variables on instances, and instance slots.
+#include "runner/GameLink/GameLink_Calls.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,9 @@
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_State.h"
 #include "runner/Code/Code_Testing.h"
+#include "runner/Code/Code_Variable.h"
+#include "runner/Instance/Instance.h"
+#include "runner/Variable/Variable_Main.h"
 
 namespace {
 
@@ -35,14 +38,8 @@ class CompiledCallsTest : public ::testing::Test {
   void SetUp() override {
     Function_Finalize();
     g_seen = Seen{};
-    previous = Code_State().hooks;
-    Code_SetHooks(Code_Hooks{});
   }
-  void TearDown() override {
-    Code_SetHooks(previous);
-    Function_Finalize();
-  }
-  Code_Hooks previous;
+  void TearDown() override { Function_Finalize(); }
 };
 
 TEST_F(CompiledCallsTest, CallsByIdPaddingToTheRegisteredCountAndIgnoresUnknownIds) {
@@ -55,7 +52,7 @@ TEST_F(CompiledCallsTest, CallsByIdPaddingToTheRegisteredCountAndIgnoresUnknownI
   SValue result = CodeValue_Undefined();
   CodeValue_SetString(&result, "stale");  // released, never leaked or returned
 
-  Code_GameCall(0, &result, nullptr, nullptr, 1, args);
+  GameLink_Call(0, &result, nullptr, nullptr, 1, args);
   EXPECT_EQ(g_seen.argc, 3);
   EXPECT_EQ(g_seen.kinds, (std::vector<uint32_t>{VALUE_REAL, VALUE_UNDEFINED, VALUE_UNDEFINED}));
   EXPECT_EQ(g_seen.reals[0], 7);
@@ -64,55 +61,39 @@ TEST_F(CompiledCallsTest, CallsByIdPaddingToTheRegisteredCountAndIgnoresUnknownI
   EXPECT_EQ(result.val, 42);
 
   g_seen = Seen{};
-  Code_GameCall(1, &result, nullptr, nullptr, 2, args);
+  GameLink_Call(1, &result, nullptr, nullptr, 2, args);
   EXPECT_EQ(g_seen.argc, 2);  // any count: nothing added
 
   for (int32_t id : {-1, 2, FUNCTION_SCRIPT_BASE, -100}) {
     g_seen = Seen{};
     CodeValue_SetReal(&result, 5);
-    Code_GameCall(id, &result, nullptr, nullptr, 0, nullptr);
+    GameLink_Call(id, &result, nullptr, nullptr, 0, nullptr);
     EXPECT_EQ(g_seen.argc, -1) << id;
     EXPECT_EQ(CodeValue_Kind(&result), VALUE_UNDEFINED) << id;
   }
   Value_Free(&args[0]);
 }
 
-SValue g_slots[3];
-double g_variable = 0;
-int32_t g_setId = -1, g_setIndex = 0;
-
-TEST_F(CompiledCallsTest, VariablesAndSlotsGoThroughTheInstalledAccess) {
-  // Without hooks: reads are 0, writes and slots nothing.
-  EXPECT_EQ(Code_GameGetReal(nullptr, 3), 0.0);
-  Code_GameSetReal(nullptr, 3, 1.0);
-  EXPECT_EQ(Code_GameSlots(reinterpret_cast<CInstance*>(g_slots)), nullptr);
-
-  Code_Hooks hooks;
-  hooks.getVariable = [](CInstance*, int32_t id, int32_t, SValue* out) {
-    if (id == 9) return false;
-    if (id == 8) {
-      CodeValue_SetString(out, "text");
-      return true;
-    }
-    CodeValue_SetReal(out, g_variable);
-    return true;
-  };
-  hooks.setVariable = [](CInstance*, int32_t id, int32_t index, SValue* v) {
-    g_setId = id;
-    g_setIndex = index;
-    g_variable = v->val;
-    return true;
-  };
-  hooks.slots = [](CInstance* i) { return reinterpret_cast<SValue*>(i); };
-  Code_SetHooks(hooks);
-  Code_GameSetReal(nullptr, 3, 2.5);
-  EXPECT_EQ(g_setId, 3);
-  EXPECT_EQ(g_setIndex, ARRAY_INDEX_NONE);
-  EXPECT_EQ(Code_GameGetReal(nullptr, 3), 2.5);
-  EXPECT_EQ(Code_GameGetReal(nullptr, 8), 0.0);  // a string reads as 0
-  EXPECT_EQ(Code_GameGetReal(nullptr, 9), 0.0);  // a failed read too
-  EXPECT_EQ(Code_GameSlots(reinterpret_cast<CInstance*>(g_slots)), g_slots);
-  EXPECT_EQ(Code_GameSlots(nullptr), nullptr);
+TEST_F(CompiledCallsTest, VariablesReadAsRealsAndSlotsAreTheInstances) {
+  CInstance self;
+  self.variables = new CVariableList();
+  const int32_t id = Code_Variable_Find("compiled_calls_variable");
+  const int32_t text = Code_Variable_Find("compiled_calls_text");
+  GameLink_SetReal(&self, id, 2.5);
+  EXPECT_EQ(GameLink_GetReal(&self, id), 2.5);
+  SValue v = CodeValue_Undefined();
+  CodeValue_SetString(&v, "text");
+  ASSERT_TRUE(Variable_SetValue(&self, text, ARRAY_INDEX_NONE, &v));
+  Value_Free(&v);
+  EXPECT_EQ(GameLink_GetReal(&self, text), 0.0);  // a string reads as 0
+  EXPECT_EQ(GameLink_GetReal(nullptr, id), 0.0);  // a failed read too
+  SValue slots[3];
+  self.slots = slots;
+  EXPECT_EQ(GameLink_Slots(&self), slots);
+  EXPECT_EQ(GameLink_Slots(nullptr), nullptr);
+  self.slots = nullptr;
+  delete self.variables;
+  self.variables = nullptr;
 }
 
 }  // namespace
