@@ -4,10 +4,13 @@
 
 #include <cmath>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "game/Runtime.h"
 #include "runner/Code/Code_Function.h"
+#include "runner/Code/Code_ValueArray.h"
+#include "runner/Object/Object_Main.h"
 #include "tests/game/GameHarness.h"
 
 namespace {
@@ -199,6 +202,141 @@ TEST_F(CharactersRun, TheEKeyStartsEachKindOfTalk) {
       },
       kFirst + kEvery * static_cast<int>(std::size(cases)) + 5);
   EXPECT_EQ(done, static_cast<int>(std::size(cases)));
+  ExpectNoErrors();
+}
+
+// Carmody_1's record in the game data and what its Create leaves: 24 texture variables, the animation
+// at rest, a 25-by-32 table of blocks whose column 5 holds copies of the textures, `moddir` 180. Each
+// instance owns its table.
+TEST_F(CharactersRun, CarmodyOnesRecordAndCreation) {
+  const std::pair<int32_t, double> textures[] = {
+      {S::tex_fawnling_neck, 69},
+      {S::tex_fawnling_head, 66},
+      {S::tex_fawnling_head_hide_other_faces, 69},
+      {S::tex_fawnling_front_right_leg, 69},
+      {S::tex_fawnling_front_left_leg, 69},
+      {S::tex_fawnling_back_left_leg, 69},
+      {S::tex_fawnling_back_right_leg, 69},
+      {S::tex_fawnling_body, 69},
+      {S::tex_fawnling_hair_1, 67},
+      {S::tex_fawnling_hair_5, 68},
+      {S::tex_fawnling_hair_4, 68},
+      {S::tex_fawnling_hair_2, 67},
+      {S::tex_fawnling_hair_6, 68},
+      {S::tex_fawnling_hair_7, 68},
+      {S::tex_fawnling_hair_3, 67},
+      {S::tex_fawnling_hair_8, 68},
+      {S::tex_fawnling_hair_9, 68},
+      {S::tex_fawnling_tail_1, 67},
+      {S::tex_fawnling_tail_3, 68},
+      {S::tex_fawnling_tail_4, 68},
+      {S::tex_fawnling_tail_2, 67},
+      {S::tex_fawnling_tail_5, 68},
+      {S::tex_fawnling_tail_6, 68},
+      {S::tex_fawnling_flank_sigil, 70},
+  };
+  const std::pair<int32_t, double> settings[] = {
+      {S::version, 1.68}, {S::z, 0},         {S::playanim, 0}, {S::loopanim, 1},  {S::playdir, 1},  {S::playbf, 0},
+      {S::animspeed, 1},  {S::maxframe, 59}, {S::frame, 0},    {S::maxshape, 24}, {S::moddir, 180},
+  };
+  auto kind = [](const SValue& v) { return v.kind & VALUE_KIND_MASK; };
+  auto cell = [](CInstance* c, int32_t r, int32_t col) -> const SValue& {
+    return c->slots[S::shapes].arr->rows[r].items[col];
+  };
+  CInstance* first = nullptr;
+  int checked = 0;
+  Run(
+      {},
+      [&](const Frame& f) {
+        if (f.step == 1) {
+          const CObject* o = Object_Get(obj::Carmody_1);
+          ASSERT_NE(o, nullptr);
+          EXPECT_EQ(o->index, 58);
+          EXPECT_STREQ(o->name, "Carmody_1");
+          EXPECT_EQ(o->spriteIndex, -1);
+          EXPECT_TRUE(o->IsVisible());
+          EXPECT_FALSE(o->IsSolid());
+          EXPECT_FALSE(o->IsPersistent());
+          EXPECT_EQ(o->depth, 0);
+          EXPECT_EQ(o->parentIndex, -100);
+          EXPECT_EQ(o->parent, nullptr);
+          EXPECT_EQ(o->maskIndex, -1);
+          EXPECT_EQ(o->usesPhysics, 0);
+          EXPECT_EQ(o->pointCount, 0);
+          std::vector<std::pair<int32_t, int32_t>> events;
+          for (int32_t type = 0; type < OBJECT_EVENT_ROWS; ++type) {
+            for (int32_t sub = 0; sub < o->events[type].count; ++sub) {
+              const CEvent* e = o->events[type].events[sub];
+              if (e != nullptr && e->IsPresent()) events.push_back({type, sub});
+            }
+          }
+          EXPECT_EQ(events, (std::vector<std::pair<int32_t, int32_t>>{
+                                {gamedata::EV_CREATE, 0}, {gamedata::EV_STEP, 0}, {gamedata::EV_DRAW, 0}}));
+
+          first = Code_GameFindById(Code_GameCreate(352, 1568, obj::Carmody_1));
+          ASSERT_NE(first, nullptr);
+          EXPECT_EQ(first->x, 352);
+          EXPECT_EQ(first->y, 1568);
+          for (const auto& [slot, value] : textures) {
+            EXPECT_EQ(kind(first->slots[slot]), VALUE_REAL) << slot;
+            EXPECT_EQ(SlotOf(first, slot), value) << slot;
+          }
+          for (const auto& [slot, value] : settings) {
+            EXPECT_EQ(kind(first->slots[slot]), VALUE_REAL) << slot;
+            EXPECT_EQ(SlotOf(first, slot), value) << slot;
+          }
+          const SValue* shapes = &first->slots[S::shapes];
+          ASSERT_EQ(kind(*shapes), VALUE_ARRAY);
+          ASSERT_EQ(Value_ArrayHeight(shapes), 25);
+          for (int32_t r = 0; r < 25; ++r) {
+            SCOPED_TRACE(r);
+            ASSERT_EQ(Value_ArrayRowLength(shapes, r), 32);
+            EXPECT_EQ(kind(cell(first, r, 12)), VALUE_REAL);
+            EXPECT_EQ(cell(first, r, 12).val, 0);
+            EXPECT_EQ(kind(cell(first, r, 2)), VALUE_STRING);
+            EXPECT_EQ(kind(cell(first, r, 4)), VALUE_STRING);
+            if (r == 0) continue;
+            EXPECT_EQ(cell(first, r, 1).val, 3);  // a block
+            EXPECT_EQ(cell(first, r, 5).val, textures[r - 1].second);
+            EXPECT_EQ(cell(first, r, 8).val, 0);  // one keyframe
+          }
+          EXPECT_STREQ(cell(first, 0, 2).str, "all");
+          EXPECT_STREQ(cell(first, 0, 4).str, "");
+          EXPECT_EQ(cell(first, 0, 5).val, -1);
+
+          // The table holds copies: a texture changed afterwards leaves it.
+          SetSlotOf(first, S::tex_fawnling_head, 3);
+          EXPECT_EQ(cell(first, 2, 5).val, 66);
+          // A second instance's table has the same contents and is its own.
+          CInstance* second = Code_GameFindById(Code_GameCreate(0, 0, obj::Carmody_1));
+          ASSERT_NE(second, nullptr);
+          for (int32_t r = 0; r < 25; ++r) {
+            for (int32_t col = 0; col < 32; ++col) {
+              if (col == 2 || col == 4) {
+                EXPECT_STREQ(cell(first, r, col).str, cell(second, r, col).str) << r << "," << col;
+              } else {
+                EXPECT_EQ(cell(first, r, col).val, cell(second, r, col).val) << r << "," << col;
+              }
+            }
+          }
+          SValue v = Value_Undefined();
+          Value_SetReal(&v, -4);
+          Value_Assign(&second->slots[S::shapes], &v, Value_PackIndex(1, 19));
+          EXPECT_EQ(cell(second, 1, 19).val, -4);
+          EXPECT_EQ(cell(first, 1, 19).val, 0);
+          Code_GameDestroy(second);
+          ++checked;
+        }
+        // At rest the timeline stays at frame 0 step after step.
+        if (f.step == 4) {
+          ASSERT_EQ(First(obj::Carmody_1), first);
+          EXPECT_EQ(SlotOf(first, S::frame), 0);
+          EXPECT_EQ(SlotOf(first, S::playanim), 0);
+          ++checked;
+        }
+      },
+      5);
+  EXPECT_EQ(checked, 2);
   ExpectNoErrors();
 }
 

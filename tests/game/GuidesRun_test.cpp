@@ -5,12 +5,15 @@
 
 #include <array>
 #include <cmath>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "game/GameCode.h"
 #include "game/Runtime.h"
 #include "platform/graphics/recording/RecordingDevice.h"
 #include "runner/Code/Code_Function.h"
+#include "runner/Code/Code_ValueArray.h"
 #include "runner/Graphics/Graphics_Device.h"
 #include "runner/Graphics/Graphics_Matrix.h"
 #include "tests/game/GuidesHarness.h"
@@ -206,6 +209,166 @@ TEST_F(GuidesRun, TheForestGuideWaitsAndGivesTheAchievementOnce) {
   EXPECT_TRUE(nextRoom);
   EXPECT_EQ(staybehindLater, 1);
   EXPECT_EQ(Badges(), (std::vector<std::pair<double, double>>{{224, 272}}));
+}
+
+// The hut's two forms, made fresh by the runner: one set-up of the model (the 26 texture variables,
+// the animation defaults, the 27-by-32 table with its root row and each part's texture copied from its
+// variable), then each form's own closing stores. Run again over a table already there, the set-up
+// writes its own cells and leaves the rest.
+TEST_F(GuidesRun, TheHutFormsSetUpOneModelAndDifferOnlyInTheirClosingStores) {
+  // The texture variables in row order: row r takes the r-th.
+  const std::pair<int32_t, double> textures[] = {
+      {S::tex_fawnling_horn, 75},
+      {S::tex_fawnling_neck, 75},
+      {S::tex_fawnling_head, 71},
+      {S::tex_fawnling_head_hide_other_faces, 75},
+      {S::tex_fawnling_front_right_leg, 75},
+      {S::tex_fawnling_front_left_leg, 75},
+      {S::tex_fawnling_back_left_leg, 75},
+      {S::tex_fawnling_back_right_leg, 75},
+      {S::tex_fawnling_body, 75},
+      {S::tex_fawnling_hair_1, 72},
+      {S::tex_fawnling_hair_5, 73},
+      {S::tex_fawnling_hair_6, 74},
+      {S::tex_fawnling_hair_2, 72},
+      {S::tex_fawnling_hair_3, 72},
+      {S::tex_fawnling_hair_7, 73},
+      {S::tex_fawnling_hair_8, 74},
+      {S::tex_fawnling_hair_4, 72},
+      {S::tex_fawnling_hair_9, 73},
+      {S::tex_fawnling_hair_10, 74},
+      {S::tex_fawnling_tail_1, 72},
+      {S::tex_fawnling_tail_3, 73},
+      {S::tex_fawnling_tail_4, 74},
+      {S::tex_fawnling_tail_2, 72},
+      {S::tex_fawnling_tail_5, 73},
+      {S::tex_fawnling_tail_6, 74},
+      {S::tex_fawnling_flank_sigil, 76},
+  };
+  const std::pair<int32_t, double> settings[] = {
+      {S::version, 1.68}, {S::z, 0},         {S::playanim, 0},  {S::loopanim, 1}, {S::playdir, 1},
+      {S::playbf, 0},     {S::animspeed, 1}, {S::maxframe, 59}, {S::frame, 0},    {S::maxshape, 26},
+  };
+  // The root row's reals (columns 2 and 4 are texts, 12 unwritten).
+  const double root[32] = {0, 0,        0, 0, 0, -1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1,
+                           0, 16777215, 1, 0, 0, 0,  1, 1, 1, 0, 0, 0, 0, 0, 0, 0};
+  auto cell = [](CInstance* q, int32_t r, int32_t c) -> const SValue& {
+    return q->slots[S::shapes].arr->rows[r].items[c];
+  };
+  auto kind = [](const SValue& v) { return v.kind & VALUE_KIND_MASK; };
+  auto put = [](CInstance* q, int32_t r, int32_t c, double d) {
+    SValue v = Value_Undefined();
+    Value_SetReal(&v, d);
+    Value_Assign(&q->slots[S::shapes], &v, Value_PackIndex(r, c));
+  };
+  bool checked = false;
+  Play(game::rm::Ombrisa_Chat, 64, 224, 2, [&](int32_t step) {
+    if (step != 1) return;
+    checked = true;
+    CInstance* hut = Code_GameFindById(Code_GameCreate(96, 100, obj::Quillamine_2));
+    CInstance* back = Code_GameFindById(Code_GameCreate(96, 100, obj::Quillamine_3));
+    ASSERT_NE(hut, nullptr);
+    ASSERT_NE(back, nullptr);
+    for (CInstance* q : {hut, back}) {
+      SCOPED_TRACE(q == hut ? "Quillamine_2" : "Quillamine_3");
+      for (const auto& [slot, value] : textures) {
+        EXPECT_EQ(kind(q->slots[slot]), VALUE_REAL) << slot;
+        EXPECT_EQ(SlotOf(q, slot), value) << slot;
+      }
+      for (const auto& [slot, value] : settings) {
+        EXPECT_EQ(kind(q->slots[slot]), VALUE_REAL) << slot;
+        EXPECT_EQ(SlotOf(q, slot), value) << slot;
+      }
+      const SValue* shapes = &q->slots[S::shapes];
+      ASSERT_EQ(kind(*shapes), VALUE_ARRAY);
+      ASSERT_EQ(Value_ArrayHeight(shapes), 27);
+      std::set<double> partNumbers;
+      for (int32_t r = 0; r < 27; ++r) {
+        SCOPED_TRACE(r);
+        ASSERT_EQ(Value_ArrayRowLength(shapes, r), 32);
+        ASSERT_EQ(kind(cell(q, r, 2)), VALUE_STRING);
+        ASSERT_EQ(kind(cell(q, r, 4)), VALUE_STRING);
+        for (int32_t c = 0; c < 32; ++c) {
+          if (c != 2 && c != 4) {
+            EXPECT_EQ(kind(cell(q, r, c)), VALUE_REAL) << c;
+          }
+        }
+        EXPECT_EQ(cell(q, r, 12).val, 0);
+        if (r == 0) {
+          EXPECT_STREQ(cell(q, 0, 2).str, "all");
+          EXPECT_STREQ(cell(q, 0, 4).str, "");
+          for (int32_t c = 0; c < 32; ++c) {
+            if (c != 2 && c != 4) {
+              EXPECT_EQ(cell(q, 0, c).val, root[c]) << c;
+            }
+          }
+          continue;
+        }
+        partNumbers.insert(cell(q, r, 0).val);
+        EXPECT_EQ(cell(q, r, 1).val, r == 1 ? 6 : 3);  // the horn is a cone, the rest blocks
+        EXPECT_EQ(cell(q, r, 5).val, textures[r - 1].second);
+        EXPECT_EQ(cell(q, r, 8).val, 0);                          // one keyframe block
+        EXPECT_EQ(cell(q, r, 16).val, 0);                         // at frame 0
+        EXPECT_EQ(cell(q, r, 11).val, r >= 5 && r <= 8 ? 0 : 1);  // the four legs
+        EXPECT_EQ(cell(q, r, 17).val, 16777215);
+        EXPECT_EQ(cell(q, r, 18).val, 1);
+      }
+      EXPECT_EQ(partNumbers.size(), 26u);
+      EXPECT_GE(*partNumbers.begin(), 1);
+      EXPECT_LE(*partNumbers.rbegin(), 31);
+    }
+    // The two tables are equal cell for cell.
+    for (int32_t r = 0; r < 27; ++r) {
+      for (int32_t c = 0; c < 32; ++c) {
+        if (c == 2 || c == 4) {
+          EXPECT_STREQ(cell(hut, r, c).str, cell(back, r, c).str) << r << "," << c;
+        } else {
+          EXPECT_EQ(cell(hut, r, c).val, cell(back, r, c).val) << r << "," << c;
+        }
+      }
+    }
+    // The closing stores: only Quillamine_2 has a conversation flag.
+    EXPECT_EQ(kind(hut->slots[S::spawnedchat]), VALUE_REAL);
+    EXPECT_EQ(SlotOf(hut, S::spawnedchat), 0);
+    EXPECT_EQ(kind(hut->slots[S::movedown]), VALUE_REAL);
+    EXPECT_EQ(SlotOf(hut, S::movedown), 0);
+    EXPECT_EQ(kind(hut->slots[S::moddir]), VALUE_REAL);
+    EXPECT_EQ(SlotOf(hut, S::moddir), 0);
+    EXPECT_EQ(SlotOf(back, S::movedown), 1);
+    EXPECT_EQ(SlotOf(back, S::moddir), 180);
+    // Run again over a flag of 5: Quillamine_3's set-up leaves it, Quillamine_2's clears it.
+    SetSlotOf(back, S::spawnedchat, 5);
+    SetSlotOf(back, S::moddir, 45);
+    cvl_Object_Quillamine_3_Create_0(back, back);
+    EXPECT_EQ(SlotOf(back, S::spawnedchat), 5);
+    EXPECT_EQ(SlotOf(back, S::moddir), 180);
+    SetSlotOf(hut, S::spawnedchat, 5);
+    SetSlotOf(hut, S::movedown, 1);
+
+    // The table holds numbers: a texture variable changed afterwards leaves it.
+    SetSlotOf(hut, S::tex_fawnling_head, 3);
+    EXPECT_EQ(cell(hut, 3, 5).val, 71);
+    // Over a table already there: its cells go back, column 12 and the cells past the model stay.
+    put(hut, 1, 3, 1);
+    put(hut, 2, 12, 9);
+    put(hut, 3, 40, 7);
+    put(hut, 27, 0, 5);
+    cvl_Object_Quillamine_2_Create_0(hut, hut);
+    EXPECT_EQ(SlotOf(hut, S::spawnedchat), 0);
+    EXPECT_EQ(SlotOf(hut, S::movedown), 0);
+    EXPECT_EQ(SlotOf(hut, S::tex_fawnling_head), 71);
+    EXPECT_EQ(cell(hut, 3, 5).val, 71);
+    EXPECT_EQ(cell(hut, 1, 3).val, 0);
+    EXPECT_EQ(cell(hut, 2, 12).val, 9);
+    EXPECT_EQ(Value_ArrayRowLength(&hut->slots[S::shapes], 3), 41);
+    EXPECT_EQ(cell(hut, 3, 40).val, 7);
+    EXPECT_EQ(Value_ArrayHeight(&hut->slots[S::shapes]), 28);
+    EXPECT_EQ(cell(hut, 27, 0).val, 5);
+    Code_GameDestroy(hut);
+    Code_GameDestroy(back);
+  });
+  ExpectNoErrors();
+  EXPECT_TRUE(checked);
 }
 
 // The hut: she walks north until level with Ombrisa, takes Ombrisa's y, opens the talk and turns, then
