@@ -273,7 +273,7 @@ TEST_F(CharactersRun, CarmodyOnesRecordAndCreation) {
           EXPECT_EQ(events, (std::vector<std::pair<int32_t, int32_t>>{
                                 {gamedata::EV_CREATE, 0}, {gamedata::EV_STEP, 0}, {gamedata::EV_DRAW, 0}}));
 
-          first = Code_GameFindById(Code_GameCreate(352, 1568, obj::Carmody_1));
+          first = GameLink_FindById(GameLink_Create(352, 1568, obj::Carmody_1));
           ASSERT_NE(first, nullptr);
           EXPECT_EQ(first->x, 352);
           EXPECT_EQ(first->y, 1568);
@@ -287,10 +287,10 @@ TEST_F(CharactersRun, CarmodyOnesRecordAndCreation) {
           }
           const SValue* shapes = &first->slots[S::shapes];
           ASSERT_EQ(kind(*shapes), VALUE_ARRAY);
-          ASSERT_EQ(Value_ArrayHeight(shapes), 25);
+          ASSERT_EQ(CodeValue_ArrayHeight(shapes), 25);
           for (int32_t r = 0; r < 25; ++r) {
             SCOPED_TRACE(r);
-            ASSERT_EQ(Value_ArrayRowLength(shapes, r), 32);
+            ASSERT_EQ(CodeValue_ArrayRowLength(shapes, r), 32);
             EXPECT_EQ(kind(cell(first, r, 12)), VALUE_REAL);
             EXPECT_EQ(cell(first, r, 12).val, 0);
             EXPECT_EQ(kind(cell(first, r, 2)), VALUE_STRING);
@@ -308,7 +308,7 @@ TEST_F(CharactersRun, CarmodyOnesRecordAndCreation) {
           SetSlotOf(first, S::tex_fawnling_head, 3);
           EXPECT_EQ(cell(first, 2, 5).val, 66);
           // A second instance's table has the same contents and is its own.
-          CInstance* second = Code_GameFindById(Code_GameCreate(0, 0, obj::Carmody_1));
+          CInstance* second = GameLink_FindById(GameLink_Create(0, 0, obj::Carmody_1));
           ASSERT_NE(second, nullptr);
           for (int32_t r = 0; r < 25; ++r) {
             for (int32_t col = 0; col < 32; ++col) {
@@ -319,12 +319,12 @@ TEST_F(CharactersRun, CarmodyOnesRecordAndCreation) {
               }
             }
           }
-          SValue v = Value_Undefined();
-          Value_SetReal(&v, -4);
-          Value_Assign(&second->slots[S::shapes], &v, Value_PackIndex(1, 19));
+          SValue v = CodeValue_Undefined();
+          CodeValue_SetReal(&v, -4);
+          Value_Assign(&second->slots[S::shapes], &v, CodeValue_PackIndex(1, 19));
           EXPECT_EQ(cell(second, 1, 19).val, -4);
           EXPECT_EQ(cell(first, 1, 19).val, 0);
-          Code_GameDestroy(second);
+          GameLink_Destroy(second);
           ++checked;
         }
         // At rest the timeline stays at frame 0 step after step.

@@ -257,16 +257,16 @@ TEST_F(GuidesRun, TheHutFormsSetUpOneModelAndDifferOnlyInTheirClosingStores) {
   };
   auto kind = [](const SValue& v) { return v.kind & VALUE_KIND_MASK; };
   auto put = [](CInstance* q, int32_t r, int32_t c, double d) {
-    SValue v = Value_Undefined();
-    Value_SetReal(&v, d);
-    Value_Assign(&q->slots[S::shapes], &v, Value_PackIndex(r, c));
+    SValue v = CodeValue_Undefined();
+    CodeValue_SetReal(&v, d);
+    Value_Assign(&q->slots[S::shapes], &v, CodeValue_PackIndex(r, c));
   };
   bool checked = false;
   Play(game::rm::Ombrisa_Chat, 64, 224, 2, [&](int32_t step) {
     if (step != 1) return;
     checked = true;
-    CInstance* hut = Code_GameFindById(Code_GameCreate(96, 100, obj::Quillamine_2));
-    CInstance* back = Code_GameFindById(Code_GameCreate(96, 100, obj::Quillamine_3));
+    CInstance* hut = GameLink_FindById(GameLink_Create(96, 100, obj::Quillamine_2));
+    CInstance* back = GameLink_FindById(GameLink_Create(96, 100, obj::Quillamine_3));
     ASSERT_NE(hut, nullptr);
     ASSERT_NE(back, nullptr);
     for (CInstance* q : {hut, back}) {
@@ -281,11 +281,11 @@ TEST_F(GuidesRun, TheHutFormsSetUpOneModelAndDifferOnlyInTheirClosingStores) {
       }
       const SValue* shapes = &q->slots[S::shapes];
       ASSERT_EQ(kind(*shapes), VALUE_ARRAY);
-      ASSERT_EQ(Value_ArrayHeight(shapes), 27);
+      ASSERT_EQ(CodeValue_ArrayHeight(shapes), 27);
       std::set<double> partNumbers;
       for (int32_t r = 0; r < 27; ++r) {
         SCOPED_TRACE(r);
-        ASSERT_EQ(Value_ArrayRowLength(shapes, r), 32);
+        ASSERT_EQ(CodeValue_ArrayRowLength(shapes, r), 32);
         ASSERT_EQ(kind(cell(q, r, 2)), VALUE_STRING);
         ASSERT_EQ(kind(cell(q, r, 4)), VALUE_STRING);
         for (int32_t c = 0; c < 32; ++c) {
@@ -360,12 +360,12 @@ TEST_F(GuidesRun, TheHutFormsSetUpOneModelAndDifferOnlyInTheirClosingStores) {
     EXPECT_EQ(cell(hut, 3, 5).val, 71);
     EXPECT_EQ(cell(hut, 1, 3).val, 0);
     EXPECT_EQ(cell(hut, 2, 12).val, 9);
-    EXPECT_EQ(Value_ArrayRowLength(&hut->slots[S::shapes], 3), 41);
+    EXPECT_EQ(CodeValue_ArrayRowLength(&hut->slots[S::shapes], 3), 41);
     EXPECT_EQ(cell(hut, 3, 40).val, 7);
-    EXPECT_EQ(Value_ArrayHeight(&hut->slots[S::shapes]), 28);
+    EXPECT_EQ(CodeValue_ArrayHeight(&hut->slots[S::shapes]), 28);
     EXPECT_EQ(cell(hut, 27, 0).val, 5);
-    Code_GameDestroy(hut);
-    Code_GameDestroy(back);
+    GameLink_Destroy(hut);
+    GameLink_Destroy(back);
   });
   ExpectNoErrors();
   EXPECT_TRUE(checked);

@@ -66,17 +66,17 @@ const Drawn& Ombrisa() {
 }
 
 SValue R(double d) {
-  SValue v = Value_Undefined();
-  Value_SetReal(&v, d);
+  SValue v = CodeValue_Undefined();
+  CodeValue_SetReal(&v, d);
   return v;
 }
 SValue Text(const char* t) {
-  SValue v = Value_Undefined();
-  Value_SetString(&v, t);
+  SValue v = CodeValue_Undefined();
+  CodeValue_SetString(&v, t);
   return v;
 }
 SValue Int32(int32_t i) {
-  SValue v = Value_Undefined();
+  SValue v = CodeValue_Undefined();
   v.v32 = i;
   v.kind = VALUE_INT32;
   return v;
@@ -106,7 +106,7 @@ void Build(RecordingHost& host, const std::vector<boxmodel::Row>& rows) {
 }
 
 void Put(RecordingHost& host, int32_t row, int32_t column, SValue v) {
-  Value_Assign(&host.Own(S::shapes), &v, Value_PackIndex(row, column));
+  Value_Assign(&host.Own(S::shapes), &v, CodeValue_PackIndex(row, column));
   Value_Free(&v);
 }
 
@@ -180,7 +180,7 @@ void ExpectPasses(const Drawn& d) {
       {"0.9", R(0.9), {0, 0, 0}, ""},
       {"a text", Text("3"), {0, 0, 0}, ""},
       {"a 32-bit integer", Int32(3), {0, 0, 0}, ""},
-      {"undefined", Value_Undefined(), {0, 0, 0}, ""},
+      {"undefined", CodeValue_Undefined(), {0, 0, 0}, ""},
       {"the middle hidden", R(3), {0, 0.51, 0}, drawn + drawn},
       {"the last hidden", R(3), {0, 0, 1}, drawn + drawn},
       {"hidden at 0.5 is drawn", R(3), {0.5, 0.5, 0.5}, drawn + drawn + drawn},
@@ -383,7 +383,7 @@ TEST_F(RoundKindsOnTheDevice, FernwicksRoundPartsFillTheirBoxesAndThePassPutsThe
   }
   Matrix world, identity;
   GR_D3D_GetMatrix(MATRIX_WORLD, &world);
-  Matrix_Identity(&identity);
+  GraphicsMatrix_Identity(&identity);
   for (int i = 0; i < 16; ++i) EXPECT_EQ(world.m[i], identity.m[i]) << i;
   EXPECT_EQ(Draw_GetColour(), colour);
   EXPECT_EQ(Draw_GetAlpha(), alpha);
