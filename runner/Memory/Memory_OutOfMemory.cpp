@@ -7,7 +7,7 @@
 
 #include "platform/Host.h"
 
-void Memory_OutOfMemoryHandler() {
+[[noreturn]] void Memory_OutOfMemoryHandler() {
   static constexpr char kText[] = "Out of Memory!\n";
   // First the line that needs no memory; the box may well fail to appear.
   [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, kText, sizeof kText - 1);

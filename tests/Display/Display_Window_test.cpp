@@ -26,7 +26,7 @@ using platform::DisplayModeInfo;
 class DisplayBuiltinsTest : public test::NullDisplayTest {
  protected:
   test::DisplayBuiltins fn;
-  test::ScopedErrorRecorder errors;
+  test::ScopedErrorKinds errors;
 };
 
 TEST_F(DisplayBuiltinsTest, DisplayModesComeFromTheWindowsDisplays) {
@@ -145,8 +145,7 @@ TEST_F(DisplayBuiltinsTest, CaptionTakesOnlyTextAndKeepsItsCopy) {
   Value_Free(&text);
   EXPECT_EQ(null.window.Caption(), "Forest road");
   fn.Call("window_set_caption", {12});
-  ASSERT_EQ(errors.errors.size(), 1u);
-  EXPECT_NE(errors.errors[0].find("Illegal argument type, expected a string"), std::string::npos);
+  EXPECT_EQ(errors.KindOf("Illegal argument type, expected a string"), "goes on");
   SValue caption = fn.Call("window_get_caption", {});
   ASSERT_EQ(CodeValue_Kind(&caption), static_cast<uint32_t>(VALUE_STRING));
   EXPECT_STREQ(caption.str, "Forest road");
@@ -389,9 +388,8 @@ TEST_F(DisplayBuiltinsTest, DrawEventSwitchChecksItsArgument) {
   fn.CallValues("draw_enable_drawevent", {text});
   Value_Free(&text);
   fn.CallValues("draw_enable_drawevent", {});
-  ASSERT_EQ(errors.errors.size(), 2u);
-  EXPECT_NE(errors.errors[0].find("Illegal argument type"), std::string::npos);
-  EXPECT_NE(errors.errors[1].find("Illegal argument count"), std::string::npos);
+  EXPECT_EQ(errors.Lines(),
+            (std::vector<std::string>{"goes on: Illegal argument type", "goes on: Illegal argument count"}));
   EXPECT_TRUE(Scene_State().drawEventEnabled);
 }
 

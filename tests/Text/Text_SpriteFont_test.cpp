@@ -140,17 +140,17 @@ TEST_F(SpriteFont, DrawsEachFrameAtThePenWithTheSpritesOrigin) {
 }
 
 TEST_F(SpriteFont, MissingSpritesAndFontsAreReported) {
-  test::ScopedErrorRecorder errors;
+  test::ScopedErrorKinds errors;
   EXPECT_EQ(CallReal("font_add_sprite", {Real(99), Real(65), Real(0), Real(0)}), -1.0);
   EXPECT_EQ(CallReal("font_add_sprite_ext", {Real(-1), Str("A"), Real(0), Real(0)}), -1.0);
   EXPECT_EQ(CallReal("font_replace_sprite", {Real(42), Real(0), Real(65), Real(0), Real(0)}), 0.0);
   EXPECT_EQ(CallReal("font_replace_sprite_ext", {Real(0), Real(99), Str("A"), Real(0), Real(0)}), 0.0);
-  EXPECT_EQ(errors.errors, (std::vector<std::string>{
-                               "Trying to create font from non-existing sprite.",
-                               "Trying to create font from non-existing sprite.",
-                               "Trying to replace non-existing font.",
-                               "Trying to replace font from non-existing sprite.",
-                           }));
+  EXPECT_EQ(errors.Lines(), (std::vector<std::string>{
+                                "goes on: Trying to create font from non-existing sprite.",
+                                "goes on: Trying to create font from non-existing sprite.",
+                                "goes on: Trying to replace non-existing font.",
+                                "goes on: Trying to replace font from non-existing sprite.",
+                            }));
   // The game's font was left as it was by the refused replacement.
   EXPECT_EQ(Font_Get(0)->sprite, -1);
   // A font whose sprite is deleted draws nothing.
