@@ -12,6 +12,7 @@
 #include "runner/Audio/Audio_State.h"
 #include "runner/Audio/Audio_Sync.h"
 #include "runner/Core/Core_Console.h"
+#include "runner/Room/Room_Main.h"
 
 namespace au = platform::audio;
 
@@ -569,9 +570,7 @@ int32_t Audio_FadeSteps(int32_t milliseconds) {
   // Without a room a frame counts 30 ms. A room speed of 0 or below would divide by nothing: it paces
   // as 1, as the frame loop does.
   int32_t frame = 30;
-  int32_t speed = 0;
-  const auto roomSpeed = EngineAudio().hooks.roomSpeed;
-  if (roomSpeed != nullptr && roomSpeed(&speed)) frame = 1000 / std::max(speed, 1);
+  if (const CRoom* room = Room_Current()) frame = 1000 / std::max(room->speed, 1);
   frame = std::max(frame, 1);
   return std::max(milliseconds / frame, 1);
 }

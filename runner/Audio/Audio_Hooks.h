@@ -4,7 +4,6 @@
 #include <cstdint>
 
 struct Audio_Hooks {
-  bool (*roomSpeed)(int32_t* speed) = nullptr;  // the current room's speed; false (or no hook): no room
   // Delivers a map (made here) as an asynchronous event of the "other" subtype.
   void (*postMapEvent)(int32_t map, int32_t subtype) = nullptr;
   // The same with a data buffer that is deleted once the event has been delivered.

@@ -27,27 +27,24 @@ void Core_RuntimeError(const char* format, ...) {
   va_start(args, format);
   std::vsnprintf(message, sizeof message, format, args);
   va_end(args);
-  const Core_Hooks& sink = Core_State().hooks;
-  if (sink.runtimeError != nullptr) {
-    sink.runtimeError(message);
+  if (ICoreErrorSink* sink = Core_State().hooks.errors) {
+    sink->RuntimeError(message);
   } else {
     DebugConsole.Output("%s\n", message);
   }
 }
 
 void Core_ReportError(const char* message, bool fatal) {
-  const Core_Hooks& sink = Core_State().hooks;
-  if (sink.report != nullptr) {
-    sink.report(message, fatal);
+  if (ICoreErrorSink* sink = Core_State().hooks.errors) {
+    sink->Report(message, fatal);
   } else {
     DebugConsole.Output("%s\n", message != nullptr ? message : "");
   }
 }
 
 void Core_ShowError(const char* text, bool abort) {
-  const Core_Hooks& sink = Core_State().hooks;
-  if (sink.show != nullptr) {
-    sink.show(text, abort);
+  if (ICoreErrorSink* sink = Core_State().hooks.errors) {
+    sink->Show(text, abort);
   } else {
     DebugConsole.Output("%s\n", text != nullptr ? text : "");
   }

@@ -74,8 +74,6 @@ void IO_StartFrame() {
 }
 
 void IO_Shutdown() {
-  const IO_Hooks& hooks = IO_State().hooks;
-  if (hooks.gamepadFreeAll != nullptr) hooks.gamepadFreeAll();
   IO_RecordPlayback_Close();
   IO_ResetVirtualKeys();
   IO_InstallRawSink(false);

@@ -13,6 +13,7 @@
 #include "runner/Core/Core_Console.h"
 #include "runner/Core/Core_Profiler.h"
 #include "runner/Instance/Instance_List.h"
+#include "runner/Instance/Instance_Skeleton.h"
 #include "runner/Instance/Instance_State.h"
 #include "runner/Memory/Memory_Manager.h"
 #include "runner/Object/Object_Main.h"
@@ -130,9 +131,7 @@ void CInstance::CopyFrom(const CInstance* other, bool addToObject) {
   id = other->id;
   sprite_index = other->sprite_index;
   DropSkeleton();
-  const Instance_Hooks& hooks = Instance_State().hooks;
-  if (other->skeleton != nullptr && CORVALEN_HOOK(Instance, hooks, skeletonCopy))
-    skeleton = hooks.skeletonCopy(other->skeleton);
+  if (other->skeleton != nullptr) skeleton = other->skeleton->Clone();
   image_index = other->image_index;
   image_speed = other->image_speed;
   image_xscale = other->image_xscale;
@@ -277,11 +276,8 @@ void CInstance::SetDepth(float newDepth) {
   Instance_QueueDepthChange(this);
 }
 
-CSkeletonInstance* CInstance::GetSkeleton() { return skeleton; }
-
 void CInstance::DropSkeleton() {
-  const Instance_Hooks& hooks = Instance_State().hooks;
-  if (skeleton != nullptr && CORVALEN_HOOK(Instance, hooks, skeletonFree)) hooks.skeletonFree(skeleton);
+  delete skeleton;
   skeleton = nullptr;
 }
 
@@ -289,9 +285,8 @@ int32_t CInstance::GetImageNumber() const {
   SInstanceSpriteInfo info;
   if (!Instance_GetSpriteInfo(sprite_index, &info)) return 0;
   // A skeleton sprite counts the frames of its current animation at the room speed.
-  const Instance_Hooks& hooks = Instance_State().hooks;
-  if (hooks.skeletonImageNumber != nullptr) {
-    const int32_t frames = hooks.skeletonImageNumber(const_cast<CInstance*>(this));
+  if (IInstanceSkeleton* state = Instance_Skeleton(const_cast<CInstance*>(this))) {
+    const int32_t frames = state->FrameCount();
     if (frames >= 0) return frames;
   }
   return info.frames;

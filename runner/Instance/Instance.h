@@ -11,7 +11,7 @@ class CObject;
 class CCode;
 class IBuffer;
 class CPhysicsObject;
-class CSkeletonInstance;
+class IInstanceSkeleton;
 
 inline constexpr int32_t INSTANCE_ALARM_COUNT = 12;
 
@@ -39,8 +39,7 @@ class CInstance {
   void SetMaskIndex(int32_t mask);
   // Stores the depth and queues the room list's reordering (the `depth` variable's setter).
   void SetDepth(float newDepth);
-  CSkeletonInstance* GetSkeleton();
-  // Frees the skeleton state (through the skeleton area's hook); the next use makes it anew.
+  // Frees the skeleton state; the next use makes it anew.
   void DropSkeleton();
   int32_t GetImageNumber() const;
 
@@ -91,7 +90,7 @@ class CInstance {
   int32_t object_index = -1;
   CObject* object = nullptr;
   CPhysicsObject* physics_object = nullptr;
-  CSkeletonInstance* skeleton = nullptr;
+  IInstanceSkeleton* skeleton = nullptr;  // see Instance_Skeleton
   int32_t sprite_index = -1;
   float image_index = 0.0f;
   float image_speed = 1.0f;

@@ -6,11 +6,11 @@
 #include "runner/Base/Base_Numeric.h"
 #include "runner/Core/Core_Profiler.h"
 #include "runner/Instance/Instance.h"
-#include "runner/Instance/Instance_State.h"
+#include "runner/Instance/Instance_Skeleton.h"
 #include "runner/Sprite/Sprite_Mask.h"
 
-// An instance showing a skeleton sprite collides by its posed skeleton, through the skeleton area's
-// hooks: its box is the bounds' box, and the precise tests ask the bounding polygons.
+// An instance showing a skeleton sprite collides by its posed skeleton (its skeleton state, made by the
+// area above): its box is the bounds' box, and the precise tests ask the bounding polygons.
 
 namespace {
 
@@ -69,13 +69,12 @@ bool BoxesOverlap(const CInstance* a, const CInstance* b) {
 
 int32_t Round(float v) { return Base_RoundToInt32(v); }
 
-const Instance_Hooks& Skel() { return Instance_State().hooks; }
-
 // The box preparation: a posed skeleton's box replaces the instance's (true then), else the box is
 // recomputed when dirty.
 bool PrepareBox(CInstance* self) {
   int32_t l, t, r, b;
-  if (Skel().skeletonBox != nullptr && Skel().skeletonBox(self, &l, &t, &r, &b)) {
+  IInstanceSkeleton* state = Instance_Skeleton(self);
+  if (state != nullptr && state->InstanceBox(self, &l, &t, &r, &b)) {
     self->bbox_left = l, self->bbox_top = t, self->bbox_right = r, self->bbox_bottom = b;
     self->bbox_dirty = 0;
     self->mask_precise = 1;
@@ -115,7 +114,7 @@ bool Instance_CollisionPoint(CInstance* self, float px, float py, bool precise) 
   GetMask(self, &mask);
   if (!mask.usable) return false;
   if (!precise || !mask.precise) return true;
-  if (skeleton) return Skel().skeletonPoint(self, px, py);
+  if (skeleton) return self->skeleton->HitsPoint(self, px, py);
   return SpriteMask_CollisionPoint(*mask.masks, Placement(self), std::floor(px), std::floor(py));
 }
 
@@ -127,8 +126,8 @@ bool Instance_CollisionRectangle(CInstance* self, float x1, float y1, float x2, 
   GetMask(self, &mask);
   if (!mask.usable) return false;
   if (skeleton) {
-    return Skel().skeletonRectangle(self, Round(std::min(x1, x2)), Round(std::min(y1, y2)), Round(std::max(x1, x2)),
-                                    Round(std::max(y1, y2)));
+    return self->skeleton->HitsRectangle(self, Round(std::min(x1, x2)), Round(std::min(y1, y2)),
+                                         Round(std::max(x1, x2)), Round(std::max(y1, y2)));
   }
   return SpriteMask_CollisionRectangle(*mask.masks, Placement(self), Round(std::min(x1, x2)), Round(std::min(y1, y2)),
                                        Round(std::max(x1, x2)), Round(std::max(y1, y2)));
@@ -154,7 +153,7 @@ bool Instance_CollisionEllipse(CInstance* self, float x1, float y1, float x2, fl
   SMask mask;
   GetMask(self, &mask);
   if (!mask.usable) return false;
-  if (skeleton) return Skel().skeletonEllipse(self, l, t, r, b);
+  if (skeleton) return self->skeleton->HitsEllipse(self, l, t, r, b);
   return SpriteMask_CollisionEllipse(*mask.masks, Placement(self), l, t, r, b);
 }
 
@@ -184,8 +183,8 @@ bool Instance_CollisionLine(CInstance* self, float x1, float y1, float x2, float
   GetMask(self, &mask);
   if (!mask.usable) return false;
   if (skeleton) {
-    return Skel().skeletonLine(self, static_cast<float>(ax), static_cast<float>(ay), static_cast<float>(bx),
-                               static_cast<float>(by));
+    return self->skeleton->HitsLine(self, static_cast<float>(ax), static_cast<float>(ay), static_cast<float>(bx),
+                                    static_cast<float>(by));
   }
   return SpriteMask_CollisionLine(*mask.masks, Placement(self), Base_RoundToInt32(ax), Base_RoundToInt32(ay),
                                   Base_RoundToInt32(bx), Base_RoundToInt32(by));
@@ -217,5 +216,5 @@ static bool CollisionSkeleton(CInstance* self, CInstance* other, bool precise) {
   GetMask(other, &b);
   if (!b.usable) return false;
   if (!precise || (!a.precise && !b.precise)) return true;
-  return Skel().skeletonOther(self, other);
+  return self->skeleton->HitsInstance(self, other);
 }

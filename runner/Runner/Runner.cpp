@@ -269,6 +269,7 @@ void Runner_Shutdown() {
   // Files left open are saved as the scripts left them; an open ini is dropped unwritten.
   File_CloseAll();
   File_IniForget();
+  Gamepad_FreeAll();
   IO_Shutdown();
   VM_FreeEnvList();
   MotionGrid_FreeAll();

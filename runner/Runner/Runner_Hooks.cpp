@@ -100,7 +100,13 @@ int32_t FindAnyResource(const char* name) {
   return -1;
 }
 
-void RuntimeError(const char* message) { VM_RuntimeError("%s", message); }
+// The lower areas' errors, shown by the script machinery.
+class ScriptErrors final : public ICoreErrorSink {
+ public:
+  void RuntimeError(const char* message) override { VM_RuntimeError("%s", message); }
+  void Report(const char* message, bool fatal) override { Code_Error_Report(message, fatal); }
+  void Show(const char* text, bool abort) override { Code_Error_Show(text, abort); }
+};
 
 // The end of each frame: the debug overlays, then a dialog being answered over everything.
 void EndFrameOverlays() {
@@ -114,14 +120,6 @@ void BytesLog(const char* text) { DebugConsole.Output("%s", text); }
 void RoomMouse(double* x, double* y) {
   *x = Display_GetMouseRoomX(0);
   *y = Display_GetMouseRoomY(0);
-}
-
-// Fades count frames at the current room's speed; false without a room.
-bool AudioRoomSpeed(int32_t* speed) {
-  const CRoom* room = Room_Current();
-  if (room == nullptr) return false;
-  *speed = room->speed;
-  return true;
 }
 
 void ErrorReported(const char*) { IO_Clear(); }
@@ -182,6 +180,15 @@ bool RunExtensionScript(const char* name, bool* ok) {
   return true;
 }
 
+// The interpreters' view of the remote debugger.
+class DebuggerLink final : public IVMDebuggerLink {
+ public:
+  bool Connected() override { return Debug_IsConnected(); }
+  int64_t LastPoll() override { return Debug_LastPollTime(); }
+  void Poll() override { Debug_Update(); }
+  bool WaitWhilePaused() override { return Debug_WaitWhilePaused(); }
+};
+
 void PostBufferEvent(int32_t map, int32_t buffer, int32_t subtype) { Async_PostMapEventExt(map, buffer, subtype); }
 
 }  // namespace
@@ -191,11 +198,10 @@ void Runner_InstallHooks() {
 
   Bytes_SetHooks({.log = BytesLog});
 
+  static ScriptErrors scriptErrors;  // holds nothing: the reports are the script machinery's
   Core_Hooks core;
   core.beforeModal = Display_LeaveFullscreen;
-  core.runtimeError = RuntimeError;
-  core.report = Code_Error_Report;
-  core.show = Code_Error_Show;
+  core.errors = &scriptErrors;
   Core_SetHooks(core);
 
   Code_Hooks code;
@@ -239,28 +245,17 @@ void Runner_InstallHooks() {
   Instance_Hooks instance;
   instance.freeBody = Physics_InstanceFree;
   instance.recreateBody = Physics_InstanceRecreateBody;
-  instance.skeletonFree = Skeleton_FreeState;
-  instance.skeletonCopy = Skeleton_CopyState;
-  instance.skeletonBox = Skeleton_InstanceBox;
-  instance.skeletonPoint = Skeleton_InstancePoint;
-  instance.skeletonRectangle = Skeleton_InstanceRectangle;
-  instance.skeletonEllipse = Skeleton_InstanceEllipse;
-  instance.skeletonLine = Skeleton_InstanceLine;
-  instance.skeletonOther = Skeleton_InstanceOther;
-  instance.skeletonImageNumber = Skeleton_InstanceImageNumber;
+  instance.makeSkeleton = Skeleton_MakeInstanceState;
   Instance_SetHooks(instance);
 
   Audio_Hooks audio;
-  audio.roomSpeed = AudioRoomSpeed;
   audio.postMapEvent = PostMapEvent;
   audio.postBufferEvent = PostBufferEvent;
   Audio_SetHooks(audio);
 
+  static DebuggerLink debuggerLink;  // holds nothing: the link's state is the debugger area's
   VM_Hooks vm;
-  vm.debuggerConnected = Debug_IsConnected;
-  vm.debuggerLastPoll = Debug_LastPollTime;
-  vm.debuggerPoll = Debug_Update;
-  vm.debuggerWaitWhilePaused = Debug_WaitWhilePaused;
+  vm.debugger = &debuggerLink;
   VM_SetHooks(vm);
 
   Run_SetHooks({.purchaseEvents = IAP_ProcessEvents});
@@ -280,7 +275,7 @@ void Runner_InstallHooks() {
 }
 
 void Runner_InstallGameHooks(bool drawing) {
-  IO_SetHooks({.roomMouse = RoomMouse, .gamepadPoll = Gamepad_PollXInput, .gamepadFreeAll = Gamepad_FreeAll});
+  IO_SetHooks({.roomMouse = RoomMouse, .gamepadPoll = Gamepad_PollXInput});
   Run_SetHooks({.storeCallbacks = Steam_Update, .purchaseEvents = IAP_ProcessEvents});
   Run_SetMode({.game = true, .drawing = drawing});
   Buffer_SetHooks({.onDelete = RunGame_ForgetBuffer});

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/Instance/Instance_Skeleton.h"
 #include "runner/Skeleton/Skeleton_Data.h"
 #include "runner/Skeleton/Skeleton_Main.h"
 #include "runner/Skeleton/Skeleton_Pose.h"
@@ -20,7 +21,7 @@ struct SSkeletonRect {
   int32_t left, top, right, bottom;
 };
 
-class CSkeletonInstance final : public ISkeletonInstance {
+class CSkeletonInstance final : public ISkeletonInstance, public IInstanceSkeleton {
  public:
   explicit CSkeletonInstance(const SSkelData* data);
   // Keeps the data alive as long as this state (a sprite may be deleted under its instances).
@@ -44,6 +45,16 @@ class CSkeletonInstance final : public ISkeletonInstance {
   bool SetBoneState(const char* bone, int32_t map) override;
   void SetCollisionDraw(bool on) override { m_drawCollision = on; }
   bool CollisionDraw() const { return m_drawCollision; }
+
+  // What the instances ask (each posed at the instance's frame and placement first).
+  IInstanceSkeleton* Clone() const override;
+  bool InstanceBox(CInstance* self, int32_t* left, int32_t* top, int32_t* right, int32_t* bottom) override;
+  bool HitsPoint(CInstance* self, float x, float y) override;
+  bool HitsRectangle(CInstance* self, float x1, float y1, float x2, float y2) override;
+  bool HitsEllipse(CInstance* self, float left, float top, float right, float bottom) override;
+  bool HitsLine(CInstance* self, float x1, float y1, float x2, float y2) override;
+  bool HitsInstance(CInstance* self, CInstance* other) override;
+  int32_t FrameCount() const override;
 
   // Poses at the frame and placement (angle in degrees); with an instance its animation-update event
   // runs before the world transform, and the world transform is redone even when nothing changed.

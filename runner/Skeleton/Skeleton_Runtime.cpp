@@ -9,7 +9,6 @@
 #include "runner/GameData/GameData.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/Instance_Collision.h"
-#include "runner/Instance/Instance_State.h"
 #include "runner/Skeleton/Skeleton_Instance.h"
 #include "runner/Skeleton/Skeleton_Record.h"
 #include "runner/Skeleton/Skeleton_Sprite.h"
@@ -37,79 +36,86 @@ CSkeletonSprite* SpriteSkeleton(int32_t index) {
   return out;
 }
 
+// A new state for an instance whose sprite's skeleton reads; null otherwise.
+CSkeletonInstance* MakeState(CInstance* instance) {
+  CSkeletonSprite* sprite = SpriteSkeleton(instance->sprite_index);
+  if (sprite == nullptr) return nullptr;
+  auto* state = new CSkeletonInstance(sprite->Data());
+  state->KeepData(sprite->SharedData());
+  return state;
+}
+
+// The instance's state, made and attached on first use.
+CSkeletonInstance* StateOf(CInstance* instance) {
+  if (instance->skeleton == nullptr) instance->skeleton = MakeState(instance);
+  return static_cast<CSkeletonInstance*>(instance->skeleton);
+}
+
 class CLayerRuntime final : public ISkeletonRuntime {
  public:
-  ISkeletonInstance* InstanceState(CInstance* instance) override {
-    if (instance->skeleton != nullptr) return instance->skeleton;
-    CSkeletonSprite* sprite = SpriteSkeleton(instance->sprite_index);
-    if (sprite == nullptr) return nullptr;
-    auto* state = new CSkeletonInstance(sprite->Data());
-    state->KeepData(sprite->SharedData());
-    instance->skeleton = state;
-    return state;
-  }
+  ISkeletonInstance* InstanceState(CInstance* instance) override { return StateOf(instance); }
   ISkeletonSprite* Sprite(int32_t sprite) override { return SpriteSkeleton(sprite); }
 };
 
 CLayerRuntime layerRuntime;
 
-// The instance's state posed at its frame and placement; null when its sprite is no skeleton sprite.
-CSkeletonInstance* Posed(CInstance* self) {
-  auto* state = static_cast<CSkeletonInstance*>(layerRuntime.InstanceState(self));
-  if (state != nullptr) {
-    state->Pose(Base_TruncToInt32(std::floor(self->image_index)), self->x, self->y, self->image_xscale,
-                self->image_yscale, self->image_angle, nullptr);
-  }
+}  // namespace
+
+IInstanceSkeleton* Skeleton_MakeInstanceState(CInstance* instance) { return MakeState(instance); }
+
+// The instances' questions: each poses this state (the instance's own) at its frame and placement.
+IInstanceSkeleton* CSkeletonInstance::Clone() const {
+  auto* state = new CSkeletonInstance(&Skeleton().Data());
+  state->CopyFrom(*this);
   return state;
+}
+
+namespace {
+
+void PoseAt(CSkeletonInstance* state, const CInstance* self) {
+  state->Pose(Base_TruncToInt32(std::floor(self->image_index)), self->x, self->y, self->image_xscale,
+              self->image_yscale, self->image_angle, nullptr);
 }
 
 }  // namespace
 
-void Skeleton_FreeState(CSkeletonInstance* state) { delete state; }
-CSkeletonInstance* Skeleton_CopyState(const CSkeletonInstance* other) {
-  auto* state = new CSkeletonInstance(&other->Skeleton().Data());
-  state->CopyFrom(*other);
-  return state;
-}
-
-bool Skeleton_InstanceBox(CInstance* self, int32_t* left, int32_t* top, int32_t* right, int32_t* bottom) {
-  CSkeletonInstance* s = Posed(self);
+bool CSkeletonInstance::InstanceBox(CInstance* self, int32_t* left, int32_t* top, int32_t* right, int32_t* bottom) {
+  PoseAt(this, self);
   SSkeletonRect r;
-  if (s == nullptr || !s->GetBoundingBox(&r)) return false;
+  if (!GetBoundingBox(&r)) return false;
   *left = r.left, *top = r.top, *right = r.right, *bottom = r.bottom;
   return true;
 }
-bool Skeleton_InstancePoint(CInstance* self, float x, float y) {
-  CSkeletonInstance* s = Posed(self);
-  return s != nullptr && s->CollisionPoint(x, y);
+bool CSkeletonInstance::HitsPoint(CInstance* self, float x, float y) {
+  PoseAt(this, self);
+  return CollisionPoint(x, y);
 }
-bool Skeleton_InstanceRectangle(CInstance* self, float x1, float y1, float x2, float y2) {
-  CSkeletonInstance* s = Posed(self);
-  return s != nullptr && s->CollisionRectangle(x1, y1, x2, y2);
+bool CSkeletonInstance::HitsRectangle(CInstance* self, float x1, float y1, float x2, float y2) {
+  PoseAt(this, self);
+  return CollisionRectangle(x1, y1, x2, y2);
 }
-bool Skeleton_InstanceEllipse(CInstance* self, float l, float t, float r, float b) {
-  CSkeletonInstance* s = Posed(self);
-  return s != nullptr &&
-         s->CollisionEllipse(l, t, r, b, self->x, self->y, self->image_xscale, self->image_yscale, self->image_angle);
+bool CSkeletonInstance::HitsEllipse(CInstance* self, float left, float top, float right, float bottom) {
+  PoseAt(this, self);
+  return CollisionEllipse(left, top, right, bottom, self->x, self->y, self->image_xscale, self->image_yscale,
+                          self->image_angle);
 }
-bool Skeleton_InstanceLine(CInstance* self, float x1, float y1, float x2, float y2) {
-  CSkeletonInstance* s = Posed(self);
-  return s != nullptr && s->CollisionLine(x1, y1, x2, y2);
+bool CSkeletonInstance::HitsLine(CInstance* self, float x1, float y1, float x2, float y2) {
+  PoseAt(this, self);
+  return CollisionLine(x1, y1, x2, y2);
 }
-bool Skeleton_InstanceOther(CInstance* self, CInstance* other) {
-  CSkeletonInstance* s = Posed(self);
-  if (s == nullptr) return false;
-  if (CSkeletonInstance* o = Posed(other)) return s->CollisionSkeleton(*o);
+bool CSkeletonInstance::HitsInstance(CInstance* self, CInstance* other) {
+  PoseAt(this, self);
+  if (CSkeletonInstance* o = StateOf(other)) {
+    PoseAt(o, other);
+    return CollisionSkeleton(*o);
+  }
   const SSkeletonRect box{other->bbox_left, other->bbox_top, other->bbox_right, other->bbox_bottom};
-  return s->CollisionSprite(Sprite_Get(Instance_MaskSprite(other)), box,
-                            Base_TruncToInt32(std::floor(other->image_index)), other->x, other->y, other->image_xscale,
-                            other->image_yscale, other->image_angle);
+  return CollisionSprite(Sprite_Get(Instance_MaskSprite(other)), box, Base_TruncToInt32(std::floor(other->image_index)),
+                         other->x, other->y, other->image_xscale, other->image_yscale, other->image_angle);
 }
 
-int32_t Skeleton_InstanceImageNumber(CInstance* self) {
-  auto* state = static_cast<CSkeletonInstance*>(layerRuntime.InstanceState(self));
-  if (state == nullptr) return -1;
-  const float d = state->Current() != nullptr ? state->Current()->duration : 0.0f;
+int32_t CSkeletonInstance::FrameCount() const {
+  const float d = Current() != nullptr ? Current()->duration : 0.0f;
   return Base_TruncToInt32(static_cast<double>(d) * Skeleton_RoomSpeed() + 0.5);
 }
 

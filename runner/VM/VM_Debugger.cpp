@@ -217,11 +217,10 @@ void VM_DebuggerOnInstruction(VMFrame* f, int32_t start, uint32_t* word) {
   if (b.evaluating) return;
   if (++b.instructionCount >= kPollInstructions) {
     b.instructionCount = 0;
-    const VM_Hooks& link = VM_State().hooks;
-    const int64_t lastPoll = link.debuggerLastPoll != nullptr ? link.debuggerLastPoll() : 0;
-    if (link.debuggerPoll != nullptr && Timing_GetTime() - lastPoll > kPollIntervalUs) {
+    IVMDebuggerLink* link = VM_State().hooks.debugger;
+    if (link != nullptr && Timing_GetTime() - link->LastPoll() > kPollIntervalUs) {
       f->instructionStart = start;
-      link.debuggerPoll();
+      link->Poll();
     }
   }
   if (b.rearmPending) {
@@ -272,9 +271,8 @@ void VM_DebuggerOnBreak(VMFrame* f) {
   b.step.code = f->codeBlock;
   b.step.line = StepKey(f, f->instructionStart);
   b.step.depth = f->depth;
-  const VM_Hooks& link = VM_State().hooks;
-  const bool connected = link.debuggerConnected != nullptr && link.debuggerConnected();
-  if (connected && !b.evaluating && link.debuggerWaitWhilePaused != nullptr) link.debuggerWaitWhilePaused();
+  IVMDebuggerLink* link = VM_State().hooks.debugger;
+  if (link != nullptr && link->Connected() && !b.evaluating) link->WaitWhilePaused();
   if (VM_BreakpointCount() > 0) {
     if (inCode) {
       VM_ArmBreakpoints();

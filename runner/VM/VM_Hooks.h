@@ -3,13 +3,22 @@
 
 #include <cstdint>
 
+// The remote debugger's link, which lives above the interpreters.
+class IVMDebuggerLink {
+ public:
+  virtual bool Connected() = 0;
+  // When the link last polled, in the timer's microseconds.
+  virtual int64_t LastPoll() = 0;
+  virtual void Poll() = 0;
+  // Holds the game while the debugger keeps it paused.
+  virtual bool WaitWhilePaused() = 0;
+
+ protected:
+  ~IVMDebuggerLink() = default;
+};
+
 struct VM_Hooks {
-  // The remote debugger's link (which lives above the interpreter): whether a debugger is connected,
-  // when the link last polled, a poll, and a wait while the debugger holds the game paused. A missing
-  // member counts as no debugger.
-  bool (*debuggerConnected)() = nullptr;
-  int64_t (*debuggerLastPoll)() = nullptr;
-  void (*debuggerPoll)() = nullptr;
-  bool (*debuggerWaitWhilePaused)() = nullptr;
+  // Null: no debugger.
+  IVMDebuggerLink* debugger = nullptr;
 };
 void VM_SetHooks(const VM_Hooks& hooks);

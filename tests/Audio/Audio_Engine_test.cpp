@@ -81,13 +81,12 @@ TEST_F(AudioEngineTest, FadeStepsFollowRoomSpeed) {
     int32_t speed, ms, steps;
   } cases[] = {{60, 1000, 62}, {30, 1000, 30}, {60, 0, 1}, {60, 1, 1}, {60, -500, 1}, {0, 1000, 1}, {-5, 1000, 1}};
   for (const Case& c : cases) {
-    g_roomSpeed = c.speed;
+    Room_Current()->speed = c.speed;
     EXPECT_EQ(Audio_FadeSteps(c.ms), c.steps) << c.speed << " " << c.ms;
   }
-  // No room: 30 ms frames, whether the hook says so or there is none.
-  SetAudioHook(&Audio_Hooks::roomSpeed, [](int32_t*) { return false; });
-  EXPECT_EQ(Audio_FadeSteps(1000), 33);
-  SetAudioHook(&Audio_Hooks::roomSpeed, nullptr);
+  // No room: 30 ms frames.
+  Room_FreeAll();
+  ASSERT_EQ(Room_Current(), nullptr);
   EXPECT_EQ(Audio_FadeSteps(1000), 33);
 }
 
@@ -185,3 +184,16 @@ TEST_F(AudioEngineTest, SourceOverlayListsThePlayingSources) {
 }
 
 }  // namespace
+
+// Without the engine started: the current room's frames, 30 ms frames before any room.
+TEST(AudioFades, CountTheRoomsFramesAndThirtyMillisecondFramesWithoutARoom) {
+  Room_FreeAll();
+  EXPECT_EQ(Audio_FadeSteps(1000), 33);
+  const int32_t room = Room_Add();
+  RoomOrder_Read(&room, 1);
+  Room_Start(room, false);
+  ASSERT_NE(Room_Current(), nullptr);
+  Room_Current()->speed = 60;
+  EXPECT_EQ(Audio_FadeSteps(1000), 62);
+  Room_FreeAll();
+}

@@ -20,10 +20,7 @@ class AudioLegacyTest : public ::testing::Test {
     PinMixer();
     Audio_ResetState();
     Audio_State().deviceKind = AudioDeviceKind::Loopback;
-    SetAudioHook(&Audio_Hooks::roomSpeed, [](int32_t* speed) {
-      *speed = 30;
-      return true;
-    });
+    StartRoomAtSpeed(30);
     SoundSystem_Init(false, false);
     ASSERT_TRUE(AudioDevice_IsOpen());
     ASSERT_TRUE(WriteToneWav(dir.File("t.wav"), 0.5, 44100, 1, 441.0));
@@ -35,6 +32,7 @@ class AudioLegacyTest : public ::testing::Test {
   }
   void TearDown() override {
     Audio_ResetState();
+    Room_FreeAll();
     Audio_State().deviceKind = AudioDeviceKind::System;
   }
   test::TempDir dir;

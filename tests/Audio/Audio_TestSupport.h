@@ -21,6 +21,8 @@
 #include "runner/Audio/Audio_State.h"
 #include "runner/Audio/Audio_System.h"
 #include "runner/Audio/Audio_Testing.h"
+#include "runner/Room/Room_Main.h"
+#include "runner/Room/Room_Testing.h"
 #include "tests/support/TestSupport.h"
 
 namespace audiotest {
@@ -143,7 +145,15 @@ inline AudioImage BuildImage(const std::vector<SoundSpec>& sounds, const std::ve
   return img;
 }
 
-inline int32_t g_roomSpeed = 60;
+// An empty room started as the current room, at `speed`: fades count its frames.
+inline void StartRoomAtSpeed(int32_t speed) {
+  Room_FreeAll();
+  const int32_t room = Room_Add();
+  RoomOrder_Read(&room, 1);
+  Room_Start(room, false);
+  ASSERT_NE(Room_Current(), nullptr);
+  Room_Current()->speed = speed;
+}
 
 // The file the system device (OpenAL's wave backend in these tests) writes what it plays to.
 inline std::string WaveOutputPath() { return "/tmp/corvalen_audio_test_" + std::to_string(getpid()) + ".wav"; }
@@ -186,16 +196,13 @@ class AudioFixture : public ::testing::Test {
     Audio_ResetState();
     Audio_State().threadsByHand = true;
     Audio_State().deviceKind = AudioDeviceKind::Loopback;
-    SetAudioHook(&Audio_Hooks::roomSpeed, [](int32_t* speed) {
-      *speed = g_roomSpeed;
-      return true;
-    });
-    g_roomSpeed = 60;
+    StartRoomAtSpeed(60);
     SoundSystem_Init(false, true);
     ASSERT_TRUE(AudioDevice_IsOpen());
   }
   void TearDown() override {
     Audio_ResetState();
+    Room_FreeAll();
     Audio_State().deviceKind = AudioDeviceKind::System;
   }
   // Loads the image's chunks and prepares the sounds, as the loader and the start-up do.

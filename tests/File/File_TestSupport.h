@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/null/MemoryFileSystem.h"
+#include "runner/Core/Core_Console.h"
 #include "runner/Core/Core_State.h"
 #include "runner/File/File_Folders.h"
 #include "tests/support/TestSupport.h"
@@ -38,14 +39,23 @@ class MemoryFileFixture : public testing::Test {
   ScopedConsoleCapture console;
 };
 
+// Error reports to a function, run-time errors and shown texts to the debug console (as without a sink).
+class ReportingSink final : public ICoreErrorSink {
+ public:
+  void RuntimeError(const char* message) override { DebugConsole.Output("%s\n", message); }
+  void Report(const char* message, bool fatal) override { report(message, fatal); }
+  void Show(const char* text, bool) override { DebugConsole.Output("%s\n", text != nullptr ? text : ""); }
+  void (*report)(const char* message, bool fatal) = nullptr;
+};
+
 // The error reports go to `report` alone (run-time errors and shown texts to the debug console); returns
 // the hooks in force before, for the fixture to put back.
 inline Core_Hooks ReportErrorsTo(void (*report)(const char* message, bool fatal)) {
+  static ReportingSink sink;
+  sink.report = report;
   const Core_Hooks previous = Core_State().hooks;
   Core_Hooks reporting = previous;
-  reporting.runtimeError = nullptr;
-  reporting.report = report;
-  reporting.show = nullptr;
+  reporting.errors = &sink;
   Core_SetHooks(reporting);
   return previous;
 }

@@ -15,18 +15,15 @@
 
 namespace {
 
-int g_freed = 0;
-
 TEST(IOState, ResetClosesTheRecordingFreesTheKeysAndForgetsEveryHook) {
   IO_Reset();
   const IO_Hooks wired = IO_State().hooks;  // the test program's wiring
   const int64_t blocks = MemoryManager_BlocksInUse();
   test::TempDir dir;
   const std::string file = dir.File("input.rec");
-  g_freed = 0;
   IO_Init();
   IO_StartFrame();  // past the first latch, which restores the raw state from the step's
-  IO_SetHooks({.roomMouse = wired.roomMouse, .gamepadPoll = [] {}, .gamepadFreeAll = [] { ++g_freed; }});
+  IO_SetHooks({.roomMouse = wired.roomMouse, .gamepadPoll = [] {}});
   ASSERT_TRUE(IO_Record_Open(file.c_str()));
   IO_SetKeyMap(66, 67);
   IO_RawKeyDown(65, false);
@@ -39,7 +36,6 @@ TEST(IOState, ResetClosesTheRecordingFreesTheKeysAndForgetsEveryHook) {
   const SIOState& s = IO_State();
   EXPECT_FALSE(IO_IsRecording());
   EXPECT_TRUE(std::filesystem::exists(file));  // the recording got its final name
-  EXPECT_EQ(g_freed, 1);
   EXPECT_EQ(s.hooks.gamepadPoll, nullptr);
   EXPECT_EQ(s.hooks.roomMouse, nullptr);
   EXPECT_EQ(s.pass.input, &s.pass.noInput);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Gamepad.h"
 #include "platform/null/NullWindow.h"
 #include "platform/null/TestClock.h"
 #include "platform/posix/PosixClock.h"
@@ -23,6 +24,7 @@
 #include "runner/File/File_Slots.h"
 #include "runner/File/File_Temp.h"
 #include "runner/File/File_Testing.h"
+#include "runner/Gamepad/Gamepad.h"
 #include "runner/Load/Load.h"
 #include "runner/Run/Run_Score.h"
 #include "runner/Run/Run_State.h"
@@ -484,6 +486,34 @@ TEST_F(RunnerTest, FilesLeftOpenAreSavedAndTheTemporaryFolderGoesAtExit) {
   ASSERT_FALSE(g_tempFolderSeen.empty());
   EXPECT_FALSE(std::filesystem::exists(g_tempFolderSeen));
   EXPECT_TRUE(File_TempFolder().empty());
+}
+
+// A backend whose pads start and count their stops; no pad is ever present.
+class CountingPads final : public platform::IGamepadBackend {
+ public:
+  bool Start() override {
+    ++starts;
+    return true;
+  }
+  void Stop() override { ++stops; }
+  void Refresh() override {}
+  bool Read(int32_t, platform::GamepadReading*) override { return false; }
+  void SetRumble(int32_t, uint16_t, uint16_t) override {}
+  std::string Description(int32_t) override { return ""; }
+  int starts = 0, stops = 0;
+};
+
+// A game that uses gamepads starts them with the run and releases them as the runner shuts down.
+TEST_F(RunnerTest, TheGamepadsAreReleasedAtShutDown) {
+  CountingPads pads;
+  platform::IGamepadBackend* previous = platform::Gamepads_Set(&pads);
+  const std::string game = WriteGame("game.win", "proj");  // every option bit set: it uses gamepads
+  EXPECT_EQ(Run({"prog", "-game", game}), 0);
+  platform::Gamepads_Set(previous);
+  EXPECT_EQ(pads.starts, 1);
+  EXPECT_EQ(pads.stops, 1);
+  EXPECT_FALSE(Gamepad_IsSupported());
+  EXPECT_EQ(Gamepad_GetDeviceCount(), 0);
 }
 
 // A game switch to a game file that is not where it was named but in the save area it carries.

@@ -10,6 +10,7 @@
 #include "game/GameCode.h"
 #include "runner/Display/Display_Window.h"
 #include "runner/IO/IO_Main.h"
+#include "runner/IO/IO_State.h"
 #include "tests/game/GameHarness.h"
 
 namespace {
@@ -267,7 +268,7 @@ TEST_F(Player, MouseLookTurnsTiltsAndWarpsOnlyUnderControl) {
   EXPECT_EQ(warpsWhileHeld, 0);
 }
 
-// Frames the game stood frozen, counted by the platform's per-frame work, which still runs.
+// Frames the game stood frozen, counted by the per-frame input latch (its gamepad poll), which still runs.
 struct Frozen {
   void (*chained)() = nullptr;
   std::function<void(int32_t)> atFrame;
@@ -317,21 +318,21 @@ TEST_F(Player, LosingTheFocusFreezesTheGameAndComingBackTurnsNothing) {
           win.LoseFocus();
           win.MovePointer(12, 260);
           focusLostAt = f.step;
-          FrozenFrames().chained = Run_State().hooks.platformPerFrame;
+          FrozenFrames().chained = IO_State().hooks.gamepadPoll;
           FrozenFrames().atFrame = [&](int32_t frame) {
             if (frame != 30) return;
             whileFrozen = look(First(obj::obj_player));
             pointerWhileFrozen = IO_GetWindowMouseX();
             win.GainFocus(450, 20);
           };
-          Run_Hooks hooks = Run_State().hooks;
-          hooks.platformPerFrame = [] {
+          IO_Hooks hooks = IO_State().hooks;
+          hooks.gamepadPoll = [] {
             Frozen& z = FrozenFrames();
             if (z.chained) z.chained();
             if (platform::Window().Active()) return;
             if (z.atFrame) z.atFrame(++z.frames);
           };
-          Run_SetHooks(hooks);
+          IO_SetHooks(hooks);
         }
         if (focusLostAt >= 0 && f.step > focusLostAt && back.steps == 0) {
           back = look(p);
