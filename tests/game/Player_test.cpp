@@ -330,7 +330,9 @@ TEST_F(Player, LosingTheFocusFreezesTheGameAndComingBackTurnsNothing) {
             Frozen& z = FrozenFrames();
             if (z.chained) z.chained();
             if (platform::Window().Active()) return;
-            if (z.atFrame) z.atFrame(++z.frames);
+            // A game that never thaws still ends, and the checks below say so.
+            if (++z.frames > 1000) return Game_RequestEnd();
+            if (z.atFrame) z.atFrame(z.frames);
           };
           IO_SetHooks(hooks);
         }
