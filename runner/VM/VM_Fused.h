@@ -317,6 +317,36 @@ template <uint8_t kStore>
   return stored;
 }
 
+// The text an unindexed local, one of self's or a global variable read by record `r` holds, not
+// shared; *found false when it holds none or no such variable exists (the push then runs alone).
+[[gnu::always_inline]] inline const char* RecordText(const VMInsn* r, VMFrame* f, bool* found) {
+  const auto id = static_cast<int32_t>(r->ref & VM_VARREF_ID_MASK);
+  const SVariableNode* node = nullptr;
+  if ((r->pad & VMF_LOCAL_SOURCE) != 0) {
+    node = SlotLocal(f, r->target, id);
+  } else if (CVariableList* list = NamedList(f, CodeBytecode_WordImmediate(r->word), id)) {
+    node = list->Find(id);
+  }
+  *found = node != nullptr && CodeValue_Kind(&node->value) == VALUE_STRING;
+  return *found ? node->value.str : nullptr;
+}
+
+// VMK_TEXT_COMPARE: the comparison's bool, pushed as the three instructions leave it, X's text and
+// the table's compared without a share of either taken; null with nothing changed when X holds no text
+// or K is outside the table. Only clear of the stack's margin, as the instructions one by one would be.
+[[gnu::always_inline]] inline uint8_t* RunTextCompare(const VMInsn* ip, uint8_t* sp, VMFrame* f) {
+  const int32_t n = ip[1].constant.i32[0];
+  bool found;
+  if (!StackRoom(sp, f, 2 * sizeof(SValue)) || n < 0 || n >= CodeBytecode_StringCount()) return nullptr;
+  const char* x = RecordText(ip, f, &found);
+  if (!found) return nullptr;
+  const bool equal = VM_TextsEqual(x, CodeBytecode_GetString(n));
+  sp -= 4;
+  VM_Store(sp, static_cast<int32_t>(equal == (ip[2].op == VM_SEQ)));
+  VM_PushType(f, VMT_BOOL);
+  return sp;
+}
+
 // The real a local read by a record with a slot (VMF_LOCAL_SOURCE) holds, through the slot alone; null
 // when the slot has no node for it yet or the local holds no real.
 [[gnu::always_inline]] inline SVariableNode* SlottedReal(const VMInsn* r, const VMFrame* f) {

@@ -481,6 +481,29 @@ A_COMPARE:
   sp = next;
   VM_NEXT(1);
 
+L_TEXT_COMPARE:
+  if (!kPlain) {
+    if (uint8_t* compared = RunTextCompare(ip, sp, f)) {
+      sp = compared;
+      VM_NEXT(3);
+    }
+  }
+A_TEXT_COMPARE:
+  goto L_PUSH_VAR;
+
+L_LOGIC:
+A_LOGIC : {
+  // What the general handler gives two bools: an int 0 or 1.
+  const bool b = VM_Load<int32_t>(sp) != 0;
+  const bool a = VM_Load<int32_t>(sp + 4) != 0;
+  const bool v = ip->op == VM_OR ? (a || b) : ip->op == VM_AND ? (a && b) : a != b;
+  sp += 4;
+  VM_Store<int32_t>(sp, v ? 1 : 0);
+  f->types[f->typeCount - 2] = VMT_INT;
+  --f->typeCount;
+  VM_NEXT(1);
+}
+
 L_BRANCH:
 A_BRANCH : {
   bool taken = true;

@@ -99,7 +99,10 @@ struct VMCallSite {
   /* PUSH_ARG_RET when a ret.v follows it. */                                                                \
   X(PUSH_ARG, PUSH_ARG)                                                                                      \
   X(PUSH_ARG_RET, PUSH_ARG_RET)                                                                              \
-  X(PUSH_TEXT, PUSH_TEXT) /* push.s: a share of the string table's text n (constant.i32[0]) */
+  X(PUSH_TEXT, PUSH_TEXT) /* push.s: a share of the string table's text n (constant.i32[0]) */               \
+  X(LOGIC, LOGIC)         /* and, or, xor of two bools (`&&`, `||` and `^^` of comparisons) */               \
+  /* push.v X; push.s K; cmp.s.v for == or != (`ch == "a"`): X's text compared where it is, unshared. */     \
+  X(TEXT_COMPARE, TEXT_COMPARE)
 
 enum : uint8_t {
 #define VM_KIND_ENUMERATOR(kind, label) VMK_##kind,

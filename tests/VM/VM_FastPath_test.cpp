@@ -148,6 +148,11 @@ TEST_F(VMFastPathTest, NumericProgramsGiveTheSameResults) {
        "if (a == p) n += 10; if (p == q) n += 100; if (q != \"abd\") n += 1000; if (q == \"abc\") n += 10000; "
        "if (q == q) n += 100000; if (p != a) n += 1000000; return n;",
        "real 1111001"},
+      // Texts of self's and global variables against constants, joined with &&, || and ^^.
+      {"var c, n; n = 0; nm = \"ab\"; global.gq = \"\"; c = \"x\"; "
+       "if ((nm == \"ab\" && global.gq == \"\") || c != \"x\") n += 1; if ((nm != \"ab\") ^^ (global.gq == \"\")) n += 10; "
+       "if (c == \"x\" && nm == \"a\") n += 100; if (global.gq != \"\" || nm == \"abc\") n += 1000; return n;",
+       "real 11"},
       // Instance variables through self, and constants too wide for the immediate (int and real).
       {"var i; hp = 0; for (i = 0; i < 100000; i += 1) hp += 2; return hp;", "real 200000"},
       {"var i; mp = 1; for (i = 0; i < 5; i += 1) { mp = mp * 1.5; mp += 0.25; } return mp;", "real 10.890625"},
@@ -275,6 +280,8 @@ TEST_F(VMFastPathTest, ErrorsAreReportedTheSameWay) {
       "var x; x = 1; return x mod 0;",
       "var i; i = \"x\"; if (i < 3) return 1; return 2;",
       "var i; i = \"x\"; i += 1; return i;",
+      "var x; x = 3; if (x == \"a\") return 1; return 0;",
+      "hp = 3; if (hp != \"a\") return 1; return 0;",
       "return scr_mix(\"a\", 1);",
       // A real constant closer to zero than epsilon divides as zero.
       "var x; x = 1; return x / 0.00000000001;",
