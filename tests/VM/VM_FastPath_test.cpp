@@ -311,7 +311,8 @@ TEST_F(VMFastPathTest, ErrorsAreReportedTheSameWay) {
 }
 
 // A budget that runs out inside a loop of super-instructions stops it where the instructions one by one
-// would stop: the same report, whatever the budget.
+// would stop: the same report, whatever the budget. Small budgets run every record alone; larger ones
+// run records whole, each charged for its instructions, until the budget nears its end.
 TEST_F(VMFastPathTest, StepBudgetRunsOutAtTheSameInstruction) {
   for (const char* text :
        {"var i, n; n = 0; hp = 0; for (i = 0; i < 100000; i += 1) { n += 3; hp += 1; if (n > 9) n -= 9; } "
@@ -326,7 +327,10 @@ TEST_F(VMFastPathTest, StepBudgetRunsOutAtTheSameInstruction) {
         // Calls and returns, the arguments handed back in place among them.
         "var i, s; s = 0; for (i = 0; i < 100000; i += 1) s += scr_first(i) + scr_fib(2); return s;",
         "var i, s; s = 0; for (i = 0; i < 100000; i += 1) s += scr_tak(3, 2, i); return s;"}) {
-    for (int64_t budget = 1; budget <= 60; ++budget) {
+    std::vector<int64_t> budgets;
+    for (int64_t budget = 1; budget <= 60; ++budget) budgets.push_back(budget);
+    for (int64_t budget = 500; budget <= 120000; budget = budget * 3 / 2 + 1) budgets.push_back(budget);
+    for (const int64_t budget : budgets) {
       const Outcome counted = Run(text, budget);
       const Outcome plain = Run(text, budget, true);
       EXPECT_EQ(counted.result, plain.result) << budget;
