@@ -354,6 +354,41 @@ template <uint8_t kStore>
   return sp;
 }
 
+// VMK_ARITH_STORE of `add` with a text on top of a value entry holding a text (`X += expr`, `X += "k"`),
+// stored back into the variable the text was read from, when that variable and the entry are its only
+// holders: the tail is appended to the variable's own block (which grows geometrically) instead of both
+// being copied into a new text. What the add and the pop one by one leave; false with nothing changed
+// otherwise. *size: the bytes of the two entries.
+[[gnu::always_inline]] inline bool RunTextAppendStore(const VMInsn* ip, const uint8_t* sp, VMFrame* f, int32_t* size) {
+  char* tail;
+  int32_t tailSize;
+  if (ip->op != VM_ADD || CodeBytecode_WordType2(ip->word) != VMT_VARIABLE ||
+      !VM_TextOperand(CodeBytecode_WordType1(ip->word), sp, &tail, &tailSize) ||
+      (VM_Load<uint32_t>(sp + tailSize + 12) & VALUE_KIND_MASK) != VALUE_STRING) {
+    return false;
+  }
+  char* text = VM_Load<char*>(sp + tailSize);
+  const VMInsn* pop = ip + 1;
+  const auto id = static_cast<int32_t>(pop->ref & VM_VARREF_ID_MASK);
+  const int32_t designator = CodeBytecode_WordImmediate(pop->word);
+  SVariableNode* node = nullptr;
+  if (designator == DESIGNATOR_LOCAL || designator == DESIGNATOR_LOCAL_OR_SELF) {
+    node = SlotLocal(f, pop->target, id);
+  } else if (CVariableList* list = NamedList(f, designator, id)) {
+    node = list->Find(id);
+  }
+  if (text == nullptr || node == nullptr || CodeValue_Kind(&node->value) != VALUE_STRING || node->value.str != text ||
+      Code_TextHeader(text)->holders != 2) {
+    return false;
+  }
+  Code_TextRelease(text);  // the entry's share: the variable is left the only holder
+  node->value.str = Code_TextAppend(text, tail, Code_TextLength(tail));
+  Code_TextRelease(tail);
+  f->typeCount -= 2;
+  *size = tailSize + static_cast<int32_t>(sizeof(SValue));
+  return true;
+}
+
 // The real a local read by a record with a slot (VMF_LOCAL_SOURCE) holds, through the slot alone; null
 // when the slot has no node for it yet or the local holds no real.
 [[gnu::always_inline]] inline SVariableNode* SlottedReal(const VMInsn* r, const VMFrame* f) {

@@ -487,7 +487,8 @@ A_CONV:
 
 L_ARITH_STORE:
   // Two real value entries, their result stored as the pop's fast path stores it.
-  if (!kPlain && (VM_Load<uint32_t>(sp + 12) & VALUE_KIND_MASK) == VALUE_REAL &&
+  if (!kPlain && (ip->word & 0x00ff0000u) == CodeBytecode_Word2(0, VMT_VARIABLE, VMT_VARIABLE) &&
+      (VM_Load<uint32_t>(sp + 12) & VALUE_KIND_MASK) == VALUE_REAL &&
       (VM_Load<uint32_t>(sp + 28) & VALUE_KIND_MASK) == VALUE_REAL) {
     SValue v = RealValue(0.0);
     const VMInsn* pop = ip + 1;
@@ -499,6 +500,11 @@ L_ARITH_STORE:
       f->typeCount -= 2;
       VM_NEXT(2);
     }
+  }
+  if (int32_t size; !kPlain && RunTextAppendStore(ip, sp, f, &size)) {
+    VM_CHARGE(2);
+    sp += size;
+    VM_NEXT(2);
   }
 A_ARITH_STORE:
   goto L_ARITH;

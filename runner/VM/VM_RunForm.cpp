@@ -418,13 +418,15 @@ void MarkConstantElement(VMRunForm* form, int32_t i) {
   r[i].span = static_cast<uint8_t>(1 + element.span);
 }
 
-// Marks an arithmetic op of two value entries at record i followed by the pop of its result into a
-// variable as VAR_VAR_STORE stores it (see VMK_ARITH_STORE).
+// Marks an arithmetic op of two value entries, or an add of a text on top of a value entry, at record
+// i followed by the pop of its result into a variable as VAR_VAR_STORE stores it (see VMK_ARITH_STORE).
 void MarkArithStore(VMRunForm* form, int32_t i) {
   VMInsn* r = form->insns;
   bool stored = false;
+  const uint32_t types = r[i].word & 0x00ff0000u;
   if (r[i].kind != VMK_ARITH || i + 2 > form->count ||
-      (r[i].word & 0x00ff0000u) != CodeBytecode_Word2(0, VMT_VARIABLE, VMT_VARIABLE)) {
+      (types != CodeBytecode_Word2(0, VMT_VARIABLE, VMT_VARIABLE) &&
+       !(r[i].op == VM_ADD && types == CodeBytecode_Word2(0, VMT_STRING, VMT_VARIABLE)))) {
     return;
   }
   const VMInsn& pop = r[i + 1];

@@ -88,7 +88,8 @@ struct VMCallSite {
   X(CASE_BRANCH, STACK_BRANCH)                                                                               \
   /* push K, then an ELEMENT_POP or ELEMENT2_POP of K's type (`A[I] = K`). */                                \
   X(CONSTANT_ELEMENT_POP, CONSTANT_ELEMENT)                                                                  \
-  /* op.v.v; pop.v.v X, X stored as VAR_VAR_STORE stores it (`X += expr`). */                                \
+  /* op.v.v; pop.v.v X, X stored as VAR_VAR_STORE stores it (`X += expr`), or add.s.v; pop.v.v X; a text */  \
+  /* is appended to X's own block when X and the entry below are its only holders. */                        \
   X(ARITH_STORE, ARITH_STORE)                                                                                \
   /* push.e K or push.i K; conv.i.v: K as a real value entry (an argument). */                               \
   X(INT_VALUE, INT_VALUE)                                                                                    \

@@ -148,6 +148,14 @@ TEST_F(VMFastPathTest, NumericProgramsGiveTheSameResults) {
        "if (a == p) n += 10; if (p == q) n += 100; if (q != \"abd\") n += 1000; if (q == \"abc\") n += 10000; "
        "if (q == q) n += 100000; if (p != a) n += 1000000; return n;",
        "real 1111001"},
+      // Texts appended to a local, a global and one of self's variables, in place while the variable is
+      // their only holder: a copy taken part-way, an element and the text appended to itself keep theirs.
+      {"var t, w, c, i, a; t = \"\"; for (i = 0; i < 5; i += 1) { w = string(i); t += w + \",\"; "
+       "if (i == 2) { c = t; a[0] = t; } } return t + \"|\" + c + \"|\" + a[0];",
+       "string 0,1,2,3,4,|0,1,2,|0,1,2,"},
+      {"globalvar gs; var c; gs = \"a\"; gs += \"b\"; c = gs; gs += \"c\" + \"d\"; hp = \"p\"; hp += gs; "
+       "hp += hp; return gs + \"|\" + c + \"|\" + hp;",
+       "string abcd|ab|pabcdpabcd"},
       // Texts of self's and global variables against constants, joined with &&, || and ^^.
       {"var c, n; n = 0; nm = \"ab\"; global.gq = \"\"; c = \"x\"; "
        "if ((nm == \"ab\" && global.gq == \"\") || c != \"x\") n += 1; if ((nm != \"ab\") ^^ (global.gq == \"\")) n += 10; "
