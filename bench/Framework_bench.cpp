@@ -32,7 +32,7 @@ bool g_measured = false;
 
 int32_t CountWalls() {
   std::vector<CInstance*> list(1);
-  return Code_GameTargets(game::obj::parent_wall, nullptr, nullptr, list.data(), 1);
+  return GameLink_Targets(game::obj::parent_wall, nullptr, nullptr, list.data(), 1);
 }
 
 // Visits rooms 0 to 13 counting walls, then measures in the busiest.
@@ -52,7 +52,7 @@ void DrawThenMeasure(CInstance* self, CInstance* other) {
   }
   if (g_room > 13 && room == g_busiest) {
     std::vector<CInstance*> players(1);
-    if (Code_GameTargets(game::obj::obj_player, nullptr, nullptr, players.data(), 1) < 1) return;
+    if (GameLink_Targets(game::obj::obj_player, nullptr, nullptr, players.data(), 1) < 1) return;
     CInstance* player = players[0];
     SValue a[4];
     SValue* args[4];

@@ -76,8 +76,8 @@ bool TimedPresent() {
     // No mouse here: the look would follow the pointer's (0, 0) and spin. The player looks south
     // down the street, level.
     std::vector<CInstance*> players(1);
-    if (Code_GameTargets(game::obj::obj_player, nullptr, nullptr, players.data(), 1) > 0) {
-      SValue* slots = Code_GameSlots(players[0]);
+    if (GameLink_Targets(game::obj::obj_player, nullptr, nullptr, players.data(), 1) > 0) {
+      SValue* slots = GameLink_Slots(players[0]);
       CodeValue_SetReal(&slots[game::islot::mouse], 0);
       CodeValue_SetReal(&slots[game::islot::ztilt], 0);
       players[0]->SetDirection(270);
@@ -100,7 +100,7 @@ bool TimedPresent() {
     r.cpuEnd = ProcessCpuSeconds();
     if (device != nullptr) device->GetSurfaceSize(device->GetBackBuffer(), &r.width, &r.height);
     std::vector<CInstance*> one(1);
-    r.instances = Code_GameTargets(-3, nullptr, nullptr, one.data(), 1);  // all
+    r.instances = GameLink_Targets(-3, nullptr, nullptr, one.data(), 1);  // all
     Game_RequestEnd();
   }
   return presented;

@@ -41,7 +41,7 @@ int32_t g_levelPieces = 0;
 
 std::vector<CInstance*> Instances(int32_t object) {
   std::vector<CInstance*> list(4096);
-  const int32_t n = Code_GameTargets(object, nullptr, nullptr, list.data(), 4096);
+  const int32_t n = GameLink_Targets(object, nullptr, nullptr, list.data(), 4096);
   list.resize(n < 4096 ? n : 4096);
   return list;
 }

@@ -38,9 +38,9 @@ bool g_endToEnd = false, g_measured = false;
 
 CInstance* FirstOf(int32_t object) {
   CInstance* list[1] = {nullptr};
-  return Code_GameTargets(object, nullptr, nullptr, list, 1) > 0 ? list[0] : nullptr;
+  return GameLink_Targets(object, nullptr, nullptr, list, 1) > 0 ? list[0] : nullptr;
 }
-double SlotOf(CInstance* i, int32_t slot) { return Code_GameSlots(i)[slot].val; }
+double SlotOf(CInstance* i, int32_t slot) { return GameLink_Slots(i)[slot].val; }
 
 void Measure(CInstance* player) {
   const talk::Chat& chat = *talk::Find(g_object);
@@ -52,7 +52,7 @@ void Measure(CInstance* player) {
       talk::Draw(box, chat);
       talk::Space(box, chat);
       // Round again before the end, so the box stays.
-      if (SlotOf(box, islot::part) >= lines - 1) CodeValue_SetReal(&Code_GameSlots(box)[islot::part], 0);
+      if (SlotOf(box, islot::part) >= lines - 1) CodeValue_SetReal(&GameLink_Slots(box)[islot::part], 0);
     }
     return;
   }
@@ -60,7 +60,7 @@ void Measure(CInstance* player) {
   for (auto _ : *g_state) {
     CInstance* list[64];
     talk::Start(player, g_object, 0);
-    const int32_t n = Code_GameTargets(g_object, nullptr, nullptr, list, 64);
+    const int32_t n = GameLink_Targets(g_object, nullptr, nullptr, list, 64);
     CInstance* box = list[n > 64 ? 63 : n - 1];
     for (int32_t k = 0; k < lines; ++k) {
       const double part = SlotOf(box, islot::part);
@@ -72,7 +72,7 @@ void Measure(CInstance* player) {
     }
     // Ends that keep their box (hidden, or left to the room) would pile up, and a room change asked
     // by an end would change how the next one starts.
-    Code_GameDestroy(box);
+    GameLink_Destroy(box);
     Core_State().newRoom = ROOM_CODE_NONE;
   }
   g_state->counters["presses"] = benchmark::Counter(static_cast<double>(presses), benchmark::Counter::kAvgIterations);

@@ -51,7 +51,7 @@ void cvl_Object_obj_camera_Draw_0(CInstance* self, CInstance*) {
   const double px = TargetGet(obj::obj_player, varref::x), py = TargetGet(obj::obj_player, varref::y);
   const double x = Get(self, varref::x), y = Get(self, varref::y);
   double g;
-  const bool control = Code_GameKeyHeld(kControl);
+  const bool control = GameLink_KeyHeld(kControl);
   const bool stick = Truth(Call(self, fnref::gamepad_button_check, {0, kStickR}));
   if (!Eq(Slot(self, islot::watch), 0)) {
     const int32_t watched = static_cast<int32_t>(std::trunc(Slot(self, islot::watchobj)));

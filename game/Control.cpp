@@ -24,7 +24,7 @@ void cvl_Object_CONTROL_Other_4(CInstance* self, CInstance*) {
 }
 
 void cvl_Object_CONTROL_Draw_0(CInstance* self, CInstance*) {
-  Code_GameDrawColour(16777215);
+  GameLink_DrawColour(16777215);
   if (!Exists(self, obj::parent_camera)) return;
   for (CInstance* p : Targets(obj::parent_camera, self)) {
     const double px = Get(p, varref::x), py = Get(p, varref::y), dir = Get(p, varref::direction);
@@ -62,9 +62,9 @@ void cvl_Object_Persistant_Object_Alarm_1(CInstance*, CInstance*) {
 }
 
 void cvl_Object_Persistant_Object_KeyPress_27(CInstance* self, CInstance*) {
-  if (Eq(Call(self, fnref::show_question, {"Would you like to end the game?"}), 1)) Code_GameEnd();
+  if (Eq(Call(self, fnref::show_question, {"Would you like to end the game?"}), 1)) GameLink_GameEnd();
 }
 
 void cvl_Object_Persistant_Object_KeyPress_13(CInstance* self, CInstance*) {
-  if (Eq(Get(self, varref::room), 0)) Code_GameRoomGotoNext();
+  if (Eq(Get(self, varref::room), 0)) GameLink_RoomGotoNext();
 }

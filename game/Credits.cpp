@@ -31,9 +31,9 @@ const char* const kText =
 void cvl_Object_Credits_Object_Create_0(CInstance* self, CInstance*) { Call(self, fnref::d3d_end); }
 
 void cvl_Object_Credits_Object_Draw_0(CInstance* self, CInstance*) {
-  Code_GameDrawFont(-1);
-  Code_GameDrawColour(0);
+  GameLink_DrawFont(-1);
+  GameLink_DrawColour(0);
   Call(self, fnref::draw_text, {0, 0, kText});
 }
 
-void cvl_Object_Credits_Object_KeyPress_1(CInstance*, CInstance*) { Code_GameEnd(); }
+void cvl_Object_Credits_Object_KeyPress_1(CInstance*, CInstance*) { GameLink_GameEnd(); }

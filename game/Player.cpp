@@ -78,7 +78,7 @@ void Vertical(CInstance* self) {
         SetFeet(self, Slot(self, islot::z) - 1);
       }
       // Only a fall at full speed sounds: the tolerance itself is the bound here.
-      if (std::fabs(Slot(self, islot::terminalvelocity) + zspeed) < Code_GameEpsilon()) {
+      if (std::fabs(Slot(self, islot::terminalvelocity) + zspeed) < GameLink_Epsilon()) {
         Call(self, fnref::audio_play_sound, {snd::snd_landing, 10, 0});
       }
       if (!Held(Slot(self, islot::k_u)) && !Held(Slot(self, islot::k_l)) && !Held(Slot(self, islot::k_r)) &&
@@ -162,11 +162,11 @@ void TalkTo(CInstance* self, int32_t parent, int32_t event) {
   const int32_t id = static_cast<int32_t>(std::trunc(nearest));
   const double distance = Call(self, fnref::distance_to_point, {TargetGet(id, varref::x), TargetGet(id, varref::y)});
   if (!Lt(distance, kTalkReach)) return;
-  CInstance* talker = Code_GameFindById(id);
+  CInstance* talker = GameLink_FindById(id);
   if (talker == nullptr) return;
   SValue arg = CodeValue_Undefined(), result = CodeValue_Undefined();
   CodeValue_SetReal(&arg, event);
-  Code_GameCall(FnId(fnref::event_user), &result, talker, self, 1, &arg);
+  GameLink_Call(FnId(fnref::event_user), &result, talker, self, 1, &arg);
   Value_Free(&result);
 }
 
@@ -210,7 +210,7 @@ void cvl_Object_obj_player_Step_0(CInstance* self, CInstance*) {
   if (Eq(Slot(self, islot::canmove), 1)) Control(self);
   if (Lt(Slot(self, islot::z), -1000)) {
     Call(self, fnref::audio_play_sound, {snd::snd_die, 10, 0});
-    Code_GameSetTargetReal(obj::Persistant_Object, VarId(varref::alarm), 1, 1);
+    GameLink_SetTargetReal(obj::Persistant_Object, VarId(varref::alarm), 1, 1);
     Call(self, fnref::room_restart);
   }
   PlayerModelStep(boxmodel::RunnerHost(), self);
@@ -246,7 +246,7 @@ void cvl_Object_obj_player_Collision_89(CInstance* self, CInstance* other) {
 
 void cvl_Object_obj_player_Collision_65(CInstance* self, CInstance*) {
   Set(self, varref::sprite_index, -1);
-  Code_GameSetTargetReal(static_cast<int32_t>(Get(self, varref::id)), VarId(varref::alarm), 0, 1);
+  GameLink_SetTargetReal(static_cast<int32_t>(Get(self, varref::id)), VarId(varref::alarm), 0, 1);
 }
 
 void cvl_Object_obj_player_Collision_32(CInstance* self, CInstance*) {
@@ -260,7 +260,7 @@ void cvl_Object_obj_player_Draw_0(CInstance* self, CInstance* other) {
   PlayerModelDraw(boxmodel::RunnerHost(), self, other);
 }
 
-void cvl_Object_obj_player_KeyPress_122(CInstance*, CInstance*) { Code_GameFullscreen(0); }
+void cvl_Object_obj_player_KeyPress_122(CInstance*, CInstance*) { GameLink_Fullscreen(0); }
 void cvl_Object_obj_player_KeyPress_82(CInstance* self, CInstance*) { Call(self, fnref::action_current_room, {0}); }
 
 void cvl_Object_obj_player_KeyPress_69(CInstance* self, CInstance*) {

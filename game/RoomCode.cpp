@@ -155,11 +155,11 @@ void cvl_RoomCC_Brightmere_638_Create(CInstance* self, CInstance*) {
 }
 void cvl_RoomCC_Brightmere_639_Create(CInstance* self, CInstance*) { Face(self, 90); }
 void cvl_RoomCC_Brightmere_640_Create(CInstance* self, CInstance*) {
-  if (Eq(Global(gslot::enteredbright), 1)) Code_GameDestroy(self);
+  if (Eq(Global(gslot::enteredbright), 1)) GameLink_Destroy(self);
 }
 void cvl_RoomCC_Brightmere_641_Create(CInstance* self, CInstance*) {
   Shift(self, 16, 1);
-  if (Eq(Global(gslot::enteredbright), 1)) Code_GameDestroy(self);
+  if (Eq(Global(gslot::enteredbright), 1)) GameLink_Destroy(self);
 }
 void cvl_RoomCC_Brightmere_642_Create(CInstance* self, CInstance*) { Set(self, varref::x, Get(self, varref::x) + 4); }
 

@@ -44,21 +44,21 @@ inline void AddTo(SValue* v, double amount) {
 }
 
 // Built-in variables of an instance by their reference.
-inline double Get(CInstance* self, int32_t varRef) { return Code_GameGetReal(self, VarId(varRef)); }
-inline void Set(CInstance* self, int32_t varRef, double value) { Code_GameSetReal(self, VarId(varRef), value); }
+inline double Get(CInstance* self, int32_t varRef) { return GameLink_GetReal(self, VarId(varRef)); }
+inline void Set(CInstance* self, int32_t varRef, double value) { GameLink_SetReal(self, VarId(varRef), value); }
 
 // An instance slot (islot::...) as a number, and writing one; instances without slots read 0.
 inline double Slot(CInstance* self, int32_t slot) {
-  SValue* slots = Code_GameSlots(self);
+  SValue* slots = GameLink_Slots(self);
   return slots != nullptr ? Real(slots[slot]) : 0.0;
 }
 inline void SetSlot(CInstance* self, int32_t slot, double value) {
-  if (SValue* slots = Code_GameSlots(self)) CodeValue_SetReal(&slots[slot], value);
+  if (SValue* slots = GameLink_Slots(self)) CodeValue_SetReal(&slots[slot], value);
 }
 
 // An instance slot as the value it holds, or null for an instance without slots.
 inline SValue* SlotValue(CInstance* self, int32_t slot) {
-  SValue* slots = Code_GameSlots(self);
+  SValue* slots = GameLink_Slots(self);
   return slots != nullptr ? &slots[slot] : nullptr;
 }
 
@@ -102,7 +102,7 @@ inline void CallInto(CInstance* self, int32_t ref, std::initializer_list<Arg> ar
   }
   Value_Free(result);
   *result = CodeValue_Undefined();
-  Code_GameCall(FnId(ref), result, self, self, n, argv);
+  GameLink_Call(FnId(ref), result, self, self, n, argv);
   for (int32_t i = 0; i < n; ++i) Value_Free(&argv[i]);
 }
 
@@ -116,23 +116,23 @@ inline double Call(CInstance* self, int32_t ref, std::initializer_list<Arg> args
 }
 
 // Comparisons of reals as compiled code makes them, with the runner's tolerance.
-inline bool Lt(double a, double b) { return a - b < -Code_GameEpsilon(); }
-inline bool Gt(double a, double b) { return a - b > Code_GameEpsilon(); }
-inline bool Eq(double a, double b) { return std::fabs(a - b) <= Code_GameEpsilon(); }
+inline bool Lt(double a, double b) { return a - b < -GameLink_Epsilon(); }
+inline bool Gt(double a, double b) { return a - b > GameLink_Epsilon(); }
+inline bool Eq(double a, double b) { return std::fabs(a - b) <= GameLink_Epsilon(); }
 
 // Another instance's built-in variable, by id or object (its first instance), and its slot.
 inline double TargetGet(int32_t target, int32_t varRef) {
-  return Code_GameGetTargetReal(target, VarId(varRef), ARRAY_INDEX_NONE);
+  return GameLink_GetTargetReal(target, VarId(varRef), ARRAY_INDEX_NONE);
 }
-inline double TargetSlot(int32_t target, int32_t slot) { return Code_GameGetTargetSlot(target, slot); }
+inline double TargetSlot(int32_t target, int32_t slot) { return GameLink_GetTargetSlot(target, slot); }
 
 // The instances a `with` over `target` runs on, in its order.
 inline std::vector<CInstance*> Targets(int32_t target, CInstance* self) {
   std::vector<CInstance*> list(16);
-  int32_t n = Code_GameTargets(target, self, self, list.data(), static_cast<int32_t>(list.size()));
+  int32_t n = GameLink_Targets(target, self, self, list.data(), static_cast<int32_t>(list.size()));
   if (n > static_cast<int32_t>(list.size())) {
     list.resize(n);
-    n = Code_GameTargets(target, self, self, list.data(), n);
+    n = GameLink_Targets(target, self, self, list.data(), n);
   }
   list.resize(n > 0 ? n : 0);
   return list;
@@ -146,12 +146,12 @@ inline void SetOnAll(CInstance* self, int32_t target, int32_t varRef, double val
   for (CInstance* i : Targets(target, self)) Set(i, varRef, value);
 }
 inline void DestroyAll(CInstance* self, int32_t target) {
-  for (CInstance* i : Targets(target, self)) Code_GameDestroy(i);
+  for (CInstance* i : Targets(target, self)) GameLink_Destroy(i);
 }
 
-inline bool Exists(CInstance* self, int32_t designator) { return Code_GameExists(self, self, designator); }
+inline bool Exists(CInstance* self, int32_t designator) { return GameLink_Exists(self, self, designator); }
 inline int32_t Create(double x, double y, int32_t object) {
-  return Code_GameCreate(static_cast<float>(x), static_cast<float>(y), object);
+  return GameLink_Create(static_cast<float>(x), static_cast<float>(y), object);
 }
 
 // The wall script for `self` placed at (x, y) over the heights zlow..zhigh: the id of the first wall
@@ -174,16 +174,16 @@ inline double CollideCheck(CInstance* self, double x, double y, double zlow, dou
 
 // point_direction from single-precision coordinates, widened.
 inline double PointDirection(double x1, double y1, double x2, double y2) {
-  return Code_GamePointDirection(static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2),
+  return GameLink_PointDirection(static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2),
                                  static_cast<float>(y2));
 }
 
 // lengthdir in the runner's single-precision form, widened.
 inline double LengthdirX(double length, double direction) {
-  return Code_GameLengthdirX(static_cast<float>(length), static_cast<float>(direction));
+  return GameLink_LengthdirX(static_cast<float>(length), static_cast<float>(direction));
 }
 inline double LengthdirY(double length, double direction) {
-  return Code_GameLengthdirY(static_cast<float>(length), static_cast<float>(direction));
+  return GameLink_LengthdirY(static_cast<float>(length), static_cast<float>(direction));
 }
 
 }  // namespace game

@@ -14,7 +14,7 @@ SValue* cvl_Script_get_keys(CInstance* self, CInstance*, SValue* result, int32_t
   // A, D, W, S and Space, held (not pressed this step).
   const std::pair<int32_t, int32_t> keys[] = {
       {islot::k_l, 65}, {islot::k_r, 68}, {islot::k_u, 87}, {islot::k_d, 83}, {islot::k_a, 32}};
-  for (const auto& [slot, key] : keys) SetSlot(self, slot, Code_GameKeyHeld(key) ? 1.0 : 0.0);
+  for (const auto& [slot, key] : keys) SetSlot(self, slot, GameLink_KeyHeld(key) ? 1.0 : 0.0);
   return result;
 }
 
@@ -29,7 +29,7 @@ SValue* cvl_Script_collidecheck(CInstance* self, CInstance*, SValue* result, int
   for (CInstance* wall : Targets(obj::parent_wall, self)) {
     if (!(Lt(Slot(wall, islot::zbottom), zhigh) && Gt(Slot(wall, islot::ztop), zlow))) continue;
     const double reach = std::fabs(Get(wall, varref::sprite_width) * 2 * Get(wall, varref::sprite_height));
-    const double distance = Code_GamePointDistance(static_cast<float>(Get(wall, varref::x)),
+    const double distance = GameLink_PointDistance(static_cast<float>(Get(wall, varref::x)),
                                                    static_cast<float>(Get(wall, varref::y)), cx, cy);
     if (!Lt(distance, reach)) continue;
     const double id = Get(wall, varref::id);

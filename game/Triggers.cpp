@@ -29,13 +29,13 @@ void Route(CInstance* self, CInstance* guide, double xmove, double ymove, double
   SetSlot(guide, islot::xmove, xmove);
   SetSlot(guide, islot::ymove, ymove);
   SetSlot(guide, islot::moddir, moddir);
-  Code_GameDestroy(self);
+  GameLink_Destroy(self);
 }
 
 void EnableTamberlin(CInstance* self) {
   SetSlotOnAll(self, obj::Nightmare_Tamberlin, islot::follow, 1);
   SetOnAll(self, obj::Nightmare_Tamberlin, varref::visible, 1);
-  Code_GameDestroy(self);
+  GameLink_Destroy(self);
 }
 
 // Every player turns to face (x, y) as seen from the first player.
@@ -73,15 +73,15 @@ void cvl_Object_Tamberlin_Disable_Follow_Collision_5(CInstance* self, CInstance*
 
 void cvl_Object_Tamberlin_Turn_Right_Collision_70(CInstance* self, CInstance* other) {
   Set(other, varref::direction, 0);
-  Code_GameDestroy(self);
+  GameLink_Destroy(self);
 }
 void cvl_Object_Tamberlin_Turn_Down_Collision_70(CInstance* self, CInstance* other) {
   Set(other, varref::direction, 270);
-  Code_GameDestroy(self);
+  GameLink_Destroy(self);
 }
 void cvl_Object_Tamberlin_Enable_Follow_Tamberlin_Collision_70(CInstance* self, CInstance*) {
   SetSlotOnAll(self, obj::Nightmare_Tamberlin, islot::follow, 1);
-  Code_GameDestroy(self);
+  GameLink_Destroy(self);
 }
 void cvl_Object_Tamberlin_Enable_Follow_Tamberlin_Collision_5(CInstance* self, CInstance*) {
   SetSlotOnAll(self, obj::Nightmare_Wrenna, islot::follow, 1);
@@ -112,33 +112,33 @@ void cvl_Object_Nightmare_Freeze_Collision_5(CInstance* self, CInstance* other) 
   DestroyAll(self, obj::Generic_Nightmare);
   WalkTo(other, 5344, 1696);
   DestroyAll(self, obj::Nightmare_Freeze);
-  Code_GameDestroy(self);
+  GameLink_Destroy(self);
 }
 
 // ---- The player's triggers --------------------------------------------------------------------------
 void cvl_Object_Canmove_Equals_Zero_Collision_5(CInstance* self, CInstance* other) {
   SetSlot(other, islot::canmove, 0);
-  Code_GameDestroy(self);
+  GameLink_Destroy(self);
 }
 
 void cvl_Object_Player_Enter_Brightmere_Collision_5(CInstance* self, CInstance* other) {
   WalkTo(other, 1888, 3104);
   WatchFrom(self, obj::Ashmane_1);
-  Code_GameDestroy(self);
+  GameLink_Destroy(self);
 }
 
 // The first of the line that is touched removes the whole line.
 void cvl_Object_Trigger_Move_To_Quillamine_Pos_1_Collision_5(CInstance* self, CInstance* other) {
   WalkTo(other, 1120, 1408);
   DestroyAll(self, obj::Trigger_Move_To_Quillamine_Pos_1);
-  Code_GameDestroy(self);
+  GameLink_Destroy(self);
 }
 
 void cvl_Object_Trigger_Quillamine_1_Collision_5(CInstance* self, CInstance* other) {
   Set(other, varref::direction, 0);
   SetSlotOnAll(self, obj::Quillamine_1, islot::move, 1);
   WatchFrom(self, obj::Quillamine_1);
-  Code_GameDestroy(self);
+  GameLink_Destroy(self);
 }
 
 void cvl_Object_Trigger_Ashmane_Chat_Collision_5(CInstance* self, CInstance* other) {
@@ -146,7 +146,7 @@ void cvl_Object_Trigger_Ashmane_Chat_Collision_5(CInstance* self, CInstance* oth
   SetSlotOnAll(self, obj::obj_camera, islot::watch, 0);
   SetSlot(other, islot::movetopos, 0);
   Create(0, 0, obj::Ashmane_1_Chat);
-  Code_GameDestroy(self);
+  GameLink_Destroy(self);
 }
 
 // Stays; the discovery flag keeps it from firing twice in one game.
@@ -162,7 +162,7 @@ void cvl_Object_Trigger_Carmody_3_Collision_5(CInstance* self, CInstance* other)
   Set(other, varref::direction, 180);
   WatchFrom(self, obj::Carmody_3);
   Create(0, 0, obj::Carmody_1_Chat);
-  Code_GameDestroy(self);
+  GameLink_Destroy(self);
 }
 
 void cvl_Object_Trigger_Gloamwood_1_Collision_5(CInstance* self, CInstance*) {
@@ -182,13 +182,13 @@ void cvl_Object_Trigger_Briarbud_Access_Denied_Collision_5(CInstance* self, CIns
   Create(0, 0, obj::Briarbud_Access_Denied);
   Set(other, varref::y, Get(other, varref::yprevious));
   Create(Get(self, varref::x), Get(self, varref::y) + 63, obj::Wall_Invisible_Horizontal_Object);
-  Code_GameDestroy(self);
+  GameLink_Destroy(self);
 }
 
 void cvl_Object_Trigger_Nightmare_Ashmane_Chat_Collision_5(CInstance* self, CInstance*) {
   StopPlayers(self);
   Create(0, 0, obj::Nightmare_Ashmane_Chat);
-  Code_GameDestroy(self);
+  GameLink_Destroy(self);
 }
 
 void cvl_Object_Trigger_Nightmare_Castrel_Collision_5(CInstance* self, CInstance*) {

@@ -35,7 +35,7 @@ void Step(CInstance* self) {
   SetSlot(self, islot::timer, timer);
   if (Lt(timer, 33)) Set(self, varref::y, Get(self, varref::y) - 2);
   if (Gt(timer, 155)) Set(self, varref::y, Get(self, varref::y) + 2);
-  if (Eq(timer, 187)) Code_GameDestroy(self);
+  if (Eq(timer, 187)) GameLink_Destroy(self);
 }
 
 void Draw(CInstance* self) {

@@ -17,7 +17,7 @@ namespace boxmodel {
 namespace {
 
 // The runner's comparison tolerance, read at each test: a script may have changed it.
-double Eps() { return Code_GameEpsilon(); }
+double Eps() { return GameLink_Epsilon(); }
 constexpr double kWhite = 16777215;
 // The shapes' table never reaches past this column of a row: the packed index must not wrap into the
 // next row.

@@ -18,18 +18,18 @@ int32_t Count(CompiledNameRef* const* refs) {
 class LinkHost final : public Host {
  public:
   void Call(int32_t fn, CInstance* self, CInstance* other, SValue* result, int32_t argc, SValue* args) override {
-    Code_GameCall(Resolved(fn, true), result, self, other, argc, args);
+    GameLink_Call(Resolved(fn, true), result, self, other, argc, args);
   }
   SValue* Slot(CInstance* self, int32_t slot) override {
-    SValue* slots = Code_GameSlots(self);
+    SValue* slots = GameLink_Slots(self);
     return slots != nullptr && slot >= 0 && slot < Code_GameInstanceSlotCount() ? &slots[slot] : nullptr;
   }
   bool GetBuiltin(CInstance* self, int32_t var, SValue* result) override {
-    CodeValue_SetReal(result, Code_GameGetReal(self, Resolved(var, false)));
+    CodeValue_SetReal(result, GameLink_GetReal(self, Resolved(var, false)));
     return true;
   }
   bool SetBuiltin(CInstance* self, int32_t var, SValue* value) override {
-    Code_GameSetReal(self, Resolved(var, false), CodeValue_Kind(value) == VALUE_REAL ? value->val : 0.0);
+    GameLink_SetReal(self, Resolved(var, false), CodeValue_Kind(value) == VALUE_REAL ? value->val : 0.0);
     return true;
   }
 

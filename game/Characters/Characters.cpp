@@ -144,7 +144,7 @@ void OmbrisaFacing(Host& host, CInstance* self) {
 // Once the gem has been handed over, Castrel is made where its walk ended, on the small mask.
 void CastrelReturn(Host& host, CInstance* self) {
   // Only a flag within the tolerance of 1 counts; a flag that is not a number does not.
-  if (!(std::fabs(game::Global(game::gslot::gavegem) - 1) <= Code_GameEpsilon())) return;
+  if (!(std::fabs(game::Global(game::gslot::gavegem) - 1) <= GameLink_Epsilon())) return;
   SetBuiltin(host, self, game::varref::sprite_index, 9);
   SetBuiltin(host, self, game::varref::x, 2080);
   SetBuiltin(host, self, game::varref::y, 2656);
@@ -239,7 +239,7 @@ void TalkStopThenOpen(CInstance* self, int32_t chat) { game::talk::Start(self, c
 
 void TalkUnlessGemGiven(CInstance* self, int32_t chat) {
   // The flag must be 0 within the tolerance; one that is not a number counts as given.
-  if (!(std::fabs(game::Global(game::gslot::gavegem)) <= Code_GameEpsilon())) return;
+  if (!(std::fabs(game::Global(game::gslot::gavegem)) <= GameLink_Epsilon())) return;
   game::talk::Start(self, chat);
 }
 
@@ -249,7 +249,7 @@ void TalkOpenThenStop(CInstance* self, int32_t chat) {
 }
 
 int32_t CastrelChat(double havegem, double gavegem) {
-  const double eps = Code_GameEpsilon();
+  const double eps = GameLink_Epsilon();
   if (std::fabs(gavegem) > eps) return game::obj::Wrenna_2_Chat;
   if (std::fabs(havegem) > eps) return game::obj::Castrel_2_Chat;
   return game::obj::Castrel_1_Chat;

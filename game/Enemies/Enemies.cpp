@@ -70,7 +70,7 @@ const Store kFernwickPost[] = {{Own(S::cantalk), 1}};
 // ---- Reads and writes -----------------------------------------------------------------------------
 
 SValue* OwnValue(CInstance* self, int32_t slot) {
-  SValue* slots = Code_GameSlots(self);
+  SValue* slots = GameLink_Slots(self);
   return slots != nullptr ? &slots[slot] : nullptr;
 }
 bool OwnIsReal(CInstance* self, int32_t slot) {
@@ -233,7 +233,7 @@ void LisselFace(Host&, CInstance* self) { FacePlayer(self); }
 void WrennaArm(Host&, CInstance* self) {
   if (self == nullptr) return;
   const double steps = game::Call(self, F::irandom_range, {8, 18});
-  Code_GameSetTargetReal(static_cast<int32_t>(game::Get(self, V::id)), game::VarId(V::alarm), 0, steps);
+  GameLink_SetTargetReal(static_cast<int32_t>(game::Get(self, V::id)), game::VarId(V::alarm), 0, steps);
 }
 
 // ---- Kits -----------------------------------------------------------------------------------------
@@ -332,7 +332,7 @@ void Touch(Enemy enemy, CInstance* self, CInstance* player) {
   CodeValue_SetReal(&arg, game::bg::Grimwarden_Body);
   for (CInstance* i : game::Targets(kAllInstances, self)) {
     SValue texture = CodeValue_Undefined();
-    Code_GameCall(game::FnId(F::background_get_texture), &texture, i, i, 1, &arg);
+    GameLink_Call(game::FnId(F::background_get_texture), &texture, i, i, 1, &arg);
     if (SValue* slot = OwnValue(i, S::my_tex)) Value_Assign(slot, &texture, ARRAY_INDEX_NONE);
     Value_Free(&texture);
   }

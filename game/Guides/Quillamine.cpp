@@ -49,7 +49,7 @@ double Distance(CInstance* self, int32_t object) { return Call(self, fnref::dist
 
 // Alarm `index` of the instance, through its id.
 void SetAlarm(CInstance* self, int32_t index, double steps) {
-  Code_GameSetTargetReal(static_cast<int32_t>(Get(self, varref::id)), VarId(varref::alarm), index, steps);
+  GameLink_SetTargetReal(static_cast<int32_t>(Get(self, varref::id)), VarId(varref::alarm), index, steps);
 }
 
 // At y 1376 or below the room's lower stretch her vertical speed is cleared (it is always 0 already).

@@ -58,7 +58,7 @@ namespace {
 boxmodel::Host& Host() { return boxmodel::RunnerHost(); }
 
 void SetOwnAlarm(CInstance* self, int32_t index, double steps) {
-  Code_GameSetTargetReal(static_cast<int32_t>(Get(self, varref::id)), VarId(varref::alarm), index, steps);
+  GameLink_SetTargetReal(static_cast<int32_t>(Get(self, varref::id)), VarId(varref::alarm), index, steps);
 }
 
 // Square to the line to the player: a target on that heading circles the player.

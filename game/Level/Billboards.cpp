@@ -33,7 +33,7 @@ void BillboardDraw(CInstance* self) {
        {Slot(self, islot::my_sprite), Get(self, varref::image_index), 0, 0, 0.5, 0.5, 0, Get(self, varref::image_blend),
         1});
   Call(self, fnref::d3d_transform_set_identity);
-  Code_GameDrawColour(static_cast<uint32_t>(kWhite));
+  GameLink_DrawColour(static_cast<uint32_t>(kWhite));
 }
 
 }  // namespace

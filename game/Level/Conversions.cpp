@@ -48,7 +48,7 @@ void Convert(CInstance* self, const Swap (&swaps)[N]) {
       }
     }
   }
-  Code_GameDestroy(self);
+  GameLink_Destroy(self);
 }
 
 }  // namespace

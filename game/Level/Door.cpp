@@ -42,5 +42,5 @@ void cvl_Object_Abandoned_House_Door_Outside_Brightmere_Object_Other_11(CInstanc
 void cvl_Object_Abandoned_House_Door_Outside_Brightmere_Object_Draw_0(CInstance* self, CInstance*) {
   const double x = Get(self, varref::x), y = Get(self, varref::y);
   Call(self, fnref::d3d_draw_wall, {x, y, 0, x + kDoorSize, y, kDoorSize, TextureArg(self), 1, 1});
-  Code_GameDrawColour(static_cast<uint32_t>(kWhite));
+  GameLink_DrawColour(static_cast<uint32_t>(kWhite));
 }

@@ -23,7 +23,7 @@ void FloorDraw(CInstance* self, const FloorMember& m) {
   const double x = Get(self, varref::x), y = Get(self, varref::y);
   Call(self, fnref::d3d_draw_floor,
        {x, y, m.drawZ, x + m.width, y + m.height, m.drawZ, TextureArg(self), m.repeat, m.repeat});
-  Code_GameDrawColour(static_cast<uint32_t>(kWhite));
+  GameLink_DrawColour(static_cast<uint32_t>(kWhite));
 }
 
 }  // namespace

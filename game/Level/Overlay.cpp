@@ -8,7 +8,7 @@ using namespace game;
 void cvl_Object_obj_overlay_Draw_0(CInstance* self, CInstance*) {
   Call(self, fnref::d3d_set_projection_ortho, {0, 0, 480, 272, 0});
   Call(self, fnref::draw_set_alpha, {1});
-  Code_GameDrawColour(0);
-  Code_GameDrawFont(font::font_nes);
+  GameLink_DrawColour(0);
+  GameLink_DrawFont(font::font_nes);
   Call(self, fnref::draw_text, {1, 1, "Press Enter to begin the game#Press L to log in to GameJolt"});
 }

@@ -51,9 +51,9 @@ void PlatformDraw(CInstance* self) {
   Call(self, fnref::d3d_draw_wall, {x + kSlab, y, zb, x + kSlab, y + kSlab, zt, side, 8, 1});
   Call(self, fnref::d3d_draw_wall, {x, y + kSlab, zb, x + kSlab, y + kSlab, zt, side, 8, 1});
   Call(self, fnref::d3d_draw_floor, {x, y, zt, x + kSlab, y + kSlab, zt, face, 1, 1});
-  Code_GameDrawColour(static_cast<uint32_t>(kGrey));
+  GameLink_DrawColour(static_cast<uint32_t>(kGrey));
   Call(self, fnref::d3d_draw_floor, {x, y, zb, x + kSlab, y + kSlab, zb, face, 1, 1});
-  Code_GameDrawColour(static_cast<uint32_t>(kWhite));
+  GameLink_DrawColour(static_cast<uint32_t>(kWhite));
 }
 
 // A floor tile: its top at its ztop and a grey underside at its zbottom.
@@ -66,9 +66,9 @@ void TileDraw(CInstance* self, double size, double repeat) {
   const double x = Get(self, varref::x), y = Get(self, varref::y);
   const double zt = Slot(self, islot::ztop), zb = Slot(self, islot::zbottom);
   Call(self, fnref::d3d_draw_floor, {x, y, zt, x + size, y + size, zt, TextureArg(self), repeat, repeat});
-  Code_GameDrawColour(static_cast<uint32_t>(kGrey));
+  GameLink_DrawColour(static_cast<uint32_t>(kGrey));
   Call(self, fnref::d3d_draw_floor, {x, y, zb, x + size, y + size, zb, TextureArg(self), repeat, repeat});
-  Code_GameDrawColour(static_cast<uint32_t>(kWhite));
+  GameLink_DrawColour(static_cast<uint32_t>(kWhite));
 }
 
 }  // namespace

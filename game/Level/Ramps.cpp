@@ -84,9 +84,9 @@ void RampDraw(CInstance* self, const Ramp& r) {
     Call(self, fnref::d3d_transform_add_translation, {x, y, 0});
   }
   surface(0);
-  Code_GameDrawColour(static_cast<uint32_t>(kGrey));
+  GameLink_DrawColour(static_cast<uint32_t>(kGrey));
   surface(1);
-  Code_GameDrawColour(static_cast<uint32_t>(kWhite));
+  GameLink_DrawColour(static_cast<uint32_t>(kWhite));
   if (AlongY(r)) Call(self, fnref::d3d_transform_set_identity);
 }
 

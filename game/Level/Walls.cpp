@@ -19,7 +19,7 @@ void WallDraw(CInstance* self, const WallMember& m) {
   const double x = Get(self, varref::x), y = Get(self, varref::y);
   const double x2 = m.alongX ? x + m.length : x, y2 = m.alongX ? y : y + m.length;
   Call(self, fnref::d3d_draw_wall, {x, y, 0, x2, y2, m.height, TextureArg(self), m.repeatAlong, m.repeatUp});
-  Code_GameDrawColour(static_cast<uint32_t>(kWhite));
+  GameLink_DrawColour(static_cast<uint32_t>(kWhite));
 }
 
 }  // namespace

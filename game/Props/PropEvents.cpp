@@ -31,7 +31,7 @@ void Take(CInstance* self, int32_t flag, int32_t chat) {
   SetSlotOnAll(self, obj::obj_player, islot::canmove, 0);
   SetGlobal(flag, 1);
   talk::Start(self, chat, 0);
-  Code_GameDestroy(self);
+  GameLink_Destroy(self);
 }
 
 // A voice clip the tables cut short when touched.
@@ -76,7 +76,7 @@ void cvl_Object_Table_Other_10(CInstance* self, CInstance*) {
     SetSlotOnAll(self, obj::Well_Object, islot::eaten, eaten);
   }
   Create(Get(self, varref::x), Get(self, varref::y), obj::Table_Eaten);
-  Code_GameDestroy(self);
+  GameLink_Destroy(self);
 }
 void cvl_Object_Table_Draw_0(CInstance* self, CInstance* other) { PropDraw(Prop::Table, self, other); }
 
@@ -97,7 +97,7 @@ void cvl_Object_Clothesline_Decor_Draw_0(CInstance* self, CInstance* other) {
 // A gem already taken writes its model and only then goes.
 void cvl_Object_Red_Gem_Create_0(CInstance* self, CInstance*) {
   PropCreate(Prop::RedGem, self);
-  if (Eq(Global(gslot::havegem), 1)) Code_GameDestroy(self);
+  if (Eq(Global(gslot::havegem), 1)) GameLink_Destroy(self);
 }
 void cvl_Object_Red_Gem_Step_0(CInstance* self, CInstance*) { PropStepEvent(self); }
 void cvl_Object_Red_Gem_Other_10(CInstance* self, CInstance*) { Take(self, gslot::havegem, obj::Find_Gem); }
@@ -106,7 +106,7 @@ void cvl_Object_Red_Gem_Draw_0(CInstance* self, CInstance* other) { PropDraw(Pro
 // ---- Crank ---------------------------------------------------------------------------------------
 // A crank already taken goes first and writes its model all the same.
 void cvl_Object_The_CRANK_Create_0(CInstance* self, CInstance*) {
-  if (Eq(Global(gslot::haveCRANK), 1)) Code_GameDestroy(self);
+  if (Eq(Global(gslot::haveCRANK), 1)) GameLink_Destroy(self);
   PropCreate(Prop::Crank, self);
 }
 // The crank draws its model in the step pass as well as in the draw pass; it has no timeline step.

@@ -23,16 +23,16 @@ void SetGlobalText(int32_t slot, std::string_view text) {
 }
 
 std::string SlotText(CInstance* self, int32_t slot) {
-  SValue* slots = Code_GameSlots(self);
+  SValue* slots = GameLink_Slots(self);
   return slots != nullptr ? TextOf(slots[slot]) : std::string();
 }
 
 void SetSlotText(CInstance* self, int32_t slot, std::string_view text) {
-  if (SValue* slots = Code_GameSlots(self)) CodeValue_SetString(&slots[slot], std::string(text).c_str());
+  if (SValue* slots = GameLink_Slots(self)) CodeValue_SetString(&slots[slot], std::string(text).c_str());
 }
 
 double SlotElement(CInstance* self, int32_t slot, int32_t index) {
-  SValue* slots = Code_GameSlots(self);
+  SValue* slots = GameLink_Slots(self);
   if (slots == nullptr) return 0.0;
   SValue element = CodeValue_Undefined();
   Value_ReadElement(&element, &slots[slot], index);
@@ -42,7 +42,7 @@ double SlotElement(CInstance* self, int32_t slot, int32_t index) {
 }
 
 void SetSlotElement(CInstance* self, int32_t slot, int32_t index, double value) {
-  SValue* slots = Code_GameSlots(self);
+  SValue* slots = GameLink_Slots(self);
   if (slots == nullptr) return;
   if (SValue* element = Value_ElementForWrite(&slots[slot], index)) CodeValue_SetReal(element, value);
 }
@@ -55,7 +55,7 @@ void CallValues(CInstance* self, int32_t ref, std::initializer_list<const SValue
     argv[n] = CodeValue_Undefined();
     Value_Copy(&argv[n++], a);
   }
-  Code_GameCall(FnId(ref), result, self, self, n, argv);
+  GameLink_Call(FnId(ref), result, self, self, n, argv);
   for (int32_t i = 0; i < n; ++i) Value_Free(&argv[i]);
 }
 
@@ -72,7 +72,7 @@ std::string CallText(CInstance* self, int32_t ref, std::initializer_list<Arg> ar
     }
   }
   SValue result = CodeValue_Undefined();
-  Code_GameCall(FnId(ref), &result, self, self, n, argv);
+  GameLink_Call(FnId(ref), &result, self, self, n, argv);
   for (int32_t i = 0; i < n; ++i) Value_Free(&argv[i]);
   std::string text = TextOf(result);
   Value_Free(&result);

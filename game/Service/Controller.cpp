@@ -46,7 +46,7 @@ void ConsoleLine(CInstance* self, const std::string& text) {
   if (!Function_Find("show_debug_message", &id)) return;
   SValue arg = CodeValue_Undefined(), result = CodeValue_Undefined();
   CodeValue_SetString(&arg, text.c_str());
-  Code_GameCall(id, &result, self, self, 1, &arg);
+  GameLink_Call(id, &result, self, self, 1, &arg);
   Value_Free(&arg);
   Value_Free(&result);
 }
@@ -54,11 +54,11 @@ void ConsoleLine(CInstance* self, const std::string& text) {
 // The key and the address from the settings; a missing or unusable one is reported and left empty,
 // which keeps the client offline.
 void ReadSettings(CInstance* self, std::string* key, std::string* address) {
-  if (!Code_GameSetting("CORVALEN_SERVICE_KEY", kSettingsFile, "PrivateKey", key) || key->empty()) {
+  if (!GameLink_Setting("CORVALEN_SERVICE_KEY", kSettingsFile, "PrivateKey", key) || key->empty()) {
     key->clear();
     ConsoleLine(self, "Game service offline: PrivateKey (CORVALEN_SERVICE_KEY) is not set");
   }
-  if (!Code_GameSetting("CORVALEN_SERVICE_URL", kSettingsFile, "BaseUrl", address) || address->empty()) {
+  if (!GameLink_Setting("CORVALEN_SERVICE_URL", kSettingsFile, "BaseUrl", address) || address->empty()) {
     address->clear();
     ConsoleLine(self, "Game service offline: BaseUrl (CORVALEN_SERVICE_URL) is not set");
   } else if (!IsServiceAddress(*address)) {
@@ -68,7 +68,7 @@ void ReadSettings(CInstance* self, std::string* key, std::string* address) {
 }
 
 void ArmPing(CInstance* self) {
-  Code_GameSetTargetReal(static_cast<int32_t>(Get(self, varref::id)), VarId(varref::alarm), 0,
+  GameLink_SetTargetReal(static_cast<int32_t>(Get(self, varref::id)), VarId(varref::alarm), 0,
                          Get(self, varref::room_speed) * 30);
 }
 

@@ -26,11 +26,11 @@ void StopIfPlaying(CInstance* self, int32_t sound) {
 void FreePlayer(CInstance* self) { SetSlotOnAll(self, obj::obj_player, islot::canmove, 1); }
 void StopPlayer(CInstance* self) { SetSlotOnAll(self, obj::obj_player, islot::canmove, 0); }
 void Watch(CInstance* self, double on) { SetSlotOnAll(self, obj::obj_camera, islot::watch, on); }
-void DestroySelf(CInstance* self) { Code_GameDestroy(self); }
+void DestroySelf(CInstance* self) { GameLink_Destroy(self); }
 // A built-in variable written on every instance of an object, as compiled code writes one: with no
 // instance to write, the run time stops the game.
 void SetBuiltinOn(int32_t target, int32_t varRef, double value) {
-  Code_GameSetTargetReal(target, VarId(varRef), ARRAY_INDEX_NONE, value);
+  GameLink_SetTargetReal(target, VarId(varRef), ARRAY_INDEX_NONE, value);
 }
 
 // The common end: the last clip, the player freed, the box gone.
@@ -86,7 +86,7 @@ void DeathEnd(CInstance* self) { Call(self, fnref::room_goto, {Global(gslot::che
 // ---- Places -------------------------------------------------------------------------------------
 constexpr StopRule kDiscoveryStops[] = {
     {5, snd::Town_Melody, true}, {6, snd::Briar_Bud_33, false}, {8, snd::Briar_Bud_34, true}};
-int32_t DiscoveryColour(CInstance* self) { return Slot(self, islot::part) - 5 >= -Code_GameEpsilon() ? kDarkRed : 0; }
+int32_t DiscoveryColour(CInstance* self) { return Slot(self, islot::part) - 5 >= -GameLink_Epsilon() ? kDarkRed : 0; }
 void DiscoveryLine(CInstance* self, int32_t part) {
   if (part != 5) return;
   AwardOnce(gslot::bleachedribs, obj::Ach_Bleached_Ribs_Object);
@@ -117,7 +117,7 @@ void Quillamine2End(CInstance* self) {
 void Quillamine22End(CInstance* self) {
   StopIfPlaying(self, snd::Quillamine_20_Snd);
   Set(self, varref::visible, 0);
-  Code_GameSetTargetReal(static_cast<int32_t>(Get(self, varref::id)), VarId(varref::alarm), 0, 60);
+  GameLink_SetTargetReal(static_cast<int32_t>(Get(self, varref::id)), VarId(varref::alarm), 0, 60);
 }
 // Without a guidance the idle guide stands at (0, 0).
 void Quillamine23End(CInstance* self) {

@@ -12,13 +12,13 @@ constexpr double kStep = 0.5;
 constexpr int32_t kWhite = 16777215;
 constexpr int32_t kHouseRoom = rm::Castrel_House;
 
-SValue* SlotsOf(CInstance* self) { return Code_GameSlots(self); }
+SValue* SlotsOf(CInstance* self) { return GameLink_Slots(self); }
 
 // `a` >= `b` as compiled code compares values: reals within the tolerance, texts byte-wise, values
 // of different kinds never.
 bool AtLeast(const SValue& a, const SValue& b) {
   if (CodeValue_Kind(&a) != CodeValue_Kind(&b)) return false;
-  if (CodeValue_Kind(&a) == VALUE_REAL) return a.val - b.val >= -Code_GameEpsilon();
+  if (CodeValue_Kind(&a) == VALUE_REAL) return a.val - b.val >= -GameLink_Epsilon();
   if (CodeValue_Kind(&a) == VALUE_STRING && a.str != nullptr && b.str != nullptr) return std::strcmp(a.str, b.str) >= 0;
   return false;
 }
@@ -77,14 +77,14 @@ void DrawTyped(CInstance* self, SValue* slots) {
   CodeValue_SetReal(&args[1], 1);
   Value_Copy(&args[2], &slots[islot::count]);
   SValue shown = CodeValue_Undefined();
-  Code_GameCall(FnId(fnref::string_copy), &shown, self, self, 3, args);
+  GameLink_Call(FnId(fnref::string_copy), &shown, self, self, 3, args);
   for (SValue& a : args) Value_Free(&a);
   SValue draw[3] = {CodeValue_Undefined(), CodeValue_Undefined(), CodeValue_Undefined()};
   CodeValue_SetReal(&draw[0], 36);
   CodeValue_SetReal(&draw[1], 4);
   draw[2] = shown;
   SValue result = CodeValue_Undefined();
-  Code_GameCall(FnId(fnref::draw_text), &result, self, self, 3, draw);
+  GameLink_Call(FnId(fnref::draw_text), &result, self, self, 3, draw);
   for (SValue& a : draw) Value_Free(&a);
   Value_Free(&result);
 }
@@ -116,22 +116,22 @@ void Draw(CInstance* self, const Chat& chat) {
   Call(self, fnref::d3d_set_projection_ortho, {0, 0, 480, 272, 0});
   Call(self, fnref::draw_set_alpha, {1});
   if (chat.form == Form::kSecond) {
-    Code_GameDrawFont(0);
+    GameLink_DrawFont(0);
   } else {
-    Code_GameDrawColour(static_cast<uint32_t>(chat.colourOf != nullptr ? chat.colourOf(self) : chat.colour));
-    Code_GameDrawFont(chat.font);
+    GameLink_DrawColour(static_cast<uint32_t>(chat.colourOf != nullptr ? chat.colourOf(self) : chat.colour));
+    GameLink_DrawFont(chat.font);
   }
   AddTo(&slots[islot::count], chat.stepOf != nullptr ? chat.stepOf(self) : kStep);
   Call(self, fnref::draw_sprite, {Get(self, varref::sprite_index), 0, 0, 0});
   Call(self, fnref::draw_sprite, {Slot(self, islot::avatar), 0, 2, 2});
-  if (chat.form == Form::kSecond) Code_GameDrawColour(0);
+  if (chat.form == Form::kSecond) GameLink_DrawColour(0);
   DrawTyped(self, slots);
   if (chat.form == Form::kSecond) {
-    Code_GameDrawColour(kWhite);
+    GameLink_DrawColour(kWhite);
     RestoreView(self, chat.form);
   } else {
     RestoreView(self, chat.form);
-    Code_GameDrawColour(kWhite);
+    GameLink_DrawColour(kWhite);
   }
 }
 

@@ -21,7 +21,7 @@ constexpr int32_t kMaxArgs = 16;
 
 }  // namespace
 
-void Code_GameCall(int32_t id, SValue* result, CInstance* self, CInstance* other, int32_t argc, SValue* args) {
+void GameLink_Call(int32_t id, SValue* result, CInstance* self, CInstance* other, int32_t argc, SValue* args) {
   Value_Free(result);
   *result = CodeValue_Undefined();
   if (id < 0 || id >= CodeFunction_Count() || argc < 0 || argc > kMaxArgs) return;
@@ -41,7 +41,7 @@ void Code_GameCall(int32_t id, SValue* result, CInstance* self, CInstance* other
   Code_State().currentBuiltin = outer;
 }
 
-double Code_GameGetReal(CInstance* self, int32_t id) {
+double GameLink_GetReal(CInstance* self, int32_t id) {
   const Code_Hooks& hooks = Code_State().hooks;
   SValue v = CodeValue_Undefined();
   if (hooks.getVariable == nullptr || !hooks.getVariable(self, id, ARRAY_INDEX_NONE, &v)) return 0.0;
@@ -50,7 +50,7 @@ double Code_GameGetReal(CInstance* self, int32_t id) {
   return d;
 }
 
-void Code_GameSetReal(CInstance* self, int32_t id, double value) {
+void GameLink_SetReal(CInstance* self, int32_t id, double value) {
   const Code_Hooks& hooks = Code_State().hooks;
   if (hooks.setVariable == nullptr) return;
   SValue v = CodeValue_Undefined();
@@ -59,7 +59,7 @@ void Code_GameSetReal(CInstance* self, int32_t id, double value) {
   Value_Free(&v);
 }
 
-SValue* Code_GameSlots(CInstance* instance) {
+SValue* GameLink_Slots(CInstance* instance) {
   const Code_Hooks& hooks = Code_State().hooks;
   return instance != nullptr && hooks.slots != nullptr ? hooks.slots(instance) : nullptr;
 }
@@ -70,7 +70,7 @@ const Code_Hooks& Hooks() { return Code_State().hooks; }
 
 }  // namespace
 
-double Code_GameGetTargetReal(int32_t target, int32_t id, int32_t index) {
+double GameLink_GetTargetReal(int32_t target, int32_t id, int32_t index) {
   SValue v = CodeValue_Undefined();
   if (Hooks().getFromTarget == nullptr || !Hooks().getFromTarget(target, id, index, &v)) return 0.0;
   const double d = AsReal(v);
@@ -78,7 +78,7 @@ double Code_GameGetTargetReal(int32_t target, int32_t id, int32_t index) {
   return d;
 }
 
-void Code_GameSetTargetReal(int32_t target, int32_t id, int32_t index, double value) {
+void GameLink_SetTargetReal(int32_t target, int32_t id, int32_t index, double value) {
   if (Hooks().setOnTarget == nullptr) return;
   SValue v = CodeValue_Undefined();
   CodeValue_SetReal(&v, value);
@@ -86,7 +86,7 @@ void Code_GameSetTargetReal(int32_t target, int32_t id, int32_t index, double va
   Value_Free(&v);
 }
 
-double Code_GameGetTargetSlot(int32_t target, int32_t slot) {
+double GameLink_GetTargetSlot(int32_t target, int32_t slot) {
   SValue v = CodeValue_Undefined();
   if (Hooks().getSlotFromTarget == nullptr || slot < 0 || slot >= Code_GameInstanceSlotCount() ||
       !Hooks().getSlotFromTarget(target, slot, ARRAY_INDEX_NONE, &v)) {
@@ -97,52 +97,52 @@ double Code_GameGetTargetSlot(int32_t target, int32_t slot) {
   return d;
 }
 
-CInstance* Code_GameFindById(int32_t id) { return Hooks().findById != nullptr ? Hooks().findById(id) : nullptr; }
+CInstance* GameLink_FindById(int32_t id) { return Hooks().findById != nullptr ? Hooks().findById(id) : nullptr; }
 
-int32_t Code_GameCreate(float x, float y, int32_t object) {
+int32_t GameLink_Create(float x, float y, int32_t object) {
   return Hooks().create != nullptr ? Hooks().create(x, y, object) : -1;
 }
 
-void Code_GameDestroy(CInstance* instance) {
+void GameLink_Destroy(CInstance* instance) {
   if (Hooks().destroy != nullptr && instance != nullptr) Hooks().destroy(instance);
 }
 
-bool Code_GameExists(CInstance* self, CInstance* other, int32_t designator) {
+bool GameLink_Exists(CInstance* self, CInstance* other, int32_t designator) {
   return Hooks().exists != nullptr && Hooks().exists(self, other, designator);
 }
 
-bool Code_GameKeyHeld(int32_t key) { return Hooks().keyHeld != nullptr && Hooks().keyHeld(key); }
+bool GameLink_KeyHeld(int32_t key) { return Hooks().keyHeld != nullptr && Hooks().keyHeld(key); }
 
-void Code_GameDrawColour(uint32_t colour) {
+void GameLink_DrawColour(uint32_t colour) {
   if (Hooks().drawColour != nullptr) Hooks().drawColour(colour);
 }
 
-void Code_GameDrawFont(int32_t font) {
+void GameLink_DrawFont(int32_t font) {
   if (Hooks().drawFont != nullptr) Hooks().drawFont(font);
 }
 
-void Code_GameRoomGotoNext() {
+void GameLink_RoomGotoNext() {
   if (Hooks().roomGotoNext != nullptr) Hooks().roomGotoNext();
 }
 
-void Code_GameEnd() {
+void GameLink_GameEnd() {
   if (Hooks().gameEnd != nullptr) Hooks().gameEnd();
 }
 
-void Code_GameFullscreen(int32_t kind) {
+void GameLink_Fullscreen(int32_t kind) {
   if (Hooks().fullscreen != nullptr) Hooks().fullscreen(kind);
 }
 
-int32_t Code_GameTargets(int32_t target, CInstance* self, CInstance* other, CInstance** out, int32_t capacity) {
+int32_t GameLink_Targets(int32_t target, CInstance* self, CInstance* other, CInstance** out, int32_t capacity) {
   return Hooks().targets != nullptr ? Hooks().targets(target, self, other, out, capacity) : 0;
 }
 
-float Code_GameLengthdirX(float length, float direction) { return Math_LengthdirX(length, direction); }
-float Code_GameLengthdirY(float length, float direction) { return Math_LengthdirY(length, direction); }
-float Code_GamePointDirection(float x1, float y1, float x2, float y2) { return Math_PointDirection(x1, y1, x2, y2); }
-float Code_GamePointDistance(float x1, float y1, float x2, float y2) { return BaseMath_PointDistance(x1, y1, x2, y2); }
+float GameLink_LengthdirX(float length, float direction) { return Math_LengthdirX(length, direction); }
+float GameLink_LengthdirY(float length, float direction) { return Math_LengthdirY(length, direction); }
+float GameLink_PointDirection(float x1, float y1, float x2, float y2) { return Math_PointDirection(x1, y1, x2, y2); }
+float GameLink_PointDistance(float x1, float y1, float x2, float y2) { return BaseMath_PointDistance(x1, y1, x2, y2); }
 
-double Code_GameEpsilon() { return Code_State().mathEpsilon; }
+double GameLink_Epsilon() { return Code_State().mathEpsilon; }
 
 int64_t Code_GameSetHttpReplyLimit(int64_t bytes) {
   int64_t& held = Code_State().gameLink.httpReplyLimit;
@@ -153,7 +153,7 @@ int64_t Code_GameSetHttpReplyLimit(int64_t bytes) {
 
 int64_t Code_GameHttpReplyLimit() { return Code_State().gameLink.httpReplyLimit; }
 
-bool Code_GameSetting(const char* env, const char* file, const char* key, std::string* value) {
+bool GameLink_Setting(const char* env, const char* file, const char* key, std::string* value) {
   std::optional<std::string> found = File_ReadSetting(env, file, key);
   if (!found.has_value()) return false;
   *value = std::move(*found);

@@ -15,41 +15,41 @@ class CInstance;
 // Calls the built-in with callable id `id` with `argc` arguments (missing ones up to its registered count
 // are undefined). An id that names no built-in (-1: a name nothing had at load) leaves the result
 // undefined and does nothing else, so code calling a built-in this build lacks runs on quietly.
-void Code_GameCall(int32_t id, SValue* result, CInstance* self, CInstance* other, int32_t argc, SValue* args);
+void GameLink_Call(int32_t id, SValue* result, CInstance* self, CInstance* other, int32_t argc, SValue* args);
 
 // A variable's value as a real (strings and undefined read as 0), and writing a real.
-double Code_GameGetReal(CInstance* self, int32_t id);
-void Code_GameSetReal(CInstance* self, int32_t id, double value);
+double GameLink_GetReal(CInstance* self, int32_t id);
+void GameLink_SetReal(CInstance* self, int32_t id, double value);
 
 // The instance's compiled slots, or null (no instance, no hooks, no slots).
-SValue* Code_GameSlots(CInstance* instance);
+SValue* GameLink_Slots(CInstance* instance);
 
 // Another instance's variable (by designator) as a real, and writing a real to every instance it names.
-double Code_GameGetTargetReal(int32_t target, int32_t id, int32_t index);
-void Code_GameSetTargetReal(int32_t target, int32_t id, int32_t index, double value);
-CInstance* Code_GameFindById(int32_t id);
+double GameLink_GetTargetReal(int32_t target, int32_t id, int32_t index);
+void GameLink_SetTargetReal(int32_t target, int32_t id, int32_t index, double value);
+CInstance* GameLink_FindById(int32_t id);
 // Another instance's compiled slot as a real (0 when the designator names no instance).
-double Code_GameGetTargetSlot(int32_t target, int32_t slot);
+double GameLink_GetTargetSlot(int32_t target, int32_t slot);
 
 // The runner's own operations; each does nothing (or answers -1, false, 0) before start-up installs it.
-int32_t Code_GameCreate(float x, float y, int32_t object);
-void Code_GameDestroy(CInstance* instance);
-bool Code_GameExists(CInstance* self, CInstance* other, int32_t designator);
-bool Code_GameKeyHeld(int32_t key);
-void Code_GameDrawColour(uint32_t colour);
-void Code_GameDrawFont(int32_t font);
-void Code_GameRoomGotoNext();
-void Code_GameEnd();
-void Code_GameFullscreen(int32_t kind);
-int32_t Code_GameTargets(int32_t target, CInstance* self, CInstance* other, CInstance** out, int32_t capacity);
+int32_t GameLink_Create(float x, float y, int32_t object);
+void GameLink_Destroy(CInstance* instance);
+bool GameLink_Exists(CInstance* self, CInstance* other, int32_t designator);
+bool GameLink_KeyHeld(int32_t key);
+void GameLink_DrawColour(uint32_t colour);
+void GameLink_DrawFont(int32_t font);
+void GameLink_RoomGotoNext();
+void GameLink_GameEnd();
+void GameLink_Fullscreen(int32_t kind);
+int32_t GameLink_Targets(int32_t target, CInstance* self, CInstance* other, CInstance** out, int32_t capacity);
 
 // The runner's single-precision helpers compiled code uses (snapped to an integer within 0.0001).
-float Code_GameLengthdirX(float length, float direction);
-float Code_GameLengthdirY(float length, float direction);
-float Code_GamePointDirection(float x1, float y1, float x2, float y2);
-float Code_GamePointDistance(float x1, float y1, float x2, float y2);
+float GameLink_LengthdirX(float length, float direction);
+float GameLink_LengthdirY(float length, float direction);
+float GameLink_PointDirection(float x1, float y1, float x2, float y2);
+float GameLink_PointDistance(float x1, float y1, float x2, float y2);
 // The comparison tolerance of reals in force (1e-10 unless the game changes it).
-double Code_GameEpsilon();
+double GameLink_Epsilon();
 
 // The longest reply, in bytes, that the HTTP requests started from now on may bring: a longer one
 // fails its request as soon as it passes the limit, and is read no further. 0 leaves the runner's
@@ -60,4 +60,4 @@ int64_t Code_GameHttpReplyLimit();
 
 // A setting of the program (environment variable `env`, else `key` in the settings file `file` of the
 // user, else in the one beside the game): true with its value in `value`, false when none is given.
-bool Code_GameSetting(const char* env, const char* file, const char* key, std::string* value);
+bool GameLink_Setting(const char* env, const char* file, const char* key, std::string* value);

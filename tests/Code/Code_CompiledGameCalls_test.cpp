@@ -55,7 +55,7 @@ TEST_F(CompiledCallsTest, CallsByIdPaddingToTheRegisteredCountAndIgnoresUnknownI
   SValue result = CodeValue_Undefined();
   CodeValue_SetString(&result, "stale");  // released, never leaked or returned
 
-  Code_GameCall(0, &result, nullptr, nullptr, 1, args);
+  GameLink_Call(0, &result, nullptr, nullptr, 1, args);
   EXPECT_EQ(g_seen.argc, 3);
   EXPECT_EQ(g_seen.kinds, (std::vector<uint32_t>{VALUE_REAL, VALUE_UNDEFINED, VALUE_UNDEFINED}));
   EXPECT_EQ(g_seen.reals[0], 7);
@@ -64,13 +64,13 @@ TEST_F(CompiledCallsTest, CallsByIdPaddingToTheRegisteredCountAndIgnoresUnknownI
   EXPECT_EQ(result.val, 42);
 
   g_seen = Seen{};
-  Code_GameCall(1, &result, nullptr, nullptr, 2, args);
+  GameLink_Call(1, &result, nullptr, nullptr, 2, args);
   EXPECT_EQ(g_seen.argc, 2);  // any count: nothing added
 
   for (int32_t id : {-1, 2, FUNCTION_SCRIPT_BASE, -100}) {
     g_seen = Seen{};
     CodeValue_SetReal(&result, 5);
-    Code_GameCall(id, &result, nullptr, nullptr, 0, nullptr);
+    GameLink_Call(id, &result, nullptr, nullptr, 0, nullptr);
     EXPECT_EQ(g_seen.argc, -1) << id;
     EXPECT_EQ(CodeValue_Kind(&result), VALUE_UNDEFINED) << id;
   }
@@ -83,9 +83,9 @@ int32_t g_setId = -1, g_setIndex = 0;
 
 TEST_F(CompiledCallsTest, VariablesAndSlotsGoThroughTheInstalledAccess) {
   // Without hooks: reads are 0, writes and slots nothing.
-  EXPECT_EQ(Code_GameGetReal(nullptr, 3), 0.0);
-  Code_GameSetReal(nullptr, 3, 1.0);
-  EXPECT_EQ(Code_GameSlots(reinterpret_cast<CInstance*>(g_slots)), nullptr);
+  EXPECT_EQ(GameLink_GetReal(nullptr, 3), 0.0);
+  GameLink_SetReal(nullptr, 3, 1.0);
+  EXPECT_EQ(GameLink_Slots(reinterpret_cast<CInstance*>(g_slots)), nullptr);
 
   Code_Hooks hooks;
   hooks.getVariable = [](CInstance*, int32_t id, int32_t, SValue* out) {
@@ -105,14 +105,14 @@ TEST_F(CompiledCallsTest, VariablesAndSlotsGoThroughTheInstalledAccess) {
   };
   hooks.slots = [](CInstance* i) { return reinterpret_cast<SValue*>(i); };
   Code_SetHooks(hooks);
-  Code_GameSetReal(nullptr, 3, 2.5);
+  GameLink_SetReal(nullptr, 3, 2.5);
   EXPECT_EQ(g_setId, 3);
   EXPECT_EQ(g_setIndex, ARRAY_INDEX_NONE);
-  EXPECT_EQ(Code_GameGetReal(nullptr, 3), 2.5);
-  EXPECT_EQ(Code_GameGetReal(nullptr, 8), 0.0);  // a string reads as 0
-  EXPECT_EQ(Code_GameGetReal(nullptr, 9), 0.0);  // a failed read too
-  EXPECT_EQ(Code_GameSlots(reinterpret_cast<CInstance*>(g_slots)), g_slots);
-  EXPECT_EQ(Code_GameSlots(nullptr), nullptr);
+  EXPECT_EQ(GameLink_GetReal(nullptr, 3), 2.5);
+  EXPECT_EQ(GameLink_GetReal(nullptr, 8), 0.0);  // a string reads as 0
+  EXPECT_EQ(GameLink_GetReal(nullptr, 9), 0.0);  // a failed read too
+  EXPECT_EQ(GameLink_Slots(reinterpret_cast<CInstance*>(g_slots)), g_slots);
+  EXPECT_EQ(GameLink_Slots(nullptr), nullptr);
 }
 
 }  // namespace

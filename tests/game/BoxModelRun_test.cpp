@@ -78,15 +78,15 @@ TEST_F(FiguresRun, TheTitleRoomsFourFiguresAreBuiltAndDrawn) {
       CInstance* figure = First(s.object);
       ASSERT_NE(figure, nullptr) << s.object;
       EXPECT_EQ(SlotOf(figure, S::playanim), 0);
-      EXPECT_EQ(Code_GameGetReal(figure, game::VarId(game::varref::direction)), s.direction) << s.object;
+      EXPECT_EQ(GameLink_GetReal(figure, game::VarId(game::varref::direction)), s.direction) << s.object;
       EXPECT_EQ(counts[figure], s.blocks) << s.object;
     }
 
     // One block of height 4 on Carmody's instance, tilted 90 about x and turned with direction 90:
     // its top centre goes to (2, 0, 2) from the instance, and (1, 0, 0) of the plain form to (0, -1, 0).
     CInstance* figure = First(obj::Carmody_NPC);
-    const double x = Code_GameGetReal(figure, game::VarId(game::varref::x));
-    const double y = Code_GameGetReal(figure, game::VarId(game::varref::y));
+    const double x = GameLink_GetReal(figure, game::VarId(game::varref::x));
+    const double y = GameLink_GetReal(figure, game::VarId(game::varref::y));
     static const boxmodel::Row rows[] = {
         {"all", "", -1, {0, 0, 0, 0, 0, -1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 16777215, 1, 0, 0, 0, 1, 1, 1}},
         {"part", "part.png", -1, {1, 3,        0, 0, 0, 69, 1, 24, 0, 0, 0, 1, 0, 0,  1, 1,
@@ -95,7 +95,7 @@ TEST_F(FiguresRun, TheTitleRoomsFourFiguresAreBuiltAndDrawn) {
     boxmodel::ModelSpec spec;
     spec.rows = rows;
     boxmodel::Create(boxmodel::RunnerHost(), figure, spec);
-    Code_GameSetReal(figure, game::VarId(game::varref::direction), 90);
+    GameLink_SetReal(figure, game::VarId(game::varref::direction), 90);
     struct Case {
       boxmodel::Tilt tilt;
       float px, py, pz;  // a point of the part
@@ -127,9 +127,9 @@ TEST_F(FiguresRun, TheTitleRoomsFourFiguresAreBuiltAndDrawn) {
     }
 
     // The turning step through the real setter: 359.9 is held in single precision and wraps.
-    Code_GameSetReal(figure, game::VarId(game::varref::direction), 359.9);
+    GameLink_SetReal(figure, game::VarId(game::varref::direction), 359.9);
     boxmodel::Step(boxmodel::RunnerHost(), figure, boxmodel::Figures(boxmodel::Figure::Lissel).step);
-    EXPECT_NEAR(Code_GameGetReal(figure, game::VarId(game::varref::direction)), 0.1000061, 1e-7);
+    EXPECT_NEAR(GameLink_GetReal(figure, game::VarId(game::varref::direction)), 0.1000061, 1e-7);
     Function_Replace("d3d_draw_block", realBlock);
   });
   EXPECT_TRUE(checked);

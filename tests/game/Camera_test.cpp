@@ -166,7 +166,7 @@ TEST_F(Markers, EachTriggerActsOnceAsItsTableSays) {
           SetSlotOf(camera, islot::watchobj, -1);
           // The trigger's mask is at least 32 wide: the first copy on the player, the rest further right.
           for (int32_t i = 0; i < c.copies; ++i) {
-            Code_GameCreate(static_cast<float>(p->x - 4 + 64 * i), static_cast<float>(p->y - 4), c.trigger);
+            GameLink_Create(static_cast<float>(p->x - 4 + 64 * i), static_cast<float>(p->y - 4), c.trigger);
           }
           return;
         }
@@ -180,7 +180,7 @@ TEST_F(Markers, EachTriggerActsOnceAsItsTableSays) {
           check(SlotOf(p, islot::postomovex) == c.targetX && SlotOf(p, islot::postomovey) == c.targetY, "walk target");
         }
         if (c.direction == -1 || c.direction == -3) {
-          const double expected = Code_GamePointDirection(static_cast<float>(p->xstart), static_cast<float>(p->ystart),
+          const double expected = GameLink_PointDirection(static_cast<float>(p->xstart), static_cast<float>(p->ystart),
                                                           static_cast<float>(c.targetX), static_cast<float>(c.targetY));
           check(std::fabs(p->direction - expected) < 1e-3,
                 "direction " + std::to_string(p->direction) + " vs " + std::to_string(expected));
@@ -195,7 +195,7 @@ TEST_F(Markers, EachTriggerActsOnceAsItsTableSays) {
         if (c.trigger == obj::Tigger_Discovery_Chat) discovery = {GlobalOf(gslot::pastaon), 0};
         for (int32_t o : {c.trigger, c.created}) {
           if (o >= 0) {
-            for (CInstance* i : All(o)) Code_GameDestroy(i);
+            for (CInstance* i : All(o)) GameLink_Destroy(i);
           }
         }
       },
@@ -217,11 +217,11 @@ TEST_F(Markers, RouteMarkersSteerAndTheFollowMarkerKeepsMaking) {
         if (p == nullptr || f.step < 1) return;
         if (f.step == 1) {
           Ground(p);
-          CInstance* g = Instance_FindById(Code_GameCreate(3000, 3000, obj::Quillamine_Guidance));
+          CInstance* g = Instance_FindById(GameLink_Create(3000, 3000, obj::Quillamine_Guidance));
           SetSlotOf(g, islot::xmove, 7);
-          Code_GameCreate(2990, 2990, obj::Quillamine_NPC_Right_Up);
-          Code_GameCreate(static_cast<float>(p->x - 32), static_cast<float>(p->y - 32), obj::Tamberlin_Disable_Follow);
-          Code_GameCreate(100, 100, obj::Nightmare_Tamberlin);
+          GameLink_Create(2990, 2990, obj::Quillamine_NPC_Right_Up);
+          GameLink_Create(static_cast<float>(p->x - 32), static_cast<float>(p->y - 32), obj::Tamberlin_Disable_Follow);
+          GameLink_Create(100, 100, obj::Nightmare_Tamberlin);
         }
         if (f.step == 3) {
           CInstance* g = First(obj::Quillamine_Guidance);

@@ -20,8 +20,8 @@ namespace G = game::gslot;
 
 constexpr int32_t kE = 69;
 
-double Var(CInstance* i, int32_t ref) { return Code_GameGetReal(i, game::VarId(ref)); }
-void SetVar(CInstance* i, int32_t ref, double v) { Code_GameSetReal(i, game::VarId(ref), v); }
+double Var(CInstance* i, int32_t ref) { return GameLink_GetReal(i, game::VarId(ref)); }
+void SetVar(CInstance* i, int32_t ref, double v) { GameLink_SetReal(i, game::VarId(ref), v); }
 void SetGlobal(int32_t slot, double v) { CodeValue_SetReal(&Code_GameGlobals()[slot], v); }
 
 // Puts the player at (x, y) so that a set-back keeps it there.
@@ -170,7 +170,7 @@ TEST_F(CharactersRun, TheEKeyStartsEachKindOfTalk) {
         ASSERT_NE(player, nullptr);
         if (at == 0) {
           for (int32_t chat : chats) {
-            for (CInstance* open : All(chat)) Code_GameDestroy(open);
+            for (CInstance* open : All(chat)) GameLink_Destroy(open);
           }
           SetGlobal(G::havegem, c.havegem);
           SetGlobal(G::gavegem, c.gavegem);
@@ -227,7 +227,7 @@ TEST_F(CharactersRun, TheCarmodysLeave) {
         if (i >= 0 && i < 2 * static_cast<int>(std::size(walk))) {
           const Case& c = walk[i / 2];
           if (i % 2 == 0) {
-            for (CInstance* old : All(obj::Carmody_1)) Code_GameDestroy(old);
+            for (CInstance* old : All(obj::Carmody_1)) GameLink_Destroy(old);
             PlacePlayer(c.px, c.py);
             game::Create(352, 1568, obj::Carmody_1);
           } else {
@@ -242,7 +242,7 @@ TEST_F(CharactersRun, TheCarmodysLeave) {
         CInstance* two = First(obj::Carmody_2);
         if (two == nullptr) return;
         if (f.step == 20) {
-          for (CInstance* old : All(obj::Carmody_1)) Code_GameDestroy(old);
+          for (CInstance* old : All(obj::Carmody_1)) GameLink_Destroy(old);
           PlacePlayer(Var(two, V::x), Var(two, V::y) + 600);
         }
         if (f.step == 21 || f.step == 23) {
@@ -300,7 +300,7 @@ TEST_F(CharactersRun, OmbrisaFacesTheGuide) {
         if ((f.step - 10) % 2 == 0) {
           CInstance* guide = First(obj::Quillamine_2);
           if (std::isnan(c.gx)) {
-            if (guide != nullptr) Code_GameDestroy(guide);
+            if (guide != nullptr) GameLink_Destroy(guide);
           } else {
             ASSERT_NE(guide, nullptr);
             SetVar(guide, V::speed, 0);
@@ -350,7 +350,7 @@ TEST_F(CharactersRun, CastrelWalksItsRouteAndComesBackToItsEnd) {
           return;
         }
         if (f.step < 400) {
-          castrel = Code_GameFindById(102048);
+          castrel = GameLink_FindById(102048);
           ASSERT_NE(castrel, nullptr) << f.step;
           const double m = SlotOf(castrel, S::moddir);
           if (m != lastModdir) turns.push_back(m);
@@ -367,10 +367,10 @@ TEST_F(CharactersRun, CastrelWalksItsRouteAndComesBackToItsEnd) {
         }
         const int i = f.step - 400;
         if (i >= 0 && i < static_cast<int>(std::size(returns))) {
-          for (CInstance* old : All(obj::Castrel_1_Object)) Code_GameDestroy(old);
+          for (CInstance* old : All(obj::Castrel_1_Object)) GameLink_Destroy(old);
           SetGlobal(G::gavegem, returns[i].gavegem);
           const int32_t made = game::Create(1888, 2368, obj::Castrel_1_Object);
-          CInstance* c = Code_GameFindById(made);
+          CInstance* c = GameLink_FindById(made);
           ASSERT_NE(c, nullptr);
           EXPECT_EQ(Var(c, V::x), returns[i].moved ? 2080 : 1888) << returns[i].gavegem;
           EXPECT_EQ(Var(c, V::y), returns[i].moved ? 2656 : 2368) << returns[i].gavegem;

@@ -21,10 +21,10 @@ namespace S = game::islot;
 namespace V = game::varref;
 
 CInstance* Make(double x, double y, int32_t object) {
-  return Instance_FindById(Code_GameCreate(static_cast<float>(x), static_cast<float>(y), object));
+  return Instance_FindById(GameLink_Create(static_cast<float>(x), static_cast<float>(y), object));
 }
-double Var(CInstance* i, int32_t ref) { return Code_GameGetReal(i, game::VarId(ref)); }
-void Put(CInstance* i, int32_t ref, double v) { Code_GameSetReal(i, game::VarId(ref), v); }
+double Var(CInstance* i, int32_t ref) { return GameLink_GetReal(i, game::VarId(ref)); }
+void Put(CInstance* i, int32_t ref, double v) { GameLink_SetReal(i, game::VarId(ref), v); }
 void Place(CInstance* i, double x, double y) {
   Put(i, V::x, x);
   Put(i, V::y, y);
@@ -97,7 +97,7 @@ TEST_F(Enemies, LisselFacesThePlayerOnceAndRisesToTalkInStep151) {
             if (a[0] == 900)
               lissel = l;
             else
-              Code_GameDestroy(l);
+              GameLink_Destroy(l);
           }
           Place(p, 3000, 3000);  // her facing was taken at her creation and stays
           return;
@@ -300,7 +300,7 @@ TEST_F(Enemies, ATouchStartsTheDeathSceneOnceWithOneSound) {
           canmove = SlotOf(p, S::canmove);
           SValue arg = CodeValue_Undefined(), tex = CodeValue_Undefined();
           CodeValue_SetReal(&arg, game::bg::Grimwarden_Body);
-          Code_GameCall(game::FnId(game::fnref::background_get_texture), &tex, p, p, 1, &arg);
+          GameLink_Call(game::FnId(game::fnref::background_get_texture), &tex, p, p, 1, &arg);
           char buf[64];
           std::snprintf(buf, sizeof buf, "%d:%.17g", CodeValue_Kind(&tex), tex.val);
           expected = buf;
@@ -341,9 +341,9 @@ TEST_F(Enemies, WrennasAlarmComesEvery8To18StepsAndMovesHerOnlyWhileActive) {
           // Each Create draws its first interval from the runner's generator.
           for (int i = 0; i < 300; ++i) {
             CInstance* e = Make(3000 + 16 * i, 3000, obj::Nightmare_Wrenna);
-            armed.insert(Code_GameGetTargetReal(static_cast<int32_t>(Var(e, V::id)), game::VarId(V::alarm), 0));
+            armed.insert(GameLink_GetTargetReal(static_cast<int32_t>(Var(e, V::id)), game::VarId(V::alarm), 0));
             if (i > 0)
-              Code_GameDestroy(e);
+              GameLink_Destroy(e);
             else
               w = e;
           }
@@ -413,7 +413,7 @@ TEST_F(Enemies, ABuriedNightmareWakesRisesFollowsAndGivesUp) {
           Place(p, 10000, 1000);
           CInstance* probe = Make(9000, 1000, obj::Generic_Nightmare);
           gap = game::Call(probe, game::fnref::distance_to_object, {obj::obj_player}) - 1000;
-          Code_GameDestroy(probe);
+          GameLink_Destroy(probe);
           far = Make(10000 - 200 + gap, 1000, obj::Generic_Nightmare);
           near = Make(10000 - 150 + gap, 1000, obj::Generic_Nightmare);
           return;
@@ -560,7 +560,7 @@ TEST_F(Enemies, TheForestsNightmaresAndTheGrimwardensWalkToTheirPoint) {
           for (CInstance* g : All(obj::Nightmare_Grimwarden)) {
             SValue arg = CodeValue_Undefined(), result = CodeValue_Undefined();
             CodeValue_SetReal(&arg, 0);
-            Code_GameCall(game::FnId(game::fnref::event_user), &result, g, g, 1, &arg);
+            GameLink_Call(game::FnId(game::fnref::event_user), &result, g, g, 1, &arg);
           }
           return;
         }

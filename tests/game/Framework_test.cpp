@@ -365,8 +365,8 @@ TEST_F(Framework, KeysAndTheWallTestAnswerAsTheScriptsSay) {
           SetSlotOf(w, islot::zbottom, -5000);
           SetSlotOf(w, islot::ztop, -4000);
         }
-        const int32_t a = Code_GameCreate(1000, 1000, obj::obj_floor_sq64);
-        const int32_t b = Code_GameCreate(1032, 1000, obj::obj_floor_sq64);
+        const int32_t a = GameLink_Create(1000, 1000, obj::obj_floor_sq64);
+        const int32_t b = GameLink_Create(1032, 1000, obj::obj_floor_sq64);
         CInstance* wa = Instance_FindById(a);
         CInstance* wb = Instance_FindById(b);
         ASSERT_TRUE(wa != nullptr && wb != nullptr);

@@ -189,7 +189,7 @@ inline CompiledGameLink* FillWithProbe(CompiledGameLink* link) {
 // The live instances a `with` over the object (or id) reaches, in its order.
 inline std::vector<CInstance*> All(int32_t target) {
   std::vector<CInstance*> list(4096);
-  const int32_t n = Code_GameTargets(target, nullptr, nullptr, list.data(), 4096);
+  const int32_t n = GameLink_Targets(target, nullptr, nullptr, list.data(), 4096);
   list.resize(n < 4096 ? n : 4096);
   return list;
 }
@@ -213,8 +213,8 @@ inline double GlobalOf(int32_t slot) {
 
 // lengthdir in single precision, as the runner computes it for compiled code, and the walker's clamp
 // of each speed to -4..4.
-inline double Ldx(double l, double d) { return Code_GameLengthdirX(static_cast<float>(l), static_cast<float>(d)); }
-inline double Ldy(double l, double d) { return Code_GameLengthdirY(static_cast<float>(l), static_cast<float>(d)); }
+inline double Ldx(double l, double d) { return GameLink_LengthdirX(static_cast<float>(l), static_cast<float>(d)); }
+inline double Ldy(double l, double d) { return GameLink_LengthdirY(static_cast<float>(l), static_cast<float>(d)); }
 inline double Clamp4(double v) { return v < -4 ? -4 : v > 4 ? 4 : v; }
 
 // The room's walls go far below reach; a 256-wide slab with its top at `top` goes under the player,
@@ -224,7 +224,7 @@ inline CInstance* Ground(CInstance* player, double top = 0) {
     SetSlotOf(w, game::islot::zbottom, -5000);
     SetSlotOf(w, game::islot::ztop, -4000);
   }
-  CInstance* floor = Instance_FindById(Code_GameCreate(
+  CInstance* floor = Instance_FindById(GameLink_Create(
       static_cast<float>(player->x - 128), static_cast<float>(player->y - 128), game::obj::obj_floor_sq256));
   SetSlotOf(floor, game::islot::zbottom, top - 10);
   SetSlotOf(floor, game::islot::ztop, top);

@@ -232,7 +232,7 @@ TEST_F(GuidesRun, AfterTheHutTheFallenTreeTalksAreReadToTheWayOut) {
       SetSlotOf(p, S::yspeed, 0);
       reader.Read(obj::Quillamine_2_Chat, 20);
     }
-    CInstance* log = Code_GameFindById(100837);
+    CInstance* log = GameLink_FindById(100837);
     ASSERT_NE(log, nullptr);
     if (q != nullptr) {
       ys.push_back(Var(q, V::y));
@@ -270,7 +270,7 @@ TEST_F(GuidesRun, AfterTheHutTheFallenTreeTalksAreReadToTheWayOut) {
       if (CInstance* c = First(obj::Carmody_1)) end.carmodyX = Var(c, V::x), end.carmodyY = Var(c, V::y);
       end.guides = Count(obj::Quillamine_Guidance);
       end.idles = Count(obj::Quillamine_Idle);
-      end.wall = Code_GameFindById(100857) != nullptr;
+      end.wall = GameLink_FindById(100857) != nullptr;
       end.canmove = SlotOf(p, S::canmove);
       end.watch = SlotOf(First(obj::obj_camera), S::watch);
     }

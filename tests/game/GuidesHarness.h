@@ -21,11 +21,11 @@ namespace guidestest {
 using gametest::All;
 using gametest::First;
 
-inline double Var(CInstance* i, int32_t ref) { return Code_GameGetReal(i, game::VarId(ref)); }
-inline void SetVar(CInstance* i, int32_t ref, double v) { Code_GameSetReal(i, game::VarId(ref), v); }
+inline double Var(CInstance* i, int32_t ref) { return GameLink_GetReal(i, game::VarId(ref)); }
+inline void SetVar(CInstance* i, int32_t ref, double v) { GameLink_SetReal(i, game::VarId(ref), v); }
 inline size_t Count(int32_t object) { return All(object).size(); }
 inline void DestroyAllOf(int32_t object) {
-  for (CInstance* i : All(object)) Code_GameDestroy(i);
+  for (CInstance* i : All(object)) GameLink_Destroy(i);
 }
 
 // The bar as an independent check sees it: 256 long and 16 wide from its anchor toward `image_angle`

@@ -86,7 +86,7 @@ TEST_F(GuidesRun, TheIdleGuideOpensOneAsideAtATime) {
     if (step != 2) return;
     CInstance* guide = First(obj::Quillamine_Guidance);
     ASSERT_NE(guide, nullptr);
-    CInstance* idle = Code_GameFindById(Code_GameCreate(static_cast<float>(Var(guide, V::x)),
+    CInstance* idle = GameLink_FindById(GameLink_Create(static_cast<float>(Var(guide, V::x)),
                                                         static_cast<float>(Var(guide, V::y)), obj::Quillamine_Idle));
     ASSERT_NE(idle, nullptr);
     maxshape = SlotOf(idle, S::maxshape);

@@ -62,7 +62,7 @@ TEST_F(GuidesRun, TheHornPointsTheWayEachFormFaces) {
     Function_Replace("d3d_draw_cone", RecordCone);
     platform::gfx::RecordingDevice device;
     test::ScopedDevice onRecorder(&device);
-    Code_GameCreate(300, 400, obj::Quillamine_3);
+    GameLink_Create(300, 400, obj::Quillamine_3);
     for (const Case& c : cases) {
       CInstance* q = First(c.object);
       ASSERT_NE(q, nullptr);
@@ -236,7 +236,7 @@ TEST_F(GuidesRun, AtTheHutSheWalksUpToOmbrisaAndOpensTheTalkOnce) {
 
 // With no Ombrisa the approach fails at once: the talk opens in the first step and her y stays.
 TEST_F(GuidesRun, WithoutOmbrisaTheTalkOpensAtOnceAndSheStays) {
-  Overrides()[game::code::cvl_Object_Ombrisa_1_Create_0] = [](CInstance* self, CInstance*) { Code_GameDestroy(self); };
+  Overrides()[game::code::cvl_Object_Ombrisa_1_Create_0] = [](CInstance* self, CInstance*) { GameLink_Destroy(self); };
   std::vector<double> ys;
   std::vector<size_t> chats;
   Play(game::rm::Ombrisa_Chat, 64, 224, 5, [&](int32_t step) {
@@ -273,7 +273,7 @@ TEST_P(GuidesReturn, AfterTheHutSheWalksBackToThePlayer) {
           DestroyAllOf(obj::obj_player);
         else
           SetVar(First(obj::obj_player), V::direction, 180);
-        q = Code_GameFindById(Code_GameCreate(96, 61, obj::Quillamine_3));
+        q = GameLink_FindById(GameLink_Create(96, 61, obj::Quillamine_3));
         ASSERT_NE(q, nullptr);
         made = step;
         startModdir = SlotOf(q, S::moddir);

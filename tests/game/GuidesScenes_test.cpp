@@ -50,7 +50,7 @@ TEST_F(GuidesRun, TheLightBallFliesInAndTheOldestFadeCarriesThePlayerOff) {
   Play(game::rm::Evil_Gloamwood, 5376, 1696, 300, [&](int32_t step) {
     const int32_t room = Room_CurrentIndex();
     if (step == kMade) {
-      Code_GameCreate(5824, static_cast<float>(game::TargetGet(obj::Carmody_3, V::y)), obj::Quillamine_Glimmerhand);
+      GameLink_Create(5824, static_cast<float>(game::TargetGet(obj::Carmody_3, V::y)), obj::Quillamine_Glimmerhand);
       return;
     }
     if (room == game::rm::Evil_Gloamwood && step > kMade) {
@@ -98,8 +98,8 @@ TEST_F(GuidesRun, TheTurningBarShowsTheEnemiesItPasses) {
     if (Room_CurrentIndex() != game::rm::Evil_Gloamwood) return;
     if (step == kMade) {
       const double cx = game::TargetGet(obj::Carmody_3, V::x), cy = game::TargetGet(obj::Carmody_3, V::y);
-      CInstance* t = Code_GameFindById(
-          Code_GameCreate(static_cast<float>(cx - 40), static_cast<float>(cy), obj::Carmody_1_Afterchat));
+      CInstance* t = GameLink_FindById(
+          GameLink_Create(static_cast<float>(cx - 40), static_cast<float>(cy), obj::Carmody_1_Afterchat));
       ASSERT_NE(t, nullptr);
       startX = Var(t, V::x);
       startY = Var(t, V::y);

@@ -26,7 +26,7 @@ TEST_F(Award, CreatesThePopUpOnceWhileItsFlagIsZero) {
       [&](const Frame& f) {
         if (f.step != 3) return;
         for (const Case& c : cases) {
-          for (CInstance* i : All(obj::Ach_Cinder_Walker_Object)) Code_GameDestroy(i);
+          for (CInstance* i : All(obj::Ach_Cinder_Walker_Object)) GameLink_Destroy(i);
           CodeValue_SetReal(&Code_GameGlobals()[gslot::cinderwalker], c.flagBefore);
           const bool first = game::AwardOnce(gslot::cinderwalker, obj::Ach_Cinder_Walker_Object);
           const bool second = game::AwardOnce(gslot::cinderwalker, obj::Ach_Cinder_Walker_Object);

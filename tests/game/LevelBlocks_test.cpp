@@ -61,7 +61,7 @@ TEST_F(LevelBlocks, PushBackUndoesOneAxisAcrossStrictBands) {
           p->SetPosition(static_cast<float>(c.x1), static_cast<float>(c.y1));
           c.collide(piece, p);
           ends.emplace_back(p->x, p->y);
-          Code_GameDestroy(piece);
+          GameLink_Destroy(piece);
         }
       },
       3);
@@ -97,7 +97,7 @@ TEST_F(LevelBlocks, BlocksDrawOneBoxOverTheirMask) {
           CInstance* block = Make(3000, 3000, c.object);
           EXPECT_EQ(TexOf(block), TextureOf(c.background)) << c.object;
           EXPECT_NE(TexOf(block), -1) << c.object;
-          Code_GameDrawColour(0x0000FF);
+          GameLink_DrawColour(0x0000FF);
           const auto draws = rec.Draw(c.draw, block);
           ASSERT_FALSE(draws.empty()) << c.object;
           float lo[3] = {1e9f, 1e9f, 1e9f}, hi[3] = {-1e9f, -1e9f, -1e9f};
@@ -115,7 +115,7 @@ TEST_F(LevelBlocks, BlocksDrawOneBoxOverTheirMask) {
                     (std::vector<float>{float(3000 + c.w), float(3000 + c.h), float(c.d)}))
               << c.object;
           EXPECT_EQ(DrawColour(), 0x0000FF) << c.object;
-          Code_GameDestroy(block);
+          GameLink_Destroy(block);
           ++checked;
         }
       },

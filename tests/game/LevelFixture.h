@@ -38,7 +38,7 @@ inline double CallBuiltin(int32_t ref, std::initializer_list<double> args) {
     CodeValue_SetReal(&argv[n++], a);
   }
   SValue result = CodeValue_Undefined();
-  Code_GameCall(game::FnId(ref), &result, nullptr, nullptr, n, argv);
+  GameLink_Call(game::FnId(ref), &result, nullptr, nullptr, n, argv);
   const double d = game::Real(result);
   Value_Free(&result);
   return d;
@@ -51,7 +51,7 @@ inline int64_t Handle(const SValue& v) {
 inline int64_t TextureOf(int32_t background) {
   SValue arg = CodeValue_Undefined(), result = CodeValue_Undefined();
   CodeValue_SetReal(&arg, background);
-  Code_GameCall(game::FnId(fnref::background_get_texture), &result, nullptr, nullptr, 1, &arg);
+  GameLink_Call(game::FnId(fnref::background_get_texture), &result, nullptr, nullptr, 1, &arg);
   const int64_t h = Handle(result);
   Value_Free(&result);
   return h;
@@ -60,7 +60,7 @@ inline int64_t TexOf(CInstance* piece, int32_t slot = islot::my_tex) { return Ha
 inline double DrawColour() { return CallBuiltin(fnref::draw_get_color, {}); }
 
 inline CInstance* Make(double x, double y, int32_t object) {
-  return Instance_FindById(Code_GameCreate(static_cast<float>(x), static_cast<float>(y), object));
+  return Instance_FindById(GameLink_Create(static_cast<float>(x), static_cast<float>(y), object));
 }
 
 struct Vertex {

@@ -53,7 +53,7 @@ TEST_F(LevelOverlay, TheTitleTextIsDrawnBlackInTheCornerAndOnlyThere) {
           ScopedRecorder rec;
           Projections().clear();
           Texts().clear();
-          Code_GameDrawColour(0x0000FF);
+          GameLink_DrawColour(0x0000FF);
           CallBuiltin(fnref::draw_set_alpha, {0.25});
           rec.Draw(cvl_Object_obj_overlay_Draw_0, overlay);
           EXPECT_EQ(Projections(), (std::vector<std::vector<double>>{{0, 0, 480, 272, 0}}));

@@ -126,7 +126,7 @@ TEST_F(LevelPieces, WallsAndFloorsDrawTheirMembersQuads) {
           const std::string what = "wall " + std::to_string(c.object);
           expectCreated(piece, what.c_str());
           EXPECT_EQ(TexOf(piece), TextureOf(c.background)) << what;
-          Code_GameDrawColour(0x0000FF);
+          GameLink_DrawColour(0x0000FF);
           const double x2 = c.alongX ? x + c.length : x, y2 = c.alongX ? y : y + c.length;
           const Corner want[4] = {
               {x, y, 0, 0, 0}, {x2, y2, 0, c.along, 0}, {x2, y2, c.height, c.along, c.up}, {x, y, c.height, 0, c.up}};
@@ -149,7 +149,7 @@ TEST_F(LevelPieces, WallsAndFloorsDrawTheirMembersQuads) {
             background += static_cast<int32_t>(g);
           }
           EXPECT_EQ(TexOf(piece), TextureOf(background)) << what;
-          Code_GameDrawColour(0x00FF00);
+          GameLink_DrawColour(0x00FF00);
           const double r = c.repeat, z = c.drawZ, x2 = x + c.width, y2 = y + c.height;
           const Corner want[4] = {{x, y, z, 0, 0}, {x, y2, z, 0, r}, {x2, y2, z, r, r}, {x2, y, z, r, 0}};
           ExpectQuad(rec.Draw(c.draw, piece), TexOf(piece), want, what.c_str());
@@ -254,7 +254,7 @@ TEST_F(LevelPieces, BillboardsStandUpTurnedByTheCameraHeading) {
             EXPECT_EQ(SlotOf(b, islot::ztop), c.ztop) << c.object;
             b->image_index = 3;
             SpriteDraws().clear();
-            Code_GameDrawColour(0x123456);
+            GameLink_DrawColour(0x123456);
             c.draw(b, b);
             ASSERT_EQ(SpriteDraws().size(), 1u);
             const SpriteDraw& d = SpriteDraws()[0];

@@ -57,7 +57,7 @@ TEST_F(LevelRamps, TheSlabFollowsThePlayersNextPosition) {
             c.endStep(ramp, ramp);
             tops.push_back(SlotOf(ramp, islot::ztop));
             bottoms.push_back(SlotOf(ramp, islot::zbottom));
-            Code_GameDestroy(ramp);
+            GameLink_Destroy(ramp);
           }
           SetSlotOf(p, islot::xspeed, 0);
           SetSlotOf(p, islot::yspeed, 0);
@@ -67,7 +67,7 @@ TEST_F(LevelRamps, TheSlabFollowsThePlayersNextPosition) {
           CInstance* ramp = Make(1000, 1000, obj::obj_ramp_u128);
           created = {SlotOf(ramp, islot::z),    SlotOf(ramp, islot::slope),   SlotOf(ramp, islot::zmin),
                      SlotOf(ramp, islot::zmax), SlotOf(ramp, islot::zbottom), SlotOf(ramp, islot::ztop)};
-          for (CInstance* player : All(obj::obj_player)) Code_GameDestroy(player);
+          for (CInstance* player : All(obj::obj_player)) GameLink_Destroy(player);
           cvl_Object_obj_ramp_u128_Step_2(ramp, ramp);
           alone = {SlotOf(ramp, islot::zbottom), SlotOf(ramp, islot::ztop)};
         }
@@ -128,7 +128,7 @@ TEST_F(LevelRamps, RampsAndTilesDrawTheirSurfacesInRoomSpace) {
         for (const Case& c : cases) {
           CInstance* piece = Make(x, y, c.object);
           FloorCalls().clear();
-          Code_GameDrawColour(0x00FF00);
+          GameLink_DrawColour(0x00FF00);
           c.draw(piece, piece);
           ASSERT_EQ(FloorCalls().size(), 2u) << c.object;
           for (int k = 0; k < 2; ++k) {
@@ -148,7 +148,7 @@ TEST_F(LevelRamps, RampsAndTilesDrawTheirSurfacesInRoomSpace) {
           }
           EXPECT_EQ(DrawColour(), 16777215);
           EXPECT_TRUE(WorldIsIdentity()) << c.object;
-          Code_GameDestroy(piece);
+          GameLink_Destroy(piece);
           ++checked;
         }
       },
@@ -227,7 +227,7 @@ TEST_F(LevelRamps, ThePlatformCarriesOrPushesOnlyAtItsHeight) {
           cvl_Object_obj_platform_sq32_moving_hori_Step_2(platform, platform);
           seen.emplace_back(p->x - 3016, SlotOf(p, islot::z));
           EXPECT_EQ(platform->x, 3001) << c.name;
-          Code_GameDestroy(platform);
+          GameLink_Destroy(platform);
         }
       },
       3);
@@ -280,7 +280,7 @@ TEST_F(LevelRamps, PlatformsDrawFourSidesATopAndAGreyUnderside) {
           EXPECT_EQ(wex, double(TextureOf(bg::tex_wall_metal1_small)));
           EXPECT_EQ(fex, double(TextureOf(bg::tex_floor_metal1)));
           ShapeCalls().clear();
-          Code_GameDrawColour(0x00FF00);
+          GameLink_DrawColour(0x00FF00);
           c.draw(p, p);
           const double g = 0x00FF00, grey = 8421504, b = c.zb, t = c.zt;
           const std::vector<ShapeCall> want = {
@@ -290,7 +290,7 @@ TEST_F(LevelRamps, PlatformsDrawFourSidesATopAndAGreyUnderside) {
           };
           EXPECT_EQ(ShapeCalls(), want) << c.object;
           EXPECT_EQ(DrawColour(), 16777215);
-          Code_GameDestroy(p);
+          GameLink_Destroy(p);
           ++checked;
         }
       },

@@ -161,7 +161,7 @@ TEST_F(Pad, FaceButtonsPressKeysInTheGamesOwnQueue) {
       }
       // A talker beside the player, well within reach, before the talk key.
       if (f.step == 25 && p != nullptr) {
-        Code_GameCreate(static_cast<float>(p->x + 20), static_cast<float>(p->y), obj::Fernwick_1);
+        GameLink_Create(static_cast<float>(p->x + 20), static_cast<float>(p->y), obj::Fernwick_1);
       }
     };
   };

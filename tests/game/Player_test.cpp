@@ -103,7 +103,7 @@ TEST_P(StepUp, ClimbsBelowEightAndSlidesAlongAHigherWall) {
           // A 256-square wall from 20 units ahead, spanning the player's slide along y, reaching `height`
           // above the feet.
           CInstance* wall = Instance_FindById(
-              Code_GameCreate(static_cast<float>(p->x + 20), static_cast<float>(p->y - 240), obj::obj_floor_sq256));
+              GameLink_Create(static_cast<float>(p->x + 20), static_cast<float>(p->y - 240), obj::obj_floor_sq256));
           SetSlotOf(wall, islot::zbottom, -10);
           SetSlotOf(wall, islot::ztop, height);
           wallLeft = p->x + 20;
@@ -404,20 +404,20 @@ TEST_F(Player, TheTalkKeyReachesTheNearestTalkerInReach) {
           if (k > 0) heard.push_back(g_talkOrder);
           g_talkOrder.clear();
           for (int32_t id : made) {
-            if (CInstance* i = Instance_FindById(id)) Code_GameDestroy(i);
+            if (CInstance* i = Instance_FindById(id)) GameLink_Destroy(i);
           }
           made.clear();
           p->ComputeBoundingBox();
           const double right = p->bbox_right, midY = p->y;
           const Case& c = cases[k];
           made.push_back(
-              Code_GameCreate(static_cast<float>(right + c.fernwickGap), static_cast<float>(midY), obj::Fernwick_1));
+              GameLink_Create(static_cast<float>(right + c.fernwickGap), static_cast<float>(midY), obj::Fernwick_1));
           if (c.secondGap >= 0) {
             made.push_back(
-                Code_GameCreate(static_cast<float>(right + c.secondGap), static_cast<float>(midY), obj::Fernwick_1));
+                GameLink_Create(static_cast<float>(right + c.secondGap), static_cast<float>(midY), obj::Fernwick_1));
           }
           if (c.doorGap >= 0) {
-            made.push_back(Code_GameCreate(static_cast<float>(p->x), static_cast<float>(p->bbox_bottom + c.doorGap),
+            made.push_back(GameLink_Create(static_cast<float>(p->x), static_cast<float>(p->bbox_bottom + c.doorGap),
                                            obj::Abandoned_House_Door_Outside_Brightmere_Object));
           }
         }
@@ -452,9 +452,9 @@ TEST_F(Player, StartsAtTheArrivalPointAndWalksByItselfInStepsOfThree) {
                    SlotOf(p, islot::canmove),
                    camera != nullptr ? camera->x : -1,
                    camera != nullptr ? camera->y : -1};
-          Code_GameCreate(500, 500, obj::obj_player);
+          GameLink_Create(500, 500, obj::obj_player);
           cameras.push_back(All(obj::obj_camera).size());
-          Code_GameDestroy(Instance_FindById(static_cast<int32_t>(All(obj::obj_player).back()->id)));
+          GameLink_Destroy(Instance_FindById(static_cast<int32_t>(All(obj::obj_player).back()->id)));
         }
         if (f.step == 2) {
           Ground(p, 0);
@@ -578,7 +578,7 @@ TEST_F(Player, WallsMaskDropFullScreenAndRestart) {
           p->SetDirection(0);
           // A side wall 5 to the right, the length of the player's slide.
           for (int i = 0; i < 4; ++i) {
-            Code_GameCreate(static_cast<float>(p->x + 8), static_cast<float>(p->y - 100 + 32 * i),
+            GameLink_Create(static_cast<float>(p->x + 8), static_cast<float>(p->y - 100 + 32 * i),
                             obj::Castrel_House_Wall_Side_Object);
           }
         }
@@ -588,7 +588,7 @@ TEST_F(Player, WallsMaskDropFullScreenAndRestart) {
         }
         if (f.step == 12)
           castrel = Instance_FindById(
-              Code_GameCreate(static_cast<float>(p->x), static_cast<float>(p->y), obj::Castrel_1_Object));
+              GameLink_Create(static_cast<float>(p->x), static_cast<float>(p->y), obj::Castrel_1_Object));
         if (f.step >= 13 && f.step <= 16) sprites.push_back(p->sprite_index);
         if (f.step == 14 && castrel != nullptr) castrel->SetPosition(p->x + 500, p->y);
         if (f.step == 20 || f.step == 23) fullscreen.push_back(Display_GetFullscreen());

@@ -99,12 +99,12 @@ TEST_F(PropsPixels, TheWellAndATableShowTheirTextures) {
         }
         // The camera looks over the player's shoulder: its own model would hide part of the prop.
         player->visible = 0;
-        Code_GameSetReal(player, game::VarId(game::varref::x), v.x);
-        Code_GameSetReal(player, game::VarId(game::varref::y), v.y);
-        Code_GameSetReal(player, game::VarId(game::varref::direction), v.direction);
+        GameLink_SetReal(player, game::VarId(game::varref::x), v.x);
+        GameLink_SetReal(player, game::VarId(game::varref::y), v.y);
+        GameLink_SetReal(player, game::VarId(game::varref::direction), v.direction);
         SetSlotOf(player, islot::ztilt, v.tilt);
-        Code_GameSetReal(eye, game::VarId(game::varref::x), v.x - game::LengthdirX(24, v.direction));
-        Code_GameSetReal(eye, game::VarId(game::varref::y), v.y - game::LengthdirY(24, v.direction));
+        GameLink_SetReal(eye, game::VarId(game::varref::x), v.x - game::LengthdirX(24, v.direction));
+        GameLink_SetReal(eye, game::VarId(game::varref::y), v.y - game::LengthdirY(24, v.direction));
         if (phase != kHold - 1) return;
         gfx::IDevice* device = Graphics_GetDevice();
         if (device == nullptr) return;

@@ -33,11 +33,11 @@ constexpr int32_t kBrightmere = 8, kCastrelHouse = 6, kElsewhere = 7;
 class PropsRun : public GameRun {};
 
 double Count(int32_t object) { return static_cast<double>(All(object).size()); }
-double X(CInstance* i) { return Code_GameGetReal(i, game::VarId(game::varref::x)); }
-double Y(CInstance* i) { return Code_GameGetReal(i, game::VarId(game::varref::y)); }
+double X(CInstance* i) { return GameLink_GetReal(i, game::VarId(game::varref::x)); }
+double Y(CInstance* i) { return GameLink_GetReal(i, game::VarId(game::varref::y)); }
 void Place(CInstance* i, double x, double y) {
-  Code_GameSetReal(i, game::VarId(game::varref::x), x);
-  Code_GameSetReal(i, game::VarId(game::varref::y), y);
+  GameLink_SetReal(i, game::VarId(game::varref::x), x);
+  GameLink_SetReal(i, game::VarId(game::varref::y), y);
 }
 
 // A plan of the run: what the probe does after the draw of each step, and the steps the talk key is
@@ -191,7 +191,7 @@ TEST_F(PropsRun, SixTablesEatenMakeOneAwardInTheWholeGame) {
       22,
       [&] {
         const auto [tx, ty] = tables[0];
-        Code_GameCreate(static_cast<float>(tx), static_cast<float>(ty + 50), obj::Red_Gem);
+        GameLink_Create(static_cast<float>(tx), static_cast<float>(ty + 50), obj::Red_Gem);
         return std::pair<double, double>{tx, ty + 20};
       },
       [&] {
@@ -226,7 +226,7 @@ TEST_F(PropsRun, ATableIsEatenWithNoWellToCountIt) {
   plan.Talk(
       9,
       [] {
-        for (CInstance* w : All(obj::Well_Object)) Code_GameDestroy(w);
+        for (CInstance* w : All(obj::Well_Object)) GameLink_Destroy(w);
         return std::pair<double, double>{544, 1844};
       },
       [&] { replaced = Count(obj::Table) == 5 && Count(obj::Table_Eaten) == 1 && Count(obj::Well_Object) == 0; });
@@ -342,7 +342,7 @@ void Ground(CInstance* player) {
     SetSlotOf(w, islot::ztop, -4000);
   }
   CInstance* floor = Instance_FindById(
-      Code_GameCreate(static_cast<float>(player->x - 128), static_cast<float>(player->y - 128), obj::obj_floor_sq256));
+      GameLink_Create(static_cast<float>(player->x - 128), static_cast<float>(player->y - 128), obj::obj_floor_sq256));
   SetSlotOf(floor, islot::zbottom, -10);
   SetSlotOf(floor, islot::ztop, 0);
   for (int32_t slot : {islot::z, islot::zbottom, islot::zspeed, islot::xspeed, islot::yspeed})
@@ -417,10 +417,10 @@ TEST_F(PropsRun, SolidPropsStopThePlayerAndTheOthersLetItThrough) {
         const Case& c = cases[k];
         CInstance* player = First(obj::obj_player);
         if (phase == 0) {
-          prop = c.create ? Instance_FindById(Code_GameCreate(1200, 2400 + 100 * k, c.object)) : First(c.object);
+          prop = c.create ? Instance_FindById(GameLink_Create(1200, 2400 + 100 * k, c.object)) : First(c.object);
           if (prop == nullptr) return;
           Place(player, X(prop) - 40, Y(prop));
-          Code_GameSetReal(player, game::VarId(game::varref::direction), 0);
+          GameLink_SetReal(player, game::VarId(game::varref::direction), 0);
           Ground(player);
           g_playing = {45};
           g_stopped.clear();
@@ -468,7 +468,7 @@ TEST_F(PropsRun, TheCrankDrawsInTheStepPassAsInTheDrawPass) {
         ran = true;
         CInstance* crank = First(obj::The_CRANK);
         ASSERT_NE(crank, nullptr);
-        Code_GameSetReal(crank, game::VarId(game::varref::direction), 30);
+        GameLink_SetReal(crank, game::VarId(game::varref::direction), 30);
         {
           platform::gfx::RecordingDevice device;
           test::ScopedDevice onRecorder(&device);

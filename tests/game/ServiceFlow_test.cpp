@@ -385,7 +385,7 @@ TEST_F(Service, LaunchWordsOpenTheSessionAndThePingKeepsItAlive) {
             [&](const Frame& f) {
               Collect(0);
               if (f.step == 1) user = service::GlobalText(gslot::gj_user);
-              alarm[f.step] = Code_GameGetTargetReal(obj::gj_Object, game::VarId(game::varref::alarm), 0);
+              alarm[f.step] = GameLink_GetTargetReal(obj::gj_Object, game::VarId(game::varref::alarm), 0);
               if (f.step > 1810 && Count("/sessions/ping/") > 0) Game_RequestEnd();
             },
             2400, {"gjapi_username=alice", "gjapi_token=Tk-9f8e", "-debugoutput", log});
@@ -443,7 +443,7 @@ double BuiltinByName(CInstance* self, const char* name, std::initializer_list<ga
     }
   }
   SValue result = CodeValue_Undefined();
-  Code_GameCall(id, &result, self, self, static_cast<int32_t>(argv.size()), argv.data());
+  GameLink_Call(id, &result, self, self, static_cast<int32_t>(argv.size()), argv.data());
   for (SValue& v : argv) Value_Free(&v);
   const double d = game::Real(result);
   Value_Free(&result);

@@ -39,7 +39,7 @@ int32_t Advance(CInstance* chat, CompiledEventFn space) {
   return presses;
 }
 
-double BuiltinOf(CInstance* i, int32_t varRef) { return i != nullptr ? Code_GameGetReal(i, game::VarId(varRef)) : -1; }
+double BuiltinOf(CInstance* i, int32_t varRef) { return i != nullptr ? GameLink_GetReal(i, game::VarId(varRef)) : -1; }
 size_t CountOf(int32_t object) { return All(object).size(); }
 bool Heard(const std::string& call) {
   return std::find(Rec().audio.begin(), Rec().audio.end(), call) != Rec().audio.end();
@@ -123,7 +123,7 @@ TEST_F(TalkEnds, EveryConversationLeavesItsEndsState) {
               {"Death_Chat", obj::Death_Chat, 2, -1, SPACE(Death_Chat),
                [](Memo&) { CodeValue_SetReal(&Code_GameGlobals()[gslot::youdied], 0); },
                [&](CInstance* chat, Memo& m) {
-                 Code_GameDestroy(chat);
+                 GameLink_Destroy(chat);
                  talk::Start(player(), obj::Death_Chat, 0);
                  m.values = {static_cast<double>(CountOf(obj::Ach_You_Died_Object)), GlobalOf(gslot::youdied),
                              SlotOf(player(), islot::tex_fawnling_neck), SlotOf(player(), islot::tex_fawnling_head),
@@ -207,7 +207,7 @@ TEST_F(TalkEnds, EveryConversationLeavesItsEndsState) {
                  CInstance* chat = First(obj::Quillamine_2_Chat);
                  ASSERT_NE(chat, nullptr);
                  EXPECT_EQ(BuiltinOf(chat, varref::visible), 0);
-                 EXPECT_EQ(BuiltinOf(Code_GameFindById(100837), varref::hspeed), 2);
+                 EXPECT_EQ(BuiltinOf(GameLink_FindById(100837), varref::hspeed), 2);
                  EXPECT_EQ(canmove(), 0);
                  Table()[code::cvl_Object_Quillamine_2_Chat_KeyPress_32].function(chat, chat);
                  EXPECT_EQ(SlotOf(chat, islot::count), 7);
@@ -219,7 +219,7 @@ TEST_F(TalkEnds, EveryConversationLeavesItsEndsState) {
                  CInstance* chat = First(obj::Quillamine_2_2_Chat);
                  ASSERT_NE(chat, nullptr);
                  EXPECT_EQ(BuiltinOf(chat, varref::visible), 0);
-                 EXPECT_EQ(Code_GameGetTargetReal(static_cast<int32_t>(BuiltinOf(chat, varref::id)),
+                 EXPECT_EQ(GameLink_GetTargetReal(static_cast<int32_t>(BuiltinOf(chat, varref::id)),
                                                   game::VarId(varref::alarm), 0),
                            58);  // set to 60, two steps have counted down
                  EXPECT_EQ(canmove(), 0);
@@ -240,7 +240,7 @@ TEST_F(TalkEnds, EveryConversationLeavesItsEndsState) {
                  ASSERT_NE(carmody, nullptr);
                  EXPECT_EQ(std::vector<double>({idle->x, idle->y, carmody->x, carmody->y}),
                            std::vector<double>({m.x, m.y, 352, 1568}));
-                 EXPECT_EQ(Code_GameFindById(100857), nullptr);
+                 EXPECT_EQ(GameLink_FindById(100857), nullptr);
                  EXPECT_EQ(CountOf(obj::Quillamine_Guidance), 0u);
                  EXPECT_EQ(SlotOf(First(obj::obj_camera), islot::watch), 0);
                }},
@@ -490,7 +490,7 @@ TEST_F(TalkEnds, SixStoredLengthsShowInWhatAPressDoes) {
         SetSlotOf(chat, islot::count, std::min(c.stored, c.text));
         press();
         seen.push_back({SlotOf(chat, islot::part) - c.part, SlotOf(chat, islot::count)});
-        Code_GameDestroy(chat);
+        GameLink_Destroy(chat);
         Command_RoomGoto(game::rm::Ombrisa_Chat);
         wentAt = f.step;
       },

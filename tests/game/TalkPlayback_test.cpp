@@ -93,7 +93,7 @@ TEST_F(TalkPlayback, TheFallenTreeTalksHandOnThroughTheAlarm) {
         CInstance* player = First(obj::obj_player);
         if (f.step == 10) talk::Start(player, obj::Quillamine_2_2_Chat);
         CInstance* second = First(obj::Quillamine_2_2_Chat);
-        if (hidden < 0 && second != nullptr && Code_GameGetReal(second, game::VarId(game::varref::visible)) == 0) {
+        if (hidden < 0 && second != nullptr && GameLink_GetReal(second, game::VarId(game::varref::visible)) == 0) {
           hidden = f.step;
         }
         if (opened < 0 && !All(obj::Quillamine_2_3_Chat).empty()) opened = f.step;

@@ -106,7 +106,7 @@ void FixtureDraw(CInstance* self, CInstance*) {
 void FixtureSpace(CInstance* self, CInstance*) { talk::Space(self, g_chat); }
 void FixtureEnd(CInstance* self) {
   SetSlotOf(First(obj::obj_player), islot::canmove, 1);
-  Code_GameDestroy(self);
+  GameLink_Destroy(self);
 }
 
 class TalkEngine : public GameRun {
@@ -418,7 +418,7 @@ TEST_F(TalkEngine, WithoutAPlayerThe2DViewStays) {
       1,
       [&](int32_t t, CInstance*) {
         if (t != 3) return;
-        for (CInstance* p : All(obj::obj_player)) Code_GameDestroy(p);
+        for (CInstance* p : All(obj::obj_player)) GameLink_Destroy(p);
         CodeValue_SetReal(&Code_GameGlobals()[gslot::cameradirection], 1234);
       },
       8);
