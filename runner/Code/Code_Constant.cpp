@@ -470,10 +470,9 @@ bool EqualIgnoringCase(const char* a, const char* b) {
 // Exact name, last definition first.
 const SValue* FindExact(const char* name) {
   SConstantState& table = Code_State().constants;
-  for (int32_t i = table.count - 1; i >= 0; --i) {
-    if (std::strcmp(table.names[i], name) == 0) return &table.values[i];
-  }
-  return nullptr;
+  for (; table.indexed < table.count; ++table.indexed) table.exact[table.names[table.indexed]] = table.indexed;
+  const auto found = table.exact.find(name);
+  return found != table.exact.end() ? &table.values[found->second] : nullptr;
 }
 
 void Reserve(int32_t count) {
@@ -617,6 +616,8 @@ void Code_Constant_Finalize() {
   table.values = nullptr;
   table.count = 0;
   table.capacity = 0;
+  table.exact = {};
+  table.indexed = 0;
   table.gameNames = nullptr;
   table.gameValues = nullptr;
   table.gameCount = 0;

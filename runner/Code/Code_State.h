@@ -43,6 +43,10 @@ struct SConstantState {
   const char* const* gameNames = nullptr;
   const char* const* gameValues = nullptr;
   int32_t gameCount = 0;
+  // Each name of the entries below `indexed` to its last definition (every identifier the compiler
+  // meets is looked up here).
+  std::unordered_map<std::string_view, int32_t> exact;
+  int32_t indexed = 0;
 };
 
 // Code_Main: the code objects of the game data and the game's compiled-function table.

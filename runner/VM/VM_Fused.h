@@ -299,22 +299,94 @@ template <uint8_t kKind>
 // VMK_IMM_STEP and VMK_VAR_STEP: the store (kStore's sequence), the `b` after it and the comparison
 // and branch at its target, as far as the values allow: what the store's sequence alone gives when it
 // stops short, null with nothing changed when it does not run; after the jump, the test is left to the
-// loop when it would not run or messages were pumped. *next as for RunSequence.
+// loop when it would not run or messages were pumped. *next as for RunSequence; *steps: the
+// instructions run.
 template <uint8_t kStore>
 [[gnu::always_inline]] inline uint8_t* RunStep(const VMInsn* ip, uint8_t* sp, VMFrame* f, const VMInsn* base,
-                                               const VMInsn** next) {
+                                               const VMInsn** next, int32_t* steps) {
   uint8_t* stored = RunSequence<kStore>(ip, sp, f, base, next);
-  if (stored == nullptr || *next != ip + 4) return stored;
+  if (stored == nullptr) return nullptr;
+  *steps = static_cast<int32_t>(*next - ip);
+  if (*next != ip + 4) return stored;
   const VMInsn* jump = ip + 4;
   const VMInsn* test = base + jump->target;
   *next = test;
+  *steps = 5;
   if (CountedJump(jump, f)) return stored;
   const VMInsn* after = nullptr;
   const bool tested = test->kind == VMK_LOCAL_IMM_BRANCH
                           ? RunSequence<VMK_LOCAL_IMM_BRANCH>(test, stored, f, base, &after) != nullptr
                           : RunSequence<VMK_VAR_VAR_BRANCH>(test, stored, f, base, &after) != nullptr;
-  if (tested) *next = after;
+  if (tested) {
+    *next = after;
+    *steps = 9;
+  }
   return stored;
+}
+
+// The text an unindexed local, one of self's or a global variable read by record `r` holds, not
+// shared; *found false when it holds none or no such variable exists (the push then runs alone).
+[[gnu::always_inline]] inline const char* RecordText(const VMInsn* r, VMFrame* f, bool* found) {
+  const auto id = static_cast<int32_t>(r->ref & VM_VARREF_ID_MASK);
+  const SVariableNode* node = nullptr;
+  if ((r->pad & VMF_LOCAL_SOURCE) != 0) {
+    node = SlotLocal(f, r->target, id);
+  } else if (CVariableList* list = NamedList(f, CodeBytecode_WordImmediate(r->word), id)) {
+    node = list->Find(id);
+  }
+  *found = node != nullptr && CodeValue_Kind(&node->value) == VALUE_STRING;
+  return *found ? node->value.str : nullptr;
+}
+
+// VMK_TEXT_COMPARE: the comparison's bool, pushed as the three instructions leave it, X's text and
+// the table's compared without a share of either taken; null with nothing changed when X holds no text
+// or K is outside the table. Only clear of the stack's margin, as the instructions one by one would be.
+[[gnu::always_inline]] inline uint8_t* RunTextCompare(const VMInsn* ip, uint8_t* sp, VMFrame* f) {
+  const int32_t n = ip[1].constant.i32[0];
+  bool found;
+  if (!StackRoom(sp, f, 2 * sizeof(SValue)) || n < 0 || n >= CodeBytecode_StringCount()) return nullptr;
+  const char* x = RecordText(ip, f, &found);
+  if (!found) return nullptr;
+  const bool equal = VM_TextsEqual(x, CodeBytecode_GetString(n));
+  sp -= 4;
+  VM_Store(sp, static_cast<int32_t>(equal == (ip[2].op == VM_SEQ)));
+  VM_PushType(f, VMT_BOOL);
+  return sp;
+}
+
+// VMK_ARITH_STORE of `add` with a text on top of a value entry holding a text (`X += expr`, `X += "k"`),
+// stored back into the variable the text was read from, when that variable and the entry are its only
+// holders: the tail is appended to the variable's own block (which grows geometrically) instead of both
+// being copied into a new text. What the add and the pop one by one leave; false with nothing changed
+// otherwise. *size: the bytes of the two entries.
+[[gnu::always_inline]] inline bool RunTextAppendStore(const VMInsn* ip, const uint8_t* sp, VMFrame* f, int32_t* size) {
+  char* tail;
+  int32_t tailSize;
+  if (ip->op != VM_ADD || CodeBytecode_WordType2(ip->word) != VMT_VARIABLE ||
+      !VM_TextOperand(CodeBytecode_WordType1(ip->word), sp, &tail, &tailSize) ||
+      (VM_Load<uint32_t>(sp + tailSize + 12) & VALUE_KIND_MASK) != VALUE_STRING) {
+    return false;
+  }
+  char* text = VM_Load<char*>(sp + tailSize);
+  const VMInsn* pop = ip + 1;
+  const auto id = static_cast<int32_t>(pop->ref & VM_VARREF_ID_MASK);
+  const int32_t designator = CodeBytecode_WordImmediate(pop->word);
+  SVariableNode* node = nullptr;
+  if (designator == DESIGNATOR_LOCAL || designator == DESIGNATOR_LOCAL_OR_SELF) {
+    node = SlotLocal(f, pop->target, id);
+  } else if (CVariableList* list = NamedList(f, designator, id)) {
+    node = list->Find(id);
+  }
+  if (text == nullptr || node == nullptr || CodeValue_Kind(&node->value) != VALUE_STRING || node->value.str != text ||
+      Code_TextHeader(text)->holders != 2) {
+    return false;
+  }
+  Code_TextRelease(text);  // the entry's share: the variable is left the only holder
+  node->value.str = Code_TextAppend(text, tail, Code_TextLength(tail));
+  Code_TextRelease(tail);
+  f->typeCount -= 2;
+  *size = tailSize + static_cast<int32_t>(sizeof(SValue));
+  return true;
 }
 
 // The real a local read by a record with a slot (VMF_LOCAL_SOURCE) holds, through the slot alone; null

@@ -85,7 +85,13 @@ constexpr int32_t kWithListCapacity = 32;
 // record then runs its first instruction alone (its body's `A_` part), counted as one step, and a
 // debugger's run goes on in the plain form, which asks it about each instruction. Nothing else in the
 // loop counts steps or looks for a debugger.
-template <bool kPlain>
+//
+// kCounted: the fast form for a run that began with steps counted. Every fetch goes through the trap,
+// and a record may run whole while the budget holds more than any record runs: each one whole charges
+// the instructions past its first (VM_CHARGE), so the budget runs out at the instruction it would run
+// out at one by one. Near a pump of messages, which may change the budget, records run alone; the
+// loops that run on their own are left to the uncounted form.
+template <bool kPlain, bool kCounted = false>
 VM_RUN_LOOP_TAILS_APART bool RunLoop(VMFrame* f) {
   SVMState& vm = VM_State();
   VMBuffer* block = f->codeBlock;
@@ -109,6 +115,7 @@ VM_RUN_LOOP_TAILS_APART bool RunLoop(VMFrame* f) {
   f->fetchBound = VM_FetchBound(f);
   uint8_t* next = nullptr;
   VMValueBits returned{};  // the value return_value hands back
+  bool counting = false;   // kCounted: the running record was entered with steps counted
 
 #define VM_KIND_LABEL(kind, label) &&L_##label,
   static void* const kLabels[VMK_KIND_COUNT] = {VM_KIND_LIST(VM_KIND_LABEL)};
@@ -117,10 +124,10 @@ VM_RUN_LOOP_TAILS_APART bool RunLoop(VMFrame* f) {
 #define VM_KIND_ALONE(kind, label) &&A_##label,
   static void* const kAlone[VMK_KIND_COUNT] = {VM_KIND_LIST(VM_KIND_ALONE)};
 #undef VM_KIND_ALONE
-#define VM_DISPATCH()                                                                              \
-  do {                                                                                             \
-    if (kPlain || __builtin_expect(reinterpret_cast<uintptr_t>(sp) < f->fetchBound, 0)) goto trap; \
-    goto* kLabels[ip->kind];                                                                       \
+#define VM_DISPATCH()                                                                                          \
+  do {                                                                                                         \
+    if (kPlain || kCounted || __builtin_expect(reinterpret_cast<uintptr_t>(sp) < f->fetchBound, 0)) goto trap; \
+    goto* kLabels[ip->kind];                                                                                   \
   } while (0)
   // The record after the running one, or `count` records further for a super-instruction.
 #define VM_NEXT(count)      \
@@ -143,6 +150,13 @@ VM_RUN_LOOP_TAILS_APART bool RunLoop(VMFrame* f) {
   } while (0)
   // The byte offset of the running instruction.
 #define VM_AT() (kPlain ? pc : ip->offset)
+  // A record that ran `count` instructions whole: the trap charged the first.
+#define VM_CHARGE(count)                                               \
+  do {                                                                 \
+    if constexpr (kCounted) {                                          \
+      if (counting) Code_State().codeStepBudget -= int64_t{count} - 1; \
+    }                                                                  \
+  } while (0)
 
   VM_DISPATCH();
 
@@ -172,6 +186,15 @@ trap:
     }
     --Code_State().codeStepBudget;
   }
+  if constexpr (kCounted) {
+    // Whole while no record could run past the budget, nor reach a pump (a record makes at most two
+    // jumps); with the budget lifted, whole without a charge.
+    counting = Code_State().codeStepBudget >= 0;
+    if (!counting || (Code_State().codeStepBudget >= kVMMostRecordSteps &&
+                      (vm.interpreter.jumpCount & (kPumpInterval - 1)) < kPumpInterval - 4)) {
+      goto* kLabels[ip->kind];
+    }
+  }
   if constexpr (kPlain) {
     uint32_t word = VM_Load<uint32_t>(f->code + pc);
     if (vm.debugger.attached) VM_DebuggerOnInstruction(f, pc, &word);
@@ -191,17 +214,22 @@ trap:
   if (!kPlain) {                                                             \
     const VMInsn* after = nullptr;                                           \
     if (uint8_t* fused = RunSequence<VMK_##KIND>(ip, sp, f, base, &after)) { \
+      VM_CHARGE(IsBranchSequence(VMK_##KIND) ? 4 : after - ip);              \
       sp = fused;                                                            \
       ip = after;                                                            \
       VM_DISPATCH();                                                         \
     }                                                                        \
   }
   // The store and test sequences through their slots (VMF_SLOTTED) first.
-#define VM_RUN_SLOTTED_STORE(TWO) \
-  if (!kPlain && (ip->pad & VMF_SLOTTED) != 0 && RunSlottedStore<TWO>(ip, sp, f) != nullptr) VM_NEXT(4);
+#define VM_RUN_SLOTTED_STORE(TWO)                                                              \
+  if (!kPlain && (ip->pad & VMF_SLOTTED) != 0 && RunSlottedStore<TWO>(ip, sp, f) != nullptr) { \
+    VM_CHARGE(4);                                                                              \
+    VM_NEXT(4);                                                                                \
+  }
 #define VM_RUN_SLOTTED_TEST()                                     \
   if (!kPlain && (ip->pad & VMF_SLOTTED) != 0) {                  \
     if (const VMInsn* tested = RunSlottedTest(ip, sp, f, base)) { \
+      VM_CHARGE(4);                                               \
       ip = tested;                                                \
       VM_DISPATCH();                                              \
     }                                                             \
@@ -255,6 +283,7 @@ L_STEP:
   if (!kPlain) {
     if ((ip->pad & VMF_SELF_TEST) != 0) {
       if (const VMInsn* tested = RunSelfTestStepOf(ip, sp, f, base)) {
+        VM_CHARGE(9);
         ip = tested;
         VM_DISPATCH();
       }
@@ -264,16 +293,23 @@ L_STEP:
       // The store, then the jump; the test too when it can run through its slots.
       const VMInsn* test = base + ip[4].target;
       const bool pumped = CountedJump(ip + 4, f);
+      int32_t steps = 5;
       ip = test;
       if (!pumped && (test->pad & VMF_SLOTTED) != 0) {
-        if (const VMInsn* tested = RunSlottedTest(test, sp, f, base)) ip = tested;
+        if (const VMInsn* tested = RunSlottedTest(test, sp, f, base)) {
+          steps = 9;
+          ip = tested;
+        }
       }
+      VM_CHARGE(steps);
       VM_DISPATCH();
     }
     const VMInsn* after = nullptr;
-    uint8_t* stepped = ip->kind == VMK_IMM_STEP ? RunStep<VMK_LOCAL_IMM_STORE>(ip, sp, f, base, &after)
-                                                : RunStep<VMK_VAR_VAR_STORE>(ip, sp, f, base, &after);
+    int32_t steps = 0;
+    uint8_t* stepped = ip->kind == VMK_IMM_STEP ? RunStep<VMK_LOCAL_IMM_STORE>(ip, sp, f, base, &after, &steps)
+                                                : RunStep<VMK_VAR_VAR_STORE>(ip, sp, f, base, &after, &steps);
     if (stepped != nullptr) {
+      VM_CHARGE(steps);
       sp = stepped;
       ip = after;
       VM_DISPATCH();
@@ -285,11 +321,15 @@ A_STEP:
 L_ELEMENT:
   if (!kPlain) {
     if (ip->kind == VMK_ELEMENT_UPDATE) {
-      if (RunElementUpdate(ip, sp, f)) VM_NEXT(ip->span);
+      if (RunElementUpdate(ip, sp, f)) {
+        VM_CHARGE(ip->span);
+        VM_NEXT(ip->span);
+      }
     } else if (uint8_t* done = ip->kind == VMK_ELEMENT_PUSH    ? RunElement<VMK_ELEMENT_PUSH>(ip, sp, f)
                                : ip->kind == VMK_ELEMENT_POP   ? RunElement<VMK_ELEMENT_POP>(ip, sp, f)
                                : ip->kind == VMK_ELEMENT2_PUSH ? RunElement<VMK_ELEMENT2_PUSH>(ip, sp, f)
                                                                : RunElement<VMK_ELEMENT2_POP>(ip, sp, f)) {
+      VM_CHARGE(ip->span);
       sp = done;
       VM_NEXT(ip->span);
     }
@@ -302,26 +342,31 @@ L_SLOTTED_ELEMENT_PUSH:
   if (!kPlain) {
     if (ip[5].kind == VMK_STACK_IMM_BRANCH) {
       if (const VMInsn* after = RunSlottedElementBranch(ip, sp, f, base)) {
+        VM_CHARGE(8);
         // To the loop's step: the loop runs on here while its iterations take the fast paths.
-        ip = (after->pad & VMF_SELF_TEST) != 0 ? RunElementTestLoop(ip, after, sp, f, base) : after;
+        ip = !kCounted && (after->pad & VMF_SELF_TEST) != 0 ? RunElementTestLoop(ip, after, sp, f, base) : after;
         VM_DISPATCH();
       }
     } else if (ip[5].kind == VMK_ARITH_STORE) {
       if (uint8_t* stored = RunSlottedElementStore(ip, sp, f)) {
+        VM_CHARGE(7);
         sp = stored;
         VM_NEXT(7);
       }
     } else if (ip[5].kind == VMK_STACK_VAR_OP || ip[5].kind == VMK_STACK_IMM_OP) {
       if (uint8_t* done = RunSlottedElementOp(ip, sp, f)) {
+        VM_CHARGE(7);
         sp = done;
         VM_NEXT(7);
       }
     }
     if (uint8_t* done = RunSlottedElementPush(ip, sp, f)) {
+      VM_CHARGE(5);
       sp = done;
       VM_NEXT(5);
     }
     if (uint8_t* done = RunElement<VMK_ELEMENT_PUSH>(ip, sp, f)) {
+      VM_CHARGE(5);
       sp = done;
       VM_NEXT(5);
     }
@@ -336,11 +381,13 @@ L_CONSTANT_ELEMENT:
     // would not run.
     if (const VMInsn* step = ip + ip->span; (step->pad & VMF_SELF_TEST) != 0) {
       if (const VMInsn* tested = RunSelfTestStepOf(step, sp, f, base)) {
+        VM_CHARGE(ip->span + 9);
         // Back to the store: the loop runs on here while its iterations take the fast paths.
-        ip = tested == ip ? RunConstantStoreLoop(ip, sp, f, base) : tested;
+        ip = !kCounted && tested == ip ? RunConstantStoreLoop(ip, sp, f, base) : tested;
         VM_DISPATCH();
       }
     }
+    VM_CHARGE(ip->span);
     VM_NEXT(ip->span);
   }
 A_CONSTANT_ELEMENT:
@@ -417,6 +464,7 @@ L_PUSH_ARG_RET:
     SValue value;
     if (PlainArgument(ip->target, &value)) {
       returned = {static_cast<uint64_t>(value.v64), uint64_t{value.kind} << 32};
+      VM_CHARGE(2);
       goto return_value;
     }
   }
@@ -439,17 +487,24 @@ A_CONV:
 
 L_ARITH_STORE:
   // Two real value entries, their result stored as the pop's fast path stores it.
-  if (!kPlain && (VM_Load<uint32_t>(sp + 12) & VALUE_KIND_MASK) == VALUE_REAL &&
+  if (!kPlain && (ip->word & 0x00ff0000u) == CodeBytecode_Word2(0, VMT_VARIABLE, VMT_VARIABLE) &&
+      (VM_Load<uint32_t>(sp + 12) & VALUE_KIND_MASK) == VALUE_REAL &&
       (VM_Load<uint32_t>(sp + 28) & VALUE_KIND_MASK) == VALUE_REAL) {
     SValue v = RealValue(0.0);
     const VMInsn* pop = ip + 1;
     if (VM_RealArith(ip->op, VM_Load<double>(sp + 16), VM_Load<double>(sp), true, &v.val) &&
         StoreLocal<false>(f, CodeBytecode_WordImmediate(pop->word), static_cast<int32_t>(pop->ref & VM_VARREF_ID_MASK),
                           ARRAY_INDEX_NONE, &v, pop->target)) {
+      VM_CHARGE(2);
       sp += 2 * sizeof(SValue);
       f->typeCount -= 2;
       VM_NEXT(2);
     }
+  }
+  if (int32_t size; !kPlain && RunTextAppendStore(ip, sp, f, &size)) {
+    VM_CHARGE(2);
+    sp += size;
+    VM_NEXT(2);
   }
 A_ARITH_STORE:
   goto L_ARITH;
@@ -480,6 +535,30 @@ A_COMPARE:
   if (next == nullptr) goto L_GENERIC;
   sp = next;
   VM_NEXT(1);
+
+L_TEXT_COMPARE:
+  if (!kPlain) {
+    if (uint8_t* compared = RunTextCompare(ip, sp, f)) {
+      VM_CHARGE(3);
+      sp = compared;
+      VM_NEXT(3);
+    }
+  }
+A_TEXT_COMPARE:
+  goto L_PUSH_VAR;
+
+L_LOGIC:
+A_LOGIC : {
+  // What the general handler gives two bools: an int 0 or 1.
+  const bool b = VM_Load<int32_t>(sp) != 0;
+  const bool a = VM_Load<int32_t>(sp + 4) != 0;
+  const bool v = ip->op == VM_OR ? (a || b) : ip->op == VM_AND ? (a && b) : a != b;
+  sp += 4;
+  VM_Store<int32_t>(sp, v ? 1 : 0);
+  f->types[f->typeCount - 2] = VMT_INT;
+  --f->typeCount;
+  VM_NEXT(1);
+}
 
 L_BRANCH:
 A_BRANCH : {
@@ -566,6 +645,7 @@ L_STACK_OP:
     uint8_t* done = ip->kind == VMK_STACK_VAR_OP ? RunStackOp<VMK_STACK_VAR_OP>(ip, sp, f)
                                                  : RunStackOp<VMK_STACK_IMM_OP>(ip, sp, f);
     if (done != nullptr) {
+      VM_CHARGE(2);
       sp = done;
       VM_NEXT(2);
     }
@@ -578,6 +658,7 @@ A_STACK_OP:
 L_STACK_BRANCH:
   if (!kPlain) {
     if (const VMInsn* after = RunStackBranch(ip, sp, f, base)) {
+      VM_CHARGE(ip->kind == VMK_CASE_BRANCH ? 4 : 3);
       if (ip->kind == VMK_STACK_IMM_BRANCH) {
         sp += sizeof(SValue);
         --f->typeCount;
@@ -607,6 +688,7 @@ A_DUP_VAR:
 L_INT_VALUE:
   // Only clear of the stack's margin, as the two one by one would be.
   if (!kPlain && StackRoom(sp, f, sizeof(SValue))) {
+    VM_CHARGE(2);
     sp = PushVariableEntry(sp, RealValue(ip->constant.i32[0]), f);
     VM_NEXT(2);
   }
@@ -726,6 +808,7 @@ done:
   f->sp = sp;
   return true;
 #undef VM_DISPATCH
+#undef VM_CHARGE
 #undef VM_NEXT
 #undef VM_JUMP
 #undef VM_AT
@@ -809,7 +892,9 @@ void VM_Exec(const char* name, CInstance* self, CInstance* other, VMBuffer* code
   f->lineTable = lineTable;
   f->text = text;
   RunScope scope(f);
-  if (!RunLoop<false>(f)) RunLoop<true>(f);
+  // A run that begins with steps counted keeps to its own form of the loop (see RunLoop).
+  const bool ran = Code_State().codeStepBudget >= 0 ? RunLoop<false, true>(f) : RunLoop<false>(f);
+  if (!ran) RunLoop<true>(f);
   InterpreterFinish(f, result);
   if (f->locals != nullptr) VM_PoolRelease(f->locals);
   f->locals = nullptr;

@@ -404,9 +404,16 @@ inline uint8_t* VM_FastCompare(uint32_t word, uint8_t* sp, VMFrame* f) {
   return true;
 }
 
-// == and != of two texts as the general comparison decides them (an empty text and a missing one are
-// equal, others compare to their first NUL), without its call and its walk where the first bytes
-// decide, as they do for most texts a loop compares (`ch == "a"`). Null for other pairs and ops.
+// Whether == of two texts holds as the general comparison decides it (an empty text and a missing
+// one are equal, others compare to their first NUL), without its call and its walk where the first
+// bytes decide, as they do for most texts a loop compares (`ch == "a"`).
+[[gnu::always_inline]] inline bool VM_TextsEqual(const char* a, const char* b) {
+  const bool emptyA = a == nullptr || *a == '\0';
+  const bool emptyB = b == nullptr || *b == '\0';
+  return emptyA || emptyB ? emptyA && emptyB : a == b || (a[0] == b[0] && std::strcmp(a + 1, b + 1) == 0);
+}
+
+// == and != of two texts (see VM_TextsEqual). Null for other pairs and ops.
 inline uint8_t* VM_FastTextEqual(uint32_t word, uint8_t* sp, VMFrame* f) {
   const uint8_t op = CodeBytecode_WordOp(word);
   char* b;
@@ -416,9 +423,7 @@ inline uint8_t* VM_FastTextEqual(uint32_t word, uint8_t* sp, VMFrame* f) {
       !VM_TextOperand(CodeBytecode_WordType2(word), sp + bs, &a, &as)) {
     return nullptr;
   }
-  const bool emptyA = a == nullptr || *a == '\0';
-  const bool emptyB = b == nullptr || *b == '\0';
-  const bool equal = emptyA || emptyB ? emptyA && emptyB : a == b || (a[0] == b[0] && std::strcmp(a + 1, b + 1) == 0);
+  const bool equal = VM_TextsEqual(a, b);
   // Two entries may share one text: each gives up its own share.
   Code_TextRelease(a);
   Code_TextRelease(b);

@@ -23,6 +23,9 @@
 inline constexpr int32_t kVMStackMargin = 1024;
 // Messages are pumped once per this many jumps.
 inline constexpr uint32_t kVMPumpInterval = 4096;
+// More instructions than any record of a run form runs whole (a record spans at most 255, and a
+// constant element store takes its loop's step of nine with it).
+inline constexpr int64_t kVMMostRecordSteps = 512;
 
 // The list of locals a level takes when it first stores one, and gives back when it ends. Levels take
 // lists in stack order: a level takes only while it runs, when every deeper level has given its own back.

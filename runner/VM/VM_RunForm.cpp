@@ -36,6 +36,9 @@ uint8_t KindOf(uint32_t word) {
   const uint32_t t1 = CodeBytecode_WordType1(word);
   if (IsArithOp(op)) return VMK_ARITH;
   if (IsCompareOp(op)) return VMK_COMPARE;
+  if ((op == VM_AND || op == VM_OR || op == VM_XOR) && t1 == VMT_BOOL && CodeBytecode_WordType2(word) == VMT_BOOL) {
+    return VMK_LOGIC;
+  }
   switch (op) {
     case VM_PUSH:
       switch (t1) {
@@ -415,13 +418,15 @@ void MarkConstantElement(VMRunForm* form, int32_t i) {
   r[i].span = static_cast<uint8_t>(1 + element.span);
 }
 
-// Marks an arithmetic op of two value entries at record i followed by the pop of its result into a
-// variable as VAR_VAR_STORE stores it (see VMK_ARITH_STORE).
+// Marks an arithmetic op of two value entries, or an add of a text on top of a value entry, at record
+// i followed by the pop of its result into a variable as VAR_VAR_STORE stores it (see VMK_ARITH_STORE).
 void MarkArithStore(VMRunForm* form, int32_t i) {
   VMInsn* r = form->insns;
   bool stored = false;
+  const uint32_t types = r[i].word & 0x00ff0000u;
   if (r[i].kind != VMK_ARITH || i + 2 > form->count ||
-      (r[i].word & 0x00ff0000u) != CodeBytecode_Word2(0, VMT_VARIABLE, VMT_VARIABLE)) {
+      (types != CodeBytecode_Word2(0, VMT_VARIABLE, VMT_VARIABLE) &&
+       !(r[i].op == VM_ADD && types == CodeBytecode_Word2(0, VMT_STRING, VMT_VARIABLE)))) {
     return;
   }
   const VMInsn& pop = r[i + 1];
@@ -477,6 +482,24 @@ void MarkIntValue(VMRunForm* form, int32_t i) {
   if (!intPush || (r[i + 1].word & 0xffff0000u) != CodeBytecode_Word2(VM_CONV, VMT_INT, VMT_VARIABLE)) return;
   form->insns[i].kind = VMK_INT_VALUE;
   form->insns[i].span = 2;
+}
+
+// Marks `push.v X; push.s K; cmp.s.v` for == or != at record i (see VMK_TEXT_COMPARE), X a local, one
+// of self's or a global variable.
+void MarkTextCompare(VMRunForm* form, int32_t i) {
+  VMInsn* r = form->insns;
+  bool stored = false;
+  if (r[i].kind != VMK_PUSH_VAR || i + 3 > form->count || !FusableSource(r[i].word, r[i].ref, &stored) || !stored ||
+      r[i + 1].kind != VMK_PUSH_TEXT) {
+    return;
+  }
+  const VMInsn& compare = r[i + 2];
+  if ((compare.op != VM_SEQ && compare.op != VM_SNE) ||
+      (compare.word & 0x00ff0000u) != CodeBytecode_Word2(0, VMT_STRING, VMT_VARIABLE)) {
+    return;
+  }
+  r[i].kind = VMK_TEXT_COMPARE;
+  r[i].span = 3;
 }
 
 }  // namespace
@@ -577,6 +600,7 @@ void RunFormDecode(VMRunForm* form) {
   for (int32_t i = 0; i < n; ++i) MarkSlotted(form, i);
   for (int32_t i = 0; i < n; ++i) MarkStep(form, i);
   for (int32_t i = 0; i < n; ++i) MarkIntValue(form, i);
+  for (int32_t i = 0; i < n; ++i) MarkTextCompare(form, i);
   // Last: the marks above look for push.v records by their kind.
   for (int32_t i = 0; i < n; ++i) {
     VMInsn& r = form->insns[i];

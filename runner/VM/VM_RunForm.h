@@ -88,7 +88,8 @@ struct VMCallSite {
   X(CASE_BRANCH, STACK_BRANCH)                                                                               \
   /* push K, then an ELEMENT_POP or ELEMENT2_POP of K's type (`A[I] = K`). */                                \
   X(CONSTANT_ELEMENT_POP, CONSTANT_ELEMENT)                                                                  \
-  /* op.v.v; pop.v.v X, X stored as VAR_VAR_STORE stores it (`X += expr`). */                                \
+  /* op.v.v; pop.v.v X, X stored as VAR_VAR_STORE stores it (`X += expr`), or add.s.v; pop.v.v X; a text */  \
+  /* is appended to X's own block when X and the entry below are its only holders. */                        \
   X(ARITH_STORE, ARITH_STORE)                                                                                \
   /* push.e K or push.i K; conv.i.v: K as a real value entry (an argument). */                               \
   X(INT_VALUE, INT_VALUE)                                                                                    \
@@ -99,7 +100,10 @@ struct VMCallSite {
   /* PUSH_ARG_RET when a ret.v follows it. */                                                                \
   X(PUSH_ARG, PUSH_ARG)                                                                                      \
   X(PUSH_ARG_RET, PUSH_ARG_RET)                                                                              \
-  X(PUSH_TEXT, PUSH_TEXT) /* push.s: a share of the string table's text n (constant.i32[0]) */
+  X(PUSH_TEXT, PUSH_TEXT) /* push.s: a share of the string table's text n (constant.i32[0]) */               \
+  X(LOGIC, LOGIC)         /* and, or, xor of two bools (`&&`, `||` and `^^` of comparisons) */               \
+  /* push.v X; push.s K; cmp.s.v for == or != (`ch == "a"`): X's text compared where it is, unshared. */     \
+  X(TEXT_COMPARE, TEXT_COMPARE)
 
 enum : uint8_t {
 #define VM_KIND_ENUMERATOR(kind, label) VMK_##kind,

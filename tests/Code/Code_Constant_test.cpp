@@ -175,6 +175,9 @@ TEST_F(CodeConstant, LaterDefinitionHidesEarlierForBothLookups) {
   EXPECT_EQ(v.val, 5);
   Code_Constant_AddReal("c_white", 6);
   EXPECT_EQ(Real("c_white"), 6);
+  // The exact lookup, used before the later definition, sees it too.
+  ASSERT_TRUE(Code_Constant_Resolve("c_white", &v));
+  EXPECT_EQ(v.val, 6);
   EXPECT_EQ(Code_Constant_Count(), 416);
 }
 

@@ -148,6 +148,19 @@ TEST_F(VMFastPathTest, NumericProgramsGiveTheSameResults) {
        "if (a == p) n += 10; if (p == q) n += 100; if (q != \"abd\") n += 1000; if (q == \"abc\") n += 10000; "
        "if (q == q) n += 100000; if (p != a) n += 1000000; return n;",
        "real 1111001"},
+      // Texts appended to a local, a global and one of self's variables, in place while the variable is
+      // their only holder: a copy taken part-way, an element and the text appended to itself keep theirs.
+      {"var t, w, c, i, a; t = \"\"; for (i = 0; i < 5; i += 1) { w = string(i); t += w + \",\"; "
+       "if (i == 2) { c = t; a[0] = t; } } return t + \"|\" + c + \"|\" + a[0];",
+       "string 0,1,2,3,4,|0,1,2,|0,1,2,"},
+      {"globalvar gs; var c; gs = \"a\"; gs += \"b\"; c = gs; gs += \"c\" + \"d\"; hp = \"p\"; hp += gs; "
+       "hp += hp; return gs + \"|\" + c + \"|\" + hp;",
+       "string abcd|ab|pabcdpabcd"},
+      // Texts of self's and global variables against constants, joined with &&, || and ^^.
+      {"var c, n; n = 0; nm = \"ab\"; global.gq = \"\"; c = \"x\"; "
+       "if ((nm == \"ab\" && global.gq == \"\") || c != \"x\") n += 1; if ((nm != \"ab\") ^^ (global.gq == \"\")) n += 10; "
+       "if (c == \"x\" && nm == \"a\") n += 100; if (global.gq != \"\" || nm == \"abc\") n += 1000; return n;",
+       "real 11"},
       // Instance variables through self, and constants too wide for the immediate (int and real).
       {"var i; hp = 0; for (i = 0; i < 100000; i += 1) hp += 2; return hp;", "real 200000"},
       {"var i; mp = 1; for (i = 0; i < 5; i += 1) { mp = mp * 1.5; mp += 0.25; } return mp;", "real 10.890625"},
@@ -275,6 +288,8 @@ TEST_F(VMFastPathTest, ErrorsAreReportedTheSameWay) {
       "var x; x = 1; return x mod 0;",
       "var i; i = \"x\"; if (i < 3) return 1; return 2;",
       "var i; i = \"x\"; i += 1; return i;",
+      "var x; x = 3; if (x == \"a\") return 1; return 0;",
+      "hp = 3; if (hp != \"a\") return 1; return 0;",
       "return scr_mix(\"a\", 1);",
       // A real constant closer to zero than epsilon divides as zero.
       "var x; x = 1; return x / 0.00000000001;",
@@ -304,7 +319,8 @@ TEST_F(VMFastPathTest, ErrorsAreReportedTheSameWay) {
 }
 
 // A budget that runs out inside a loop of super-instructions stops it where the instructions one by one
-// would stop: the same report, whatever the budget.
+// would stop: the same report, whatever the budget. Small budgets run every record alone; larger ones
+// run records whole, each charged for its instructions, until the budget nears its end.
 TEST_F(VMFastPathTest, StepBudgetRunsOutAtTheSameInstruction) {
   for (const char* text :
        {"var i, n; n = 0; hp = 0; for (i = 0; i < 100000; i += 1) { n += 3; hp += 1; if (n > 9) n -= 9; } "
@@ -319,7 +335,10 @@ TEST_F(VMFastPathTest, StepBudgetRunsOutAtTheSameInstruction) {
         // Calls and returns, the arguments handed back in place among them.
         "var i, s; s = 0; for (i = 0; i < 100000; i += 1) s += scr_first(i) + scr_fib(2); return s;",
         "var i, s; s = 0; for (i = 0; i < 100000; i += 1) s += scr_tak(3, 2, i); return s;"}) {
-    for (int64_t budget = 1; budget <= 60; ++budget) {
+    std::vector<int64_t> budgets;
+    for (int64_t budget = 1; budget <= 60; ++budget) budgets.push_back(budget);
+    for (int64_t budget = 500; budget <= 120000; budget = budget * 3 / 2 + 1) budgets.push_back(budget);
+    for (const int64_t budget : budgets) {
       const Outcome counted = Run(text, budget);
       const Outcome plain = Run(text, budget, true);
       EXPECT_EQ(counted.result, plain.result) << budget;
