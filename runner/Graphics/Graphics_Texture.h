@@ -65,6 +65,11 @@ int32_t GraphicsTexture_CreateFromDeviceSized(DeviceTexture* texture, int32_t wi
 // whose header reads is decoded only when its device texture is first asked for, so its data must
 // outlive the id or be given up first (GraphicsTexture_FreeDeferred).
 int32_t GraphicsTexture_CreateFromPageData(const void* data, size_t length);
+// The pixels a page's PNG header claims, 0 when it has none: what decoding it would take.
+uint64_t GraphicsTexture_PageClaimedPixels(const void* data, size_t length);
+// More pixels than a 32-bit process could hold as 32-bit texels: a file whose pages claim more
+// together is no game any machine could run, however few of its pages a room draws.
+constexpr uint64_t kGraphicsPagePixelBound = uint64_t{1} << 30;
 // A device texture holding width x height decoded pixels (0xAARRGGBB words); null when it cannot be made.
 DeviceTexture* GraphicsD3D_CreateTextureFromDecoded(const uint32_t* pixels, int32_t width, int32_t height);
 // An id of width x height whose device texture is made from `data` at first use.

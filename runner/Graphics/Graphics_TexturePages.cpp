@@ -66,15 +66,23 @@ uint32_t ReadU32BigEndian(const uint8_t* p) {
   return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
 }
 
-// The size a PNG's header gives, when the signature and the header chunk are whole and the size is one a
-// device texture takes. Only decoding tells whether the rest of the image is sound.
-bool PngHeaderSize(const uint8_t* data, size_t length, int32_t* width, int32_t* height) {
+// The size a PNG's header claims, when the signature and the header chunk are whole.
+bool PngHeaderClaim(const uint8_t* data, size_t length, uint32_t* w, uint32_t* h) {
   static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  if (length < 33 || std::memcmp(data, kSignature, 8) != 0 || ReadU32BigEndian(data + 8) != 13 ||
+  if (data == nullptr || length < 33 || std::memcmp(data, kSignature, 8) != 0 || ReadU32BigEndian(data + 8) != 13 ||
       std::memcmp(data + 12, "IHDR", 4) != 0) {
     return false;
   }
-  const uint32_t w = ReadU32BigEndian(data + 16), h = ReadU32BigEndian(data + 20);
+  *w = ReadU32BigEndian(data + 16);
+  *h = ReadU32BigEndian(data + 20);
+  return true;
+}
+
+// The header's size when it is one a device texture takes. Only decoding tells whether the rest of the
+// image is sound.
+bool PngHeaderSize(const uint8_t* data, size_t length, int32_t* width, int32_t* height) {
+  uint32_t w = 0, h = 0;
+  if (!PngHeaderClaim(data, length, &w, &h)) return false;
   constexpr uint32_t kMax = static_cast<uint32_t>(GR_GetMaxTextureSize());
   if (w < 1 || h < 1 || w > kMax || h > kMax) return false;
   *width = static_cast<int32_t>(w);
@@ -123,6 +131,12 @@ int32_t GraphicsTexture_CreateFromPageData(const void* data, size_t length) {
     return GraphicsTexture_CreateDeferred(bytes, length, width, height);
   }
   return Texture_CreateFromFileData(data, length);
+}
+
+uint64_t GraphicsTexture_PageClaimedPixels(const void* data, size_t length) {
+  uint32_t w = 0, h = 0;
+  if (!PngHeaderClaim(static_cast<const uint8_t*>(data), length, &w, &h)) return 0;
+  return uint64_t{w} * h;
 }
 
 void GraphicsTexturePage_BeginEntries() {

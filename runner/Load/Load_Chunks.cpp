@@ -306,7 +306,8 @@ bool Chunk_Dispatch(uint8_t* container, size_t size) {
     }
     if (tag == gamedata::kTagGEN7 || tag == gamedata::kTagGENL) s.generation = kHeaderGeneration7;
     if (!reader(file, offset, length)) {
-      if (ok) reason = Malformed(tag);
+      // A reader that knows why it refused says so in lastError.
+      if (ok) reason = s.lastError.empty() ? Malformed(tag) : s.lastError;
       ok = false;
     }
   });

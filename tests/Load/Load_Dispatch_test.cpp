@@ -231,6 +231,48 @@ TEST_F(DispatchTest, OffsetsOutsideTheFileFailTheChunk) {
   }
 }
 
+// Only a PNG's header: enough for what the page claims, nothing to decode.
+std::vector<uint8_t> PngHeaderOnly(uint32_t width, uint32_t height) {
+  std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+  for (uint32_t word : {width, height}) {
+    for (int shift = 24; shift >= 0; shift -= 8) png.push_back(static_cast<uint8_t>(word >> shift));
+  }
+  png.insert(png.end(), {8, 6, 0, 0, 0, 0, 0, 0, 0});
+  return png;
+}
+
+// Pages no machine could hold refuse the file before any is decoded; up to the bound it loads.
+TEST_F(DispatchTest, TexturePagesClaimingMorePixelsThanTheBoundFailTheLoad) {
+  const struct {
+    int pages;
+    uint32_t width, height;
+    const char* reason;  // null: the file loads
+  } cases[] = {
+      {64, 4096, 4096, nullptr},
+      {65, 4096, 4096, "its texture pages claim 4160 MiB of pixels, more than the 4096 MiB a game's pages may take"},
+      {20, 16384, 4096, "its texture pages claim 5120 MiB of pixels, more than the 4096 MiB a game's pages may take"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pages);
+    loadtest::FreeEverything();
+    host.messages.clear();
+    Writer w;
+    HeaderDef h;
+    h.roomOrder = std::vector<int32_t>{};
+    w.SetHeader(h);
+    for (int i = 0; i < c.pages; ++i) w.AddTexturePage({0, PngHeaderOnly(c.width, c.height)});
+    const std::vector<uint8_t> file = w.Build();
+    if (c.reason == nullptr) {
+      EXPECT_TRUE(Load(file)) << GameData_LastError();
+      continue;
+    }
+    EXPECT_FALSE(Load(file));
+    EXPECT_EQ(GameData_LastError(), c.reason);
+    ASSERT_FALSE(host.messages.empty());
+    EXPECT_EQ(host.messages.back(), std::string("Corvalen: Failed to load the game: ") + c.reason);
+  }
+}
+
 // A GEN8 chunk of the given version made by hand: window 800 x 600, room order {3, 1} at the version's
 // room-order word, every other word 0 (no strings).
 std::vector<uint8_t> HeaderOfVersion(int version) {
