@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 #include "game/GameIndex.h"
 
@@ -88,7 +89,7 @@ constexpr const Member& Find(const Member (&table)[N], int32_t object) {
   for (const Member& m : table) {
     if (m.object == object) return m;
   }
-  return table[N];  // not a constant expression: an object missing from its table does not compile
+  std::abort();  // not a constant expression: an object missing from its table does not compile
 }
 
 template <int32_t Object>

@@ -22,7 +22,7 @@ class TConsole final : public tagIConsole {
   void OutputV(const char* format, va_list args);
 
  private:
-  int32_t m_reserved = 0;
+  [[maybe_unused]] int32_t m_reserved = 0;
   bool m_debug;  // true: the "-debugoutput" file; false: the "-output" file
 };
 

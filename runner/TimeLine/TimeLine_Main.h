@@ -65,7 +65,7 @@ class CTimeLine {
  private:
   static void DropAction(TimeLineAction action);
 
-  CTimeLine* m_self;
+  [[maybe_unused]] CTimeLine* m_self;
   cARRAY_STRUCTURE<TimeLineAction> m_actions;
   cARRAY_STRUCTURE<int32_t> m_times;
 };

@@ -182,8 +182,8 @@ TEST(Numeric, ParseRealRefusesEverythingElseAndKeepsTheOutput) {
                            "e5",
                            "--1",
                            "1e5x",
-                           "\x01"
-                           "1"};
+                           ("\x01"
+                            "1")};
   for (const char* text : refused) {
     double d = 12345.0;
     EXPECT_FALSE(Base_ParseReal(text, &d)) << testing::PrintToString(text);

@@ -187,14 +187,14 @@ TEST_F(ParserTest, DeepNestingIsRefusedNotOverflowed) {
   const std::string tooDeep[] = {
       "a = " + std::string(n, '(') + "1" + std::string(n, ')'),
       "a = b" +
-          [n] {
+          [] {
             std::string s;
             for (int i = 0; i < n; ++i) s += " + b";
             return s;
           }(),
       std::string(n, '{') + std::string(n, '}'),
       "a = " + std::string(n, '-') + "1",
-      [n] {
+      [] {
         std::string s;
         for (int i = 0; i < n; ++i) s += "if a ";
         return s + "b = 1";

@@ -235,7 +235,7 @@ TEST(HostileTermination, SigtermEndsABusyLoop) {
       if (write(ready[1], "r", 1) != 1) _exit(126);
       volatile uint64_t spins = 0;
       for (;;) {
-        ++spins;
+        spins = spins + 1;
         if (c.looks && platform::Termination_Requested()) _exit(7);
       }
     }

@@ -24,8 +24,6 @@
 
 namespace {
 
-constexpr float kTol = 1e-4f;
-
 class SkeletonInstance : public ::testing::Test {
  protected:
   SkeletonInstance() {
