@@ -114,6 +114,16 @@ class Service : public GameRun {
     Network_State().httpCaFile = cert;
     if (pointAt) setenv("CORVALEN_SERVICE_URL", address.c_str(), 1);
   }
+  // Makes `text` the reply to requests for `name` once the stand-in says it holds it: a request sent
+  // before would get the ordinary reply. Requests seen meanwhile are kept.
+  void ScriptReply(const std::string& name, const std::string& text) {
+    service->WriteLine("body " + name + " " + text);
+    for (std::string line; !(line = service->ReadLine(20000)).empty();) {
+      if (line == "scripted " + name) return;
+      seen.push_back(ParseSeen(line));
+    }
+    ADD_FAILURE() << "the stand-in never took the reply for " << name;
+  }
   // Requests the stand-in has seen so far (waiting up to `ms` for each further one).
   void Collect(int ms) {
     for (std::string line; !(line = service->ReadLine(ms)).empty();) seen.push_back(ParseSeen(line));
@@ -495,7 +505,7 @@ TEST_F(Service, RepliesFillTheMapsAsTheScriptsRead) {
       [&](const Frame& f) {
         if (f.step == 0) {
           for (size_t i = 0; i < steps.size(); ++i)
-            service->WriteLine("body s" + std::to_string(i) + " " + steps[i].first);
+            ScriptReply("s" + std::to_string(i), steps[i].first);
         }
         // One request at a time, each with its reply (a start without a user opens no session).
         if (f.step < 5 || Reads().size() != next) return;
@@ -542,7 +552,7 @@ TEST_F(Service, AnEndlessReplyIsDroppedAtTheLimit) {
   RunOnline(
       Idle(5),
       [&](const Frame& f) {
-        if (f.step == 0) service->WriteLine("body e0 !endless");
+        if (f.step == 0) ScriptReply("e0", "!endless");
         if (f.step < 5) return;
         if (!sent) {
           Script(cvl_Script_gj_trophy_get_id, {"e0"});

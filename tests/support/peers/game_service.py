@@ -9,7 +9,8 @@ Replies: users/auth succeeds only for the token "t0k"; a data-store read answers
 other request succeeds. A line "body NAME TEXT" on standard input makes TEXT (with \\r, \\n escapes)
 the reply to every request whose trophy_id or key is NAME ("!close" ends the connection without a
 reply; "!endless" a body that never ends, and once the client hangs up a line "endless BYTES" with the
-bytes it took). Serves until standard input closes.
+bytes it took), and once it holds the reply a line "scripted NAME" says so. Serves until standard input
+closes.
 """
 import hashlib
 import http.server
@@ -116,6 +117,7 @@ def main():
             name, _, text = line[5:].rstrip("\n").partition(" ")
             with LOCK:
                 SCRIPTED[name] = text.replace("\\r", "\r").replace("\\n", "\n")
+                print("scripted %s" % name, flush=True)
     server.shutdown()
 
 
