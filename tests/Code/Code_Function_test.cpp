@@ -69,7 +69,9 @@ TEST_F(FunctionTest, EntriesSurviveGrowthAndLongNamesAreCut) {
   for (int i = 0; i < 1201; ++i) {
     Function_Add(("f" + std::to_string(i)).c_str(), Nop, i % 7 - 1);
     // Looked up while the table is still growing: entries added after a lookup are found too.
-    if (i == 10) EXPECT_TRUE(Function_Find("f10", &id));
+    if (i == 10) {
+      EXPECT_TRUE(Function_Find("f10", &id));
+    }
   }
   const std::string name63(63, 'n');
   const std::string name80 = std::string(63, 'm') + std::string(17, 'x');

@@ -131,7 +131,9 @@ TEST_F(ValueOperator, Table) {
     if (c.text != nullptr) {
       EXPECT_STREQ(result->str, c.text);
       // A text of its own, or a share of the left's that the result holds.
-      if (result->str == left->str) EXPECT_EQ(Code_TextHolders(left->str), 2);
+      if (result->str == left->str) {
+        EXPECT_EQ(Code_TextHolders(left->str), 2);
+      }
     }
     if (c.kind == VALUE_ARRAY) {
       EXPECT_EQ(result->arr, left->arr);

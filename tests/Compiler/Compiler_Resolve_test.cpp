@@ -138,8 +138,12 @@ TEST_F(ResolveTest, FoldingAgreesWithTheOperator) {
         EXPECT_EQ(folded, succeeds) << text;
         if (folded && succeeds) {
           ASSERT_EQ(CodeValue_Kind(&code.tree->value), CodeValue_Kind(&a)) << text;
-          if (CodeValue_Kind(&a) == VALUE_REAL) EXPECT_EQ(code.tree->value.val, a.val) << text;
-          if (CodeValue_Kind(&a) == VALUE_STRING) EXPECT_STREQ(code.tree->value.str, a.str) << text;
+          if (CodeValue_Kind(&a) == VALUE_REAL) {
+            EXPECT_EQ(code.tree->value.val, a.val) << text;
+          }
+          if (CodeValue_Kind(&a) == VALUE_STRING) {
+            EXPECT_STREQ(code.tree->value.str, a.str) << text;
+          }
         }
         Value_Free(&a);
         Value_Free(&b);

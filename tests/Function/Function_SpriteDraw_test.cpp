@@ -225,14 +225,18 @@ TEST_F(SpriteCulling, EachFormCullsByRadiusUnlessItsCircumstancesSkipTheTest) {
   const int32_t surface = Surface_Create(64, 48, -1);
   ASSERT_GE(surface, 0);
   for (const Case& c : cases) {
-    if (c.setting == kSurface) ASSERT_TRUE(Surface_SetTarget(0, surface));
+    if (c.setting == kSurface) {
+      ASSERT_TRUE(Surface_SetTarget(0, surface));
+    }
     Graphics_Set3DMode(c.setting == k3D);
     Graphics_SetSpriteCullingOff(c.setting == kCullingOff);
     GR_SetWorldMatrixDirty();
     // A left edge 6 pixels off is always in reach; the far position is culled unless skipped.
     EXPECT_EQ(Drawn(c.form, -6.0), 2u) << c.form << " " << c.setting;
     EXPECT_EQ(Drawn(c.form, -200.0), c.culled ? 0u : 2u) << c.form << " " << c.setting;
-    if (c.setting == kSurface) ASSERT_TRUE(Surface_ResetTarget());
+    if (c.setting == kSurface) {
+      ASSERT_TRUE(Surface_ResetTarget());
+    }
   }
   Graphics_Set3DMode(false);
   Graphics_SetSpriteCullingOff(false);

@@ -84,7 +84,9 @@ TEST_F(D3DPrimitives, RoundShapeStepsAreClampedTo3To128) {
     // A ring of twice the steps per two steps.
     GR_DrawEllipsoid(0, 0, 0, 10, 10, 10, -1, 1, 1, c.steps);
     EXPECT_EQ(triangles(), static_cast<uint32_t>((c.used + 1) / 2 * 2 * c.used));
-    if (c.used == 3) EXPECT_EQ(device.draws.size(), 1u);
+    if (c.used == 3) {
+      EXPECT_EQ(device.draws.size(), 1u);
+    }
   }
 }
 

@@ -63,7 +63,7 @@ TEST(DrawColour, BuiltinsFollowTheirDocumentedCases) {
       {"make_colour_hsv", {255, 255, 255}, 255},  // hue 360 degrees is 0
       {"make_colour_hsv", {77, 0, 128}, 0x808080},
       {"make_colour_hsv", {0, 255, 256}, 0},  // only the low 8 bits of each
-      {"make_color_hsv", {85.4, 254.6, 255}, GraphicsColour_MakeHSV(85, 255, 255)},
+      {"make_color_hsv", {85.4, 254.6, 255}, static_cast<double>(GraphicsColour_MakeHSV(85, 255, 255))},
       {"colour_get_hue", {65280}, 85},
       {"color_get_hue", {16711680}, 170},
       {"colour_get_saturation", {0xFFFFFF}, 0},

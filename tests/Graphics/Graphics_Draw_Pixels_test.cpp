@@ -44,8 +44,12 @@ TEST_F(DrawPixels, CirclesAndEllipsesCoverTheirDiscs) {
   for (int y = 0; y < 48; ++y) {
     for (int x = 0; x < 36; ++x) {
       const double d = std::hypot(x + 0.5 - 20.5, y + 0.5 - 20.5);
-      if (d < 9.0) EXPECT_TRUE(Lit(At(p, x, y))) << x << "," << y << "\n" << Picture(p, 8, 8, 26, 26);
-      if (d > 11.5) EXPECT_FALSE(Lit(At(p, x, y))) << x << "," << y << "\n" << Picture(p, 8, 8, 26, 26);
+      if (d < 9.0) {
+        EXPECT_TRUE(Lit(At(p, x, y))) << x << "," << y << "\n" << Picture(p, 8, 8, 26, 26);
+      }
+      if (d > 11.5) {
+        EXPECT_FALSE(Lit(At(p, x, y))) << x << "," << y << "\n" << Picture(p, 8, 8, 26, 26);
+      }
       if (HasFailure()) return;
     }
   }

@@ -191,7 +191,9 @@ TEST_F(DrawShapes, HealthBarsMixTheirColoursByAmount) {
     const auto v = test::DrawVertices<SVertexPosColourUV>(draws[0]);
     EXPECT_EQ(v[0].colour, c.fill) << c.amount;
     EXPECT_FLOAT_EQ(v[2].x, c.right) << c.amount;
-    if (c.direction == 1) EXPECT_FLOAT_EQ(v[0].x, c.left);
+    if (c.direction == 1) {
+      EXPECT_FLOAT_EQ(v[0].x, c.left);
+    }
   }
   // Nothing but the back and its border at 0.
   Draw_Healthbar(0, 0, 99, 9, 0, 0x101010, 0x0000FF, 0x00FF00, 0xFF0000, 0, true, true);

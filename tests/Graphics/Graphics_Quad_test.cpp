@@ -252,7 +252,9 @@ TEST_F(DrawQuads, BigPageTilingsSplitByWholeRowsOrWholeTiles) {
   const size_t perGroup = 65536 / (columns * 6);
   for (size_t i = 0; i < sizes.size(); ++i) {
     EXPECT_LE(sizes[i], 65536u);
-    if (i + 1 < sizes.size()) EXPECT_EQ(sizes[i], perGroup * columns * 6) << i;
+    if (i + 1 < sizes.size()) {
+      EXPECT_EQ(sizes[i], perGroup * columns * 6) << i;
+    }
   }
   EXPECT_EQ(tiles[0].first, area.left - 2.0f);
   EXPECT_EQ(tiles[columns].second, tiles[0].second + 2);  // the next row

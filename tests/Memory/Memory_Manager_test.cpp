@@ -117,7 +117,9 @@ TEST(MemoryManager, ReallocRunsKeepTheBytesAtEverySize) {
         p = static_cast<unsigned char*>(clear ? MemoryManager_Realloc(p, grown, "test", __LINE__)
                                               : MemoryManager_ReallocUncleared(p, grown, "test", __LINE__));
         ASSERT_EQ(MemoryManager_GetSize(p), grown);
-        if (clear) EXPECT_TRUE(AllZero(p, size, grown));
+        if (clear) {
+          EXPECT_TRUE(AllZero(p, size, grown));
+        }
         for (size_t i = size; i < grown; ++i) p[i] = static_cast<unsigned char>(i * 7);
         size = grown;
       }

@@ -217,7 +217,9 @@ TEST_F(Enemies, TamberlinTalksOnceWhenThePlayersYComesWithinFour) {
           SetSlotOf(near, S::active, 1);
           Put(near, V::speed, 4);
         }
-        if (f.step == 3) EXPECT_EQ(Var(near, V::speed), 1.5);
+        if (f.step == 3) {
+          EXPECT_EQ(Var(near, V::speed), 1.5);
+        }
       },
       40);
   ExpectNoErrors();

@@ -205,7 +205,9 @@ TEST_F(LevelBlocks, TheLogRollsToItsStopAndStartsOneConversation) {
           const auto logs = All(obj::Fallen_Log_Object);
           EXPECT_EQ(logs.size(), 4u);
           for (CInstance* other : logs) {
-            if (other != log) EXPECT_LT(other->x, 708) << other->id;
+            if (other != log) {
+              EXPECT_LT(other->x, 708) << other->id;
+            }
           }
           game::Set(log, game::varref::hspeed, 2);
         }
@@ -216,7 +218,9 @@ TEST_F(LevelBlocks, TheLogRollsToItsStopAndStartsOneConversation) {
             at130.push_back(v);
           }
         }
-        if (f.step == start + 129) EXPECT_LT(log->x, 708);
+        if (f.step == start + 129) {
+          EXPECT_LT(log->x, 708);
+        }
         if (f.step == start + 160) chatsLater = All(obj::Quillamine_2_2_Chat).size();
       },
       200);

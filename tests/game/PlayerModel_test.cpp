@@ -259,7 +259,9 @@ TEST_F(PlayerModelGl, EachPartsCentreShowsItsPicture) {
   // The pictures differ, so a part showing the wrong one is seen.
   for (double a : {kFace, kHair, kSkin, kBow}) {
     for (double b : {kFace, kHair, kSkin, kBow}) {
-      if (a != b) EXPECT_FALSE(Near(colour[a], colour[b])) << a << " " << b;
+      if (a != b) {
+        EXPECT_FALSE(Near(colour[a], colour[b])) << a << " " << b;
+      }
     }
   }
 

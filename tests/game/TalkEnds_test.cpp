@@ -84,7 +84,9 @@ TEST_F(TalkEnds, EveryConversationLeavesItsEndsState) {
     return [=](const Memo&) {
       EXPECT_EQ(CountOf(object), 0u);
       EXPECT_EQ(canmove(), 1);
-      if (lastClip >= 0) EXPECT_EQ(LastAudio(), Stop(lastClip));
+      if (lastClip >= 0) {
+        EXPECT_EQ(LastAudio(), Stop(lastClip));
+      }
     };
   };
   auto watching = [] { return [](Memo&) { SetSlotOf(First(obj::obj_camera), islot::watch, 1); }; };

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <optional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -85,8 +85,8 @@ void FixtureDraw(CInstance* self, CInstance*) {
   const double cx = camera != nullptr ? camera->x : -1, cy = camera != nullptr ? camera->y : -1;
   // The headless run has no device and keeps no matrices; a recording one holds them for the box.
   platform::gfx::RecordingDevice device;
-  std::optional<test::ScopedDevice> onRecorder;
-  if (g_onDevice) onRecorder.emplace(&device);
+  std::unique_ptr<test::ScopedDevice> onRecorder;
+  if (g_onDevice) onRecorder = std::make_unique<test::ScopedDevice>(&device);
   Rec().inChat = true;
   talk::Draw(self, g_chat);
   Rec().inChat = false;
@@ -402,7 +402,9 @@ TEST_P(TalkDeviceView, LeavesThePlayersViewOnTheDevice) {
   for (int k = 0; k < 16; ++k) {
     EXPECT_NEAR(after->view.m[k], view[k], 2e-3 * std::max(1.0, std::fabs(view[k]))) << "view " << k;
     // 12 and 13 carry the device's half-pixel shift of its port, none of the box's doing.
-    if (k != 12 && k != 13) EXPECT_NEAR(after->projection.m[k], projection[k], 1e-4) << "projection " << k;
+    if (k != 12 && k != 13) {
+      EXPECT_NEAR(after->projection.m[k], projection[k], 1e-4) << "projection " << k;
+    }
   }
 }
 INSTANTIATE_TEST_SUITE_P(TalkEngine, TalkDeviceView,
