@@ -51,6 +51,7 @@ struct VMCallSite {
   X(BF, BRANCH)                                                                                              \
   X(RET, RET)                           /* ret.v; a form makes the other rets GENERIC */                     \
   X(CALL, CALL)                         /* call of a script */                                               \
+  X(BUILTIN_CALL, BUILTIN_CALL)         /* call of a built-in function */                                    \
   X(POPZ_VAR, POPZ_VAR)                 /* popz of a value entry */                                          \
   X(END, END)                           /* the end of the block (the record after the last instruction) */   \
   X(INDEX_CHECK, INDEX_CHECK)           /* break with the array index check */                               \

@@ -334,7 +334,10 @@ TEST_F(VMFastPathTest, StepBudgetRunsOutAtTheSameInstruction) {
         "for (j = 0; j < 100000; j += k) a[j] = 0; return a[4];",
         // Calls and returns, the arguments handed back in place among them.
         "var i, s; s = 0; for (i = 0; i < 100000; i += 1) s += scr_first(i) + scr_fib(2); return s;",
-        "var i, s; s = 0; for (i = 0; i < 100000; i += 1) s += scr_tak(3, 2, i); return s;"}) {
+        "var i, s; s = 0; for (i = 0; i < 100000; i += 1) s += scr_tak(3, 2, i); return s;",
+        // Built-ins, their results kept and dropped.
+        "var i, s; s = 0; for (i = 0; i < 100000; i += 1) { string(i); s += string_length(string(i)) + real(\"2\"); } "
+        "return s;"}) {
     std::vector<int64_t> budgets;
     for (int64_t budget = 1; budget <= 60; ++budget) budgets.push_back(budget);
     for (int64_t budget = 500; budget <= 120000; budget = budget * 3 / 2 + 1) budgets.push_back(budget);
