@@ -560,6 +560,12 @@ A_LOGIC : {
   VM_NEXT(1);
 }
 
+L_NOT_BOOL:
+A_NOT_BOOL:
+  // What the general handler gives a bool, in place.
+  VM_Store<int32_t>(sp, VM_Load<int32_t>(sp) == 0 ? 1 : 0);
+  VM_NEXT(1);
+
 L_BRANCH:
 A_BRANCH : {
   bool taken = true;

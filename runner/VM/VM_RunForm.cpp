@@ -59,6 +59,7 @@ uint8_t KindOf(uint32_t word) {
     case VM_BF: return VMK_BF;
     case VM_RET: return VMK_RET;
     case VM_CALL: return VMK_CALL;
+    case VM_NOT: return t1 == VMT_BOOL ? VMK_NOT_BOOL : VMK_GENERIC;
     case VM_POPZ: return t1 == VMT_VARIABLE ? VMK_POPZ_VAR : VMK_GENERIC;
     case VM_BREAK: return (word & 0xffff) == VM_BREAK_INDEX_CHECK ? VMK_INDEX_CHECK : VMK_GENERIC;
     case VM_DUP:

@@ -103,6 +103,7 @@ struct VMCallSite {
   X(PUSH_ARG_RET, PUSH_ARG_RET)                                                                              \
   X(PUSH_TEXT, PUSH_TEXT) /* push.s: a share of the string table's text n (constant.i32[0]) */               \
   X(LOGIC, LOGIC)         /* and, or, xor of two bools (`&&`, `||` and `^^` of comparisons) */               \
+  X(NOT_BOOL, NOT_BOOL)   /* not of a bool (`!x`) */                                                         \
   /* push.v X; push.s K; cmp.s.v for == or != (`ch == "a"`): X's text compared where it is, unshared. */     \
   X(TEXT_COMPARE, TEXT_COMPARE)
 
