@@ -165,7 +165,7 @@ class ArgumentCopy {
 };
 
 // Replaces the n arguments by the call's result.
-uint8_t* PushCallResult(VMFrame* f, uint8_t* sp, int32_t argc, SValue* result) {
+[[gnu::always_inline]] inline uint8_t* PushCallResult(VMFrame* f, uint8_t* sp, int32_t argc, SValue* result) {
   f->typeCount -= argc;
   sp += static_cast<ptrdiff_t>(sizeof(SValue)) * argc - static_cast<ptrdiff_t>(sizeof(SValue));
   VM_StoreValue(sp, *result, result);
@@ -173,8 +173,10 @@ uint8_t* PushCallResult(VMFrame* f, uint8_t* sp, int32_t argc, SValue* result) {
   return sp;
 }
 
-uint8_t* CallBuiltin(int32_t id, int32_t argc, uint8_t* sp, VMFrame* f) {
-  const SBuiltinFunction& entry = CodeFunction_GetEntry(id);
+}  // namespace
+
+uint8_t* VM_RunBuiltin(int32_t id, int32_t argc, uint8_t* sp, VMFrame* f) {
+  const SBuiltinFunction& entry = Code_State().builtinFunctions[id];
   ArgumentCopy args(sp, argc, entry.argCount);
   SValue result = RealValue(0.0);
   Code_State().currentBuiltin = id;
@@ -186,8 +188,6 @@ uint8_t* CallBuiltin(int32_t id, int32_t argc, uint8_t* sp, VMFrame* f) {
   args.Release();
   return PushCallResult(f, sp, argc, &result);
 }
-
-}  // namespace
 
 uint8_t* VM_CallNative(int32_t index, int32_t argc, uint8_t* sp, VMFrame* f) {
   ArgumentCopy args(sp, argc);
@@ -261,7 +261,7 @@ uint8_t* DoCall(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) 
       VM_ExecError(f, "DoCall :: Execution Error - no built-in function %d", id);
       return sp;
     }
-    return CallBuiltin(id, argc, sp, f);
+    return VM_RunBuiltin(id, argc, sp, f);
   }
   if (id >= VM_SCRIPT_ID_BASE && id < VM_EXTENSION_ID_BASE) return CallScript(id, argc, sp, f);
   if (id >= VM_EXTENSION_ID_BASE) {

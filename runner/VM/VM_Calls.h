@@ -29,6 +29,9 @@ void VM_StackOverflow(VMFrame* f);
 int64_t VM_LevelTextBytes(const VMFrame* f, const uint8_t* sp);
 // Releases the texts and arrays of the first `filled` argument slots.
 void VM_ReleaseArgumentSlots(SValue* slots, int32_t filled);
+// Runs built-in `id` (an index of the registry) with the `argc` value entries on top, replaced by its
+// result.
+uint8_t* VM_RunBuiltin(int32_t id, int32_t argc, uint8_t* sp, VMFrame* f);
 // Runs script `index` that has no bytecode (a native function) with the `argc` arguments on top,
 // replaced by its result.
 uint8_t* VM_CallNative(int32_t index, int32_t argc, uint8_t* sp, VMFrame* f);

@@ -560,6 +560,12 @@ A_LOGIC : {
   VM_NEXT(1);
 }
 
+L_NOT_BOOL:
+A_NOT_BOOL:
+  // What the general handler gives a bool, in place.
+  VM_Store<int32_t>(sp, VM_Load<int32_t>(sp) == 0 ? 1 : 0);
+  VM_NEXT(1);
+
 L_BRANCH:
 A_BRANCH : {
   bool taken = true;
@@ -622,7 +628,11 @@ return_value : {
 L_POPZ_VAR:
 A_POPZ_VAR:
   if (f->typeCount > f->levelTypes && f->types[f->typeCount - 1] == VMT_VARIABLE) {
-    VM_ReleaseEntry(VMT_VARIABLE, sp);
+    // Only a text or an array holds anything to release: a call's result dropped is mostly a number.
+    if (const uint32_t kind = VM_Load<uint32_t>(sp + offsetof(SValue, kind)) & VALUE_KIND_MASK;
+        kind == VALUE_STRING || kind == VALUE_ARRAY) {
+      VM_ReleaseEntry(VMT_VARIABLE, sp);
+    }
     --f->typeCount;
     sp += sizeof(SValue);
     VM_NEXT(1);
@@ -766,6 +776,20 @@ A_CALL:
     VM_DISPATCH();
   }
   goto L_GENERIC;
+
+L_BUILTIN_CALL:
+A_BUILTIN_CALL : {
+  // What DoCall runs for a built-in, without its dispatch and checks over again (the form made the
+  // record only for 0 <= argc <= 16); DoCall reports an id past the registry and other arguments.
+  const int32_t argc = CodeBytecode_WordImmediate(ip->word);
+  if (static_cast<int32_t>(ip->ref) < Code_State().builtinFunctionCount && TopValueEntries(f, argc)) {
+    f->pc = ip->next;
+    f->instructionStart = ip->offset;
+    sp = VM_RunBuiltin(static_cast<int32_t>(ip->ref), argc, sp, f);
+    goto after_handler;
+  }
+  goto L_GENERIC;
+}
 
 L_GENERIC:
 A_GENERIC:

@@ -450,6 +450,14 @@ inline uint8_t* VM_FastConv(uint32_t word, uint8_t* sp, VMFrame* f) {
     f->types[f->typeCount - 1] = VMT_INT;
     return sp;
   }
+  if (from == VMT_VARIABLE && to == VMT_BOOL && (VM_Load<uint32_t>(sp + 12) & VALUE_KIND_MASK) == VALUE_REAL) {
+    // A real's truth (`if (x)`, `!x`): above one half, as the general handler tests it.
+    const int32_t b = VM_Load<double>(sp) > 0.5 ? 1 : 0;
+    sp += 12;
+    VM_Store(sp, b);
+    f->types[f->typeCount - 1] = VMT_BOOL;
+    return sp;
+  }
   if (from == VMT_INT && to == VMT_VARIABLE) {
     SValue v;
     v.val = VM_Load<int32_t>(sp);

@@ -486,6 +486,15 @@ inline bool TextPushFollows(const uint8_t* operand, const VMFrame* f) {
   return p;
 }
 
+// Whether the level's top `count` entries are all value entries, as DoCall asks of a call's arguments.
+[[gnu::always_inline]] inline bool TopValueEntries(const VMFrame* f, int32_t count) {
+  if (count > f->typeCount - f->levelTypes) return false;
+  for (const uint8_t *t = f->types + f->typeCount - count, *const top = f->types + f->typeCount; t < top; ++t) {
+    if (*t != VMT_VARIABLE) return false;
+  }
+  return true;
+}
+
 // Whether the top `count` entries of the level are raw entries of `width` bytes.
 bool TopRawEntries(const VMFrame* f, int32_t count, int32_t width) {
   if (count > f->typeCount - f->levelTypes) return false;

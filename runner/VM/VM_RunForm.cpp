@@ -59,6 +59,7 @@ uint8_t KindOf(uint32_t word) {
     case VM_BF: return VMK_BF;
     case VM_RET: return VMK_RET;
     case VM_CALL: return VMK_CALL;
+    case VM_NOT: return t1 == VMT_BOOL ? VMK_NOT_BOOL : VMK_GENERIC;
     case VM_POPZ: return t1 == VMT_VARIABLE ? VMK_POPZ_VAR : VMK_GENERIC;
     case VM_BREAK: return (word & 0xffff) == VM_BREAK_INDEX_CHECK ? VMK_INDEX_CHECK : VMK_GENERIC;
     case VM_DUP:
@@ -521,14 +522,15 @@ void VM_DecodeInsn(const uint8_t* code, int32_t size, int32_t offset, uint32_t w
   r->next = next;
   r->kind = KindOf(word);
   if (r->kind == VMK_PUSH_IMM) r->constant.i32[0] = CodeBytecode_WordImmediate(word);
-  // Calls of built-ins and extensions go straight to the handler: only script calls have a path
-  // of their own, and the handler reports an argument count no call can pass.
+  // Calls of extensions go straight to the handler: scripts and built-ins have paths of their own,
+  // and the handler reports an argument count no call can pass.
   if (r->kind == VMK_CALL &&
-      (CodeBytecode_WordType1(word) != VMT_INT || static_cast<int32_t>(r->ref) < VM_SCRIPT_ID_BASE ||
+      (CodeBytecode_WordType1(word) != VMT_INT || static_cast<int32_t>(r->ref) < 0 ||
        static_cast<int32_t>(r->ref) >= VM_EXTENSION_ID_BASE || CodeBytecode_WordImmediate(word) < 0 ||
        CodeBytecode_WordImmediate(word) > kArgumentSlots)) {
     r->kind = VMK_GENERIC;
   }
+  if (r->kind == VMK_CALL && static_cast<int32_t>(r->ref) < VM_SCRIPT_ID_BASE) r->kind = VMK_BUILTIN_CALL;
   if (r->kind == VMK_CALL) r->constant.site = nullptr;
   // A branch outside the block keeps its handler, which reports it.
   r->target = -1;

@@ -51,6 +51,7 @@ struct VMCallSite {
   X(BF, BRANCH)                                                                                              \
   X(RET, RET)                           /* ret.v; a form makes the other rets GENERIC */                     \
   X(CALL, CALL)                         /* call of a script */                                               \
+  X(BUILTIN_CALL, BUILTIN_CALL)         /* call of a built-in function */                                    \
   X(POPZ_VAR, POPZ_VAR)                 /* popz of a value entry */                                          \
   X(END, END)                           /* the end of the block (the record after the last instruction) */   \
   X(INDEX_CHECK, INDEX_CHECK)           /* break with the array index check */                               \
@@ -102,6 +103,7 @@ struct VMCallSite {
   X(PUSH_ARG_RET, PUSH_ARG_RET)                                                                              \
   X(PUSH_TEXT, PUSH_TEXT) /* push.s: a share of the string table's text n (constant.i32[0]) */               \
   X(LOGIC, LOGIC)         /* and, or, xor of two bools (`&&`, `||` and `^^` of comparisons) */               \
+  X(NOT_BOOL, NOT_BOOL)   /* not of a bool (`!x`) */                                                         \
   /* push.v X; push.s K; cmp.s.v for == or != (`ch == "a"`): X's text compared where it is, unshared. */     \
   X(TEXT_COMPARE, TEXT_COMPARE)
 

@@ -45,6 +45,11 @@ TEST(Numeric, Int32ConversionsGiveTheIndefiniteValueOutOfRange) {
   const Case cases[] = {
       {2.9, 2, 3},
       {-2.9, -2, -3},
+      // Whole numbers round to themselves, up to both ends of the range.
+      {7.0, 7, 7},
+      {-0.0, 0, 0},
+      {2147483647.0, INT32_MAX, INT32_MAX},
+      {-2147483648.0, INT32_MIN, INT32_MIN},
       {2147483647.4, INT32_MAX, INT32_MAX},
       {2147483647.5, INT32_MAX, kInt32Indefinite},  // rounds to 2^31
       {2147483648.0, kInt32Indefinite, kInt32Indefinite},

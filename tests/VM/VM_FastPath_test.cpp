@@ -240,6 +240,11 @@ TEST_F(VMFastPathTest, NumericProgramsGiveTheSameResults) {
       {"var x, y; x = 2; y = x; if (x == y) x = x * y; return x + x;", "real 8"},
       {"var x; x = 0.1; if (x + 0.2 == 0.3) return 1; return 0;", "real 1"},
       {"return scr_pair(6, 4);", "real 3761"},
+      // A real's truth, and its negation: true above one half only; a text is false.
+      {"var a, i, n; a[0] = 0.5; a[1] = 0.5000001; a[2] = -3; a[3] = 1; a[4] = \"1\"; n = 0; "
+       "for (i = 0; i < 5; i += 1) { if (a[i]) n += 1; if (!a[i]) n += 10; while (!a[i]) a[i] = 2; } "
+       "return n * 10 + a[0] + a[4];",
+       "real 324"},
   };
   for (const auto& c : kCases) EXPECT_EQ(RunBothWays(c.text).result, c.expected) << c.text;
 }
@@ -334,7 +339,10 @@ TEST_F(VMFastPathTest, StepBudgetRunsOutAtTheSameInstruction) {
         "for (j = 0; j < 100000; j += k) a[j] = 0; return a[4];",
         // Calls and returns, the arguments handed back in place among them.
         "var i, s; s = 0; for (i = 0; i < 100000; i += 1) s += scr_first(i) + scr_fib(2); return s;",
-        "var i, s; s = 0; for (i = 0; i < 100000; i += 1) s += scr_tak(3, 2, i); return s;"}) {
+        "var i, s; s = 0; for (i = 0; i < 100000; i += 1) s += scr_tak(3, 2, i); return s;",
+        // Built-ins, their results kept and dropped.
+        "var i, s; s = 0; for (i = 0; i < 100000; i += 1) { string(i); s += string_length(string(i)) + real(\"2\"); } "
+        "return s;"}) {
     std::vector<int64_t> budgets;
     for (int64_t budget = 1; budget <= 60; ++budget) budgets.push_back(budget);
     for (int64_t budget = 500; budget <= 120000; budget = budget * 3 / 2 + 1) budgets.push_back(budget);
