@@ -57,13 +57,13 @@ bool Texture_LoadChunk(const gamedata::View& file, uint32_t dataOffset, uint32_t
   if (count > (dataLength - 4) / 4) return false;
   // Summed before any page is decoded: refusing the file then costs nothing.
   uint64_t claimed = 0;
-  ForEachPageImage(file, dataOffset, dataLength, count,
-                   [&](const uint8_t* image, size_t length) { claimed += GraphicsTexture_PageClaimedPixels(image, length); });
+  ForEachPageImage(file, dataOffset, dataLength, count, [&](const uint8_t* image, size_t length) {
+    claimed += GraphicsTexture_PageClaimedPixels(image, length);
+  });
   if (claimed > kGraphicsPagePixelBound) {
     GameData_State().lastError = Base_FormatString(
         "its texture pages claim %llu MiB of pixels, more than the %llu MiB a game's pages may take",
-        static_cast<unsigned long long>(claimed >> 18),
-        static_cast<unsigned long long>(kGraphicsPagePixelBound >> 18));
+        static_cast<unsigned long long>(claimed >> 18), static_cast<unsigned long long>(kGraphicsPagePixelBound >> 18));
     return false;
   }
   ForEachPageImage(file, dataOffset, dataLength, count, [](const uint8_t* image, size_t length) {

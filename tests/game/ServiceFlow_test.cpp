@@ -504,8 +504,7 @@ TEST_F(Service, RepliesFillTheMapsAsTheScriptsRead) {
       Idle(5),
       [&](const Frame& f) {
         if (f.step == 0) {
-          for (size_t i = 0; i < steps.size(); ++i)
-            ScriptReply("s" + std::to_string(i), steps[i].first);
+          for (size_t i = 0; i < steps.size(); ++i) ScriptReply("s" + std::to_string(i), steps[i].first);
         }
         // One request at a time, each with its reply (a start without a user opens no session).
         if (f.step < 5 || Reads().size() != next) return;
