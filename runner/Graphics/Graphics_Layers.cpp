@@ -445,11 +445,20 @@ bool GraphicsLayers_Draw(DeviceTexture* texture, const SVertexPosColourUV* verti
 bool GraphicsLayers_Prepare() {
   gfx::IDevice* device = Graphics_GetDevice();
   if (device == nullptr || !MakePrograms(device, &Layers())) return false;
-  // A software device builds each program's code at its first draw: both are drawn once here, two
-  // layers over a small target of their own, under the state the layers are drawn in.
-  gfx::SurfaceHandle scratch;
-  if (device->CreateRenderTarget(8, 8, gfx::FMT_A8R8G8B8, 0, true, &scratch) != gfx::kOk) return true;
+  // A software device builds each program's code at its first draw, for the sizes of the textures it
+  // reads too: both are drawn once here, two layers over a target and depth of their own the size of
+  // the screen's, under the state the layers are drawn in.
   const gfx::SurfaceHandle target = device->GetRenderTarget(0);
+  uint32_t width = 0, height = 0;
+  if (device->GetSurfaceSize(target, &width, &height) != gfx::kOk || width == 0 || height == 0) return true;
+  gfx::SurfaceHandle scratch, scratchDepth;
+  if (device->CreateRenderTarget(width, height, gfx::FMT_A8R8G8B8, 0, false, &scratch) != gfx::kOk) return true;
+  if (device->CreateDepthStencilSurface(width, height, gfx::FMT_D24S8, 0, &scratchDepth) != gfx::kOk) {
+    device->Release(scratch);
+    return true;
+  }
+  const gfx::SurfaceHandle depthSurface = device->GetDepthStencilSurface();
+  device->SetDepthStencilSurface(scratchDepth);
   const gfx::Viewport viewport = device->GetViewport();
   const gfx::RenderState kept[] = {gfx::RS_ZENABLE,         gfx::RS_CULLMODE,        gfx::RS_ALPHABLENDENABLE,
                                    gfx::RS_SRCBLEND,        gfx::RS_DESTBLEND,       gfx::RS_ALPHATESTENABLE,
@@ -466,15 +475,20 @@ bool GraphicsLayers_Prepare() {
       br{1, -1, 0, 0xFFFFFFFFu, 1, 1}, bl{-1, -1, 0, 0xFFFFFFFFu, 0, 1};
   const SVertexPosColourUV quad[6] = {tl, tr, br, br, bl, tl};
   const uint8_t alphas[2] = {64, 128};
-  if (PlainBlend(device)) {
+  // With the depth test off and on (a 3-D room fades with it on): each is code of its own.
+  for (uint32_t depth : {0u, 1u}) {
+    device->SetRenderState(gfx::RS_ZENABLE, depth);
+    if (!PlainBlend(device)) break;
     DrawInOnePass(device, Graphics_State().frame.white, quad, 6, alphas, 2, identity);  // the table's
     DrawInOnePass(device, nullptr, quad, 6, alphas, 2, identity);                       // the layers'
   }
   GR_D3D_SetTexture(0, nullptr);
   for (size_t i = 0; i < std::size(kept); ++i) device->SetRenderState(kept[i], values[i]);
   device->SetRenderTarget(0, target);
+  device->SetDepthStencilSurface(depthSurface);
   device->SetViewport(viewport);
   device->Release(scratch);
+  device->Release(scratchDepth);
   return true;
 }
 
