@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "runner/Code/Code_Text.h"
 #include "runner/DS/DS_State.h"
 
 void DS_SetPrecision(double x) { DS_State().precision = std::fabs(x); }

@@ -119,6 +119,8 @@ bool GR_D3D_Init(int32_t width, int32_t height, int32_t flags) {
   }
   const bool created = frame.shell.createDevice != nullptr ? frame.shell.createDevice(width, height, flags)
                                                            : Graphics_GetDevice() != nullptr;
+  // Under way while the game data loads; made on the device before the first room starts.
+  if (created) GraphicsLayers_StartTranslation();
   Graphics_SetLinearFilterDefault((flags & 8) != 0);
   ReadWindowSize();
   Matrix identity;
@@ -259,7 +261,7 @@ bool GR_D3D_ResetDisplay() {
   gfx::IDevice* device = Graphics_GetDevice();
   if (device == nullptr) return false;
   Surface_FreeAll();
-  GraphicsLayers_Free();
+  GraphicsLayers_FreeTargets();
   GraphicsD3D_DropRenderTargets();
   const bool ok =
       frame.shell.resetDevice != nullptr ? frame.shell.resetDevice() : device->Reset(gfx::PresentParams{}) == gfx::kOk;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <future>
 #include <vector>
 
 #include "platform/graphics/shader/ShaderCompiler.h"
@@ -143,16 +144,30 @@ LayersDevice& Layers() {
   return d;
 }
 
+// The three programs as the device takes them. Translating them needs no device, so it can run on a
+// worker while the game loads; the result is kept for every device the run makes.
+struct Translated {
+  gfx::ShaderCompileResult vs, ps, ts;
+};
+
+std::shared_future<Translated>& Translation() {
+  static std::shared_future<Translated> translation;
+  return translation;
+}
+
+const Translated& TranslatedPrograms() {
+  std::shared_future<Translated>& t = Translation();
+  if (!t.valid()) GraphicsLayers_StartTranslation();
+  return t.get();
+}
+
 bool MakePrograms(gfx::IDevice* device, LayersDevice* d) {
   if (d->owner != device) *d = LayersDevice{};  // the handles went with the device they came from
   d->owner = device;
   if (d->pixel.id != 0) return true;
   if (d->failed) return false;
-  std::string pixel = kPixelProgram;
-  pixel.replace(pixel.find("kSlots"), 6, std::to_string(kPerPass));
-  const gfx::ShaderCompileResult vs = gfx::ShaderCompiler_Compile(kVertexProgram, false);
-  const gfx::ShaderCompileResult ps = gfx::ShaderCompiler_Compile(pixel.c_str(), true);
-  const gfx::ShaderCompileResult ts = gfx::ShaderCompiler_Compile(kTableProgram, true);
+  const Translated& programs = TranslatedPrograms();
+  const gfx::ShaderCompileResult &vs = programs.vs, &ps = programs.ps, &ts = programs.ts;
   const gfx::VertexElement elements[] = {{0, 0, gfx::DECLTYPE_FLOAT3, 0, gfx::DECLUSAGE_POSITION, 0},
                                          {0, 12, gfx::DECLTYPE_D3DCOLOR, 0, gfx::DECLUSAGE_COLOR, 0},
                                          {0, 16, gfx::DECLTYPE_FLOAT2, 0, gfx::DECLUSAGE_TEXCOORD, 0},
@@ -427,6 +442,56 @@ bool GraphicsLayers_Draw(DeviceTexture* texture, const SVertexPosColourUV* verti
          GraphicsLayers_DrawEach(texture, vertices, vertexCount, alphaBytes, count);
 }
 
+bool GraphicsLayers_Prepare() {
+  gfx::IDevice* device = Graphics_GetDevice();
+  if (device == nullptr || !MakePrograms(device, &Layers())) return false;
+  // A software device builds each program's code at its first draw, for the sizes of the textures it
+  // reads too: both are drawn once here, two layers over a target and depth of their own the size of
+  // the screen's, under the state the layers are drawn in.
+  const gfx::SurfaceHandle target = device->GetRenderTarget(0);
+  uint32_t width = 0, height = 0;
+  if (device->GetSurfaceSize(target, &width, &height) != gfx::kOk || width == 0 || height == 0) return true;
+  gfx::SurfaceHandle scratch, scratchDepth;
+  if (device->CreateRenderTarget(width, height, gfx::FMT_A8R8G8B8, 0, false, &scratch) != gfx::kOk) return true;
+  if (device->CreateDepthStencilSurface(width, height, gfx::FMT_D24S8, 0, &scratchDepth) != gfx::kOk) {
+    device->Release(scratch);
+    return true;
+  }
+  const gfx::SurfaceHandle depthSurface = device->GetDepthStencilSurface();
+  device->SetDepthStencilSurface(scratchDepth);
+  const gfx::Viewport viewport = device->GetViewport();
+  const gfx::RenderState kept[] = {gfx::RS_ZENABLE,         gfx::RS_CULLMODE,        gfx::RS_ALPHABLENDENABLE,
+                                   gfx::RS_SRCBLEND,        gfx::RS_DESTBLEND,       gfx::RS_ALPHATESTENABLE,
+                                   gfx::RS_FOGENABLE,       gfx::RS_COLORWRITEENABLE, gfx::RS_STENCILENABLE,
+                                   gfx::RS_LIGHTING};
+  uint32_t values[std::size(kept)];
+  for (size_t i = 0; i < std::size(kept); ++i) values[i] = device->GetRenderState(kept[i]);
+  device->SetRenderTarget(0, scratch);
+  const uint32_t plain[] = {0, gfx::CULL_NONE, 1, gfx::BLEND_SRCALPHA, gfx::BLEND_INVSRCALPHA, 0, 0, 0xF, 0, 0};
+  for (size_t i = 0; i < std::size(kept); ++i) device->SetRenderState(kept[i], plain[i]);
+  Matrix identity;
+  GraphicsMatrix_Identity(&identity);
+  const SVertexPosColourUV tl{-1, 1, 0, 0xFFFFFFFFu, 0, 0}, tr{1, 1, 0, 0xFFFFFFFFu, 1, 0},
+      br{1, -1, 0, 0xFFFFFFFFu, 1, 1}, bl{-1, -1, 0, 0xFFFFFFFFu, 0, 1};
+  const SVertexPosColourUV quad[6] = {tl, tr, br, br, bl, tl};
+  const uint8_t alphas[2] = {64, 128};
+  // With the depth test off and on (a 3-D room fades with it on): each is code of its own.
+  for (uint32_t depth : {0u, 1u}) {
+    device->SetRenderState(gfx::RS_ZENABLE, depth);
+    if (!PlainBlend(device)) break;
+    DrawInOnePass(device, Graphics_State().frame.white, quad, 6, alphas, 2, identity);  // the table's
+    DrawInOnePass(device, nullptr, quad, 6, alphas, 2, identity);                       // the layers'
+  }
+  GR_D3D_SetTexture(0, nullptr);
+  for (size_t i = 0; i < std::size(kept); ++i) device->SetRenderState(kept[i], values[i]);
+  device->SetRenderTarget(0, target);
+  device->SetDepthStencilSurface(depthSurface);
+  device->SetViewport(viewport);
+  device->Release(scratch);
+  device->Release(scratchDepth);
+  return true;
+}
+
 bool GraphicsLayers_Hold(DeviceTexture* texture, const SVertexPosColourUV* quad) {
   HeldLayers& h = HeldStack();
   Matrix now[3];
@@ -481,6 +546,28 @@ void GraphicsLayers_Release() {
     device->DrawPrimitiveUP(gfx::PT_TRIANGLELIST, 2, v, sizeof(SVertexPosColourUV));
   }
   if (moved) SendMatrices(device, now);
+}
+
+void GraphicsLayers_StartTranslation() {
+  std::shared_future<Translated>& t = Translation();
+  if (t.valid()) return;
+  t = std::async(std::launch::async, [] {
+        std::string pixel = kPixelProgram;
+        pixel.replace(pixel.find("kSlots"), 6, std::to_string(kPerPass));
+        return Translated{gfx::ShaderCompiler_Compile(kVertexProgram, false),
+                          gfx::ShaderCompiler_Compile(pixel.c_str(), true),
+                          gfx::ShaderCompiler_Compile(kTableProgram, true)};
+      }).share();
+}
+
+void GraphicsLayers_FreeTargets() {
+  HeldStack().alphas.clear();
+  LayersDevice& d = Layers();
+  gfx::IDevice* device = Graphics_GetDevice();
+  if (device != nullptr && device == d.owner && d.below.id != 0) device->Release(d.below);
+  d.below = {};
+  d.belowSurface = {};
+  d.width = d.height = 0;
 }
 
 void GraphicsLayers_Free() {

@@ -26,5 +26,14 @@ bool GraphicsLayers_Hold(DeviceTexture* texture, const SVertexPosColourUV* quad)
 bool GraphicsLayers_Holding(const DeviceTexture* texture);
 // Draws the kept layers now.
 void GraphicsLayers_Release();
-// Lets go of the copy of the target and the programs (device reset or shut-down), and of kept layers.
+// Translates the programs on a worker thread, so that their first use finds them ready; called as the
+// game loads, before the device is needed.
+void GraphicsLayers_StartTranslation();
+// Makes the programs on the current device and draws each once where nothing shows, so that the first
+// layers a room draws build nothing; false without a device or when the programs cannot be used.
+bool GraphicsLayers_Prepare();
+// Lets go of the copy of the target and of kept layers, before the device is reset; the programs
+// outlive a reset, as the device keeps its shaders.
+void GraphicsLayers_FreeTargets();
+// Lets go of the copy of the target and the programs (shut-down), and of kept layers.
 void GraphicsLayers_Free();

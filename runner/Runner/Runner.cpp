@@ -39,6 +39,7 @@
 #include "runner/Gamepad/Gamepad.h"
 #include "runner/Graphics/Graphics_Embedded.h"
 #include "runner/Graphics/Graphics_Frame.h"
+#include "runner/Graphics/Graphics_Layers.h"
 #include "runner/Graphics/Graphics_Model.h"
 #include "runner/Graphics/Graphics_Texture.h"
 #include "runner/Graphics/Graphics_VertexBuffer.h"
@@ -253,6 +254,8 @@ bool PrepareGame() {
       PrepareStep("Sound_Prepare() \n", PrepareSounds, "Failed to prepare the sounds.");
   if (!prepared) return false;
   DebugConsole.Output("InitGraphics() \n");
+  // The full-screen layers' programs are made now, not in the frame of a room that first fades.
+  GraphicsLayers_Prepare();
   DebugConsole.Output("Finished PrepareGame() \n");
   DebugConsole.Output("Run_Start\n");
   Core_State().debuggerPaused = Debug_WaitingForDebugger();

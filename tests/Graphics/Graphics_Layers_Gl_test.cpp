@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/graphics/gl/GlDevice_Testing.h"
 #include "runner/Graphics/Graphics_3D.h"
 #include "runner/Graphics/Graphics_Batch.h"
 #include "runner/Graphics/Graphics_Draw.h"
+#include "runner/Graphics/Graphics_Layers.h"
 #include "runner/Graphics/Graphics_Quad.h"
 #include "runner/Graphics/Graphics_RenderState.h"
 #include "runner/Graphics/Graphics_Testing.h"
@@ -178,6 +180,44 @@ TEST_F(KeptLayersGl, TheFadeAcrossProjectionChangesLeavesThePixelsOfOneDrawPerLi
     for (size_t i = 0; i < each.size(); ++i) wrong += each[i] != kept[i];
     EXPECT_EQ(wrong, 0) << lights << " lights";
   }
+}
+
+// Prepared as the game loads, the programs are linked and drawn once before any fade: a fade then links
+// nothing in its own frame, even after a reset of the device, and the preparation, run in the middle of a frame, leaves its pixels and
+// state as a frame without it has them.
+TEST_F(KeptLayersGl, PreparedProgramsLeaveTheFadeNothingToLinkAndThePixelsAsTheyWere) {
+  uint64_t draws = 0;
+  GraphicsLayers_Free();
+  const std::vector<uint32_t> unprepared = Frame(62, false, &draws);
+  GraphicsLayers_Free();
+  ASSERT_TRUE(GraphicsLayers_Prepare());
+  // The game resets the device as it sets its window up, after the preparation: the programs stay.
+  ASSERT_TRUE(GR_D3D_ResetDisplay());
+  const platform::gfx::GlProgramCounts before = platform::gfx::GlDevice_ProgramCounts(*device);
+  const std::vector<uint32_t> prepared = Frame(62, false, &draws);
+  const platform::gfx::GlProgramCounts after = platform::gfx::GlDevice_ProgramCounts(*device);
+  EXPECT_EQ(after.compiled + after.loaded, before.compiled + before.loaded) << "the fade linked a program";
+  EXPECT_EQ(draws, 0u) << "the fade fell back to the batch";
+  int wrong = 0;
+  for (size_t i = 0; i < unprepared.size(); ++i) wrong += unprepared[i] != prepared[i];
+  EXPECT_EQ(wrong, 0);
+
+  // In the middle of a frame: the target, the view and the blend come back as they were.
+  const std::vector<uint32_t> whole = Frame(2, false, &draws);
+  GR_D3D_Clear(0xFF000000u, 1.0f, 0, 7);
+  TexturePageEntry back{0, 0, kW, kH, 0, 0, kW, kH, kW, kH, static_cast<int16_t>(backId)};
+  TexturePageEntry white{0, 0, kW, kH, 0, 0, kW, kH, kW, kH, static_cast<int16_t>(whiteId)};
+  D3D_SetProjectionOrtho(0, 0, kW, kH, 0);
+  TexturePage_DrawExt(&back, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1.0f);
+  GR_Batch_Flush();
+  GraphicsLayers_Free();
+  ASSERT_TRUE(GraphicsLayers_Prepare());
+  for (float a : Fade(2)) TexturePage_DrawExt(&white, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, a);
+  GR_Batch_Flush();
+  const std::vector<uint32_t> interrupted = test::GlTest_Read(device, 0, 0, kW, kH);
+  wrong = 0;
+  for (size_t i = 0; i < whole.size(); ++i) wrong += whole[i] != interrupted[i];
+  EXPECT_EQ(wrong, 0);
 }
 
 // Another draw, a state change or a picture that is not the same quad ends the stack first.

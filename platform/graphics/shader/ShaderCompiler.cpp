@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <mutex>
 #include <sstream>
 #include <string>
 
@@ -73,6 +74,10 @@ ShaderCompileResult ShaderCompiler_Compile(const char* source, bool pixel) {
   if (!WithinBounds(source, &result.messages)) return result;
   if (!Module().Ready(&result.messages)) return result;
   CompileCall call{source, pixel, &result};
+  // Programs may be translated ahead on a worker while the main thread loads the game's own: one
+  // compile at a time, as the module was written for.
+  static std::mutex one;
+  const std::lock_guard<std::mutex> hold(one);
   pthread_attr_t attributes;
   pthread_t thread;
   bool started = pthread_attr_init(&attributes) == 0 && pthread_attr_setstacksize(&attributes, kCompileStack) == 0 &&
