@@ -460,10 +460,9 @@ bool GraphicsLayers_Prepare() {
   const gfx::SurfaceHandle depthSurface = device->GetDepthStencilSurface();
   device->SetDepthStencilSurface(scratchDepth);
   const gfx::Viewport viewport = device->GetViewport();
-  const gfx::RenderState kept[] = {gfx::RS_ZENABLE,         gfx::RS_CULLMODE,        gfx::RS_ALPHABLENDENABLE,
-                                   gfx::RS_SRCBLEND,        gfx::RS_DESTBLEND,       gfx::RS_ALPHATESTENABLE,
-                                   gfx::RS_FOGENABLE,       gfx::RS_COLORWRITEENABLE, gfx::RS_STENCILENABLE,
-                                   gfx::RS_LIGHTING};
+  const gfx::RenderState kept[] = {
+      gfx::RS_ZENABLE,         gfx::RS_CULLMODE,  gfx::RS_ALPHABLENDENABLE, gfx::RS_SRCBLEND,      gfx::RS_DESTBLEND,
+      gfx::RS_ALPHATESTENABLE, gfx::RS_FOGENABLE, gfx::RS_COLORWRITEENABLE, gfx::RS_STENCILENABLE, gfx::RS_LIGHTING};
   uint32_t values[std::size(kept)];
   for (size_t i = 0; i < std::size(kept); ++i) values[i] = device->GetRenderState(kept[i]);
   device->SetRenderTarget(0, scratch);
