@@ -570,11 +570,10 @@ void GraphicsLayers_FreeTargets() {
 }
 
 void GraphicsLayers_Free() {
-  HeldStack().alphas.clear();  // their device is going
+  GraphicsLayers_FreeTargets();  // their device is going
   LayersDevice& d = Layers();
   gfx::IDevice* device = Graphics_GetDevice();
   if (device != nullptr && device == d.owner) {
-    if (d.below.id != 0) device->Release(d.below);
     if (d.vertex.id != 0) device->Release(d.vertex);
     if (d.pixel.id != 0) device->Release(d.pixel);
     if (d.table.id != 0) device->Release(d.table);

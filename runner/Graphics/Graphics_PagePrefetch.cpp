@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
-#include <cstring>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include "runner/Graphics/Graphics_State.h"
+#include "runner/Graphics/Graphics_Texture.h"
 #include "runner/Image/Image_PNG.h"
 #include "runner/Memory/Memory_Manager.h"
 
@@ -33,11 +33,8 @@ constexpr size_t kPrefetchBudget = size_t{256} << 20;
 // The decoded size a PNG's header claims; 0 when there is no header to read (the decode then fails
 // at once).
 size_t DecodedBytes(const uint8_t* data, size_t length) {
-  if (length < 24 || std::memcmp(data + 12, "IHDR", 4) != 0) return 0;
-  auto be = [data](size_t at) {
-    return uint64_t{data[at]} << 24 | uint64_t{data[at + 1]} << 16 | uint64_t{data[at + 2]} << 8 | data[at + 3];
-  };
-  return static_cast<size_t>(std::min<uint64_t>(be(16) * be(20) * 4, UINT64_C(1) << 40));
+  return static_cast<size_t>(std::min<uint64_t>(GraphicsTexture_PageClaimedPixels(data, length), UINT64_C(1) << 38) *
+                             4);
 }
 
 // One owner per page's pixels: the job's step, changed only under the lock, says whose they are.

@@ -370,13 +370,7 @@ template <uint8_t kStore>
   char* text = VM_Load<char*>(sp + tailSize);
   const VMInsn* pop = ip + 1;
   const auto id = static_cast<int32_t>(pop->ref & VM_VARREF_ID_MASK);
-  const int32_t designator = CodeBytecode_WordImmediate(pop->word);
-  SVariableNode* node = nullptr;
-  if (designator == DESIGNATOR_LOCAL || designator == DESIGNATOR_LOCAL_OR_SELF) {
-    node = SlotLocal(f, pop->target, id);
-  } else if (CVariableList* list = NamedList(f, designator, id)) {
-    node = list->Find(id);
-  }
+  SVariableNode* node = ElementNode(f, CodeBytecode_WordImmediate(pop->word), id, pop->target);
   if (text == nullptr || node == nullptr || CodeValue_Kind(&node->value) != VALUE_STRING || node->value.str != text ||
       Code_TextHeader(text)->holders != 2) {
     return false;
