@@ -20,19 +20,6 @@ namespace talk = game::talk;
 // from the box's right edge.
 constexpr int32_t kLeft = 36, kTop = 4, kRightClearance = 4;
 
-// The one line the box cannot hold: 156 characters of the game's own text need three rows of the
-// first font, and the box has room for two. Its rows still keep inside the box's width.
-struct Exception {
-  int32_t object, part;
-};
-constexpr Exception kThreeRows[] = {{game::obj::Umberlee_1_Chat, 14}};
-bool ThreeRowsAllowed(int32_t object, int32_t part) {
-  for (const Exception& e : kThreeRows) {
-    if (e.object == object && e.part == part) return true;
-  }
-  return false;
-}
-
 // The first `count` characters (UTF-8 code points) of `text`: what typing out a line shows at most.
 std::string Shown(const char* text, int32_t count) {
   std::string out;
@@ -63,8 +50,7 @@ TEST_F(TalkFit, EveryLineOfEveryConversationFitsItsBox) {
             const std::string shown = Shown(l.text, l.length);
             const int32_t right = kLeft + Text_GetWidth(shown.c_str(), -1, -1);
             const int32_t bottom = kTop + Text_GetHeight(shown.c_str(), -1, -1);
-            const bool deep = ThreeRowsAllowed(chat.object, l.part) && bottom <= kTop + 3 * Text_GetHeight("M", -1, -1);
-            if (right > box->width - kRightClearance || (bottom > box->height && !deep)) {
+            if (right > box->width - kRightClearance || bottom > box->height) {
               over.push_back(std::string(object->name) + " line " + std::to_string(l.part) + " reaches " +
                              std::to_string(right) + "," + std::to_string(bottom) + " in " +
                              std::to_string(box->width) + "x" + std::to_string(box->height) + ": " + shown);

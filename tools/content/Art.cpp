@@ -280,10 +280,11 @@ FontPicture DrawFont(const FontItem& f, const std::string& fontFile) {
     FT_Done_FreeType(lib);
     throw ContentError(fontFile, 0, "is no font FreeType can read");
   }
-  FT_Set_Char_Size(face, f.size * 64, 0, 96, 96);
+  // At 72 dots per inch a size is in pixels, as the runner takes a font's size when it loads one.
+  FT_Set_Char_Size(face, f.size * 64, 0, 72, 72);
   const int32_t ascent = static_cast<int32_t>(face->size->metrics.ascender >> 6);
   // The descender rounded to the nearest pixel rather than out to the next: a faint last row of 'g' or
-  // 'y' is not worth a taller line, and at 10 points two lines then fit a 36-pixel conversation box.
+  // 'y' is not worth a taller line.
   const FT_Pos descender = -FT_MulFix(face->descender, face->size->metrics.y_scale);
   const int32_t lineHeight = ascent + static_cast<int32_t>((descender + 32) >> 6);
   const FT_Int32 flags =
