@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "runner/Base/Base_NameHash.h"
 #include "runner/Base/Base_Numeric.h"
 #include "runner/Base/Base_VCL.h"
 #include "runner/Code/Code_State.h"
@@ -468,11 +469,31 @@ bool EqualIgnoringCase(const char* a, const char* b) {
 }
 
 // Exact name, last definition first.
+// The index's slot holding `name`'s entry, or the empty slot where it would go.
+int32_t& ExactSlot(SConstantState& table, const char* name) {
+  const size_t mask = table.exact.size() - 1;
+  for (size_t at = Base_NameHash(name) & mask;; at = (at + 1) & mask) {
+    int32_t& slot = table.exact[at];
+    if (slot < 0 || std::strcmp(table.names[slot], name) == 0) return slot;
+  }
+}
+
 const SValue* FindExact(const char* name) {
   SConstantState& table = Code_State().constants;
-  for (; table.indexed < table.count; ++table.indexed) table.exact[table.names[table.indexed]] = table.indexed;
-  const auto found = table.exact.find(name);
-  return found != table.exact.end() ? &table.values[found->second] : nullptr;
+  if (table.indexed < table.count) {
+    const auto wanted = static_cast<size_t>(table.count) * 2;
+    if (table.exact.size() < wanted) {
+      size_t size = 1024;
+      while (size < wanted) size *= 2;
+      table.exact.assign(size, -1);
+      table.indexed = 0;
+    }
+    // A later definition of a name takes its slot.
+    for (; table.indexed < table.count; ++table.indexed) ExactSlot(table, table.names[table.indexed]) = table.indexed;
+  }
+  if (table.exact.empty()) return nullptr;
+  const int32_t found = ExactSlot(table, name);
+  return found >= 0 ? &table.values[found] : nullptr;
 }
 
 void Reserve(int32_t count) {
@@ -511,7 +532,7 @@ SValue ParseValueText(const char* valueText) {
 }  // namespace
 
 void Code_Constant_Init() {
-  for (const BuiltinConstant& c : kBuiltins) Code_Constant_AddReal(c.name, c.value);
+  for (const BuiltinConstant& c : kBuiltins) Code_Constant_AddLiteral(c.name, c.value);
 }
 
 void Code_Constant_Add(const char* name, const SValue* value) {
@@ -528,6 +549,21 @@ void Code_Constant_AddReal(const char* name, double value) {
   SValue v = CodeValue_Undefined();
   CodeValue_SetReal(&v, value);
   Code_Constant_Add(name, &v);
+}
+
+void Code_Constant_AddLiteral(const char* name, double value) {
+  SConstantState& table = Code_State().constants;
+  // A block for each built-in's name, made at start and freed at the end, was a tenth of the script
+  // tool's start.
+  if (name == nullptr || table.count != table.literalNames) {
+    Code_Constant_AddReal(name, value);
+    return;
+  }
+  Reserve(table.count + 1);
+  table.names[table.count] = const_cast<char*>(name);
+  table.values[table.count] = CodeValue_Undefined();
+  CodeValue_SetReal(&table.values[table.count], value);
+  table.literalNames = ++table.count;
 }
 
 bool Code_Constant_IsValidName(const char* name) {
@@ -607,7 +643,7 @@ const char* Code_Constant_GetName(int32_t n) {
 void Code_Constant_Finalize() {
   SConstantState& table = Code_State().constants;
   for (int32_t i = 0; i < table.count; ++i) {
-    MEM_FREE(table.names[i]);
+    if (i >= table.literalNames) MEM_FREE(table.names[i]);
     Value_Free(&table.values[i]);
   }
   MEM_FREE(table.names);
@@ -616,6 +652,7 @@ void Code_Constant_Finalize() {
   table.values = nullptr;
   table.count = 0;
   table.capacity = 0;
+  table.literalNames = 0;
   table.exact = {};
   table.indexed = 0;
   table.gameNames = nullptr;

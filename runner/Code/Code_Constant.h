@@ -8,7 +8,9 @@
 
 // Registers the runner's built-in constants (start-up, before the game data is read).
 void Code_Constant_Init();
-void Code_Constant_AddReal(const char* name, double value);
+// A real constant whose name is in static storage (a table's literal): kept by reference while every
+// entry before it is one too, as the built-ins are at the start of the table, else copied.
+void Code_Constant_AddLiteral(const char* name, double value);
 // A letter or '_' first, then letters, digits and '_'.
 bool Code_Constant_IsValidName(const char* name);
 

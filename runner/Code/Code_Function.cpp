@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "runner/Base/Base_NameHash.h"
 #include "runner/Base/Base_Numeric.h"
 #include "runner/Code/Code_RuntimeError.h"
 #include "runner/Code/Code_State.h"
@@ -47,20 +48,14 @@ const char* StoreName(SCodeState& s, const char* name, size_t length) {
   return copy;
 }
 
-// FNV-1a over the name's bytes: the names are short, and this reads each byte once, with no length
-// taken first.
-uint32_t NameHash(const char* name) {
-  uint32_t hash = 2166136261u;
-  for (; *name != '\0'; ++name) hash = (hash ^ static_cast<uint8_t>(*name)) * 16777619u;
-  return hash;
-}
-
-// The index's slot holding `name`'s entry, or the empty slot where it would go.
-int32_t* IndexSlot(SCodeState& s, const char* name) {
+// The index's slot holding `name` (whose hash is `hash`)'s entry, or the empty slot where it would go.
+int32_t* IndexSlot(SCodeState& s, const char* name, uint32_t hash) {
   const size_t mask = s.builtinIndex.size() - 1;
-  for (size_t at = NameHash(name) & mask;; at = (at + 1) & mask) {
+  for (size_t at = hash & mask;; at = (at + 1) & mask) {
     int32_t& slot = s.builtinIndex[at];
-    if (slot < 0 || std::strcmp(s.builtinFunctions[slot].name, name) == 0) return &slot;
+    if (slot < 0) return &slot;
+    const SBuiltinFunction& entry = s.builtinFunctions[slot];
+    if (entry.nameHash == hash && std::strcmp(entry.name, name) == 0) return &slot;
   }
 }
 
@@ -76,7 +71,9 @@ void IndexEntries(SCodeState& s) {
     s.builtinsIndexed = 0;
   }
   for (; s.builtinsIndexed < s.builtinFunctionCount; ++s.builtinsIndexed) {
-    int32_t* slot = IndexSlot(s, s.builtinFunctions[s.builtinsIndexed].name);
+    SBuiltinFunction& entry = s.builtinFunctions[s.builtinsIndexed];
+    if (entry.nameHash == 0) entry.nameHash = Base_NameHash(entry.name);
+    int32_t* slot = IndexSlot(s, entry.name, entry.nameHash);
     if (*slot < 0) *slot = s.builtinsIndexed;
   }
 }
@@ -85,7 +82,7 @@ void IndexEntries(SCodeState& s) {
 int32_t FindEntry(const char* name) {
   SCodeState& s = Code_State();
   IndexEntries(s);
-  return s.builtinIndex.empty() ? -1 : *IndexSlot(s, name);
+  return s.builtinIndex.empty() ? -1 : *IndexSlot(s, name, Base_NameHash(name));
 }
 
 }  // namespace
@@ -93,7 +90,7 @@ int32_t FindEntry(const char* name) {
 namespace {
 
 // Appends an entry whose name is already the registry's to keep.
-int32_t AddEntry(SCodeState& s, const char* name, TRoutine function, int32_t argCount) {
+int32_t AddEntry(SCodeState& s, const char* name, TRoutine function, int32_t argCount, uint32_t nameHash) {
   if (s.builtinFunctionCount >= s.builtinCapacity) {
     const int32_t capacity = std::max(kInitialCapacity, s.builtinCapacity * 2);
     auto* grown = static_cast<SBuiltinFunction*>(MemoryManager_Alloc(
@@ -109,20 +106,21 @@ int32_t AddEntry(SCodeState& s, const char* name, TRoutine function, int32_t arg
   entry.name = name;
   entry.function = function;
   entry.argCount = argCount;
+  entry.nameHash = nameHash;
   return ++s.builtinFunctionCount;
 }
 
 }  // namespace
 
-int32_t Function_Add(const char* name, TRoutine function, int32_t argCount, int32_t flags) {
+int32_t Function_Add(const char* name, TRoutine function, int32_t argCount, int32_t flags, uint32_t nameHash) {
   SCodeState& s = Code_State();
   constexpr auto kLimit = static_cast<size_t>(kFunctionNameSize);
   const size_t length = name != nullptr ? strnlen(name, kLimit) : 0;
   if ((flags & FUNCTION_STATIC_NAME) != 0 && name != nullptr && length < kLimit) {
-    return AddEntry(s, name, function, argCount);
+    return AddEntry(s, name, function, argCount, nameHash);
   }
   const size_t kept = std::min(length, kLimit - 1);
-  return AddEntry(s, StoreName(s, name != nullptr ? name : "", kept), function, argCount);
+  return AddEntry(s, StoreName(s, name != nullptr ? name : "", kept), function, argCount, 0);
 }
 
 void Function_Replace(const char* name, TRoutine function) {

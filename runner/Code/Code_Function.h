@@ -18,7 +18,8 @@ inline constexpr int32_t kFunctionNameSize = 64;  // up to 63 bytes and the term
 struct SBuiltinFunction {
   const char* name;  // the registry's own copy, cut to kFunctionNameSize - 1 bytes, or a static table's literal
   TRoutine function;
-  int32_t argCount;  // -1: any number
+  int32_t argCount;   // -1: any number
+  uint32_t nameHash;  // Base_NameHash(name), or 0 until the name index is made
 };
 
 // Callable ids: a registry index below FUNCTION_SCRIPT_BASE, then scripts, then extension functions.
@@ -32,7 +33,8 @@ inline constexpr int32_t FUNCTION_STATIC_NAME = 1;
 
 // Appends an entry (duplicates are separate entries) and returns the new count, so the entry's
 // index is the result - 1. A name longer than 63 bytes is cut (and then copied whatever the flags).
-int32_t Function_Add(const char* name, TRoutine function, int32_t argCount, int32_t flags = 0);
+// `nameHash` is the name's Base_NameHash when the caller has it (a constant table's row), else 0.
+int32_t Function_Add(const char* name, TRoutine function, int32_t argCount, int32_t flags = 0, uint32_t nameHash = 0);
 // The first entry with exactly this name gets the new function; nothing when there is none.
 void Function_Replace(const char* name, TRoutine function);
 // Scripts shadow extension functions, which shadow built-ins. False (and -1) for a null, empty or

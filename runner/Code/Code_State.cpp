@@ -7,7 +7,7 @@
 
 namespace detail {
 
-SCodeState codeState;
+constinit SCodeState codeState;
 
 }  // namespace detail
 

@@ -39,13 +39,15 @@ struct SConstantState {
   SValue* values = nullptr;  // memory-manager array
   int32_t count = 0;
   int32_t capacity = 0;
+  // The names of the entries below this are the built-in table's literals (never written), not blocks.
+  int32_t literalNames = 0;
   // The game data's constants, kept by reference until Code_Constant_Prepare defines them.
   const char* const* gameNames = nullptr;
   const char* const* gameValues = nullptr;
   int32_t gameCount = 0;
   // Each name of the entries below `indexed` to its last definition (every identifier the compiler
-  // meets is looked up here).
-  std::unordered_map<std::string_view, int32_t> exact;
+  // meets is looked up here): open-addressed, at most half full, -1 an empty slot.
+  std::vector<int32_t> exact;
   int32_t indexed = 0;
 };
 
@@ -85,6 +87,10 @@ struct SGameLinkState {
 struct SVariableRegistryState {
   SBuiltinVariable builtins[kMaxBuiltinVariables] = {};
   int32_t builtinCount = 0;
+  // Names to the first entry that has them, open-addressed, each slot an entry's id + 1 (0: empty);
+  // the entries below `builtinsIndexed` are in it. The compiler asks for every identifier it meets.
+  int16_t builtinIndex[kBuiltinVariableIndexSlots] = {};
+  int32_t builtinsIndexed = 0;
   // Also read by the debugger's poll thread while a modal dialog holds the main thread (no lock: the
   // main thread stands still meanwhile).
   CVariableList* globals = nullptr;

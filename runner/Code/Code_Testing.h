@@ -20,6 +20,7 @@ int32_t Code_TextHolders(const char* text);
 
 // Appends a copy of the name and of the value (strings duplicated, arrays shared).
 void Code_Constant_Add(const char* name, const SValue* value);
+void Code_Constant_AddReal(const char* name, double value);
 // Defines one game constant from its name text and value text. A refused name is shown to the player.
 bool Code_Constant_Define(const char* name, const char* valueText);
 int32_t Code_Constant_Count();

@@ -1,7 +1,10 @@
 #include "runner/Code/Code_VariableRegistry.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
+#include "runner/Base/Base_NameHash.h"
 #include "runner/Code/Code_Buffer.h"
 #include "runner/Code/Code_State.h"
 #include "runner/Core/Core_Host.h"
@@ -32,19 +35,44 @@ void ResizeDeclared(int32_t length) {
   registry.declaredLength = length;
 }
 
+void FreeName(SBuiltinVariable& entry) {
+  if (!entry.literalName) MEM_FREE(const_cast<char*>(entry.name));
+}
+
+// The index's slot holding `name`'s entry, or the empty slot where it would go.
+int16_t* IndexSlot(SVariableRegistryState& registry, const char* name) {
+  constexpr uint32_t kMask = kBuiltinVariableIndexSlots - 1;
+  for (uint32_t at = Base_NameHash(name) & kMask;; at = (at + 1) & kMask) {
+    int16_t& slot = registry.builtinIndex[at];
+    if (slot == 0 || std::strcmp(registry.builtins[slot - 1].name, name) == 0) return &slot;
+  }
+}
+
+// Brings the index up to every entry; a name already there keeps its first entry.
+void IndexEntries(SVariableRegistryState& registry) {
+  static_assert(kBuiltinVariableIndexSlots >= 2 * kMaxBuiltinVariables, "the index stays at most half full");
+  for (; registry.builtinsIndexed < registry.builtinCount; ++registry.builtinsIndexed) {
+    const SBuiltinVariable& entry = registry.builtins[registry.builtinsIndexed];
+    if (entry.name == nullptr) continue;
+    int16_t* slot = IndexSlot(registry, entry.name);
+    if (*slot == 0) *slot = static_cast<int16_t>(registry.builtinsIndexed + 1);
+  }
+}
+
 }  // namespace
 
 // ---- Built-in variables ---------------------------------------------------------------------------
 
-void Variable_AddBuiltIn(const char* name, VariableGetter getter, VariableSetter setter) {
+void Variable_AddBuiltIn(const char* name, VariableGetter getter, VariableSetter setter, bool literalName) {
   SVariableRegistryState& registry = Code_State().variables;
   if (registry.builtinCount >= kMaxBuiltinVariables) {
     Core_ShowMessage("INTERNAL ERROR: Adding too many variables");
     return;
   }
   SBuiltinVariable& entry = registry.builtins[registry.builtinCount++];
-  MEM_FREE(entry.name);
-  entry.name = Code_StringDup(name);
+  FreeName(entry);
+  entry.name = literalName ? name : Code_StringDup(name);
+  entry.literalName = literalName;
   entry.getter = getter;
   entry.setter = setter;
   entry.writable = setter != nullptr;
@@ -53,10 +81,8 @@ void Variable_AddBuiltIn(const char* name, VariableGetter getter, VariableSetter
 int32_t Variable_FindBuiltIn(const char* name) {
   SVariableRegistryState& registry = Code_State().variables;
   if (name == nullptr) return -1;
-  for (int32_t i = 0; i < registry.builtinCount; ++i) {
-    if (registry.builtins[i].name != nullptr && std::strcmp(registry.builtins[i].name, name) == 0) return i;
-  }
-  return -1;
+  IndexEntries(registry);
+  return *IndexSlot(registry, name) - 1;
 }
 
 const char* Variable_GetBuiltInName(int32_t index) {
@@ -137,10 +163,12 @@ bool Variable_LoadGlobals(IBuffer* buffer) {
 void CodeVariable_FreeBuiltIns() {
   SVariableRegistryState& registry = Code_State().variables;
   for (SBuiltinVariable& entry : registry.builtins) {
-    MEM_FREE(entry.name);
+    FreeName(entry);
     entry = SBuiltinVariable{};
   }
   registry.builtinCount = 0;
+  std::fill(std::begin(registry.builtinIndex), std::end(registry.builtinIndex), int16_t{0});
+  registry.builtinsIndexed = 0;
 }
 
 void Variable_Finalize() {

@@ -14,15 +14,19 @@ using VariableGetter = bool (*)(CInstance* self, int32_t index, SValue* result);
 using VariableSetter = bool (*)(CInstance* self, int32_t index, SValue* value);
 
 struct SBuiltinVariable {
-  char* name;
+  const char* name;  // a memory-manager copy, or a table's literal kept by reference when `literalName`
   VariableGetter getter;
   VariableSetter setter;
   bool writable;
+  bool literalName;
 };
 
 inline constexpr int32_t kMaxBuiltinVariables = 500;
+// The name index's slots: a power of two, at least twice the most built-ins.
+inline constexpr int32_t kBuiltinVariableIndexSlots = 1024;
 
-void Variable_AddBuiltIn(const char* name, VariableGetter getter, VariableSetter setter);
+// `literalName`: the name is in static storage (a table's literal), kept by reference rather than copied.
+void Variable_AddBuiltIn(const char* name, VariableGetter getter, VariableSetter setter, bool literalName = false);
 int32_t Variable_FindBuiltIn(const char* name);
 const char* Variable_GetBuiltInName(int32_t index);
 int32_t CodeVariable_BuiltInCount();

@@ -1,5 +1,8 @@
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "runner/Code/Code_Constant.h"
 #include "runner/Code/Code_Error.h"
@@ -15,7 +18,7 @@
 namespace {
 
 struct Keyword {
-  const char* word;
+  std::string_view word;  // its length known without a walk, for every name the lexer meets
   int32_t kind;
 };
 
@@ -58,6 +61,21 @@ constexpr Operator kSingles[] = {
     {"|", TOKEN_BIT_OR},       {"}", TOKEN_END},           {"~", TOKEN_BIT_NOT},
 };
 
+// By first byte: whether a pair may start with it, and its single operator's kind. Every operator of
+// a text is looked up here.
+struct OperatorStarts {
+  std::array<bool, 256> pair{};
+  std::array<int32_t, 256> single{};
+};
+
+constexpr OperatorStarts kOperatorStarts = [] {
+  OperatorStarts starts;
+  starts.single.fill(TOKEN_UNEXPECTED);
+  for (const Operator& pair : kPairs) starts.pair[static_cast<uint8_t>(pair.text[0])] = true;
+  for (const Operator& single : kSingles) starts.single[static_cast<uint8_t>(single.text[0])] = single.kind;
+  return starts;
+}();
+
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 inline bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 inline bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
@@ -82,7 +100,7 @@ void AddToken(int32_t kind, char* text, int32_t position) {
 int32_t KeywordKind(const char* name, size_t length) {
   if (length < 2 || length > 9) return TOKEN_NAME;
   for (const Keyword& keyword : kKeywords) {
-    if (std::strlen(keyword.word) == length && std::memcmp(keyword.word, name, length) == 0) {
+    if (keyword.word.size() == length && std::memcmp(keyword.word.data(), name, length) == 0) {
       return keyword.kind;
     }
   }
@@ -214,7 +232,7 @@ bool Compiler_Lex(CCode* code) {
       at = close != nullptr ? end + 1 : length;
     } else {
       int32_t kind = TOKEN_UNEXPECTED;
-      if (at + 1 < length) {
+      if (at + 1 < length && kOperatorStarts.pair[static_cast<uint8_t>(c)]) {
         for (const Operator& pair : kPairs) {
           if (pair.text[0] == c && pair.text[1] == text[at + 1]) {
             kind = pair.kind;
@@ -224,13 +242,8 @@ bool Compiler_Lex(CCode* code) {
         }
       }
       if (kind == TOKEN_UNEXPECTED) {
-        for (const Operator& single : kSingles) {
-          if (single.text[0] == c) {
-            kind = single.kind;
-            at += 1;
-            break;
-          }
-        }
+        kind = kOperatorStarts.single[static_cast<uint8_t>(c)];
+        if (kind != TOKEN_UNEXPECTED) at += 1;
       }
       if (kind == TOKEN_UNEXPECTED) {
         AddToken(TOKEN_UNEXPECTED, nullptr, position);

@@ -2,6 +2,7 @@
 
 namespace detail {
 
+// Not constinit: the link's texts are std::string, which not every compiler can build at compile time.
 SDebugState debugState;
 
 }  // namespace detail

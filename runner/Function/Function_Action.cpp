@@ -15,7 +15,7 @@
 namespace {
 // Rows whose services are not in this runner are registered on the empty function so that every later
 // built-in keeps its index.
-constexpr const char* kActionFunctions[] = {
+constexpr SBuiltinName kActionFunctions[] = {
     "action_path_old",
     "action_set_sprite",
     "action_draw_font",

@@ -2,12 +2,26 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <string_view>
-#include <unordered_map>
+#include <cstring>
+#include <vector>
+
+#include "runner/Base/Base_NameHash.h"
 
 namespace {
 
-using BindingIndex = std::unordered_map<std::string_view, const SBuiltinEntry*>;
+// Names to rows, open-addressed and at most half full: a node per row, as a hash map makes, was
+// a fifth of an empty program's start.
+using BindingIndex = std::vector<const SBuiltinEntry*>;
+
+// The place of the slot holding the row of `name` (whose hash is `hash`), or of the empty slot where
+// it would go.
+size_t SlotOf(const BindingIndex& index, const char* name, uint32_t hash) {
+  const size_t mask = index.size() - 1;
+  for (size_t at = hash & mask;; at = (at + 1) & mask) {
+    const SBuiltinEntry* row = index[at];
+    if (row == nullptr || (row->nameHash == hash && std::strcmp(row->name, name) == 0)) return at;
+  }
+}
 
 BindingIndex IndexRows() {
   const std::span<const SBuiltinEntry> tables[] = {Function_BackgroundBindings(),
@@ -41,26 +55,34 @@ BindingIndex IndexRows() {
                                                    Function_SpriteBindings(),
                                                    Function_TextBindings(),
                                                    Function_TimeLineBindings()};
-  BindingIndex index;
+  size_t rows = 0;
+  for (const std::span<const SBuiltinEntry> table : tables) rows += table.size();
+  size_t size = 1024;
+  while (size < rows * 2) size *= 2;
+  BindingIndex index(size, nullptr);
+  // A name bound twice keeps its first row.
   for (const std::span<const SBuiltinEntry> table : tables) {
-    for (const SBuiltinEntry& row : table) index.emplace(row.name, &row);
+    for (const SBuiltinEntry& row : table) {
+      const SBuiltinEntry*& slot = index[SlotOf(index, row.name, row.nameHash)];
+      if (slot == nullptr) slot = &row;
+    }
   }
   return index;
 }
 
 }  // namespace
 
-void Function_AddInOrder(std::span<const char* const> names) {
+void Function_AddInOrder(std::span<const SBuiltinName> names) {
   // Built once from constant tables, so it never needs a reset.
   static const BindingIndex index = IndexRows();
-  for (const char* name : names) {
-    const auto found = index.find(name);
-    if (found == index.end()) {
+  for (const SBuiltinName& name : names) {
+    const SBuiltinEntry* found = index[SlotOf(index, name.name, name.hash)];
+    if (found == nullptr) {
       // A group names a row no file binds: the build itself is wrong, and every later index would move.
-      std::fprintf(stderr, "built-in %s has no binding\n", name);
+      std::fprintf(stderr, "built-in %s has no binding\n", name.name);
       std::abort();
     }
-    const SBuiltinEntry& row = *found->second;
-    Function_Add(row.name, row.function, row.argCount, FUNCTION_STATIC_NAME);
+    const SBuiltinEntry& row = *found;
+    Function_Add(row.name, row.function, row.argCount, FUNCTION_STATIC_NAME, row.nameHash);
   }
 }

@@ -3,6 +3,7 @@
 // Function_AddInOrder adds each with its file's row.
 #pragma once
 
+#include <cstdint>
 #include <span>
 
 #include "runner/Function/Function_Builtin.h"
@@ -41,4 +42,11 @@ std::span<const SBuiltinEntry> Function_TextBindings();
 std::span<const SBuiltinEntry> Function_TimeLineBindings();
 
 // Adds the built-ins `names` lists, in that order, each with the row of the file that binds it.
-void Function_AddInOrder(std::span<const char* const> names);
+// A grouped built-in's name, with its hash worked out by the compiler (groups list bare literals).
+struct SBuiltinName {
+  constexpr SBuiltinName(const char* text) : name(text), hash(Base_NameHash(text)) {}
+  const char* name;
+  uint32_t hash;
+};
+
+void Function_AddInOrder(std::span<const SBuiltinName> names);

@@ -281,7 +281,7 @@ BUILTIN(F_BufferCopyFromVertexBuffer) {
   if (error != EVertexCopy::Done) Function_BufferReport(prefix + VertexMessage(error, true));
 }
 
-constexpr const char* kBufferTable[] = {
+constexpr SBuiltinName kBufferTable[] = {
     "buffer_create",
     "buffer_delete",
     "buffer_write",

@@ -13,6 +13,7 @@
 #include <span>
 #include <vector>
 
+#include "runner/Base/Base_NameHash.h"
 #include "runner/Base/Base_Numeric.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_Value.h"
@@ -166,9 +167,12 @@ class BuiltinArgs {
 
 // One row of a family's table.
 struct SBuiltinEntry {
+  constexpr SBuiltinEntry(const char* entryName, TRoutine entryFunction, int32_t entryArgCount)
+      : name(entryName), function(entryFunction), argCount(entryArgCount), nameHash(Base_NameHash(entryName)) {}
   const char* name;
   TRoutine function;
-  int32_t argCount;  // -1: any number
+  int32_t argCount;   // -1: any number
+  uint32_t nameHash;  // worked out by the compiler: no start hashes the two thousand names
 };
 
 // Reports "<name>: Out of memory", not fatally, for the registered built-in `function`.
@@ -190,5 +194,5 @@ inline void Function_ReturnBool(SValue* result, bool b) { CodeValue_SetReal(resu
 // Adds a family's built-ins in table order; the tables are static, so their names are kept by reference.
 inline void Function_AddTable(std::span<const SBuiltinEntry> table) {
   for (const SBuiltinEntry& entry : table)
-    Function_Add(entry.name, entry.function, entry.argCount, FUNCTION_STATIC_NAME);
+    Function_Add(entry.name, entry.function, entry.argCount, FUNCTION_STATIC_NAME, entry.nameHash);
 }

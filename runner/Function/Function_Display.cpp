@@ -176,7 +176,7 @@ BUILTIN(F_ScreenSavePart) {
   Display_SaveScreenPart(name, a.Raw(1).Round(), a.Raw(2).Round(), a.Raw(3).Round(), a.Raw(4).Round());
 }
 
-constexpr const char* kDisplayBuiltins[] = {
+constexpr SBuiltinName kDisplayBuiltins[] = {
     "display_get_width",
     "display_get_height",
     "display_get_colordepth",
@@ -238,7 +238,7 @@ constexpr const char* kDisplayBuiltins[] = {
 };
 static_assert(std::size(kDisplayBuiltins) == 58);
 
-constexpr const char* kScreenReadBuiltins[] = {
+constexpr SBuiltinName kScreenReadBuiltins[] = {
     "screen_save",
     "screen_save_part",
     "draw_getpixel",

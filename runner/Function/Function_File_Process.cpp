@@ -45,7 +45,7 @@ BUILTIN(F_RegistryNothing) {}
 BUILTIN(F_RegistryEmptyText) { CodeValue_SetString(result, ""); }
 BUILTIN(F_RegistryZero) { CodeValue_SetReal(result, 0.0); }
 
-constexpr const char* kProcessBuiltins[] = {
+constexpr SBuiltinName kProcessBuiltins[] = {
     "execute_program",          "execute_shell",          "parameter_count",           "parameter_string",
     "environment_get_variable", "registry_write_string",  "registry_write_real",       "registry_read_string",
     "registry_read_real",       "registry_exists",        "registry_write_string_ext", "registry_write_real_ext",

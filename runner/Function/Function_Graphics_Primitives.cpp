@@ -145,7 +145,7 @@ BUILTIN(F_DrawVertexTextureColour) {
                            a.Raw(4).ColourRoundSingle(), a.Raw(5).Single());
 }
 
-constexpr const char* kPrimitivesBuiltins[] = {
+constexpr SBuiltinName kPrimitivesBuiltins[] = {
     "draw_point",
     "draw_line",
     "draw_line_width",

@@ -78,7 +78,7 @@ BUILTIN(F_TextureGetHeight) {
 BUILTIN(F_TexturePreload) { (void)BuiltinArgs(argc, args).CheckedNumberOrPointerFloorSingle(0); }
 BUILTIN(F_TextureSetPriority) { (void)BuiltinArgs(argc, args).CheckedNumberOrPointerFloorSingle(0); }
 
-constexpr const char* kTextureBuiltins[] = {
+constexpr SBuiltinName kTextureBuiltins[] = {
     "sprite_get_uvs",       "background_get_uvs",        "font_get_uvs",
     "sprite_get_texture",   "background_get_texture",    "font_get_texture",
     "texture_exists",       "texture_set_interpolation", "texture_set_interpolation_ext",

@@ -60,7 +60,7 @@ void JoystickAxis(SValue* result, CInstance*, CInstance*, int32_t argc, SValue* 
   });
 }
 
-constexpr const char* kInteractionBuiltins[] = {
+constexpr SBuiltinName kInteractionBuiltins[] = {
     "splash_set_caption",
     "splash_set_fullscreen",
     "splash_set_border",

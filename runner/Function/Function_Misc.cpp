@@ -76,14 +76,14 @@ BUILTIN(F_VariableSet) {
 
 // ---- Registration: the group's order, with the other families' rows at their places ----
 
-constexpr const char* kEventBuiltins[] = {
+constexpr SBuiltinName kEventBuiltins[] = {
     "event_inherited",
     "event_perform",
     "event_user",
     "event_perform_object",
 };
 
-constexpr const char* kMiscBuiltins[] = {
+constexpr SBuiltinName kMiscBuiltins[] = {
     "window_handle",
     "window_device",
     "show_debug_message",

@@ -201,7 +201,7 @@ BUILTIN(F_GridToDsGrid) {
   MotionGrid_ToDsGrid(a.Checked(0).Round(), a.Checked(1).Round());
 }
 
-constexpr const char* kMotionBuiltins[] = {
+constexpr SBuiltinName kMotionBuiltins[] = {
     "instance_create",
     "instance_copy",
     "instance_change",

@@ -175,7 +175,7 @@ BUILTIN(F_AssetGetIndex) {
 }
 BUILTIN(F_AssetGetType) { CodeValue_SetReal(result, Resource_GetAssetType(AssetName(BuiltinArgs(argc, args)))); }
 
-constexpr const char* kPathScriptBuiltins[] = {
+constexpr SBuiltinName kPathScriptBuiltins[] = {
     "sound_exists",
     "sound_name",
     "sound_get_name",
@@ -287,7 +287,7 @@ using SpriteT = CSprite;
 using BackgroundT = CBackground;
 using FontT = CFontCV;
 
-constexpr const char* kResourceBuiltins[] = {
+constexpr SBuiltinName kResourceBuiltins[] = {
     "sprite_exists",
     "sprite_name",
     "sprite_get_name",

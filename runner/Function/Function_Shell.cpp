@@ -239,12 +239,12 @@ BUILTIN(F_PlayerRun) {
 BUILTIN(F_PlayerRestarted) { CodeValue_SetReal(result, Shell_Restarted() ? 1.0 : 0.0); }
 
 // The runs of rows, in registration order, each under the Part of the module it belongs to.
-constexpr const char* kVirtualKeyRows[] = {
+constexpr SBuiltinName kVirtualKeyRows[] = {
     "Qovo_AddVirtualKey", "Qovo_DeleteVirtualKey", "Qovo_ShowVirtualKey", "Qovo_HideVirtualKey",
     "virtual_key_add",    "virtual_key_delete",    "virtual_key_show",    "virtual_key_hide",
 };
 
-constexpr const char* kServiceRows[] = {
+constexpr SBuiltinName kServiceRows[] = {
     "Qovo_OpenURL",
     "Qovo_OpenURL_ext",
     "Qovo_OpenURL_full",
@@ -293,7 +293,7 @@ constexpr const char* kServiceRows[] = {
     "os_get_info",
 };
 
-constexpr const char* kLocaleRows[] = {
+constexpr SBuiltinName kLocaleRows[] = {
     "os_get_language",       "os_get_region",          "code_is_compiled",
     "display_get_dpi_x",     "display_get_dpi_y",      "display_set_gui_size",
     "display_get_gui_width", "display_get_gui_height", "display_set_gui_maximise",
@@ -403,7 +403,7 @@ constexpr SBuiltinEntry kVaultRows[] = {
     {"vaultkeepIsLoggedIn", F_EmptyText, 0}, {"vaultkeepIsLoaded", F_EmptyText, 0},
 };
 
-constexpr const char* kRemainingRows[] = {
+constexpr SBuiltinName kRemainingRows[] = {
     "immersion_play_effect",
     "immersion_stop",
     "cvl_release_mode",
@@ -591,7 +591,7 @@ void Qovo_RegisterFunctions() {
 }
 
 void Qovo_RegisterConstants() {
-  for (const SConstant& c : kConstants) Code_Constant_AddReal(c.name, c.value);
+  for (const SConstant& c : kConstants) Code_Constant_AddLiteral(c.name, c.value);
 }
 
 // ---- Rows of the Windows 8 group (Function_Win8.cpp) ------------------------------------------------------

@@ -84,6 +84,7 @@ const SBuiltinAccessor* Function_ArgumentAccessors(int32_t* count) {
 void Function_RegisterArgumentVariables() {
   if (Variable_FindBuiltIn("argument") >= 0) return;  // a game loaded again keeps its registrations
   for (size_t i = 1; i < kArgumentAccessors.size(); ++i) {
-    Variable_AddBuiltIn(kArgumentAccessors[i].name, kArgumentAccessors[i].getter, kArgumentAccessors[i].setter);
+    Variable_AddBuiltIn(kArgumentAccessors[i].name, kArgumentAccessors[i].getter, kArgumentAccessors[i].setter,
+                        /*literalName=*/true);
   }
 }

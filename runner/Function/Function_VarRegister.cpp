@@ -214,14 +214,14 @@ void Register(AccessorTable table, const char* name) {
   for (int32_t n = 0; n < count; ++n) {
     const int32_t i = (next + n) % count;
     if (std::strcmp(entries[i].name, name) == 0) {
-      Variable_AddBuiltIn(name, entries[i].getter, entries[i].setter);
+      Variable_AddBuiltIn(name, entries[i].getter, entries[i].setter, /*literalName=*/true);
       next = i + 1;
       return;
     }
   }
   // Every name above has an accessor; a gap would shift every later id.
   DebugConsole.Output("INTERNAL ERROR: no accessor for built-in variable %s\n", name);
-  Variable_AddBuiltIn(name, nullptr, nullptr);
+  Variable_AddBuiltIn(name, nullptr, nullptr, /*literalName=*/true);
 }
 
 }  // namespace
@@ -240,7 +240,7 @@ void Variable_RegisterGlobalVariables() {
   int32_t count = 0;
   const SBuiltinAccessor* arguments = Function_ArgumentAccessors(&count);
   for (int32_t i = 0; i < count; ++i) {
-    Variable_AddBuiltIn(arguments[i].name, arguments[i].getter, arguments[i].setter);
+    Variable_AddBuiltIn(arguments[i].name, arguments[i].getter, arguments[i].setter, /*literalName=*/true);
   }
   for (const char* name : kGlobalOrder) Register(Function_GlobalAccessors, name);
   Qovo_RegisterOsVariables();

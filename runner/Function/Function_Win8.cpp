@@ -9,7 +9,7 @@
 #include "runner/Function/Function_Registrars.h"
 
 namespace {
-constexpr const char* kWin8Builtins[] = {
+constexpr SBuiltinName kWin8Builtins[] = {
     "win8_livetile_tile_notification",
     "win8_livetile_tile_clear",
     "win8_livetile_badge_notification",
@@ -45,7 +45,7 @@ constexpr const char* kWin8Builtins[] = {
     "win8_livetile_notification_end",
 };
 
-constexpr const char* kPushBuiltins[] = {
+constexpr SBuiltinName kPushBuiltins[] = {
     "push_local_notification",
     "push_get_first_local_notification",
     "push_get_next_local_notification",

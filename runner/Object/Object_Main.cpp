@@ -549,8 +549,12 @@ bool Object_Delete(int32_t index) {
 int32_t Object_FindByName(const char* text) {
   SObjectState& s = Object_State();
   if (text == nullptr || s.table == nullptr) return -1;
+  // The walk ends with the last object rather than the last bucket: a few objects in the many buckets
+  // (the script tool's one) would otherwise cost a scan of them all for every name the compiler meets.
   HashIterator<CObject> it;
-  for (CObject* o = s.table->First(&it); o != nullptr; o = s.table->Next(&it)) {
+  int32_t left = s.table->Count();
+  for (CObject* o = left > 0 ? s.table->First(&it) : nullptr; o != nullptr;
+       o = --left > 0 ? s.table->Next(&it) : nullptr) {
     if (o->name != nullptr && std::strcmp(o->name, text) == 0) return o->index;
   }
   return -1;

@@ -181,6 +181,35 @@ TEST_F(CodeConstant, LaterDefinitionHidesEarlierForBothLookups) {
   EXPECT_EQ(Code_Constant_Count(), 416);
 }
 
+TEST_F(CodeConstant, ResolveSeesEveryDefinitionAsTheTableGrowsPastItsIndex) {
+  SValue v = CodeValue_Undefined();
+  ASSERT_TRUE(Code_Constant_Resolve("c_red", &v));  // the index made for the built-ins alone
+  for (int i = 0; i < 1500; ++i) Code_Constant_AddReal(("k" + std::to_string(i)).c_str(), i);
+  Code_Constant_AddReal("k7", -7);
+  Code_Constant_AddReal("c_red", -1);
+  for (const auto& [name, want] : std::vector<std::pair<std::string, double>>{
+           {"k0", 0}, {"k7", -7}, {"k1499", 1499}, {"c_red", -1}, {"c_blue", 16711680}}) {
+    ASSERT_TRUE(Code_Constant_Resolve(name.c_str(), &v)) << name;
+    EXPECT_EQ(v.val, want) << name;
+  }
+  EXPECT_FALSE(Code_Constant_Resolve("k1500", &v));
+  EXPECT_FALSE(Code_Constant_Resolve("", &v));
+}
+
+TEST_F(CodeConstant, BuiltinsAddedAgainAfterOtherEntriesAreTheSameAndFreedAlike) {
+  // Second and third sets of the built-ins: after the first (all built-ins) and after a game's entry.
+  Code_Constant_Init();
+  Code_Constant_AddReal("c_red", 7);
+  Code_Constant_Init();
+  ASSERT_EQ(Code_Constant_Count(), 3 * 414 + 1);
+  for (int32_t i = 0; i < 414; ++i) {
+    EXPECT_STREQ(Code_Constant_GetName(i + 414), Code_Constant_GetName(i)) << i;
+    EXPECT_STREQ(Code_Constant_GetName(i + 2 * 414 + 1), Code_Constant_GetName(i)) << i;
+  }
+  EXPECT_EQ(Real("c_red"), 255) << "the last definition";
+  // The fixture's shut-down checks that every block made here is freed, and none twice.
+}
+
 TEST_F(CodeConstant, ResolveGivesAnOwnedCopyOfAStringAndReleasesTheResult) {
   SValue text = CodeValue_Undefined();
   CodeValue_SetString(&text, "hello");

@@ -45,6 +45,15 @@ TEST_F(ObjectTable, LookupsByIndexAndName) {
   EXPECT_EQ(Object_FindByName("OBJ_WALL"), -1);
   EXPECT_EQ(Object_FindByName("obj_"), -1);
   EXPECT_EQ(Object_FindByName(nullptr), -1);
+  // Names of objects whose buckets come last in the walk, found with entries added and removed.
+  Make(1000)->SetName("obj_far");  // past the bucket count: it shares a bucket with a lower index
+  Make(511)->SetName("obj_last_bucket");
+  EXPECT_EQ(Object_FindByName("obj_far"), 1000);
+  EXPECT_EQ(Object_FindByName("obj_last_bucket"), 511);
+  ASSERT_TRUE(Object_Delete(7));
+  EXPECT_EQ(Object_FindByName("obj_wall"), -1);
+  EXPECT_EQ(Object_FindByName("obj_last_bucket"), 511);
+  EXPECT_EQ(Object_FindByName("obj_player"), 3);
 
   auto* duplicate = new CObject();
   duplicate->index = 3;

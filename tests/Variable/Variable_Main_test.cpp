@@ -69,6 +69,42 @@ TEST_F(BuiltinVariables, TableHolds500AndRefusesThe501st) {
   EXPECT_EQ(Variable_FindBuiltIn("x"), 0);
 }
 
+TEST_F(BuiltinVariables, LookupsSeeEveryRegistrationAndTheFirstOfATwiceUsedName) {
+  EXPECT_EQ(Variable_FindBuiltIn("x"), -1) << "asked before anything is registered";
+  Variable_AddBuiltIn("x", Probe::Get, Probe::Set);
+  EXPECT_EQ(Variable_FindBuiltIn("x"), 0);
+  EXPECT_EQ(Variable_FindBuiltIn("y"), -1);
+  // Registered after the first lookups.
+  Variable_AddBuiltIn("y", Probe::Get, nullptr);
+  Variable_AddBuiltIn("x", Probe::Get, nullptr);
+  EXPECT_EQ(Variable_FindBuiltIn("y"), 1);
+  EXPECT_EQ(Variable_FindBuiltIn("x"), 0) << "the first entry of a name";
+  EXPECT_EQ(Variable_FindBuiltIn("X"), -1) << "names are case-sensitive";
+  EXPECT_EQ(Variable_FindBuiltIn(""), -1);
+
+  // A table's literal is kept by reference, a name of changing text is copied.
+  const int64_t blocks = MemoryManager_BlocksInUse();
+  static const char kLiteral[] = "literal";
+  Variable_AddBuiltIn(kLiteral, Probe::Get, nullptr, /*literalName=*/true);
+  EXPECT_EQ(MemoryManager_BlocksInUse(), blocks);
+  std::string changing = "made";
+  Variable_AddBuiltIn(changing.c_str(), Probe::Get, nullptr);
+  changing = "gone";
+  EXPECT_EQ(Variable_FindBuiltIn("literal"), 3);
+  EXPECT_EQ(Variable_FindBuiltIn("made"), 4);
+  EXPECT_EQ(Variable_GetBuiltInName(3), kLiteral);
+  EXPECT_STREQ(Variable_GetBuiltInName(4), "made");
+
+  // Emptied (the copies freed, the literals not: the fixture counts the blocks) and registered again
+  // in another order: the old places are forgotten.
+  CodeVariable_FreeBuiltIns();
+  Variable_AddBuiltIn("y", Probe::Get, nullptr);
+  Variable_AddBuiltIn("z", Probe::Get, nullptr);
+  EXPECT_EQ(Variable_FindBuiltIn("y"), 0);
+  EXPECT_EQ(Variable_FindBuiltIn("z"), 1);
+  EXPECT_EQ(Variable_FindBuiltIn("x"), -1);
+}
+
 TEST_F(BuiltinVariables, GettersAndSettersAreCalledByIndex) {
   Probe::Reset();
   Variable_AddBuiltIn("x", Probe::Get, Probe::Set);
