@@ -321,12 +321,21 @@ VMFrameLevel VMFrame::Level(int32_t level) const {
     FindLine(&out, lineTable, text, instructionStart);
     return out;
   }
+  // A record of a call into the running code keeps none of it: the caller's is the callee's.
+  const char* levelName = name;
+  VMBuffer* levelLines = lineTable;
+  const char* levelText = text;
   const uint8_t* record = levelBase;
   for (int32_t i = 1; i <= depth; ++i) {
     const VMCallRecord rec = VM_Load<VMCallRecord>(record);
+    if (rec.codeSize != 0) {
+      levelName = rec.name;
+      levelLines = rec.lineTable;
+      levelText = rec.text;
+    }
     if (i == level) {
-      out.codeName = rec.name != nullptr ? rec.name : "";
-      FindLine(&out, rec.lineTable, rec.text, rec.pc - 8);
+      out.codeName = levelName != nullptr ? levelName : "";
+      FindLine(&out, levelLines, levelText, rec.pc - 8);
       return out;
     }
     record = stackEnd() - rec.levelBaseDistance;

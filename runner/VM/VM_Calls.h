@@ -118,19 +118,27 @@ inline void ReleaseHeldBytes(VMFrame* f, const VMCallRecord* rec) { f->heldBytes
   if (g_ProfilerOn) Profiler_Pop();
   ReleaseHeldBytes(f, rec);
   f->locals = rec->locals;
-  // The kept slots are written over just below.
-  if (f->slotsUsed > kVMKeptSlots) ClearSlots(f);
-  std::memcpy(f->slots, rec->callerSlots, sizeof rec->callerSlots);
-  f->slotsUsed = rec->callerSlotsUsed < kVMKeptSlots ? rec->callerSlotsUsed : kVMKeptSlots;
+  // A caller without slots in use kept none in the record (most recursive scripts have no locals).
+  if (const int32_t callerUsed = rec->callerSlotsUsed; callerUsed != 0) {
+    // The kept slots are written over just below.
+    if (f->slotsUsed > kVMKeptSlots) ClearSlots(f);
+    std::memcpy(f->slots, rec->callerSlots, sizeof rec->callerSlots);
+    f->slotsUsed = callerUsed < kVMKeptSlots ? callerUsed : kVMKeptSlots;
+  } else if (f->slotsUsed != 0) {
+    ClearSlots(f);
+  }
   codeState.argumentCount = rec->argCount;
   f->self = rec->self;
   f->other = rec->other;
-  f->codeBlock = rec->code;
-  f->code = rec->code->bytes;
-  f->codeSize = rec->codeSize;
-  f->lineTable = rec->lineTable;
-  f->text = rec->text;
-  f->name = rec->name;
+  // A call into the running code left it in force (see EnterScriptInline).
+  if (rec->codeSize != 0) {
+    f->codeBlock = rec->code;
+    f->lineTable = rec->lineTable;
+    f->text = rec->text;
+    f->name = rec->name;
+    f->code = rec->code->bytes;
+    f->codeSize = rec->codeSize;
+  }
   f->pc = rec->pc;
   f->levelBase = f->stackEnd() - rec->levelBaseDistance;
   f->levelTypes = rec->levelTypes;
@@ -163,7 +171,8 @@ template <typename TCallee>
                                                          uint8_t* sp, VMFrame* f, int64_t levelBytes,
                                                          const VMInsn* resumeAt, const VMRunForm* resumeForm) {
   SCodeState& codeState = Code_State();
-  const int64_t held = HoldLevelBytes(f, levelBytes >= 0 ? levelBytes : VM_LevelTextBytes(f, sp));
+  // A level holding no text (nearly every call) adds nothing to the held bytes: no bound to test.
+  const int64_t held = levelBytes == 0 ? 0 : HoldLevelBytes(f, levelBytes > 0 ? levelBytes : VM_LevelTextBytes(f, sp));
   if (held < 0) return nullptr;
   // The record ends where the arguments ended, aligned down; the arguments move into its slots (each
   // slot lies at or below its argument, so moving upwards from the first reads each before it is
@@ -182,7 +191,6 @@ template <typename TCallee>
   rec->argCount = codeState.argumentCount;
   rec->levelBaseDistance = static_cast<int32_t>(f->stackEnd() - f->levelBase);
   rec->levelTypes = f->levelTypes;
-  rec->codeSize = f->codeSize;
   rec->gap = static_cast<int16_t>(end - (record + sizeof(VMCallRecord)));
   rec->callerFilled = static_cast<int16_t>(codeState.arguments.filled);
   rec->resumeAt = resumeAt;
@@ -191,27 +199,39 @@ template <typename TCallee>
   rec->self = f->self;
   rec->other = f->other;
   rec->code = f->codeBlock;
-  rec->lineTable = f->lineTable;
-  rec->text = f->text;
-  rec->name = f->name;
   rec->locals = f->locals;
+  // Slots at or past slotsUsed are null: a level without slots in use has nothing to keep or clear.
   rec->callerSlotsUsed = f->slotsUsed;
-  std::memcpy(rec->callerSlots, f->slots, sizeof rec->callerSlots);
+  if (f->slotsUsed != 0) {
+    std::memcpy(rec->callerSlots, f->slots, sizeof rec->callerSlots);
+    ClearSlots(f);
+  }
   codeState.arguments = {slots, argc};
   f->typeCount -= argc;
   VM_PushType(f, VMS_CALL);
   f->levelBase = record;
   f->levelTypes = f->typeCount;
-  f->codeBlock = callee.block;
-  f->code = callee.block->bytes;
-  f->codeSize = codeSize;
-  f->lineTable = callee.lineTable;
-  f->text = callee.text;
-  f->name = callee.name;
+  // A call into the running code (recursion, nearly every call a deep run makes) leaves it in force:
+  // the record keeps the block alone, which the debugger reads, and a size of 0 marks it. The
+  // caller's name, lines and text are then the callee's (see VMFrame::Level). A block's size, lines
+  // and text are those of the code that owns it, wherever a level entered it; its name may differ.
+  if (callee.block == f->codeBlock && callee.name == f->name) {
+    rec->codeSize = 0;
+  } else {
+    rec->codeSize = f->codeSize;
+    rec->lineTable = f->lineTable;
+    rec->text = f->text;
+    rec->name = f->name;
+    f->codeBlock = callee.block;
+    f->lineTable = callee.lineTable;
+    f->text = callee.text;
+    f->name = callee.name;
+    f->code = callee.block->bytes;
+    f->codeSize = codeSize;
+  }
   f->pc = 0;
   codeState.argumentCount = argc;
   f->locals = nullptr;
-  ClearSlots(f);
   ++f->depth;
   if (g_ProfilerOn) Profiler_Push(PROFILE_CODE, callee.code->index);  // closed by the return
   return record;

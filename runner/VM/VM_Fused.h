@@ -757,4 +757,116 @@ template <uint8_t kKind>
   return sp;
 }
 
+// VMK_REAL_EXPR: the program `e` of the record at `ip` (see VMRealExpr) as its instructions one by one
+// leave it on their fast paths, the values on the stack never made: every leaf read as a real first,
+// the ops in their order, then the store, the comparison and branch, or the result for the caller to push
+// (*pushed). The record to go on at, or null with nothing changed when a leaf is not a real, an op would
+// report or the store would not take its fast path (an element read has then marked its array's owner,
+// as the read would have). Only clear of the stack's margin, as the instructions one by one would be.
+// A call of its own: inside the loop's body its loops had no registers left and ran through memory.
+[[gnu::noinline]] const VMInsn* RunRealExpr(const VMInsn* ip, const VMRealExpr* e, const uint8_t* sp, VMFrame* f,
+                                            const VMInsn* base, double* pushed) {
+  if (!StackRoom(sp, f, (e->depth + 1) * static_cast<ptrdiff_t>(sizeof(SValue)))) return nullptr;
+  double reg[kVMRealLeaves + kVMRealOps];
+  SValue* arrays[kVMRealLeaves];
+  SValue* elements[kVMRealLeaves];  // by leaf: the element an element leaf read, and its array
+  SValue* holders[kVMRealLeaves];
+  int32_t arrayCount = 0;
+  const int32_t leaves = e->leafCount;
+  for (int32_t j = 0; j < leaves; ++j) {
+    const VMRealLeaf& leaf = e->leaves[j];
+    if (__builtin_expect(leaf.kind == VMR_LOCAL, 1)) {
+      // SlottedReal, the slot and the id at hand.
+      const SVariableNode* node = f->slots[leaf.slot];
+      if (node == nullptr || node->id != leaf.id || CodeValue_Kind(&node->value) != VALUE_REAL) return nullptr;
+      reg[j] = node->value.val;
+    } else if (leaf.kind == VMR_CONSTANT) {
+      reg[j] = leaf.constant;
+    } else if (leaf.kind == VMR_ARGUMENT) {
+      if (!ArgumentSlotReal(static_cast<int8_t>(leaf.record->target), &reg[j])) return nullptr;
+    } else if (leaf.kind != VMR_ELEMENT) {
+      // What the element push's fast path reads (marking the reader as owner of an unowned row).
+      const VMInsn* element = leaf.record;
+      double unused;
+      const bool two = leaf.kind == VMR_ELEMENT2;
+      const int32_t index = two ? ElementIndex<true>(element, f, &unused) : ElementIndex<false>(element, f, &unused);
+      if (index < 0) return nullptr;
+      const VMInsn* access = element + element->span - 1;
+      SVariableNode* node = ElementNode(f, element->constant.i32[0],
+                                        static_cast<int32_t>(access->ref & VM_VARREF_ID_MASK), access->target);
+      if (node == nullptr) return nullptr;
+      const SValue* from = two ? ElementInRange<false>(&node->value, index) : ElementInRange<true>(&node->value, index);
+      if (from == nullptr || CodeValue_Kind(from) != VALUE_REAL) return nullptr;
+      reg[j] = from->val;
+    } else {
+      SValue* array;
+      SValue* from = SlottedElement(leaf.record, f, &array);
+      if (from == nullptr || CodeValue_Kind(from) != VALUE_REAL) return nullptr;
+      reg[j] = from->val;
+      elements[j] = from;
+      holders[j] = array;
+      arrays[arrayCount++] = array;
+    }
+  }
+  // The op before's result is taken from where it was computed, not through the registers' memory.
+  double last = 0.0;
+  for (int32_t j = 0; j < e->opCount; ++j) {
+    const VMRealOp& o = e->ops[j];
+    const double a = o.aLast ? last : reg[o.a];
+    const double b = o.bLast ? last : reg[o.b];
+    if (!(o.wholeMod && VM_ModWhole(a, static_cast<int32_t>(b), &last)) && !VM_RealArith(o.op, a, b, o.bReal, &last)) {
+      return nullptr;
+    }
+    reg[kVMRealLeaves + j] = last;
+  }
+  for (int32_t j = 0; j < arrayCount; ++j) {
+    if (arrays[j]->arr->owner == nullptr) arrays[j]->arr->owner = arrays[j];
+  }
+  const double v = reg[e->result];
+  switch (e->end) {
+    case VMR_STORE: {
+      const VMInsn* pop = e->endRecord;
+      SValue out = RealValue(v);
+      if (!StoreLocal<false>(f, CodeBytecode_WordImmediate(pop->word),
+                             static_cast<int32_t>(pop->ref & VM_VARREF_ID_MASK), ARRAY_INDEX_NONE, &out, pop->target)) {
+        return nullptr;
+      }
+      return ip + e->steps;
+    }
+    case VMR_STORE_ELEMENT:
+      if (e->storeLeaf >= 0) {
+        // The element read above, a real: written in place where StoreSlottedElement would write it.
+        const SValue* array = holders[e->storeLeaf];
+        if (array->arr->owner != array && array->arr->refcount != 1) return nullptr;
+        elements[e->storeLeaf]->val = v;
+        return ip + e->steps;
+      }
+      if (!StoreSlottedElement(e->endRecord, f, RealValue(v))) return nullptr;
+      return ip + e->steps;
+    case VMR_STORE_ELEMENT1:
+    case VMR_STORE_ELEMENT2: {
+      // As the element pop's fast path stores.
+      const VMInsn* element = e->endRecord;
+      const bool two = e->end == VMR_STORE_ELEMENT2;
+      double unused;
+      const int32_t index = two ? ElementIndex<true>(element, f, &unused) : ElementIndex<false>(element, f, &unused);
+      if (index < 0) return nullptr;
+      const VMInsn* access = element + element->span - 1;
+      const auto id = static_cast<int32_t>(access->ref & VM_VARREF_ID_MASK);
+      SValue out = RealValue(v);
+      if (two ? !StoreLocal<false>(f, element->constant.i32[0], id, index, &out, access->target)
+              : !StoreLocal<true>(f, element->constant.i32[0], id, index, &out, access->target)) {
+        return nullptr;
+      }
+      return ip + e->steps;
+    }
+    case VMR_BRANCH: {
+      const int32_t result = VM_CompareDiff(e->compareOp, v - reg[e->compareB], Code_State().mathEpsilon);
+      CountedJump(e->endRecord, f);
+      return BranchTo(e->endRecord, result, base);
+    }
+    default: *pushed = v; return ip + e->steps;
+  }
+}
+
 }  // namespace

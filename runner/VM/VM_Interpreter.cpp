@@ -395,6 +395,22 @@ A_CONSTANT_ELEMENT:
   if (CodeBytecode_WordType1(ip->word) == VMT_IMMEDIATE) goto L_PUSH_IMM;
   goto L_PUSH_4;
 
+L_REAL_EXPR:
+  if (!kPlain) {
+    const VMRealExpr* expr = VM_RealExprOf(base, ip);
+    double pushed = 0.0;
+    if (const VMInsn* after = RunRealExpr(ip, expr, sp, f, base, &pushed)) {
+      VM_CHARGE(expr->steps);
+      if (expr->end == VMR_PUSH) sp = PushVariableEntry(sp, RealValue(pushed), f);
+      ip = after;
+      VM_DISPATCH();
+    }
+    // Not all reals: the record's own kind runs it.
+    goto* kLabels[expr->kind];
+  }
+A_REAL_EXPR:
+  goto* kAlone[VM_RealExprOf(base, ip)->kind];
+
 L_PUSH_IMM:
 A_PUSH_IMM:
   sp -= 4;

@@ -57,7 +57,7 @@ struct VMCallRecord {
   int32_t argCount;           // the caller's argument_count
   int32_t levelBaseDistance;  // the caller's level base, as a distance from the stack's end
   int32_t levelTypes;         // the caller's first shadow entry
-  int32_t codeSize;
+  int32_t codeSize;           // 0: a call into the running code, kept in force (lineTable to name unwritten)
   int16_t gap;
   int16_t callerFilled;     // how many of the caller's slots were filled (see SArgumentSlots)
   int32_t callerSlotsUsed;  // the caller's VMFrame::slotsUsed, and its first slots
@@ -107,14 +107,16 @@ struct VMFrame final : IVMFrameView {
   SVariableNode* slots[kVMLocalSlots] = {};
   int32_t slotsUsed = 0;
   SArgumentSlots outerArguments = {nullptr, 0};  // the slots in force when the run began, all filled
+  // self to name in the order of their places in a call record (and the block to name in a call
+  // site's): a call and a return move them as a few wide moves.
   CInstance* self = nullptr;
   CInstance* other = nullptr;
   VMBuffer* codeBlock = nullptr;
-  const uint8_t* code = nullptr;
-  int32_t codeSize = 0;
-  const char* name = "";
   VMBuffer* lineTable = nullptr;
   const char* text = nullptr;
+  const char* name = "";
+  const uint8_t* code = nullptr;
+  int32_t codeSize = 0;
   int32_t pc = 0;
   int32_t depth = 0;
   // The bytes of text the levels below the running one hold on the stack, as counted when each made
@@ -200,7 +202,9 @@ inline void VM_StoreValue(uint8_t* p, SValue v, const SValue* from) {
 // fmod, with the common case of two whole numbers done in integers: their remainder is exact either
 // way, and a zero takes the dividend's sign as fmod gives it.
 // Whole numbers within 32 bits (loop counters and indices, nearly always) divide in 32 bits: a
-// 64-bit division takes several times as long on common processors.
+// 64-bit division takes several times as long on common processors. A remainder other than zero has
+// the dividend's sign already, so the sign is put on without a branch on the remainder (which
+// mispredicted a loop's every few remainders of zero).
 [[gnu::always_inline]] inline double VM_ModReal(double a, double b) {
   constexpr double kExactLimit = 9007199254740992.0;  // 2^53
   if (a > -2147483648.0 && a < 2147483648.0 && b > -2147483648.0 && b < 2147483648.0) {
@@ -208,7 +212,7 @@ inline void VM_StoreValue(uint8_t* p, SValue v, const SValue* from) {
     const auto ib = static_cast<int32_t>(b);
     if (static_cast<double>(ia) == a && static_cast<double>(ib) == b && ib != 0) {
       const int32_t m = ia % ib;
-      return m == 0 ? std::copysign(0.0, a) : static_cast<double>(m);
+      return std::copysign(static_cast<double>(m), a);
     }
   }
   if (std::fabs(a) < kExactLimit && std::fabs(b) < kExactLimit) {
@@ -216,7 +220,7 @@ inline void VM_StoreValue(uint8_t* p, SValue v, const SValue* from) {
     const auto ib = static_cast<int64_t>(b);
     if (static_cast<double>(ia) == a && static_cast<double>(ib) == b && ib != 0) {
       const int64_t m = ia % ib;
-      return m == 0 ? std::copysign(0.0, a) : static_cast<double>(m);
+      return std::copysign(static_cast<double>(m), a);
     }
   }
   return std::fmod(a, b);
@@ -229,7 +233,7 @@ inline void VM_StoreValue(uint8_t* p, SValue v, const SValue* from) {
   const auto ia = static_cast<int32_t>(a);
   if (static_cast<double>(ia) != a) return false;
   const int32_t m = ia % k;
-  *v = m == 0 ? std::copysign(0.0, a) : static_cast<double>(m);
+  *v = std::copysign(static_cast<double>(m), a);
   return true;
 }
 

@@ -1,5 +1,6 @@
 #include "runner/VM/VM_RunForm.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "runner/Code/Code_Bytecode.h"
@@ -14,7 +15,10 @@ namespace {
 void FreeForm(void* p) {
   auto* form = static_cast<VMRunForm*>(p);
   if (form == nullptr) return;
-  MEM_FREE(form->insns);
+  if (form->insns != nullptr) {
+    for (int32_t i = 0; i < form->count; ++i) delete VM_RealExprSlot(form->insns, i);
+    MEM_FREE(form->realExprs);  // the block the records follow
+  }
   MEM_FREE(form->indexOfWord);
   MEM_FREE(form->sites);
   delete form;
@@ -503,6 +507,219 @@ void MarkTextCompare(VMRunForm* form, int32_t i) {
   r[i].span = 3;
 }
 
+// What a real expression's instructions leave on the stack, one entry each, as MarkRealExpression follows
+// them: the entry's type (a value entry holding a real, or an int or double constant) and its register.
+struct RealEntry {
+  uint32_t type;
+  uint8_t reg;
+};
+
+// The register of a leaf, a local read twice taking one; -1 when the program has no room left.
+int32_t RealLeaf(VMRealExpr* e, uint8_t kind, const VMInsn* record, double constant) {
+  for (int32_t j = 0; (kind == VMR_LOCAL || kind == VMR_ARGUMENT) && j < e->leafCount; ++j) {
+    const VMRealLeaf& leaf = e->leaves[j];
+    if (leaf.kind == kind && leaf.record->target == record->target && leaf.record->ref == record->ref &&
+        leaf.record->word == record->word) {
+      return j;
+    }
+  }
+  if (e->leafCount == kVMRealLeaves) return -1;
+  e->leaves[e->leafCount] = {kind, record, constant, record->target,
+                             static_cast<int32_t>(record->ref & VM_VARREF_ID_MASK)};
+  return e->leafCount++;
+}
+
+// The instructions from record i on, as far as they make one real expression (see VMRealExpr) whose
+// result is stored, compared and branched on, or left on the stack; false when they make none. Read from
+// the bytes' instructions (the kinds record only which element accesses go through the slots).
+bool ParseRealExpression(const VMRunForm* form, int32_t i, VMRealExpr* e) {
+  constexpr int32_t kMostDepth = 8;
+  const VMInsn* r = form->insns;
+  RealEntry stack[kMostDepth];
+  int32_t depth = 0;
+  int32_t most = 0;
+  int32_t k = i;
+  const auto push = [&](uint32_t type, int32_t reg, int32_t transient) {
+    if (reg < 0 || depth == kMostDepth) return false;
+    stack[depth++] = {type, static_cast<uint8_t>(reg)};
+    if (depth + transient > most) most = depth + transient;
+    return true;
+  };
+  // A value stored may be a leaf alone (`x = y`, `a[i] = b[j]`); one pushed is the result of an op.
+  const auto topIsResult = [&] { return depth == 1 && stack[0].type == VMT_VARIABLE; };
+  for (; k < form->count; ++k) {
+    const VMInsn& x = r[k];
+    const uint32_t t1 = CodeBytecode_WordType1(x.word);
+    const uint32_t t2 = CodeBytecode_WordType2(x.word);
+    if (x.kind == VMK_SLOTTED_ELEMENT_PUSH && (x.pad & VMF_SLOTTED) != 0 && x.span == 5) {
+      // The designator and the index are pushed and taken before the element comes.
+      if (!push(VMT_VARIABLE, RealLeaf(e, VMR_ELEMENT, &x, 0.0), 2)) return false;
+      k += 4;
+    } else if (x.kind == VMK_ELEMENT_POP && (x.pad & VMF_SLOTTED) != 0 && x.span == 5 &&
+               CodeBytecode_WordType2(r[k + 4].word) == VMT_VARIABLE) {
+      if (!topIsResult()) return false;
+      e->end = VMR_STORE_ELEMENT;
+      e->endRecord = &x;
+      k += 5;
+      break;
+    } else if (x.kind == VMK_ELEMENT_PUSH || x.kind == VMK_ELEMENT2_PUSH) {
+      // Besides the designator and the indices, the stride and a product pass through.
+      const uint8_t kind = x.kind == VMK_ELEMENT_PUSH ? VMR_ELEMENT1 : VMR_ELEMENT2;
+      if (!push(VMT_VARIABLE, RealLeaf(e, kind, &x, 0.0), 3)) return false;
+      k += x.span - 1;
+    } else if ((x.kind == VMK_ELEMENT_POP || x.kind == VMK_ELEMENT2_POP) &&
+               CodeBytecode_WordType2(r[k + x.span - 1].word) == VMT_VARIABLE) {
+      if (!topIsResult()) return false;
+      e->end = x.kind == VMK_ELEMENT_POP ? VMR_STORE_ELEMENT1 : VMR_STORE_ELEMENT2;
+      e->endRecord = &x;
+      most = std::max(most, 4);
+      k += x.span;
+      break;
+    } else if (x.op == VM_PUSH && t1 == VMT_VARIABLE) {
+      uint8_t kind = VMR_LOCAL;
+      if ((x.pad & VMF_ARGUMENT_SOURCE) != 0) {
+        kind = VMR_ARGUMENT;
+      } else if ((x.pad & VMF_LOCAL_SOURCE) == 0) {
+        break;
+      }
+      if (x.target < 0 || !push(VMT_VARIABLE, RealLeaf(e, kind, &x, 0.0), 0)) break;
+    } else if (x.op == VM_PUSH && (t1 == VMT_IMMEDIATE || t1 == VMT_INT)) {
+      const int32_t c = t1 == VMT_IMMEDIATE ? CodeBytecode_WordImmediate(x.word) : x.constant.i32[0];
+      if (!push(VMT_INT, RealLeaf(e, VMR_CONSTANT, &x, c), 0)) return false;
+    } else if (x.op == VM_PUSH && t1 == VMT_DOUBLE) {
+      if (!push(VMT_DOUBLE, RealLeaf(e, VMR_CONSTANT, &x, x.constant.real), 0)) return false;
+    } else if (IsArithOp(x.op) || IsCompareOp(x.op)) {
+      // b on top (the word's first type), a below; in reals when either is a value entry.
+      const auto operandType = [](uint32_t t) { return t == VMT_VARIABLE || t == VMT_INT || t == VMT_DOUBLE; };
+      if (depth < 2 || stack[depth - 1].type != t1 || stack[depth - 2].type != t2 || !operandType(t1) ||
+          !operandType(t2) || (t1 != VMT_VARIABLE && t2 != VMT_VARIABLE)) {
+        break;
+      }
+      const uint8_t a = stack[depth - 2].reg;
+      const uint8_t b = stack[depth - 1].reg;
+      if (IsCompareOp(x.op)) {
+        const VMInsn& branch = r[k + 1];
+        if (depth != 2 || k + 1 >= form->count || (branch.kind != VMK_BT && branch.kind != VMK_BF) ||
+            branch.target < 0) {
+          return false;
+        }
+        e->end = VMR_BRANCH;
+        e->endRecord = &branch;
+        e->result = a;
+        e->compareB = b;
+        e->compareOp = x.op;
+        k += 2;
+        depth = 0;
+        break;
+      }
+      if (e->opCount == kVMRealOps) return false;
+      const bool wholeMod = x.op == VM_MOD && t1 == VMT_INT && e->leaves[b].constant != 0;
+      const int32_t last = kVMRealLeaves + e->opCount - 1;
+      e->ops[e->opCount] = {
+          x.op, t1 != VMT_INT, wholeMod, a, b, e->opCount > 0 && a == last, e->opCount > 0 && b == last};
+      depth -= 2;
+      if (!push(VMT_VARIABLE, kVMRealLeaves + e->opCount, 0)) return false;
+      ++e->opCount;
+    } else if ((x.word & 0xffff0000u) == CodeBytecode_Word2(VM_POP, VM_POP_FORM_VALUE_LAST, VMT_VARIABLE) &&
+               LocalSource(x.word, x.ref) && x.target >= 0) {
+      if (!topIsResult()) return false;
+      e->end = VMR_STORE;
+      e->endRecord = &x;
+      ++k;
+      break;
+    } else {
+      break;
+    }
+  }
+  if (e->endRecord == nullptr) {
+    if (!topIsResult() || e->opCount == 0) return false;
+    e->end = VMR_PUSH;
+  }
+  if (e->end != VMR_BRANCH)
+    e->result = e->opCount > 0 ? static_cast<uint8_t>(kVMRealLeaves + e->opCount - 1) : stack[0].reg;
+  e->storeLeaf = -1;
+  for (int32_t j = 0; e->end == VMR_STORE_ELEMENT && j < e->leafCount; ++j) {
+    // The same index variable and array (the element records' designators are both the local one).
+    const int32_t read = static_cast<int32_t>(e->leaves[j].record - r);
+    const int32_t write = static_cast<int32_t>(e->endRecord - r);
+    if (e->leaves[j].kind == VMR_ELEMENT && SameRecords(r, read + 1, write + 1, 3) &&
+        r[read + 4].ref == r[write + 4].ref && r[read + 4].target == r[write + 4].target) {
+      e->storeLeaf = static_cast<int8_t>(j);
+    }
+  }
+  e->steps = static_cast<uint8_t>(k - i);
+  e->depth = static_cast<uint8_t>(most);
+  return true;
+}
+
+// Whether record i may begin a real expression: not inside another super-instruction, and of a kind
+// whose fast path a real expression does all of. The loop steps, the tests they jump to and the
+// records other super-instructions look for by kind keep their kinds.
+bool RealExpressionStart(const VMRunForm* form, int32_t i, const bool* inside) {
+  const VMInsn& r = form->insns[i];
+  if (inside[i]) return false;
+  switch (r.kind) {
+    case VMK_PUSH_VAR:
+    case VMK_PUSH_IMM:
+    case VMK_PUSH_4:
+    case VMK_PUSH_8:
+    case VMK_VAR_VAR_OP:
+    case VMK_LOCAL_IMM_OP:
+    case VMK_STACK_VAR_OP:
+    case VMK_STACK_IMM_OP:
+    case VMK_PUSH_ARG:
+    case VMK_ARG_IMM_OP:
+    case VMK_ELEMENT_PUSH:
+    case VMK_ELEMENT2_PUSH: return true;
+    case VMK_SLOTTED_ELEMENT_PUSH: return form->insns[i + 5].kind != VMK_STACK_IMM_BRANCH;
+    default: return false;
+  }
+}
+
+// Whether an expression reads or writes an array element. With one op, such an expression runs
+// faster as the element records it was made of: they reach the element without the expression's checks.
+bool TouchesElements(const VMRealExpr& e) {
+  if (e.end == VMR_STORE_ELEMENT || e.end == VMR_STORE_ELEMENT1 || e.end == VMR_STORE_ELEMENT2) return true;
+  for (int32_t j = 0; j < e.leafCount; ++j) {
+    const uint8_t kind = e.leaves[j].kind;
+    if (kind == VMR_ELEMENT || kind == VMR_ELEMENT1 || kind == VMR_ELEMENT2) return true;
+  }
+  return false;
+}
+
+// Makes each real expression (see VMRealExpr) that saves dispatches one VMK_REAL_EXPR record, last: the
+// record keeps every other field for the kind it had.
+void MarkRealExpressions(VMRunForm* form) {
+  const int32_t n = form->count;
+  bool* inside = static_cast<bool*>(MEM_ALLOC(static_cast<size_t>(n) + 1));
+  std::memset(inside, 0, static_cast<size_t>(n) + 1);
+  for (int32_t i = 0; i < n; ++i) {
+    for (int32_t j = 1; j < form->insns[i].span && i + j < n; ++j) inside[i + j] = true;
+  }
+  for (int32_t i = 0; i < n; ++i) {
+    if (!RealExpressionStart(form, i, inside)) continue;
+    auto* e = new VMRealExpr{};
+    if (!ParseRealExpression(form, i, e)) {
+      delete e;
+      continue;
+    }
+    // The records the loop would dispatch one after the other on their fast paths.
+    int32_t dispatches = 0;
+    for (int32_t j = i; j < i + e->steps; j += form->insns[j].span) ++dispatches;
+    // A result left on the stack still costs the push: a short expression ending so runs faster as the
+    // fused records it was made of (measured: three ops of argument variables, returned, 20 % slower).
+    if (dispatches < 2 || (e->opCount < 2 && TouchesElements(*e)) || (e->end == VMR_PUSH && e->opCount < 4)) {
+      delete e;
+      continue;
+    }
+    e->kind = form->insns[i].kind;
+    form->insns[i].kind = VMK_REAL_EXPR;
+    VM_RealExprSlot(form->insns, i) = e;
+    i += e->steps - 1;
+  }
+  MEM_FREE(inside);
+}
+
 }  // namespace
 
 void VM_DecodeInsn(const uint8_t* code, int32_t size, int32_t offset, uint32_t word, VMInsn* r) {
@@ -553,7 +770,12 @@ void RunFormDecode(VMRunForm* form) {
   form->indexOfWord = static_cast<int32_t*>(MEM_ALLOC(sizeof(int32_t) * static_cast<size_t>(words + 1)));
   for (int32_t w = 0; w <= words; ++w) form->indexOfWord[w] = -1;
   // At most one record per word, and the end record.
-  form->insns = static_cast<VMInsn*>(MEM_ALLOC(sizeof(VMInsn) * static_cast<size_t>(words + 1)));
+  // The records follow their programs' table (see VM_RealExprOf), one entry per record, in reverse.
+  const size_t table = sizeof(VMRealExpr*) * static_cast<size_t>(words + 1);
+  auto* block = static_cast<uint8_t*>(MEM_ALLOC(table + sizeof(VMInsn) * static_cast<size_t>(words + 1)));
+  std::memset(block, 0, table);
+  form->insns = reinterpret_cast<VMInsn*>(block + table);
+  form->realExprs = reinterpret_cast<VMRealExpr**>(block);
   int32_t n = 0;
   for (int32_t pc = 0; pc < size;) {
     VMInsn& r = form->insns[n];
@@ -614,6 +836,7 @@ void RunFormDecode(VMRunForm* form) {
           after.kind == VMK_RET && CodeBytecode_WordType1(after.word) == VMT_VARIABLE ? VMK_PUSH_ARG_RET : VMK_PUSH_ARG;
     }
   }
+  MarkRealExpressions(form);
   int32_t calls = 0;
   for (int32_t i = 0; i < n; ++i) calls += form->insns[i].kind == VMK_CALL ? 1 : 0;
   if (calls > 0) {

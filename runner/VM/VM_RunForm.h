@@ -105,7 +105,11 @@ struct VMCallSite {
   X(LOGIC, LOGIC)         /* and, or, xor of two bools (`&&`, `||` and `^^` of comparisons) */               \
   X(NOT_BOOL, NOT_BOOL)   /* not of a bool (`!x`) */                                                         \
   /* push.v X; push.s K; cmp.s.v for == or != (`ch == "a"`): X's text compared where it is, unshared. */     \
-  X(TEXT_COMPARE, TEXT_COMPARE)
+  X(TEXT_COMPARE, TEXT_COMPARE)                                                                              \
+  /* A real expression of locals, one-index elements of local arrays and constants, its result stored */     \
+  /* into a local or such an element, compared and branched on, or pushed (see VMRealExpr): run as one */    \
+  /* when every value is a real; else the record runs as the kind it had (VMRealExpr::kind). */              \
+  X(REAL_EXPR, REAL_EXPR)
 
 enum : uint8_t {
 #define VM_KIND_ENUMERATOR(kind, label) VMK_##kind,
@@ -177,6 +181,56 @@ int8_t VM_ArgumentSlotOf(int32_t builtinId);
 // looked up by id.
 inline constexpr int32_t kVMLocalSlots = 32;
 
+// The program of a VMK_REAL_EXPR record: the values its instructions read (leaves, each checked a real
+// before anything is computed), the ops in the order the instructions run them, each result a register of
+// its own, and what the last instructions do with the result. Every register holds a real.
+inline constexpr int32_t kVMRealLeaves = 12;
+inline constexpr int32_t kVMRealOps = 12;
+enum : uint8_t {
+  VMR_LOCAL,     // a local through its slot (leaf's record: the push.v)
+  VMR_ELEMENT,   // an element of a local array through the slots (the VMF_SLOTTED element push)
+  VMR_CONSTANT,  // K
+  VMR_ARGUMENT,  // an argument variable through its slot (the push.v marked VMF_ARGUMENT_SOURCE)
+  VMR_ELEMENT1,  // an element by one index computed from a variable (the VMK_ELEMENT_PUSH record)
+  VMR_ELEMENT2,  // by two (the VMK_ELEMENT2_PUSH record)
+};
+enum : uint8_t {
+  VMR_STORE,           // pop.v.v into a local (`end`: the pop)
+  VMR_STORE_ELEMENT,   // the VMF_SLOTTED element pop (`end`: its first record)
+  VMR_STORE_ELEMENT1,  // the VMK_ELEMENT_POP record's element pop
+  VMR_STORE_ELEMENT2,  // the VMK_ELEMENT2_POP record's
+  VMR_BRANCH,          // compare.v.v of `a` and `b`, then bt/bf (`end`: the comparison)
+  VMR_PUSH,            // the result left on the stack as a value entry
+};
+struct VMRealLeaf {
+  uint8_t kind;  // VMR_LOCAL ..
+  const VMInsn* record;
+  double constant;
+  int32_t slot, id;  // VMR_LOCAL: the local's slot and id, kept here to spare the load of the record
+};
+struct VMRealOp {
+  uint8_t op;
+  bool bReal;         // b is a real (VM_RealArith's bReal)
+  bool wholeMod;      // mod by a whole constant other than zero pushed as an int
+  uint8_t a, b;       // registers
+  bool aLast, bLast;  // a (b) is the op before's result, used where it was computed
+};
+struct VMRealExpr {
+  uint8_t kind;  // the record's kind before it was made one
+  uint8_t end;   // VMR_STORE ..
+  uint8_t leafCount, opCount;
+  uint8_t result;     // the register stored, pushed or compared as `a`
+  uint8_t compareB;   // VMR_BRANCH: the register compared as `b`
+  uint8_t compareOp;  // VMR_BRANCH: the comparison's opcode
+  uint8_t steps;      // instructions run
+  uint8_t depth;      // most stack entries the instructions one by one hold at once
+  const VMInsn* endRecord;
+  // VMR_STORE_ELEMENT to the element that leaf holds (`a[i] = a[i] op x`), or -1: written where it was read.
+  int8_t storeLeaf;
+  VMRealLeaf leaves[kVMRealLeaves];  // registers 0 .. leafCount - 1
+  VMRealOp ops[kVMRealOps];          // op k's result: register kVMRealLeaves + k
+};
+
 struct VMRunForm {
   const uint8_t* bytes = nullptr;  // what it was made from: a changed block is decoded again
   int32_t size = 0;
@@ -185,7 +239,17 @@ struct VMRunForm {
   VMInsn* insns = nullptr;
   int32_t* indexOfWord = nullptr;  // size / 4 + 1 entries: the record starting at a word, or -1
   VMCallSite* sites = nullptr;     // one per VMK_CALL record
+  // The table of the VMK_REAL_EXPR records' programs (see VM_RealExprOf), null for other records; the
+  // records follow it in the same block.
+  VMRealExpr** realExprs = nullptr;
 };
+
+// The entry of record i in the table before a form's records, the entries in reverse: the loop finds a
+// record's program from the records' base alone, without the form in hand.
+inline VMRealExpr*& VM_RealExprSlot(VMInsn* base, int32_t i) { return reinterpret_cast<VMRealExpr**>(base)[-1 - i]; }
+[[gnu::always_inline]] inline const VMRealExpr* VM_RealExprOf(const VMInsn* base, const VMInsn* ip) {
+  return reinterpret_cast<VMRealExpr* const*>(base)[-1 - (ip - base)];
+}
 
 // Decodes the instruction at `offset` whose word is `word` (the debugger may stand in its own for the
 // one in the bytes) into a record of a plain kind: no super-instructions, no flags, branch targets

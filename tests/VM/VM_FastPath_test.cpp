@@ -249,6 +249,67 @@ TEST_F(VMFastPathTest, NumericProgramsGiveTheSameResults) {
   for (const auto& c : kCases) EXPECT_EQ(RunBothWays(c.text).result, c.expected) << c.text;
 }
 
+// Real expressions of locals, constants and local arrays' elements taken as one record: stored into
+// a local or an element, moved, compared and branched on, and left on the stack for what follows; and
+// each part-way not a real (a text, an int, an array), a refused divisor and an element past the row,
+// where the record steps aside for the instructions.
+TEST_F(VMFastPathTest, RealExpressionsGiveTheSameResults) {
+  Script_AddText("scr_area", "return 1 / ((argument0 + argument1) * (argument0 + argument1 + 1) / 2 + argument0 + 1);");
+  const struct {
+    const char* text;
+    const char* expected;
+  } kCases[] = {
+      {"var zr, zi, tr, cr, ci, k; cr = -0.5; ci = 0.5; zr = 0; zi = 0; for (k = 0; k < 40; k += 1) { "
+       "tr = zr * zr - zi * zi + cr; zi = 2 * zr * zi + ci; zr = tr; if (zr * zr + zi * zi > 4) break; } "
+       "return k * 1000 + zr + zi;",
+       "real 40000.093866551659"},
+      {"var a, i, r, s; for (i = 0; i < 30; i += 1) a[i] = i mod 13; s = 0; for (r = 0; r < 4; r += 1) "
+       "for (i = 0; i < 30; i += 1) { s += a[i]; a[i] = (a[i] + r) mod 13; } return s * 100 + a[29];",
+       "real 66409"},
+      {"var a, i, j, t; for (i = 0; i < 6; i += 1) a[i] = i * 1.5; i = 0; j = 5; while (i < j) { t = a[i]; "
+       "a[i] = a[j]; a[j] = t; i += 1; j -= 1; } return a[0] * 100 + a[5];",
+       "real 750"},
+      {"var x, y; x = -7.25; y = 3; return string(x mod y) + \" \" + string(x / y * 2 - y);", "string -1.25 -7.83"},
+      {"var x, y; x = -6; y = 3; return x mod 3 + (x mod -4) * 10 + x div y * 100;", "real -220"},
+      {"var x, y, n; n = 0; y = 2; for (x = 0; x < 6; x += 0.5) { if (x * y - 1 <= 3) n += 1; "
+       "if (x + y != 4) n += 10; if (y - x >= 0) n += 100; if (x * 2 == 5) n += 1000; } return n;",
+       "real 1615"},
+      {"var x, y; x = 0.1; y = 0.2; if (x + y == 0.3) return 1; return 0;", "real 1"},
+      // Not all reals: a text in a local or an element, an array stored over, an int result kept.
+      {"var x, y, s; s = \"\"; for (x = 0; x < 4; x += 1) { if (x == 2) y = \"t\"; else y = x * 2; "
+       "s += string(y + y); } return s;",
+       "string 04tt12"},
+      {"var a, i, s; a[0] = 1; a[1] = \"u\"; a[2] = 3; s = \"\"; for (i = 0; i < 3; i += 1) s += string(a[i] + a[i]); "
+       "return s;",
+       "string 2uu6"},
+      {"var a, b, i; b[1] = 4; i = 1; a = 2; a = b[i] * 2; return a;", "real 8"},
+      {"var a, b, x; b[0] = 1; x = b; a = x; a[0] = 7; return b[0] * 10 + a[0];", "real 17"},
+      {"var a, i, x; a[0] = 5; i = 0; x = 2; a[i] = \"s\"; a[i] = x * x; return a[0];", "real 4"},
+      // A second holder of the row writes into a copy of its own; the owner writes in place.
+      {"var a, b, i; for (i = 0; i < 3; i += 1) a[i] = i; b = a; for (i = 0; i < 3; i += 1) b[i] = b[i] * 2 + 1; "
+       "a[0] = a[1] + a[2]; return a[0] * 100 + b[0] * 10 + b[2];",
+       "real 315"},
+      // A fractional index, an element past the row's end (the write grows it), a local not yet set.
+      {"var a, i, x; a[3] = 2; i = 1.5; x = 4; a[i] = x * 3; i = 6; a[i] = x - 1; return a[1] + a[6] * 100;",
+       "real 312"},
+      {"var x, y; y = 3; x = y * 2 + 1; return x;", "real 7"},
+      {"var i, x, y; x = 1; for (i = 0; i < 3; i += 1) { y = x + 1; x = y * y; } return x;", "real 676"},
+      // Two indices, self's and a global array, an element written back where it was read, a row shared.
+      {"var a, i, j, s; for (i = 0; i < 4; i += 1) for (j = 0; j < 3; j += 1) a[i, j] = i * 10 + j * 0.5; s = 0; "
+       "for (i = 0; i < 4; i += 1) for (j = 0; j < 3; j += 1) { s += a[i, j] * a[3 - i, 2 - j]; a[i, j] = s - i; } "
+       "return s * 1000 + a[3, 2];",
+       "real 31298389.125"},
+      {"var i, k; k = 3; hp[3] = 2; global.g[2] = 5; i = 3; hp[i] = hp[i] * 4 + 1; global.g[k - 1] = hp[i] - 2; "
+       "return hp[3] * 100 + global.g[2];",
+       "real 907"},
+      {"var a, b, i; a[0] = 1; a[1] = 2; b = a; i = 1; b[i] = b[i] * 5; a[i] = a[i] + 0.5; return a[1] * 100 + b[1];",
+       "real 260"},
+      {"var i, s; s = 0; for (i = 0; i < 5; i += 1) s += scr_area(i, i + 1) * 1000 + scr_area(i * 0.5, 2); return s;",
+       "real 732.5240769406048"},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(RunBothWays(c.text).result, c.expected) << c.text;
+}
+
 // Calls whose arguments are read and handed back in place: `return argumentN` of each kind and past
 // the passed ones, from a level holding a `repeat` count; callers holding texts and a `repeat` count
 // under the call's arguments; every argument of a call from a call of its own.
@@ -319,6 +380,12 @@ TEST_F(VMFastPathTest, ErrorsAreReportedTheSameWay) {
       "var x, y; x = 1; y = 0.00000000001; return x mod y;",
       "var x, y; x = 1; y = \"t\"; x = x - y; return x;",
       "var x, y; x = 1; y = \"t\"; if (x < y) return 1; return 0;",
+      // Inside a longer real expression: a divisor of zero, a text, an element past the row.
+      "var x, y, z; x = 1; y = 0; z = x * 2 + x / y; return z;",
+      "var x, y, z; x = 1; y = 0; z = (x + 1) mod (y * 3); return z;",
+      "var x, y, z; x = 1; y = \"t\"; z = x * x - y * 2; return z;",
+      "var a, i, x; a[0] = 1; i = 3; x = 2; x = a[i] * 2 + x; return x;",
+      "var x, y; x = 1; y = \"t\"; if (x * 2 + y > 1) return 1; return 0;",
   };
   for (const char* text : kCases) EXPECT_FALSE(RunBothWays(text).errors.empty()) << text;
 }
@@ -337,6 +404,9 @@ TEST_F(VMFastPathTest, StepBudgetRunsOutAtTheSameInstruction) {
         "{ j = i mod 10; if (a[j] == 1) s += a[j]; a[j] = s mod 2; } return s;",
         "var a, j, k; k = 2; a[99999] = 1; for (j = 0; j < 100000; j += 1) a[j] = 1; "
         "for (j = 0; j < 100000; j += k) a[j] = 0; return a[4];",
+        // Real expressions stored, moved, compared and written into elements.
+        "var a, i, x, y, t; x = 0.5; y = 0.25; a[9] = 0; for (i = 0; i < 100000; i += 1) { t = x * x - y * y + 0.1; "
+        "y = 2 * x * y - 0.2; x = t; if (x * x + y * y > 4) { x = 0.5; y = 0.25; } a[i mod 10] = x; } return x;",
         // Calls and returns, the arguments handed back in place among them.
         "var i, s; s = 0; for (i = 0; i < 100000; i += 1) s += scr_first(i) + scr_fib(2); return s;",
         "var i, s; s = 0; for (i = 0; i < 100000; i += 1) s += scr_tak(3, 2, i); return s;",

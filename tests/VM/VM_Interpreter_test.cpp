@@ -468,6 +468,46 @@ TEST_F(VMTest, EachLevelsCallerArgumentsStayReadable) {
   EXPECT_TRUE(errors.errors.empty());
 }
 
+// vm_names(): logs the code name of every level, the running one first, as the debugger reads them.
+void F_Names(SValue* result, CInstance*, CInstance*, int32_t, SValue*) {
+  const auto* f = static_cast<const VMFrame*>(Code_CurrentFrame());
+  std::string line;
+  for (int32_t level = 0; level <= f->CallDepth(); ++level) line += (level > 0 ? "," : "") + f->Level(level).codeName;
+  Log().push_back(line);
+  CodeValue_SetReal(result, 0);
+}
+
+// A call into the running code keeps that code in force instead of saving it: each level still names
+// its own code, on the way down, at the bottom (in another script) and after each return.
+TEST_F(VMTest, LevelsNameTheirCodeThroughRecursion) {
+  const int32_t names = Function_Add("vm_names", F_Names, 0) - 1;
+  ArgumentScope scope;
+  vmtest::FakeScripts scripts;
+  const int32_t arg0 = BuiltinVar("argument0");
+  Assembler leaf;
+  leaf.Call(names, 0).Popz(VMT_VARIABLE);
+  const int32_t leafId = scripts.Add("leaf", &leaf);
+  // down(n): n > 0 ? down(n - 1) : leaf(), then vm_names() on the way back.
+  const int32_t down = VM_SCRIPT_ID_BASE + 1;
+  Assembler body;
+  body.PushV(-1, Ref(arg0)).PushE(0).Op(VM_SGT, VMT_INT, VMT_VARIABLE).Branch(VM_BT, "deeper");
+  body.Call(leafId, 0).Popz(VMT_VARIABLE).Branch(VM_B, "back");
+  body.Label("deeper").PushV(-1, Ref(arg0)).PushE(1).Op(VM_SUB, VMT_INT, VMT_VARIABLE).Call(down, 1);
+  body.Popz(VMT_VARIABLE);
+  body.Label("back").Call(names, 0).Popz(VMT_VARIABLE).PushE(0).Conv(VMT_INT, VMT_VARIABLE).Ret(VMT_VARIABLE);
+  ASSERT_EQ(scripts.Add("down", &body), down);
+  Run(Assembler()
+          .PushE(2)
+          .Conv(VMT_INT, VMT_VARIABLE)
+          .Call(down, 1)
+          .Popz(VMT_VARIABLE)
+          .Call(names, 0)
+          .Popz(VMT_VARIABLE));
+  EXPECT_EQ(Log(), (std::vector<std::string>{"leaf,down,down,down,test", "down,down,down,test", "down,down,test",
+                                             "down,test", "test"}));
+  EXPECT_TRUE(errors.errors.empty());
+}
+
 TEST_F(VMTest, CallRecordsSurviveStackMovesWithOwnedArguments) {
   ArgumentScope scope;
   vmtest::FakeScripts scripts;
