@@ -481,10 +481,8 @@ int32_t& ExactSlot(SConstantState& table, const char* name) {
 const SValue* FindExact(const char* name) {
   SConstantState& table = Code_State().constants;
   if (table.indexed < table.count) {
-    const auto wanted = static_cast<size_t>(table.count) * 2;
-    if (table.exact.size() < wanted) {
-      size_t size = 1024;
-      while (size < wanted) size *= 2;
+    const size_t size = Base_NameIndexSize(static_cast<size_t>(table.count));
+    if (table.exact.size() < size) {
       table.exact.assign(size, -1);
       table.indexed = 0;
     }

@@ -63,10 +63,8 @@ int32_t* IndexSlot(SCodeState& s, const char* name, uint32_t hash) {
 // already there keeps its first entry.
 void IndexEntries(SCodeState& s) {
   if (s.builtinsIndexed == s.builtinFunctionCount) return;
-  const auto wanted = static_cast<size_t>(s.builtinFunctionCount) * 2;
-  if (s.builtinIndex.size() < wanted) {
-    size_t size = 1024;
-    while (size < wanted) size *= 2;
+  const size_t size = Base_NameIndexSize(static_cast<size_t>(s.builtinFunctionCount));
+  if (s.builtinIndex.size() < size) {
     s.builtinIndex.assign(size, -1);
     s.builtinsIndexed = 0;
   }

@@ -57,9 +57,7 @@ BindingIndex IndexRows() {
                                                    Function_TimeLineBindings()};
   size_t rows = 0;
   for (const std::span<const SBuiltinEntry> table : tables) rows += table.size();
-  size_t size = 1024;
-  while (size < rows * 2) size *= 2;
-  BindingIndex index(size, nullptr);
+  BindingIndex index(Base_NameIndexSize(rows), nullptr);
   // A name bound twice keeps its first row.
   for (const std::span<const SBuiltinEntry> table : tables) {
     for (const SBuiltinEntry& row : table) {
