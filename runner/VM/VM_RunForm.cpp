@@ -708,7 +708,10 @@ void MarkRealExpressions(VMRunForm* form) {
     for (int32_t j = i; j < i + e->steps; j += form->insns[j].span) ++dispatches;
     // A result left on the stack still costs the push: a short expression ending so runs faster as the
     // fused records it was made of (measured: three ops of argument variables, returned, 20 % slower).
-    if (dispatches < 2 || (e->opCount < 2 && TouchesElements(*e)) || (e->end == VMR_PUSH && e->opCount < 4)) {
+    // One op compared and branched on is two fused records already (`if (i mod 3 == 0)`: 13 % fewer
+    // instructions on them in a loop of such tests).
+    if (dispatches < 2 || (e->opCount < 2 && (TouchesElements(*e) || e->end == VMR_BRANCH)) ||
+        (e->end == VMR_PUSH && e->opCount < 4)) {
       delete e;
       continue;
     }
