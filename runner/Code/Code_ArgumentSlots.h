@@ -17,14 +17,19 @@ inline constexpr int kArgumentSlots = 16;
 struct SArgumentSlots {
   SValue* at;
   int32_t filled;  // at[0 .. filled) hold values; the rest read as real 0
+  // Set by a call that passed reals alone, cleared by any access that may write: while set, the
+  // return has no text or array to look for in the slots.
+  bool onlyReals = false;
 
   SValue& operator[](int i) {
+    onlyReals = false;
     if (i >= filled) FillTo(i + 1);
     return at[i];
   }
   // A read that fills nothing: a slot past the filled ones reads as a shared real 0.
   const SValue& operator[](int i) const { return i < filled ? at[i] : Zero(); }
   SValue* begin() {
+    onlyReals = false;
     FillTo(kArgumentSlots);
     return at;
   }

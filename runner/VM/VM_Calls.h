@@ -106,14 +106,17 @@ inline void ReleaseHeldBytes(VMFrame* f, const VMCallRecord* rec) { f->heldBytes
   uint8_t* record = f->levelBase;
   const auto* rec = reinterpret_cast<const VMCallRecord*>(record);
   SValue* slots = RecordArguments(record);
-  // Only the filled slots hold values, mostly the one or two passed: unrolled or vectorised, the
+  // Slots given reals and not written since (nearly every call) hold nothing to release. Otherwise
+  // only the filled slots hold values, mostly the one or two passed: unrolled or vectorised, the
   // loop's set-up cost more than the slots. The loop only looks, as the call's walk does, and joins
   // the kinds: slots of reals alone (kind 0) hold nothing to release.
-  const int32_t filled = codeState.arguments.filled;
-  uint32_t kinds = 0;
+  if (!codeState.arguments.onlyReals) {
+    const int32_t filled = codeState.arguments.filled;
+    uint32_t kinds = 0;
 #pragma GCC unroll 1
-  for (const SValue *slot = slots, *const last = slots + filled; slot < last; ++slot) kinds |= slot->kind;
-  if ((kinds & VALUE_KIND_MASK) != 0) VM_ReleaseArgumentSlots(slots, filled);
+    for (const SValue *slot = slots, *const last = slots + filled; slot < last; ++slot) kinds |= slot->kind;
+    if ((kinds & VALUE_KIND_MASK) != 0) VM_ReleaseArgumentSlots(slots, filled);
+  }
   if (f->locals != nullptr) VM_PoolRelease(f->locals);
   if (g_ProfilerOn) Profiler_Pop();
   ReleaseHeldBytes(f, rec);
@@ -145,7 +148,8 @@ inline void ReleaseHeldBytes(VMFrame* f, const VMCallRecord* rec) { f->heldBytes
   const int32_t gap = rec->gap;
   --f->typeCount;  // the record's own entry
   --f->depth;
-  codeState.arguments = {f->depth > 0 ? RecordArguments(f->levelBase) : f->outerArguments.at, rec->callerFilled};
+  codeState.arguments = {f->depth > 0 ? RecordArguments(f->levelBase) : f->outerArguments.at, rec->callerFilled,
+                         rec->callerOnlyReals};
   return record + sizeof(VMCallRecord) + gap;
 }
 
@@ -183,16 +187,22 @@ template <typename TCallee>
                                                   ~uintptr_t{alignof(VMCallRecord) - 1});
   auto* const rec = reinterpret_cast<VMCallRecord*>(record);
   SValue* const slots = rec->args;
+  // The moves join the kinds (each in the top half of a value's upper word) for the slots' onlyReals.
   const uint8_t* from = sp;
+  uint64_t upper = 0;
   for (SValue *to = slots, *const last = slots + argc; to < last; ++to, from += sizeof(SValue)) {
-    VM_StoreValueBits(to, VM_LoadValueBits(from));
+    const VMValueBits bits = VM_LoadValueBits(from);
+    upper |= bits.high;
+    VM_StoreValueBits(to, bits);
   }
+  static_assert(offsetof(SValue, kind) == 12 && VALUE_REAL == 0);
   rec->pc = f->pc;
   rec->argCount = codeState.argumentCount;
   rec->levelBaseDistance = static_cast<int32_t>(f->stackEnd() - f->levelBase);
   rec->levelTypes = f->levelTypes;
   rec->gap = static_cast<int16_t>(end - (record + sizeof(VMCallRecord)));
   rec->callerFilled = static_cast<int16_t>(codeState.arguments.filled);
+  rec->callerOnlyReals = codeState.arguments.onlyReals;
   rec->resumeAt = resumeAt;
   rec->resumeForm = resumeForm;
   rec->heldBytes = held;
@@ -206,7 +216,7 @@ template <typename TCallee>
     std::memcpy(rec->callerSlots, f->slots, sizeof rec->callerSlots);
     ClearSlots(f);
   }
-  codeState.arguments = {slots, argc};
+  codeState.arguments = {slots, argc, ((upper >> 32) & VALUE_KIND_MASK) == 0};
   f->typeCount -= argc;
   VM_PushType(f, VMS_CALL);
   f->levelBase = record;

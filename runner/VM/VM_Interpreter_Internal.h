@@ -61,6 +61,7 @@ struct VMCallRecord {
   int16_t gap;
   int16_t callerFilled;     // how many of the caller's slots were filled (see SArgumentSlots)
   int32_t callerSlotsUsed;  // the caller's VMFrame::slotsUsed, and its first slots
+  bool callerOnlyReals;     // the caller's SArgumentSlots::onlyReals
   int64_t heldBytes;        // the texts the caller's level held when it made the call (see VMFrame::heldBytes)
   // The caller's record to go on at in its block's run form, `resumeForm`, or null for a call the run
   // form did not make (the return then finds it by `pc`).

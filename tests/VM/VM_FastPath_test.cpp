@@ -17,6 +17,7 @@
 #include "runner/Function/Function_Testing.h"
 #include "runner/Function/Function_VarArguments.h"
 #include "runner/Instance/Instance.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "runner/Script/Script_Main.h"
 #include "runner/VM/VM_Interpreter.h"
 #include "runner/VM/VM_Testing.h"
@@ -331,6 +332,28 @@ TEST_F(VMFastPathTest, ArgumentsHandedBackGiveTheSameResults) {
       {"return scr_tak(\"a\", \"b\", \"z\") + string(scr_fib(12));", "string z144"},
   };
   for (const auto& c : kCases) EXPECT_EQ(RunBothWays(c.text).result, c.expected) << c.text;
+}
+
+// A call given reals alone leaves nothing in its slots to release, until the callee stores into
+// them: texts and arrays stored into passed slots, into slots past them and through a native
+// script's call (which moves the slots aside and back) are released by the return on every form,
+// also into callers that were themselves given reals.
+TEST_F(VMFastPathTest, ValuesStoredIntoArgumentSlotsAreReleasedByTheReturn) {
+  Script_AddText("scr_store",
+                 "var a; a[2] = argument1; argument0 = \"t\" + string(argument1); argument1 = a; "
+                 "argument5 = argument0; return argument_count;");
+  Script_AddText("scr_store_text", "argument0 = \"u\" + string(argument0); return string_length(argument0);");
+  Script_AddText("scr_over", "return scr_store(argument0, argument1, 3) + scr_store_text(argument0) + argument0;");
+  const char* const kText =
+      "var i, s; s = 0; for (i = 0; i < 20; i += 1) s += scr_store(i, i, 1) + scr_over(i, 2) + scr_first(i); "
+      "return s;";
+  for (const bool plain : {false, true}) {
+    const int64_t budget = plain ? int64_t{1} << 40 : -1;
+    EXPECT_EQ(Run(kText, budget, plain).result, "real 550");  // the pools and the stack reach their sizes
+    const int64_t bytes = MemoryManager_BytesInUse();
+    EXPECT_EQ(Run(kText, budget, plain).result, "real 550");
+    EXPECT_EQ(MemoryManager_BytesInUse(), bytes) << (plain ? "plain" : "fast");
+  }
 }
 
 // Recursion past the stack's limit, or past the bound on the texts its suspended levels hold, is
