@@ -192,6 +192,10 @@ struct SCodeState {
   SArrayIndexError arrayIndexError = {false, 0, 0, 0, -1};
   // Reals closer than this compare equal; 1e-10 at start, changed by math_set_epsilon.
   double mathEpsilon = 1e-10;
+  // Freed array records kept for the next arrays, linked through their owner field: scripts that
+  // build and drop many small arrays (trees, pairs) would otherwise pay the allocator twice for each.
+  SValueArray* spareArrays = nullptr;
+  int32_t spareArrayCount = 0;
 
   // ---- Code_VariableRegistry
   SVariableRegistryState variables;

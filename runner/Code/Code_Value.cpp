@@ -31,9 +31,27 @@ inline bool LastShare(SValueArray* record, const SValue* holder) {
   return record->refcount <= 0;
 }
 
+// Freed records kept for reuse, at most this many (about half a megabyte): enough for the trees and
+// lists of pairs a script builds and drops over and over, without keeping a large structure's worth.
+// While kept they are out of the memory manager's counts, as freed blocks are.
+constexpr int32_t kSpareArrayLimit = 4096;
+
+void KeepOrFree(SValueArray* record) {
+  SCodeState& code = Code_State();
+  if (code.spareArrayCount >= kSpareArrayLimit) {
+    MEM_FREE(record);
+    return;
+  }
+  MemoryManager_Idle(record);
+  SetNextPending(record, code.spareArrays);
+  code.spareArrays = record;
+  ++code.spareArrayCount;
+}
+
 // Frees a record nobody holds, with every record only it held, by a work list rather than recursion:
-// a chain of nested arrays a million deep must not take a million stack frames to let go.
-void FreeRecords(SValueArray* first) {
+// a chain of nested arrays a million deep must not take a million stack frames to let go. Out of line:
+// the callers that only drop a share stay small.
+[[gnu::noinline]] void FreeRecords(SValueArray* first) {
   SetNextPending(first, nullptr);
   SValueArray* pending = first;
   while (pending != nullptr) {
@@ -54,7 +72,7 @@ void FreeRecords(SValueArray* first) {
       if (row.items != record->firstItems) MEM_FREE(row.items);
     }
     if (record->rows != &record->firstRow) MEM_FREE(record->rows);
-    MEM_FREE(record);
+    KeepOrFree(record);
   }
 }
 
@@ -80,39 +98,41 @@ inline void CopyPayloadShared(SValue* dst, const SValue* src) {
   }
 }
 
-// Blocks grow by half again past the need, so filling an array one element at a time does not
-// reallocate on every step; the spare part stays zero, which keeps later growth zero-filled. `have` is
-// the room the block holds now; `inlineRoom` (null: none) is room for `inlineCount` in the record
-// itself, taken first and left for a block of its own when outgrown.
+// Room for at least `need` where `have` was outgrown: doubled while small, then half again, so that
+// filling an array one element at a time reallocates about log1.5(n) times.
+inline size_t GrownRoom(int32_t have, int32_t need) {
+  const auto room = static_cast<size_t>(have);
+  const size_t grown = room < 64 ? 2 * room : room + room / 2;
+  return grown < static_cast<size_t>(need) ? static_cast<size_t>(need) : grown;
+}
+
+// A block of `grown` items in place of `block`, which held `have`; the part past `have` zero (all
+// real 0). The record's own room is left where it is rather than reallocated.
 template <typename T>
-T* GrowBlock(T* block, size_t have, int32_t count, T* inlineRoom, int32_t inlineCount) {
-  const size_t need = static_cast<size_t>(count);
-  if (have >= need) return block;
-  if (block == nullptr && inlineRoom != nullptr && count <= inlineCount) return inlineRoom;
-  size_t grown = have + have / 2;
-  if (grown < need) grown = need;
-  if (block != nullptr && block == inlineRoom) {
-    if (grown < 2 * have) grown = 2 * have;
-    T* moved = static_cast<T*>(MEM_ALLOC(grown * sizeof(T)));
-    std::memcpy(static_cast<void*>(moved), block, have * sizeof(T));
-    return moved;
-  }
-  return static_cast<T*>(MEM_REALLOC(block, grown * sizeof(T)));
+T* MovedBlock(T* block, int32_t have, size_t grown, const T* inlineRoom) {
+  if (block != inlineRoom) return static_cast<T*>(MEM_REALLOC(block, grown * sizeof(T)));
+  T* moved = static_cast<T*>(MEM_ALLOC(grown * sizeof(T)));
+  std::memcpy(static_cast<void*>(moved), block, static_cast<size_t>(have) * sizeof(T));
+  return moved;
 }
 
 inline void GrowRows(SValueArray* record, int32_t rowCount) {
-  SValueArrayRow* inlineRow = &record->firstRow;
-  const size_t have = record->rows == inlineRow ? 1 : MemoryManager_GetSize(record->rows) / sizeof(SValueArrayRow);
-  record->rows = GrowBlock(record->rows, have, rowCount, inlineRow, 1);
+  const int32_t have = record->rowCapacity > record->rowCount ? record->rowCapacity : record->rowCount;
+  if (rowCount > have) {
+    const size_t grown = GrownRoom(have, rowCount);
+    record->rows = MovedBlock(record->rows, have, grown, &record->firstRow);
+    record->rowCapacity = static_cast<int32_t>(grown);
+  }
   record->rowCount = rowCount;
 }
 
 inline void GrowRow(SValueArray* record, SValueArrayRow* row, int32_t length) {
-  SValue* inlineItems = record->firstItems;
-  const size_t have =
-      row->items == inlineItems ? kArrayInlineItems : MemoryManager_GetSize(row->items) / sizeof(SValue);
-  // Only the first row may use the record's items.
-  row->items = GrowBlock(row->items, have, length, row == record->rows ? inlineItems : nullptr, kArrayInlineItems);
+  const int32_t have = row->capacity > row->length ? row->capacity : row->length;
+  if (length > have) {
+    const size_t grown = GrownRoom(have, length);
+    row->items = MovedBlock(row->items, have, grown, record->firstItems);
+    row->capacity = static_cast<int32_t>(grown);
+  }
   row->length = length;
 }
 
@@ -156,21 +176,12 @@ char* Code_StringConcat(const char* a, const char* b) {
   return joined;
 }
 
-void Value_FreePayload(SValue* v) {
-  const uint32_t kind = CodeValue_Kind(v);
-  if (kind == VALUE_STRING) {
+void CodeValue_ReleaseHeld(SValue* v) {
+  if (CodeValue_Kind(v) == VALUE_STRING) {
     Code_TextRelease(v->str);
-  } else if (kind == VALUE_ARRAY) {
-    if (v->arr != nullptr) DropShare(v->arr, v);
+  } else if (v->arr != nullptr) {
+    DropShare(v->arr, v);
   }
-}
-
-void Value_Free(SValue* v) {
-  // Most values hold nothing to release: no call for them.
-  const uint32_t kind = CodeValue_Kind(v);
-  if (kind == VALUE_STRING || kind == VALUE_ARRAY) Value_FreePayload(v);
-  v->kind = VALUE_UNDEFINED;
-  v->ptr = nullptr;
 }
 
 void Value_Copy(SValue* dst, const SValue* src) {
@@ -197,10 +208,36 @@ void Value_CopyShared(SValue* dst, const SValue* src) {
 }
 
 SValueArray* Value_NewArray(SValue* owner) {
-  auto* record = static_cast<SValueArray*>(MEM_ALLOC(sizeof(SValueArray)));
+  SCodeState& code = Code_State();
+  SValueArray* record = code.spareArrays;
+  if (record != nullptr) {
+    code.spareArrays = NextPending(record);
+    --code.spareArrayCount;
+    MemoryManager_Wake(record);
+  } else {
+    // Every field is set below: no clearing first.
+    record = static_cast<SValueArray*>(MemoryManager_Alloc(sizeof(SValueArray), __FILE__, __LINE__, false));
+  }
   record->refcount = 1;
+  record->rowCount = 0;
+  record->rows = &record->firstRow;
   record->owner = owner;
+  record->rowCapacity = 1;
+  record->firstRow = {0, kArrayInlineItems, record->firstItems};
+  static_assert(VALUE_REAL == 0, "zero bytes are real 0");
+  std::memset(static_cast<void*>(record->firstItems), 0, sizeof record->firstItems);
   return record;
+}
+
+void CodeValue_ReleaseSpareArrays() {
+  SCodeState& code = Code_State();
+  while (code.spareArrays != nullptr) {
+    SValueArray* next = NextPending(code.spareArrays);
+    MemoryManager_Wake(code.spareArrays);
+    MEM_FREE(code.spareArrays);
+    code.spareArrays = next;
+  }
+  code.spareArrayCount = 0;
 }
 
 SValueArray* Value_DeepCopyArray(const SValueArray* record, SValue* owner) {

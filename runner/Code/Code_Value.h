@@ -45,6 +45,9 @@ static_assert(sizeof(SValue) == 16, "the value record is 16 bytes");
 
 struct SValueArrayRow {
   int32_t length;
+  // Items the block holds, the part past `length` all real 0; a row whose block was made elsewhere
+  // may say 0, and holds `length`.
+  int32_t capacity;
   SValue* items;
 };
 
@@ -53,15 +56,30 @@ inline constexpr int32_t kArrayInlineItems = 4;
 
 struct SValueArray {
   int32_t refcount;
-  SValueArrayRow* rows;
-  SValue* owner;  // the one value that writes without copying
   int32_t rowCount;
+  SValueArrayRow* rows;
+  SValue* owner;        // the one value that writes without copying
+  int32_t rowCapacity;  // rows the table holds; 0 for a table made elsewhere, which holds rowCount
   // A small array (a pair, a vector, a tree's node) is one block: its row table is firstRow and its
   // first row's items are firstItems until it outgrows them. Whatever rows and items point elsewhere
   // are blocks of their own.
   SValueArrayRow firstRow;
   SValue firstItems[kArrayInlineItems];
 };
+
+// The item at `row`, `column` (neither negative) of a record its holder may write without copying:
+// an item in range, or one past the row's length within the room it already holds, the length taken
+// up to it (the room past the length is real 0). Null where the write must grow the record (the
+// general element write does that).
+[[gnu::always_inline]] inline SValue* CodeValue_WritableItem(SValueArray* record, int32_t row, int32_t column) {
+  if (row >= record->rowCount) return nullptr;
+  SValueArrayRow& r = record->rows[row];
+  if (column >= r.length) {
+    if (column >= r.capacity) return nullptr;
+    r.length = column + 1;
+  }
+  return &r.items[column];
+}
 
 // The last bad array index met by an element read or write (Code_State().arrayIndexError).
 struct SArrayIndexError {
@@ -87,9 +105,17 @@ inline SValue CodeValue_Undefined() {
   return v;
 }
 
-// Release / copy.
-void Value_Free(SValue* v);
-void Value_FreePayload(SValue* v);
+// Release / copy. Most values hold nothing to release, and pay for no call.
+void CodeValue_ReleaseHeld(SValue* v);  // a text's or an array's share
+inline void Value_FreePayload(SValue* v) {
+  const uint32_t kind = CodeValue_Kind(v);
+  if (kind == VALUE_STRING || kind == VALUE_ARRAY) CodeValue_ReleaseHeld(v);
+}
+inline void Value_Free(SValue* v) {
+  Value_FreePayload(v);
+  v->kind = VALUE_UNDEFINED;
+  v->ptr = nullptr;
+}
 // Copy with arrays copied one level deep (the destination owns the copy) and texts shared; the
 // payload the destination held is released.
 void Value_Copy(SValue* dst, const SValue* src);
@@ -99,7 +125,10 @@ SValueArray* Value_DeepCopyArray(const SValueArray* record, SValue* owner);
 // After a value's bytes were moved from `from` to `v` (value storage that grew or was compacted), the
 // record it owned follows it; otherwise the owner mark would name a dead slot or a stranger.
 void CodeValue_Relocate(SValue* v, const SValue* from);
+// An empty record held once, by `owner` (may be null), its first row ready in the record itself.
 SValueArray* Value_NewArray(SValue* owner);
+// Frees the records kept for reuse (Code_ResetState).
+void CodeValue_ReleaseSpareArrays();
 
 // Elements.
 SValue* Value_ElementForWrite(SValue* v, int32_t index);

@@ -147,6 +147,14 @@ void MemoryManager_Free(void* p) {
   std::free(p);
 }
 
+void MemoryManager_Idle(void* p) {
+  if (const BlockHeader* h = PlainHeader(p)) Count(-static_cast<int64_t>(h->size & 0x7fffffffu), -1);
+}
+
+void MemoryManager_Wake(void* p) {
+  if (const BlockHeader* h = PlainHeader(p)) Count(static_cast<int64_t>(h->size & 0x7fffffffu), 1);
+}
+
 bool MemoryManager_IsManaged(const void* p) {
   return p != nullptr && (PlainHeader(p) != nullptr || AlignedHeader(p) != nullptr);
 }

@@ -24,6 +24,10 @@ void* MemoryManager_Realloc(void* block, size_t size, const char* label, int lin
 // byte before it reads it, where clearing would only touch pages that may never be used.
 void* MemoryManager_ReallocUncleared(void* block, size_t size, const char* label, int line);
 void* MemoryManager_ReallocPtr(void** block, size_t size, const char* label, int line);
+// A block its owner keeps for reuse instead of freeing leaves the counts while it waits (it is in use
+// by nobody), and rejoins them when handed out again or before it is freed.
+void MemoryManager_Idle(void* block);
+void MemoryManager_Wake(void* block);
 bool MemoryManager_IsManaged(const void* block);
 size_t MemoryManager_GetSize(const void* block);
 

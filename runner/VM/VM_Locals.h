@@ -176,6 +176,14 @@ template <bool kColumn>
   return &record->rows[row].items[column];
 }
 
+// As RowElement, for a write by the record's holder: one past a row's end within its room lengthens it.
+template <bool kColumn>
+[[gnu::always_inline]] inline SValue* WritableElement(SValueArray* record, int32_t index) {
+  if (kColumn || __builtin_expect(index < ARRAY_ROW_STRIDE, 1)) return CodeValue_WritableItem(record, 0, index);
+  const int32_t row = index / ARRAY_ROW_STRIDE;
+  return CodeValue_WritableItem(record, row, index - row * ARRAY_ROW_STRIDE);
+}
+
 // The in-range element `index` of an array value (marking the reader as owner of an unowned record,
 // as an element read does), or null. kColumn: see RowElement.
 template <bool kColumn>
@@ -209,16 +217,16 @@ inline uint8_t* ReadReference(uint32_t word, uint32_t ref, uint8_t* p, int32_t* 
   return p;
 }
 
-// A plain number or a text popped into a local or one of self's or a global variable, or an in-range element of
-// such an array. The stack
-// entry's text moves into the destination (the general path copies it and frees the entry). False
-// leaves everything to the general path.
+// A plain number, a text or an array popped into a local or one of self's or a global variable, or
+// into an element of such an array that is in range or one past a row's end within its room. The stack
+// entry's text or share of an array moves into the destination (the general path copies it and frees
+// the entry). False leaves everything to the general path.
 // `slot`: the local slot of the pop's record, or -1. kColumn: see RowElement.
 template <bool kColumn>
 [[gnu::always_inline]] inline bool StoreLocal(VMFrame* f, int32_t designator, int32_t id, int32_t index,
                                               const SValue* value, int32_t slot) {
   const uint32_t kind = CodeValue_Kind(value);
-  if (!IsPlainKind(kind) && kind != VALUE_STRING) return false;
+  if (!IsPlainKind(kind) && kind != VALUE_STRING && kind != VALUE_ARRAY) return false;
   SVariableNode* node;
   if (designator == DESIGNATOR_LOCAL) {
     node = SlotLocal(f, slot, id);
@@ -239,16 +247,17 @@ template <bool kColumn>
     if (CodeValue_Kind(dst) == VALUE_ARRAY) return false;
     if (CodeValue_Kind(dst) == VALUE_STRING) Code_TextRelease(dst->str);
   } else {
-    // An element write copies a shared record first, and grows the array: the general path does both.
-    if (CodeValue_Kind(dst) != VALUE_ARRAY || dst->arr == nullptr ||
-        (dst->arr->owner != dst && dst->arr->refcount != 1)) {
-      return false;
-    }
-    SValueArray* record = dst->arr;
+    // A write into a record another value shares copies it first: the general path does that.
     if (!kColumn && index < 0) return false;
-    SValue* element = RowElement<kColumn>(record, index);
-    if (element == nullptr) return false;
-    if (record->owner == nullptr) record->owner = dst;
+    SValue* element = nullptr;
+    if (CodeValue_Kind(dst) == VALUE_ARRAY && dst->arr != nullptr) {
+      SValueArray* record = dst->arr;
+      if (record->owner != dst && record->refcount != 1) return false;
+      if (record->owner == nullptr) record->owner = dst;
+      element = WritableElement<kColumn>(record, index);
+    }
+    // A new array, or one that must grow to take the element.
+    if (element == nullptr) element = Value_ElementForWrite(dst, index);
     dst = element;
     if (!IsPlainKind(CodeValue_Kind(dst))) Value_FreePayload(dst);
   }

@@ -84,6 +84,50 @@ TEST_F(ValueRelease, DroppingAChainOfNestedArraysDoesNotRecurse) {
   EXPECT_EQ(head->kind, VALUE_UNDEFINED);
 }
 
+TEST_F(ValueRelease, AFreedRecordComesBackEmptyAndOnlySomeAreKept) {
+  SValueArray* freed = nullptr;
+  {
+    ScopedValue a, text;
+    FillRow(&a, 0, {1, 2, 3, 4});
+    CodeValue_SetString(&text, "dropped with its array");
+    Value_Assign(&a, &text, 2);
+    freed = a->arr;
+  }
+  ScopedValue b;
+  Value_ElementForWrite(&b, 1)->val = 9;
+  ASSERT_EQ(b->arr, freed) << "the next array takes the record just freed";
+  EXPECT_EQ(b->arr->refcount, 1);
+  EXPECT_EQ(b->arr->owner, &b.v);
+  ASSERT_EQ(b->arr->rowCount, 1);
+  EXPECT_EQ(b->arr->rows[0].length, 2);
+  // Its room past the new length is real 0 again, for the writes that lengthen it in place.
+  for (int32_t i : {0, 2, 3}) {
+    SValue* item = CodeValue_WritableItem(b->arr, 0, i);
+    ASSERT_NE(item, nullptr) << i;
+    EXPECT_EQ(item->kind, VALUE_REAL) << i;
+    EXPECT_EQ(item->v64, 0) << i;
+  }
+  Value_Free(&b);
+
+  // A chain longer than the records kept: some kept, the rest freed, none of them counted as in use,
+  // and all let go on reset.
+  const int64_t blocks = MemoryManager_BlocksInUse();
+  {
+    ScopedValue head;
+    for (int i = 0; i < 20000; ++i) {
+      ScopedValue link;
+      Value_Assign(&link, &head, 0);
+      Value_Assign(&head, &link, ARRAY_INDEX_NONE);
+    }
+  }
+  EXPECT_GT(Code_State().spareArrayCount, 0);
+  EXPECT_LT(Code_State().spareArrayCount, 20000);
+  EXPECT_EQ(MemoryManager_BlocksInUse(), blocks);
+  CodeValue_ReleaseSpareArrays();
+  EXPECT_EQ(Code_State().spareArrayCount, 0);
+  EXPECT_EQ(MemoryManager_BlocksInUse(), blocks);
+}
+
 TEST_F(ValueRelease, ChainSharedFromOutsideStopsTheRelease) {
   // The release goes down only as far as the records nobody else holds.
   ScopedValue tail, middle, head, text;
@@ -286,6 +330,53 @@ TEST_F(ValueElements, SmallArraysAreOneBlockAndKeepTheirItemsAsTheyGrow) {
       EXPECT_EQ(Item(&copy, 0, 0)->val, -10.0);
     }
   }
+}
+
+TEST_F(ValueElements, WritableItemLengthensARowWithinItsRoomOnly) {
+  ScopedValue a;
+  FillRow(&a, 0, {1, 2});
+  SValueArray* record = a->arr;
+  SValue* e = CodeValue_WritableItem(record, 0, 3);
+  ASSERT_EQ(e, Item(&a, 0, 3));
+  EXPECT_EQ(record->rows[0].length, 4);
+  EXPECT_EQ(Item(&a, 0, 2)->kind, VALUE_REAL);
+  EXPECT_EQ(Item(&a, 0, 2)->v64, 0);
+  EXPECT_EQ(CodeValue_WritableItem(record, 0, 0), Item(&a, 0, 0)) << "in range";
+  EXPECT_EQ(CodeValue_WritableItem(record, 0, kArrayInlineItems), nullptr) << "past the record's own room";
+  EXPECT_EQ(CodeValue_WritableItem(record, 1, 0), nullptr) << "a row it does not have";
+  EXPECT_EQ(record->rows[0].length, 4);
+
+  // Grown into a block by the general write, the row keeps room ahead, every item of it real 0.
+  Value_ElementForWrite(&a, kArrayInlineItems)->val = 5;
+  const int32_t room = record->rows[0].capacity;
+  ASSERT_GT(room, kArrayInlineItems + 1);
+  for (int32_t i = kArrayInlineItems + 1; i < room; ++i) {
+    SValue* item = CodeValue_WritableItem(record, 0, i);
+    ASSERT_NE(item, nullptr) << i;
+    EXPECT_EQ(item->kind, VALUE_REAL) << i;
+    EXPECT_EQ(item->v64, 0) << i;
+  }
+  EXPECT_EQ(CodeValue_WritableItem(record, 0, room), nullptr);
+  EXPECT_EQ(record->rows[0].length, room);
+  EXPECT_EQ(Item(&a, 0, kArrayInlineItems)->val, 5.0);
+
+  // A table and rows made outside the growth rules (as a text reader makes them) say no room: they
+  // hold exactly their lengths, and grow from there.
+  ScopedValue made;
+  made->kind = VALUE_ARRAY;
+  made->arr = Value_NewArray(&made.v);
+  made->arr->rows = static_cast<SValueArrayRow*>(MEM_ALLOC(2 * sizeof(SValueArrayRow)));
+  made->arr->rowCount = 2;
+  made->arr->rows[1].items = static_cast<SValue*>(MEM_ALLOC(3 * sizeof(SValue)));
+  made->arr->rows[1].length = 3;
+  EXPECT_EQ(CodeValue_WritableItem(made->arr, 1, 3), nullptr);
+  EXPECT_EQ(CodeValue_WritableItem(made->arr, 0, 0), nullptr);
+  Value_ElementForWrite(&made, ARRAY_ROW_STRIDE + 5)->val = 8;
+  Value_ElementForWrite(&made, 2 * ARRAY_ROW_STRIDE)->val = 7;
+  EXPECT_EQ(made->arr->rows[1].length, 6);
+  EXPECT_EQ(Item(&made, 1, 4)->v64, 0);
+  EXPECT_EQ(Item(&made, 1, 5)->val, 8.0);
+  EXPECT_EQ(Item(&made, 2, 0)->val, 7.0);
 }
 
 TEST_F(ValueElements, ElementForWriteRefusesNegativeIndexes) {

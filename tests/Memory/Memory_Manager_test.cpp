@@ -142,6 +142,23 @@ TEST(MemoryManager, ReallocOfNullMakesAZeroFilledBlock) {
 }
 
 // Without a registry this read 16 bytes before the pointer; under the sanitizers it must not.
+TEST(MemoryManager, AnIdleBlockLeavesTheCountersUntilItWakes) {
+  CounterDelta delta;
+  void* p = Alloc(48);
+  std::memset(p, 7, 48);
+  MemoryManager_Idle(p);
+  EXPECT_EQ(delta.bytes(), 0);
+  EXPECT_EQ(delta.blocks(), 0);
+  EXPECT_TRUE(MemoryManager_IsManaged(p)) << "still the manager's, and whole";
+  EXPECT_EQ(static_cast<unsigned char*>(p)[47], 7);
+  MemoryManager_Wake(p);
+  EXPECT_EQ(delta.bytes(), 48);
+  EXPECT_EQ(delta.blocks(), 1);
+  MemoryManager_Free(p);
+  EXPECT_EQ(delta.bytes(), 0);
+  EXPECT_EQ(delta.blocks(), 0);
+}
+
 TEST(MemoryManager, ForeignPointersAreFreedAndLeaveTheCounters) {
   CounterDelta delta;
   for (size_t size : {1u, 16u, 100u}) {
