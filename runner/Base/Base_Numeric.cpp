@@ -46,15 +46,6 @@ int64_t Base_TruncToInt64(double d) {
   return static_cast<int64_t>(d);
 }
 
-int32_t Base_RoundToInt32(double d) {
-  // A whole number (nearly every handle, index or position a built-in is passed) rounds to itself:
-  // nearbyint is a call through the library's dispatch, a tenth of a short built-in's time.
-  if (d > -2147483649.0 && d < 2147483648.0) {
-    const auto i = static_cast<int32_t>(d);
-    if (static_cast<double>(i) == d) return i;
-  }
-  return Base_TruncToInt32(Base_RoundHalfEven(d));
-}
 int64_t Base_RoundToInt64(double d) { return Base_TruncToInt64(Base_RoundHalfEven(d)); }
 
 int Base_FormatV(char* buf, size_t cap, const char* format, va_list args) {

@@ -12,11 +12,20 @@ inline constexpr int32_t kInt32Indefinite = INT32_MIN;
 inline constexpr int64_t kInt64Indefinite = INT64_MIN;
 
 double Base_RoundHalfEven(double d);
-// Rounded half to even, then converted; NaN or out of range gives the indefinite value.
-int32_t Base_RoundToInt32(double d);
-int64_t Base_RoundToInt64(double d);
 // Truncated toward zero; NaN or out of range gives the indefinite value.
 int32_t Base_TruncToInt32(double d);
+// Rounded half to even, then converted; NaN or out of range gives the indefinite value.
+inline int32_t Base_RoundToInt32(double d) {
+  // A whole number (nearly every handle, index or position a built-in is passed) rounds to itself,
+  // here: nearbyint is a call through the library's dispatch, and the call to this one was a fifth
+  // of a short built-in's time.
+  if (d > -2147483649.0 && d < 2147483648.0) {
+    const auto i = static_cast<int32_t>(d);
+    if (static_cast<double>(i) == d) return i;
+  }
+  return Base_TruncToInt32(Base_RoundHalfEven(d));
+}
+int64_t Base_RoundToInt64(double d);
 int64_t Base_TruncToInt64(double d);
 
 // printf in the C locale. The text is cut to cap - 1 bytes and NUL-terminated (cap > 0); the result

@@ -81,7 +81,7 @@ void DS_Mark(SValue* stored, uint32_t mark, uint64_t ownerSerial) {
   }
 }
 
-void DS_DetachOwned(const SValue* value, uint64_t ownerSerial) {
+void DS_DetachMarked(const SValue* value, uint64_t ownerSerial) {
   const uint32_t named = DS_MarkOf(value);
   if (named == 0) return;
   const int32_t handle = NamedHandle(value);

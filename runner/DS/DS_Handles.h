@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "runner/Code/Code_Value.h"
+#include "runner/DS/DS_Value.h"
 #include "runner/Memory/Memory_Manager.h"
 
 class CDS_Stack;
@@ -104,7 +105,11 @@ uint64_t DS_NewSerial();
 void DS_Mark(SValue* stored, uint32_t mark, uint64_t ownerSerial);
 // When the value is marked and names a structure owned by `ownerSerial` that is not being cleared,
 // empties that structure's slot and keeps it for DS_DestroyDetached.
-void DS_DetachOwned(const SValue* value, uint64_t ownerSerial);
+void DS_DetachMarked(const SValue* value, uint64_t ownerSerial);
+inline void DS_DetachOwned(const SValue* value, uint64_t ownerSerial) {
+  // Nearly every value a list or map clears carries no mark: no call for those.
+  if ((value->kind & kDsMarks) != 0) DS_DetachMarked(value, ownerSerial);
+}
 // Destroys what was detached, and what destroying it detaches in turn, without recursing; a call made
 // while an outer one runs returns at once and leaves the work to it.
 void DS_DestroyDetached();

@@ -757,6 +757,35 @@ template <uint8_t kKind>
   return sp;
 }
 
+// VMK_REAL_EXPR ending in VMR_TEST: the chain of comparisons joined by `and` (see
+// VMRealExpr::comparisons) and its branch, as the instructions one by one leave them; null with nothing
+// changed when a leaf is not a real. Only clear of the stack's margin, as the instructions would be.
+[[gnu::noinline]] const VMInsn* RunConjunction(const VMRealExpr* e, const uint8_t* sp, VMFrame* f, const VMInsn* base) {
+  if (!StackRoom(sp, f, (e->depth + 1) * static_cast<ptrdiff_t>(sizeof(SValue)))) return nullptr;
+  double reg[kVMRealLeaves];
+  for (int32_t j = 0; j < e->leafCount; ++j) {
+    const VMRealLeaf& leaf = e->leaves[j];
+    if (leaf.kind == VMR_CONSTANT) {
+      reg[j] = leaf.constant;
+      continue;
+    }
+    const SVariableNode* node = f->slots[leaf.slot];
+    if (node == nullptr || node->id != leaf.id || CodeValue_Kind(&node->value) != VALUE_REAL) return nullptr;
+    reg[j] = node->value.val;
+  }
+  const double epsilon = Code_State().mathEpsilon;
+  int32_t result = 1;
+  for (int32_t j = 0; j < e->comparisonCount; ++j) {
+    const VMRealExpr::Comparison& c = e->comparisons[j];
+    if (VM_CompareDiff(c.op, reg[c.a] - reg[c.b], epsilon) == 0) {
+      result = 0;
+      break;
+    }
+  }
+  CountedJump(e->endRecord, f);
+  return BranchTo(e->endRecord, result, base);
+}
+
 // VMK_REAL_EXPR: the program `e` of the record at `ip` (see VMRealExpr) as its instructions one by one
 // leave it on their fast paths, the values on the stack never made: every leaf read as a real first,
 // the ops in their order, then the store, the comparison and branch, or the result for the caller to push

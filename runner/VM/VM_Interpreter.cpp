@@ -398,6 +398,14 @@ A_CONSTANT_ELEMENT:
 L_REAL_EXPR:
   if (!kPlain) {
     const VMRealExpr* expr = VM_RealExprOf(base, ip);
+    if (expr->end == VMR_TEST) {
+      if (const VMInsn* after = RunConjunction(expr, sp, f, base)) {
+        VM_CHARGE(expr->steps);
+        ip = after;
+        VM_DISPATCH();
+      }
+      goto* kLabels[expr->kind];
+    }
     double pushed = 0.0;
     if (const VMInsn* after = RunRealExpr(ip, expr, sp, f, base, &pushed)) {
       VM_CHARGE(expr->steps);
@@ -568,9 +576,8 @@ A_LOGIC : {
   // What the general handler gives two bools: an int 0 or 1.
   const bool b = VM_Load<int32_t>(sp) != 0;
   const bool a = VM_Load<int32_t>(sp + 4) != 0;
-  const bool v = ip->op == VM_OR ? (a || b) : ip->op == VM_AND ? (a && b) : a != b;
   sp += 4;
-  VM_Store<int32_t>(sp, v ? 1 : 0);
+  VM_Store<int32_t>(sp, VM_LogicOp(ip->op, a, b));
   f->types[f->typeCount - 2] = VMT_INT;
   --f->typeCount;
   VM_NEXT(1);

@@ -328,6 +328,11 @@ inline constexpr double kVMDivideEpsilon = 1e-10;
   return op == VM_SGT && diff > e ? 1 : 0;
 }
 
+// and, or, xor of two bools: 0 or 1, as the general handler gives them.
+[[gnu::always_inline]] inline int32_t VM_LogicOp(uint8_t op, bool a, bool b) {
+  return (op == VM_OR ? (a || b) : op == VM_AND ? (a && b) : a != b) ? 1 : 0;
+}
+
 // mul, div, rem, mod, add, sub of two numbers of which one at least is a real (the pair computes in reals;
 // the result is a value entry when either side was one). Null for other pairs and for division by
 // zero, which the general handler reports.

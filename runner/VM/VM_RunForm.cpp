@@ -529,6 +529,22 @@ int32_t RealLeaf(VMRealExpr* e, uint8_t kind, const VMInsn* record, double const
   return e->leafCount++;
 }
 
+// A VMR_TEST program's comparisons, when it is a chain of them joined by `and` whose operands are locals
+// and constants; false for any other (`||`, arithmetic, elements), which runs faster as its records.
+bool MakeConjunction(VMRealExpr* e) {
+  for (int32_t j = 0; j < e->leafCount; ++j) {
+    if (e->leaves[j].kind != VMR_LOCAL && e->leaves[j].kind != VMR_CONSTANT) return false;
+  }
+  e->comparisonCount = 0;
+  for (int32_t j = 0; j < e->opCount; ++j) {
+    const VMRealOp& o = e->ops[j];
+    if (o.op == VM_AND) continue;
+    if (!IsCompareOp(o.op) || o.a >= kVMRealLeaves || o.b >= kVMRealLeaves) return false;
+    e->comparisons[e->comparisonCount++] = {o.op, o.a, o.b};
+  }
+  return true;
+}
+
 // The instructions from record i on, as far as they make one real expression (see VMRealExpr) whose
 // result is stored, compared and branched on, or left on the stack; false when they make none. Read from
 // the bytes' instructions (the kinds record only which element accesses go through the slots).
@@ -597,12 +613,20 @@ bool ParseRealExpression(const VMRunForm* form, int32_t i, VMRealExpr* e) {
       }
       const uint8_t a = stack[depth - 2].reg;
       const uint8_t b = stack[depth - 1].reg;
+      const VMInsn& branch = r[k + 1];
+      const bool branchNext = k + 1 < form->count && (branch.kind == VMK_BT || branch.kind == VMK_BF);
+      if (IsCompareOp(x.op) && (!branchNext || depth != 2)) {
+        // A comparison inside a chain of logic ops: its bool is a register of its own.
+        if (e->opCount == kVMRealOps) return false;
+        const int32_t last = kVMRealLeaves + e->opCount - 1;
+        e->ops[e->opCount] = {x.op, true, false, a, b, e->opCount > 0 && a == last, e->opCount > 0 && b == last};
+        depth -= 2;
+        if (!push(VMT_BOOL, kVMRealLeaves + e->opCount, 0)) return false;
+        ++e->opCount;
+        continue;
+      }
       if (IsCompareOp(x.op)) {
-        const VMInsn& branch = r[k + 1];
-        if (depth != 2 || k + 1 >= form->count || (branch.kind != VMK_BT && branch.kind != VMK_BF) ||
-            branch.target < 0) {
-          return false;
-        }
+        if (branch.target < 0) return false;
         e->end = VMR_BRANCH;
         e->endRecord = &branch;
         e->result = a;
@@ -620,6 +644,27 @@ bool ParseRealExpression(const VMRunForm* form, int32_t i, VMRealExpr* e) {
       depth -= 2;
       if (!push(VMT_VARIABLE, kVMRealLeaves + e->opCount, 0)) return false;
       ++e->opCount;
+    } else if (x.kind == VMK_LOGIC) {
+      // and, or, xor of two bools, each a comparison's or another logic op's.
+      if (depth < 2 || stack[depth - 1].type != VMT_BOOL || stack[depth - 2].type != VMT_BOOL ||
+          e->opCount == kVMRealOps) {
+        return false;
+      }
+      const uint8_t a = stack[depth - 2].reg;
+      const uint8_t b = stack[depth - 1].reg;
+      const int32_t last = kVMRealLeaves + e->opCount - 1;
+      e->ops[e->opCount] = {x.op, true, false, a, b, e->opCount > 0 && a == last, e->opCount > 0 && b == last};
+      depth -= 2;
+      if (!push(VMT_BOOL, kVMRealLeaves + e->opCount, 0)) return false;
+      ++e->opCount;
+    } else if ((x.kind == VMK_BT || x.kind == VMK_BF) && depth == 1 && stack[0].type == VMT_BOOL) {
+      if (x.target < 0) return false;
+      e->end = VMR_TEST;
+      e->endRecord = &x;
+      e->result = stack[0].reg;
+      ++k;
+      depth = 0;
+      break;
     } else if ((x.word & 0xffff0000u) == CodeBytecode_Word2(VM_POP, VM_POP_FORM_VALUE_LAST, VMT_VARIABLE) &&
                LocalSource(x.word, x.ref) && x.target >= 0) {
       if (!topIsResult()) return false;
@@ -635,7 +680,7 @@ bool ParseRealExpression(const VMRunForm* form, int32_t i, VMRealExpr* e) {
     if (!topIsResult() || e->opCount == 0) return false;
     e->end = VMR_PUSH;
   }
-  if (e->end != VMR_BRANCH)
+  if (e->end != VMR_BRANCH && e->end != VMR_TEST)
     e->result = e->opCount > 0 ? static_cast<uint8_t>(kVMRealLeaves + e->opCount - 1) : stack[0].reg;
   e->storeLeaf = -1;
   for (int32_t j = 0; e->end == VMR_STORE_ELEMENT && j < e->leafCount; ++j) {
@@ -649,7 +694,7 @@ bool ParseRealExpression(const VMRunForm* form, int32_t i, VMRealExpr* e) {
   }
   e->steps = static_cast<uint8_t>(k - i);
   e->depth = static_cast<uint8_t>(most);
-  return true;
+  return e->end != VMR_TEST || MakeConjunction(e);
 }
 
 // Whether record i may begin a real expression: not inside another super-instruction, and of a kind

@@ -183,7 +183,8 @@ inline constexpr int32_t kVMLocalSlots = 32;
 
 // The program of a VMK_REAL_EXPR record: the values its instructions read (leaves, each checked a real
 // before anything is computed), the ops in the order the instructions run them, each result a register of
-// its own, and what the last instructions do with the result. Every register holds a real.
+// its own, and what the last instructions do with the result. Every register holds a real; a comparison's
+// or a logic op's register holds its bool as 0 or 1, read only by logic ops and the VMR_TEST branch.
 inline constexpr int32_t kVMRealLeaves = 12;
 inline constexpr int32_t kVMRealOps = 12;
 enum : uint8_t {
@@ -201,6 +202,7 @@ enum : uint8_t {
   VMR_STORE_ELEMENT2,  // the VMK_ELEMENT2_POP record's
   VMR_BRANCH,          // compare.v.v of `a` and `b`, then bt/bf (`end`: the comparison)
   VMR_PUSH,            // the result left on the stack as a value entry
+  VMR_TEST,            // bt/bf on a bool register (`end`: the branch), a chain of `&&` of comparisons
 };
 struct VMRealLeaf {
   uint8_t kind;  // VMR_LOCAL ..
@@ -209,7 +211,7 @@ struct VMRealLeaf {
   int32_t slot, id;  // VMR_LOCAL: the local's slot and id, kept here to spare the load of the record
 };
 struct VMRealOp {
-  uint8_t op;
+  uint8_t op;         // an arithmetic op, a comparison (slt .. sgt) or and, or, xor of two bools
   bool bReal;         // b is a real (VM_RealArith's bReal)
   bool wholeMod;      // mod by a whole constant other than zero pushed as an int
   uint8_t a, b;       // registers
@@ -229,6 +231,13 @@ struct VMRealExpr {
   int8_t storeLeaf;
   VMRealLeaf leaves[kVMRealLeaves];  // registers 0 .. leafCount - 1
   VMRealOp ops[kVMRealOps];          // op k's result: register kVMRealLeaves + k
+  // VMR_TEST: the comparisons of locals and constants that `and` joins (ops holds them too), tested
+  // in order, the first false deciding once every leaf was read a real (a comparison of reals has no
+  // effect to miss). Only such chains end in VMR_TEST.
+  struct Comparison {
+    uint8_t op, a, b;  // a and b: leaves
+  } comparisons[kVMRealOps];
+  uint8_t comparisonCount;
 };
 
 struct VMRunForm {

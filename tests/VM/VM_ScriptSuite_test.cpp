@@ -128,6 +128,8 @@ const ModeDifference kModeDifferences[] = {
      "Error in code at line 2:\n   x = a + 1;\n\nat position 9: Wrong type of arguments to +."},
     {"err_compare_kinds", Mode::Tree, "",
      "Error in code at line 3:\n   x = s == n;\n\nat position 10: Cannot compare arguments."},
+    {"and_chains", Mode::Tree, "inside 15 8\nops 1115\nordered\nunequal\ntwice\nor 32\n",
+     "Error in code at line 42:\n   if (x > 0 && y < 1) print(\"not reached\");\n\nat position 18: Cannot compare arguments."},
     // A failed read of an element that is not there is real 0 while unset variables read as 0.
     {"err_index_range", Mode::Tree, "read 0\nafter\n", ""},
     {"err_index_2d_variables", Mode::Tree, "sum 84\nshifted 0.50 11.50\nself's 1 2 0\npast the row 0\n", ""},
