@@ -199,9 +199,9 @@ uint8_t* PushVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFram
       return PushVariableEntry(sp, PlainCopy(*from), f);
     }
     if (from != nullptr && CodeValue_Kind(from) == VALUE_ARRAY && from->arr != nullptr) {
-      // A share, as an element read gives it: the whole local read becomes the owner of a record
-      // that has none (an element's read marked the outer record already).
-      if (from->arr->owner == nullptr) from->arr->owner = &node->value;
+      // A share, as the general read gives it: a whole local read becomes the owner of a record that
+      // has none; an element's read marked the outer record already and leaves the element's alone.
+      if (from == &node->value && from->arr->owner == nullptr) from->arr->owner = &node->value;
       ++from->arr->refcount;
       return PushVariableEntry(sp, PlainCopy(*from), f);
     }
