@@ -757,6 +757,15 @@ template <uint8_t kKind>
   return sp;
 }
 
+// SlottedReal for a real expression's local leaf, the slot and the id at hand: false when the local
+// holds no real.
+[[gnu::always_inline]] inline bool LocalLeafReal(const VMRealLeaf& leaf, const VMFrame* f, double* v) {
+  const SVariableNode* node = f->slots[leaf.slot];
+  if (node == nullptr || node->id != leaf.id || CodeValue_Kind(&node->value) != VALUE_REAL) return false;
+  *v = node->value.val;
+  return true;
+}
+
 // VMK_REAL_EXPR ending in VMR_TEST: the chain of comparisons joined by `and` (see
 // VMRealExpr::comparisons) and its branch, as the instructions one by one leave them; null with nothing
 // changed when a leaf is not a real. Only clear of the stack's margin, as the instructions would be.
@@ -769,9 +778,7 @@ template <uint8_t kKind>
       reg[j] = leaf.constant;
       continue;
     }
-    const SVariableNode* node = f->slots[leaf.slot];
-    if (node == nullptr || node->id != leaf.id || CodeValue_Kind(&node->value) != VALUE_REAL) return nullptr;
-    reg[j] = node->value.val;
+    if (!LocalLeafReal(leaf, f, &reg[j])) return nullptr;
   }
   const double epsilon = Code_State().mathEpsilon;
   int32_t result = 1;
@@ -805,10 +812,7 @@ template <uint8_t kKind>
   for (int32_t j = 0; j < leaves; ++j) {
     const VMRealLeaf& leaf = e->leaves[j];
     if (__builtin_expect(leaf.kind == VMR_LOCAL, 1)) {
-      // SlottedReal, the slot and the id at hand.
-      const SVariableNode* node = f->slots[leaf.slot];
-      if (node == nullptr || node->id != leaf.id || CodeValue_Kind(&node->value) != VALUE_REAL) return nullptr;
-      reg[j] = node->value.val;
+      if (!LocalLeafReal(leaf, f, &reg[j])) return nullptr;
     } else if (leaf.kind == VMR_CONSTANT) {
       reg[j] = leaf.constant;
     } else if (leaf.kind == VMR_ARGUMENT) {

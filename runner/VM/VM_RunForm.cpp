@@ -563,6 +563,18 @@ bool ParseRealExpression(const VMRunForm* form, int32_t i, VMRealExpr* e) {
   };
   // A value stored may be a leaf alone (`x = y`, `a[i] = b[j]`); one pushed is the result of an op.
   const auto topIsResult = [&] { return depth == 1 && stack[0].type == VMT_VARIABLE; };
+  // The two entries on top replaced by the bool `op` gives them (a comparison or a logic op).
+  const auto pushBoolOp = [&](uint8_t op) {
+    if (e->opCount == kVMRealOps) return false;
+    const uint8_t a = stack[depth - 2].reg;
+    const uint8_t b = stack[depth - 1].reg;
+    const int32_t last = kVMRealLeaves + e->opCount - 1;
+    e->ops[e->opCount] = {op, true, false, a, b, e->opCount > 0 && a == last, e->opCount > 0 && b == last};
+    depth -= 2;
+    if (!push(VMT_BOOL, kVMRealLeaves + e->opCount, 0)) return false;
+    ++e->opCount;
+    return true;
+  };
   for (; k < form->count; ++k) {
     const VMInsn& x = r[k];
     const uint32_t t1 = CodeBytecode_WordType1(x.word);
@@ -617,12 +629,7 @@ bool ParseRealExpression(const VMRunForm* form, int32_t i, VMRealExpr* e) {
       const bool branchNext = k + 1 < form->count && (branch.kind == VMK_BT || branch.kind == VMK_BF);
       if (IsCompareOp(x.op) && (!branchNext || depth != 2)) {
         // A comparison inside a chain of logic ops: its bool is a register of its own.
-        if (e->opCount == kVMRealOps) return false;
-        const int32_t last = kVMRealLeaves + e->opCount - 1;
-        e->ops[e->opCount] = {x.op, true, false, a, b, e->opCount > 0 && a == last, e->opCount > 0 && b == last};
-        depth -= 2;
-        if (!push(VMT_BOOL, kVMRealLeaves + e->opCount, 0)) return false;
-        ++e->opCount;
+        if (!pushBoolOp(x.op)) return false;
         continue;
       }
       if (IsCompareOp(x.op)) {
@@ -646,17 +653,9 @@ bool ParseRealExpression(const VMRunForm* form, int32_t i, VMRealExpr* e) {
       ++e->opCount;
     } else if (x.kind == VMK_LOGIC) {
       // and, or, xor of two bools, each a comparison's or another logic op's.
-      if (depth < 2 || stack[depth - 1].type != VMT_BOOL || stack[depth - 2].type != VMT_BOOL ||
-          e->opCount == kVMRealOps) {
+      if (depth < 2 || stack[depth - 1].type != VMT_BOOL || stack[depth - 2].type != VMT_BOOL || !pushBoolOp(x.op)) {
         return false;
       }
-      const uint8_t a = stack[depth - 2].reg;
-      const uint8_t b = stack[depth - 1].reg;
-      const int32_t last = kVMRealLeaves + e->opCount - 1;
-      e->ops[e->opCount] = {x.op, true, false, a, b, e->opCount > 0 && a == last, e->opCount > 0 && b == last};
-      depth -= 2;
-      if (!push(VMT_BOOL, kVMRealLeaves + e->opCount, 0)) return false;
-      ++e->opCount;
     } else if ((x.kind == VMK_BT || x.kind == VMK_BF) && depth == 1 && stack[0].type == VMT_BOOL) {
       if (x.target < 0) return false;
       e->end = VMR_TEST;
