@@ -62,45 +62,57 @@ void SetRecord(int32_t id, DeviceTexture* texture, int32_t width, int32_t height
   r->valid = 1;
 }
 
-// Decodes a deferred page into its record. A page that fails now is reported, and its entries and id
-// are let go as a page failing at load would have left them.
-DeviceTexture* MakeDeferred(int32_t id) {
-  TextureRecord* r = Graphics_State().textures.table[id];
-  const uint8_t* data = r->deferred;
-  r->deferred = nullptr;
+// A deferred page is made in two steps, each a frame's share when done ahead of its first draw: its
+// decoded pixels become the own copy of a new device texture (the driver's storage for a large page
+// costs as much as the copies), then that copy is sent to the device.
+
+// A page that fails is reported, and its entries and id are let go as a page failing at load would
+// have left them.
+void FailPage(int32_t id, const TextureRecord* r) {
+  DebugConsole.Output("Texture page %d (%d x %d) could not be decoded\n", id, r->width, r->height);
+  GraphicsTexturePage_DropPage(id);
+}
+
+bool TakeInPixels(int32_t id, TextureRecord* r) {
   // Usually decoded already by a worker; one still at it is waited for, one not begun is done here.
   uint32_t* pixels = nullptr;
   int32_t width = -1, height = -1;
   if (!GraphicsTexturePage_TakePrefetched(id, &pixels, &width, &height)) {
-    pixels = Image_ReadPNG(data, r->deferredLength, &width, &height);
+    pixels = Image_ReadPNG(r->deferred, r->deferredLength, &width, &height);
   }
-  DeviceTexture* t = nullptr;
-  if (pixels != nullptr) {
-    if (width == r->width && height == r->height) t = GraphicsD3D_CreateTextureFromDecoded(pixels, width, height);
+  if (pixels == nullptr) return false;
+  if (width != r->width || height != r->height) {
     MEM_FREE(pixels);
+    return false;
   }
-  if (t != nullptr) {
-    r->texture = t;
-    return t;
-  }
-  DebugConsole.Output("Texture page %d (%d x %d) could not be decoded\n", id, r->width, r->height);
-  GraphicsTexturePage_DropPage(id);
+  r->texture = GraphicsD3D_CreateTextureFromDecoded(pixels, width, height, false);
+  return r->texture != nullptr;
+}
+
+DeviceTexture* MakeDeferred(int32_t id) {
+  TextureRecord* r = Graphics_State().textures.table[id];
+  const bool made = (r->texture != nullptr || TakeInPixels(id, r)) && GraphicsD3D_SendPixels(r->texture);
+  r->deferred = nullptr;
+  if (made) return r->texture;
+  FailPage(id, r);
   return nullptr;
 }
 
-}  // namespace
-
-DeviceTexture* GR_D3D_CreateTexture(int32_t width, int32_t height, int32_t levels, bool renderTarget,
-                                    int32_t formatKind) {
+// `own`, when given, is a block laid out as the texture's own copy (16-byte aligned, the device size),
+// which the texture takes, or frees when it cannot be made.
+DeviceTexture* CreateTexture(int32_t width, int32_t height, int32_t levels, bool renderTarget, int32_t formatKind,
+                             uint8_t* own) {
   STextureState& tex = Graphics_State().textures;
   gfx::IDevice* device = Graphics_GetDevice();
-  if (device == nullptr || width < 1 || height < 1) return nullptr;
   uint32_t w = static_cast<uint32_t>(width), h = static_cast<uint32_t>(height);
   if (!renderTarget) w = PowerOfTwo(width), h = PowerOfTwo(height);
   // Render targets keep their size, within what the packed size can hold.
-  if (w > 8192 || h > 8192) return nullptr;
+  if (device == nullptr || width < 1 || height < 1 || w > 8192 || h > 8192) {
+    if (own != nullptr) MEM_FREE(own);
+    return nullptr;
+  }
   // The size is the script's to choose: memory running out fails the texture, not the program.
-  auto* pixelBlock = static_cast<uint8_t*>(MEM_TRY_ALLOC(static_cast<size_t>(w) * h * 4 + 16));
+  auto* pixelBlock = own != nullptr ? own : static_cast<uint8_t*>(MEM_TRY_ALLOC(static_cast<size_t>(w) * h * 4 + 16));
   if (pixelBlock == nullptr) {
     DebugConsole.Output("CreateTexture failed - out of memory\n");
     return nullptr;
@@ -138,6 +150,45 @@ DeviceTexture* GR_D3D_CreateTexture(int32_t width, int32_t height, int32_t level
   return t;
 }
 
+// Texel rows of `width` from `pixels` into the texture's own copy, within its size.
+void CopyIn(DeviceTexture* t, int32_t width, int32_t height, const void* pixels) {
+  const uint32_t dw = Graphics_DeviceTextureWidth(t), dh = Graphics_DeviceTextureHeight(t);
+  const uint32_t w = static_cast<uint32_t>(width) < dw ? static_cast<uint32_t>(width) : dw;
+  const uint32_t h = static_cast<uint32_t>(height) < dh ? static_cast<uint32_t>(height) : dh;
+  const uint32_t bpp = t->formatKind == TEXKIND_A4R4G4B4 ? 2 : 4;
+  // One pitch (the device width) for both sizes of pixel, so 16-bit rows land where they belong.
+  for (uint32_t y = 0; y < h; ++y) {
+    std::memcpy(t->pixels + static_cast<size_t>(y) * dw * bpp,
+                static_cast<const uint8_t*>(pixels) + static_cast<size_t>(y) * static_cast<uint32_t>(width) * bpp,
+                static_cast<size_t>(w) * bpp);
+  }
+}
+
+}  // namespace
+
+DeviceTexture* GR_D3D_CreateTexture(int32_t width, int32_t height, int32_t levels, bool renderTarget,
+                                    int32_t formatKind) {
+  return CreateTexture(width, height, levels, renderTarget, formatKind, nullptr);
+}
+
+DeviceTexture* GraphicsD3D_CreateTextureFromDecoded(uint32_t* pixels, int32_t width, int32_t height, bool send) {
+  // Decoded at the device's size and alignment, the block is the texture's copy as it stands.
+  const bool fits = PowerOfTwo(width) == static_cast<uint32_t>(width) &&
+                    PowerOfTwo(height) == static_cast<uint32_t>(height) &&
+                    (reinterpret_cast<uintptr_t>(pixels) & 15) == 0;
+  DeviceTexture* t =
+      CreateTexture(width, height, 1, false, TEXKIND_A8R8G8B8, fits ? reinterpret_cast<uint8_t*>(pixels) : nullptr);
+  if (!fits) {
+    if (t != nullptr) CopyIn(t, width, height, pixels);
+    MEM_FREE(pixels);
+  }
+  if (t != nullptr && send && !GraphicsD3D_SendPixels(t)) {
+    GR_D3D_ReleaseTexture(t);
+    t = nullptr;
+  }
+  return t;
+}
+
 DeviceTexture* GR_D3D_CreateTextureFromPixels(const void* pixels, int32_t width, int32_t height, ImageInfo* info) {
   *info = ImageInfo{
       static_cast<int32_t>(PowerOfTwo(width)), static_cast<int32_t>(PowerOfTwo(height)), 32, 0, TEXKIND_A8R8G8B8, 0, 0};
@@ -147,24 +198,22 @@ DeviceTexture* GR_D3D_CreateTextureFromPixels(const void* pixels, int32_t width,
 }
 
 bool GR_D3D_UploadPixels(DeviceTexture* t, int32_t level, int32_t width, int32_t height, const void* pixels) {
+  if (Graphics_GetDevice() == nullptr || t == nullptr || t->texture.id == 0 || level != 0) return false;
+  CopyIn(t, width, height, pixels);
+  return GraphicsD3D_SendPixels(t);
+}
+
+bool GraphicsD3D_SendPixels(DeviceTexture* t) {
   gfx::IDevice* device = Graphics_GetDevice();
-  if (device == nullptr || t == nullptr || t->texture.id == 0 || level != 0) return false;
+  if (device == nullptr || t == nullptr || t->texture.id == 0) return false;
   const uint32_t dw = Graphics_DeviceTextureWidth(t), dh = Graphics_DeviceTextureHeight(t);
-  const uint32_t w = static_cast<uint32_t>(width) < dw ? static_cast<uint32_t>(width) : dw;
-  const uint32_t h = static_cast<uint32_t>(height) < dh ? static_cast<uint32_t>(height) : dh;
-  const bool sixteen = t->formatKind == TEXKIND_A4R4G4B4;
-  const uint32_t bpp = sixteen ? 2 : 4;
-  // One pitch (the device width) for both sizes of pixel, so 16-bit rows land where they belong.
-  for (uint32_t y = 0; y < h; ++y) {
-    std::memcpy(t->pixels + static_cast<size_t>(y) * dw * bpp,
-                static_cast<const uint8_t*>(pixels) + static_cast<size_t>(y) * static_cast<uint32_t>(width) * bpp,
-                static_cast<size_t>(w) * bpp);
-  }
+  const size_t rowBytes = static_cast<size_t>(dw) * (t->formatKind == TEXKIND_A4R4G4B4 ? 2 : 4);
   gfx::LockedRect locked;
-  if (device->LockRect(t->texture, 0, nullptr, 0, &locked) != gfx::kOk) return false;
+  // Every texel is written: the device need neither keep nor read back what the texture held.
+  if (device->LockRect(t->texture, 0, nullptr, gfx::LOCK_DISCARD, &locked) != gfx::kOk) return false;
   for (uint32_t y = 0; y < dh; ++y) {
-    std::memcpy(static_cast<uint8_t*>(locked.bits) + static_cast<size_t>(y) * locked.pitch,
-                t->pixels + static_cast<size_t>(y) * dw * bpp, static_cast<size_t>(dw) * bpp);
+    std::memcpy(static_cast<uint8_t*>(locked.bits) + static_cast<size_t>(y) * locked.pitch, t->pixels + y * rowBytes,
+                rowBytes);
   }
   return device->UnlockRect(t->texture, 0) == gfx::kOk;
 }
@@ -403,9 +452,17 @@ void GraphicsTexture_FreeDeferred(int32_t id) {
 bool GraphicsTexture_MakeOneDecoded() {
   const STextureState& tex = Graphics_State().textures;
   for (int32_t id = 0; id < tex.count; ++id) {
-    const TextureRecord* r = tex.table[id];
-    if (r != nullptr && r->valid != 0 && r->deferred != nullptr && GraphicsTexturePage_PrefetchDecoded(id)) {
+    TextureRecord* r = tex.table[id];
+    if (r == nullptr || r->valid == 0 || r->deferred == nullptr) continue;
+    if (r->texture != nullptr) {
       MakeDeferred(id);
+      return true;
+    }
+    if (GraphicsTexturePage_PrefetchDecoded(id)) {
+      if (!TakeInPixels(id, r)) {
+        r->deferred = nullptr;
+        FailPage(id, r);
+      }
       return true;
     }
   }

@@ -70,14 +70,20 @@ uint64_t GraphicsTexture_PageClaimedPixels(const void* data, size_t length);
 // More pixels than a 32-bit process could hold as 32-bit texels: a file whose pages claim more
 // together is no game any machine could run, however few of its pages a room draws.
 constexpr uint64_t kGraphicsPagePixelBound = uint64_t{1} << 30;
-// A device texture holding width x height decoded pixels (0xAARRGGBB words); null when it cannot be made.
-DeviceTexture* GraphicsD3D_CreateTextureFromDecoded(const uint32_t* pixels, int32_t width, int32_t height);
+// A device texture holding width x height decoded pixels (0xAARRGGBB words, a block of the memory
+// manager's, which this takes: a block already of the device's size becomes the texture's own copy);
+// the pixels are sent to the device unless `send` is false (GraphicsD3D_SendPixels does it later).
+// Null when it cannot be made.
+DeviceTexture* GraphicsD3D_CreateTextureFromDecoded(uint32_t* pixels, int32_t width, int32_t height, bool send = true);
+// Sends the texture's own copy, whole, to the device.
+bool GraphicsD3D_SendPixels(DeviceTexture* t);
 // An id of width x height whose device texture is made from `data` at first use.
 int32_t GraphicsTexture_CreateDeferred(const uint8_t* data, size_t length, int32_t width, int32_t height);
 // Frees the id if its data has not been decoded yet.
 void GraphicsTexture_FreeDeferred(int32_t id);
-// Makes the device texture of one deferred page a worker has decoded, ahead of its first draw; false
-// when none waits. Called once a frame, so that a room's first frame does not make its pages.
+// Makes the device texture of one deferred page a worker has decoded, ahead of its first draw: its
+// storage in one call, its pixels in the next; false when none waits. Called once a frame, so that a
+// room's first frame does not make its pages.
 bool GraphicsTexture_MakeOneDecoded();
 int32_t Texture_CreateFromAlpha8(int32_t width, int32_t height, const uint8_t* coverage);
 bool Texture_Exists(int32_t id);

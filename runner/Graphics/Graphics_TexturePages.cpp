@@ -101,18 +101,7 @@ DeviceTexture* GR_D3D_CreateTextureFromData(const void* data, size_t length, Ima
   uint32_t* pixels = DecodeImage(bytes, length, &width, &height);
   if (pixels == nullptr) return nullptr;
   *info = ImageInfo{width, height, 32, 1, formatKind, 0, 0};
-  DeviceTexture* t = GraphicsD3D_CreateTextureFromDecoded(pixels, width, height);
-  MEM_FREE(pixels);
-  return t;
-}
-
-DeviceTexture* GraphicsD3D_CreateTextureFromDecoded(const uint32_t* pixels, int32_t width, int32_t height) {
-  DeviceTexture* t = GR_D3D_CreateTexture(width, height, 1, false, TEXKIND_A8R8G8B8);
-  if (t != nullptr && !GR_D3D_UploadPixels(t, 0, width, height, pixels)) {
-    GR_D3D_ReleaseTexture(t);
-    t = nullptr;
-  }
-  return t;
+  return GraphicsD3D_CreateTextureFromDecoded(pixels, width, height);
 }
 
 int32_t Texture_CreateFromFileData(const void* data, size_t length) {

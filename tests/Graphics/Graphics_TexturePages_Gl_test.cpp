@@ -12,6 +12,7 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "runner/File/File_Folders.h"
@@ -220,8 +221,10 @@ TEST_F(LazyPages, APageDecodedInTheBackgroundDrawsAsOneDecodedAtLoad) {
   EXPECT_FALSE(Deferred(b));
 }
 
-// Between frames the decoded pages become device textures one at a time, so the first draw of a page
-// has nothing left to make; a page still queued or being decoded is left for later.
+// Between frames the decoded pages become device textures one at a time, each in two calls (the
+// texture with its pixels, then their sending to the device), so the first draw of a page has nothing
+// left to make; a page drawn between the two draws right. One page of a device texture's size (taken
+// as the texture's copy) and one of another (copied into it).
 TEST_F(LazyPages, DecodedPagesAreMadeOneAtATimeBeforeTheirFirstDraw) {
   const std::vector<uint8_t> first = PngImage(5, 3, 1), second = PngImage(16, 8, 2);
   LoadPages({first, second}, {5, 3, 16, 8});
@@ -231,14 +234,33 @@ TEST_F(LazyPages, DecodedPagesAreMadeOneAtATimeBeforeTheirFirstDraw) {
   GraphicsTexturePage_StartPrefetch();
   ASSERT_TRUE(WaitDecoded(a));
   ASSERT_TRUE(WaitDecoded(b));
-  EXPECT_TRUE(GraphicsTexture_MakeOneDecoded());
-  EXPECT_FALSE(Deferred(a));
-  EXPECT_TRUE(Deferred(b));
-  EXPECT_TRUE(GraphicsTexture_MakeOneDecoded());
-  EXPECT_FALSE(Deferred(b));
+  for (const int32_t id : {a, b}) {
+    EXPECT_TRUE(GraphicsTexture_MakeOneDecoded());
+    EXPECT_TRUE(Deferred(id)) << "made, not yet sent";
+    EXPECT_FALSE(GraphicsTexturePage_PrefetchDecoded(id)) << "its pixels taken";
+    EXPECT_TRUE(GraphicsTexture_MakeOneDecoded());
+    EXPECT_FALSE(Deferred(id));
+  }
   EXPECT_FALSE(GraphicsTexture_MakeOneDecoded());
   EXPECT_EQ(DrawEntry(2), expectA);
   EXPECT_EQ(DrawEntry(3), expectB);
+}
+
+TEST_F(LazyPages, APageDrawnBetweenItsTwoStepsDrawsRight) {
+  const std::vector<uint8_t> first = PngImage(5, 3, 7), second = PngImage(16, 8, 8);
+  LoadPages({first, second}, {5, 3, 16, 8});
+  const int32_t a = GraphicsTexturePage_Get(2)->texture, b = GraphicsTexturePage_Get(3)->texture;
+  const std::vector<uint32_t> expectA = DrawEager(first), expectB = DrawEager(second);
+  GraphicsTexturePage_StartPrefetch();
+  ASSERT_TRUE(WaitDecoded(a));
+  ASSERT_TRUE(WaitDecoded(b));
+  for (const auto& [entry, id, expected] : {std::tuple{2, a, expectA}, std::tuple{3, b, expectB}}) {
+    ASSERT_TRUE(GraphicsTexture_MakeOneDecoded());
+    ASSERT_TRUE(Deferred(id));
+    EXPECT_EQ(DrawEntry(entry), expected) << "entry " << entry;
+    EXPECT_FALSE(Deferred(id));
+  }
+  EXPECT_FALSE(GraphicsTexture_MakeOneDecoded());
 }
 
 TEST_F(LazyPages, APageDrawnWhileTheWorkersRunDrawsRight) {

@@ -395,6 +395,70 @@ TEST(GlDevice, StageOperationsAndFourBitTexels) {
   d->Release(t);
 }
 
+// A texture written whole through a discarding lock keeps no copy of its own: a later lock that may
+// read (part of it, read-only or to write a part) and a texture update find the pixels written, in
+// either size of texel, and a draw samples the latest ones.
+TEST(GlDevice, PixelsWrittenThroughADiscardingLockAreThereForLaterLocks) {
+  GL_TEST_DEVICE(d);
+  SetPixelSpace(d);
+  constexpr uint32_t kW = 8, kH = 4;
+  for (const auto& [format, bpp] : {std::pair{FMT_A8R8G8B8, size_t{4}}, std::pair{FMT_A4R4G4B4, size_t{2}}}) {
+    std::vector<uint8_t> bytes(kW * kH * bpp);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 37 + 11);
+    TextureHandle t, copy;
+    ASSERT_EQ(d->CreateTexture(kW, kH, 1, 0, format, POOL_MANAGED, &t), kOk);
+    ASSERT_EQ(d->CreateTexture(kW, kH, 1, 0, format, POOL_MANAGED, &copy), kOk);
+    LockedRect locked;
+    ASSERT_EQ(d->LockRect(t, 0, nullptr, LOCK_DISCARD, &locked), kOk);
+    for (uint32_t y = 0; y < kH; ++y)
+      std::memcpy(static_cast<uint8_t*>(locked.bits) + y * locked.pitch, &bytes[y * kW * bpp], kW * bpp);
+    ASSERT_EQ(d->UnlockRect(t, 0), kOk);
+
+    const Rect part{2, 1, 6, 3};
+    ASSERT_EQ(d->LockRect(t, 0, &part, LOCK_READONLY, &locked), kOk);
+    for (uint32_t y = 0; y < 2; ++y) {
+      EXPECT_EQ(
+          std::memcmp(static_cast<uint8_t*>(locked.bits) + y * locked.pitch, &bytes[((1 + y) * kW + 2) * bpp], 4 * bpp),
+          0)
+          << "row " << y << ", " << bpp << " bytes a texel";
+    }
+    ASSERT_EQ(d->UnlockRect(t, 0), kOk);
+    const Rect corner{0, 0, 1, 1};
+    ASSERT_EQ(d->LockRect(t, 0, &corner, 0, &locked), kOk);
+    std::memset(locked.bits, 0xFF, bpp);
+    std::memset(bytes.data(), 0xFF, bpp);
+    ASSERT_EQ(d->UnlockRect(t, 0), kOk);
+
+    ASSERT_EQ(d->UpdateTexture(t, copy), kOk);
+    ASSERT_EQ(d->LockRect(copy, 0, nullptr, LOCK_READONLY, &locked), kOk);
+    EXPECT_EQ(std::memcmp(locked.bits, bytes.data(), bytes.size()), 0) << bpp << " bytes a texel";
+    ASSERT_EQ(d->UnlockRect(copy, 0), kOk);
+    d->Release(t);
+    d->Release(copy);
+  }
+  // Drawn: the texels of the last whole write, through a texture that keeps a copy since a read.
+  uint32_t texels[kW * kH];
+  for (uint32_t i = 0; i < kW * kH; ++i) texels[i] = 0xFF000000u | (i * 0x0F0B07u);
+  const TextureHandle t = MakeTexture(d, kW, kH, FMT_A8R8G8B8, texels, 4);
+  LockedRect locked;
+  ASSERT_EQ(d->LockRect(t, 0, nullptr, LOCK_READONLY, &locked), kOk);
+  ASSERT_EQ(d->UnlockRect(t, 0), kOk);
+  for (uint32_t& texel : texels) texel ^= 0x00FFFFFFu;
+  ASSERT_EQ(d->LockRect(t, 0, nullptr, LOCK_DISCARD, &locked), kOk);
+  std::memcpy(locked.bits, texels, sizeof texels);
+  ASSERT_EQ(d->UnlockRect(t, 0), kOk);
+  d->SetTexture(0, t);
+  d->SetSamplerState(0, SAMP_MAGFILTER, TEXF_POINT);
+  d->SetSamplerState(0, SAMP_MINFILTER, TEXF_POINT);
+  d->SetTextureStageState(0, TSS_ALPHAOP, TOP_MODULATE);
+  d->Clear(CLEAR_TARGET, 0u, 1.0f, 0);
+  DrawRect(d, 10, 5, 10 + kW, 5 + kH, 0xFFFFFFFFu);
+  const auto pixels = test::GlTest_Read(d, 10, 5, kW, kH);
+  for (uint32_t i = 0; i < kW * kH; ++i) EXPECT_EQ(pixels[i], texels[i]) << i;
+  d->SetTexture(0, TextureHandle{});
+  d->Release(t);
+}
+
 TEST(GlDevice, RenderTargetIsSampledAndReadBack) {
   GL_TEST_DEVICE(d);
   TextureHandle target;

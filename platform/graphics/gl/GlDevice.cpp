@@ -125,6 +125,7 @@ GlDevice::~GlDevice() {
   glDeleteTextures(1, &m_white);
   glDeleteSamplers(kMaxSamplerStages, m_samplers);
   SDL_GL_DeleteContext(m_context);
+  std::free(m_uploadBlock);
 }
 
 bool GlDevice::Init(const PresentParams& params, std::string* error) {
@@ -304,7 +305,9 @@ HResult GlDevice::Reset(const PresentParams& params) {
 
 bool GlDevice::MakePresentProgram() {
   // One triangle over the whole window; each pixel reads the back buffer where its centre falls, rows
-  // turned over since ours run top first and the window's bottom first.
+  // turned over since ours run top first and the window's bottom first. Unscaled, it fetches the texel
+  // itself, the exact copy; scaled, it filters as a linear blit does. One sampler state serves both,
+  // so the driver builds the program once rather than again when the window's size changes.
   static const char* const kVertex =
       "#version 330 core\n"
       "void main() {\n"
@@ -314,9 +317,14 @@ bool GlDevice::MakePresentProgram() {
       "#version 330 core\n"
       "uniform sampler2D uBack;\n"
       "uniform vec2 uWindowSize;\n"
+      "uniform bool uScaled;\n"
       "out vec4 oColour;\n"
       "void main() {\n"
-      "  oColour = texture(uBack, vec2(gl_FragCoord.x / uWindowSize.x, 1.0 - gl_FragCoord.y / uWindowSize.y));\n"
+      "  if (uScaled) {\n"
+      "    oColour = texture(uBack, vec2(gl_FragCoord.x / uWindowSize.x, 1.0 - gl_FragCoord.y / uWindowSize.y));\n"
+      "  } else {\n"
+      "    oColour = texelFetch(uBack, ivec2(gl_FragCoord.x, uWindowSize.y - gl_FragCoord.y), 0);\n"
+      "  }\n"
       "}\n";
   std::string log;
   m_presentProgram = m_programCache.Link(kVertex, kFragment, &log);
@@ -325,12 +333,15 @@ bool GlDevice::MakePresentProgram() {
     return false;
   }
   m_presentWindowSize = glGetUniformLocation(m_presentProgram, "uWindowSize");
+  m_presentScaled = glGetUniformLocation(m_presentProgram, "uScaled");
   glUseProgram(m_presentProgram);
   glUniform1i(glGetUniformLocation(m_presentProgram, "uBack"), 0);
   glGenVertexArrays(1, &m_presentVao);
   glGenSamplers(1, &m_presentSampler);
   glSamplerParameteri(m_presentSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glSamplerParameteri(m_presentSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glSamplerParameteri(m_presentSampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glSamplerParameteri(m_presentSampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   return true;
 }
 
@@ -352,11 +363,8 @@ HResult GlDevice::Present() {
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glUseProgram(m_presentProgram);
   glUniform2f(m_presentWindowSize, static_cast<float>(std::max(w, 1)), static_cast<float>(std::max(h, 1)));
-  // Unscaled, each pixel centre is a texel centre: the exact copy. Scaled, filtered as a linear blit is.
   const bool scaled = static_cast<uint32_t>(w) != back.width || static_cast<uint32_t>(h) != back.height;
-  const GLint filter = scaled ? GL_LINEAR : GL_NEAREST;
-  glSamplerParameteri(m_presentSampler, GL_TEXTURE_MIN_FILTER, filter);
-  glSamplerParameteri(m_presentSampler, GL_TEXTURE_MAG_FILTER, filter);
+  glUniform1i(m_presentScaled, scaled ? 1 : 0);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, back.image);
   glBindSampler(0, m_presentSampler);
@@ -610,7 +618,8 @@ HResult GlDevice::CreateTexture(uint32_t width, uint32_t height, uint32_t levels
       height > m_caps.maxTextureSize) {
     return kErrInvalidCall;
   }
-  Texture t{width, height, usage, format, info, 0, {}, {}, false, false, {}};
+  Texture t{width, height, usage, format, info};
+  t.lockable = (usage & USAGE_RENDERTARGET) == 0;
   glGenTextures(1, &t.gl);
   glBindTexture(GL_TEXTURE_2D, t.gl);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
@@ -620,21 +629,15 @@ HResult GlDevice::CreateTexture(uint32_t width, uint32_t height, uint32_t levels
     glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
   }
   const size_t bytes = static_cast<size_t>(width) * height * info.bytes;
-  // A render target keeps no copy: its zeros come from calloc, whose failure is an answer here where a
-  // container's would end the program.
-  void* zeros = nullptr;
-  if (usage & USAGE_RENDERTARGET) {
-    zeros = std::calloc(bytes, 1);
-  } else {
-    t.pixels.assign(bytes, 0);
-  }
-  if ((usage & USAGE_RENDERTARGET) != 0 && zeros == nullptr) {
+  uint8_t* zeros = UploadBlock(bytes);
+  if (zeros == nullptr) {
     glDeleteTextures(1, &t.gl);
     return kErrOutOfVideoMemory;
   }
+  std::memset(zeros, 0, bytes);
   glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(info.internal), static_cast<GLsizei>(width),
-               static_cast<GLsizei>(height), 0, info.format, info.type, zeros != nullptr ? zeros : t.pixels.data());
-  std::free(zeros);
+               static_cast<GLsizei>(height), 0, info.format, info.type, zeros);
+  TrimUploadBlock();
   if (glGetError() == GL_OUT_OF_MEMORY) {
     glDeleteTextures(1, &t.gl);
     return kErrOutOfVideoMemory;
@@ -648,6 +651,32 @@ HResult GlDevice::CreateTexture(uint32_t width, uint32_t height, uint32_t levels
   return kOk;
 }
 
+uint8_t* GlDevice::UploadBlock(size_t bytes) {
+  if (bytes > m_uploadBytes) {
+    std::free(m_uploadBlock);
+    m_uploadBlock = static_cast<uint8_t*>(std::malloc(bytes));
+    m_uploadBytes = m_uploadBlock != nullptr ? bytes : 0;
+  }
+  return m_uploadBlock;
+}
+
+void GlDevice::TrimUploadBlock() {
+  // Kept for the next texture while it is the size of a large page or less: a fresh block's first
+  // touch costs a fault per page, which a virtual machine makes dear.
+  constexpr size_t kKept = size_t{16} << 20;
+  if (m_uploadBytes <= kKept) return;
+  std::free(m_uploadBlock);
+  m_uploadBlock = nullptr;
+  m_uploadBytes = 0;
+}
+
+bool GlDevice::ReadBack(Texture& t) {
+  t.pixels.resize(static_cast<size_t>(t.width) * t.height * t.info.bytes);
+  glBindTexture(GL_TEXTURE_2D, t.gl);
+  glGetTexImage(GL_TEXTURE_2D, 0, t.info.format, t.info.type, t.pixels.data());
+  return glGetError() == GL_NO_ERROR;
+}
+
 SurfaceHandle GlDevice::GetSurfaceLevel(TextureHandle texture, uint32_t level) {
   auto it = m_textures.find(texture.id);
   return it == m_textures.end() || level != 0 ? SurfaceHandle{} : it->second.surface;
@@ -655,18 +684,29 @@ SurfaceHandle GlDevice::GetSurfaceLevel(TextureHandle texture, uint32_t level) {
 
 HResult GlDevice::LockRect(TextureHandle texture, uint32_t level, const Rect* rect, uint32_t flags, LockedRect* out) {
   auto it = m_textures.find(texture.id);
-  if (it == m_textures.end() || level != 0 || it->second.locked || it->second.pixels.empty()) {
-    return kErrInvalidCall;
-  }
+  if (it == m_textures.end() || level != 0 || it->second.locked || !it->second.lockable) return kErrInvalidCall;
   Texture& t = it->second;
   const Rect whole{0, 0, static_cast<int32_t>(t.width), static_cast<int32_t>(t.height)};
   const Rect r = rect != nullptr ? *rect : whole;
   if (!Rect_Within(r, t.width, t.height, true)) return kErrInvalidCall;
+  // A lock that discards the whole texture reads none of it: unless the texture keeps its pixels
+  // already, they are written in the upload block, and the texture never needs a copy of its own.
+  const bool discardsAll =
+      (flags & LOCK_DISCARD) != 0 && r.left == 0 && r.top == 0 && r.right == whole.right && r.bottom == whole.bottom;
+  uint8_t* pixels = nullptr;
+  if (discardsAll && t.pixels.empty()) {
+    pixels = UploadBlock(static_cast<size_t>(t.width) * t.height * t.info.bytes);
+    if (pixels == nullptr) return kErrOutOfVideoMemory;
+  } else {
+    if (t.pixels.empty() && !ReadBack(t)) return kErrInvalidCall;
+    pixels = t.pixels.data();
+  }
   t.locked = true;
   t.readOnly = (flags & LOCK_READONLY) != 0;
   t.lockedRect = r;
+  t.lockedPixels = pixels;
   out->pitch = static_cast<int32_t>(t.width * t.info.bytes);
-  out->bits = t.pixels.data() + static_cast<size_t>(r.top) * out->pitch + static_cast<size_t>(r.left) * t.info.bytes;
+  out->bits = pixels + static_cast<size_t>(r.top) * out->pitch + static_cast<size_t>(r.left) * t.info.bytes;
   return kOk;
 }
 
@@ -676,12 +716,15 @@ HResult GlDevice::UnlockRect(TextureHandle texture, uint32_t level) {
   Texture& t = it->second;
   t.locked = false;
   const Rect& r = t.lockedRect;
-  if (t.readOnly || r.right == r.left || r.bottom == r.top) return kOk;
-  glBindTexture(GL_TEXTURE_2D, t.gl);
-  glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(t.width));
-  glTexSubImage2D(GL_TEXTURE_2D, 0, r.left, r.top, r.right - r.left, r.bottom - r.top, t.info.format, t.info.type,
-                  t.pixels.data() + (static_cast<size_t>(r.top) * t.width + r.left) * t.info.bytes);
-  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  if (!t.readOnly && r.right != r.left && r.bottom != r.top) {
+    glBindTexture(GL_TEXTURE_2D, t.gl);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(t.width));
+    glTexSubImage2D(GL_TEXTURE_2D, 0, r.left, r.top, r.right - r.left, r.bottom - r.top, t.info.format, t.info.type,
+                    t.lockedPixels + (static_cast<size_t>(r.top) * t.width + r.left) * t.info.bytes);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  }
+  if (t.lockedPixels == m_uploadBlock) TrimUploadBlock();
+  t.lockedPixels = nullptr;
   return kOk;
 }
 
@@ -689,9 +732,10 @@ HResult GlDevice::UpdateTexture(TextureHandle source, TextureHandle destination)
   auto s = m_textures.find(source.id);
   auto d = m_textures.find(destination.id);
   if (s == m_textures.end() || d == m_textures.end() || s->second.width != d->second.width ||
-      s->second.height != d->second.height || s->second.format != d->second.format || s->second.pixels.empty()) {
+      s->second.height != d->second.height || s->second.format != d->second.format || !s->second.lockable) {
     return kErrInvalidCall;
   }
+  if (s->second.pixels.empty() && !ReadBack(s->second)) return kErrInvalidCall;
   Texture& t = d->second;
   if (!t.pixels.empty()) t.pixels = s->second.pixels;
   glBindTexture(GL_TEXTURE_2D, t.gl);

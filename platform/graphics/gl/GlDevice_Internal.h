@@ -128,10 +128,13 @@ class GlDevice final : public IDevice {
     Format format;
     FormatInfo info;
     GLuint gl = 0;
-    std::vector<uint8_t> pixels;  // what LockRect hands out; uploaded on unlock
+    // A lockable texture's pixels as LockRect hands them out, read back at the first lock that may read
+    // them; uploaded on unlock. A texture only ever written whole keeps none.
+    std::vector<uint8_t> pixels;
     SurfaceHandle surface;
-    bool locked = false, readOnly = false;
+    bool lockable = false, locked = false, readOnly = false;
     Rect lockedRect;
+    uint8_t* lockedPixels = nullptr;  // the whole texture's pixels the lock handed out part of
   };
   struct Surface {
     uint32_t width, height;
@@ -213,6 +216,12 @@ class GlDevice final : public IDevice {
   HResult Draw(uint32_t type, uint32_t primitiveCount, GLuint buffer, size_t offset, uint32_t stride);
   // False (and a back buffer without samples) when the multisampled one is incomplete.
   bool CreateBackBuffer(uint32_t width, uint32_t height, uint32_t samples = 0);
+  // The device's block for pixels on their way to a texture (zeros for a new one, a whole-texture
+  // discarding lock), at least `bytes` long; null when there is no memory.
+  uint8_t* UploadBlock(size_t bytes);
+  void TrimUploadBlock();
+  // Makes the texture's copy of its pixels from the texture.
+  bool ReadBack(Texture& t);
   // A size of 0 takes the window's drawable size.
   void BackBufferSize(uint32_t* width, uint32_t* height) const;
 
@@ -229,8 +238,10 @@ class GlDevice final : public IDevice {
   SurfaceHandle m_backBuffer, m_backDepth;
   SurfaceHandle m_resolve;  // the multisampled back buffer's resolved copy (none without samples)
   GLuint m_drawFbo = 0, m_readFbo = 0, m_blitFbo = 0, m_vao = 0, m_scratch = 0, m_white = 0;
+  uint8_t* m_uploadBlock = nullptr;
+  size_t m_uploadBytes = 0;
   GLuint m_presentProgram = 0, m_presentVao = 0, m_presentSampler = 0;
-  GLint m_presentWindowSize = -1;
+  GLint m_presentWindowSize = -1, m_presentScaled = -1;
   GLuint m_samplers[kMaxSamplerStages] = {};
   size_t m_scratchSize = 0;
   bool m_targetsDirty = true, m_statesDirty = true, m_matrixDirty = true;
