@@ -2,6 +2,8 @@
 // right inputs, and the pixels come out where the emulated device would put them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/graphics/shader/ShaderCompiler.h"
 #include "tests/support/GlTestContext.h"
 
@@ -134,6 +136,61 @@ TEST_F(GlPrograms, BoolRegisterAndBaseTextureSampler) {
   EXPECT_EQ(test::GlTest_Pixel(device, 5, 5), 0xFF00FF00u);
   device->SetTexture(0, {});
   device->Release(texture);
+}
+
+// Declared vertices come from a vertex buffer at any stream offset and start vertex, an offset within
+// a vertex too, mixed with draws from memory; a buffer made after another was let go draws its own.
+TEST_F(GlPrograms, DeclaredVerticesComeFromWhereTheStreamPoints) {
+  SetTransform(kIdentity);
+  const float tint[4] = {1, 1, 1, 1};
+  device->SetPixelShaderConstantF(0, tint, 1);
+  const auto half = [](float left, uint32_t colour, Vertex* out) {
+    const float right = left + 1;
+    const Vertex v[6] = {{left, 1, 0.5f, colour, 0, 0},   {right, 1, 0.5f, colour, 1, 0},
+                         {right, -1, 0.5f, colour, 1, 1}, {right, -1, 0.5f, colour, 1, 1},
+                         {left, -1, 0.5f, colour, 0, 1},  {left, 1, 0.5f, colour, 0, 0}};
+    std::copy(v, v + 6, out);
+  };
+  // 8 bytes of nothing, then a red left half and a blue right half.
+  constexpr uint32_t kBytes = 8 + 12 * sizeof(Vertex);
+  const auto fill = [&](gfx::VertexBufferHandle buffer, uint32_t left, uint32_t right) {
+    void* bits = nullptr;
+    ASSERT_EQ(device->Lock(buffer, 0, kBytes, 0, &bits), gfx::kOk);
+    auto* v = reinterpret_cast<Vertex*>(static_cast<uint8_t*>(bits) + 8);
+    half(-1, left, v);
+    half(0, right, v + 6);
+    ASSERT_EQ(device->Unlock(buffer), gfx::kOk);
+  };
+  const uint32_t w = test::kGlTestWidth;
+  const auto check = [&](uint32_t left, uint32_t right) {
+    EXPECT_EQ(test::GlTest_Pixel(device, 5, 5), left);
+    EXPECT_EQ(test::GlTest_Pixel(device, w - 5, 5), right);
+  };
+  gfx::VertexBufferHandle buffer;
+  ASSERT_EQ(device->CreateVertexBuffer(kBytes, 0, 0, gfx::POOL_MANAGED, &buffer), gfx::kOk);
+  fill(buffer, 0xFFFF0000u, 0xFF0000FFu);
+  ASSERT_EQ(device->SetStreamSource(0, buffer, 8, sizeof(Vertex)), gfx::kOk);
+  ASSERT_EQ(device->DrawPrimitive(gfx::PT_TRIANGLELIST, 0, 2), gfx::kOk);
+  ASSERT_EQ(device->DrawPrimitive(gfx::PT_TRIANGLELIST, 6, 2), gfx::kOk);
+  check(0xFFFF0000u, 0xFF0000FFu);
+  // The right half's vertices as the stream's first, from an offset 8 bytes into a vertex.
+  device->Clear(gfx::CLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+  ASSERT_EQ(device->SetStreamSource(0, buffer, 8 + 6 * sizeof(Vertex), sizeof(Vertex)), gfx::kOk);
+  ASSERT_EQ(device->DrawPrimitive(gfx::PT_TRIANGLELIST, 0, 2), gfx::kOk);
+  check(0xFF000000u, 0xFF0000FFu);
+  ASSERT_EQ(DrawLeftHalf(0xFF00FF00u), gfx::kOk);
+  check(0xFF00FF00u, 0xFF0000FFu);
+
+  device->SetStreamSource(0, {}, 0, 0);
+  device->Release(buffer);
+  ASSERT_EQ(device->CreateVertexBuffer(kBytes, 0, 0, gfx::POOL_MANAGED, &buffer), gfx::kOk);
+  fill(buffer, 0xFFFFFF00u, 0xFF00FFFFu);
+  device->Clear(gfx::CLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+  ASSERT_EQ(device->SetStreamSource(0, buffer, 8, sizeof(Vertex)), gfx::kOk);
+  ASSERT_EQ(device->DrawPrimitive(gfx::PT_TRIANGLELIST, 0, 4), gfx::kOk);
+  check(0xFFFFFF00u, 0xFF00FFFFu);
+  device->SetStreamSource(0, {}, 0, 0);
+  device->Release(buffer);
 }
 
 TEST_F(GlPrograms, TextThatIsNotAProgramIsRefused) {

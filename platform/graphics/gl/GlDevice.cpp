@@ -118,6 +118,7 @@ GlDevice::~GlDevice() {
   GLuint fbos[] = {m_drawFbo, m_readFbo, m_blitFbo};
   glDeleteFramebuffers(3, fbos);
   glDeleteVertexArrays(1, &m_vao);
+  for (auto& [key, layout] : m_layouts) glDeleteVertexArrays(1, &layout.vao);
   glDeleteVertexArrays(1, &m_presentVao);
   glDeleteProgram(m_presentProgram);
   glDeleteSamplers(1, &m_presentSampler);
@@ -990,6 +991,7 @@ void GlDevice::UploadDirty(Buffer& b, size_t begin, size_t end) {
 void GlDevice::Release(VertexBufferHandle buffer) {
   auto it = m_buffers.find(buffer.id);
   if (it == m_buffers.end()) return;
+  ForgetLayouts(0, it->second.gl);
   glDeleteBuffers(1, &it->second.gl);
   m_buffers.erase(it);
   if (m_state.stream == buffer) m_state.stream = VertexBufferHandle{};
@@ -1022,8 +1024,10 @@ HResult GlDevice::Draw(uint32_t type, uint32_t primitiveCount, GLuint buffer, si
   const bool programmable = m_state.vertexShader.id != 0 || m_state.pixelShader.id != 0;
   if (programmable ? !UseShaderProgram() : UseProgram() == nullptr) return kErrInvalidCall;
   if (declared) {
-    if (!BindDeclaration(buffer, offset, stride)) return kErrInvalidCall;
-    glDrawArrays(Primitive_Gl(type), 0, static_cast<GLsizei>(count));
+    GLint first = 0;
+    if (!BindDeclaration(buffer, offset, stride, &first)) return kErrInvalidCall;
+    glDrawArrays(Primitive_Gl(type), first, static_cast<GLsizei>(count));
+    glBindVertexArray(m_vao);
     return kOk;
   }
   glBindBuffer(GL_ARRAY_BUFFER, buffer);

@@ -10,6 +10,7 @@
 
 #include <map>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -212,7 +213,11 @@ class GlDevice final : public IDevice {
   bool UseShaderProgram();
   // Binds the attributes of the set declaration for vertices at `offset` in `buffer`; false when the
   // declaration does not fit the stride (GlDevice_Programs.cpp).
-  bool BindDeclaration(GLuint buffer, size_t offset, uint32_t stride);
+  // Binds the array object reading the declaration's layout from `buffer` at `offset`; `first` is the
+  // vertex the draw starts at.
+  bool BindDeclaration(GLuint buffer, size_t offset, uint32_t stride, GLint* first);
+  // Deletes the array objects of a declaration or a buffer going away (0 for neither).
+  void ForgetLayouts(uint32_t declaration, GLuint buffer);
   HResult Draw(uint32_t type, uint32_t primitiveCount, GLuint buffer, size_t offset, uint32_t stride);
   // False (and a back buffer without samples) when the multisampled one is incomplete.
   bool CreateBackBuffer(uint32_t width, uint32_t height, uint32_t samples = 0);
@@ -275,6 +280,19 @@ class GlDevice final : public IDevice {
   LinkedProgram* LinkShaders(uint32_t vertex, uint32_t pixel);
   void UploadUniform(const LinkedUniform& linked);
   std::unordered_map<uint32_t, std::vector<VertexElement>> m_declarations;
+  struct LayoutKey {
+    uint32_t declaration;
+    GLuint buffer;
+    uint32_t stride, base;  // base: the offset of the draws' vertex 0 within a vertex
+    bool operator<(const LayoutKey& o) const {
+      return std::tie(declaration, buffer, stride, base) < std::tie(o.declaration, o.buffer, o.stride, o.base);
+    }
+  };
+  struct LayoutArrays {
+    GLuint vao = 0;
+    uint32_t used = 0;  // attribute slots read from the buffer
+  };
+  std::map<LayoutKey, LayoutArrays> m_layouts;
   std::unordered_map<uint32_t, ShaderObject> m_shaders;
   std::map<std::pair<uint32_t, uint32_t>, LinkedProgram> m_linked;  // by (vertex, pixel) shader
   std::vector<float> m_uniformScratch;

@@ -80,6 +80,7 @@ HResult GlDevice::SetVertexDeclaration(VertexDeclHandle declaration) {
 void GlDevice::Release(VertexDeclHandle declaration) {
   if (m_state.declaration == declaration) m_state.declaration = VertexDeclHandle{};
   m_declarations.erase(declaration.id);
+  ForgetLayouts(declaration.id, 0);
 }
 
 HResult GlDevice::CreateShader(bool pixel, const char* code, size_t size, ShaderHandle* out) {
@@ -276,33 +277,58 @@ bool GlDevice::UseShaderProgram() {
   return true;
 }
 
-bool GlDevice::BindDeclaration(GLuint buffer, size_t offset, uint32_t stride) {
+bool GlDevice::BindDeclaration(GLuint buffer, size_t offset, uint32_t stride, GLint* first) {
   auto it = m_declarations.find(m_state.declaration.id);
   if (it == m_declarations.end() || stride == 0) return false;
-  glBindBuffer(GL_ARRAY_BUFFER, buffer);
-  uint32_t used = 0;
-  for (const VertexElement& e : it->second) {
-    const int32_t slot = ShaderCompiler_AttributeSlot(e.usage, e.usageIndex);
-    AttributeFormat format;
-    if (slot < 0 || (used & (1u << slot)) || !Attribute_Format(e.type, &format)) continue;
-    if (e.offset + format.bytes > stride) return false;
-    used |= 1u << slot;
-    glEnableVertexAttribArray(static_cast<GLuint>(slot));
-    glVertexAttribPointer(static_cast<GLuint>(slot), format.size, format.type, format.normalised,
-                          static_cast<GLsizei>(stride), reinterpret_cast<const void*>(offset + e.offset));
-  }
-  if ((used & 1u) == 0) return false;  // nothing to place the vertices with
-  for (uint32_t slot = 1; slot < kShaderAttributeSlots; ++slot) {
-    if (used & (1u << slot)) continue;
-    glDisableVertexAttribArray(slot);
-    // Missing inputs read as the fixed-function defaults: white colour, zero elsewhere.
-    if (slot == ATTR_COLOUR) {
-      glVertexAttrib4f(slot, 1.0f, 1.0f, 1.0f, 1.0f);
-    } else {
-      glVertexAttrib4f(slot, 0.0f, 0.0f, 0.0f, 1.0f);
+  // Each layout reads through an array object of its own, set up once, the draw naming its first
+  // vertex: a driver may build a program's vertex code anew for arrays that are set again and again.
+  const LayoutKey key{m_state.declaration.id, buffer, stride, static_cast<uint32_t>(offset % stride)};
+  *first = static_cast<GLint>(offset / stride);
+  auto layout = m_layouts.find(key);
+  if (layout != m_layouts.end()) {
+    glBindVertexArray(layout->second.vao);
+  } else {
+    LayoutArrays arrays;
+    glGenVertexArrays(1, &arrays.vao);
+    glBindVertexArray(arrays.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    bool fits = true;
+    for (const VertexElement& e : it->second) {
+      const int32_t slot = ShaderCompiler_AttributeSlot(e.usage, e.usageIndex);
+      AttributeFormat format;
+      if (slot < 0 || (arrays.used & (1u << slot)) || !Attribute_Format(e.type, &format)) continue;
+      fits = fits && e.offset + format.bytes <= stride;
+      arrays.used |= 1u << slot;
+      glEnableVertexAttribArray(static_cast<GLuint>(slot));
+      glVertexAttribPointer(static_cast<GLuint>(slot), format.size, format.type, format.normalised,
+                            static_cast<GLsizei>(stride), reinterpret_cast<const void*>(key.base + e.offset));
     }
+    // An element past the vertex, or nothing to place the vertices with.
+    if (!fits || (arrays.used & 1u) == 0) {
+      glBindVertexArray(m_vao);
+      glDeleteVertexArrays(1, &arrays.vao);
+      return false;
+    }
+    layout = m_layouts.emplace(key, arrays).first;
+  }
+  // Missing inputs read as the fixed-function defaults: white colour, zero elsewhere.
+  for (uint32_t slot = 1; slot < kShaderAttributeSlots; ++slot) {
+    if (layout->second.used & (1u << slot)) continue;
+    const float c = slot == ATTR_COLOUR ? 1.0f : 0.0f;
+    glVertexAttrib4f(slot, c, c, c, 1.0f);
   }
   return true;
+}
+
+void GlDevice::ForgetLayouts(uint32_t declaration, GLuint buffer) {
+  for (auto it = m_layouts.begin(); it != m_layouts.end();) {
+    if (it->first.declaration == declaration || it->first.buffer == buffer) {
+      glDeleteVertexArrays(1, &it->second.vao);
+      it = m_layouts.erase(it);
+    } else {
+      ++it;
+    }
+  }
 }
 
 }  // namespace platform::gfx
