@@ -662,8 +662,8 @@ uint8_t* GlDevice::UploadBlock(size_t bytes) {
 }
 
 void GlDevice::TrimUploadBlock() {
-  // Kept for the next texture while it is the size of a large page or less: a fresh block's first
-  // touch costs a fault per page, which a virtual machine makes dear.
+  // Kept for the next texture up to a 2048 x 2048 one's size: a fresh block's first touch faults in
+  // every page of it, which a virtual machine makes dear.
   constexpr size_t kKept = size_t{16} << 20;
   if (m_uploadBytes <= kKept) return;
   std::free(m_uploadBlock);
@@ -672,10 +672,15 @@ void GlDevice::TrimUploadBlock() {
 }
 
 bool GlDevice::ReadBack(Texture& t) {
+  // Errors another call left behind are not this read's.
+  for (int flags = 0; flags < 8 && glGetError() != GL_NO_ERROR; ++flags) {
+  }
   t.pixels.resize(static_cast<size_t>(t.width) * t.height * t.info.bytes);
   glBindTexture(GL_TEXTURE_2D, t.gl);
   glGetTexImage(GL_TEXTURE_2D, 0, t.info.format, t.info.type, t.pixels.data());
-  return glGetError() == GL_NO_ERROR;
+  if (glGetError() == GL_NO_ERROR) return true;
+  t.pixels.clear();  // read again at the next lock
+  return false;
 }
 
 SurfaceHandle GlDevice::GetSurfaceLevel(TextureHandle texture, uint32_t level) {
