@@ -619,8 +619,8 @@ HResult GlDevice::CreateTexture(uint32_t width, uint32_t height, uint32_t levels
       height > m_caps.maxTextureSize) {
     return kErrInvalidCall;
   }
-  Texture t{width, height, usage, format, info};
-  t.lockable = (usage & USAGE_RENDERTARGET) == 0;
+  const bool lockable = (usage & USAGE_RENDERTARGET) == 0;
+  Texture t{width, height, usage, format, info, 0, {}, {}, lockable, false, false, {}, nullptr};
   glGenTextures(1, &t.gl);
   glBindTexture(GL_TEXTURE_2D, t.gl);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
