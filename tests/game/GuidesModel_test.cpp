@@ -35,7 +35,9 @@ TEST(GuidesModel, HerTableIsTheFiguresButForTheSigil) {
   for (int i = 0; i < 6; ++i) EXPECT_EQ(sigil.cells[19 + i], pose[i]) << i;
   // Only the pose differs from the figure's row.
   for (int c = 0; c < 32; ++c) {
-    if (c < 19 || c > 24) EXPECT_EQ(sigil.cells[c], figure[26].cells[c]) << c;
+    if (c < 19 || c > 24) {
+      EXPECT_EQ(sigil.cells[c], figure[26].cells[c]) << c;
+    }
   }
 }
 
