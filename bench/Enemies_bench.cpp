@@ -27,6 +27,7 @@
 #include "runner/Graphics/Graphics_Testing.h"
 #include "runner/Graphics/Graphics_Texture.h"
 #include "tests/game/BoxModelRegistryHost.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ struct Placed {
   double x, y;
 };
 std::vector<Placed> ForestEnemies() {
-  std::ifstream in(std::string(TEST_SOURCE_DIR) + "/../game/content/rooms/Evil_Gloamwood.room");
+  std::ifstream in(test::SourcePath("../game/content/rooms/Evil_Gloamwood.room"));
   std::vector<Placed> out;
   std::string line;
   while (std::getline(in, line)) {

@@ -7,6 +7,7 @@
 
 #include "runner/Code/Code_Buffer.h"
 #include "runner/Code/Code_Value.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/ValueTestSupport.h"
 
@@ -75,7 +76,7 @@ Bytes SampleBytes() {
 }
 
 Bytes ReadFileBytes(const std::string& name) {
-  const std::string text = test::ReadFile(std::string(TEST_SOURCE_DIR) + "/../fuzz/corpus/value_buffer_fuzz/" + name);
+  const std::string text = test::ReadFile(test::SourcePath("../fuzz/corpus/value_buffer_fuzz/") + name);
   return Bytes(text.begin(), text.end());
 }
 

@@ -38,6 +38,7 @@
 #include "runner/VM/VM_Testing.h"
 #include "runner/Variable/Variable_Main.h"
 #include "tests/support/FakeWorld.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WaitSupport.h"
 
@@ -123,7 +124,7 @@ class DebugLinkTest : public ::testing::Test {
   // Runs the client against the server, giving it frames until it exits (or, with `frames` clear,
   // leaving the server to the poll thread); its exit status.
   int RunClient(const std::vector<std::string>& extra, bool frames = true) {
-    const std::string script = TEST_SOURCE_DIR "/Debug/debug_client.py";
+    const std::string script = test::SourcePath("Debug/debug_client.py");
     std::vector<std::string> args = {"python3", script, std::to_string(Debug_ServerPort()), Debug_Token()};
     args.insert(args.end(), extra.begin(), extra.end());
     std::vector<char*> argv;

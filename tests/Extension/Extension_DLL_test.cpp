@@ -14,11 +14,12 @@
 #include "runner/Extension/Extension_State.h"
 #include "runner/File/File_Folders.h"
 #include "runner/File/File_Testing.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-const std::filesystem::path kLibrary = EXT_SAMPLE;
+const std::filesystem::path kLibrary = test::BuildPath("ext_bundle/ext_sample.so");
 const std::string kName = kLibrary.filename().string();
 
 // What the library handed back through its callbacks.

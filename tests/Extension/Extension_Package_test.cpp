@@ -20,13 +20,14 @@
 #include "runner/Script/Script_Main.h"
 #include "runner/VM/VM_Interpreter.h"
 #include "runner/Variable/Variable_Main.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/ValueTestSupport.h"
 #include "tools/gamedata/Writer.h"
 
 namespace {
 
-const std::filesystem::path kLibrary = EXT_SAMPLE;
+const std::filesystem::path kLibrary = test::BuildPath("ext_bundle/ext_sample.so");
 
 gamedata::ExtensionFunctionDef Fn(const char* name, int32_t id, const char* external, std::vector<int32_t> kinds = {},
                                   int32_t returnKind = 2) {

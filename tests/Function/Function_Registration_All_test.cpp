@@ -9,6 +9,7 @@
 #include "runner/Code/Code_Function.h"
 #include "runner/Function/Function_Registrars.h"
 #include "tests/support/RegistrationTestSupport.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ regtest::Table ReadRows(const std::string& path) {
 }
 
 TEST(AllRegistration, EveryBuiltInKeepsItsIndexAndCount) {
-  const regtest::Table expected = ReadRows(std::string(TEST_SOURCE_DIR) + "/Function/data/builtins.txt");
+  const regtest::Table expected = ReadRows(test::SourcePath("Function/data/builtins.txt"));
   ASSERT_FALSE(expected.empty());
   const regtest::Table registered = regtest::RegisteredBy(InitCVLFunctions);
   ASSERT_EQ(registered.size(), expected.size());

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tests/Function/Function_StringBuiltinsSupport.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -25,7 +26,7 @@ using stringtest::Arg;
 bool HavePython() { return std::system("python3 -c 'import struct' >/dev/null 2>&1") == 0; }
 
 std::vector<std::string> OracleLines() {
-  FILE* p = popen("python3 " TEST_SOURCE_DIR "/Function/oracle/strings_oracle.py", "r");
+  FILE* p = popen(("python3 " + test::SourcePath("Function/oracle/strings_oracle.py")).c_str(), "r");
   std::string output;
   if (p != nullptr) {
     char buffer[1 << 16];

@@ -7,6 +7,7 @@
 
 #include "runner/Graphics/Graphics_Testing.h"
 #include "tests/support/D3DTestSupport.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 
 using namespace platform::gfx;
@@ -118,7 +119,7 @@ TEST_F(D3DModel, SavedTextMatchesAnIndependentlyFormattedReference) {
   Add(id, MODEL_ELLIPSOID, {-5, -5, -5, 5, 5, 5, 1, 1, 16});
   test::TempDir dir;
   ASSERT_TRUE(Model3D_Save(id, dir.File("m.txt").c_str()));
-  const std::string reference = ReadAll(std::string(TEST_SOURCE_DIR) + "/Graphics/data/model_reference.txt");
+  const std::string reference = ReadAll(test::SourcePath("Graphics/data/model_reference.txt"));
   ASSERT_FALSE(reference.empty());
   EXPECT_EQ(ReadAll(dir.File("m.txt")), reference);
 

@@ -36,6 +36,7 @@
 #include "runner/VM/VM_Interpreter.h"
 #include "runner/Variable/Variable_Main.h"
 #include "tests/support/FakeWorld.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WaitSupport.h"
 
@@ -97,7 +98,7 @@ class HostileLinkTest : public ::testing::Test {
 
   // Runs one client case, giving the game frames until the client exits; its exit status.
   int RunClient(const std::string& which) {
-    const std::string client = std::string(TEST_SOURCE_DIR) + "/Hostile/Hostile_Link_client.py";
+    const std::string client = test::SourcePath("Hostile/Hostile_Link_client.py");
     std::vector<std::string> args = {"python3", client, std::to_string(Debug_ServerPort()), Debug_Token(), which};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());

@@ -19,13 +19,12 @@
 #include "runner/Image/Image_TBitmap.h"
 #include "runner/Image/Image_Testing.h"
 #include "runner/Memory/Memory_Manager.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-std::string Data(const std::string& name) {
-  return test::ReadFile(std::string(TEST_SOURCE_DIR) + "/Image/data/" + name);
-}
+std::string Data(const std::string& name) { return test::ReadFile(test::SourcePath("Image/data/") + name); }
 
 const uint8_t* Bytes(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
 

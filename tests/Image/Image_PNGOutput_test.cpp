@@ -15,6 +15,7 @@
 #include "runner/Image/Image_PNG.h"
 #include "runner/Image/Image_PNGOutput.h"
 #include "runner/Image/Image_Testing.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -76,7 +77,7 @@ TEST_F(PNGOutput, WrittenFilesReadBackIdentically) {
   Image_FreeDecoded();
 
   // A reader of its own that checks every CRC and the header (8-bit RGBA, no interlacing).
-  const std::string reader = std::string(TEST_SOURCE_DIR) + "/Image/data/read_png.py";
+  const std::string reader = test::SourcePath("Image/data/read_png.py");
   EXPECT_EQ(RunCommand("python3 " + reader + " " + dir.File("shot.png")), "37 11\n" + Hex(pixels) + "\n");
 
   if (std::system("command -v convert >/dev/null 2>&1") != 0) GTEST_SKIP() << "ImageMagick is not installed";
@@ -88,7 +89,7 @@ TEST_F(PNGOutput, OnePixelAndNewFoldersInsideTheSaveArea) {
   const uint8_t pixel[4] = {0x12, 0x34, 0x56, 0x78};
   ASSERT_TRUE(Image_WritePNGFile("shots/day 1/one.png", pixel, 1, 1));
   ASSERT_TRUE(Exists(dir.File("shots/day 1/one.png")));
-  const std::string reader = std::string(TEST_SOURCE_DIR) + "/Image/data/read_png.py";
+  const std::string reader = test::SourcePath("Image/data/read_png.py");
   EXPECT_EQ(RunCommand("python3 " + reader + " '" + dir.File("shots/day 1/one.png") + "'"), "1 1\n12345678\n");
   // Writing again replaces the file.
   ASSERT_TRUE(Image_WritePNGFile("shots/day 1/one.png", pixel, 1, 1));

@@ -9,13 +9,12 @@
 #include "runner/Image/Image_TBitmap.h"
 #include "runner/Image/Image_Testing.h"
 #include "runner/Memory/Memory_Manager.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-std::string Data(const std::string& name) {
-  return test::ReadFile(std::string(TEST_SOURCE_DIR) + "/Image/data/" + name);
-}
+std::string Data(const std::string& name) { return test::ReadFile(test::SourcePath("Image/data/") + name); }
 
 uint32_t U32(const uint8_t* p) {
   uint32_t v;

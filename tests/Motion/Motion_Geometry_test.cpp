@@ -1,6 +1,7 @@
 // The geometry tests: the edge rules by hand, then many small integer cases against exact answers
 // computed with Python's fractions.
 #include "runner/Motion/Motion_Geometry.h"
+#include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -85,7 +86,7 @@ TEST(Geometry, MatchesExactArithmetic) {
     std::fprintf(f, "\n");
   }
   std::fclose(f);
-  const std::string cmd = "python3 " TEST_SOURCE_DIR "/Motion/oracle/geometry_oracle.py < " + input;
+  const std::string cmd = "python3 " + test::SourcePath("Motion/oracle/geometry_oracle.py") + " < " + input;
   FILE* p = popen(cmd.c_str(), "r");
   ASSERT_NE(p, nullptr);
   std::string out;

@@ -21,6 +21,7 @@
 #include "runner/Runner/Runner_Reset.h"
 #include "runner/Runner/Runner_Testing.h"
 #include "tests/support/RoomTestSupport.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ struct Floors {
 
 Floors ReadFloors() {
   Floors floors;
-  std::ifstream in(std::string(TEST_SOURCE_DIR) + "/../tools/layers/floors.txt");
+  std::ifstream in(test::SourcePath("../tools/layers/floors.txt"));
   const std::regex areaLine(R"(^(\d+)\s+(\w+)\s)");
   const std::regex includeLine(R"(^(\w+) -> (\w+):)");
   std::string line;
@@ -49,7 +50,7 @@ Floors ReadFloors() {
 // The areas whose state header declares their reset.
 std::set<std::string> AreasWithReset() {
   std::set<std::string> areas;
-  for (const auto& folder : std::filesystem::directory_iterator(std::string(TEST_SOURCE_DIR) + "/../runner")) {
+  for (const auto& folder : std::filesystem::directory_iterator(test::SourcePath("../runner"))) {
     const std::string area = folder.path().filename().string();
     std::ifstream in(folder.path() / (area + "_State.h"));
     std::stringstream text;

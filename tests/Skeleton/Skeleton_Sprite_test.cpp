@@ -29,6 +29,7 @@
 #include "tests/support/GlTestContext.h"
 #include "tests/support/GraphicsFixture.h"
 #include "tests/support/RoomTestSupport.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ struct Files {
 Files MakeFiles(const std::string& pageName = "hero.png") {
   const test::TempDir dir;
   const std::string command =
-      "python3 " TEST_SOURCE_DIR "/Skeleton/data/make_skeleton.py " + dir.path() + " '" + pageName + "'";
+      "python3 " + test::SourcePath("Skeleton/data/make_skeleton.py") + " " + dir.path() + " '" + pageName + "'";
   EXPECT_EQ(std::system(command.c_str()), 0);
   return {test::ReadFile(dir.File("hero.json")), test::ReadFile(dir.File("hero.atlas")),
           test::ReadFile(dir.File("hero.png"))};

@@ -23,6 +23,7 @@
 #include "tests/support/GlTestContext.h"
 #include "tests/support/GraphicsFixture.h"
 #include "tests/support/RoomTestSupport.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ const std::string& BlockFolder() {
         (std::filesystem::temp_directory_path() / ("vector_blocks_" + std::to_string(static_cast<long>(getpid()))))
             .string();
     std::filesystem::create_directories(dir);
-    const std::string command = "python3 " TEST_SOURCE_DIR "/Sprite/data/vector_blocks.py " + dir;
+    const std::string command = "python3 " + test::SourcePath("Sprite/data/vector_blocks.py") + " " + dir;
     if (std::system(command.c_str()) != 0) ADD_FAILURE() << "the block writer failed: " << command;
     return dir;
   }()};

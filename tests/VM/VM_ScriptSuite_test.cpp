@@ -52,12 +52,13 @@
 #include "runner/VM/VM_Verify.h"
 #include "runner/Variable/Variable_Main.h"
 #include "tests/support/FakeWorld.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 #include "tools/gamedata/Writer.h"
 
 namespace {
 
-const std::string kSuiteDir = std::string(TEST_SOURCE_DIR) + "/VM/suite";
+const std::string kSuiteDir = test::SourcePath("VM/suite");
 
 // Bytecode runs on the blocks' pre-decoded forms; Plain decodes the same bytecode as it goes (the
 // checking path) and must give the same outcome.

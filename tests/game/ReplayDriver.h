@@ -24,6 +24,7 @@
 #include "tests/game/GameHarness.h"
 #include "tests/game/ReplayChecks.h"
 #include "tests/game/ReplayScreen.h"
+#include "tests/support/TestPaths.h"
 
 namespace replay {
 
@@ -653,7 +654,8 @@ class Replay : public GameRun {
     }
     return list;
   }
-  const std::string kOutDir = std::string(REPLAY_OUT_DIR);
+  // Frames and differences of a failed pixel checkpoint are left here.
+  const std::string kOutDir = test::BuildPath("replay");
   // How the last replay ended: the game's exit status, and whether it ran past the recording and was
   // ended by the replay.
   int exitCode = -1;

@@ -10,6 +10,7 @@
 
 #include "runner/Room/Room_Commands.h"
 #include "tests/game/ReplayDriver.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ using namespace gametest;
 using namespace replay;
 namespace gs = game::gslot;
 
-const std::string kDataDir = std::string(TEST_SOURCE_DIR) + "/game/data/replay";
+const std::string kDataDir = test::SourcePath("game/data/replay");
 const std::string kStaging = "replay-late";
 
 // What holds on arriving in a room of the last half: the arrival point its entry portal (or scene)

@@ -14,13 +14,14 @@
 #include "runner/Object/Object_Main.h"
 #include "runner/Room/Room_Main.h"
 #include "tests/game/ReplayDriver.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
 using namespace gametest;
 using namespace replay;
 
-const std::string kDataDir = std::string(TEST_SOURCE_DIR) + "/game/data/replay";
+const std::string kDataDir = test::SourcePath("game/data/replay");
 
 TEST(ReplayRoute, ParsesCommandsAndNamesTheFirstBadLine) {
   std::string error;

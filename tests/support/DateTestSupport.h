@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 
 namespace test {
@@ -55,7 +56,7 @@ inline std::vector<std::string> AskPythonDates(const std::vector<std::string>& q
     std::ofstream out(file);
     for (const std::string& q : queries) out << q << "\n";
   }
-  const std::string command = "python3 " TEST_SOURCE_DIR "/Core/data/date_oracle.py " + file;
+  const std::string command = "python3 " + test::SourcePath("Core/data/date_oracle.py") + " " + file;
   std::vector<std::string> lines;
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return lines;

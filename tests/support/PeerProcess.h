@@ -17,11 +17,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TestPaths.h"
 #include "tests/support/WaitSupport.h"
 
 namespace test {
 
-inline const std::string kPeerDir = std::string(TEST_SOURCE_DIR) + "/support/peers/";
+inline const std::string kPeerDir = test::SourcePath("support/peers/");
 
 // Writes a self-signed certificate for 127.0.0.1 and its key (PEM) with openssl, for TLS peers made per
 // run; false when openssl failed.

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 #include "tools/content/Content.h"
 
@@ -255,7 +256,7 @@ std::pair<int, std::string> Shell(const std::string& command) {
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
 }
 
-const std::string kContent = TEST_SOURCE_DIR "/../game/content";
+const std::string kContent = test::SourcePath("../game/content");
 
 // Builds into `out`; with audio, the Ogg files go to out/audio.
 std::pair<int, std::string> BuildContent(const std::string& content, const std::string& out, bool audio) {
@@ -265,12 +266,13 @@ std::pair<int, std::string> BuildContent(const std::string& content, const std::
     options = " --audio-out " + out + "/audio ";
   }
   if (std::filesystem::exists(content + "/native")) options += "--native " + content + "/native ";
-  return Shell(std::string(CONTENT_TOOL) + options + content + "/game.manifest " + content + "/rooms " + out);
+  return Shell(test::BuildPath("bin/corvalen_content") + options + content + "/game.manifest " + content + "/rooms " +
+               out);
 }
 
 std::pair<int, std::string> Validate(const std::string& out, bool audio) {
-  return Shell("python3 " TEST_SOURCE_DIR "/tools/content/check_game.py " + out + "/game.win " + out + "/invented.txt" +
-               (audio ? " " + out + "/audio" : ""));
+  return Shell("python3 " + test::SourcePath("tools/content/check_game.py") + " " + out + "/game.win " + out +
+               "/invented.txt" + (audio ? " " + out + "/audio" : ""));
 }
 
 // The game's own content, built twice by the tool into two folders (spoken, synthesized and encoded
@@ -291,7 +293,7 @@ TEST(ContentTool, TwoBuildsOfTheGameAreByteIdenticalAndMeetTheDesign) {
   }
   // The independent reader walks every chunk and record of the file; the validator checks the design.
   if (!HavePython()) GTEST_SKIP() << "python3 is not available";
-  const auto [status, out] = Shell("python3 " TEST_SOURCE_DIR "/tools/gamedata/check_gamedata.py " + a.path());
+  const auto [status, out] = Shell("python3 " + test::SourcePath("tools/gamedata/check_gamedata.py") + " " + a.path());
   EXPECT_EQ(status, 0) << out;
   EXPECT_NE(out.find("1 files checked, 0 problems"), std::string::npos) << out;
   if (std::system("oggdec --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "oggdec is not available";
@@ -303,7 +305,7 @@ TEST(ContentTool, TwoBuildsOfTheGameAreByteIdenticalAndMeetTheDesign) {
 TEST(ContentTool, TheGeneratedRoomsAreTheCheckedInOnes) {
   if (!HavePython()) GTEST_SKIP() << "python3 is not available";
   test::TempDir out;
-  const auto [status, text] = Shell("python3 " TEST_SOURCE_DIR "/../tools/content/make_rooms.py " + out.path());
+  const auto [status, text] = Shell("python3 " + test::SourcePath("../tools/content/make_rooms.py") + " " + out.path());
   ASSERT_EQ(status, 0) << text;
   for (const char* room : {"Deep_Gloamwood_Forest", "Brightmere", "Evil_Brightmere", "Evil_Gloamwood"}) {
     const std::string file = std::string(room) + ".room";

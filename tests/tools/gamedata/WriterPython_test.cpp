@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 #include "tools/gamedata/Writer.h"
 
@@ -528,7 +529,7 @@ TEST(GameDataWriterPython, IndependentParserAgreesWithEveryFixture) {
   WriteFile(dir.File("sparse.expect.json"), sparse.Expectation(123456, 20000000, {0}));
 
   std::string dump = DumpTool();
-  std::string cmd = "python3 " TEST_SOURCE_DIR "/tools/gamedata/check_gamedata.py --selftest ";
+  std::string cmd = "python3 " + test::SourcePath("tools/gamedata/check_gamedata.py") + " --selftest ";
   if (!dump.empty()) cmd += "--dump '" + dump + "' ";
   cmd += "'" + dir.path() + "' 2>&1";
   FILE* p = popen(cmd.c_str(), "r");
