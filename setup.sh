@@ -59,15 +59,23 @@ install_missing() {  # packages...
 }
 
 # The cache stays in its default place; paths are made relative to the source root so a fresh clone
-# in another folder reuses what the last build compiled.
+# in another folder reuses what the last build compiled (the build keeps absolute paths out of the text
+# it compiles too: CMakeLists.txt, tests/CMakeLists.txt). Each compile's outcome is logged for this run
+# alone, and each build ends with the run's count of compiles served from the cache.
 export CCACHE_BASEDIR="$root"
 export CCACHE_NOHASHDIR=true
+CCACHE_STATSLOG="$(mktemp)"
+export CCACHE_STATSLOG
+trap 'rm -f "$CCACHE_STATSLOG"' EXIT
 
 configure_and_build() {  # dir, extra cmake arguments...
   local dir="$1"; shift
   step "building $dir"
   cmake -S "$root" -B "$root/$dir" -G Ninja "$@" >/dev/null
   cmake --build "$root/$dir" -j "$jobs"
+  if command -v ccache >/dev/null; then
+    ccache --show-log-stats 2>/dev/null | awk '/^ *Hits:/ { sub(/^ */, ""); print "compiler cache, this run so far: " $0; exit }'
+  fi
 }
 
 # The normal build: the game, the tools and, for `test`, the tests and benchmarks. Every option the
