@@ -152,9 +152,10 @@ bool Code_Operator_Binary(CCode* code, int position, int op, SValue* left, const
 
     case OPERATOR_DIV:
       if (!reals) return Fail(code, position, "Wrong type of arguments to div.");
-      // A divisor that truncates to 0 is a division by 0 here, as it is for integer division.
+      // Both sides are truncated before dividing, as the bytecode's integer division does, so a divisor
+      // that truncates to 0 is a division by 0.
       if (std::trunc(right->val) == 0.0) return Fail(code, position, "Division by 0.");
-      left->val = std::trunc(left->val / right->val);
+      left->val = std::trunc(std::trunc(left->val) / std::trunc(right->val));
       return true;
 
     case OPERATOR_MOD:

@@ -142,11 +142,11 @@ bool ReadByTarget(SCodeExecContext* context, const SVarRef& ref, SValue* result)
   }
 }
 
-// A read that found nothing is an error only when uninitialised variables are errors; otherwise it
-// gives 0 like an unset variable.
+// The option that makes uninitialised variables errors for compiled code is the one that lets this
+// older interpreter read a missing variable as 0; without it a failed read is an error.
 int32_t TreeExecReadVariable(SCodeExecContext* context, const STreeNode* node, const SVarRef& ref, SValue* result) {
   if (ReadByTarget(context, ref, result)) return EXEC_OK;
-  if (!Core_State().uninitialisedVarsAreErrors) {
+  if (Core_State().uninitialisedVarsAreErrors) {
     CodeValue_SetReal(result, 0.0);
     return EXEC_OK;
   }

@@ -136,7 +136,8 @@ TEST_F(CodeOperator, Binary) {
       {OPERATOR_DIV, R(7), R(2), Gives(R(3))},
       {OPERATOR_DIV, R(-7), R(2), Gives(R(-3))},
       {OPERATOR_DIV, R(7.5), R(2.5), Gives(R(3))},
-      {OPERATOR_DIV, R(7), R(1.5), Gives(R(4))},
+      {OPERATOR_DIV, R(7), R(1.5), Gives(R(7))},  // both sides truncated first
+      {OPERATOR_DIV, R(-7.9), R(1.9), Gives(R(-7))},
       {OPERATOR_DIV, R(7), R(0), Error("Division by 0.")},
       {OPERATOR_DIV, R(7), R(0.5), Error("Division by 0.")},
       {OPERATOR_DIV, R(7), R(-0.9), Error("Division by 0.")},

@@ -49,6 +49,7 @@ TEST_F(ResolveTest, Folding) {
       {"a = 'ab' + 'cd'", "({ (= a@-6 \"abcd\"))"},
       {"a = 3 * 'ab'", "({ (= a@-6 \"ababab\"))"},
       {"a = 7 div 2 + 7 mod -2", "({ (= a@-6 4))"},
+      {"a = 7 div 1.5", "({ (= a@-6 7))"},  // as the bytecode divides: both sides truncated
       {"a = 1 << 33", "({ (= a@-6 2))"},
       {"a = 'a' < 'b'", "({ (= a@-6 1))"},
       {"a = 1 = 1", "({ (= a@-6 1))"},

@@ -82,7 +82,7 @@ struct ModeDifference {
 };
 
 // The tree interpreter's own rules: exact real equality, truth as >= 0.5 (loops in single precision),
-// `div` of the quotient, rounding (not truncation) for repeat counts, string repeats and bitwise
+// `div` of truncated sides, rounding (not truncation) for repeat counts, string repeats and bitwise
 // operands, `with` in list order over the object's own instances, `globalvar` at run time, arguments
 // evaluated first to last, reals only in operators, and its own error texts at a source position.
 const ModeDifference kModeDifferences[] = {
@@ -97,17 +97,18 @@ const ModeDifference kModeDifferences[] = {
      "if 0.5 skips\nif 0.51 runs\nwhile 0.5 rounds 1\n1 1 0 1 0\ndo rounds 1\nfor rounds 1\n"
      "repeat 2.6 rounds 3\n",
      ""},
-    {"rounding", Mode::Tree, "2 3\nababab\n3 -3 -4 6 2 2\n", ""},
+    {"rounding", Mode::Tree, "3 3\nababab\n3 -3 -4 6 2 2\n", ""},
     {"with_order", Mode::Tree, "all SOABCLXY\nobj_base AC\nobj_child B\nobj_pair XY\n", ""},
     {"globalvar_timing", Mode::Tree, "1 2 2\n", ""},
     {"with_leave", Mode::Tree, "returned A self S\nexited 0 self S\nfirst A\nafter break S\n", ""},
-    {"err_missing_instance", Mode::Tree, "read 0\nafter\n", ""},
+    {"err_missing_instance", Mode::Tree, "",
+     "Error in code at line 1:\n   print(\"read\", (999999).y);\n\nat position 15: Unknown variable y"},
     {"arg_order", Mode::Tree, "1 2 3\n", ""},
     {"mixed_kinds", Mode::Tree, "",
      "Error in code at line 4:\n   print(i + 1, kind_of(i + 1));\n\nat position 11: "
      "Wrong type of arguments to +."},
     {"div_paths", Mode::Tree,
-     "8 -17 -8 6 -3\n14\n-4 4 -5 8\n35 10 -2 1 1 1\n-17 53\n"
+     "8 -17 -8 8 -4\n14\n-4 4 -5 8\n35 10 -2 1 1 1\n-17 53\n"
      "3000000000 -6000000000 2147483648 1431655765\ntruncated to zero:\n",
      "Error in code at line 21:\n   r = n div d;\n\nat position 11: Division by 0."},
     {"err_div_zero", Mode::Tree, "before\n",
@@ -131,9 +132,13 @@ const ModeDifference kModeDifferences[] = {
      "Error in code at line 3:\n   x = s == n;\n\nat position 10: Cannot compare arguments."},
     {"and_chains", Mode::Tree, "inside 15 8\nops 1115\nordered\nunequal\ntwice\nor 32\n",
      "Error in code at line 42:\n   if (x > 0 && y < 1) print(\"not reached\");\n\nat position 18: Cannot compare arguments."},
-    // A failed read of an element that is not there is real 0 while unset variables read as 0.
-    {"err_index_range", Mode::Tree, "read 0\nafter\n", ""},
-    {"err_index_2d_variables", Mode::Tree, "sum 84\nshifted 0.50 11.50\nself's 1 2 0\npast the row 0\n", ""},
+    // A failed read is an error unless uninitialised variables are errors, when it reads as 0.
+    {"err_index_range", Mode::Tree, "",
+     "Error in code at line 2:\n   print(\"read\", a[5]);\n\nat position 15: "
+     "Unknown variable a or array index out of bounds"},
+    {"err_index_2d_variables", Mode::Tree, "sum 84\nshifted 0.50 11.50\nself's 1 2 0\n",
+     "Error in code at line 16:\n   print(\"past the row\", a[i, j]);\n\nat position 23: "
+     "Unknown variable a or array index out of bounds"},
     // Each index is checked on its own: a column past the end never reaches the next row.
     {"err_index_column", Mode::Tree, "set 5\n",
      "Error in code at line 3:\n   a[0, 32000] = 7;\n\nat position 6: Array index >= 32000"},
@@ -141,13 +146,16 @@ const ModeDifference kModeDifferences[] = {
      "Error in code at line 2:\n   print(\"read\", a[-1]);\n\nat position 17: Negative array index"},
     {"err_element_negative", Mode::Tree, "fraction 1\n",
      "Error in code at line 6:\n   a[i] = 2;\n\nat position 3: Negative array index"},
-    {"err_element_row_end", Mode::Tree, "at 0 0\nat 1 1\nat 2 1\nat 3 1\n", ""},
+    {"err_element_row_end", Mode::Tree, "at 0 0\nat 1 1\nat 2 1\n",
+     "Error in code at line 5:\n     if (a[i] == 1) n += 1;\n\nat position 7: "
+     "Unknown variable a or array index out of bounds"},
     {"err_element_sum_text", Mode::Tree, "sum 1\n",
      "Error in code at line 6:\n     s += a[i];\n\nat position 8: Wrong type of arguments to +."},
-    // An unset local reads as 0 there, as unset variables do.
-    {"err_local_unset_in_script", Mode::Tree, "caller's t 1\n1\n", ""},
-    {"err_uninitialised", Mode::Tree, "start\n",
-     "Error in code at line 3:\n   x = nothere + 1;\n\nat position 5: Unknown variable nothere"},
+    // The script has no locals of its own yet, so its read fails.
+    {"err_local_unset_in_script", Mode::Tree, "caller's t 1\n",
+     "Error in code at line 3:\n   return t + 1;\n\nat position 8: Unknown variable t"},
+    // With uninitialised variables as errors the tree interpreter reads a missing one as 0.
+    {"err_uninitialised", Mode::Tree, "start\n", ""},
     {"err_with_global", Mode::Tree, "",
      "Error in code at line 1:\n   with (global) print(\"never\");\n\nat position 1: "
      "Cannot use global in with statement."},

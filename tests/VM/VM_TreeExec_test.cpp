@@ -371,29 +371,34 @@ TEST_F(TreeExecTest, UnindexedVariablesHoldTheWholeValue) {
   Value_Free(&element);
 }
 
-TEST_F(TreeExecTest, FailedReadsAreErrorsOnlyWhenTheOptionIsOn) {
+TEST_F(TreeExecTest, FailedReadsAreErrorsUnlessTheOptionIsOn) {
   struct Case {
     const char* what;
     STreeNode value;
     const char* message;
   };
   std::vector<Case> cases;
-  cases.push_back({"unset", Var("ghost"), "Unknown variable ghost"});
+  // An unset variable of a live list reads as 0 either way: the list itself answers it.
+  cases.push_back({"unset", Var("ghost"), nullptr});
   cases.push_back({"missing instance", Var("ghost", 100999), "Unknown variable ghost"});
   cases.push_back({"noone", Var("ghost", DESIGNATOR_NOONE), "Unknown variable ghost"});
   cases.push_back({"local without list", Var("ghost", DESIGNATOR_LOCAL), "Unknown variable ghost"});
   cases.push_back({"outside the array", Indexed("arr", Num(DESIGNATOR_SELF), {Num(3)}),
                    "Unknown variable arr or array index out of bounds"});
-  cases.push_back({"compound", Set(Var("ghost"), Num(1), TOKEN_ASSIGN_PLUS), "Unknown variable ghost"});
+  cases.push_back({"compound", Set(Var("ghost"), Num(1), TOKEN_ASSIGN_PLUS), nullptr});
   for (Case& c : cases) {
     const bool statement = c.value.kind == NODE_ASSIGN;
     Tree tree(Block(
         {Set(Indexed("arr", Num(DESIGNATOR_SELF), {Num(0)}), Num(1)), statement ? c.value : Set(Var("r"), c.value)}));
-    Core_State().uninitialisedVarsAreErrors = true;
-    self->variables->Clear();
-    EXPECT_EQ(Run(tree.root), EXEC_ERROR) << c.what;
-    EXPECT_EQ(Error(), c.message) << c.what;
     Core_State().uninitialisedVarsAreErrors = false;
+    self->variables->Clear();
+    if (c.message != nullptr) {
+      EXPECT_EQ(Run(tree.root), EXEC_ERROR) << c.what;
+      EXPECT_EQ(Error(), c.message) << c.what;
+    } else {
+      EXPECT_EQ(Run(tree.root), EXEC_OK) << c.what << ": " << Error();
+    }
+    Core_State().uninitialisedVarsAreErrors = true;
     self->variables->Clear();
     EXPECT_EQ(Run(tree.root), EXEC_OK) << c.what << ": " << Error();
     EXPECT_EQ(Real(statement ? "ghost" : "r"), statement ? 1 : 0) << c.what;
