@@ -267,6 +267,7 @@ static BUILTIN(F_LoadInfo) {
 static BUILTIN(F_FileNameDialog) {
   Run_DialogFileNameUnavailable();
   CodeValue_SetString(result, nullptr);
+  IO_Clear();
 }
 static BUILTIN(F_KeyboardSetNumlock) { Run_InputSetNumLock(BuiltinArgs(argc, args).Checked(0).FlagFromHalf()); }
 

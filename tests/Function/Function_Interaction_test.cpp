@@ -231,6 +231,27 @@ TEST_F(InteractionRows, KeyMapAndJoysticksWithoutADevice) {
   Call("mouse_wait", {});
 }
 
+// The rows that stand for a dialog leave no key behind that was held when they were called.
+TEST_F(InteractionRows, DialogRowsClearTheInput) {
+  const struct {
+    const char* name;
+    int32_t argc;
+    bool clears;
+  } cases[] = {
+      {"get_open_filename", 2, true},     {"get_save_filename", 2, true}, {"get_open_filename_ext", 4, true},
+      {"get_save_filename_ext", 4, true}, {"show_menu", 2, true},         {"get_color", 1, true},
+      {"get_directory", 1, true},         {"message_alpha", 1, false},
+  };
+  for (const auto& c : cases) {
+    IO_State().step.keyDown[70] = 1;
+    std::vector<SValue> args;
+    for (int32_t i = 0; i < c.argc; ++i) args.push_back(Text("x"));
+    Call(c.name, args);
+    EXPECT_EQ(IO_KeyDown(70), !c.clears) << c.name;
+  }
+  IO_Clear();
+}
+
 TEST_F(InteractionRows, UnsupportedRowsLogTheirExactLines) {
   struct Case {
     const char* name;
