@@ -108,7 +108,7 @@ void cvl_Object_gj_Object_Alarm_0(CInstance* self, CInstance*) {
 
 void cvl_Object_gj_Object_KeyPress_76(CInstance* self, CInstance*) {
   if (!Eq(Get(self, varref::room), rm::Test_Level)) return;
-  SetSlotElement(self, islot::userDialog, kUsernameDialog, Call(self, fnref::get_string_async, {"Username:", ""}));
+  SetSlotElement(self, islot::userDialog, kUsernameDialog, GameLink_AskText("Username:", ""));
 }
 
 void cvl_Object_gj_Object_Other_63(CInstance* self, CInstance*) {
@@ -117,7 +117,7 @@ void cvl_Object_gj_Object_Other_63(CInstance* self, CInstance*) {
   const std::string answer = AsyncText(self, "result");
   if (Eq(id, SlotElement(self, islot::userDialog, kUsernameDialog)) && confirmed && !answer.empty()) {
     SetSlotText(self, islot::user, answer);
-    SetSlotElement(self, islot::userDialog, kTokenDialog, Call(self, fnref::get_string_async, {"Token:", ""}));
+    SetSlotElement(self, islot::userDialog, kTokenDialog, GameLink_AskText("Token:", ""));
     SetSlotElement(self, islot::userDialog, kUsernameDialog, -1);
   }
   if (Eq(id, SlotElement(self, islot::userDialog, kTokenDialog)) && confirmed && !answer.empty()) {

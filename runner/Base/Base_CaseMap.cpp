@@ -3,6 +3,7 @@
 #include <locale.h>
 #include <wctype.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -12,46 +13,67 @@
 
 namespace {
 
-// The C.UTF-8 locale of Base_State(), made on first use. Where it cannot be made the plain C locale
-// stands in, which still maps ASCII; null when neither can be made.
-locale_t Utf8Locale() {
-  std::atomic<locale_t>& slot = Base_State().utf8Locale;
-  locale_t loc = slot.load(std::memory_order_acquire);
-  if (loc != static_cast<locale_t>(0)) return loc;
-  locale_t made = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+using SCaseLocale = SBaseState::SCaseLocale;
+
+// The name the environment gives the user's default locale for character classes, as setlocale(LC_ALL, "")
+// would read it: LC_ALL, then LC_CTYPE, then LANG; empty when none is set (the C locale).
+std::string UserLocaleName() {
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && value[0] != '\0') return value;
+  }
+  return std::string();
+}
+
+// The user's default locale, made the first time its name is seen. A name the C library cannot make
+// leaves the C locale, as a failed setlocale leaves the one before it; the locale is null only when
+// not even that can be made (then nothing is mapped).
+const SCaseLocale& UserLocale() {
+  SBaseState& state = Base_State();
+  const std::string name = UserLocaleName();
+  const std::lock_guard<std::mutex> lock(state.caseLocalesLock);
+  for (const auto& known : state.caseLocales) {
+    if (known->name == name) return *known;
+  }
+  locale_t made = newlocale(LC_CTYPE_MASK, name.empty() ? "C" : name.c_str(), static_cast<locale_t>(0));
   if (made == static_cast<locale_t>(0)) made = newlocale(LC_CTYPE_MASK, "C", static_cast<locale_t>(0));
-  if (slot.compare_exchange_strong(loc, made, std::memory_order_acq_rel, std::memory_order_acquire)) return made;
-  if (made != static_cast<locale_t>(0)) freelocale(made);
-  return loc;
+  bool plain = true;
+  for (wint_t c = 0; c < 0x80 && made != static_cast<locale_t>(0); ++c) {
+    const wint_t upper = c >= 'a' && c <= 'z' ? c - 0x20 : c;
+    const wint_t lower = c >= 'A' && c <= 'Z' ? c + 0x20 : c;
+    if (towupper_l(c, made) != upper || towlower_l(c, made) != lower) plain = false;
+  }
+  state.caseLocales.push_back(std::make_unique<SCaseLocale>(SCaseLocale{name, made, plain}));
+  return *state.caseLocales.back();
 }
 
 template <bool kUpper>
-uint32_t MapChar(uint32_t cp) {
-  if (cp < 0x80) {
-    // ASCII maps the same in every locale; this saves the table lookups on most texts.
+uint32_t MapChar(uint32_t cp, const SCaseLocale& loc) {
+  if (cp < 0x80 && loc.asciiPlain) {
+    // Most locales map ASCII the plain way; this saves the table lookups on most texts.
     if (kUpper) return cp >= 'a' && cp <= 'z' ? cp - 0x20 : cp;
     return cp >= 'A' && cp <= 'Z' ? cp + 0x20 : cp;
   }
-  const locale_t loc = Utf8Locale();
-  if (loc == static_cast<locale_t>(0)) return cp;  // no tables to map by
+  if (loc.locale == static_cast<locale_t>(0)) return cp;  // no tables to map by
   const wint_t wc = static_cast<wint_t>(cp);
-  return static_cast<uint32_t>(kUpper ? towupper_l(wc, loc) : towlower_l(wc, loc));
+  return static_cast<uint32_t>(kUpper ? towupper_l(wc, loc.locale) : towlower_l(wc, loc.locale));
 }
 
 template <bool kUpper>
 size_t MapTextTo(const char* text, size_t length, char* out) {
+  const SCaseLocale& loc = UserLocale();
   const char* p = text;
   const char* const end = text + length;
   char* o = out;
   while (p < end) {
-    if (static_cast<unsigned char>(*p) < 0x80) {
-      *o++ = static_cast<char>(MapChar<kUpper>(static_cast<unsigned char>(*p++)));
+    if (static_cast<unsigned char>(*p) < 0x80 && loc.asciiPlain) {
+      *o++ = static_cast<char>(MapChar<kUpper>(static_cast<unsigned char>(*p++), loc));
       continue;
     }
     const char* start = p;
     const uint32_t cp = UTF8_Decode(&p);
     const size_t size = static_cast<size_t>(p - start);
-    const uint32_t mapped = MapChar<kUpper>(cp);
+    const uint32_t mapped = MapChar<kUpper>(cp, loc);
     char bytes[3];
     char* encoded = bytes;
     UTF8_Encode(&encoded, cp);
@@ -80,6 +102,12 @@ char* MapText(const char* text) {
 }
 
 }  // namespace
+
+size_t Base_CaseMapRoom(size_t length, bool singleBytes) {
+  // A locale that maps some ASCII letter out of ASCII (Turkish i to U+0130) may make any byte three.
+  if (!UserLocale().asciiPlain) return length * 3;
+  return singleBytes ? length : length + length / 2;
+}
 
 char* Base_CaseMapUpper(const char* text) { return MapText<true>(text); }
 char* Base_CaseMapLower(const char* text) { return MapText<false>(text); }

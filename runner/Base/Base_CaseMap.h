@@ -1,13 +1,16 @@
 // Upper and lower case of UTF-8 texts, character by character, by the C library's wide-character tables
-// of the C.UTF-8 locale: never through the process locale, which other threads print with.
+// of the user's default locale (the environment's LC_ALL, LC_CTYPE or LANG; the C locale, which maps
+// ASCII only, when none is set or the named one is missing). The process locale is never switched:
+// other threads print with it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-// The most bytes the mapping of a text of `length` bytes can take: a two-byte character may map to a
-// three-byte one; a text whose characters are all one byte keeps its length.
-inline size_t Base_CaseMapRoom(size_t length, bool singleBytes) { return singleBytes ? length : length + length / 2; }
+// The most bytes the mapping of a text of `length` bytes can take under the user's locale as it is now:
+// a two-byte character may map to a three-byte one, and a text whose characters are all one byte keeps
+// its length unless the locale maps ASCII letters beyond ASCII.
+size_t Base_CaseMapRoom(size_t length, bool singleBytes);
 // The mapping of the `length` bytes of `text` written to `out`, which has Base_CaseMapRoom bytes; the
 // bytes written (no terminator). A character the mapping leaves alone keeps its bytes, and so does a
 // sequence cut short or in a longer form than needed.

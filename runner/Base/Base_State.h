@@ -6,6 +6,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
 
 // Random: a WELL512 generator's words, its position and the seed it was made from.
 struct Well512 {
@@ -39,9 +43,15 @@ struct SBaseState {
   // formats a number first (the consoles print on the debugger's poll thread too): the first one
   // stored wins, a loser frees its own; never freed after that.
   std::atomic<locale_t> cLocale{nullptr};
-  // Case mapping: a C.UTF-8 locale (glibc's plain "C" maps ASCII only), made on first use and kept
-  // the same way.
-  std::atomic<locale_t> utf8Locale{nullptr};
+  // Case mapping: the user's default locale as the environment names it, one made per name seen and
+  // kept (another thread may be mapping with an earlier one), so the process locale is never switched.
+  struct SCaseLocale {
+    std::string name;
+    locale_t locale;
+    bool asciiPlain;  // maps A-Z and a-z to each other and nothing else of ASCII
+  };
+  std::mutex caseLocalesLock;
+  std::vector<std::unique_ptr<SCaseLocale>> caseLocales;
 };
 
 namespace detail {

@@ -185,8 +185,14 @@ BUILTIN(F_GridAddRectangle) {
 BUILTIN(F_GridAddInstances) {
   const BuiltinArgs a(argc, args);
   const int32_t grid = a.Checked(0).Round();
-  const int32_t set = InstanceCommand_ResolveSet(a.Checked(1).Round(), self, other);
-  MotionGrid_AddInstanceSet(grid, set, a.Checked(2).FlagFromHalf());
+  const int32_t set = a.Checked(1).Round();
+  const bool precise = a.Checked(2).FlagFromHalf();
+  // Self and other are marked as they are, whatever their state; only an id asks for a live instance.
+  if (set == -1 || set == -2) {
+    if (CInstance* q = set == -1 ? self : other) MotionGrid_AddInstances(grid, q, precise);
+    return;
+  }
+  MotionGrid_AddInstanceSet(grid, set, precise);
 }
 
 void DrawGridCell(float x1, float y1, float x2, float y2, uint32_t colour) {

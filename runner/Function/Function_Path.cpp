@@ -9,6 +9,7 @@
 #include "runner/Function/Function_Bindings.h"
 #include "runner/Function/Function_Builtin.h"
 #include "runner/Function/Function_Resource.h"
+#include "runner/Instance/Instance.h"
 #include "runner/Motion/Motion_Grid.h"
 #include "runner/Path/Path_Draw.h"
 #include "runner/Path/Path_Follow.h"
@@ -52,7 +53,9 @@ static BUILTIN(F_PathStart) {
   }
 }
 static BUILTIN(F_PathEnd) {
-  if (self != nullptr) Path_Start(self, -1, 0.0f, 1.0f, 0.0f, false, 0);
+  if (self == nullptr) return;
+  Path_Start(self, -1, 0.0f, 1.0f, 0.0f, false, 0);
+  self->path_speed = 0.0f;
 }
 CPath* Function_PathToFill(const BuiltinArgs& a, int32_t i) {
   CPath* path = Path_Get(a.Checked(i).Round());

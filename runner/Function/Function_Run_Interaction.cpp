@@ -178,12 +178,10 @@ static BUILTIN(F_GetInteger) {
   const double cancelValue = a.IsString(1) ? 0.0 : a.Checked(1).Round();
   CodeValue_SetReal(result, Run_DialogGetInteger(PromptText(a, 0).c_str(), defaultText.c_str(), cancelValue));
 }
-// An empty default opens the dialog empty: the game's login asks with one, and dropping the dialog
-// would leave that login with nothing to answer.
 static BUILTIN(F_GetStringAsync) {
   const BuiltinArgs a(argc, args);
   std::string defaultText;
-  WholeDefault(a, &defaultText);
+  if (!WholeDefault(a, &defaultText)) return CodeValue_SetReal(result, 0.0);
   CodeValue_SetReal(result, Run_DialogQueue(DIALOG_INPUT, PromptText(a, 0).c_str(), defaultText.c_str()));
 }
 static BUILTIN(F_GetLoginAsync) {
@@ -269,6 +267,7 @@ static BUILTIN(F_LoadInfo) {
 static BUILTIN(F_FileNameDialog) {
   Run_DialogFileNameUnavailable();
   CodeValue_SetString(result, nullptr);
+  IO_Clear();
 }
 static BUILTIN(F_KeyboardSetNumlock) { Run_InputSetNumLock(BuiltinArgs(argc, args).Checked(0).FlagFromHalf()); }
 

@@ -12,6 +12,7 @@
 #include "runner/Room/Room_Commands.h"
 #include "runner/Room/Room_InstanceCommands.h"
 #include "runner/Run/Run_Actions.h"
+#include "runner/Run/Run_Interaction.h"
 #include "runner/Text/Text_Draw.h"
 #include "runner/VM/VM_Exec.h"
 #include "runner/Variable/Variable_Main.h"
@@ -141,4 +142,9 @@ bool GameLink_Setting(const char* env, const char* file, const char* key, std::s
   if (!found.has_value()) return false;
   *value = std::move(*found);
   return true;
+}
+
+int32_t GameLink_AskText(const char* prompt, const char* defaultText) {
+  return Run_DialogQueue(DIALOG_INPUT, Run_InteractionHashToNewline(prompt != nullptr ? prompt : "").c_str(),
+                         Run_InteractionHashToNewline(defaultText != nullptr ? defaultText : "").c_str());
 }

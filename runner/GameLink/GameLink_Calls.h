@@ -52,6 +52,11 @@ float GameLink_PointDistance(float x1, float y1, float x2, float y2);
 // The comparison tolerance of reals in force (1e-10 unless the game changes it).
 double GameLink_Epsilon();
 
+// Queues the asynchronous text-input dialog (prompt and default after the "#" conversion, an empty
+// default too) and returns its request id; its answer arrives as other event 63 like get_string_async's.
+// The built-in opens nothing for an empty default, and the game's login asks with one.
+int32_t GameLink_AskText(const char* prompt, const char* defaultText);
+
 // A setting of the program (environment variable `env`, else `key` in the settings file `file` of the
 // user, else in the one beside the game): true with its value in `value`, false when none is given.
 bool GameLink_Setting(const char* env, const char* file, const char* key, std::string* value);

@@ -40,8 +40,11 @@ void MotionGrid_AddCell(int32_t i, int32_t x, int32_t y);
 int32_t MotionGrid_GetCell(int32_t i, int32_t x, int32_t y);
 void MotionGrid_ClearRectangle(int32_t i, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 void MotionGrid_AddRectangle(int32_t i, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
-// The same for every live, active instance of a set: all (-3), an instance id, or an object index
-// (the object and its descendants); other negative sets add nothing.
+// Forbids the cells the instance's box covers; with `precise` only those its mask meets.
+void MotionGrid_AddInstances(int32_t i, CInstance* instance, bool precise);
+// The same for a set: every instance listed for all (-3) or for an object index (the object and its
+// descendants), destroyed or deactivated ones included; a live, active instance for an id; other
+// negative sets add nothing.
 void MotionGrid_AddInstanceSet(int32_t i, int32_t set, bool precise);
 // Searches from the start cell to the goal cell and, when found, fills the path (start, cell centres,
 // goal; straight and open). False, with the path untouched, when either point is outside the grid or

@@ -6,9 +6,6 @@
 #include "runner/Motion/Motion_Grid.h"
 #include "runner/Motion/Motion_Planning.h"
 
-// Forbids the cells the instance's box covers; with `precise` only those its mask meets.
-void MotionGrid_AddInstances(int32_t i, CInstance* instance, bool precise);
-
 const SPotentialSettings& Motion_GetPotentialSettings();
 float Motion_PointDirection(float x1, float y1, float x2, float y2);
 bool Motion_PotentialTryDirection(float angle, CInstance* self, float stepSize, int32_t set, bool checkAll);

@@ -119,6 +119,12 @@ auto Blocking(F&& show) {
   return answer;
 }
 
+// The question dialog says on the console how it was closed, the blocking and the asynchronous alike.
+bool QuestionFinished(bool yes) {
+  DebugConsole.Output("%s", yes ? "Finished dialog - IDOK\n" : "Finished dialog - IDCANCEL\n");
+  return yes;
+}
+
 }  // namespace
 
 void HeadlessDialogs::Open(const SDialogView& view) { Run_DialogAnswer(view.id, view.kind == DIALOG_MESSAGE, ""); }
@@ -170,11 +176,11 @@ void Run_DialogShowMessage(const char* text) {
 }
 
 bool Run_DialogShowQuestionCaptioned(const char* caption, const char* text) {
-  return Blocking([&](IDialogProvider& p) { return p.Question(caption, text); });
+  return Blocking([&](IDialogProvider& p) { return QuestionFinished(p.Question(caption, text)); });
 }
 
 bool Run_DialogShowQuestion(const char* text) {
-  return Blocking([&](IDialogProvider& p) { return p.Question(Run_DialogCaption(), text); });
+  return Blocking([&](IDialogProvider& p) { return QuestionFinished(p.Question(Run_DialogCaption(), text)); });
 }
 
 bool Run_DialogGetString(const char* prompt, const char* defaultText, std::string* typed) {
@@ -212,6 +218,7 @@ bool Run_DialogAnswer(int32_t id, bool ok, const std::string& text, const std::s
   if (queue.empty() || queue.front()->id != id) return false;
   auto* r = static_cast<DialogRequest*>(queue.front());
   if (r->state == ASYNC_STATE_DONE) return false;
+  if (r->kind == DIALOG_QUESTION) QuestionFinished(ok);
   r->ok = ok;
   r->answerText = ok ? CapTyped(text) : std::string();
   r->answerPassword = ok ? CapTyped(password) : std::string();

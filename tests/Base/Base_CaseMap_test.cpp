@@ -1,6 +1,5 @@
-// Case mapping uses its own C.UTF-8 tables: it maps beyond ASCII while the process stays in the "C"
-// locale (where glibc's towupper maps ASCII only), and it never switches the process locale. The whole
-// BMP is compared with Python's str in tests/Function.
+// Case mapping follows the user's default locale as the environment names it (LC_ALL, then LC_CTYPE,
+// then LANG), and never switches the process locale to get there.
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -11,6 +10,7 @@
 #include "runner/Base/Base_CaseMap.h"
 #include "runner/Base/Base_Testing.h"
 #include "runner/Memory/Memory_Manager.h"
+#include "tests/support/DateTestSupport.h"
 
 namespace {
 
@@ -21,14 +21,52 @@ std::optional<std::string> Own(char* block) {
   return text;
 }
 
-TEST(CaseMap, MapsBeyondAsciiWithoutTouchingTheProcessLocale) {
+TEST(CaseMap, MapsByTheUsersLocaleWithoutTouchingTheProcessLocale) {
+  const struct {
+    const char* all;
+    const char* ctype;
+    const char* lang;
+    const char* upper;  // of "straße été ж i"
+    const char* lower;  // of "ÉTÉ Σ K(Kelvin) I"
+  } cases[] = {
+      {"C.UTF-8", nullptr, nullptr,
+       "STRA\xc3\x9f"
+       "E \xc3\x89T\xc3\x89 \xd0\x96 I",
+       "\xc3\xa9t\xc3\xa9 \xcf\x83 k i"},
+      {nullptr, "C.UTF-8", "C",
+       "STRA\xc3\x9f"
+       "E \xc3\x89T\xc3\x89 \xd0\x96 I",
+       "\xc3\xa9t\xc3\xa9 \xcf\x83 k i"},
+      {nullptr, nullptr, "C.UTF-8",
+       "STRA\xc3\x9f"
+       "E \xc3\x89T\xc3\x89 \xd0\x96 I",
+       "\xc3\xa9t\xc3\xa9 \xcf\x83 k i"},
+      // The C locale maps ASCII only; so does a locale the C library does not have.
+      {"C", nullptr, "C.UTF-8",
+       "STRA\xc3\x9f"
+       "E \xc3\xa9T\xc3\xa9 \xd0\xb6 I",
+       "\xc3\x89t\xc3\x89 \xce\xa3 \xe2\x84\xaa i"},
+      {nullptr, nullptr, nullptr,
+       "STRA\xc3\x9f"
+       "E \xc3\xa9T\xc3\xa9 \xd0\xb6 I",
+       "\xc3\x89t\xc3\x89 \xce\xa3 \xe2\x84\xaa i"},
+      {"xx_NOWHERE.UTF-8", nullptr, nullptr,
+       "STRA\xc3\x9f"
+       "E \xc3\xa9T\xc3\xa9 \xd0\xb6 I",
+       "\xc3\x89t\xc3\x89 \xce\xa3 \xe2\x84\xaa i"},
+  };
   const std::string before = std::setlocale(LC_ALL, nullptr);
   const locale_t threadLocale = uselocale(static_cast<locale_t>(0));
-  EXPECT_EQ(Own(Base_CaseMapUpper("stra\xc3\x9f"
-                                  "e \xc3\xa9t\xc3\xa9 \xd0\xb6 i")),
-            "STRA\xc3\x9f"
-            "E \xc3\x89T\xc3\x89 \xd0\x96 I");
-  EXPECT_EQ(Own(Base_CaseMapLower("\xc3\x89T\xc3\x89 \xce\xa3 \xe2\x84\xaa I")), "\xc3\xa9t\xc3\xa9 \xcf\x83 k i");
+  for (const auto& c : cases) {
+    const test::ScopedEnv all("LC_ALL", c.all), ctype("LC_CTYPE", c.ctype), lang("LANG", c.lang);
+    const std::string where =
+        std::string(c.all ? c.all : "-") + "/" + (c.ctype ? c.ctype : "-") + "/" + (c.lang ? c.lang : "-");
+    EXPECT_EQ(Own(Base_CaseMapUpper("stra\xc3\x9f"
+                                    "e \xc3\xa9t\xc3\xa9 \xd0\xb6 i")),
+              c.upper)
+        << where;
+    EXPECT_EQ(Own(Base_CaseMapLower("\xc3\x89T\xc3\x89 \xce\xa3 \xe2\x84\xaa I")), c.lower) << where;
+  }
   EXPECT_EQ(std::setlocale(LC_ALL, nullptr), before);
   EXPECT_EQ(uselocale(static_cast<locale_t>(0)), threadLocale);
 }

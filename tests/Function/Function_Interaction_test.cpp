@@ -14,6 +14,7 @@
 #include "runner/IO/IO_Main.h"
 #include "runner/IO/IO_State.h"
 #include "runner/IO/IO_Testing.h"
+#include "runner/Run/Run_Async.h"
 #include "runner/Run/Run_Interaction.h"
 #include "runner/Run/Run_Score.h"
 #include "runner/Run/Run_State.h"
@@ -141,11 +142,52 @@ TEST_F(InteractionRows, TheGamesQuitQuestionThenItsLogin) {
   const std::string user = Call("get_string_async", {Text("Username:"), Text("x")});
   const std::string token = Call("get_string_async", {Text("Token:"), Text("y")});
   EXPECT_EQ(std::stoi(token), std::stoi(user) + 1);
-  // A default without text opens the dialog empty (the game's login asks so).
-  EXPECT_EQ(std::stoi(Call("get_string_async", {Text("Empty"), Text("")})), std::stoi(token) + 1);
   EXPECT_EQ(Call("get_login_async", {Text("a"), Real(1)}), "?");  // result not written
   EXPECT_EQ(dialogs.seen, (std::vector<std::string>{"question Would you like to end the game?", "open Username:"}));
-  EXPECT_EQ(Run_DialogQueueLength(), 3);
+  EXPECT_EQ(Run_DialogQueueLength(), 2);
+}
+
+// A default without text answers at once and opens, queues and clears nothing.
+TEST_F(InteractionRows, AnEmptyDefaultOpensNoDialog) {
+  const struct {
+    const char* name;
+    const char* answer;
+  } cases[] = {
+      {"get_string", "null"},
+      {"get_integer", "0"},
+      {"get_string_async", "0"},
+      {"get_integer_async", "0"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Call(c.name, {Text("Username:"), Text("")}), c.answer) << c.name;
+    EXPECT_TRUE(dialogs.seen.empty()) << c.name;
+    EXPECT_EQ(Run_DialogQueueLength(), 0) << c.name;
+  }
+}
+
+// A question closed by Yes or No says so on the console, whether it blocked or was queued.
+TEST_F(InteractionRows, QuestionsSayHowTheyClosed) {
+  const struct {
+    bool queued, yes;
+    const char* line;
+  } cases[] = {
+      {false, true, "Finished dialog - IDOK\n"},
+      {false, false, "Finished dialog - IDCANCEL\n"},
+      {true, true, "Finished dialog - IDOK\n"},
+      {true, false, "Finished dialog - IDCANCEL\n"},
+  };
+  for (const auto& c : cases) {
+    test::ScopedConsoleCapture console;
+    dialogs.yes = c.yes;
+    if (c.queued) {
+      const int32_t id = std::stoi(Call("show_question_async", {Text("Quit?")}));
+      EXPECT_TRUE(Run_DialogAnswer(id, c.yes, ""));
+      RunAsync_FreeAll();  // drops the answered request, as its delivery would
+    } else {
+      EXPECT_EQ(Call("show_question", {Text("Quit?")}), c.yes ? "1" : "0");
+    }
+    EXPECT_EQ(console.text, c.line) << c.queued << c.yes;
+  }
 }
 
 TEST_F(InteractionRows, HighScores) {
@@ -187,6 +229,27 @@ TEST_F(InteractionRows, KeyMapAndJoysticksWithoutADevice) {
   // Without a window the waits return at once.
   Call("keyboard_wait", {});
   Call("mouse_wait", {});
+}
+
+// The rows that stand for a dialog leave no key behind that was held when they were called.
+TEST_F(InteractionRows, DialogRowsClearTheInput) {
+  const struct {
+    const char* name;
+    int32_t argc;
+    bool clears;
+  } cases[] = {
+      {"get_open_filename", 2, true},     {"get_save_filename", 2, true}, {"get_open_filename_ext", 4, true},
+      {"get_save_filename_ext", 4, true}, {"show_menu", 2, true},         {"get_color", 1, true},
+      {"get_directory", 1, true},         {"message_alpha", 1, false},
+  };
+  for (const auto& c : cases) {
+    IO_State().step.keyDown[70] = 1;
+    std::vector<SValue> args;
+    for (int32_t i = 0; i < c.argc; ++i) args.push_back(Text("x"));
+    Call(c.name, args);
+    EXPECT_EQ(IO_KeyDown(70), !c.clears) << c.name;
+  }
+  IO_Clear();
 }
 
 TEST_F(InteractionRows, UnsupportedRowsLogTheirExactLines) {

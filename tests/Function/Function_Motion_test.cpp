@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include "runner/Code/Code_Value.h"
 #include "runner/Core/Core_State.h"
 #include "runner/Function/Function_Registrars.h"
+#include "runner/Instance/Instance_World.h"
+#include "runner/Path/Path_Main.h"
 #include "runner/Room/Room_InstanceCommands.h"
 #include "runner/Room/Room_Main.h"
 #include "runner/Room/Room_Testing.h"
@@ -118,6 +121,51 @@ TEST_F(GameRows, RoomsAndTheGame) {
   EXPECT_EQ(Call("room_previous", {Real(second)}), first);
   EXPECT_EQ(Call("room_next", {Real(second)}), -1);
   EXPECT_EQ(Call("room_next", {Real(9)}), -1);
+}
+
+// What the movement rows leave on the caller: each case runs one row on a fresh instance with a 32 x 32
+// box at (40, 40) following a path at speed 3, and reads back one field.
+TEST_F(GameRows, MovementRowsLeaveTheCallerSo) {
+  const int32_t path = Path_Add();
+  Path_Get(path)->AddPoint(0, 0, 100);
+  Path_Get(path)->AddPoint(100, 0, 100);
+  const int32_t grid =
+      static_cast<int32_t>(Call("mp_grid_create", {Real(0), Real(0), Real(8), Real(8), Real(16), Real(16)}));
+  struct Case {
+    const char* what;
+    bool destroyFirst;  // the caller destroys itself before the row
+    const char* name;
+    std::vector<double> args;
+    std::function<double(CInstance*)> read;
+    double expected;
+  };
+  const auto cell = [&](int h, int v) {
+    return [=, this](CInstance*) { return Call("mp_grid_get_cell", {Real(grid), Real(h), Real(v)}); };
+  };
+  const Case cases[] = {
+      {"path_end stops the path", false, "path_end", {}, [](CInstance* q) { return q->path_index; }, -1},
+      {"path_end stops the speed", false, "path_end", {}, [](CInstance* q) { return q->path_speed; }, 0},
+      {"grid marks self", false, "mp_grid_add_instances", {double(grid), -1, 0}, cell(3, 3), -1},
+      {"grid marks a destroyed self", true, "mp_grid_add_instances", {double(grid), -1, 0}, cell(3, 3), -1},
+      {"wrap at margin 0", false, "move_wrap", {1, 0, 0}, [](CInstance* q) { return q->x; }, 40},
+  };
+  for (const Case& c : cases) {
+    Call("mp_grid_clear_all", {Real(grid)});
+    const double id = Call("instance_create", {Real(40), Real(40), Real(0)});
+    CInstance* self = Instance_World().FindById(static_cast<int32_t>(id));
+    ASSERT_NE(self, nullptr);
+    self->sprite_index = 0;
+    self->SetPosition(40, 40);
+    Call("path_start", {Real(path), Real(3), Real(0), Real(0)}, self);
+    ASSERT_EQ(self->path_speed, 3.0f) << c.what;
+    if (c.destroyFirst) Call("instance_destroy", {}, self);
+    std::vector<SValue> args;
+    for (double v : c.args) args.push_back(Real(v));
+    Call(c.name, args, self);
+    EXPECT_EQ(c.read(self), c.expected) << c.what;
+  }
+  Call("mp_grid_destroy", {Real(grid)});
+  Path_FreeAll();
 }
 
 TEST_F(GameRows, SaveAndLoadIgnoreTheWrongKindAndAnswerMinusOne) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tests/Function/Function_StringBuiltinsSupport.h"
+#include "tests/support/DateTestSupport.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 
@@ -85,6 +86,8 @@ class StringBuiltinsAgainstPython : public ::testing::Test {
     return out;
   }
 
+  // Python's str maps by Unicode's own tables, which the C.UTF-8 locale carries.
+  test::ScopedEnv locale{"LC_ALL", "C.UTF-8"};
   stringtest::StringBuiltins builtins;
   test::ScopedTestHost host;
   test::ScopedErrorRecorder errors;

@@ -22,6 +22,7 @@
 #include "runner/Function/Function_Registrars.h"
 #include "runner/Memory/Memory_Manager.h"
 #include "tests/Function/Function_StringBuiltinsSupport.h"
+#include "tests/support/DateTestSupport.h"
 #include "tests/support/RegistrationTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -110,6 +111,25 @@ TEST_F(StringBuiltinsTest, NullStringOrEmptyTextRowByRow) {
     EXPECT_EQ(builtins.Text(c.name, std::move(c.args)), c.expected) << shown;
   }
   EXPECT_TRUE(errors.errors.empty());
+}
+
+// Upper and lower case follow the user's default locale: the C locale maps ASCII only.
+TEST_F(StringBuiltinsTest, CaseFollowsTheUsersLocale) {
+  const struct {
+    const char* lang;
+    const char* name;
+    const char* text;
+    const char* expected;
+  } cases[] = {
+      {"C", "string_upper", "h\xc3\xa9llo", "H\xc3\xa9LLO"},
+      {"C", "string_lower", "H\xc3\x89LLO", "h\xc3\x89llo"},
+      {"C.UTF-8", "string_upper", "h\xc3\xa9llo", "H\xc3\x89LLO"},
+      {"C.UTF-8", "string_lower", "H\xc3\x89LLO", "h\xc3\xa9llo"},
+  };
+  for (const auto& c : cases) {
+    const test::ScopedEnv all("LC_ALL", nullptr), ctype("LC_CTYPE", nullptr), lang("LANG", c.lang);
+    EXPECT_EQ(builtins.Text(c.name, {c.text}), c.expected) << c.lang << " " << c.name;
+  }
 }
 
 TEST_F(StringBuiltinsTest, RowsThatCheckTheirArgumentsAnswerMinusOneOrZero) {

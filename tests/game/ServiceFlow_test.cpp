@@ -333,7 +333,7 @@ TEST_F(Service, EveryRequestArrivesWithItsPairsEncodedAndSigned) {
             types.push_back(RegisteredType(ids.back()));
           }
           before = Script(cvl_Script_gj_scores_tables, {});
-          dialog = game::Call(Controller(), fnref::get_string_async, {"Anything:", ""});
+          dialog = game::Call(Controller(), fnref::get_string_async, {"Anything:", "x"});
           after = Script(cvl_Script_gj_scores_tables, {});
         }
         if (f.step > 2 && seen.size() < rows.size() + 3) Collect(20);
