@@ -62,7 +62,10 @@ void CBackground::CreateFromBitmap(const CBitmap32& image, bool removeBackground
       const size_t n = static_cast<size_t>(width) * static_cast<size_t>(height);
       for (size_t i = 0; p != nullptr && i < n; ++i) p[i] |= 0xFF000000u;
     }
-    if (removeBackground) bitmap.RemoveBackground();
+  }
+  // The placeholder goes through the same steps as the image it stands for.
+  if (removeBackground) {
+    bitmap.RemoveBackground();
     if (smoothEdges) bitmap.SmoothEdges();
   }
   int32_t bytes = 0;

@@ -191,8 +191,10 @@ bool CSprite::LoadStrip(const CBitmap32& image, int32_t count, bool makePrecise,
     uint32_t* p = whole.GetPixels();
     const size_t n = static_cast<size_t>(whole.GetWidth()) * static_cast<size_t>(whole.GetHeight());
     for (size_t i = 0; i < n; ++i) p[i] |= 0xFF000000u;
-    if (removeBackground) whole.RemoveBackground();
-    if (smoothEdges) whole.SmoothEdges();
+    if (removeBackground) {
+      whole.RemoveBackground();
+      if (smoothEdges) whole.SmoothEdges();
+    }
   }
   Clear();
   // More frames than columns would make frames of no width.
@@ -238,7 +240,8 @@ void CSprite::CreateTextures() {
 void CSprite::CreateMasks() {
   m_collision.masks.clear();
   hasMasks = false;
-  if (!precise || bitmaps.empty()) return;
+  // A sprite that kept its background is solid over its whole frame.
+  if (!precise || !transparent || kind != SPRITE_BITMAP || frames <= 0 || bitmaps.empty()) return;
   for (const CBitmap32& b : bitmaps) {
     std::vector<uint8_t> mask(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
     const uint32_t* p = b.GetPixels();
@@ -294,6 +297,13 @@ void CSprite::SetBBoxMode(int32_t mode) {
   ComputeBoundingBox();
 }
 
+void CSprite::SetPrecise(bool flag) {
+  if (flag == precise) return;
+  precise = flag;
+  // Packed frames keep the masks of the game data file, which could not be made again.
+  if (kind == SPRITE_BITMAP && !bitmaps.empty()) CreateMasks();
+}
+
 void CSprite::SetOrigin(int32_t x, int32_t y) {
   originX = x;
   originY = y;
@@ -323,10 +333,15 @@ bool CSprite::Assign(const CSprite& other) {
   maskPerFrame = other.maskPerFrame;
   entries = other.entries;
   for (const CBitmap32& b : other.bitmaps) bitmaps.push_back(CBitmap32::CreateCopy(b));
-  if (!bitmaps.empty()) CreateTextures();
-  hasMasks = other.hasMasks;
-  m_collision.masks = other.m_collision.masks;
   SyncCollision();
+  if (!bitmaps.empty()) {
+    CreateTextures();
+    CreateMasks();
+  } else {
+    // The masks of packed frames came with the game data file and cannot be made again here.
+    hasMasks = other.hasMasks;
+    m_collision.masks = other.m_collision.masks;
+  }
   return true;
 }
 
