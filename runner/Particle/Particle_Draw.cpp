@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "runner/Core/Core_Console.h"
 #include "runner/Graphics/Graphics_Batch.h"
 #include "runner/Graphics/Graphics_Colour.h"
 #include "runner/Graphics/Graphics_Device.h"
@@ -161,10 +162,16 @@ inline __attribute__((always_inline)) bool DrawParticle(const CParticle& p, floa
   }
   const float x = p.x + sx, y = p.y + sy, xs = t->xScale * size, ys = t->yScale * size;
   if (Sprite_Culled(t->sprite, SpriteDraw::Scaled, x, y, xs, ys)) return true;
+  // A vector sprite is drawn by its own renderer, as any scaled draw of it is.
+  if (Sprite_DrawIfVector(t->sprite, frame, x, y, xs, ys, angle, static_cast<uint32_t>(p.colour), p.alpha)) return true;
   TexturePageEntry* entry = sprite->Entry(sprite->WrapFrame(frame));
-  if (entry != nullptr) {
-    TexturePage_DrawExt(entry, static_cast<float>(sprite->originX), static_cast<float>(sprite->originY), x, y, xs, ys,
-                        angle * 0.017453292f, static_cast<uint32_t>(p.colour), p.alpha);
+  const bool drawn =
+      entry != nullptr &&
+      TexturePage_DrawExt(entry, static_cast<float>(sprite->originX), static_cast<float>(sprite->originY), x, y, xs, ys,
+                          angle * 0.017453292f, static_cast<uint32_t>(p.colour), p.alpha);
+  // Without a device (headless) nothing is drawn by design: that is no failure.
+  if (!drawn && Graphics_GetDevice() != nullptr) {
+    DebugConsole.Output("Error attempting to draw sprite %s\n", Sprite_GetName(t->sprite));
   }
   return true;
 }
