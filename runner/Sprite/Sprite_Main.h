@@ -77,6 +77,10 @@ class CSprite {
   void CreateMasks();
   // Textures and entries made anew for the own bitmaps.
   void CreateTextures();
+  // Reads each packed frame back from its texture page into an own bitmap of the entry's bounding size
+  // (transparent black around the packed rows). False for a sprite that is not a bitmap sprite or at the
+  // first frame that cannot be read, keeping the frames read before it.
+  bool CopyFramesFromTexturePages();
 
   // The frame's texture page entry offset in the game data file (0: none); frames wrap both ways.
   uint32_t FrameEntry(int32_t frame) const;
