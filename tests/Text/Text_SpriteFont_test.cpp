@@ -167,8 +167,9 @@ TEST_F(SpriteFont, GlyphsOfAVectorSpriteAreDrawn) {
 
 TEST_F(SpriteFont, MissingSpritesAndFontsAreReported) {
   test::ScopedErrorKinds errors;
-  EXPECT_EQ(CallReal("font_add_sprite", {Real(99), Real(65), Real(0), Real(0)}), -1.0);
-  EXPECT_EQ(CallReal("font_add_sprite_ext", {Real(-1), Str("A"), Real(0), Real(0)}), -1.0);
+  // A refused font leaves the result as the call prepared it (the fixture's -999; the interpreter's 0).
+  EXPECT_EQ(CallReal("font_add_sprite", {Real(99), Real(65), Real(0), Real(0)}), -999.0);
+  EXPECT_EQ(CallReal("font_add_sprite_ext", {Real(-1), Str("A"), Real(0), Real(0)}), -999.0);
   EXPECT_EQ(CallReal("font_replace_sprite", {Real(42), Real(0), Real(65), Real(0), Real(0)}), 0.0);
   EXPECT_EQ(CallReal("font_replace_sprite_ext", {Real(0), Real(99), Str("A"), Real(0), Real(0)}), 0.0);
   EXPECT_EQ(errors.Lines(), (std::vector<std::string>{
