@@ -3,13 +3,17 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runner/Background/Background_State.h"
 #include "runner/Core/Core_Console.h"
 #include "runner/GameData/GameData.h"
+#include "runner/Graphics/Graphics_FunctionsM.h"
+#include "runner/Graphics/Graphics_Texture.h"
 #include "runner/Image/Image_Load.h"
 #include "runner/Image/Image_PNGOutput.h"
+#include "runner/Memory/Memory_Manager.h"
 
 bool CBackground::LoadFromChunk(const gamedata::View& file, uint32_t recordOffset, int32_t) {
   uint32_t nameOffset = 0;
@@ -62,7 +66,10 @@ void CBackground::CreateFromBitmap(const CBitmap32& image, bool removeBackground
       const size_t n = static_cast<size_t>(width) * static_cast<size_t>(height);
       for (size_t i = 0; p != nullptr && i < n; ++i) p[i] |= 0xFF000000u;
     }
-    if (removeBackground) bitmap.RemoveBackground();
+  }
+  // The placeholder goes through the same steps as the image it stands for.
+  if (removeBackground) {
+    bitmap.RemoveBackground();
     if (smoothEdges) bitmap.SmoothEdges();
   }
   int32_t bytes = 0;
@@ -93,6 +100,65 @@ void CBackground::Assign(const CBackground& other) {
     ownEntry = other.ownEntry;
     ownEntry.texture = static_cast<int16_t>(texture);
   }
+}
+
+namespace {
+
+// A rectangle of a texture page as a bitmap of outW x outH, transparent black but for the rows read, which
+// are placed at (atX, atY); invalid when the page cannot be read.
+CBitmap32 ReadPageRect(int32_t textureId, int32_t x, int32_t y, int32_t w, int32_t h, int32_t outW, int32_t outH,
+                       int32_t atX, int32_t atY) {
+  DeviceTexture* t = Texture_GetDeviceTexture(textureId);
+  if (t == nullptr || w <= 0 || h <= 0 || outW <= 0 || outH <= 0) return CBitmap32();
+  uint8_t* rows = Graphics_GetTexturePixels(t, x, y, w, h);
+  if (rows == nullptr) return CBitmap32();
+  CBitmap32 b = CBitmap32::CreateFilled(outW, outH, 0);
+  uint32_t* p = b.GetPixels();
+  if (p != nullptr) {
+    std::fill_n(p, static_cast<size_t>(outW) * static_cast<size_t>(outH), 0u);
+    // Rows of blue, green, red, alpha bytes are the bitmap's 0xAARRGGBB words; an entry placing them
+    // outside its own bounding size writes nothing there.
+    for (int32_t row = 0; row < h; ++row) {
+      const int64_t dy = int64_t{atY} + row;
+      if (dy < 0 || dy >= outH) continue;
+      for (int32_t column = 0; column < w; ++column) {
+        const int64_t dx = int64_t{atX} + column;
+        if (dx < 0 || dx >= outW) continue;
+        uint32_t word = 0;
+        std::memcpy(&word, rows + (static_cast<size_t>(row) * static_cast<size_t>(w) + column) * 4, 4);
+        p[static_cast<size_t>(dy) * static_cast<size_t>(outW) + static_cast<size_t>(dx)] = word;
+      }
+    }
+  }
+  MEM_FREE(rows);
+  return b;
+}
+
+}  // namespace
+
+void CBackground::MakeOwnTexture() {
+  if (texture >= 0) Texture_Free(texture);
+  int32_t bytes = 0;
+  uint32_t* pixels = nullptr;
+  bitmap.GetPixelData(&bytes, &pixels);
+  texture = pixels != nullptr ? Texture_CreateFromPixels(bitmap.GetWidth(), bitmap.GetHeight(), pixels, bytes) : -1;
+  ownEntry = TexturePageEntry{};
+  ownEntry.sourceWidth = ownEntry.targetWidth = ownEntry.boundingWidth = static_cast<int16_t>(bitmap.GetWidth());
+  ownEntry.sourceHeight = ownEntry.targetHeight = ownEntry.boundingHeight = static_cast<int16_t>(bitmap.GetHeight());
+  ownEntry.texture = static_cast<int16_t>(texture);
+}
+
+bool CBackground::CopyFromTexturePage() {
+  if (bitmap.IsValid()) return false;
+  const TexturePageEntry* e = entry != 0 ? GraphicsTexturePage_AtOffset(GameData_Container(), entry) : nullptr;
+  CBitmap32 copy = e != nullptr ? ReadPageRect(e->texture, e->sourceX, e->sourceY, e->sourceWidth, e->sourceHeight,
+                                               e->sourceWidth, e->sourceHeight, 0, 0)
+                                : CBitmap32();
+  if (!copy.IsValid()) return false;
+  bitmap = std::move(copy);
+  entry = 0;
+  MakeOwnTexture();
+  return true;
 }
 
 TexturePageEntry* CBackground::Entry() {
@@ -163,6 +229,8 @@ int32_t Background_Duplicate(int32_t index) {
   if (source == nullptr) return -1;
   auto* copy = new CBackground();
   copy->Assign(*source);
+  // A copy of a packed background takes its pixels, so that it can be changed and saved.
+  copy->CopyFromTexturePage();
   const std::string name = "__newbackground" + std::to_string(Background_Count());
   const int32_t i = Background_State().backgrounds.Add(copy, name.c_str());
   copy->name = Background_State().backgrounds.NameBlock(i);

@@ -46,9 +46,15 @@ class CBackground {
   void SetAlphaFromBackground(const CBackground& other);
   // The entry it draws from: its own, else the game data file's; null when it has none.
   TexturePageEntry* Entry();
+  // Reads its packed pixels back from the texture page into an own bitmap (alpha kept) with its own
+  // texture, and stops drawing from the page. False, changing nothing, for a background that already
+  // holds its own pixels or when the page cannot be read.
+  bool CopyFromTexturePage();
 
  private:
   void FreeOwn();
+  // A texture and own entry made anew for the own bitmap.
+  void MakeOwnTexture();
 };
 
 // The BGND chunk walk. False (with the table left empty) when the chunk is malformed.

@@ -75,7 +75,7 @@ static BUILTIN(F_BackgroundDelete) {
 static BUILTIN(F_BackgroundDuplicate) {
   const int32_t copy = Background_Duplicate(Function_ResourceIndex(BuiltinArgs(argc, args), 0));
   if (copy < 0) Code_ReportError("Trying to duplicate non-existing background.");
-  CodeValue_SetReal(result, copy);
+  CodeValue_SetReal(result, copy < 0 ? 0 : copy);
 }
 static BUILTIN(F_BackgroundAssign) {
   const BuiltinArgs a(argc, args);

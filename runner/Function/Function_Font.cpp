@@ -58,14 +58,14 @@ static BUILTIN(F_FontAdd) {
 static BUILTIN(F_FontAddSprite) {
   const BuiltinArgs a(argc, args);
   const int32_t sprite = Function_ResourceIndex(a, 0);
-  CodeValue_SetReal(result, -1.0);
+  // A refusal leaves the result as the call prepared it.
   if (!Sprite_Exists(sprite)) return Code_ReportError("Trying to create font from non-existing sprite.");
   CodeValue_SetReal(result, Font_AddSprite(sprite, a.Raw(1).Round(), a.Raw(2).FlagFromHalf(), a.Raw(3).Round()));
 }
 static BUILTIN(F_FontAddSpriteExt) {
   const BuiltinArgs a(argc, args);
   const int32_t sprite = Function_ResourceIndex(a, 0);
-  CodeValue_SetReal(result, -1.0);
+  // A refusal leaves the result as the call prepared it.
   if (!Sprite_Exists(sprite)) return Code_ReportError("Trying to create font from non-existing sprite.");
   const BuiltinText characters = a.AnyAsText(1);
   CodeValue_SetReal(result, Font_AddSpriteExt(sprite, characters.get(), a.Raw(2).FlagFromHalf(), a.Raw(3).Round()));

@@ -94,14 +94,12 @@ static BUILTIN(F_PathAdd) { CodeValue_SetReal(result, Path_Add()); }
 static BUILTIN(F_PathDuplicate) {
   const int32_t copy = Path_Duplicate(Function_ResourceIndex(BuiltinArgs(argc, args), 0));
   if (copy < 0) Code_ReportError("Trying to duplicate non-existing path.");
-  CodeValue_SetReal(result, copy);
+  CodeValue_SetReal(result, copy < 0 ? 0 : copy);
 }
 static BUILTIN(F_PathAssign) {
   const BuiltinArgs a(argc, args);
-  const int32_t to = Function_ResourceIndex(a, 0), from = Function_ResourceIndex(a, 1);
-  if (to == from && Path_Exists(to)) {
-    Path_Assign(to, from);  // reports the self-assignment itself
-  } else if (!Path_Assign(to, from)) {
+  // A path given as its own source is named first by the assignment itself, then failed here like any other.
+  if (!Path_Assign(Function_ResourceIndex(a, 0), Function_ResourceIndex(a, 1))) {
     Code_ReportError("Error assigning a path.");
   }
 }

@@ -254,9 +254,8 @@ static BUILTIN(F_RoomSetView) {
 static BUILTIN(F_RoomAdd) { CodeValue_SetReal(result, Room_Add()); }
 static BUILTIN(F_RoomDuplicate) {
   const int32_t copy = Room_Duplicate(Function_ResourceIndex(BuiltinArgs(argc, args), 0));
-  // -1, not 0, after a refusal: 0 names another room.
   if (copy < 0) Code_ReportError("Trying to duplicate non-existing room.");
-  CodeValue_SetReal(result, copy);
+  CodeValue_SetReal(result, copy < 0 ? 0 : copy);
 }
 static BUILTIN(F_RoomAssign) {
   const BuiltinArgs a(argc, args);

@@ -91,7 +91,7 @@ static BUILTIN(F_SpriteSetPrecise) {
         "sprite_set_precise: can't set precise collision on vector sprite with no collision masks generated");
     return;
   }
-  s->precise = precise;
+  s->SetPrecise(precise);
   Room_MarkInstancesOfSprite(sprite);
 }
 
@@ -228,8 +228,7 @@ static BUILTIN(F_SpriteMerge) {
 
 static BUILTIN(F_SpriteDuplicate) {
   const CSprite* s = Sprite_Get(Function_ResourceIndex(BuiltinArgs(argc, args), 0));
-  // -1, not 0, after a refusal: 0 names another sprite the script would go on to change.
-  CodeValue_SetReal(result, -1.0);
+  CodeValue_SetReal(result, 0.0);
   if (s == nullptr) return Code_ReportError("Trying to duplicate non-existing sprite.");
   if (s->kind == SPRITE_VECTOR) return Code_ReportError("sprite_duplicate: not supported for vector sprites");
   if (s->kind == SPRITE_SKELETON) {

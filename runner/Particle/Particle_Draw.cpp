@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "runner/Core/Core_Console.h"
 #include "runner/Graphics/Graphics_Batch.h"
 #include "runner/Graphics/Graphics_Colour.h"
 #include "runner/Graphics/Graphics_Device.h"
@@ -11,6 +12,7 @@
 #include "runner/Graphics/Graphics_RenderState.h"
 #include "runner/Graphics/Graphics_Texture.h"
 #include "runner/Particle/Particle_State.h"
+#include "runner/Skeleton/Skeleton_Main.h"
 #include "runner/Sprite/Sprite_Cull.h"
 #include "runner/Sprite/Sprite_Main.h"
 
@@ -160,11 +162,19 @@ inline __attribute__((always_inline)) bool DrawParticle(const CParticle& p, floa
                 : p.frame + p.age;
   }
   const float x = p.x + sx, y = p.y + sy, xs = t->xScale * size, ys = t->yScale * size;
+  // A skeleton's extent is its pose, not the sprite's frame size: it is never culled by it.
+  if (Skeleton_DrawSprite(t->sprite, frame, x, y, xs, ys, angle, static_cast<uint32_t>(p.colour), p.alpha)) return true;
   if (Sprite_Culled(t->sprite, SpriteDraw::Scaled, x, y, xs, ys)) return true;
+  // A vector sprite is drawn by its own renderer, as any scaled draw of it is.
+  if (Sprite_DrawIfVector(t->sprite, frame, x, y, xs, ys, angle, static_cast<uint32_t>(p.colour), p.alpha)) return true;
   TexturePageEntry* entry = sprite->Entry(sprite->WrapFrame(frame));
-  if (entry != nullptr) {
-    TexturePage_DrawExt(entry, static_cast<float>(sprite->originX), static_cast<float>(sprite->originY), x, y, xs, ys,
-                        angle * 0.017453292f, static_cast<uint32_t>(p.colour), p.alpha);
+  const bool drawn =
+      entry != nullptr &&
+      TexturePage_DrawExt(entry, static_cast<float>(sprite->originX), static_cast<float>(sprite->originY), x, y, xs, ys,
+                          angle * 0.017453292f, static_cast<uint32_t>(p.colour), p.alpha);
+  // Without a device (headless) nothing is drawn by design: that is no failure.
+  if (!drawn && Graphics_GetDevice() != nullptr) {
+    DebugConsole.Output("Error attempting to draw sprite %s\n", Sprite_GetName(t->sprite));
   }
   return true;
 }

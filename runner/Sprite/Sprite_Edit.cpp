@@ -20,8 +20,11 @@ CBitmap32 OwnBitmap(const CBitmap32& bitmap, bool removeBackground, bool smooth,
     const size_t n = static_cast<size_t>(own.GetWidth()) * static_cast<size_t>(own.GetHeight());
     for (size_t i = 0; i < n; ++i) p[i] |= 0xFF000000u;
   }
-  if (removeBackground) own.RemoveBackground();
-  if (smooth) own.SmoothEdges();
+  // Edges are smoothed only where the background was taken away: a kept alpha stays as grabbed.
+  if (removeBackground) {
+    own.RemoveBackground();
+    if (smooth) own.SmoothEdges();
+  }
   return own;
 }
 

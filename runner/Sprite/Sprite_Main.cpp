@@ -9,6 +9,8 @@
 #include "runner/Base/Base_Numeric.h"
 #include "runner/Core/Core_Console.h"
 #include "runner/GameData/GameData.h"
+#include "runner/Graphics/Graphics_FunctionsM.h"
+#include "runner/Graphics/Graphics_Texture.h"
 #include "runner/Image/Image_Load.h"
 #include "runner/Image/Image_PNGOutput.h"
 #include "runner/Memory/Memory_Manager.h"
@@ -40,6 +42,36 @@ bool ReadMasks(const gamedata::View& file, uint64_t at, uint32_t count, int32_t 
     }
   }
   return true;
+}
+
+// A rectangle of a texture page as a bitmap of outW x outH, transparent black but for the rows read, which
+// are placed at (atX, atY); invalid when the page cannot be read.
+CBitmap32 ReadFrameRect(int32_t textureId, int32_t x, int32_t y, int32_t w, int32_t h, int32_t outW, int32_t outH,
+                        int32_t atX, int32_t atY) {
+  DeviceTexture* t = Texture_GetDeviceTexture(textureId);
+  if (t == nullptr || w <= 0 || h <= 0 || outW <= 0 || outH <= 0) return CBitmap32();
+  uint8_t* rows = Graphics_GetTexturePixels(t, x, y, w, h);
+  if (rows == nullptr) return CBitmap32();
+  CBitmap32 b = CBitmap32::CreateFilled(outW, outH, 0);
+  uint32_t* p = b.GetPixels();
+  if (p != nullptr) {
+    std::fill_n(p, static_cast<size_t>(outW) * static_cast<size_t>(outH), 0u);
+    // Rows of blue, green, red, alpha bytes are the bitmap's 0xAARRGGBB words; an entry placing them
+    // outside its own bounding size writes nothing there.
+    for (int32_t row = 0; row < h; ++row) {
+      const int64_t dy = int64_t{atY} + row;
+      if (dy < 0 || dy >= outH) continue;
+      for (int32_t column = 0; column < w; ++column) {
+        const int64_t dx = int64_t{atX} + column;
+        if (dx < 0 || dx >= outW) continue;
+        uint32_t word = 0;
+        std::memcpy(&word, rows + (static_cast<size_t>(row) * static_cast<size_t>(w) + column) * 4, 4);
+        p[static_cast<size_t>(dy) * static_cast<size_t>(outW) + static_cast<size_t>(dx)] = word;
+      }
+    }
+  }
+  MEM_FREE(rows);
+  return b;
 }
 
 }  // namespace
@@ -191,8 +223,10 @@ bool CSprite::LoadStrip(const CBitmap32& image, int32_t count, bool makePrecise,
     uint32_t* p = whole.GetPixels();
     const size_t n = static_cast<size_t>(whole.GetWidth()) * static_cast<size_t>(whole.GetHeight());
     for (size_t i = 0; i < n; ++i) p[i] |= 0xFF000000u;
-    if (removeBackground) whole.RemoveBackground();
-    if (smoothEdges) whole.SmoothEdges();
+    if (removeBackground) {
+      whole.RemoveBackground();
+      if (smoothEdges) whole.SmoothEdges();
+    }
   }
   Clear();
   // More frames than columns would make frames of no width.
@@ -238,7 +272,8 @@ void CSprite::CreateTextures() {
 void CSprite::CreateMasks() {
   m_collision.masks.clear();
   hasMasks = false;
-  if (!precise || bitmaps.empty()) return;
+  // A sprite that kept its background is solid over its whole frame.
+  if (!precise || !transparent || kind != SPRITE_BITMAP || frames <= 0 || bitmaps.empty()) return;
   for (const CBitmap32& b : bitmaps) {
     std::vector<uint8_t> mask(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
     const uint32_t* p = b.GetPixels();
@@ -294,6 +329,13 @@ void CSprite::SetBBoxMode(int32_t mode) {
   ComputeBoundingBox();
 }
 
+void CSprite::SetPrecise(bool flag) {
+  if (flag == precise) return;
+  precise = flag;
+  // Packed frames keep the masks of the game data file, which could not be made again.
+  if (kind == SPRITE_BITMAP && !bitmaps.empty()) CreateMasks();
+}
+
 void CSprite::SetOrigin(int32_t x, int32_t y) {
   originX = x;
   originY = y;
@@ -323,10 +365,29 @@ bool CSprite::Assign(const CSprite& other) {
   maskPerFrame = other.maskPerFrame;
   entries = other.entries;
   for (const CBitmap32& b : other.bitmaps) bitmaps.push_back(CBitmap32::CreateCopy(b));
-  if (!bitmaps.empty()) CreateTextures();
-  hasMasks = other.hasMasks;
-  m_collision.masks = other.m_collision.masks;
   SyncCollision();
+  if (!bitmaps.empty()) {
+    CreateTextures();
+    CreateMasks();
+  } else {
+    // The masks of packed frames came with the game data file and cannot be made again here.
+    hasMasks = other.hasMasks;
+    m_collision.masks = other.m_collision.masks;
+  }
+  return true;
+}
+
+bool CSprite::CopyFramesFromTexturePages() {
+  if (kind != SPRITE_BITMAP) return false;
+  for (int32_t f = 0; f < frames; ++f) {
+    const TexturePageEntry* e = GraphicsTexturePage_AtOffset(GameData_Container(), FrameEntry(f));
+    CBitmap32 frame = e != nullptr ? ReadFrameRect(e->texture, e->sourceX, e->sourceY, e->sourceWidth, e->sourceHeight,
+                                                   e->boundingWidth, e->boundingHeight, e->targetX, e->targetY)
+                                   : CBitmap32();
+    // The frames read so far stay.
+    if (!frame.IsValid()) return false;
+    bitmaps.push_back(std::move(frame));
+  }
   return true;
 }
 
@@ -475,6 +536,12 @@ int32_t Sprite_Duplicate(int32_t index) {
   if (s == nullptr) return -1;
   auto* copy = new CSprite();
   copy->Assign(*s);
+  // A copy of a packed sprite takes its frames' pixels, so that it can be changed and saved; it then
+  // draws from textures of its own.
+  if (copy->bitmaps.empty() && !copy->entries.empty() && copy->CopyFramesFromTexturePages()) {
+    copy->entries.clear();
+    copy->CreateTextures();
+  }
   const std::string name = "__newsprite" + std::to_string(Sprite_Count());
   return Sprite_Add(copy, name.c_str());
 }

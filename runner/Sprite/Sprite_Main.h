@@ -35,6 +35,8 @@ class CSprite {
   void SetBBox(int32_t left, int32_t top, int32_t right, int32_t bottom);
   // Modes 0..2 that differ from the current one; anything else is ignored.
   void SetBBoxMode(int32_t mode);
+  // A change of the flag makes the masks of own frames again.
+  void SetPrecise(bool flag);
   void SetOrigin(int32_t x, int32_t y);
   // The radius and, except in manual mode, the box (the full frame: a packed sprite's pixels are not
   // held here, so the automatic box of the record stays as loaded).
@@ -71,10 +73,14 @@ class CSprite {
   void SetCollisionMask(bool separate, int32_t mode, int32_t left, int32_t top, int32_t right, int32_t bottom,
                         int32_t kind, int32_t tolerance);
   // Per-pixel masks from the own bitmaps' alpha (solid above 0), one per frame; none for a sprite that
-  // is not precise or has no own bitmaps.
+  // is not precise, kept its background or has no own bitmaps.
   void CreateMasks();
   // Textures and entries made anew for the own bitmaps.
   void CreateTextures();
+  // Reads each packed frame back from its texture page into an own bitmap of the entry's bounding size
+  // (transparent black around the packed rows). False for a sprite that is not a bitmap sprite or at the
+  // first frame that cannot be read, keeping the frames read before it.
+  bool CopyFramesFromTexturePages();
 
   // The frame's texture page entry offset in the game data file (0: none); frames wrap both ways.
   uint32_t FrameEntry(int32_t frame) const;

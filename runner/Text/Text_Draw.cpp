@@ -137,7 +137,10 @@ void CTextFont::DrawSpriteRun(float x, float y, const char16_t* text, float sx, 
     if (*p != kSpaceCharacter) {
       TexturePageEntry* entry = sprite->Entry(g->width);
       const float gx = x + c * sx * g->offset, gy = y - n * sx * g->offset;
-      if (entry != nullptr && !colourRun) {
+      if (!colourRun && sprite->kind == SPRITE_VECTOR) {
+        // A vector sprite has no page frames: its glyphs go through the vector renderer, as its scaled draws do.
+        Sprite_DrawIfVector(m_sprite, g->width, gx, gy, sx, sy, rotated ? angle : 0.0f, colours[0], alpha);
+      } else if (entry != nullptr && !colourRun) {
         TexturePage_DrawExt(entry, static_cast<float>(sprite->originX), static_cast<float>(sprite->originY), gx, gy, sx,
                             sy, a, colours[0], alpha);
       } else if (entry != nullptr) {

@@ -214,6 +214,11 @@ TEST_F(ErrorKinds, PathScriptTimeLineObjectAndRoomRows) {
        "Background does not exist.",
        "goes on"},
   });
+  // A path assigned to itself is named, then failed like any other assignment.
+  test::ScopedErrorKinds errors;
+  Call("path_assign", {Real(path), Real(path)});
+  EXPECT_EQ(errors.Lines(), (std::vector<std::string>{"goes on: ERROR: Can not assign a path to itself!",
+                                                      "goes on: Error assigning a path."}));
 }
 
 TEST_F(ErrorKinds, MotionPlanningAndSoundActionRows) {

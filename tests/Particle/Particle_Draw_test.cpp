@@ -2,7 +2,15 @@
 // from real pixels on the GL device; the depth queries room drawing walks.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "runner/Graphics/Graphics_Batch.h"
 #include "runner/Graphics/Graphics_RenderState.h"
@@ -214,6 +222,28 @@ TEST_F(ParticleDrawRecording, SpriteParticlesKeepTheirFractionAndPickTheirFrame)
   sprite->frames = 0;
   ParticleSystem_Draw(system);
   EXPECT_TRUE(Flush().empty());
+  Sprite_Delete(index);
+}
+
+// A vector sprite has no texture page frames: its particles go through the vector renderer as any scaled
+// draw of it does.
+TEST_F(ParticleDrawRecording, VectorSpriteParticlesDrawThroughTheVectorRenderer) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("particle_vector_" + std::to_string(static_cast<long>(getpid())));
+  std::filesystem::create_directories(dir);
+  const std::string command = "python3 " TEST_SOURCE_DIR "/Sprite/data/vector_blocks.py " + dir.string();
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  std::ifstream in(dir / "fills.qvs", std::ios::binary);
+  const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+  std::filesystem::remove_all(dir);
+  auto* sprite = new CSprite();
+  ASSERT_TRUE(sprite->ParseVectorData(bytes.data(), bytes.size(), 0, 0, false));
+  const int32_t index = Sprite_Add(sprite, "spr_vector");
+  const int32_t t = Type(1);
+  ParticleType_Sprite(t, index, false, false, false);
+  Particles_Create(system, 10.0f, 5.0f, t, 1);
+  ParticleSystem_Draw(system);
+  EXPECT_FALSE(Flush().empty());
   Sprite_Delete(index);
 }
 

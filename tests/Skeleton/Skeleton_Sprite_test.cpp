@@ -18,6 +18,10 @@
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/Instance_Collision.h"
 #include "runner/Instance/Instance_Table.h"
+#include "runner/Particle/Particle_Draw.h"
+#include "runner/Particle/Particle_State.h"
+#include "runner/Particle/Particle_System.h"
+#include "runner/Particle/Particle_Type.h"
 #include "runner/Room/Room_Main.h"
 #include "runner/Skeleton/Skeleton_Instance.h"
 #include "runner/Skeleton/Skeleton_Record.h"
@@ -337,6 +341,36 @@ TEST(SkeletonGl, DrawSkeletonPutsTheRegionAndTheMeshOnTheirPixels) {
   const auto px = test::GlTest_Read(device, 0, 0, kW, kH);
   EXPECT_EQ(px[26 * kW + 37] & 0xFFFFFFu, 0u);
   EXPECT_NEAR(static_cast<int>((px[21 * kW + 34] >> 8) & 0xFF), 128, 1);
+  test::Graphics_End();
+}
+
+// A sprite particle of a skeleton sprite draws the skeleton's pose where the particle is, as any scaled
+// draw of the sprite does.
+TEST_F(SkeletonFiles, SpriteParticlesOfASkeletonSpriteDrawItsPose) {
+  GL_TEST_DEVICE(device);
+  test::Graphics_Begin(device, kW, kH);
+  GR_SetTextureInterpolation(false);
+  const Files f = MakeFiles();
+  fs.AddFile(test::kBundle + "hero.json", f.json);
+  fs.AddFile(test::kBundle + "hero.atlas", f.atlas);
+  fs.AddFile(test::kBundle + "hero.png", f.png);
+  Skeleton_InstallRuntime();
+  const int32_t sprite = Skeleton_AddSpriteFromFile("hero.json", 0, 0);
+  ASSERT_GE(sprite, 0) << console.text;
+  Particle_ResetState();
+  const int32_t system = ParticleSystem_Create();
+  const int32_t type = ParticleType_Create();
+  ParticleType_Sprite(type, sprite, false, false, false);
+  Particles_Create(system, 20, 24, type, 1);
+  GR_D3D_Clear(0x000000, 1.0f, 0, 7);
+  ParticleSystem_Draw(system);
+  GR_Batch_Flush();
+  const auto px = test::GlTest_Read(device, 0, 0, kW, kH);
+  // The body: 32 x 32 of red about (20, 24).
+  EXPECT_EQ(px[8 * kW + 4] & 0xFFFFFFu, 0xFF0000u);
+  EXPECT_EQ(px[39 * kW + 35] & 0xFFFFFFu, 0xFF0000u);
+  EXPECT_EQ(px[20 * kW + 3] & 0xFFFFFFu, 0u);
+  Particle_ResetState();
   test::Graphics_End();
 }
 

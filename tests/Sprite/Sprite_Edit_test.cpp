@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/Background/Background_Main.h"
 #include "runner/Sprite/Sprite_Main.h"
 #include "tests/support/TestSupport.h"
 
@@ -26,6 +27,9 @@ CSprite* MakeSprite(int32_t frames, int32_t w, int32_t h, Alpha alphaAt) {
   }
   auto* s = new CSprite();
   EXPECT_TRUE(s->LoadStrip(strip, frames, true, false, false, true, 0, 0, true));
+  // Taken as transparent, so that its masks follow the alpha.
+  s->transparent = true;
+  s->CreateMasks();
   return s;
 }
 
@@ -190,6 +194,74 @@ TEST(SpriteStrip, AnImageWithoutAFrameIsSaidAndChangesNothing) {
   EXPECT_EQ(s->frames, 2);
   EXPECT_EQ(s->width, 3);
   delete s;
+}
+
+}  // namespace
+
+namespace {
+
+// Edges are smoothed only together with removing the background, for sprites and backgrounds alike, so a
+// grab that keeps its alpha and removes nothing comes out as it was grabbed.
+TEST(OwnBitmaps, EdgesAreSmoothedOnlyWhereTheBackgroundWasRemoved) {
+  // 3 x 3: column 0 transparent white, the rest opaque grey; (1, 1) touches three transparent pixels.
+  CBitmap32 grab = CBitmap32::CreateFilled(3, 3, 0);
+  for (int32_t i = 0; i < 9; ++i) grab.GetPixels()[i] = i % 3 == 0 ? 0x00FFFFFFu : 0xFF808080u;
+  struct Case {
+    bool keepAlpha, removeBackground, smooth;
+    uint32_t alpha;  // of (1, 1)
+  };
+  const Case cases[] = {
+      {true, false, true, 255}, {true, false, false, 255}, {true, true, false, 255},
+      {true, true, true, 159},  {false, false, true, 255}, {false, true, true, 159},
+  };
+  for (const Case& c : cases) {
+    const std::string label =
+        std::to_string(c.keepAlpha) + std::to_string(c.removeBackground) + std::to_string(c.smooth);
+    CSprite made;
+    made.CreateFromBitmap(grab, false, c.removeBackground, c.smooth, true, 0, 0, c.keepAlpha);
+    ASSERT_EQ(made.bitmaps.size(), 1u) << label;
+    EXPECT_EQ(made.bitmaps[0].GetPixels()[4] >> 24, c.alpha) << "create " << label;
+    made.AddFromBitmap(grab, c.removeBackground, c.smooth, c.keepAlpha);
+    ASSERT_EQ(made.bitmaps.size(), 2u) << label;
+    EXPECT_EQ(made.bitmaps[1].GetPixels()[4] >> 24, c.alpha) << "add " << label;
+    CBackground background;
+    background.CreateFromBitmap(grab, c.removeBackground, c.smooth, true, c.keepAlpha);
+    EXPECT_EQ(background.bitmap.GetPixels()[4] >> 24, c.alpha) << "background " << label;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Masks are made from alpha only for a precise sprite whose background was removed; a change of the
+// precise flag makes them again (or drops them).
+TEST(OwnBitmaps, MasksFollowThePreciseAndTransparentFlags) {
+  CBitmap32 grab = CBitmap32::CreateFilled(2, 1, 0);
+  grab.GetPixels()[0] = 0x00FFFFFFu;
+  grab.GetPixels()[1] = 0xFF808080u;
+  struct Case {
+    bool precise, removeBackground;
+    bool masks;             // after the sprite is made
+    bool preciseToggled;    // the flag set to its opposite
+    bool masksAfterToggle;  // ... and the masks then
+  };
+  const Case cases[] = {
+      {true, true, true, false, false},
+      {false, true, false, true, true},
+      {true, false, false, false, false},
+      {false, false, false, true, false},
+  };
+  for (const Case& c : cases) {
+    const std::string label = std::to_string(c.precise) + std::to_string(c.removeBackground);
+    CSprite s;
+    s.CreateFromBitmap(grab, c.precise, c.removeBackground, false, true, 0, 0, true);
+    EXPECT_EQ(s.Masks() != nullptr, c.masks) << label;
+    s.SetPrecise(c.preciseToggled);
+    EXPECT_EQ(s.precise, c.preciseToggled) << label;
+    EXPECT_EQ(s.Masks() != nullptr, c.masksAfterToggle) << label;
+    if (s.Masks() != nullptr) EXPECT_EQ(s.Masks()->masks.at(0), (std::vector<uint8_t>{0, 1})) << label;
+  }
 }
 
 }  // namespace

@@ -95,17 +95,15 @@ TEST_F(ImageFiles, PreciseSpritesTakeMasksAndBoxesFromAlpha) {
   // A 6 x 4 transparent canvas with one opaque 2 x 2 square at (3, 1).
   ASSERT_TRUE(Convert("-size 6x4 xc:none -fill red -draw \"rectangle 3,1 4,2\" " + disk.File("dot.png")));
   fs.AddFile(test::kBundle + "dot.png", Real("dot.png"));
-  // Alpha kept: the mask follows it, while a sprite without removed background boxes its whole frame.
+  // Alpha kept: a sprite without removed background boxes its whole frame and has no masks, so it is
+  // solid there.
   const int32_t kept = Sprite_AddFromFile("dot.png", 1, true, false, false, false, 0, 0);
   ASSERT_GE(kept, 0);
   const CSprite* sprite = Sprite_Get(kept);
   EXPECT_EQ(sprite->bboxLeft, 0);
   EXPECT_EQ(sprite->bboxRight, 5);
-  ASSERT_NE(sprite->Masks(), nullptr);
-  const std::vector<uint8_t>& m = sprite->Masks()->masks.at(0);
-  for (int y = 0; y < 4; ++y)
-    for (int x = 0; x < 6; ++x) EXPECT_EQ(m[y * 6 + x], x >= 3 && x <= 4 && y >= 1 && y <= 2) << x << "," << y;
-  // Background removed: the box closes on the opaque square.
+  EXPECT_EQ(sprite->Masks(), nullptr);
+  // Background removed: the box closes on the opaque square and the mask follows the alpha.
   const int32_t removed = Sprite_AddFromFile("dot.png", 1, true, true, false, false, 0, 0);
   ASSERT_GE(removed, 0);
   sprite = Sprite_Get(removed);
@@ -113,7 +111,10 @@ TEST_F(ImageFiles, PreciseSpritesTakeMasksAndBoxesFromAlpha) {
   EXPECT_EQ(sprite->bboxTop, 1);
   EXPECT_EQ(sprite->bboxRight, 4);
   EXPECT_EQ(sprite->bboxBottom, 2);
-  EXPECT_EQ(sprite->Masks()->masks.at(0), m);
+  ASSERT_NE(sprite->Masks(), nullptr);
+  const std::vector<uint8_t>& m = sprite->Masks()->masks.at(0);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 6; ++x) EXPECT_EQ(m[y * 6 + x], x >= 3 && x <= 4 && y >= 1 && y <= 2) << x << "," << y;
 }
 
 TEST_F(ImageFiles, AFileThatIsNoImageAddsNothingAndReplacesNothing) {

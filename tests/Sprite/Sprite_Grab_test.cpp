@@ -10,6 +10,7 @@
 #include "runner/Graphics/Graphics_Surface.h"
 #include "runner/Graphics/Graphics_Testing.h"
 #include "runner/Sprite/Sprite_Main.h"
+#include "tests/support/GameFixture.h"
 #include "tests/support/GlTestContext.h"
 #include "tests/support/GraphicsFixture.h"
 #include "tests/support/TestSupport.h"
@@ -144,6 +145,56 @@ TEST_F(Grabs, ColourAndGradientBackgrounds) {
   CBackground paged;
   target->SetAlphaFromBackground(paged);
   EXPECT_NE(console.text.find("Both bitmaps need to be duplicated first\n"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// Copies of packed sprites and backgrounds read their pixels back from the loaded page (GL device): the
+// squares page is red on its left half and blue on its right.
+class PackedCopies : public test::GameDrawing {};
+
+TEST_F(PackedCopies, ACopyTakesItsPixelsFromThePageAndDrawsFromItsOwnTexture) {
+  gamedata::Writer w = test::SquaresWriter();
+  // A cropped frame: 4 blue columns placed at x 2 of an 8 x 8 frame.
+  gamedata::TexturePageEntryDef cropped;
+  cropped.sourceX = 8, cropped.sourceW = 4, cropped.sourceH = 8, cropped.targetX = 2, cropped.targetW = 4;
+  cropped.targetH = 8, cropped.boundingW = 8, cropped.boundingH = 8;
+  gamedata::SpriteDef sprite;
+  sprite.name = "spr_cropped";
+  sprite.width = sprite.height = 8;
+  sprite.frames = {w.AddTexturePageEntry(cropped)};
+  w.AddSprite(sprite);
+  Load(w);
+
+  const int32_t red = Sprite_Duplicate(0);
+  const CSprite* copy = Sprite_Get(red);
+  ASSERT_NE(copy, nullptr);
+  ASSERT_EQ(copy->bitmaps.size(), 1u);
+  EXPECT_TRUE(copy->entries.empty());
+  EXPECT_EQ(copy->textures.size(), 1u);
+  EXPECT_EQ(copy->bitmaps[0].GetPixels()[0], test::kRed);
+  EXPECT_EQ(copy->bitmaps[0].GetPixels()[63], test::kRed);
+
+  const CSprite* placed = Sprite_Get(Sprite_Duplicate(1));
+  ASSERT_NE(placed, nullptr);
+  ASSERT_EQ(placed->bitmaps.size(), 1u);
+  const uint32_t* p = placed->bitmaps[0].GetPixels();
+  for (int32_t x = 0; x < 8; ++x) EXPECT_EQ(p[3 * 8 + x], x >= 2 && x < 6 ? test::kBlue : 0u) << x;
+
+  // The copy is its own: merging into it is no longer refused.
+  test::ScopedErrorKinds errors;
+  Sprite_Get(red)->Merge(*placed);
+  EXPECT_TRUE(errors.Lines().empty());
+  EXPECT_EQ(Sprite_Get(red)->frames, 2);
+
+  const CBackground* background = Background_Get(Background_Duplicate(0));
+  ASSERT_NE(background, nullptr);
+  ASSERT_TRUE(background->bitmap.IsValid());
+  EXPECT_EQ(background->entry, 0u);
+  EXPECT_GE(background->texture, 0);
+  EXPECT_EQ(background->bitmap.GetPixels()[0], test::kBlue);
 }
 
 }  // namespace

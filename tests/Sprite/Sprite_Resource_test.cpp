@@ -241,12 +241,12 @@ TEST_F(SpriteResource, BuiltinsReadAndChangeTheSprites) {
   EXPECT_EQ(call("sprite_get_bbox_mode", {0}), 2.0);
   call("sprite_set_offset", {0, 4, 2});
   EXPECT_EQ(Sprite_Get(0)->radius, 6);  // ceil(sqrt(25 + 4)) from the far corners
-  // A refused duplicate answers -1, never the index of another resource.
+  // A refused duplicate answers 0 after its message.
   {
     test::ScopedErrorKinds errors;
-    EXPECT_EQ(call("sprite_duplicate", {9}), -1.0);
-    EXPECT_EQ(call("background_duplicate", {9}), -1.0);
-    EXPECT_EQ(call("path_duplicate", {9}), -1.0);
+    EXPECT_EQ(call("sprite_duplicate", {9}), 0.0);
+    EXPECT_EQ(call("background_duplicate", {9}), 0.0);
+    EXPECT_EQ(call("path_duplicate", {9}), 0.0);
     EXPECT_EQ(errors.Lines(), (std::vector<std::string>{"goes on: Trying to duplicate non-existing sprite.",
                                                         "goes on: Trying to duplicate non-existing background.",
                                                         "goes on: Trying to duplicate non-existing path."}));

@@ -2,7 +2,14 @@
 // opaque extent), and where drawing puts each frame (vertices on the recording device).
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "runner/Font/Font_Main.h"
@@ -139,10 +146,30 @@ TEST_F(SpriteFont, DrawsEachFrameAtThePenWithTheSpritesOrigin) {
   EXPECT_FLOAT_EQ(w[6].x - w[0].x, 20.0f);
 }
 
+// A font made from a vector sprite draws its glyphs through the vector renderer.
+TEST_F(SpriteFont, GlyphsOfAVectorSpriteAreDrawn) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("font_vector_" + std::to_string(static_cast<long>(getpid())));
+  std::filesystem::create_directories(dir);
+  const std::string command = "python3 " TEST_SOURCE_DIR "/Sprite/data/vector_blocks.py " + dir.string();
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  std::ifstream in(dir / "fills.qvs", std::ios::binary);
+  const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+  std::filesystem::remove_all(dir);
+  auto* sprite = new CSprite();
+  ASSERT_TRUE(sprite->ParseVectorData(bytes.data(), bytes.size(), 0, 0, false));
+  const int32_t index = Sprite_Add(sprite, "spr_vector_font");
+  const int32_t font = static_cast<int32_t>(CallReal("font_add_sprite_ext", {Real(index), Str("A"), Real(0), Real(0)}));
+  CallReal("draw_set_font", {Real(font)});
+  CallReal("draw_text", {Real(10), Real(20), Str("A")});
+  EXPECT_FALSE(Drawn().empty());
+}
+
 TEST_F(SpriteFont, MissingSpritesAndFontsAreReported) {
   test::ScopedErrorKinds errors;
-  EXPECT_EQ(CallReal("font_add_sprite", {Real(99), Real(65), Real(0), Real(0)}), -1.0);
-  EXPECT_EQ(CallReal("font_add_sprite_ext", {Real(-1), Str("A"), Real(0), Real(0)}), -1.0);
+  // A refused font leaves the result as the call prepared it (the fixture's -999; the interpreter's 0).
+  EXPECT_EQ(CallReal("font_add_sprite", {Real(99), Real(65), Real(0), Real(0)}), -999.0);
+  EXPECT_EQ(CallReal("font_add_sprite_ext", {Real(-1), Str("A"), Real(0), Real(0)}), -999.0);
   EXPECT_EQ(CallReal("font_replace_sprite", {Real(42), Real(0), Real(65), Real(0), Real(0)}), 0.0);
   EXPECT_EQ(CallReal("font_replace_sprite_ext", {Real(0), Real(99), Str("A"), Real(0), Real(0)}), 0.0);
   EXPECT_EQ(errors.Lines(), (std::vector<std::string>{
