@@ -91,15 +91,16 @@ void PassBoundary(const CRoom& room) {
   });
 }
 
+// One stamp for the whole views part: an instance made by one view's event waits for the next pass.
 void PassViews(const CRoom& room) {
+  const int64_t stamp = Instance_NewPassStamp();
   for (int32_t j = 0; j < 8; ++j) {
     const SRoomView* v = room.views[j];
     if (v == nullptr || v->visible == 0) continue;
     const double left = std::nearbyint(v->viewX), top = std::nearbyint(v->viewY);
     const double right = std::nearbyint(static_cast<double>(v->viewX) + v->viewW);
     const double bottom = std::nearbyint(static_cast<double>(v->viewY) + v->viewH);
-    const int64_t outsideStamp = Instance_NewPassStamp();
-    ForEachListed(EV_OTHER, 40 + j, outsideStamp, [&](CInstance* q) {
+    ForEachListed(EV_OTHER, 40 + j, stamp, [&](CInstance* q) {
       bool overlaps;
       if (HasBox(q)) {
         overlaps = q->bbox_right >= left && q->bbox_left <= right && q->bbox_bottom >= top && q->bbox_top <= bottom;
@@ -108,8 +109,7 @@ void PassViews(const CRoom& room) {
       }
       if (!overlaps) Instance_PerformEvent(q, q, EV_OTHER, 40 + j);
     });
-    const int64_t boundaryStamp = Instance_NewPassStamp();
-    ForEachListed(EV_OTHER, 50 + j, boundaryStamp, [&](CInstance* q) {
+    ForEachListed(EV_OTHER, 50 + j, stamp, [&](CInstance* q) {
       bool within;
       if (HasBox(q)) {
         within = q->bbox_left >= left && q->bbox_right <= right && q->bbox_top >= top && q->bbox_bottom <= bottom;
@@ -197,8 +197,9 @@ void Pass_Step(int32_t subtype) {
 
 void Pass_Alarms() {
   ProfilerMark mark(PROFILE_PHASE, PROFILE_HandleAlarm);
+  // One stamp for all twelve alarms, so an instance made in alarm i's event is not counted by i+1..11.
+  const int64_t stamp = Instance_NewPassStamp();
   for (int32_t i = 0; i < 12; ++i) {
-    const int64_t stamp = Instance_NewPassStamp();
     ForEachListed(EV_ALARM, i, stamp, [i](CInstance* q) {
       if (q->alarm[i] < 0) return;
       --q->alarm[i];

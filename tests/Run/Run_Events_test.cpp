@@ -149,6 +149,61 @@ TEST_F(Passes, AlarmsCountDownOnlyWhereTheObjectHasTheAlarm) {
   EXPECT_EQ(other->alarm[3], 1);  // its object has no alarm 3
 }
 
+// A pass takes one stamp for all its parts: an instance made in an earlier part (an earlier alarm, an
+// earlier view) is left alone by the later parts of the same pass.
+TEST_F(Passes, AnInstanceMadeInOnePartOfAPassWaitsForTheNextPass) {
+  struct Row {
+    const char* name;
+    bool views;  // else alarms
+  };
+  for (const Row& row : {Row{"alarms", false}, Row{"views", true}}) {
+    SCOPED_TRACE(row.name);
+    TearDown();
+    SetUp();
+    if (row.views) {
+      Make(0, {{EV_OTHER, 40, 0}});
+      Make(1, {{EV_OTHER, 41, 1}});
+    } else {
+      Make(0, {{EV_ALARM, 0, 0}});
+      Make(1, {{EV_ALARM, 5, 1}});
+    }
+    CInstance* maker = Add(0, 1, 500, 500);
+    maker->alarm[0] = 1;
+    static Passes* s_self;
+    static CInstance* s_made;
+    s_self = this;
+    s_made = nullptr;
+    g_hook = [](CInstance* self, CInstance*) {
+      if (self->id != 1) return;
+      s_made = s_self->Add(1, 2, 500, 500);
+      s_made->alarm[5] = 1;
+    };
+    CRoom room;
+    room.width = room.height = 1000;
+    room.viewsEnabled = 1;
+    for (int j = 0; j < 2; ++j) {
+      room.views[j]->visible = 1;
+      room.views[j]->viewW = room.views[j]->viewH = 10;
+    }
+    if (row.views) {
+      Pass_Other(room);
+    } else {
+      Pass_Alarms();
+    }
+    EXPECT_EQ(Trace(), (Strings{row.views ? "1:7,40" : "1:2,0"}));
+    ASSERT_NE(s_made, nullptr);
+    EXPECT_EQ(s_made->alarm[5], 1);
+    g_calls.clear();
+    g_hook = nullptr;
+    if (row.views) {
+      Pass_Other(room);
+    } else {
+      Pass_Alarms();
+    }
+    EXPECT_EQ(Trace(), row.views ? (Strings{"1:7,40", "2:7,41"}) : (Strings{"2:2,5"}));
+  }
+}
+
 TEST_F(Passes, OutsideRoomFiresOncePerExitAndBoundaryEveryStep) {
   Make(0, {{EV_OTHER, 0, 0}, {EV_OTHER, 1, 1}});
   CInstance* q = Add(0, 1, 10, 10);
