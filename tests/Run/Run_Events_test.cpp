@@ -411,24 +411,27 @@ class Async : public Passes {
 };
 
 TEST_F(Async, DeliversInListOrderAndDestroysEveryMap) {
-  Make(0, {{EV_OTHER, 62, 0}, {EV_OTHER, 65, 1}, {EV_OTHER, 60, 2}});
+  Make(0, {{EV_OTHER, 62, 0}, {EV_OTHER, 65, 1}, {EV_OTHER, 60, 2}, {EV_OTHER, 68, 1}});
   Add(0, 1);
-  // Linked at the head: the walk meets them newest first.
+  // Linked at the head: the walk meets them newest first. 65 and 68 (the network's own, performed by
+  // the network processing) are not delivered from the list.
   new Request("below60", 12, ASYNC_STATE_DONE);
   new Request("http", 62, ASYNC_STATE_DONE);
   new Request("filtered65", 65, ASYNC_STATE_DONE);
+  new Request("filtered68", 68, ASYNC_STATE_DONE);
   auto* waiting = new Request("waiting", 60, ASYNC_STATE_DONE);
   waiting->ready = 0;
   new Request("image", 60, ASYNC_STATE_DONE);
   Async_ProcessAll();
   EXPECT_EQ(Trace(), (Strings{"1:7,60", "1:7,62"}));
   EXPECT_EQ(g_calls[0].asyncLoad, 7);  // async_load reads the map while the event runs
-  EXPECT_EQ(g_calls[1].asyncLoad, 9);
+  EXPECT_EQ(g_calls[1].asyncLoad, 10);
   EXPECT_EQ(Run_State().async.asyncLoad, -1);
-  EXPECT_EQ(maps.destroyed, (std::vector<int32_t>{7, 8, 9, 10}));
+  EXPECT_EQ(maps.destroyed, (std::vector<int32_t>{7, 8, 9, 10, 11}));
   EXPECT_TRUE(maps.live.empty());
-  EXPECT_EQ(Request::log, (Strings{"cleanup image", "delete image", "cleanup filtered65", "delete filtered65",
-                                   "cleanup http", "delete http", "cleanup below60", "delete below60"}));
+  EXPECT_EQ(Request::log,
+            (Strings{"cleanup image", "delete image", "cleanup filtered68", "delete filtered68", "cleanup filtered65",
+                     "delete filtered65", "cleanup http", "delete http", "cleanup below60", "delete below60"}));
   EXPECT_EQ(RunAsync_PendingHead(), waiting);
   EXPECT_EQ(waiting->next, nullptr);
 }
