@@ -106,8 +106,13 @@ TEST_F(OptionsTest, EachOptionSetsItsFlag) {
        [] { return Core_State().launch.traceCalls && Core_State().launch.debuggerPingPort == -1; }},
       {"-cafile -noerrors",
        [] { return !Core_State().launch.showErrors && Core_State().launch.httpCaFile == nullptr; }},
-      {"-cafile cvplayer:q", [] { return std::string(Core_State().launch.args) == "q"; }},
-      {"-cafile ca.pem", [] { return std::string(Core_State().launch.httpCaFile) == "ca.pem"; }},
+      {"-cafile cvplayer:q",
+       [] { return Core_State().launch.args != nullptr && std::string(Core_State().launch.args) == "q"; }},
+      {"-cafile ca.pem",
+       [] {
+         const char* file = Core_State().launch.httpCaFile;
+         return file != nullptr && std::string(file) == "ca.pem";
+       }},
   };
   for (const Case& c : cases) {
     CoreOptions_SetGameFile(nullptr);
