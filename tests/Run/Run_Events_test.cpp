@@ -289,6 +289,60 @@ TEST_F(Passes, KeyboardDeliversKeyThenAnyOrNoKeyEvents) {
   EXPECT_EQ(Trace(), (Strings{"1:5,0", "1:9,0", "1:10,0"}));
 }
 
+// The keyboard, joystick and mouse passes walk many lists under one stamp: an instance made by one
+// key's or button's event gets no event of the same pass.
+TEST_F(Passes, InputPassesTakeOneStampForAllTheirLists) {
+  struct Row {
+    const char* name;
+    int32_t type, makerSubtype, madeSubtype;
+    void (*pass)(FakeInput& in);
+  };
+  const Row rows[] = {
+      {"keyboard", EV_KEYBOARD, 65, 1,
+       [](FakeInput& in) {
+         in.down = {65};
+         Pass_Keyboard();
+       }},
+      {"joystick", EV_MOUSE, 21, 22,
+       [](FakeInput& in) {
+         in.joyButtons = 3;
+         Pass_Joystick();
+       }},
+      {"mouse", EV_MOUSE, 0, 50,
+       [](FakeInput& in) {
+         in.leftDown = true;
+         Pass_Mouse(true);
+       }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TearDown();
+    SetUp();
+    RunPass_SetCollisionTests(nullptr, [](CInstance*, double, double) { return true; });
+    Make(0, {{row.type, row.makerSubtype, 0}});
+    Make(1, {{row.type, row.madeSubtype, 1}});
+    Add(0, 1);
+    static Passes* s_self;
+    static bool s_made;
+    s_self = this;
+    s_made = false;
+    g_hook = [](CInstance* self, CInstance*) {
+      if (self->id != 1 || s_made) return;
+      s_made = true;
+      s_self->Add(1, 2);
+    };
+    FakeInput in;
+    IO_SetPassInput(&in);
+    row.pass(in);
+    const std::string maker = "1:" + std::to_string(row.type) + "," + std::to_string(row.makerSubtype);
+    const std::string made = "2:" + std::to_string(row.type) + "," + std::to_string(row.madeSubtype);
+    EXPECT_EQ(Trace(), (Strings{maker}));
+    g_calls.clear();
+    row.pass(in);
+    EXPECT_EQ(Trace(), (Strings{maker, made}));
+  }
+}
+
 TEST_F(Passes, MouseHeldOverAnInstanceAndEnterWithoutLeave) {
   Make(0, {{EV_MOUSE, 0, 0}, {EV_MOUSE, 10, 1}});
   Make(1, {{EV_MOUSE, 50, 0}});
