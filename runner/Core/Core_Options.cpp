@@ -1,6 +1,7 @@
 #include "runner/Core/Core_Options.h"
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,22 @@ void Apply(const std::vector<std::string>& tokens) {
   size_t i = 0;
   // A value-taking option at the end of the line reads an empty token, as the tokenizer would.
   auto next = [&]() -> std::string { return i < tokens.size() ? tokens[i++] : std::string(); };
+  // The debugger's options are not among the listed ones: they take the next token only when it is a
+  // value, never an option or a launch argument, so adding them cannot change how the others read.
+  auto value = [&]() -> std::optional<std::string> {
+    if (i >= tokens.size()) return std::nullopt;
+    const std::string& token = tokens[i];
+    if (token.empty() || token[0] == '-' || token.compare(0, 9, "cvplayer:") == 0) return std::nullopt;
+    return tokens[i++];
+  };
+  auto port = [&](const char* option) -> int32_t {
+    const std::optional<std::string> text = value();
+    if (!text.has_value()) {
+      OutputConsole.Output("%s: no port number follows; the option is ignored\n", option);
+      return -1;
+    }
+    return PortOption(option, *text);
+  };
   while (i < tokens.size()) {
     const std::string option = tokens[i++];
     if (option == "-debug") {
@@ -126,11 +143,11 @@ void Apply(const std::vector<std::string>& tokens) {
       launch.profileDumpSeconds = ParseSeconds(next());
     } else if (option == "-debugger") {
       // The remote debugger's port on 127.0.0.1 (0: any free port); without it there is no server.
-      launch.debuggerPort = PortOption("-debugger", next());
+      launch.debuggerPort = port("-debugger");
     } else if (option == "-debugping") {
-      launch.debuggerPingPort = PortOption("-debugping", next());
+      launch.debuggerPingPort = port("-debugping");
     } else if (option == "-cafile") {
-      Replace(&launch.httpCaFile, next().c_str());
+      if (const std::optional<std::string> file = value()) Replace(&launch.httpCaFile, file->c_str());
     } else if (option == "-debugwait") {
       launch.debuggerWaitAtStart = true;
     } else if (option.compare(0, 9, "cvplayer:") == 0) {
@@ -230,7 +247,7 @@ void Options_Parse(const char* commandLine) {
   Apply(tokens);
 }
 
-void CoreOptions_ParseArgv(int argc, const char* const* argv) {
+void CoreOptions_ParseArgv(int argc, const char* const* argv, bool firstIsProgram) {
   SCommandLineState& cl = CommandLine();
   CoreOptions_ResetFlags();
   std::vector<std::string> tokens;
@@ -241,7 +258,7 @@ void CoreOptions_ParseArgv(int argc, const char* const* argv) {
     tokens.emplace_back(cl.token);
   }
   // argv[0] is the program path: a parameter, never an option.
-  if (!tokens.empty()) tokens.erase(tokens.begin());
+  if (firstIsProgram && !tokens.empty()) tokens.erase(tokens.begin());
   Apply(tokens);
 }
 

@@ -13,8 +13,10 @@ inline constexpr int32_t kMaxParameters = 100;
 // Why the command line last parsed must not be run (an over-long token), or null when it may.
 const char* CoreOptions_Refusal();
 
-// The same from an argument vector, whose elements are tokens already (argv[0] is the program path).
-void CoreOptions_ParseArgv(int argc, const char* const* argv);
+// The same from an argument vector, whose elements are tokens already. argv[0] is the program path
+// (a parameter, not an option) unless `firstIsProgram` is false, as in the command line a game switch
+// or the exit game rebuilds, which holds options only.
+void CoreOptions_ParseArgv(int argc, const char* const* argv, bool firstIsProgram = true);
 
 int32_t Core_ParameterCount();
 // The token at `index`, or null outside the table.

@@ -24,13 +24,18 @@
 #include "runner/Core/Core_State.h"
 #include "runner/Core/Core_Timing.h"
 #include "runner/Debug/Debug_Blocks.h"
+#include "runner/Debug/Debug_Overlay.h"
 #include "runner/Debug/Debug_ProfilerReport.h"
 #include "runner/Debug/Debug_State.h"
 #include "runner/Debug/Debug_Wire.h"
+#include "runner/Display/Display_Window.h"
 #include "runner/Graphics/Graphics_FunctionsM.h"
 #include "runner/Graphics/Graphics_Surface.h"
 #include "runner/Graphics/Graphics_Texture.h"
+#include "runner/IO/IO_Raw.h"
 #include "runner/Instance/Instance.h"
+#include "runner/Instance/Instance_Collision.h"
+#include "runner/Instance/Instance_World.h"
 #include "runner/Memory/Memory_Manager.h"
 #include "runner/Network/Network_Server.h"
 #include "runner/Network/Network_Thread.h"
@@ -796,16 +801,41 @@ void Debug_Update() {
     Core_State().debuggerPaused = false;
   }
   Ping();
-  if (Core_State().debuggerPaused) return;
+  if (Core_State().debuggerPaused) {
+    Debug_PickInstanceUnderMouse();
+    return;
+  }
   // Array handles hold references: they go before the game changes anything again.
   Debugger_ReleaseArrayHandles();
-  Debug_AddFrameRate(static_cast<float>(Core_State().runTiming.fps));
+  // This frame's rate as the overlay measured it, not the count of the last whole second.
+  Debug_AddFrameRate(DebugOverlay_GetFPS());
+}
+
+void Debug_PickInstanceUnderMouse() {
+  SLinkState& link = Debug_State().link;
+  int32_t x = 0, y = 0;
+  bool down = false;
+  IO_RawPointer(&x, &y, &down);
+  if (down == link.lastLeftDown) return;
+  link.lastLeftDown = down;
+  if (!down) return;
+  link.pickedInstance = -1;
+  int32_t roomX = x, roomY = y;
+  Display_ConvertToRoom(x, y, &roomX, &roomY);
+  Instance_ForEachInRoom([&](CInstance* q) {
+    if (!q->IsLiveActive() || !Instance_CollisionPoint(q, static_cast<float>(roomX), static_cast<float>(roomY), true)) {
+      return true;
+    }
+    link.pickedInstance = q->id;
+    return false;
+  });
 }
 
 bool Debug_WaitWhilePaused() {
   SLinkState& link = Debug_State().link;
   Core_State().debuggerPaused = true;
   for (;;) {
+    Debug_PickInstanceUnderMouse();
     link.lastPoll = Timing_GetTime();
     platform::Window().ProcessMessages();
     if (link.server != nullptr) link.server->Poll();

@@ -48,6 +48,7 @@ struct SLinkState {
   bool connected = false;
   bool waitingForDebugger = false;
   int32_t pickedInstance = -1;
+  bool lastLeftDown = false;  // the raw left button as the picker last saw it
   int64_t lastPoll = 0;
   float frameRateSum = 0.0f;
   int32_t frameRateCount = 0;

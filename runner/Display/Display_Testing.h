@@ -23,4 +23,3 @@ void Display_ResetWindowState();
 // A window point (relative to the application surface) to the room through view record `index`;
 // false (outputs untouched) for an inactive record or one with no port size.
 bool Display_ViewWindowToRoomThrough(int32_t index, int32_t x, int32_t y, int32_t* roomX, int32_t* roomY);
-void Display_ConvertToRoom(int32_t x, int32_t y, int32_t* roomX, int32_t* roomY);

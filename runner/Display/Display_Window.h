@@ -104,6 +104,9 @@ void Display_SetPortScale(float x, float y);
 void Display_ViewRoomToWindow(int32_t index, float x, float y, int32_t* windowX, int32_t* windowY);
 int32_t Display_GetViewMouseX(int32_t view);
 int32_t Display_GetViewMouseY(int32_t view);
+// A window point (client pixels) to room coordinates through the visible views, else scaled from the
+// application surface to the room.
+void Display_ConvertToRoom(int32_t x, int32_t y, int32_t* roomX, int32_t* roomY);
 int32_t Display_GetMouseRoomX(int32_t device);
 int32_t Display_GetMouseRoomY(int32_t device);
 

@@ -1,6 +1,7 @@
-// The runner's temporary folder: made at start-up, private to the user ("cv_ttt_" and a random suffix
-// under $TMPDIR, else /tmp, mode 0700), handed to scripts as `temp_directory`, removed at exit. It is
-// held while the process lives, so the folders of runs that were killed can be told from live ones.
+// The runner's temporary folder: made at the start of each game run, private to the user ("cv_ttt_" and
+// a random suffix under $TMPDIR, else /tmp, mode 0700), handed to scripts as `temp_directory`, removed
+// at the run's end. It is held while it lives, so the folders of runs that were killed can be told from
+// live ones.
 #pragma once
 
 #include <string>

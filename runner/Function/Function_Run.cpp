@@ -69,7 +69,9 @@ static BUILTIN(F_GameSaveBuffer) {
 static BUILTIN(F_GameLoadBuffer) {
   const BuiltinArgs a(argc, args);
   CodeValue_SetReal(result, -1.0);
-  if (argc == 1 && a.IsReal(0)) Game_LoadBuffer(CodeBuffer_Find(a.Raw(0).Round()));
+  if (argc != 1 || !a.IsReal(0)) return;
+  const int32_t id = a.Raw(0).Round();
+  Game_LoadBuffer(CodeBuffer_Find(id), id);
 }
 
 // ---- Rows of the resource group (Function_Resource.cpp) ---------------------------------------------------

@@ -103,6 +103,13 @@ void IO_RawMouseMove(int32_t x, int32_t y) {
   raw.mouseY = y;
 }
 
+void IO_RawPointer(int32_t* x, int32_t* y, bool* leftDown) {
+  const SIORaw& raw = IO_State().raw;
+  *x = raw.mouseX;
+  *y = raw.mouseY;
+  *leftDown = raw.buttonDown[0] != 0;
+}
+
 int32_t IO_RawWheel(int32_t delta) {
   if (delta == 0) return 1;
   if (delta > 0) {

@@ -22,6 +22,10 @@ void IO_RawFocusGained();
 // The game put the pointer at (x, y) of the client area while the window had the focus.
 void IO_RawPointerPlaced(int32_t x, int32_t y);
 
+// The pointer as window messages left it (client pixels) and whether the left button is down now: what
+// the debugger reads while no step latches the input.
+void IO_RawPointer(int32_t* x, int32_t* y, bool* leftDown);
+
 // Once per step, after the per-step pressed, released and wheel flags were cleared.
 void IO_LatchInput();
 

@@ -24,15 +24,16 @@ constexpr int32_t kQueueStart = 4096;
 
 int32_t& Cell(CGrid* g, int32_t x, int32_t y) { return g->cells[static_cast<int64_t>(x) * g->vcells + y]; }
 
-// The cell range (inclusive, clamped to the grid) that a room interval covers on one axis; false when
-// the axis has no cells or no size.
+// The cell range (inclusive) that a room interval covers on one axis: the upper end is limited to the
+// last cell and the lower end to 0, so a range wholly past either side is empty. False when empty or
+// when the axis has no cells or no size.
 bool CellRange(int64_t a, int64_t b, int32_t origin, int32_t size, int32_t cells, int32_t* lo, int32_t* hi) {
   if (size <= 0 || cells <= 0) return false;
-  const int64_t from = (std::min(a, b) - origin) / size;  // truncating, as the grid always has
-  const int64_t to = (std::max(a, b) - origin) / size;
-  *lo = static_cast<int32_t>(std::clamp<int64_t>(from, 0, cells - 1));
-  *hi = static_cast<int32_t>(std::clamp<int64_t>(to, 0, cells - 1));
-  // A range wholly to one side of the grid clamps onto its edge, as the truncation always did.
+  const int64_t from = std::max<int64_t>((std::min(a, b) - origin) / size, 0);  // truncating division
+  const int64_t to = std::min<int64_t>((std::max(a, b) - origin) / size, cells - 1);
+  if (from > to) return false;
+  *lo = static_cast<int32_t>(from);
+  *hi = static_cast<int32_t>(to);
   return true;
 }
 

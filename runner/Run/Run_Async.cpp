@@ -13,7 +13,7 @@
 namespace {
 
 bool Delivered(int32_t subtype) {
-  return (subtype >= 60 && subtype <= 64) || subtype == 67 || subtype == 68 || (subtype >= 69 && subtype <= 75);
+  return (subtype >= 60 && subtype <= 64) || subtype == 67 || (subtype >= 69 && subtype <= 75);
 }
 
 // Hands one result to the game; the map lives only for the delivery.

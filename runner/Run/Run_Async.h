@@ -78,9 +78,10 @@ void RunAsync_FreeAll();
 // The asynchronous-results group of the step.
 void Async_ProcessAll();
 // The "other" event `subtype` on every eligible instance of the objects listed for it; only the
-// asynchronous subtypes (60-64, 67, 68 for the network, 69-75) are delivered.
+// asynchronous subtypes of the pending list (60-64, 67, 69-75) are delivered.
 void Async_DeliverOther(int32_t subtype);
-// The same walk for any subtype, for a service that delivers its own events (purchases, 66); instances
+// The same walk for any subtype, for a service that delivers its own events (purchases 66, the network
+// 68); instances
 // made during the walk are left out.
 void Async_PerformOther(int32_t subtype);
 // Builds the progress map of a transfer (its id goes into *asyncLoad) and returns 62.

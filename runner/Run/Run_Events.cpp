@@ -53,6 +53,11 @@ void ForEachListed(int32_t type, int32_t subtype, int64_t stamp, F&& f) {
   }
 }
 
+// The common walk under the stamp of the pass it belongs to.
+void ByList(int32_t type, int32_t subtype, int64_t stamp) {
+  ForEachListed(type, subtype, stamp, [type, subtype](CInstance* q) { Instance_PerformEvent(q, q, type, subtype); });
+}
+
 // A box when the instance has a sprite or a mask; recomputed first when out of date.
 bool HasBox(CInstance* instance) {
   if (!Sprite_Exists(instance->sprite_index) && !Sprite_Exists(instance->mask_index)) return false;
@@ -91,15 +96,16 @@ void PassBoundary(const CRoom& room) {
   });
 }
 
+// One stamp for the whole views part: an instance made by one view's event waits for the next pass.
 void PassViews(const CRoom& room) {
+  const int64_t stamp = Instance_NewPassStamp();
   for (int32_t j = 0; j < 8; ++j) {
     const SRoomView* v = room.views[j];
     if (v == nullptr || v->visible == 0) continue;
     const double left = std::nearbyint(v->viewX), top = std::nearbyint(v->viewY);
     const double right = std::nearbyint(static_cast<double>(v->viewX) + v->viewW);
     const double bottom = std::nearbyint(static_cast<double>(v->viewY) + v->viewH);
-    const int64_t outsideStamp = Instance_NewPassStamp();
-    ForEachListed(EV_OTHER, 40 + j, outsideStamp, [&](CInstance* q) {
+    ForEachListed(EV_OTHER, 40 + j, stamp, [&](CInstance* q) {
       bool overlaps;
       if (HasBox(q)) {
         overlaps = q->bbox_right >= left && q->bbox_left <= right && q->bbox_bottom >= top && q->bbox_top <= bottom;
@@ -108,8 +114,7 @@ void PassViews(const CRoom& room) {
       }
       if (!overlaps) Instance_PerformEvent(q, q, EV_OTHER, 40 + j);
     });
-    const int64_t boundaryStamp = Instance_NewPassStamp();
-    ForEachListed(EV_OTHER, 50 + j, boundaryStamp, [&](CInstance* q) {
+    ForEachListed(EV_OTHER, 50 + j, stamp, [&](CInstance* q) {
       bool within;
       if (HasBox(q)) {
         within = q->bbox_left >= left && q->bbox_right <= right && q->bbox_top >= top && q->bbox_bottom <= bottom;
@@ -185,10 +190,7 @@ void RunPass_SetCollisionTests(PassCollisionFn collision, PassPointFn point) {
   events.point = point != nullptr ? point : RunPass_PrecisePoint;
 }
 
-void Pass_ByList(int32_t type, int32_t subtype) {
-  const int64_t stamp = Instance_NewPassStamp();
-  ForEachListed(type, subtype, stamp, [type, subtype](CInstance* q) { Instance_PerformEvent(q, q, type, subtype); });
-}
+void Pass_ByList(int32_t type, int32_t subtype) { ByList(type, subtype, Instance_NewPassStamp()); }
 
 void Pass_Step(int32_t subtype) {
   ProfilerMark mark(PROFILE_PHASE, PROFILE_HandleStep);
@@ -197,8 +199,9 @@ void Pass_Step(int32_t subtype) {
 
 void Pass_Alarms() {
   ProfilerMark mark(PROFILE_PHASE, PROFILE_HandleAlarm);
+  // One stamp for all twelve alarms, so an instance made in alarm i's event is not counted by i+1..11.
+  const int64_t stamp = Instance_NewPassStamp();
   for (int32_t i = 0; i < 12; ++i) {
-    const int64_t stamp = Instance_NewPassStamp();
     ForEachListed(EV_ALARM, i, stamp, [i](CInstance* q) {
       if (q->alarm[i] < 0) return;
       --q->alarm[i];
@@ -221,26 +224,28 @@ void Pass_TimeLines() {
 }
 
 void Pass_Keyboard() {
+  // One stamp for the whole pass: an instance made by one key's event waits for the next step.
+  const int64_t stamp = Instance_NewPassStamp();
   IPassInput& in = IO_CurrentPassInput();
   bool anyHeld = false, anyPressed = false, anyReleased = false;
   for (int32_t key = 8; key <= 255; ++key) {
     const bool pressed = in.KeyPressed(key);
     if (in.KeyDown(key) || pressed) {
       anyHeld = true;
-      Pass_ByList(EV_KEYBOARD, key);
+      ByList(EV_KEYBOARD, key, stamp);
     }
     if (pressed) {
       anyPressed = true;
-      Pass_ByList(EV_KEYPRESS, key);
+      ByList(EV_KEYPRESS, key, stamp);
     }
     if (in.KeyReleased(key)) {
       anyReleased = true;
-      Pass_ByList(EV_KEYRELEASE, key);
+      ByList(EV_KEYRELEASE, key, stamp);
     }
   }
-  Pass_ByList(EV_KEYBOARD, anyHeld ? 1 : 0);
-  Pass_ByList(EV_KEYPRESS, anyPressed ? 1 : 0);
-  Pass_ByList(EV_KEYRELEASE, anyReleased ? 1 : 0);
+  ByList(EV_KEYBOARD, anyHeld ? 1 : 0, stamp);
+  ByList(EV_KEYPRESS, anyPressed ? 1 : 0, stamp);
+  ByList(EV_KEYRELEASE, anyReleased ? 1 : 0, stamp);
 }
 
 void IO_CheckJoysticks() {
@@ -258,34 +263,40 @@ void Pass_Joystick() {
     IO_CheckJoysticks();
   }
   if ((presence & 3) == 0) return;
+  const int64_t stamp = Instance_NewPassStamp();
   // Joystick 1 reports 16-19 and 21-28, joystick 2 31-34 and 36-43.
   for (int32_t id = 0; id < 2; ++id) {
     if ((presence & (1u << id)) == 0) continue;
     uint32_t x, y, buttons;
     if (!IO_CurrentPassInput().Joystick(id, &x, &y, &buttons)) continue;
     const int32_t base = id == 0 ? 16 : 31;
-    if (x < 20000) Pass_ByList(EV_MOUSE, base);
-    if (x > 44000) Pass_ByList(EV_MOUSE, base + 1);
-    if (y < 20000) Pass_ByList(EV_MOUSE, base + 2);
-    if (y > 44000) Pass_ByList(EV_MOUSE, base + 3);
+    if (x < 20000) ByList(EV_MOUSE, base, stamp);
+    if (x > 44000) ByList(EV_MOUSE, base + 1, stamp);
+    if (y < 20000) ByList(EV_MOUSE, base + 2, stamp);
+    if (y > 44000) ByList(EV_MOUSE, base + 3, stamp);
     for (int32_t n = 1; n <= 8; ++n) {
-      if ((buttons & (1u << (n - 1))) != 0) Pass_ByList(EV_MOUSE, base + 4 + n);
+      if ((buttons & (1u << (n - 1))) != 0) ByList(EV_MOUSE, base + 4 + n, stamp);
     }
   }
 }
 
-void Pass_MouseUnder(int32_t subtype) {
-  const int64_t stamp = Instance_NewPassStamp();
+namespace {
+void MouseUnder(int32_t subtype, int64_t stamp) {
   const SRunEventsState& events = Run_State().events;
   const double mx = events.mouseX, my = events.mouseY;
   ForEachListed(EV_MOUSE, subtype, stamp, [subtype, mx, my, &events](CInstance* q) {
     if (events.point(q, mx, my)) Instance_PerformEvent(q, q, EV_MOUSE, subtype);
   });
 }
+}  // namespace
+
+void Pass_MouseUnder(int32_t subtype) { MouseUnder(subtype, Instance_NewPassStamp()); }
 
 void Pass_Mouse(bool windowVisible) {
   ProfilerMark mark(PROFILE_PHASE, PROFILE_HandleMouse);
   if (!windowVisible) return;
+  // The held, pressed, released and wheel parts share the pass's stamp; enter and leave take their own.
+  const int64_t stamp = Instance_NewPassStamp();
   IPassInput& in = IO_CurrentPassInput();
   SRunEventsState& events = Run_State().events;
   events.mousePrevX = events.mouseX;
@@ -295,27 +306,27 @@ void Pass_Mouse(bool windowVisible) {
   for (int32_t b = 1; b <= 3; ++b) {
     if (in.ButtonDown(b) || in.ButtonPressed(b)) {
       any = true;
-      Pass_MouseUnder(b - 1);
-      Pass_ByList(EV_MOUSE, 49 + b);
+      MouseUnder(b - 1, stamp);
+      ByList(EV_MOUSE, 49 + b, stamp);
     }
   }
-  if (!any) Pass_MouseUnder(3);
+  if (!any) MouseUnder(3, stamp);
   for (int32_t b = 1; b <= 3; ++b) {
     if (!in.ButtonPressed(b)) continue;
-    Pass_MouseUnder(b + 3);
-    Pass_ByList(EV_MOUSE, 12);
-    Pass_ByList(EV_MOUSE, 52 + b);
+    MouseUnder(b + 3, stamp);
+    ByList(EV_MOUSE, 12, stamp);
+    ByList(EV_MOUSE, 52 + b, stamp);
   }
   for (int32_t b = 1; b <= 3; ++b) {
     if (!in.ButtonReleased(b)) continue;
-    Pass_MouseUnder(b + 6);
-    Pass_ByList(EV_MOUSE, 13);
-    Pass_ByList(EV_MOUSE, 55 + b);
+    MouseUnder(b + 6, stamp);
+    ByList(EV_MOUSE, 13, stamp);
+    ByList(EV_MOUSE, 55 + b, stamp);
   }
   MouseEnterLeave(10, events.mouseX, events.mouseY);
   MouseEnterLeave(11, events.mouseX, events.mouseY);
-  if (in.WheelUp()) Pass_ByList(EV_MOUSE, 60);
-  if (in.WheelDown()) Pass_ByList(EV_MOUSE, 61);
+  if (in.WheelUp()) ByList(EV_MOUSE, 60, stamp);
+  if (in.WheelDown()) ByList(EV_MOUSE, 61, stamp);
 }
 
 void Pass_Other(const CRoom& room) {

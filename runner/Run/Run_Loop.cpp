@@ -50,6 +50,9 @@ namespace {
 
 const SRunMode& Mode() { return Run_State().loop.mode; }
 
+constexpr int32_t kCursorDefault = 0;  // cr_default
+constexpr int32_t kCursorNone = -1;    // cr_none
+
 // Frames of the reset countdown: the window takes a pending size before the device follows it.
 void CheckDevice() {
   Display_ApplyPendingSize();
@@ -333,6 +336,8 @@ void StartGame() {
     if (!Extension_CallInitFunctions()) return;
   }
   loop.extensionsStarted = true;
+  // A restarted game starts with the cursor the options give, whatever the last one set.
+  Display_SetCursor(Display_State().window.showCursor ? kCursorDefault : kCursorNone);
   Room_FreeRunning();
   CarriedList_Free();
   // A game waiting for its debugger starts its first room when the debugger resumes it.
@@ -351,6 +356,7 @@ void EndGame() {
     Extension_CallFinalFunctions();
     Extension_FreeLibraryInitCode();
   }
+  Display_SetCursor(kCursorDefault);
   Audio_StopAll(true);
 }
 

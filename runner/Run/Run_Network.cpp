@@ -45,7 +45,7 @@ void RunAsync_NetworkEvent(const SNetworkEvent& event) {
   }
   const int32_t previous = s.asyncLoad;
   s.asyncLoad = map;
-  Async_DeliverOther(ASYNC_SUBTYPE_NETWORK);
+  Async_PerformOther(ASYNC_SUBTYPE_NETWORK);
   s.asyncLoad = previous;
   maps->Destroy(map);
   if (buffer >= 0) Buffer_Delete(buffer);

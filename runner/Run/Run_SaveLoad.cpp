@@ -450,7 +450,7 @@ bool QueueBuffer(IBuffer* buffer, int32_t id) {
 
 }  // namespace
 
-bool Game_LoadBuffer(IBuffer* buffer) { return QueueBuffer(buffer, -1); }
+bool Game_LoadBuffer(IBuffer* buffer, int32_t id) { return QueueBuffer(buffer, id); }
 
 bool RunGame_SaveBufferId(int32_t id) { return Game_SaveBuffer(Buffer_GetByIndex(id)); }
 

@@ -20,8 +20,9 @@ bool Game_SaveBuffer(IBuffer* buffer);
 // False for a refused name or a failed write.
 bool Game_Save(const char* fileName);
 // game_load_buffer: queues the buffer (read from its position at the next step; the caller keeps it).
-// Refused while a game_load file is queued, and without a buffer.
-bool Game_LoadBuffer(IBuffer* buffer);
+// Refused while a game_load file is queued, and without a buffer (the warning names `id`, the id the
+// script gave).
+bool Game_LoadBuffer(IBuffer* buffer, int32_t id = -1);
 // The built-in's side of game_load: remembers the name and asks the frame loop for room code -300,
 // whose hook then calls Game_Load with it.
 void RunGame_RequestLoad(const char* fileName);

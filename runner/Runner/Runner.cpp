@@ -35,6 +35,7 @@
 #include "runner/File/File_Resolve.h"
 #include "runner/File/File_Slots.h"
 #include "runner/File/File_Temp.h"
+#include "runner/File/File_Unpack.h"
 #include "runner/Function/Function_Registrars.h"
 #include "runner/Gamepad/Gamepad.h"
 #include "runner/Graphics/Graphics_Embedded.h"
@@ -105,7 +106,7 @@ int RunOnce() {
   if (File_ExistsAt(beside.c_str())) CoreOptions_SetGameFile(beside.c_str());
   std::vector<const char*> argv;
   for (const std::string& argument : Runner_State().arguments) argv.push_back(argument.c_str());
-  CoreOptions_ParseArgv(static_cast<int>(argv.size()), argv.data());
+  CoreOptions_ParseArgv(static_cast<int>(argv.size()), argv.data(), Runner_State().argumentsStartWithProgram);
   if (const char* refusal = CoreOptions_Refusal()) {
     const std::string text = std::string(refusal) + ": nothing is run.";
     Core_ShowMessage(text.c_str());
@@ -138,21 +139,22 @@ int Runner_Main(int argc, char** argv) {
   SRunnerState& s = Runner_State();
   s.arguments.assign(argv, argv + argc);
   if (s.arguments.empty()) s.arguments.emplace_back(platform::FileSystem().ProgramPath());
+  s.argumentsStartWithProgram = true;
   s.carriedSaveFolder.reset();  // only a game switch within this run carries one
+  File_UnpackFlatFiles(platform::FileSystem().CurrentFolder());
   int code = 0;
-  // One temporary folder for the process, across game switches.
-  File_SetupTempFolder();
   do {
     code = RunOnce();
     if (s.restart) s.restarted = true;
   } while (s.restart);
-  File_RemoveTempFolder();
   return code;
 }
 
 bool Runner_Init() {
   Runner_InstallHooks();
   Timing_Init();
+  // Each run has its own temporary folder; the next game finds none of this one's files.
+  File_SetupTempFolder();
   // Script text compiled at run time reads the built-in constants (shut-down frees them each run).
   Code_Constant_Init();
   Particle_Init();
@@ -280,6 +282,8 @@ void Runner_Shutdown() {
   RunLoadSave_HttpStopAll();
   Network_ShutdownAll();
   DLL_ResizeTable(0);
+  // After the files are closed and the libraries copied into it are unloaded.
+  File_RemoveTempFolder();
   DS_FreeAll();
   Room_FreeAll();
   // The shape textures go while the device still exists.
@@ -313,10 +317,11 @@ void Runner_Shutdown() {
 
 void Runner_CheckRestart() {
   SRunnerState& s = Runner_State();
-  const std::string program = platform::FileSystem().ProgramPath();
   if (const std::optional<SGameSwitch> gameSwitch = Shell_TakeGameSwitch()) {
-    // The new command line is an argument vector: a quote in a path cannot add options.
-    s.arguments = {program, "-game", gameSwitch->game};
+    // The new command line is an argument vector: a quote in a path cannot add options. It holds the
+    // options only, so the next game's parameter table starts at "-game".
+    s.arguments = {"-game", gameSwitch->game};
+    s.argumentsStartWithProgram = false;
     std::string text = "-game \"" + gameSwitch->game + "\"";
     if (!gameSwitch->exitGame.empty()) {
       s.arguments.insert(s.arguments.end(), {"-exit", gameSwitch->exitGame});
@@ -331,7 +336,8 @@ void Runner_CheckRestart() {
     CoreOptions_SetLaunchedWithExit(false);
     // A game ended by an error must not silence the exit game's errors.
     Code_Error_ResetState();
-    s.arguments = {program, "-game", Core_State().launch.exitGame};
+    s.arguments = {"-game", Core_State().launch.exitGame};
+    s.argumentsStartWithProgram = false;
     s.restart = true;
     MEM_FREE(Core_State().launch.exitGame);
     Core_State().launch.exitGame = nullptr;

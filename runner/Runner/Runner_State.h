@@ -8,6 +8,8 @@
 
 struct SRunnerState {
   std::vector<std::string> arguments;
+  // False once a restart rebuilt the arguments: they then hold options only, no program path.
+  bool argumentsStartWithProgram = true;
   bool restart = false;
   bool restarted = false;  // a run of this process followed a game switch or the exit game
   // The save area a game switch named for the next run; none: the next game's own, from its header.

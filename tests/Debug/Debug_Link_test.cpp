@@ -29,7 +29,10 @@
 #include "runner/DS/DS_Native.h"
 #include "runner/DS/DS_State.h"
 #include "runner/Debug/Debug_Link.h"
+#include "runner/Debug/Debug_State.h"
 #include "runner/Debug/Debug_Testing.h"
+#include "runner/IO/IO_Raw.h"
+#include "runner/Instance/Instance_Testing.h"
 #include "runner/Network/Network_Server.h"
 #include "runner/Network/Network_Thread.h"
 #include "runner/Script/Script_Main.h"
@@ -286,6 +289,82 @@ TEST_F(DebugLinkTest, PingReachesAUdpListener) {
   EXPECT_LT(recv(listener, datagram, sizeof datagram, MSG_DONTWAIT), 0) << "no ping after the login";
   close(client);
   close(listener);
+}
+
+// While the game is stopped, a press of the left button picks the first live instance under the
+// pointer (command 14 reports it); holding the button or releasing it picks nothing new.
+TEST_F(DebugLinkTest, APressPicksTheFirstInstanceUnderThePointer) {
+  const InstanceSpriteInfoFn previous = Instance_SetSpriteInfoProvider([](int32_t sprite, SInstanceSpriteInfo* info) {
+    if (sprite != 0) return false;
+    *info = SInstanceSpriteInfo{1, 32, 32, 0, 0, 31, 31, 0, 0, false};
+    return true;
+  });
+  CInstance* low = m_world.AddInstance(0);
+  CInstance* high = m_world.AddInstance(0);
+  CInstance* gone = m_world.AddInstance(0);
+  for (CInstance* q : {low, high, gone}) {
+    q->sprite_index = 0;
+    q->bbox_dirty = 1;
+  }
+  low->SetPosition(0, 0);
+  high->SetPosition(100, 100);
+  gone->SetPosition(200, 200);
+  gone->marked_for_removal = 1;
+  struct Row {
+    const char* what;
+    int32_t x, y;
+    bool down;
+    int32_t picked;
+  };
+  const Row rows[] = {
+      {"press over the first", 10, 10, true, low->id},
+      {"held and moved: no new pick", 110, 110, true, low->id},
+      {"released: no new pick", 110, 110, false, low->id},
+      {"press over the second", 110, 110, true, high->id},
+      {"released", 110, 110, false, high->id},
+      {"press over a destroyed one only", 210, 210, true, -1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    IO_RawMouseMove(row.x, row.y);
+    if (row.down) {
+      IO_RawMouseDown(1, row.x, row.y);
+    } else {
+      IO_RawMouseUp(1, row.x, row.y);
+    }
+    Debug_PickInstanceUnderMouse();
+    EXPECT_EQ(Debug_State().link.pickedInstance, row.picked);
+  }
+  IO_RawMouseUp(1, 0, 0);
+  Debug_PickInstanceUnderMouse();
+  Debug_State().link.pickedInstance = -1;
+  Instance_SetSpriteInfoProvider(previous);
+}
+
+// The status reply's frame rate averages the overlay's per-frame rates, not the whole-second count.
+TEST_F(DebugLinkTest, StatusAveragesThePerFrameRates) {
+  Core_State().launch.debuggerPort = 0;
+  ASSERT_TRUE(Debug_InitRemoteInterface());
+  Core_State().runTiming.fps = 7;
+  Debug_State().link.frameRateSum = 0;
+  Debug_State().link.frameRateCount = 0;
+  for (const float rate : {40.0f, 50.0f}) {
+    Debug_State().overlay.fps = rate;
+    Debug_Update();
+  }
+  int ends[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+  {
+    qvSocket client(ends[0], kNetTcp);
+    const uint32_t request[] = {kDebugPacketMagic, kDebugPacketWord, 24, 1, 0, 0};
+    ProcessDebugPacket(&client, reinterpret_cast<const uint8_t*>(request), sizeof request);
+  }
+  uint32_t reply[6] = {};
+  ASSERT_EQ(recv(ends[1], reply, sizeof reply, MSG_WAITALL), static_cast<ssize_t>(sizeof reply));
+  close(ends[1]);
+  EXPECT_EQ(static_cast<int32_t>(reply[5]), 45);  // header (3 words), paused, A, then the rate
+  Core_State().runTiming.fps = 0;
+  Debug_State().overlay.fps = 0;
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "runner/File/File_IO.h"
 #include "runner/File/File_Temp.h"
 #include "runner/File/File_Testing.h"
+#include "runner/File/File_Unpack.h"
 #include "tests/File/File_TestSupport.h"
 
 namespace {
@@ -204,6 +205,58 @@ print("made")
   EXPECT_EQ(File_FindNames("d/*", 2), (std::vector<std::string>{".hidden"}));
   EXPECT_EQ(File_GetAttributes("d/folder"), 16);
   EXPECT_EQ(File_GetAttributes("d/ro.txt"), 33);
+}
+
+// Flat files: each '@' a folder level, the folders made on the way; names that would leave the folder,
+// hidden and read-only files, folders and links stay where they are, and nothing is replaced.
+TEST_F(FileSystemOnDisk, FlatFilesMoveIntoTheFoldersTheirNamesGive) {
+  ASSERT_EQ(Python(R"(
+import os, stat, sys
+root = os.path.join(sys.argv[1], "w")
+os.makedirs(os.path.join(root, "kept"))
+os.makedirs(os.path.join(sys.argv[1], "outside"))
+for f in ["plain.txt", "a@b.txt", "x@y@z.txt", ".h@i.txt", "ro@r.txt", "..@up.txt", "a@@b.txt", "t@",
+          "kept@old.txt", "kept/old.txt", "l@in.txt", "dir@sub"]:
+    if f == "dir@sub": os.makedirs(os.path.join(root, f)); continue
+    open(os.path.join(root, f), "w").write(f)
+os.chmod(os.path.join(root, "ro@r.txt"), stat.S_IRUSR)
+os.symlink(os.path.join(sys.argv[1], "outside"), os.path.join(root, "l"))
+print("made")
+)"),
+            "made\n");
+  const std::string w = dir.File("w");
+  EXPECT_EQ(File_UnpackFlatFiles(w), 2);
+  struct Row {
+    const char* path;
+    const char* text;  // "" when nothing is there
+  };
+  const Row rows[] = {
+      {"plain.txt", "plain.txt"},
+      {"a/b.txt", "a@b.txt"},
+      {"a@b.txt", ""},
+      {"x/y/z.txt", "x@y@z.txt"},
+      {"x@y@z.txt", ""},
+      {".h@i.txt", ".h@i.txt"},
+      {"ro@r.txt", "ro@r.txt"},
+      {"ro/r.txt", ""},
+      {"..@up.txt", "..@up.txt"},
+      {"../up.txt", ""},
+      {"a@@b.txt", "a@@b.txt"},
+      {"t@", "t@"},
+      {"kept@old.txt", "kept@old.txt"},
+      {"kept/old.txt", "kept/old.txt"},
+      {"l@in.txt", "l@in.txt"},
+      {"../outside/in.txt", ""},
+  };
+  for (const Row& row : rows) {
+    const std::string path = w + "/" + row.path;
+    if (*row.text == '\0') {
+      EXPECT_FALSE(std::filesystem::exists(path)) << row.path;
+    } else {
+      EXPECT_EQ(test::ReadFile(path), row.text) << row.path;
+    }
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(w + "/dir@sub"));
 }
 
 TEST_F(FileSystemOnDisk, TheTemporaryFolderIsPrivateAndGoesWithEverythingInIt) {

@@ -21,6 +21,7 @@
 #include "runner/VM/VM_Exec.h"
 #include "tests/Instance/Instance_TestSupport.h"
 #include "tests/support/BuiltinCallSupport.h"
+#include "tests/support/TestSupport.h"
 #include "tests/support/ValueTestSupport.h"
 
 namespace {
@@ -174,7 +175,12 @@ TEST_F(GameRows, SaveAndLoadIgnoreTheWrongKindAndAnswerMinusOne) {
   EXPECT_EQ(Call("game_load", {Real(3)}), -1);
   EXPECT_EQ(Core_State().newRoom, ROOM_CODE_NONE);
   EXPECT_EQ(Call("game_save_buffer", {Text("x")}), -1);
-  EXPECT_EQ(Call("game_load_buffer", {Real(0)}), -1);  // no buffer table: nothing queued
+  {
+    // The warning names the id the script gave.
+    test::ScopedConsoleCapture console;
+    EXPECT_EQ(Call("game_load_buffer", {Real(7)}), -1);  // no buffer table: nothing queued
+    EXPECT_EQ(console.text, "WARNING: No buffer available for 7\n");
+  }
   EXPECT_EQ(Call("game_load", {Text("save.dat")}), -1);
   EXPECT_EQ(Core_State().newRoom, ROOM_CODE_LOAD_GAME);
   RunGame_ClearPendingLoad();

@@ -90,6 +90,36 @@ TEST_F(MotionGridTest, TableAndCells) {
   EXPECT_FALSE(MotionGrid_Path(flat, &path, 0, 0, 0, 0, false));
 }
 
+// Each end of a range is limited on its own side only, so a rectangle wholly past an edge marks nothing,
+// while one that straddles an edge marks the cells it reaches.
+TEST_F(MotionGridTest, RectanglesMarkOnlyTheCellsInsideTheGrid) {
+  struct Row {
+    int32_t x1, y1, x2, y2;
+    int32_t marked;        // cells set
+    int32_t cellX, cellY;  // one of them, when any
+  };
+  const Row rows[] = {
+      {1000, 0, 1100, 10, 0, 0, 0},  // wholly right
+      {0, 1000, 10, 1100, 0, 0, 0},  // wholly below
+      {-100, 0, -40, 10, 0, 0, 0},   // wholly left, past the truncation to column 0
+      {0, -100, 10, -40, 0, 0, 0},   // wholly above
+      {150, 0, 1100, 0, 1, 9, 0},    // straddles the right edge
+      {-100, -100, 5, 5, 1, 0, 0},   // straddles the top-left corner
+      {-10, 20, -1, 20, 1, 0, 1},    // a few pixels left truncates into column 0
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.x1 << "," << r.y1 << " " << r.x2 << "," << r.y2);
+    const int32_t g = MotionGrid_Create(0, 0, 10, 10, 16, 16);
+    MotionGrid_AddRectangle(g, r.x1, r.y1, r.x2, r.y2);
+    int32_t marked = 0;
+    for (int32_t x = 0; x < 10; ++x)
+      for (int32_t y = 0; y < 10; ++y) marked += MotionGrid_GetCell(g, x, y) == -1 ? 1 : 0;
+    EXPECT_EQ(marked, r.marked);
+    if (r.marked > 0) EXPECT_EQ(MotionGrid_GetCell(g, r.cellX, r.cellY), -1);
+    MotionGrid_Destroy(g);
+  }
+}
+
 TEST_F(MotionGridTest, InstancesMarkTheCellsTheyCover) {
   const int32_t g = MotionGrid_Create(10, 0, 4, 4, 16, 16);
   CInstance* q = Add(-30, 20);  // box -30..1: left of the grid, which still marks column 0

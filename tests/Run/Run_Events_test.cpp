@@ -149,6 +149,61 @@ TEST_F(Passes, AlarmsCountDownOnlyWhereTheObjectHasTheAlarm) {
   EXPECT_EQ(other->alarm[3], 1);  // its object has no alarm 3
 }
 
+// A pass takes one stamp for all its parts: an instance made in an earlier part (an earlier alarm, an
+// earlier view) is left alone by the later parts of the same pass.
+TEST_F(Passes, AnInstanceMadeInOnePartOfAPassWaitsForTheNextPass) {
+  struct Row {
+    const char* name;
+    bool views;  // else alarms
+  };
+  for (const Row& row : {Row{"alarms", false}, Row{"views", true}}) {
+    SCOPED_TRACE(row.name);
+    TearDown();
+    SetUp();
+    if (row.views) {
+      Make(0, {{EV_OTHER, 40, 0}});
+      Make(1, {{EV_OTHER, 41, 1}});
+    } else {
+      Make(0, {{EV_ALARM, 0, 0}});
+      Make(1, {{EV_ALARM, 5, 1}});
+    }
+    CInstance* maker = Add(0, 1, 500, 500);
+    maker->alarm[0] = 1;
+    static Passes* s_self;
+    static CInstance* s_made;
+    s_self = this;
+    s_made = nullptr;
+    g_hook = [](CInstance* self, CInstance*) {
+      if (self->id != 1) return;
+      s_made = s_self->Add(1, 2, 500, 500);
+      s_made->alarm[5] = 1;
+    };
+    CRoom room;
+    room.width = room.height = 1000;
+    room.viewsEnabled = 1;
+    for (int j = 0; j < 2; ++j) {
+      room.views[j]->visible = 1;
+      room.views[j]->viewW = room.views[j]->viewH = 10;
+    }
+    if (row.views) {
+      Pass_Other(room);
+    } else {
+      Pass_Alarms();
+    }
+    EXPECT_EQ(Trace(), (Strings{row.views ? "1:7,40" : "1:2,0"}));
+    ASSERT_NE(s_made, nullptr);
+    EXPECT_EQ(s_made->alarm[5], 1);
+    g_calls.clear();
+    g_hook = nullptr;
+    if (row.views) {
+      Pass_Other(room);
+    } else {
+      Pass_Alarms();
+    }
+    EXPECT_EQ(Trace(), row.views ? (Strings{"1:7,40", "2:7,41"}) : (Strings{"2:2,5"}));
+  }
+}
+
 TEST_F(Passes, OutsideRoomFiresOncePerExitAndBoundaryEveryStep) {
   Make(0, {{EV_OTHER, 0, 0}, {EV_OTHER, 1, 1}});
   CInstance* q = Add(0, 1, 10, 10);
@@ -232,6 +287,60 @@ TEST_F(Passes, KeyboardDeliversKeyThenAnyOrNoKeyEvents) {
   in.released.clear();
   Pass_Keyboard();
   EXPECT_EQ(Trace(), (Strings{"1:5,0", "1:9,0", "1:10,0"}));
+}
+
+// The keyboard, joystick and mouse passes walk many lists under one stamp: an instance made by one
+// key's or button's event gets no event of the same pass.
+TEST_F(Passes, InputPassesTakeOneStampForAllTheirLists) {
+  struct Row {
+    const char* name;
+    int32_t type, makerSubtype, madeSubtype;
+    void (*pass)(FakeInput& in);
+  };
+  const Row rows[] = {
+      {"keyboard", EV_KEYBOARD, 65, 1,
+       [](FakeInput& in) {
+         in.down = {65};
+         Pass_Keyboard();
+       }},
+      {"joystick", EV_MOUSE, 21, 22,
+       [](FakeInput& in) {
+         in.joyButtons = 3;
+         Pass_Joystick();
+       }},
+      {"mouse", EV_MOUSE, 0, 50,
+       [](FakeInput& in) {
+         in.leftDown = true;
+         Pass_Mouse(true);
+       }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TearDown();
+    SetUp();
+    RunPass_SetCollisionTests(nullptr, [](CInstance*, double, double) { return true; });
+    Make(0, {{row.type, row.makerSubtype, 0}});
+    Make(1, {{row.type, row.madeSubtype, 1}});
+    Add(0, 1);
+    static Passes* s_self;
+    static bool s_made;
+    s_self = this;
+    s_made = false;
+    g_hook = [](CInstance* self, CInstance*) {
+      if (self->id != 1 || s_made) return;
+      s_made = true;
+      s_self->Add(1, 2);
+    };
+    FakeInput in;
+    IO_SetPassInput(&in);
+    row.pass(in);
+    const std::string maker = "1:" + std::to_string(row.type) + "," + std::to_string(row.makerSubtype);
+    const std::string made = "2:" + std::to_string(row.type) + "," + std::to_string(row.madeSubtype);
+    EXPECT_EQ(Trace(), (Strings{maker}));
+    g_calls.clear();
+    row.pass(in);
+    EXPECT_EQ(Trace(), (Strings{maker, made}));
+  }
 }
 
 TEST_F(Passes, MouseHeldOverAnInstanceAndEnterWithoutLeave) {
@@ -356,24 +465,27 @@ class Async : public Passes {
 };
 
 TEST_F(Async, DeliversInListOrderAndDestroysEveryMap) {
-  Make(0, {{EV_OTHER, 62, 0}, {EV_OTHER, 65, 1}, {EV_OTHER, 60, 2}});
+  Make(0, {{EV_OTHER, 62, 0}, {EV_OTHER, 65, 1}, {EV_OTHER, 60, 2}, {EV_OTHER, 68, 1}});
   Add(0, 1);
-  // Linked at the head: the walk meets them newest first.
+  // Linked at the head: the walk meets them newest first. 65 and 68 (the network's own, performed by
+  // the network processing) are not delivered from the list.
   new Request("below60", 12, ASYNC_STATE_DONE);
   new Request("http", 62, ASYNC_STATE_DONE);
   new Request("filtered65", 65, ASYNC_STATE_DONE);
+  new Request("filtered68", 68, ASYNC_STATE_DONE);
   auto* waiting = new Request("waiting", 60, ASYNC_STATE_DONE);
   waiting->ready = 0;
   new Request("image", 60, ASYNC_STATE_DONE);
   Async_ProcessAll();
   EXPECT_EQ(Trace(), (Strings{"1:7,60", "1:7,62"}));
   EXPECT_EQ(g_calls[0].asyncLoad, 7);  // async_load reads the map while the event runs
-  EXPECT_EQ(g_calls[1].asyncLoad, 9);
+  EXPECT_EQ(g_calls[1].asyncLoad, 10);
   EXPECT_EQ(Run_State().async.asyncLoad, -1);
-  EXPECT_EQ(maps.destroyed, (std::vector<int32_t>{7, 8, 9, 10}));
+  EXPECT_EQ(maps.destroyed, (std::vector<int32_t>{7, 8, 9, 10, 11}));
   EXPECT_TRUE(maps.live.empty());
-  EXPECT_EQ(Request::log, (Strings{"cleanup image", "delete image", "cleanup filtered65", "delete filtered65",
-                                   "cleanup http", "delete http", "cleanup below60", "delete below60"}));
+  EXPECT_EQ(Request::log,
+            (Strings{"cleanup image", "delete image", "cleanup filtered68", "delete filtered68", "cleanup filtered65",
+                     "delete filtered65", "cleanup http", "delete http", "cleanup below60", "delete below60"}));
   EXPECT_EQ(RunAsync_PendingHead(), waiting);
   EXPECT_EQ(waiting->next, nullptr);
 }

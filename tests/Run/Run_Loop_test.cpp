@@ -165,7 +165,10 @@ TEST_F(RunLoop, RestartEndsAndStartsTheGameWithoutLeavingTheLoop) {
   Run_Start();
   Run_Frame();
   g_trace.clear();
-  Run_Frame();  // restarts at its end
+  Display_State().window.showCursor = true;
+  Display_SetCursor(-3);  // a cursor the game chose
+  Run_Frame();            // restarts at its end
+  EXPECT_EQ(Display_GetCursor(), 0) << "the restarted game has the default cursor again";
   EXPECT_TRUE(Core_State().running);
   EXPECT_EQ(Core_State().newRoom, ROOM_CODE_NONE);
   EXPECT_EQ(Run_State().game.stepCounter, 0);

@@ -98,6 +98,21 @@ TEST_F(OptionsTest, EachOptionSetsItsFlag) {
       {"cvplayer:", [] { return std::string(Core_State().launch.args).empty(); }},
       {"-game a.win -debug",
        [] { return Core_State().launch.debugOverlayFlags == 0 && !Core_State().launch.debugMode; }},
+      // The debugger's options take a value only when one follows: the listed options read as ever.
+      {"-debugger -noaudio", [] { return Core_State().launch.noAudio && Core_State().launch.debuggerPort == -1; }},
+      {"-debugger 6502 -noaudio",
+       [] { return Core_State().launch.noAudio && Core_State().launch.debuggerPort == 6502; }},
+      {"-debugping -trace",
+       [] { return Core_State().launch.traceCalls && Core_State().launch.debuggerPingPort == -1; }},
+      {"-cafile -noerrors",
+       [] { return !Core_State().launch.showErrors && Core_State().launch.httpCaFile == nullptr; }},
+      {"-cafile cvplayer:q",
+       [] { return Core_State().launch.args != nullptr && std::string(Core_State().launch.args) == "q"; }},
+      {"-cafile ca.pem",
+       [] {
+         const char* file = Core_State().launch.httpCaFile;
+         return file != nullptr && std::string(file) == "ca.pem";
+       }},
   };
   for (const Case& c : cases) {
     CoreOptions_SetGameFile(nullptr);
@@ -175,7 +190,14 @@ TEST_F(OptionsTest, ArgumentVectorsKeepSpacesAndQuotes) {
 // With g_leaveFileOpen, it also writes a text file it never closes and notes the temporary folder.
 bool g_leaveFileOpen = false;
 std::string g_tempFolderSeen;
+// Per run: the parameter table the game saw, and its temporary folder.
+std::vector<std::vector<std::string>> g_parametersSeen;
+std::vector<std::string> g_tempFoldersSeen;
 void EndAtOnce(CInstance*, CInstance*) {
+  std::vector<std::string> parameters;
+  for (int32_t i = 0; i < Core_ParameterCount(); ++i) parameters.emplace_back(Core_ParameterString(i));
+  g_parametersSeen.push_back(parameters);
+  g_tempFoldersSeen.push_back(File_TempFolder());
   Score_Add("winner", 42);
   if (g_leaveFileOpen) {
     File_TextWriteString(File_TextOpenWrite("left.txt"), "kept\n");
@@ -424,7 +446,20 @@ TEST_F(RunnerTest, AGameSwitchWithAnExitGameRunsBothThenTheExitGameAgain) {
   const std::string first = WriteGame("first.win", "first");
   const std::string second = WriteGame("second.win", "second");
   Shell_RequestGameSwitch(second.c_str(), first.c_str(), dir.File("saves/").c_str());
+  g_parametersSeen.clear();
+  g_tempFoldersSeen.clear();
   EXPECT_EQ(Run({"prog", "-game", first}), 0);
+  // The rebuilt command lines hold the options only; each run had a temporary folder of its own,
+  // gone when the run ended.
+  using Table = std::vector<std::string>;
+  EXPECT_EQ(g_parametersSeen,
+            (std::vector<Table>{{"prog", "-game", first}, {"-game", second, "-exit", first}, {"-game", first}}));
+  ASSERT_EQ(g_tempFoldersSeen.size(), 3u);
+  for (const std::string& folder : g_tempFoldersSeen) {
+    EXPECT_FALSE(folder.empty());
+    EXPECT_FALSE(std::filesystem::exists(folder)) << folder;
+  }
+  EXPECT_NE(g_tempFoldersSeen[0], g_tempFoldersSeen[1]);
 
   std::vector<std::string> loaded;
   for (const std::string& line : Lines(console.text))
