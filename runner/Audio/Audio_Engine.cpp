@@ -510,26 +510,36 @@ void Audio_Tick() {
     }
     if (VoiceSource(*v) != 0) Audio_ApplyVoiceGain(v.get());
   }
-  // Finished queue pieces are freed and reported.
-  Audio_BuffersUpdate();
   // 5. Emitters: their voices follow them; finished voices leave.
   for (CAudioEmitter& e : s.emitters) {
     if (!e.active) continue;
-    for (int32_t index : e.voices) {
-      if (index < 0 || index >= static_cast<int32_t>(s.voices.size())) continue;
-      const uint32_t source = s.sources[static_cast<size_t>(index)];
-      device.SetSource3f(source, au::SRC_POSITION, e.x, e.y, e.z);
-      device.SetSource3f(source, au::SRC_VELOCITY, e.vx, e.vy, e.vz);
-    }
+    // A voice whose source has run out leaves the emitter and is free again.
     e.voices.erase(std::remove_if(e.voices.begin(), e.voices.end(),
                                   [&](int32_t index) {
-                                    return index < 0 || index >= static_cast<int32_t>(s.voices.size()) ||
-                                           !s.voices[static_cast<size_t>(index)]->active;
+                                    if (index < 0 || index >= static_cast<int32_t>(s.voices.size())) return true;
+                                    CAudioVoice* v = s.voices[static_cast<size_t>(index)].get();
+                                    const CAudioSound* sound = Audio_GetSoundRecord(v->soundId);
+                                    const int32_t state = SourceState(*v);
+                                    if (v->active && ((sound != nullptr && sound->StreamKind()) ||
+                                                      state == au::STATE_PLAYING || state == au::STATE_PAUSED)) {
+                                      const uint32_t source = s.sources[static_cast<size_t>(index)];
+                                      device.SetSource3f(source, au::SRC_POSITION, e.x, e.y, e.z);
+                                      device.SetSource3f(source, au::SRC_VELOCITY, e.vx, e.vy, e.vz);
+                                      CheckErrorMessage("Error updating emitter\n", 0);
+                                      return false;
+                                    }
+                                    v->active = false;
+                                    v->stopCountdown = 0;
+                                    v->stopRequested = false;
+                                    v->emitter = -1;
+                                    return true;
                                   }),
                    e.voices.end());
   }
   // 6. Recorders deliver what they captured.
   Audio_CaptureUpdate();
+  // 7. Finished queue pieces are freed and reported.
+  Audio_BuffersUpdate();
   Audio_CheckError("Audio_Tick End");
 }
 

@@ -87,10 +87,11 @@ int32_t HardwareSound(SLegacySound* sound) {
     if (sound->wave == nullptr && sound->fileImage.empty()) return -1;
     sound->hardwareId = AddSlot(sound->kind);
     SLegacySlot& slot = LegacyAudio().legacySlots[static_cast<size_t>(sound->hardwareId)];
-    if (slot.kind != 1 && slot.kind != 3) {
-      slot.sample = sound->fileImage.empty()
-                        ? LoadSample(sound->wave + 4, sound->waveLength)
-                        : LoadSample(sound->fileImage.data(), static_cast<uint32_t>(sound->fileImage.size()));
+    // Music from the game data has no sample, while a music sound added from a file plays as one.
+    if (sound->wave != nullptr) {
+      if (slot.kind != 1 && slot.kind != 3) slot.sample = LoadSample(sound->wave + 4, sound->waveLength);
+    } else if (slot.kind != 3) {
+      slot.sample = LoadSample(sound->fileImage.data(), static_cast<uint32_t>(sound->fileImage.size()));
     }
   } else if (sound->kind == 3) {
     sound->hardwareId = AddSlot(3);

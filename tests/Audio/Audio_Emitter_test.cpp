@@ -67,6 +67,43 @@ TEST_F(AudioEmitterTest, EmitterGainScalesItsVoicesAndFreeingStopsThem) {
   EXPECT_EQ(Audio_EmitterCreate(), 1);
 }
 
+// The table grows eight empty slots at a time; a slot answers only once an emitter is made in it.
+TEST_F(AudioEmitterTest, SlotsWithoutAnEmitterAreNotValid) {
+  ASSERT_EQ(Audio_EmitterCreate(), 0);
+  EXPECT_EQ(Audio_State().emitters.size(), 8u);
+  Audio_EmitterPosition(3, 5, 6, 7);
+  Audio_EmitterGain(3, 0.5f);
+  struct Case {
+    const char* what;
+    double got, want;
+  } before[] = {{"gain", Audio_EmitterGetGain(3), 0.0},
+                {"pitch", Audio_EmitterGetPitch(3), 1.0},
+                {"mask", static_cast<double>(Audio_EmitterGetListenerMask(3)), 1.0},
+                {"exists", Audio_EmitterExists(3) ? 1.0 : 0.0, 0.0}};
+  for (const Case& c : before) EXPECT_EQ(c.got, c.want) << c.what;
+  for (int32_t i = 1; i <= 8; ++i) ASSERT_EQ(Audio_EmitterCreate(), i);
+  EXPECT_EQ(Audio_State().emitters.size(), 16u);
+  float at[3] = {-1, -1, -1};
+  Audio_EmitterGetPosition(3, at);
+  EXPECT_EQ(at[0], 0.0f);  // the position set before the emitter was made is gone
+  EXPECT_EQ(Audio_EmitterGetGain(3), 1.0);
+}
+
+// A sample voice whose source has stopped leaves its emitter at the next update and is free.
+TEST_F(AudioEmitterTest, StoppedVoiceLeavesItsEmitter) {
+  const int32_t emitter = Audio_EmitterCreate();
+  const int32_t id = Audio_PlaySound(emitter, 0, 0, 1.0);
+  CAudioVoice* v = Audio_FindVoice(id);
+  ASSERT_NE(v, nullptr);
+  Audio_Tick();
+  ASSERT_TRUE(v->active);
+  Audio_Device().Stop(Audio_State().sources[static_cast<size_t>(v->sourceIndex)]);
+  Audio_Tick();
+  EXPECT_FALSE(v->active);
+  EXPECT_EQ(v->emitter, -1);
+  EXPECT_TRUE(Audio_State().emitters[0].voices.empty());
+}
+
 TEST_F(AudioEmitterTest, ListenerAnswersOnlyForIndexZero) {
   Audio_ListenerPosition(1, 5, 5, 5);
   Audio_SetMasterGain(0, -2.0);

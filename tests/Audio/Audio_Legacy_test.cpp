@@ -118,6 +118,33 @@ TEST_F(AudioLegacyTest, SoundsAddedReplacedAndDeletedThroughTheTable) {
   EXPECT_EQ(Audio_LegacyFind("beep.wav"), -1);
 }
 
+// Whether a sound gets a sample: music (kind 1) from the game data has none, while any kind but 3
+// added from a file plays as a sample; a music sound's volume is the music channel's either way.
+TEST_F(AudioLegacyTest, SoundKindDecidesWhetherItGetsASample) {
+  File_SetBundle(dir.path().c_str());
+  ASSERT_TRUE(WriteToneWav(dir.File("music.wav"), 0.25, 22050, 1, 440.0));
+  Audio_LegacyRestore(1);  // snd_theme: kind 1 from the game data
+  EXPECT_EQ(Audio_LegacyNextSource(1), 0u);
+  struct Case {
+    int32_t kind;
+    bool sample;
+  } cases[] = {{0, true}, {1, true}, {2, true}, {3, false}};
+  for (const Case& c : cases) {
+    const int32_t index = Audio_LegacyAdd("music.wav", c.kind, true);
+    ASSERT_GE(index, 0) << c.kind;
+    EXPECT_EQ(Audio_LegacyNextSource(index) != 0u, c.sample) << c.kind;
+    ASSERT_TRUE(Audio_LegacyPlay(index, false));
+    bool playing = false;
+    ASSERT_TRUE(Audio_LegacyIsPlaying(index, &playing));
+    EXPECT_EQ(playing, c.sample) << c.kind;
+    Audio_LegacyStopAll();
+  }
+  Audio_State().musicVolume = 1.0f;
+  ASSERT_TRUE(Audio_LegacyFade(3, 0.5, 0));  // the kind 1 sound added above
+  Audio_LegacyTick();
+  EXPECT_FLOAT_EQ(Audio_State().musicVolume, 0.5f);
+}
+
 // The music channel on the loopback device: MP3 files decoded by libmpg123, MIDI pieces synthesized
 // by FluidSynth, fed a tenth of a second a frame as the running game feeds it.
 class AudioMusicTest : public AudioLegacyTest {
