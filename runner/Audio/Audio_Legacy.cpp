@@ -269,7 +269,7 @@ bool Audio_LegacyStop(int32_t index) {
   if (!LegacyAudio().currentMusicFile.empty() && sound->fileName == LegacyAudio().currentMusicFile) {
     StopMusic();
     LegacyAudio().currentMusicFile.clear();
-  } else if (SLegacySample* sample = SampleOf(sound->hardwareId)) {
+  } else if (SLegacySample* sample = SampleOf(HardwareSound(sound))) {
     Audio_Device().StopAll(4, sample->sources);
   }
   return true;
@@ -283,7 +283,7 @@ bool Audio_LegacyIsPlaying(int32_t index, bool* playing) {
     *playing = Audio_MusicIsPlaying();
     return true;
   }
-  if (SLegacySample* sample = SampleOf(sound->hardwareId)) {
+  if (SLegacySample* sample = SampleOf(HardwareSound(sound))) {
     for (uint32_t source : sample->sources) {
       int32_t state = 0;
       Audio_Device().GetSourcei(source, au::SRC_STATE, &state);
