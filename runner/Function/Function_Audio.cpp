@@ -358,7 +358,7 @@ BUILTIN(F_AudioStopRecording) {
 }
 BUILTIN(F_AudioCreateStream) {
   const BuiltinArgs a(argc, args);
-  CodeValue_SetReal(result, -1.0);
+  CodeValue_SetReal(result, 0.0);
   if (a.Count() != 1) return Code_ReportError("Illegal argument count");
   if (a.Kind(0) != VALUE_STRING) return Code_ReportError("Illegal argument type");
   CodeValue_SetReal(result, Audio_CreateStream(Code_GetArgString(args, 0)));
