@@ -89,9 +89,12 @@ SOggChannel::~SOggChannel() {
 void SOggChannel::Init(uint32_t sourceId) {
   au::IDevice& device = Audio_Device();
   source = sourceId;
-  device.GetError();
+  Audio_CheckError("SOggChannel before alGenBuffers");
   device.GenBuffers(2, buffers);
-  buffersMade = device.GetError() == au::ERR_NONE;
+  // Buffers that were not made are never deleted.
+  const int32_t e = device.GetError();
+  if (e != au::ERR_NONE) DebugConsole.Output("OpenAL error: %d (%s)\n", e, "SOggChannel alGenBuffers");
+  buffersMade = e == au::ERR_NONE;
 }
 
 void SOggChannel::Close() {
