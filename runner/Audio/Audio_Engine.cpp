@@ -42,6 +42,11 @@ void CheckErrorMessage(const char* format, int32_t value) {
   if (e != au::ERR_NONE) DebugConsole.Output(format, value, static_cast<int32_t>(e));
 }
 
+// A pending error after one of the listener's settings, with the setting's own message.
+void ListenerError(const char* format) {
+  if (const int32_t e = Audio_Device().GetError(); e != au::ERR_NONE) DebugConsole.Output(format, e);
+}
+
 bool GroupLoaded(const CAudioSound& sound) {
   return EngineAudio().groups.empty() || Audio_GroupIsLoaded(sound.audioGroup);
 }
@@ -478,9 +483,12 @@ void Audio_Tick() {
   Audio_GroupsUpdate();
   const CAudioListener& l = s.listener;
   device.SetListener3f(au::LISTENER_POSITION, l.x, l.y, l.z);
+  ListenerError("Error setting listener position %d\n");
   device.SetListener3f(au::LISTENER_VELOCITY, l.vx, l.vy, l.vz);
+  ListenerError("Error setting listener velocity %d\n");
   const float orientation[6] = {l.lookX, l.lookY, l.lookZ, l.upX, l.upY, l.upZ};
   device.SetListenerOrientation(orientation);
+  ListenerError("Error setting listener orientation %d\n");
   Audio_CheckError("Audio_Tick Start");
   // 2. Streams that ended free their voices.
   if (s.ogg != nullptr) s.ogg->Update();

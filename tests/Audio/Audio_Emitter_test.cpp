@@ -1,3 +1,4 @@
+#include <AL/al.h>
 #include <gtest/gtest.h>
 
 #include "runner/Audio/Audio_Emitter.h"
@@ -102,6 +103,15 @@ TEST_F(AudioEmitterTest, StoppedVoiceLeavesItsEmitter) {
   EXPECT_FALSE(v->active);
   EXPECT_EQ(v->emitter, -1);
   EXPECT_TRUE(Audio_State().emitters[0].voices.empty());
+}
+
+// The update pushes the listener setting by setting, each followed by its own error line.
+TEST_F(AudioEmitterTest, ListenerUpdateReportsErrorsByTheSetting) {
+  alSourcef(0xFFFFFFu, AL_GAIN, 1.0f);  // no such source: an error is pending
+  test::ScopedConsoleCapture console;
+  Audio_Tick();
+  EXPECT_NE(console.text.find("Error setting listener position 40961\n"), std::string::npos) << console.text;
+  EXPECT_EQ(console.text.find("Audio_Tick Start"), std::string::npos) << console.text;
 }
 
 TEST_F(AudioEmitterTest, ListenerAnswersOnlyForIndexZero) {
