@@ -129,10 +129,13 @@ void Audio_EmitterFalloff(int32_t index, float reference, float maximum, float f
   e->falloffMax = maximum;
   e->falloffFactor = factor;
   for (int32_t voiceIndex : e->voices) {
+    const CAudioVoice* v = VoiceAt(voiceIndex);
+    if (v == nullptr || !Audio_VoiceIsPlaying(*v)) continue;
     const uint32_t source = SourceAt(voiceIndex);
-    device.SetSourcef(source, au::SRC_REFERENCE_DISTANCE, reference);
     device.SetSourcef(source, au::SRC_MAX_DISTANCE, maximum);
+    device.SetSourcef(source, au::SRC_REFERENCE_DISTANCE, reference);
     device.SetSourcef(source, au::SRC_ROLLOFF_FACTOR, factor);
+    if (device.GetError() != au::ERR_NONE) DebugConsole.Output("Error updating emitter\n");
   }
 }
 

@@ -114,6 +114,22 @@ TEST_F(AudioEmitterTest, ListenerUpdateReportsErrorsByTheSetting) {
   EXPECT_EQ(console.text.find("Audio_Tick Start"), std::string::npos) << console.text;
 }
 
+// A falloff change reaches the playing voices at once; an error after a voice is reported.
+TEST_F(AudioEmitterTest, FalloffUpdatesPlayingVoicesAndReportsErrors) {
+  const int32_t emitter = Audio_EmitterCreate();
+  const int32_t id = Audio_PlaySound(emitter, 0, 1, 1.0);
+  CAudioVoice* v = Audio_FindVoice(id);
+  ASSERT_NE(v, nullptr);
+  const uint32_t source = Audio_State().sources[static_cast<size_t>(v->sourceIndex)];
+  alSourcef(0xFFFFFFu, AL_GAIN, 1.0f);  // no such source: an error is pending
+  test::ScopedConsoleCapture console;
+  Audio_EmitterFalloff(emitter, 7.0f, 70.0f, 0.5f);
+  EXPECT_NE(console.text.find("Error updating emitter\n"), std::string::npos) << console.text;
+  float reference = 0.0f;
+  alGetSourcef(source, AL_REFERENCE_DISTANCE, &reference);
+  EXPECT_EQ(reference, 7.0f);
+}
+
 TEST_F(AudioEmitterTest, ListenerAnswersOnlyForIndexZero) {
   Audio_ListenerPosition(1, 5, 5, 5);
   Audio_SetMasterGain(0, -2.0);
