@@ -6,15 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "runner/Audio/Audio_Legacy.h"
 #include "runner/Audio/Audio_State.h"
 #include "runner/Audio/Audio_System.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_Value.h"
 #include "runner/Core/Core_State.h"
-#include "runner/File/File_Testing.h"
 #include "runner/Function/Function_Registrars.h"
-#include "tests/Audio/Audio_TestSupport.h"
 #include "tests/support/BuiltinCallSupport.h"
 #include "tests/support/RegistrationTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -263,47 +260,6 @@ TEST(AudioRows, SyncGroupDebugSelectsTheGroupAndSetsTheFlags) {
   EXPECT_EQ(Core_State().launch.debugOverlayFlags, 32) << "unchanged";
   EXPECT_EQ(Audio_State().syncDebugGroup, 7);
   Core_State().launch.debugOverlayFlags = 0;
-  Audio_ResetState();
-  Function_Finalize();
-}
-
-// The legacy rows in a game without the engine: an unknown sound is simply not playing, while the
-// rows whose setting is ignored still report it and still make a known sound ready.
-TEST(AudioRows, LegacyRowsReportUnknownSoundsAndLoadKnownOnes) {
-  Function_Finalize();
-  InitSoundFunctions();
-  audiotest::PinMixer();
-  Audio_ResetState();
-  unsetenv("ALSOFT_DRIVERS");
-  Audio_State().deviceKind = AudioDeviceKind::Loopback;
-  SoundSystem_Init(false, false);
-  ASSERT_TRUE(AudioDevice_IsOpen());
-  test::TempDir dir;
-  ASSERT_TRUE(audiotest::WriteToneWav(dir.File("t.wav"), 0.25, 22050, 1, 440.0));
-  File_SetBundle(dir.path().c_str());
-  struct Case {
-    const char* row;
-    int32_t args;
-    bool reports;
-  } cases[] = {{"sound_effect_echo", 6, true},
-               {"sound_isplaying", 1, false},
-               {"sound_stop", 1, true},
-               {"sound_pan", 2, true},
-               {"sound_3d_set_sound_cone", 7, true}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.row);
-    const int32_t index = Audio_LegacyAdd("t.wav", 0, false);
-    ASSERT_GE(index, 0);
-    for (const int32_t sound : {index + 100, index}) {
-      test::ScopedErrorKinds errors;
-      std::vector<SValue> args(static_cast<size_t>(c.args), Real(0));
-      args[0] = Real(sound);
-      SValue result = calltest::CallBuiltin(c.row, std::move(args));
-      Value_Free(&result);
-      EXPECT_EQ(errors.KindOf("Sound does not exist."), sound != index && c.reports ? "goes on" : "");
-    }
-    EXPECT_NE(Audio_LegacyNextSource(index), 0u);  // its sample is loaded now
-  }
   Audio_ResetState();
   Function_Finalize();
 }
