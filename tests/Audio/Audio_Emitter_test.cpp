@@ -130,6 +130,27 @@ TEST_F(AudioEmitterTest, FalloffUpdatesPlayingVoicesAndReportsErrors) {
   EXPECT_EQ(reference, 7.0f);
 }
 
+// A pitch change reaches the emitter's live voices at once, but not a voice already fading out.
+TEST_F(AudioEmitterTest, PitchSkipsVoicesThatAreStopping) {
+  const int32_t emitter = Audio_EmitterCreate();
+  CAudioVoice* live = Audio_FindVoice(Audio_PlaySound(emitter, 0, 1, 1.0));
+  const int32_t stoppingId = Audio_PlaySound(emitter, 0, 1, 1.0);
+  CAudioVoice* stopping = Audio_FindVoice(stoppingId);
+  ASSERT_NE(live, nullptr);
+  ASSERT_NE(stopping, nullptr);
+  Audio_StopSound(stoppingId);  // faded: in its stop countdown
+  Audio_EmitterPitch(emitter, 2.0f);
+  struct Case {
+    const CAudioVoice* voice;
+    float pitch;
+  } cases[] = {{live, 2.0f}, {stopping, 1.0f}};
+  for (const Case& c : cases) {
+    float pitch = 0.0f;
+    alGetSourcef(Audio_State().sources[static_cast<size_t>(c.voice->sourceIndex)], AL_PITCH, &pitch);
+    EXPECT_FLOAT_EQ(pitch, c.pitch);
+  }
+}
+
 TEST_F(AudioEmitterTest, ListenerAnswersOnlyForIndexZero) {
   Audio_ListenerPosition(1, 5, 5, 5);
   Audio_SetMasterGain(0, -2.0);
