@@ -18,7 +18,8 @@ namespace {
 CAudioEmitter* Valid(int32_t index) {
   SAudioState& s = Audio_State();
   if (!Audio_Active() || index < 0 || index >= static_cast<int32_t>(s.emitters.size())) return nullptr;
-  return &s.emitters[static_cast<size_t>(index)];
+  CAudioEmitter* e = &s.emitters[static_cast<size_t>(index)];
+  return e->made ? e : nullptr;
 }
 
 CAudioEmitter* ValidActive(int32_t index) {
@@ -45,16 +46,17 @@ CAudioVoice* VoiceAt(int32_t voiceIndex) {
 int32_t Audio_EmitterCreate() {
   SAudioState& s = Audio_State();
   if (!Audio_Active()) return -1;
-  for (size_t i = 0; i < s.emitters.size(); ++i) {
-    if (!s.emitters[i].active) {
-      s.emitters[i].active = true;
-      return static_cast<int32_t>(i);
-    }
+  size_t index = 0;
+  while (index < s.emitters.size() && s.emitters[index].made && s.emitters[index].active) ++index;
+  if (index == s.emitters.size()) s.emitters.resize(index + 8);
+  CAudioEmitter& e = s.emitters[index];
+  // A freed emitter is taken as it was left; an empty slot gets one with the defaults.
+  if (!e.made) {
+    e = CAudioEmitter{};
+    e.made = true;
+    e.listenerMask = s.globalListenerMask;
   }
-  const size_t index = s.emitters.size();
-  s.emitters.resize(index + 8);
-  for (size_t i = index; i < s.emitters.size(); ++i) s.emitters[i].listenerMask = s.globalListenerMask;
-  s.emitters[index].active = true;
+  e.active = true;
   return static_cast<int32_t>(index);
 }
 
@@ -108,7 +110,7 @@ void Audio_EmitterPitch(int32_t index, float pitch) {
   e->pitch = pitch;
   for (int32_t voiceIndex : e->voices) {
     const CAudioVoice* v = VoiceAt(voiceIndex);
-    if (v == nullptr || !v->active) continue;
+    if (v == nullptr || !v->active || v->stopCountdown != 0 || Audio_GetSoundRecord(v->soundId) == nullptr) continue;
     Audio_Device().SetSourcef(SourceAt(voiceIndex), au::SRC_PITCH,
                               static_cast<float>(Audio_SoundGetPitch(v->soundId)) * pitch);
   }
@@ -127,10 +129,13 @@ void Audio_EmitterFalloff(int32_t index, float reference, float maximum, float f
   e->falloffMax = maximum;
   e->falloffFactor = factor;
   for (int32_t voiceIndex : e->voices) {
+    const CAudioVoice* v = VoiceAt(voiceIndex);
+    if (v == nullptr || !Audio_VoiceIsPlaying(*v)) continue;
     const uint32_t source = SourceAt(voiceIndex);
-    device.SetSourcef(source, au::SRC_REFERENCE_DISTANCE, reference);
     device.SetSourcef(source, au::SRC_MAX_DISTANCE, maximum);
+    device.SetSourcef(source, au::SRC_REFERENCE_DISTANCE, reference);
     device.SetSourcef(source, au::SRC_ROLLOFF_FACTOR, factor);
+    if (device.GetError() != au::ERR_NONE) DebugConsole.Output("Error updating emitter\n");
   }
 }
 
@@ -172,6 +177,9 @@ int32_t Audio_PlaySound(int32_t emitter, int32_t soundId, int32_t loop, double p
   v->emitter = emitter;
   e->voices.push_back(v->sourceIndex);
   const uint32_t source = SourceAt(v->sourceIndex);
+  if (const int32_t error = device.GetError(); error != au::ERR_NONE) {
+    DebugConsole.Output("Error prior to playing sample %d\n", static_cast<int32_t>(error));
+  }
   device.SetSourcei(source, au::SRC_RELATIVE, 0);
   device.SetSourcef(source, au::SRC_REFERENCE_DISTANCE, e->falloffRef);
   device.SetSourcef(source, au::SRC_MAX_DISTANCE, e->falloffMax);
@@ -180,9 +188,11 @@ int32_t Audio_PlaySound(int32_t emitter, int32_t soundId, int32_t loop, double p
   device.SetSource3f(source, au::SRC_VELOCITY, e->vx, e->vy, e->vz);
   device.SetSourcef(source, au::SRC_PITCH, sound->pitch * e->pitch);
   device.SetSourcef(source, au::SRC_GAIN, static_cast<float>(static_cast<double>(sound->gain) * e->gain));
-  Audio_CheckError("Audio_PlaySound");
   const int32_t id = v->instanceId;
   Audio_StartVoice(sound, v);
+  if (const int32_t error = device.GetError(); error != au::ERR_NONE) {
+    DebugConsole.Output("Error playing sample %d\n", static_cast<int32_t>(error));
+  }
   return id;
 }
 

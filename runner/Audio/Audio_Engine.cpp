@@ -42,6 +42,11 @@ void CheckErrorMessage(const char* format, int32_t value) {
   if (e != au::ERR_NONE) DebugConsole.Output(format, value, static_cast<int32_t>(e));
 }
 
+// A pending error after one of the listener's settings, with the setting's own message.
+void ListenerError(const char* format) {
+  if (const int32_t e = Audio_Device().GetError(); e != au::ERR_NONE) DebugConsole.Output(format, e);
+}
+
 bool GroupLoaded(const CAudioSound& sound) {
   return EngineAudio().groups.empty() || Audio_GroupIsLoaded(sound.audioGroup);
 }
@@ -478,9 +483,12 @@ void Audio_Tick() {
   Audio_GroupsUpdate();
   const CAudioListener& l = s.listener;
   device.SetListener3f(au::LISTENER_POSITION, l.x, l.y, l.z);
+  ListenerError("Error setting listener position %d\n");
   device.SetListener3f(au::LISTENER_VELOCITY, l.vx, l.vy, l.vz);
+  ListenerError("Error setting listener velocity %d\n");
   const float orientation[6] = {l.lookX, l.lookY, l.lookZ, l.upX, l.upY, l.upZ};
   device.SetListenerOrientation(orientation);
+  ListenerError("Error setting listener orientation %d\n");
   Audio_CheckError("Audio_Tick Start");
   // 2. Streams that ended free their voices.
   if (s.ogg != nullptr) s.ogg->Update();
@@ -510,26 +518,36 @@ void Audio_Tick() {
     }
     if (VoiceSource(*v) != 0) Audio_ApplyVoiceGain(v.get());
   }
-  // Finished queue pieces are freed and reported.
-  Audio_BuffersUpdate();
   // 5. Emitters: their voices follow them; finished voices leave.
   for (CAudioEmitter& e : s.emitters) {
     if (!e.active) continue;
-    for (int32_t index : e.voices) {
-      if (index < 0 || index >= static_cast<int32_t>(s.voices.size())) continue;
-      const uint32_t source = s.sources[static_cast<size_t>(index)];
-      device.SetSource3f(source, au::SRC_POSITION, e.x, e.y, e.z);
-      device.SetSource3f(source, au::SRC_VELOCITY, e.vx, e.vy, e.vz);
-    }
+    // A voice whose source has run out leaves the emitter and is free again.
     e.voices.erase(std::remove_if(e.voices.begin(), e.voices.end(),
                                   [&](int32_t index) {
-                                    return index < 0 || index >= static_cast<int32_t>(s.voices.size()) ||
-                                           !s.voices[static_cast<size_t>(index)]->active;
+                                    if (index < 0 || index >= static_cast<int32_t>(s.voices.size())) return true;
+                                    CAudioVoice* v = s.voices[static_cast<size_t>(index)].get();
+                                    const CAudioSound* sound = Audio_GetSoundRecord(v->soundId);
+                                    const int32_t state = SourceState(*v);
+                                    if (v->active && ((sound != nullptr && sound->StreamKind()) ||
+                                                      state == au::STATE_PLAYING || state == au::STATE_PAUSED)) {
+                                      const uint32_t source = s.sources[static_cast<size_t>(index)];
+                                      device.SetSource3f(source, au::SRC_POSITION, e.x, e.y, e.z);
+                                      device.SetSource3f(source, au::SRC_VELOCITY, e.vx, e.vy, e.vz);
+                                      CheckErrorMessage("Error updating emitter\n", 0);
+                                      return false;
+                                    }
+                                    v->active = false;
+                                    v->stopCountdown = 0;
+                                    v->stopRequested = false;
+                                    v->emitter = -1;
+                                    return true;
                                   }),
                    e.voices.end());
   }
   // 6. Recorders deliver what they captured.
   Audio_CaptureUpdate();
+  // 7. Finished queue pieces are freed and reported.
+  Audio_BuffersUpdate();
   Audio_CheckError("Audio_Tick End");
 }
 

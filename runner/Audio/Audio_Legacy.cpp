@@ -87,10 +87,11 @@ int32_t HardwareSound(SLegacySound* sound) {
     if (sound->wave == nullptr && sound->fileImage.empty()) return -1;
     sound->hardwareId = AddSlot(sound->kind);
     SLegacySlot& slot = LegacyAudio().legacySlots[static_cast<size_t>(sound->hardwareId)];
-    if (slot.kind != 1 && slot.kind != 3) {
-      slot.sample = sound->fileImage.empty()
-                        ? LoadSample(sound->wave + 4, sound->waveLength)
-                        : LoadSample(sound->fileImage.data(), static_cast<uint32_t>(sound->fileImage.size()));
+    // Music from the game data has no sample, while a music sound added from a file plays as one.
+    if (sound->wave != nullptr) {
+      if (slot.kind != 1 && slot.kind != 3) slot.sample = LoadSample(sound->wave + 4, sound->waveLength);
+    } else if (slot.kind != 3) {
+      slot.sample = LoadSample(sound->fileImage.data(), static_cast<uint32_t>(sound->fileImage.size()));
     }
   } else if (sound->kind == 3) {
     sound->hardwareId = AddSlot(3);
@@ -268,7 +269,7 @@ bool Audio_LegacyStop(int32_t index) {
   if (!LegacyAudio().currentMusicFile.empty() && sound->fileName == LegacyAudio().currentMusicFile) {
     StopMusic();
     LegacyAudio().currentMusicFile.clear();
-  } else if (SLegacySample* sample = SampleOf(sound->hardwareId)) {
+  } else if (SLegacySample* sample = SampleOf(HardwareSound(sound))) {
     Audio_Device().StopAll(4, sample->sources);
   }
   return true;
@@ -282,7 +283,7 @@ bool Audio_LegacyIsPlaying(int32_t index, bool* playing) {
     *playing = Audio_MusicIsPlaying();
     return true;
   }
-  if (SLegacySample* sample = SampleOf(sound->hardwareId)) {
+  if (SLegacySample* sample = SampleOf(HardwareSound(sound))) {
     for (uint32_t source : sample->sources) {
       int32_t state = 0;
       Audio_Device().GetSourcei(source, au::SRC_STATE, &state);

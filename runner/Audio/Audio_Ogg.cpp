@@ -89,9 +89,12 @@ SOggChannel::~SOggChannel() {
 void SOggChannel::Init(uint32_t sourceId) {
   au::IDevice& device = Audio_Device();
   source = sourceId;
-  device.GetError();
+  Audio_CheckError("SOggChannel before alGenBuffers");
   device.GenBuffers(2, buffers);
-  buffersMade = device.GetError() == au::ERR_NONE;
+  // Buffers that were not made are never deleted.
+  const int32_t e = device.GetError();
+  if (e != au::ERR_NONE) DebugConsole.Output("OpenAL error: %d (%s)\n", e, "SOggChannel alGenBuffers");
+  buffersMade = e == au::ERR_NONE;
 }
 
 void SOggChannel::Close() {
@@ -108,7 +111,7 @@ void Audio_OggResolveFilePath(CAudioSound* sound) {
   if (File_ResolveBundle(sound->name.c_str(), &path, 1024) && File_ExistsAt(path.c_str())) sound->filePath = path;
 }
 
-bool Audio_OggOpenStream(SOggChannel* c, CAudioSound* sound, std::string* error) {
+bool Audio_OggOpenStream(SOggChannel* c, CAudioSound* sound, std::string* error, int* code) {
   c->Close();
   c->current = sound;
   c->readPosition = 0;
@@ -128,10 +131,11 @@ bool Audio_OggOpenStream(SOggChannel* c, CAudioSound* sound, std::string* error)
       return false;
     }
   } else {
-    const int code = ov_open_callbacks(c, &c->vf, nullptr, 0, kCallbacks);
-    if (code < 0) {
-      std::snprintf(text, sizeof text, "ov_open_callbacks error %d\n", code);
+    const int opened = ov_open_callbacks(c, &c->vf, nullptr, 0, kCallbacks);
+    if (opened < 0) {
+      std::snprintf(text, sizeof text, "ov_open_callbacks error %d\n", opened);
       *error = text;
+      if (code != nullptr) *code = opened;
       return false;
     }
   }

@@ -57,7 +57,7 @@ struct SOggChannel {
 
 // Opens the sound's stream on a channel: its file (a file-streamed sound) or its data in memory. False,
 // with `error` set, when the file or the decoder fails.
-bool Audio_OggOpenStream(SOggChannel* channel, CAudioSound* sound, std::string* error);
+bool Audio_OggOpenStream(SOggChannel* channel, CAudioSound* sound, std::string* error, int* code = nullptr);
 // Decodes up to `capacity` bytes of 16-bit PCM; the byte count, or a negative decoder code.
 long Audio_OggRead(SOggChannel* channel, char* out, int32_t capacity);
 // What filling a chunk met: the bytes decoded, and the decoder's codes when reading or going back to

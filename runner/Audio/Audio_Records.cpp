@@ -173,10 +173,11 @@ uint32_t Audio_DecompressOgg(CAudioSound* sound) {
   std::string error;
   const bool fromFile = sound->streamedFromFile;
   sound->streamedFromFile = false;  // the image in memory
-  const bool opened = Audio_OggOpenStream(&channel, sound, &error);
+  int code = 0;
+  const bool opened = Audio_OggOpenStream(&channel, sound, &error, &code);
   sound->streamedFromFile = fromFile;
   if (!opened) {
-    DebugConsole.Output("Error %d opening ogg stream for %s\n", -1, sound->name.c_str());
+    DebugConsole.Output("Error %d opening ogg stream for %s\n", code, sound->name.c_str());
     return 0;
   }
   const int32_t frameBytes = channel.info->channels == 1 ? 2 : 4;

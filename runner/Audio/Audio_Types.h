@@ -58,6 +58,7 @@ struct CAudioVoice {
 };
 
 struct CAudioEmitter {
+  bool made = false;  // the table grows in empty slots; an emitter exists once one is made there
   bool active = false;
   float x = 0, y = 0, z = 0;
   float vx = 0, vy = 0, vz = 0;

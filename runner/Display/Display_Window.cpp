@@ -503,20 +503,30 @@ int32_t Display_GetViewMouseY(int32_t view) {
   return ry;
 }
 
+namespace {
+
+// A device's room position: its window position without a room, else that point taken into the room.
+// Only device 0 (the mouse) moves on a desktop; devices 1 to 9 stay at the window origin.
+bool DeviceMouseRoom(int32_t device, int32_t* roomX, int32_t* roomY) {
+  if (device < 0 || device >= IO_DEVICES) return false;
+  const int32_t x = device == 0 ? Display_GetWindowMouseX() : 0;
+  const int32_t y = device == 0 ? Display_GetWindowMouseY() : 0;
+  *roomX = x;
+  *roomY = y;
+  if (Room_Current() != nullptr) Display_ConvertToRoom(x, y, roomX, roomY);
+  return true;
+}
+
+}  // namespace
+
 int32_t Display_GetMouseRoomX(int32_t device) {
-  if (device != 0) return 0;  // only device 0 has a window position here
-  if (Room_Current() == nullptr) return Display_GetWindowMouseX();
   int32_t rx = 0, ry = 0;
-  Display_ConvertToRoom(Display_GetWindowMouseX(), Display_GetWindowMouseY(), &rx, &ry);
-  return rx;
+  return DeviceMouseRoom(device, &rx, &ry) ? rx : 0;
 }
 
 int32_t Display_GetMouseRoomY(int32_t device) {
-  if (device != 0) return 0;
-  if (Room_Current() == nullptr) return Display_GetWindowMouseY();
   int32_t rx = 0, ry = 0;
-  Display_ConvertToRoom(Display_GetWindowMouseX(), Display_GetWindowMouseY(), &rx, &ry);
-  return ry;
+  return DeviceMouseRoom(device, &rx, &ry) ? ry : 0;
 }
 
 // --- GUI ---

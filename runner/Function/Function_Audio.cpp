@@ -52,8 +52,9 @@ BUILTIN(F_SoundStopAll) {
 }
 BUILTIN(F_SoundIsPlaying) {
   if (!Audio_LegacyGateOpen()) return;
+  // An unknown sound simply is not playing.
   bool playing = false;
-  if (!Audio_LegacyIsPlaying(BuiltinArgs(argc, args).Raw(0).Round(), &playing)) NoSound();
+  Audio_LegacyIsPlaying(BuiltinArgs(argc, args).Raw(0).Round(), &playing);
   SetBool(result, playing);
 }
 BUILTIN(F_SoundVolume) {
@@ -69,14 +70,18 @@ BUILTIN(F_SoundGlobalVolume) {
 }
 // Hooks this platform ignores (tempo, search folder).
 BUILTIN(F_SoundIgnored) {}
-// Pan, effects and 3-D settings: the sound must exist; the settings themselves are ignored here.
+// Pan, effects and 3-D settings: the sound must exist and is made ready (its sample loaded); the
+// settings themselves are ignored here.
+void SoundOfIndexIgnored(int32_t argc, SValue* args) {
+  const int32_t index = BuiltinArgs(argc, args).Raw(0).Round();
+  if (!Audio_LegacyExists(index)) return NoSound();
+  Audio_LegacyRestore(index);
+}
 BUILTIN(F_SoundOfIndexIgnored) {
-  if (Audio_LegacyGateOpen() && !Audio_LegacyExists(BuiltinArgs(argc, args).Raw(0).Round())) NoSound();
+  if (Audio_LegacyGateOpen()) SoundOfIndexIgnored(argc, args);
 }
 // The three 3-D rows have no gate: in an engine game the legacy table is empty and they report.
-BUILTIN(F_Sound3DUngated) {
-  if (!Audio_LegacyExists(BuiltinArgs(argc, args).Raw(0).Round())) NoSound();
-}
+BUILTIN(F_Sound3DUngated) { SoundOfIndexIgnored(argc, args); }
 
 // ---- CD rows and the media command: no media on this platform ----
 
@@ -353,7 +358,7 @@ BUILTIN(F_AudioStopRecording) {
 }
 BUILTIN(F_AudioCreateStream) {
   const BuiltinArgs a(argc, args);
-  CodeValue_SetReal(result, -1.0);
+  CodeValue_SetReal(result, 0.0);
   if (a.Count() != 1) return Code_ReportError("Illegal argument count");
   if (a.Kind(0) != VALUE_STRING) return Code_ReportError("Illegal argument type");
   CodeValue_SetReal(result, Audio_CreateStream(Code_GetArgString(args, 0)));

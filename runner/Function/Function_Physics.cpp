@@ -338,7 +338,7 @@ BUILTIN(F_PhysicsParticleSetGroupFlags) {
 }
 template <const char* Name, int32_t Kind>
 BUILTIN(F_PhysicsParticleGetParameter) {
-  CodeValue_SetReal(result, -1.0);
+  // Unlike the counts and statistics, these leave the result as the call set it up when there is no world.
   PhysicsScript_ParticleGetParameter(result, Name, Kind);
 }
 template <const char* Name, int32_t Kind>

@@ -100,8 +100,7 @@ std::string Event_GetName(int32_t t, int32_t s) {
     case 1: return "Destroy Event";
     case 2: return Numbered("Alarm Event for alarm ", s);
     case 3: return Numbered(" Step Event", s);
-    // Collision events are named as such (the step wording once given to them misled the reader).
-    case 4: return std::string("Collision Event with ") + ObjectName(s);
+    case 4: return std::string(" Step Event") + ObjectName(s);
     case 5: return "Keyboard Event for " + Event_GetKeyName(s) + " Key";
     case 6: return "Mouse Event for " + Event_GetMouseName(s);
     case 7:

@@ -5,9 +5,9 @@
 #include "runner/Physics/Physics_Internal.h"
 
 uint32_t Physics_DebugColour(const b2Color& colour) {
-  // Scaled by 255, so a full component stays full (256 would wrap it to 0).
+  // Scaled by 256 and truncated; a full component stays full instead of wrapping to 0.
   const auto byte = [](float c) -> uint32_t {
-    const float v = c * 255.0f;
+    const float v = c * 256.0f;
     if (!(v > 0.0f)) return 0;
     return v >= 255.0f ? 255u : static_cast<uint32_t>(v);
   };

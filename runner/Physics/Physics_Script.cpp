@@ -119,8 +119,9 @@ void PhysicsScript_WorldCreate(float scale) {
 }
 
 void PhysicsScript_WorldGravity(float x, float y) {
-  if (!std::isfinite(x) || !std::isfinite(y)) return;
-  if (CPhysicsWorld* world = WorldOrReport()) world->SetGravity(x, y);
+  CPhysicsWorld* world = WorldOrReport();
+  // The library cannot step under a gravity that is not finite: such a gravity is not taken.
+  if (world != nullptr && std::isfinite(x) && std::isfinite(y)) world->SetGravity(x, y);
 }
 
 void PhysicsScript_WorldUpdateSpeed(int32_t speed) {

@@ -1,3 +1,4 @@
+#include <AL/al.h>
 #include <gtest/gtest.h>
 
 #include "runner/Audio/Audio_Emitter.h"
@@ -65,6 +66,89 @@ TEST_F(AudioEmitterTest, EmitterGainScalesItsVoicesAndFreeingStopsThem) {
   EXPECT_EQ(Audio_EmitterCreate(), 0);
   EXPECT_FLOAT_EQ(static_cast<float>(Audio_EmitterGetGain(0)), 0.25f);
   EXPECT_EQ(Audio_EmitterCreate(), 1);
+}
+
+// The table grows eight empty slots at a time; a slot answers only once an emitter is made in it.
+TEST_F(AudioEmitterTest, SlotsWithoutAnEmitterAreNotValid) {
+  ASSERT_EQ(Audio_EmitterCreate(), 0);
+  EXPECT_EQ(Audio_State().emitters.size(), 8u);
+  Audio_EmitterPosition(3, 5, 6, 7);
+  Audio_EmitterGain(3, 0.5f);
+  struct Case {
+    const char* what;
+    double got, want;
+  } before[] = {{"gain", Audio_EmitterGetGain(3), 0.0},
+                {"pitch", Audio_EmitterGetPitch(3), 1.0},
+                {"mask", static_cast<double>(Audio_EmitterGetListenerMask(3)), 1.0},
+                {"exists", Audio_EmitterExists(3) ? 1.0 : 0.0, 0.0}};
+  for (const Case& c : before) EXPECT_EQ(c.got, c.want) << c.what;
+  for (int32_t i = 1; i <= 8; ++i) ASSERT_EQ(Audio_EmitterCreate(), i);
+  EXPECT_EQ(Audio_State().emitters.size(), 16u);
+  float at[3] = {-1, -1, -1};
+  Audio_EmitterGetPosition(3, at);
+  EXPECT_EQ(at[0], 0.0f);  // the position set before the emitter was made is gone
+  EXPECT_EQ(Audio_EmitterGetGain(3), 1.0);
+}
+
+// A sample voice whose source has stopped leaves its emitter at the next update and is free.
+TEST_F(AudioEmitterTest, StoppedVoiceLeavesItsEmitter) {
+  const int32_t emitter = Audio_EmitterCreate();
+  const int32_t id = Audio_PlaySound(emitter, 0, 0, 1.0);
+  CAudioVoice* v = Audio_FindVoice(id);
+  ASSERT_NE(v, nullptr);
+  Audio_Tick();
+  ASSERT_TRUE(v->active);
+  Audio_Device().Stop(Audio_State().sources[static_cast<size_t>(v->sourceIndex)]);
+  Audio_Tick();
+  EXPECT_FALSE(v->active);
+  EXPECT_EQ(v->emitter, -1);
+  EXPECT_TRUE(Audio_State().emitters[0].voices.empty());
+}
+
+// The update pushes the listener setting by setting, each followed by its own error line.
+TEST_F(AudioEmitterTest, ListenerUpdateReportsErrorsByTheSetting) {
+  alSourcef(0xFFFFFFu, AL_GAIN, 1.0f);  // no such source: an error is pending
+  test::ScopedConsoleCapture console;
+  Audio_Tick();
+  EXPECT_NE(console.text.find("Error setting listener position 40961\n"), std::string::npos) << console.text;
+  EXPECT_EQ(console.text.find("Audio_Tick Start"), std::string::npos) << console.text;
+}
+
+// A falloff change reaches the playing voices at once; an error after a voice is reported.
+TEST_F(AudioEmitterTest, FalloffUpdatesPlayingVoicesAndReportsErrors) {
+  const int32_t emitter = Audio_EmitterCreate();
+  const int32_t id = Audio_PlaySound(emitter, 0, 1, 1.0);
+  CAudioVoice* v = Audio_FindVoice(id);
+  ASSERT_NE(v, nullptr);
+  const uint32_t source = Audio_State().sources[static_cast<size_t>(v->sourceIndex)];
+  alSourcef(0xFFFFFFu, AL_GAIN, 1.0f);  // no such source: an error is pending
+  test::ScopedConsoleCapture console;
+  Audio_EmitterFalloff(emitter, 7.0f, 70.0f, 0.5f);
+  EXPECT_NE(console.text.find("Error updating emitter\n"), std::string::npos) << console.text;
+  float reference = 0.0f;
+  alGetSourcef(source, AL_REFERENCE_DISTANCE, &reference);
+  EXPECT_EQ(reference, 7.0f);
+}
+
+// A pitch change reaches the emitter's live voices at once, but not a voice already fading out.
+TEST_F(AudioEmitterTest, PitchSkipsVoicesThatAreStopping) {
+  const int32_t emitter = Audio_EmitterCreate();
+  CAudioVoice* live = Audio_FindVoice(Audio_PlaySound(emitter, 0, 1, 1.0));
+  const int32_t stoppingId = Audio_PlaySound(emitter, 0, 1, 1.0);
+  CAudioVoice* stopping = Audio_FindVoice(stoppingId);
+  ASSERT_NE(live, nullptr);
+  ASSERT_NE(stopping, nullptr);
+  Audio_StopSound(stoppingId);  // faded: in its stop countdown
+  Audio_EmitterPitch(emitter, 2.0f);
+  struct Case {
+    const CAudioVoice* voice;
+    float pitch;
+  } cases[] = {{live, 2.0f}, {stopping, 1.0f}};
+  for (const Case& c : cases) {
+    float pitch = 0.0f;
+    alGetSourcef(Audio_State().sources[static_cast<size_t>(c.voice->sourceIndex)], AL_PITCH, &pitch);
+    EXPECT_FLOAT_EQ(pitch, c.pitch);
+  }
 }
 
 TEST_F(AudioEmitterTest, ListenerAnswersOnlyForIndexZero) {

@@ -5,9 +5,13 @@
 #include "runner/Audio/Audio_MidiFile.h"
 #include "runner/Audio/Audio_Music.h"
 #include "runner/Audio/Audio_Testing.h"
+#include "runner/Code/Code_Function.h"
+#include "runner/Code/Code_Value.h"
 #include "runner/File/File_Folders.h"
 #include "runner/File/File_Testing.h"
+#include "runner/Function/Function_Registrars.h"
 #include "tests/Audio/Audio_TestSupport.h"
+#include "tests/support/BuiltinCallSupport.h"
 
 using namespace audiotest;
 
@@ -116,6 +120,66 @@ TEST_F(AudioLegacyTest, SoundsAddedReplacedAndDeletedThroughTheTable) {
   EXPECT_FALSE(Audio_LegacyExists(added));
   EXPECT_STREQ(Audio_LegacyName(added), "<undefined>");
   EXPECT_EQ(Audio_LegacyFind("beep.wav"), -1);
+}
+
+// Whether a sound gets a sample: music (kind 1) from the game data has none, while any kind but 3
+// added from a file plays as a sample; a music sound's volume is the music channel's either way.
+TEST_F(AudioLegacyTest, SoundKindDecidesWhetherItGetsASample) {
+  File_SetBundle(dir.path().c_str());
+  ASSERT_TRUE(WriteToneWav(dir.File("music.wav"), 0.25, 22050, 1, 440.0));
+  Audio_LegacyRestore(1);  // snd_theme: kind 1 from the game data
+  EXPECT_EQ(Audio_LegacyNextSource(1), 0u);
+  struct Case {
+    int32_t kind;
+    bool sample;
+  } cases[] = {{0, true}, {1, true}, {2, true}, {3, false}};
+  for (const Case& c : cases) {
+    const int32_t index = Audio_LegacyAdd("music.wav", c.kind, true);
+    ASSERT_GE(index, 0) << c.kind;
+    EXPECT_EQ(Audio_LegacyNextSource(index) != 0u, c.sample) << c.kind;
+    ASSERT_TRUE(Audio_LegacyPlay(index, false));
+    bool playing = false;
+    ASSERT_TRUE(Audio_LegacyIsPlaying(index, &playing));
+    EXPECT_EQ(playing, c.sample) << c.kind;
+    Audio_LegacyStopAll();
+  }
+  Audio_State().musicVolume = 1.0f;
+  ASSERT_TRUE(Audio_LegacyFade(3, 0.5, 0));  // the kind 1 sound added above
+  Audio_LegacyTick();
+  EXPECT_FLOAT_EQ(Audio_State().musicVolume, 0.5f);
+}
+
+// The legacy rows: an unknown sound is simply not playing, while the rows whose setting is ignored still
+// report it and still make a known sound ready.
+TEST_F(AudioLegacyTest, RowsReportUnknownSoundsAndLoadKnownOnes) {
+  Function_Finalize();
+  InitSoundFunctions();
+  File_SetBundle(dir.path().c_str());
+  struct Case {
+    const char* row;
+    int32_t args;
+    bool reports;
+  } cases[] = {{"sound_isplaying", 1, false},
+               {"sound_stop", 1, true},
+               {"sound_effect_echo", 6, true},
+               {"sound_pan", 2, true},
+               {"sound_3d_set_sound_cone", 7, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    const int32_t index = Audio_LegacyAdd("t.wav", 0, false);
+    ASSERT_GE(index, 0);
+    for (const int32_t sound : {index + 100, index}) {
+      test::ScopedErrorKinds errors;
+      std::vector<SValue> args(static_cast<size_t>(c.args), CodeValue_Undefined());
+      for (SValue& v : args) CodeValue_SetReal(&v, 0.0);
+      CodeValue_SetReal(&args[0], sound);
+      SValue result = calltest::CallBuiltin(c.row, std::move(args));
+      Value_Free(&result);
+      EXPECT_EQ(errors.KindOf("Sound does not exist."), sound != index && c.reports ? "goes on" : "");
+    }
+    EXPECT_NE(Audio_LegacyNextSource(index), 0u);  // its sample is loaded now
+  }
+  Function_Finalize();
 }
 
 // The music channel on the loopback device: MP3 files decoded by libmpg123, MIDI pieces synthesized

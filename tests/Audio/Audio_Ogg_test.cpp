@@ -256,4 +256,15 @@ TEST_F(AudioStreamTest, LoopingStreamWithNoSamplesEndsAndShutDownReturns) {
   EXPECT_FALSE(AudioDevice_IsOpen());
 }
 
+// A channel bound to its source reports an OpenAL error left pending before it makes its buffers.
+TEST_F(AudioStreamTest, ChannelInitReportsAPendingError) {
+  alSourcef(0xFFFFFFu, AL_GAIN, 1.0f);  // no such source: an error is pending
+  test::ScopedConsoleCapture console;
+  SOggChannel channel;
+  channel.Init(Audio_State().sources[0]);
+  EXPECT_NE(console.text.find("OpenAL error: 40961 (SOggChannel before alGenBuffers)\n"), std::string::npos)
+      << console.text;
+  EXPECT_TRUE(channel.buffersMade);
+}
+
 }  // namespace

@@ -84,4 +84,12 @@ TEST_F(AudioRecordsTest, WithoutGroupsEverySoundIsGroupZero) {
   EXPECT_NEAR(Audio_SoundLength(0), 0.1, 1e-4);
 }
 
+// An image decoded whole that is no Ogg stream: the decoder's own code is logged and no buffer made.
+TEST_F(AudioRecordsTest, UndecodableWholeImageLogsTheDecodersCode) {
+  test::ScopedConsoleCapture console;
+  Load(BuildImage({{"w", 103, "w.ogg", 1, 0, 0}}, {std::vector<uint8_t>(64, 0x5A)}));
+  EXPECT_NE(console.text.find("Error -132 opening ogg stream for w.ogg\n"), std::string::npos) << console.text;
+  EXPECT_EQ(Audio_State().sounds[0]->alBuffer, 0);
+}
+
 }  // namespace

@@ -487,7 +487,7 @@ TEST_F(CodeErrorTest, EventNames) {
       {0, 0, "Create Event"},
       {2, 3, "Alarm Event for alarm 3"},
       {3, 1, " Step Event1"},
-      {4, 3, "Collision Event with obj_player"},
+      {4, 3, " Step Eventobj_player"},
       {5, 65, "Keyboard Event for A-key Key"},
       {5, 91, "Keyboard Event for <unknown> Key"},
       {6, 23, "Mouse Event for Joystick 1 Button 3"},

@@ -86,6 +86,16 @@ TEST_F(CursorDrawing, WindowPointsMapToTheRoomThroughTheViewThatHoldsThem) {
   Display_ConvertToRoom(40, 20, &rx, &ry);
   EXPECT_EQ(rx, 40);                        // through view 0, outside it: its result stays
   EXPECT_EQ(Display_GetViewMouseX(5), -1);  // an inactive view maps nothing
+  // Devices other than the mouse sit at the window origin, which maps into the room like any point.
+  running->views[1]->visible = 0;
+  Display_SetView(0, 0, 0, 32, 48, 50, 60, 32, 48, 0, -1);
+  struct Case {
+    int32_t device, x, y;
+  } cases[] = {{3, 50, 60}, {9, 50, 60}, {10, 0, 0}, {-1, 0, 0}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(Display_GetMouseRoomX(c.device), c.x) << c.device;
+    EXPECT_EQ(Display_GetMouseRoomY(c.device), c.y) << c.device;
+  }
 }
 
 }  // namespace

@@ -200,17 +200,34 @@ TEST_P(AudioOffTest, NoDeviceLogsOneLineAndTicksSilently) {
 
 INSTANTIATE_TEST_SUITE_P(NoAudioAndNoDevice, AudioOffTest, ::testing::Values(true, false));
 
-TEST(AudioRows, PlaySoundChecksItsArguments) {
+// The checked rows: a failed check reports, and only the two creating rows (and audio_play_sound) answer -1;
+// the others answer the call's own real.
+TEST(AudioRows, CheckedRowsReportAndKeepTheirPreset) {
   Function_Finalize();
   InitSoundFunctions();
-  test::ScopedErrorKinds errors;
-  EXPECT_EQ(calltest::CallBuiltinReal("audio_play_sound", {Real(0), Real(1)}), -1.0);
-  SValue text = CodeValue_Undefined();
-  CodeValue_SetString(&text, "high");
-  EXPECT_EQ(calltest::CallBuiltinReal("audio_play_sound", {Real(0), text, Real(0)}), -1.0);
-  ASSERT_EQ(errors.errors.size(), 2u);
-  EXPECT_NE(errors.errors[0].text.find("Illegal argument count"), std::string::npos);
-  EXPECT_NE(errors.errors[1].text.find("Illegal argument type"), std::string::npos);
+  const auto text = [](const char* t) {
+    SValue v = CodeValue_Undefined();
+    CodeValue_SetString(&v, t);
+    return v;
+  };
+  struct Case {
+    const char* row;
+    std::vector<SValue> args;
+    double result;
+    const char* message;
+  } cases[] = {
+      {"audio_play_sound", {Real(0), Real(1)}, -1.0, "Illegal argument count"},
+      {"audio_play_sound", {Real(0), text("high"), Real(0)}, -1.0, "Illegal argument type"},
+      {"audio_create_play_queue", {Real(1), Real(44100)}, -1.0, "Illegal argument count"},
+      {"audio_free_play_queue", {}, 0.0, "Illegal argument count"},
+      {"audio_create_stream", {Real(5)}, 0.0, "Illegal argument type"},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    test::ScopedErrorKinds errors;
+    EXPECT_EQ(calltest::CallBuiltinReal(c.row, std::move(c.args)), c.result);
+    EXPECT_EQ(errors.KindOf(c.message), "goes on");
+  }
   Function_Finalize();
 }
 

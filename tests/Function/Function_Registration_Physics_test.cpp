@@ -7,8 +7,12 @@
 #include <vector>
 
 #include "runner/Code/Code_Function.h"
+#include "runner/Code/Code_Value.h"
 #include "runner/Function/Function_Registrars.h"
+#include "runner/Room/Room_Main.h"
+#include "tests/support/BuiltinCallSupport.h"
 #include "tests/support/RegistrationTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -118,6 +122,39 @@ TEST(PhysicsRegistration, RegistersTheGroupInOrder) {
   ASSERT_EQ(expected.size(), 98u);
   const Table registered = regtest::RegisteredBy(Function_RegisterPhysics);
   EXPECT_EQ(registered, expected);
+}
+
+// Without a room every particle getter reports; the counts and statistics answer -1, the system's
+// parameters leave the result as the call set it up.
+TEST(PhysicsRows, ParticleGettersWithoutAWorld) {
+  Function_Finalize();
+  Function_RegisterPhysics();
+  ASSERT_EQ(Room_Current(), nullptr);
+  struct Case {
+    const char* row;
+    int32_t args;
+    bool real;  // -1 preset
+  } cases[] = {{"physics_particle_count", 0, true},           {"physics_particle_group_get_mass", 1, true},
+               {"physics_particle_get_group_flags", 1, true}, {"physics_particle_get_radius", 0, false},
+               {"physics_particle_get_max_count", 0, false},  {"physics_particle_get_gravity_scale", 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    test::ScopedErrorKinds errors;
+    std::vector<SValue> args(static_cast<size_t>(c.args), CodeValue_Undefined());
+    for (SValue& v : args) CodeValue_SetReal(&v, 0.0);
+    SValue result = calltest::CallBuiltin(c.row, std::move(args));
+    if (c.real) {
+      ASSERT_EQ(CodeValue_Kind(&result), VALUE_REAL);
+      EXPECT_EQ(result.val, -1.0);
+    } else {
+      EXPECT_EQ(CodeValue_Kind(&result), VALUE_UNDEFINED);
+    }
+    ASSERT_EQ(errors.errors.size(), 1u);
+    EXPECT_NE(errors.errors[0].text.find("() The current room does not have a physics world representation"),
+              std::string::npos);
+    Value_Free(&result);
+  }
+  Function_Finalize();
 }
 
 }  // namespace

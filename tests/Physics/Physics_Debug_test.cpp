@@ -71,7 +71,7 @@ TEST_F(PhysicsDebugDraw, FlagsMapToTheLibrarysAndSomeDrawNothing) {
     world->DrawDebug(alone);
     EXPECT_TRUE(Vertices().empty()) << alone;
   }
-  // Shapes: the awake dynamic box, filled, around (100, 50) in pixels, in the library's colour × 255.
+  // Shapes: the awake dynamic box, filled, around (100, 50) in pixels, in the library's colour × 256.
   world->DrawDebug(1);
   const std::vector<Vertex> v = Vertices();
   ASSERT_FALSE(v.empty());
@@ -80,14 +80,21 @@ TEST_F(PhysicsDebugDraw, FlagsMapToTheLibrarysAndSomeDrawNothing) {
     EXPECT_NEAR(p.y, 50.0f, 5.5f);
   }
   const uint32_t expected = Physics_DebugColour(b2Color(0.9f, 0.7f, 0.7f));
-  EXPECT_EQ(expected, 229u | (178u << 8) | (178u << 16));
+  EXPECT_EQ(expected, 230u | (179u << 8) | (179u << 16));
   EXPECT_EQ(Draw_GetColour() & 0xFFFFFFu, expected);
   EXPECT_EQ(world->drawer.GetFlags(), 0u);  // back to none afterwards
 }
 
-TEST_F(PhysicsDebugDraw, FullComponentsStayFull) {
-  EXPECT_EQ(Physics_DebugColour(b2Color(1.0f, 0.0f, 1.0f)), 0xFF00FFu);
-  EXPECT_EQ(Physics_DebugColour(b2Color(0.5f, 2.0f, -1.0f)), 127u | (255u << 8));
+// Each component × 256, truncated; a full one stays full rather than wrapping to 0.
+TEST_F(PhysicsDebugDraw, ComponentsScaleBy256AndFullOnesStayFull) {
+  struct Case {
+    float component;
+    uint32_t byte;
+  } cases[] = {{0.5f, 128u}, {0.9f, 230u}, {0.25f, 64u}, {1.0f, 255u}, {2.0f, 255u}, {-1.0f, 0u}, {0.0f, 0u}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(Physics_DebugColour(b2Color(c.component, 0.0f, 0.0f)), c.byte) << c.component;
+    EXPECT_EQ(Physics_DebugColour(b2Color(0.0f, 0.0f, c.component)), c.byte << 16) << c.component;
+  }
 }
 
 TEST_F(PhysicsDebugDraw, ABodysOwnDrawingPlacesCirclesAtTheirCentres) {

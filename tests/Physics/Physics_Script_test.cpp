@@ -2,6 +2,7 @@
 // room.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "runner/Instance/Instance.h"
@@ -62,8 +63,11 @@ class PhysicsScriptTest : public objtest::ObjectTest {
 
 TEST_F(PhysicsScriptTest, WithoutAWorldEachBuiltInSaysSo) {
   auto instances = Start({{0, 0, 0}}, false);
-  PhysicsScript_WorldGravity(0, 1);
-  EXPECT_TRUE(Reported("The current room does not have a physics world representation"));
+  for (const float x : {0.0f, std::nanf("")}) {  // a gravity the world would refuse is reported all the same
+    m_host.errorBoxes.clear();
+    PhysicsScript_WorldGravity(x, 1);
+    EXPECT_TRUE(Reported("The current room does not have a physics world representation")) << x;
+  }
   const int32_t f = PhysicsScript_FixtureCreate();
   EXPECT_EQ(f, 1);
   EXPECT_EQ(PhysicsScript_FixtureBind(instances[0], f, -1, 0, 0), -1);
