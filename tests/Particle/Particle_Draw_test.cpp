@@ -21,6 +21,7 @@
 #include "runner/Sprite/Sprite_Main.h"
 #include "tests/Particle/Particle_TestSupport.h"
 #include "tests/support/DrawTestSupport.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
@@ -231,7 +232,7 @@ TEST_F(ParticleDrawRecording, VectorSpriteParticlesDrawThroughTheVectorRenderer)
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("particle_vector_" + std::to_string(static_cast<long>(getpid())));
   std::filesystem::create_directories(dir);
-  const std::string command = "python3 " TEST_SOURCE_DIR "/Sprite/data/vector_blocks.py " + dir.string();
+  const std::string command = "python3 " + test::SourcePath("Sprite/data/vector_blocks.py") + " " + dir.string();
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   std::ifstream in(dir / "fills.qvs", std::ios::binary);
   const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};

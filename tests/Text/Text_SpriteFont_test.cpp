@@ -16,6 +16,7 @@
 #include "runner/Function/Function_Registrars.h"
 #include "runner/Graphics/Graphics_Quad.h"
 #include "runner/Sprite/Sprite_Main.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/TextFixture.h"
 
 namespace {
@@ -151,7 +152,7 @@ TEST_F(SpriteFont, GlyphsOfAVectorSpriteAreDrawn) {
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("font_vector_" + std::to_string(static_cast<long>(getpid())));
   std::filesystem::create_directories(dir);
-  const std::string command = "python3 " TEST_SOURCE_DIR "/Sprite/data/vector_blocks.py " + dir.string();
+  const std::string command = "python3 " + test::SourcePath("Sprite/data/vector_blocks.py") + " " + dir.string();
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   std::ifstream in(dir / "fills.qvs", std::ios::binary);
   const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
