@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "runner/Core/Core_Console.h"
+#include "runner/Core/Core_State.h"
 #include "runner/Network/Network_State.h"
 
 namespace {
@@ -160,6 +161,10 @@ bool qvSocket::FlushQueued() {
 
 int32_t qvSocket::SendPacket(const void* bytes, int32_t length) {
   if (length < 0) return -1;
+  if (Core_State().launch.networkDebug) {
+    DebugConsole.Output("WRI : ");
+    Network_HexDump(bytes, length);
+  }
   const std::vector<uint8_t> block = Framed(bytes, length);
   return Send(block.data(), static_cast<int32_t>(block.size()));
 }

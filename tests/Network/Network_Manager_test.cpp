@@ -10,6 +10,7 @@
 
 #include "platform/null/RecordingSockets.h"
 #include "runner/Code/Code_State.h"
+#include "runner/Core/Core_State.h"
 #include "runner/Memory/Memory_Manager.h"
 #include "runner/Network/Network_State.h"
 #include "tests/support/PeerProcess.h"
@@ -144,6 +145,25 @@ TEST_F(NetworkTest, RawServerConnectsAtOnceAndPassesBytesAsTheyCame) {
   ASSERT_TRUE(Pump([] { return OfType(kNetEventData).size() == 3; }));
   EXPECT_EQ(Network_Destroy(accepted), -1);
   EXPECT_FALSE(Network_Usable(accepted));
+}
+
+// With -networkdebug a packet's payload is dumped as it is sent, and the bytes a socket receives as
+// they came, header and all.
+TEST_F(NetworkTest, NetworkDebugDumpsPacketsSentAndBytesReceived) {
+  Core_State().launch.networkDebug = true;
+  const int32_t server = Network_CreateServer(0, 0, 4, true);
+  const int32_t client = Network_CreateSocket(0);
+  ASSERT_EQ(Network_Connect(client, "localhost", ServerPort(server), true), 0);
+  ASSERT_TRUE(Pump([] { return !OfType(kNetEventConnect).empty(); }));
+  const int32_t accepted = OfType(kNetEventConnect)[0].socket;
+  console.text.clear();
+  const uint8_t bytes[] = {'o', 'k'};
+  EXPECT_EQ(Network_SendPacket(accepted, bytes, 2), 14);
+  ASSERT_TRUE(Pump([] { return !OfType(kNetEventData).empty(); }));
+  Core_State().launch.networkDebug = false;
+  EXPECT_EQ(console.text,
+            "WRI : 00000000 ::  6f 6b\t o k\n"
+            "RCV : 00000000 ::  de c0 ad de 0c 00 00 00 02 00 00 00 6f 6b\t . . . . . . . . . . . . o k\n");
 }
 
 TEST_F(NetworkTest, ClientHandshakeKeepsBytesThatCameWithTheReply) {
