@@ -247,15 +247,11 @@ int32_t qvSocket::Connect(const char* host, int32_t port, int32_t timeoutMs, boo
 int32_t qvSocket::CheckConnect(int32_t timeoutMs) {
   if (!m_connecting) return 0;
   platform::SocketWait wait{m_handle, false, true};
-  if (Net().Wait(&wait, 1, 0) > 0 && (wait.writable || wait.failed)) {
+  // A socket that reports an error goes on waiting: the failure comes with the time-out.
+  if (Net().Wait(&wait, 1, 0) > 0 && wait.writable && !wait.failed && Net().PendingError(m_handle) == 0) {
     m_connecting = false;
-    if (Net().PendingError(m_handle) == 0) {
-      state = kSocketConnected;
-      return 1;
-    }
-    // A refused connect reports its error at once: waiting longer would not mend it.
-    Shutdown();
-    return -1;
+    state = kSocketConnected;
+    return 1;
   }
   if (SocketNowMs() - m_connectStartMs <= timeoutMs) return 0;
   m_connecting = false;

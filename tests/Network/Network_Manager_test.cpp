@@ -254,9 +254,18 @@ TEST_F(NetworkTest, NonBlockingConnectToAClosedPortReportsFailureLater) {
                             "import socket; s=socket.socket(); s.bind(('127.0.0.1',0)); "
                             "print(s.getsockname()[1], flush=True)"});
   EXPECT_EQ(Network_SetConfig(1, 1), 0);
-  EXPECT_EQ(Network_SetConfig(0, 1000), 0);
+  EXPECT_EQ(Network_SetConfig(0, 600000), 0);
   const int32_t socket = Network_CreateSocket(0);
   EXPECT_EQ(Network_Connect(socket, "127.0.0.1", closed.Port(), true), 0);
+  // The refusal is there at once, yet the outcome waits for the time-out.
+  const platform::SocketHandle handle = Network_State().slots[socket].socket->Handle();
+  ASSERT_TRUE(test::WaitFor([&] {
+    platform::SocketWait wait{handle, false, true};
+    return platform::Sockets().Wait(&wait, 1, 0) > 0 && (wait.writable || wait.failed);
+  }));
+  for (int i = 0; i < 3; ++i) Network_Process();
+  EXPECT_TRUE(OfType(kNetEventConnectResult).empty());
+  EXPECT_EQ(Network_SetConfig(0, 0), 0);
   ASSERT_TRUE(Pump([] { return !OfType(kNetEventConnectResult).empty(); }));
   EXPECT_EQ(OfType(kNetEventConnectResult)[0].socket, socket);
   EXPECT_EQ(OfType(kNetEventConnectResult)[0].succeeded, 0);
