@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/FileSystem.h"
 #include "runner/Buffer/Buffer.h"
 #include "runner/Buffer/Buffer_State.h"
 #include "runner/Code/Code_Buffer.h"
@@ -290,6 +291,7 @@ TEST_F(HttpTest, RefusedConnectionFailsKeepingStatus200AndNoUrlInTheLog) {
 
 TEST_F(HttpTest, FileDownloadGoesIntoTheSaveArea) {
   const int32_t id = RunHttp_GetFile(Url("/chunked").c_str(), "downloads/new/part.txt");
+  EXPECT_EQ(platform::FileSystem().Kind((test::kSave + "downloads/new").c_str()), platform::FileKind::Folder);
   const Pairs* result = Final(id);
   ASSERT_NE(result, nullptr);
   EXPECT_EQ(Keys(*result),
