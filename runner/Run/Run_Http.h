@@ -30,7 +30,7 @@ struct HTTP_REQ_CONTEXT_FULL final : HTTP_REQ_CONTEXT {
   std::thread worker;
   bool running = false;
   int32_t httpStatus = 200;  // the server's status code once a response arrives
-  int32_t headerMap = -1;  // built at completion; lives as long as the request
+  int32_t headerMap = -1;    // built at completion; lives as long as the request
 };
 
 // The worker table, owned by the main thread.
