@@ -426,12 +426,10 @@ void IBuffer::Poke(int32_t offset, int32_t type, const SValue* value) {
   Encoded e;
   if (!Encode(type, value, &e) || e.n == 0) return;
   if (Wraps()) {
-    if (e.n > m_size) return;  // would overwrite its own start
-    const int64_t at = offset % m_size;
-    const int64_t first = std::min<int64_t>(e.n, m_size - at);
-    e.CopyTo(m_data + at, 0, first);
-    if (first < e.n) e.CopyTo(m_data, first, e.n - first);
-    RaiseUsedSize(first < e.n ? m_size : at + e.n);
+    // Byte by byte from the offset, going on at byte 0 after the end as often as the value needs.
+    int64_t at = offset % m_size;
+    for (int64_t i = 0; i < e.n; ++i, at = at + 1 < m_size ? at + 1 : 0) e.CopyTo(m_data + at, i, 1);
+    RaiseUsedSize(static_cast<int64_t>(offset % m_size) + e.n > m_size ? m_size : offset % m_size + e.n);
     return;
   }
   if (static_cast<int64_t>(offset) + e.n > m_size) return;

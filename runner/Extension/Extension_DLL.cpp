@@ -63,8 +63,9 @@ int32_t CbAddString(int32_t map, const char* key, const char* value) {
   return DsMap_AddStringDirect(map, key, value) ? 1 : 0;
 }
 
-// The library's path in the bundle, or "" (logged) when it is anywhere else, or where scripts write
-// (a save area inside the game's folder, say): a library a script wrote must never run.
+// The library's path in the bundle, or "" when it is not there. One found where scripts write (the
+// save area, or the temporary folder) is refused with a console line: a library a script wrote must
+// never run. A plain miss says nothing here: the built-ins turn the -1 into their own messages.
 std::string ResolveLibrary(const char* library) {
   std::string path;
   if (File_ResolveBundle(library, &path) && File_ExistsAt(path.c_str())) {
@@ -78,8 +79,6 @@ std::string ResolveLibrary(const char* library) {
   if (File_SaveFileExists(library)) {
     DebugConsole.Output("External library refused: %s lies in the save area; only the game's folder is searched\n",
                         library);
-  } else {
-    DebugConsole.Output("External library not found in the game's folder: %s\n", library);
   }
   return std::string();
 }
@@ -121,10 +120,7 @@ int32_t DLL_Define(const char* library, const char* function, int32_t, int32_t a
   if (loadedHere) {
     // An absolute path: the dynamic loader searches nothing.
     module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (module == nullptr) {
-      DebugConsole.Output("External library could not be loaded: %s\n", library);
-      return -1;
-    }
+    if (module == nullptr) return -1;
   }
   auto r = std::make_unique<DLLFunctionRecord>();
   r->libraryPath = path;

@@ -41,14 +41,14 @@ const uint8_t* NetworkBytes(const BuiltinArgs& a, int32_t bufferArg, int32_t siz
 
 BUILTIN(F_NetworkCreateSocket) {
   const BuiltinArgs a(argc, args);
-  CodeValue_SetReal(result, 0.0);
+  CodeValue_SetReal(result, -1.0);
   if (!NetworkValid(a, "r")) return;
   CodeValue_SetReal(result, Network_CreateSocket(Int(a, 0)));
 }
 
 void CreateServer(SValue* result, int32_t argc, SValue* args, bool raw) {
   const BuiltinArgs a(argc, args);
-  CodeValue_SetReal(result, 0.0);
+  CodeValue_SetReal(result, -1.0);
   if (!NetworkValid(a, "rrr")) return;
   CodeValue_SetReal(result, Network_CreateServer(Int(a, 0), Int(a, 1), Int(a, 2), raw));
 }
@@ -56,9 +56,10 @@ void CreateServer(SValue* result, int32_t argc, SValue* args, bool raw) {
 BUILTIN(F_NetworkCreateServer) { CreateServer(result, argc, args, false); }
 BUILTIN(F_NetworkCreateServerRaw) { CreateServer(result, argc, args, true); }
 
+// A call refused before connecting must not read as 0, which means connected.
 void Connect(SValue* result, int32_t argc, SValue* args, bool raw) {
   const BuiltinArgs a(argc, args);
-  CodeValue_SetReal(result, 0.0);
+  CodeValue_SetReal(result, -1.0);
   if (!NetworkValid(a, "rsr")) return;
   CodeValue_SetReal(result, Network_Connect(Int(a, 0), a[1].str, Int(a, 2), raw));
 }
@@ -68,7 +69,7 @@ BUILTIN(F_NetworkConnectRaw) { Connect(result, argc, args, true); }
 
 BUILTIN(F_NetworkSendPacket) {
   const BuiltinArgs a(argc, args);
-  CodeValue_SetReal(result, 0.0);
+  CodeValue_SetReal(result, -1.0);
   int32_t size = 0;
   const uint8_t* bytes = NetworkValid(a, "rrr") ? NetworkBytes(a, 1, 2, &size) : nullptr;
   if (bytes == nullptr || !Network_Usable(Int(a, 0))) return;
@@ -77,7 +78,7 @@ BUILTIN(F_NetworkSendPacket) {
 
 BUILTIN(F_NetworkSendRaw) {
   const BuiltinArgs a(argc, args);
-  CodeValue_SetReal(result, 0.0);
+  CodeValue_SetReal(result, -1.0);
   int32_t size = 0;
   const uint8_t* bytes = NetworkValid(a, "rrr") ? NetworkBytes(a, 1, 2, &size) : nullptr;
   if (bytes == nullptr || !Network_Usable(Int(a, 0))) return;
@@ -96,7 +97,7 @@ BUILTIN(F_NetworkSendBroadcast) {
 
 void SendUdp(SValue* result, int32_t argc, SValue* args, bool framed) {
   const BuiltinArgs a(argc, args);
-  CodeValue_SetReal(result, 0.0);
+  CodeValue_SetReal(result, -1.0);
   int32_t size = 0;
   const uint8_t* bytes = NetworkValid(a, "rsrrr") ? NetworkBytes(a, 3, 4, &size) : nullptr;
   if (bytes == nullptr || !Network_Usable(Int(a, 0))) return;

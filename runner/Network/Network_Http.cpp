@@ -63,11 +63,13 @@ class TransferReceiver final : public platform::IHttpReceiver {
  public:
   explicit TransferReceiver(SHttpTransfer* t) : m_t(t) {}
   int32_t stop = kStopNone;
+  bool responded = false;  // a status line arrived
 
   bool OnHeaderLine(const char* text, size_t length) override {
     SHttpTransfer* t = m_t;
     if (length >= 5 && std::memcmp(text, "HTTP/", 5) == 0) {
       // A new response (after a redirect or an interim reply): only the last one's headers count.
+      responded = true;
       t->rawHeaders.clear();
       t->contentLength.store(-1);
       // "HTTP/1.1 200 OK": the three digits after the first space.
@@ -146,7 +148,8 @@ void NetworkHttp_Perform(SHttpTransfer* t) {
 
   TransferReceiver receiver(t);
   const platform::HttpResult result = platform::Http_Exchange(request, receiver);
-  t->httpStatus = result.status;
+  // A request that never got a response keeps the status it was made with.
+  if (receiver.responded) t->httpStatus = result.status;
   if (!result.started) {
     t->state.store(kHttpStarting);
     t->error = "InternetOpen: " + result.error;

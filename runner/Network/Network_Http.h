@@ -71,10 +71,10 @@ struct SHttpTransfer {
   std::atomic<bool> done{false};
 
   // Written by the worker, read by the owner once `done` is set.
-  int32_t httpStatus = 0;  // 0 when no status line arrived
-  std::string rawHeaders;  // the last response's header lines, "\r\n" after each
-  HttpBody data;           // empty after a failure of the runner's own bounds (size, memory, time)
-  std::string error;       // "operation: message", empty on success; never holds the URL
+  int32_t httpStatus = 200;  // the response's status once one arrives (0 when its status line is unreadable)
+  std::string rawHeaders;    // the last response's header lines, "\r\n" after each
+  HttpBody data;             // empty after a failure of the runner's own bounds (size, memory, time)
+  std::string error;         // "operation: message", empty on success; never holds the URL
 };
 
 // "http://" or "https://", compared with case.

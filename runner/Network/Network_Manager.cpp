@@ -9,6 +9,7 @@
 #include "runner/Base/Base_Numeric.h"
 #include "runner/Code/Code_RuntimeError.h"
 #include "runner/Core/Core_Console.h"
+#include "runner/Core/Core_State.h"
 #include "runner/Network/Network_State.h"
 
 namespace {
@@ -141,6 +142,13 @@ ScriptServerEvents* EventsFor(int32_t id) {
   return &listeners[id];
 }
 
+// With -networkdebug, what a socket of the entry's own received, as it came off the wire.
+void DumpReceived(const std::vector<uint8_t>& bytes) {
+  if (!Core_State().launch.networkDebug || bytes.empty()) return;
+  DebugConsole.Output("RCV : ");
+  Network_HexDump(bytes.data(), static_cast<int32_t>(std::min<size_t>(bytes.size(), INT32_MAX)));
+}
+
 void DeliverFrom(int32_t id, qvSocket* socket, const uint8_t* bytes, size_t length) {
   SNetworkEvent e;
   e.type = kNetEventData;
@@ -184,6 +192,7 @@ void ProcessSocket(int32_t id, qvSocket* socket) {
          ++taken) {
       std::memcpy(socket->peerAddress, peer, sizeof peer);
       socket->peerPort = port;
+      DumpReceived(datagram);
       const uint8_t* message = nullptr;
       size_t length = 0;
       Network_DatagramMessage(datagram.data(), datagram.size(), &message, &length);
@@ -195,6 +204,7 @@ void ProcessSocket(int32_t id, qvSocket* socket) {
   if (socket->HasQueued() && !socket->FlushQueued()) return CloseIfBroken(id);
   std::vector<uint8_t> burst;
   if (socket->ReadBurst(&burst) <= 0) return;  // a closed peer shows only as no data
+  DumpReceived(burst);
   if (!socket->assembler.Feed(burst.data(), burst.size(),
                               [&](const uint8_t* bytes, size_t length) { DeliverFrom(id, socket, bytes, length); })) {
     DebugConsole.Output("Socket(%d): packet over the size limit, connection closed\n", id);

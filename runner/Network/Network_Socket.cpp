@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "runner/Core/Core_Console.h"
+#include "runner/Core/Core_State.h"
 #include "runner/Network/Network_State.h"
 
 namespace {
@@ -160,6 +161,10 @@ bool qvSocket::FlushQueued() {
 
 int32_t qvSocket::SendPacket(const void* bytes, int32_t length) {
   if (length < 0) return -1;
+  if (Core_State().launch.networkDebug) {
+    DebugConsole.Output("WRI : ");
+    Network_HexDump(bytes, length);
+  }
   const std::vector<uint8_t> block = Framed(bytes, length);
   return Send(block.data(), static_cast<int32_t>(block.size()));
 }
@@ -242,15 +247,11 @@ int32_t qvSocket::Connect(const char* host, int32_t port, int32_t timeoutMs, boo
 int32_t qvSocket::CheckConnect(int32_t timeoutMs) {
   if (!m_connecting) return 0;
   platform::SocketWait wait{m_handle, false, true};
-  if (Net().Wait(&wait, 1, 0) > 0 && (wait.writable || wait.failed)) {
+  // A socket that reports an error goes on waiting: the failure comes with the time-out.
+  if (Net().Wait(&wait, 1, 0) > 0 && wait.writable && !wait.failed && Net().PendingError(m_handle) == 0) {
     m_connecting = false;
-    if (Net().PendingError(m_handle) == 0) {
-      state = kSocketConnected;
-      return 1;
-    }
-    // A refused connect reports its error at once: waiting longer would not mend it.
-    Shutdown();
-    return -1;
+    state = kSocketConnected;
+    return 1;
   }
   if (SocketNowMs() - m_connectStartMs <= timeoutMs) return 0;
   m_connecting = false;

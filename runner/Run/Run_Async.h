@@ -67,6 +67,8 @@ class IAsyncMaps {
   }
   // Destroys the map and empties its slot.
   virtual void Destroy(int32_t map) = 0;
+  // Empties a map kept from an earlier delivery; false when it is gone (or the maps keep nothing).
+  virtual bool Clear(int32_t /*map*/) { return false; }
 };
 IAsyncMaps* RunAsync_SetMaps(IAsyncMaps* maps);  // returns the previous one; null restores the default
 

@@ -300,6 +300,7 @@ int32_t RunHttp_GetFile(const char* url, const char* file) {
   // The name must resolve into the save area: a refused name is never written at the current folder.
   auto path = std::make_unique<std::string>();
   if (file == nullptr || !File_ResolveSave(file, path.get()) || path->empty()) return -1;
+  File_EnsureFolders(*path);  // the folders stand from the call on; the file comes with the reply
   const int32_t id = RunAsync_NextRequestId();
   if (!LoadSave_HttpGet(url, &Http_OnFileResult, &FreeFileName, path.get())) return -1;
   path.release();

@@ -29,8 +29,8 @@ struct HTTP_REQ_CONTEXT_FULL final : HTTP_REQ_CONTEXT {
   std::string urlText;
   std::thread worker;
   bool running = false;
-  int32_t httpStatus = 0;  // the server's status code, 0 when no response arrived
-  int32_t headerMap = -1;  // built at completion; lives as long as the request
+  int32_t httpStatus = 200;  // the server's status code once a response arrives
+  int32_t headerMap = -1;    // built at completion; lives as long as the request
 };
 
 // The worker table, owned by the main thread.

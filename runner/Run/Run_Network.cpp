@@ -12,7 +12,9 @@
 void RunAsync_NetworkEvent(const SNetworkEvent& event) {
   SRunAsyncState& s = Run_State().async;
   IAsyncMaps* maps = s.maps;
-  const int32_t map = maps->Create();
+  // One map serves every event, emptied before each; a script that destroyed it gets a new one.
+  if (s.networkMap < 0 || !maps->Clear(s.networkMap)) s.networkMap = maps->Create();
+  const int32_t map = s.networkMap;
   int32_t buffer = -1;
   maps->AddReal(map, "type", event.type);
   switch (event.type) {
@@ -47,6 +49,5 @@ void RunAsync_NetworkEvent(const SNetworkEvent& event) {
   s.asyncLoad = map;
   Async_PerformOther(ASYNC_SUBTYPE_NETWORK);
   s.asyncLoad = previous;
-  maps->Destroy(map);
   if (buffer >= 0) Buffer_Delete(buffer);
 }

@@ -1,5 +1,6 @@
 // The network events of the scripts: the "other" event 68 performed at once, with async_load set to
-// a map of the event's keys; a data event's message is a buffer that lives only for the event.
+// the one network map, emptied and given the event's keys; a data event's message is a buffer that
+// lives only for the event.
 #pragma once
 
 #include "runner/Network/Network_Manager.h"

@@ -21,6 +21,7 @@ void Run_ResetState() {
   s.events = SRunEventsState{};
   s.async.asyncLoad = -1;
   s.async.iapData = -1;
+  s.async.networkMap = -1;
   s.async.maps = &s.async.noMaps;
   s.hooks = Run_Hooks{};
   s.async.nextRequestId = 0;

@@ -72,6 +72,8 @@ struct SRunAsyncState {
   // The purchase layer's last event map (`iap_data`), delivered in this pass but kept afterwards; -1
   // before the first.
   int32_t iapData = -1;
+  // The one map every network event is delivered in, made at the first; -1 before it.
+  int32_t networkMap = -1;
   NoMaps noMaps;
   IAsyncMaps* maps = &noMaps;
   HTTP_REQ_CONTEXT* head = nullptr;  // the pending list; requests link themselves in

@@ -161,6 +161,11 @@ class DsAsyncMaps final : public IAsyncMaps {
     DsMap_AddList(map, key, list);
   }
   void Destroy(int32_t map) override { DS_Destroy(DS_KIND_MAP, map); }
+  bool Clear(int32_t map) override {
+    if (DsMap_Get(map) == nullptr) return false;
+    DsMap_Clear(map);
+    return true;
+  }
 };
 
 // What a library's "RegisterCallbacks" function is handed.

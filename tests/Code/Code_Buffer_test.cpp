@@ -628,6 +628,10 @@ TEST(BufferPeekPoke, WrapBufferRunsAcrossTheEnd) {
   EXPECT_EQ(Contents(b), (Bytes{3, 4, 1, 2}));
   EXPECT_EQ(PeekReal(b, 2, eBuffer_U32), 0x04030201);
   EXPECT_EQ(PeekReal(b, 3, eBuffer_U16), 0x0302);
+  // A value longer than the buffer goes round as often as it needs: its last bytes stay.
+  IBuffer small(2, eBuffer_Wrap, 1);
+  PokeReal(small, 1, eBuffer_U32, 0x04030201);  // bytes at 1, 0, 1, 0
+  EXPECT_EQ(Contents(small), (Bytes{4, 3}));
 }
 
 TEST(BufferFill, ElementsOnAlignedPlacesAndZeroGaps) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,17 @@ TEST_F(DllTest, RefusedDefinitionsAndCallsRunNoLibraryCode) {
   EXPECT_EQ(Define("ext_sixteen", std::vector<bool>(17, false), false), -1);
   EXPECT_EQ(Define("ext_sixteen", {false, false, false, false, true}, false), -1);
   EXPECT_EQ(Define("ext_missing", {}, false), -1);
+  // A library that is not there, or is no library, gives -1 and nothing else.
+  bool none[kDllMaxArgs] = {};
+  EXPECT_EQ(DLL_Define("no_such_library.so", "ext_calls", 0, 0, none, false), -1);
+  {
+    test::TempDir bundle;
+    std::ofstream(bundle.path() + "/junk.so") << "not a library";
+    File_SetBundle(bundle.path().c_str());
+    EXPECT_EQ(DLL_Define("junk.so", "ext_calls", 0, 0, none, false), -1);
+    File_SetBundle(kLibrary.parent_path().c_str());
+  }
+  EXPECT_EQ(console.text, "");
   const double before = Calls();
   const int32_t mixed = Define("ext_mixed", {false, true, false}, false);
   const struct {

@@ -10,6 +10,7 @@
 
 #include "platform/null/RecordingSockets.h"
 #include "runner/Code/Code_State.h"
+#include "runner/Core/Core_State.h"
 #include "runner/Memory/Memory_Manager.h"
 #include "runner/Network/Network_State.h"
 #include "tests/support/PeerProcess.h"
@@ -146,6 +147,25 @@ TEST_F(NetworkTest, RawServerConnectsAtOnceAndPassesBytesAsTheyCame) {
   EXPECT_FALSE(Network_Usable(accepted));
 }
 
+// With -networkdebug a packet's payload is dumped as it is sent, and the bytes a socket receives as
+// they came, header and all.
+TEST_F(NetworkTest, NetworkDebugDumpsPacketsSentAndBytesReceived) {
+  Core_State().launch.networkDebug = true;
+  const int32_t server = Network_CreateServer(0, 0, 4, true);
+  const int32_t client = Network_CreateSocket(0);
+  ASSERT_EQ(Network_Connect(client, "localhost", ServerPort(server), true), 0);
+  ASSERT_TRUE(Pump([] { return !OfType(kNetEventConnect).empty(); }));
+  const int32_t accepted = OfType(kNetEventConnect)[0].socket;
+  console.text.clear();
+  const uint8_t bytes[] = {'o', 'k'};
+  EXPECT_EQ(Network_SendPacket(accepted, bytes, 2), 14);
+  ASSERT_TRUE(Pump([] { return !OfType(kNetEventData).empty(); }));
+  Core_State().launch.networkDebug = false;
+  EXPECT_EQ(console.text,
+            "WRI : 00000000 ::  6f 6b\t o k\n"
+            "RCV : 00000000 ::  de c0 ad de 0c 00 00 00 02 00 00 00 6f 6b\t . . . . . . . . . . . . o k\n");
+}
+
 TEST_F(NetworkTest, ClientHandshakeKeepsBytesThatCameWithTheReply) {
   test::PeerProcess peer({test::kPeerDir + "net_peer.py", "server"});
   const int32_t client = Network_CreateSocket(0);
@@ -234,9 +254,18 @@ TEST_F(NetworkTest, NonBlockingConnectToAClosedPortReportsFailureLater) {
                             "import socket; s=socket.socket(); s.bind(('127.0.0.1',0)); "
                             "print(s.getsockname()[1], flush=True)"});
   EXPECT_EQ(Network_SetConfig(1, 1), 0);
-  EXPECT_EQ(Network_SetConfig(0, 1000), 0);
+  EXPECT_EQ(Network_SetConfig(0, 600000), 0);
   const int32_t socket = Network_CreateSocket(0);
   EXPECT_EQ(Network_Connect(socket, "127.0.0.1", closed.Port(), true), 0);
+  // The refusal is there at once, yet the outcome waits for the time-out.
+  const platform::SocketHandle handle = Network_State().slots[socket].socket->Handle();
+  ASSERT_TRUE(test::WaitFor([&] {
+    platform::SocketWait wait{handle, false, true};
+    return platform::Sockets().Wait(&wait, 1, 0) > 0 && (wait.writable || wait.failed);
+  }));
+  for (int i = 0; i < 3; ++i) Network_Process();
+  EXPECT_TRUE(OfType(kNetEventConnectResult).empty());
+  EXPECT_EQ(Network_SetConfig(0, 0), 0);
   ASSERT_TRUE(Pump([] { return !OfType(kNetEventConnectResult).empty(); }));
   EXPECT_EQ(OfType(kNetEventConnectResult)[0].socket, socket);
   EXPECT_EQ(OfType(kNetEventConnectResult)[0].succeeded, 0);

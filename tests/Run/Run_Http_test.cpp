@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/FileSystem.h"
 #include "runner/Buffer/Buffer.h"
 #include "runner/Buffer/Buffer_State.h"
 #include "runner/Code/Code_Buffer.h"
@@ -270,7 +271,8 @@ TEST_F(HttpTest, RefusedRequestsStartNothing) {
   EXPECT_EQ(RunAsync_PendingHead(), nullptr);
 }
 
-TEST_F(HttpTest, RefusedConnectionFailsWithStatusZeroAndNoUrlInTheLog) {
+// No response came, so the status stays the 200 a request is made with.
+TEST_F(HttpTest, RefusedConnectionFailsKeepingStatus200AndNoUrlInTheLog) {
   // A port that was just free: nothing listens there.
   test::PeerProcess closed({"-c",
                             "import socket; s=socket.socket(); s.bind(('127.0.0.1',0)); "
@@ -280,7 +282,7 @@ TEST_F(HttpTest, RefusedConnectionFailsWithStatusZeroAndNoUrlInTheLog) {
   const Pairs* result = Final(id);
   ASSERT_NE(result, nullptr);
   EXPECT_EQ(Get(*result, "status"), "-1");
-  EXPECT_EQ(Get(*result, "http_status"), "0");
+  EXPECT_EQ(Get(*result, "http_status"), "200");
   EXPECT_EQ(Get(*result, "result"), "");
   EXPECT_EQ(Get(*result, "response_headers"), "-1");
   EXPECT_NE(console.text.find("HttpError:"), std::string::npos);
@@ -289,6 +291,7 @@ TEST_F(HttpTest, RefusedConnectionFailsWithStatusZeroAndNoUrlInTheLog) {
 
 TEST_F(HttpTest, FileDownloadGoesIntoTheSaveArea) {
   const int32_t id = RunHttp_GetFile(Url("/chunked").c_str(), "downloads/new/part.txt");
+  EXPECT_EQ(platform::FileSystem().Kind((test::kSave + "downloads/new").c_str()), platform::FileKind::Folder);
   const Pairs* result = Final(id);
   ASSERT_NE(result, nullptr);
   EXPECT_EQ(Keys(*result),
@@ -480,7 +483,7 @@ TEST(HttpTlsTest, CertificateIsVerified) {
   };
   const Pairs untrusted = run();
   EXPECT_EQ(Get(untrusted, "status"), "-1");
-  EXPECT_EQ(Get(untrusted, "http_status"), "0");
+  EXPECT_EQ(Get(untrusted, "http_status"), "200");  // no response: the status it was made with
   const std::string argv[] = {"prog", "-cafile", cert};
   const char* args[] = {argv[0].c_str(), argv[1].c_str(), argv[2].c_str()};
   CoreOptions_ParseArgv(3, args);
