@@ -34,6 +34,7 @@ test_packages=(
   clang libclang-rt-dev  # the checking build: sanitizers and libFuzzer
   libgtest-dev libgmock-dev libbenchmark-dev
   liblua5.4-dev  # the script benchmark runs the same programs on Lua 5.4
+  lua5.4 luajit  # the interpreters that bench/programs/table.py times against ours
   python3 imagemagick  # reference decoders and encoders for the image tests, the replay's frame compare
   vorbis-tools  # oggdec checks the game's Ogg files in the tests
   lame  # MP3 files for the music channel's tests

@@ -13,6 +13,7 @@ must match the others' (a program that prints something else is not doing the sa
 """
 import argparse
 import os
+import shutil
 import statistics
 import subprocess
 import sys
@@ -75,6 +76,12 @@ def main():
     args = parser.parse_args()
     names = args.names or programs()
     kinds = ["ours", "lua"] + ([] if args.no_luajit else ["luajit"])
+    # Said before the first round rather than as a failed run's status (taskset's 127).
+    if not os.access(args.tool, os.X_OK):
+        sys.exit("%s is not built: cmake --build build --target corvalen_script" % args.tool)
+    missing = [p for p in ["lua5.4"] + ([] if args.no_luajit else ["luajit"]) if shutil.which(p) is None]
+    if missing:
+        sys.exit("not installed: %s (./setup.sh deps installs the interpreters, as does apt-get install lua5.4 luajit)" % " and ".join(missing))
     run.out_path = os.path.join(os.environ.get("TMPDIR", "/tmp"), "programs-table-%d.out" % os.getpid())
     times = {(n, k): [] for n in names for k in kinds}
     outputs = {}

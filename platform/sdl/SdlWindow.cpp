@@ -232,7 +232,15 @@ void SdlWindow::SetFullscreen(bool on) {
   if (m_window == nullptr || on == Fullscreen()) return;
   // The desktop's own mode: the display is never switched, so leaving restores it untouched.
   SDL_SetWindowFullscreen(m_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  if (on) FillScreenWithoutManager();
   SDL_GetWindowSize(m_window, &m_askedWidth, &m_askedHeight);
+}
+
+void SdlWindow::FillScreenWithoutManager() {
+  const int display = SDL_GetWindowDisplayIndex(m_window);
+  SDL_Rect r;
+  if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &r) != 0) return;
+  SdlX11_FillWithoutManager(m_x11, r.x, r.y, r.w, r.h);
 }
 
 bool SdlWindow::SetFullscreenMode(const DisplayModeInfo& mode) {
@@ -248,6 +256,7 @@ bool SdlWindow::SetFullscreenMode(const DisplayModeInfo& mode) {
     // screen or is destroyed.
     if (SDL_SetWindowDisplayMode(m_window, &m) != 0) return false;
     if (SDL_SetWindowFullscreen(m_window, SDL_WINDOW_FULLSCREEN) != 0) return false;
+    FillScreenWithoutManager();
     SDL_GetWindowSize(m_window, &m_askedWidth, &m_askedHeight);
     return true;
   }

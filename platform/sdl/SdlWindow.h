@@ -95,6 +95,9 @@ class SdlWindow final : public IWindow {
   void SetWarpRefused(bool refused) { m_forceWarpRefused = refused; }
 
  private:
+  // Full screen where no window manager gives it: the window takes the screen's rectangle itself.
+  void FillScreenWithoutManager();
+
   SDL_Window* m_window = nullptr;
   std::unique_ptr<gfx::IDevice> m_device;
   bool m_wantOpenGL = false;

@@ -7,6 +7,10 @@
 #include <SDL_syswm.h>
 #include <dlfcn.h>
 
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xatom.h>
+#endif
+
 #include <vector>
 
 namespace platform {
@@ -18,6 +22,12 @@ namespace {
 using ErrorHandler = int (*)(Display*, XErrorEvent*);
 using SetErrorHandler = ErrorHandler (*)(ErrorHandler);
 using Sync = int (*)(Display*, Bool);
+using InternAtom = Atom (*)(Display*, const char*, Bool);
+using GetWindowProperty = int (*)(Display*, ::Window, Atom, long, long, Bool, Atom, Atom*, int*, unsigned long*,
+                                  unsigned long*, unsigned char**);
+using Free = int (*)(void*);
+using MoveResizeWindow = int (*)(Display*, ::Window, int, int, unsigned int, unsigned int);
+using RaiseWindow = int (*)(Display*, ::Window);
 
 struct Watched {
   XID id;
@@ -85,11 +95,43 @@ void SdlX11_Settle(const SdlX11Window& window) {
   if (window.display != nullptr && sync != nullptr) sync(static_cast<Display*>(window.display), False);
 }
 
+bool SdlX11_FillWithoutManager(const SdlX11Window& window, int32_t x, int32_t y, int32_t width, int32_t height) {
+  static const InternAtom intern = Symbol<InternAtom>("XInternAtom");
+  static const GetWindowProperty property = Symbol<GetWindowProperty>("XGetWindowProperty");
+  static const Free release = Symbol<Free>("XFree");
+  static const MoveResizeWindow place = Symbol<MoveResizeWindow>("XMoveResizeWindow");
+  static const RaiseWindow raise = Symbol<RaiseWindow>("XRaiseWindow");
+  static const Sync sync = Symbol<Sync>("XSync");
+  auto* display = static_cast<Display*>(window.display);
+  if (display == nullptr || intern == nullptr || property == nullptr || release == nullptr || place == nullptr ||
+      raise == nullptr || sync == nullptr || width <= 0 || height <= 0) {
+    return false;
+  }
+  // A manager that follows the desktop conventions names its window on the root window.
+  const Atom check = intern(display, "_NET_SUPPORTING_WM_CHECK", True);
+  if (check != None) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char* data = nullptr;
+    const int status = property(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type, &format,
+                                &count, &left, &data);
+    if (data != nullptr) release(data);
+    if (status == Success && type == XA_WINDOW && count == 1) return false;
+  }
+  place(display, static_cast<::Window>(window.id), x, y, static_cast<unsigned int>(width),
+        static_cast<unsigned int>(height));
+  raise(display, static_cast<::Window>(window.id));
+  sync(display, False);
+  return true;
+}
+
 #else
 
 SdlX11Window SdlX11_Watch(SDL_Window*) { return {}; }
 bool SdlX11_Gone(const SdlX11Window&) { return false; }
 void SdlX11_Settle(const SdlX11Window&) {}
+bool SdlX11_FillWithoutManager(const SdlX11Window&, int32_t, int32_t, int32_t, int32_t) { return false; }
 
 #endif
 

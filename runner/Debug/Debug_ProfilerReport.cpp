@@ -95,6 +95,7 @@ void Profiler_Init(const char* file, int32_t intervalSeconds) {
   }
   report.dumping = true;
   report.dumpFile = ResolveDumpPath(file);
+  report.inSaveArea = report.dumpFile != file;
   CoreProfiler_Start(intervalSeconds, Profiler_Dump);
 }
 
@@ -140,8 +141,9 @@ void Profiler_Dump() {
     WriteLine(&report, "%-50s %-12.3f %-12.3f %.3f", EntryName(e.key).c_str(), Ratio(total, frames) / 1000,
               Ratio(total, calls) / 1000, Ratio(calls, frames));
   }
-  // Replaced whole, so a reader never sees half a report; a missing folder is reported, not made.
-  if (!File_WriteWholeAt(r.dumpFile.c_str(), report.data(), report.size(), /*makeFolders=*/false)) {
+  // Replaced whole, so a reader never sees half a report. The save area is made as every write into it
+  // makes it (a fresh machine has none yet); a folder the user named is reported missing, not made.
+  if (!File_WriteWholeAt(r.dumpFile.c_str(), report.data(), report.size(), /*makeFolders=*/r.inSaveArea)) {
     DebugConsole.Output("...FAILED to open file\n");
   }
 }

@@ -7,7 +7,7 @@
 class IBuffer;
 
 // (Re)starts the profiler. With a file: enabled and dumping to it (a bare name goes into the save
-// area); without one: recording per-frame samples for the debugger, not enabled.
+// area, made on the first dump when missing); without one: recording per-frame samples for the debugger, not enabled.
 void Profiler_Init(const char* file, int32_t intervalSeconds);
 // At the end of the run: the final report when dumping to a file.
 void DebugProfiler_DumpAtEnd();

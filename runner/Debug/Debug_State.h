@@ -93,6 +93,7 @@ struct SOverlayState {
 struct SReport {
   bool dumping = false;
   std::string dumpFile;
+  bool inSaveArea = false;  // a bare name, placed in the save area, whose folders are made on writing
   bool namesBuilt = false;
   std::vector<std::string> codeNames;
 };

@@ -23,6 +23,7 @@
 #include "runner/Core/Core_Testing.h"
 #include "runner/Core/Core_Timing.h"
 #include "runner/Debug/Debug_Testing.h"
+#include "runner/File/File_Folders.h"
 #include "runner/GameData/GameData.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/Instance_Collision.h"
@@ -152,6 +153,29 @@ TEST_F(ProfilerTest, DumpMergesEntriesByKeyAndSortsByTime) {
       " 0.400        0.400        1.000\n";
   EXPECT_EQ(test::ReadFile(dir.File("prof.txt")), expected);
   EXPECT_NE(console.text.find("Dumping profile data to " + dir.File("prof.txt") + "\n"), std::string::npos);
+}
+
+// A fresh machine has no save area yet: a bare name's report makes it, as the game's other writes do,
+// while a folder the user named and that is missing is reported, not made.
+TEST_F(ProfilerTest, BareNameMakesTheSaveAreaANamedFolderIsNotMade) {
+  const std::string save = dir.File("data/game") + "/";
+  File_SetSaveArea(save.c_str());
+  ASSERT_FALSE(std::filesystem::exists(save));
+  Profiler_Init("prof.txt", 0);
+  EXPECT_EQ(DebugProfiler_DumpFileName(), save + "prof.txt");
+  Frame();
+  DebugProfiler_DumpAtEnd();
+  EXPECT_NE(test::ReadFile(save + "prof.txt").find(Pad("Frame Count:", 30) + " 1\n"), std::string::npos);
+  EXPECT_EQ(console.text.find("FAILED"), std::string::npos) << console.text;
+
+  const std::string named = dir.File("missing/prof.txt");
+  Profiler_Init(named.c_str(), 0);
+  Frame();
+  DebugProfiler_DumpAtEnd();
+  EXPECT_FALSE(std::filesystem::exists(dir.File("missing")));
+  EXPECT_NE(console.text.find("Dumping profile data to " + named + "\n...FAILED to open file\n"), std::string::npos)
+      << console.text;
+  File_ResetFolders();
 }
 
 TEST_F(ProfilerTest, OwnTimeOfMarksIsLeftOutOfEveryTime) {

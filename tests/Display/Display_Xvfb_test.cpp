@@ -1,7 +1,9 @@
 // A real desktop window: an X server (Xvfb) on a free display, the SDL window on X11 with its system
-// handle and the X clipboard, the GL device, a cleared frame and a quad read back, then full screen, windowed again and a resize, each
-// followed by the device reset that must give the back buffer the new size. The checks run in a child
-// process of this test program, so that SDL starts there on X11 whatever else this process opened.
+// handle and the X clipboard, the GL device, a cleared frame and a quad read back, then full screen,
+// windowed again and a resize, each followed by the device reset that must give the back buffer the new
+// size, and the window's size as the X server has it (no window manager runs there). The checks run in
+// a child process of this test program, so that SDL starts there on X11 whatever else this process
+// opened.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -10,6 +12,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -41,6 +45,25 @@ bool PumpUntil(platform::SdlWindow& window, F condition) {
     window.ProcessMessages();
     return condition();
   });
+}
+
+// The window's place and size as the X server has them ("X,Y WxH"), asked of xdotool: SDL answers the
+// size it asked for, which is not what the window got when nobody gave it that size.
+std::string ServerGeometry(void* handle) {
+  const std::string command =
+      "xdotool getwindowgeometry " + std::to_string(reinterpret_cast<uintptr_t>(handle)) + " 2>/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return {};
+  std::string out;
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
+  pclose(pipe);
+  int x = -1, y = -1, w = -1, h = -1;
+  const size_t at = out.find("Position:"), size = out.find("Geometry:");
+  if (at == std::string::npos || size == std::string::npos) return {};
+  std::sscanf(out.c_str() + at, "Position: %d,%d", &x, &y);
+  std::sscanf(out.c_str() + size, "Geometry: %dx%d", &w, &h);
+  return std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(w) + "x" + std::to_string(h);
 }
 
 void BackBufferSize(uint32_t* w, uint32_t* h) {
@@ -96,6 +119,10 @@ void RunOnX11() {
   EXPECT_EQ(h, static_cast<uint32_t>(kScreenH));
   EXPECT_TRUE(window.Fullscreen());
   EXPECT_TRUE(PumpUntil(window, [&] { return Display_GetClientWidth() == kScreenW; })) << Display_GetClientWidth();
+  // No window manager runs on this display: the window itself must take the screen.
+  const std::string screen = "0,0 " + std::to_string(kScreenW) + "x" + std::to_string(kScreenH);
+  std::string got;
+  EXPECT_TRUE(PumpUntil(window, [&] { return (got = ServerGeometry(Display_NativeHandle())) == screen; })) << got;
 
   // Windowed again at the size from before.
   Display_SetFullscreen(false);
@@ -106,6 +133,8 @@ void RunOnX11() {
   EXPECT_EQ(h, 150u);
   EXPECT_FALSE(window.Fullscreen());
   EXPECT_TRUE(PumpUntil(window, [&] { return Display_GetClientWidth() == 200; })) << Display_GetClientWidth();
+  EXPECT_TRUE(PumpUntil(window, [&] { return (got = ServerGeometry(Display_NativeHandle())).ends_with(" 200x150"); }))
+      << got;
 
   // A script's resize, applied by the reset, and drawing at the new size.
   Display_SetWindowSize(300, 220);
@@ -144,6 +173,7 @@ TEST(DisplayXvfb, RealWindowFollowsFullScreenAndResize) {
   }
   const std::string xvfb = test::FindOnPath("Xvfb");
   if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not on the PATH";
+  if (test::FindOnPath("xdotool").empty()) GTEST_SKIP() << "xdotool is not on the PATH (set-up installs it)";
   const test::XvfbRun run = test::RunSelfOnXvfb(
       xvfb, 91, std::to_string(kScreenW) + "x" + std::to_string(kScreenH) + "x24", "DisplayXvfb.*", kChildMark);
   ASSERT_FALSE(run.display.empty()) << "no free display number";

@@ -453,6 +453,24 @@ TEST(TalkLines, StoredLengthsAreTheTextsButForSixAndEveryClipAndFaceExists) {
             (std::vector<std::string>{"121:25:-1", "122:0:1", "131:2:1", "137:2:5", "137:4:-1", "143:14:1"}));
 }
 
+// Lines the game's design quotes are shown as written, however the lines around them were filled in.
+TEST(TalkLines, QuotedLinesAreShownAsWritten) {
+  struct Case {
+    int32_t object, part;
+    const char* text;
+  };
+  const Case cases[] = {{obj::Discovery_Chat, 0, "Now, where did that girl go?"},
+                        {obj::Discovery_Chat, 4, "It's... it's... uhhhh..."},
+                        {obj::Discovery_Chat, 6, "No. It can't be!"}};
+  for (const Case& c : cases) {
+    const auto lines = talk::LinesOf(c.object);
+    const auto at = std::find_if(lines.begin(), lines.end(), [&](const auto& l) { return l.part == c.part; });
+    ASSERT_NE(at, lines.end()) << c.object << ":" << c.part;
+    EXPECT_STREQ(at->text, c.text) << c.object << ":" << c.part;
+    EXPECT_EQ(at->length, static_cast<int32_t>(std::strlen(c.text))) << c.object << ":" << c.part;
+  }
+}
+
 // A stored length past the text's end takes a press to reach once the text is whole; one short of it
 // lets a press advance before the last character is typed.
 TEST_F(TalkEnds, SixStoredLengthsShowInWhatAPressDoes) {

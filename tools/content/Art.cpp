@@ -272,6 +272,22 @@ std::vector<uint8_t> SpriteMask(const SpriteItem& s, const Image& img) {
   return mask;
 }
 
+namespace {
+
+// Where a one-bit glyph's ink starts within its advance. The hinter snaps a stem's edge to the next
+// pixel, so most letters get one blank column before their ink and none after; letters without a
+// vertical stem (v, w, x, W) stay at the pen with their spare column after them, which reads as a gap
+// after the letter ("ev ening"). A glyph the font draws with room before it gets that column first, as
+// the stemmed letters do, where its advance has it to spare. `designLeft` is the unhinted outline's
+// bearing (26.6 pixels).
+int32_t MonoLeft(FT_Pos designLeft, const FT_GlyphSlotRec& hinted) {
+  const int32_t left = std::max(0, hinted.bitmap_left);
+  const int32_t spare = static_cast<int32_t>(hinted.advance.x >> 6) - static_cast<int32_t>(hinted.bitmap.width);
+  return designLeft > 0 && left == 0 && spare > 0 ? 1 : left;
+}
+
+}  // namespace
+
 FontPicture DrawFont(const FontItem& f, const std::string& fontFile) {
   FT_Library lib = nullptr;
   FT_Face face = nullptr;
@@ -297,12 +313,18 @@ FontPicture DrawFont(const FontItem& f, const std::string& fontFile) {
   };
   std::vector<Cell> cells;
   for (int32_t ch = f.first; ch <= f.last; ++ch) {
+    FT_Pos designLeft = 0;
+    if (f.antialias == 0 &&
+        FT_Load_Char(face, static_cast<FT_ULong>(ch), FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0) {
+      designLeft = face->glyph->metrics.horiBearingX;
+    }
     if (FT_Load_Char(face, static_cast<FT_ULong>(ch), flags) != 0) continue;
     const FT_GlyphSlot slot = face->glyph;
     Cell c;
     c.g.character = static_cast<uint16_t>(ch);
     c.g.advance = static_cast<int16_t>(slot->advance.x >> 6);
     c.left = std::max(0, slot->bitmap_left);
+    if (f.antialias == 0) c.left = MonoLeft(designLeft, *slot);
     c.w = std::max<int32_t>(static_cast<int32_t>(slot->bitmap.width) + c.left, 1);
     c.h = lineHeight;
     c.top = ascent - slot->bitmap_top;
