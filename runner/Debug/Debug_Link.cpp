@@ -788,6 +788,26 @@ const char* Debug_Token() { return Debug_State().link.token.c_str(); }
 
 bool Debug_WaitingForDebugger() { return Debug_State().link.waitingForDebugger; }
 
+void Debug_PickInstanceUnderMouse() {
+  SLinkState& link = Debug_State().link;
+  int32_t x = 0, y = 0;
+  bool down = false;
+  IO_RawPointer(&x, &y, &down);
+  if (down == link.lastLeftDown) return;
+  link.lastLeftDown = down;
+  if (!down) return;
+  link.pickedInstance = -1;
+  int32_t roomX = x, roomY = y;
+  Display_ConvertToRoom(x, y, &roomX, &roomY);
+  Instance_ForEachInRoom([&](CInstance* q) {
+    if (!q->IsLiveActive() || !Instance_CollisionPoint(q, static_cast<float>(roomX), static_cast<float>(roomY), true)) {
+      return true;
+    }
+    link.pickedInstance = q->id;
+    return false;
+  });
+}
+
 void Debug_Update() {
   SLinkState& link = Debug_State().link;
   if (link.server == nullptr) return;
@@ -809,26 +829,6 @@ void Debug_Update() {
   Debugger_ReleaseArrayHandles();
   // This frame's rate as the overlay measured it, not the count of the last whole second.
   Debug_AddFrameRate(DebugOverlay_GetFPS());
-}
-
-void Debug_PickInstanceUnderMouse() {
-  SLinkState& link = Debug_State().link;
-  int32_t x = 0, y = 0;
-  bool down = false;
-  IO_RawPointer(&x, &y, &down);
-  if (down == link.lastLeftDown) return;
-  link.lastLeftDown = down;
-  if (!down) return;
-  link.pickedInstance = -1;
-  int32_t roomX = x, roomY = y;
-  Display_ConvertToRoom(x, y, &roomX, &roomY);
-  Instance_ForEachInRoom([&](CInstance* q) {
-    if (!q->IsLiveActive() || !Instance_CollisionPoint(q, static_cast<float>(roomX), static_cast<float>(roomY), true)) {
-      return true;
-    }
-    link.pickedInstance = q->id;
-    return false;
-  });
 }
 
 bool Debug_WaitWhilePaused() {

@@ -12,6 +12,10 @@
 uint64_t Debugger_ArrayHandle(SValueArray* array);
 int32_t Debugger_ArrayHandleCount();
 
+// While the game is stopped: when the raw left button went down since the last look, the first live
+// instance of the current room whose mask holds the pointer (precise test, room coordinates through the
+// views) becomes the picked instance of command 14; -1 when none.
+void Debug_PickInstanceUnderMouse();
 int32_t Debug_ServerPort();
 const char* Debug_Token();
 bool Debug_BackgroundPollRunning();

@@ -65,8 +65,8 @@ constexpr SAreaReset kResetOrder[] = {
     // floor 4
     {"Resource", Resource_ResetState},
     {"Compiler", Compiler_ResetState},
-    {"Skeleton", Skeleton_ResetState},
     {"Particle", Particle_ResetState},
+    {"Skeleton", Skeleton_ResetState},
     {"Motion", Motion_ResetState},
     {"Audio", Audio_ResetState},
     {"Room", Room_ResetState},
