@@ -17,6 +17,9 @@
 #include "runner/DS/DS_Value.h"
 #include "runner/Debug/Debug_Link.h"
 #include "runner/Debug/Debug_State.h"
+#include "runner/Graphics/Graphics_Draw.h"
+#include "runner/Graphics/Graphics_Matrix.h"
+#include "runner/Graphics/Graphics_RenderState.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/Instance_World.h"
 #include "runner/Memory/Memory_Manager.h"
@@ -218,9 +221,17 @@ void Debug_WriteInstanceList(CDebugWriter* w, bool asked) {
   w->PatchU32(countAt, n);
 }
 
-void Debug_WriteDrawState(CDebugWriter* w, bool) {
-  // The render-state block is not offered yet: the block reads as not asked for.
-  w->U32(0);
+void Debug_WriteDrawState(CDebugWriter* w, bool asked) {
+  if (!asked) return w->U32(0);
+  // The words that follow: the requested render states 1-32, the colour, the alpha byte, 3-D mode.
+  constexpr int32_t kStates = RenderStateCache::kRenderStates - 1;
+  w->U32(kStates + 3);
+  const uint32_t* states = RenderStateCache::RequestedStates();
+  for (int32_t i = 0; i < kStates; ++i) w->U32(states[i]);
+  const uint32_t colour = GraphicsDraw_GetDeviceColour();
+  w->U32(colour);
+  w->U32(colour >> 24);
+  w->U32(Graphics_Get3DMode() ? 1 : 0);
 }
 
 void VM_DebugWriteFrameState(CDebugWriter* w, int32_t flags) {

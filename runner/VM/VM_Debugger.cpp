@@ -4,6 +4,7 @@
 
 #include "runner/Code/Code_Bytecode.h"
 #include "runner/Code/Code_Main.h"
+#include "runner/Core/Core_Profiler.h"
 #include "runner/Core/Core_Timing.h"
 #include "runner/Script/Script_Main.h"
 #include "runner/VM/VM_Interpreter_Internal.h"
@@ -259,6 +260,8 @@ int32_t VM_DebuggerBreakCount() { return VM_State().debugger.breakCount; }
 void VM_DebuggerOnBreak(VMFrame* f) {
   SBreakState& b = VM_State().debugger;
   ++b.breakCount;
+  // Time spent stopped is no script's: the debugger's resume starts the profiler again.
+  Profiler_SetPaused(true);
   VM_DisarmBreakpoints();
   // A stop word written by the code itself (not a breakpoint's, not a step's substitute) is still
   // there with the breakpoints out: it stops once and the run goes on after it, never back onto it.

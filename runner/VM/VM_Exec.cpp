@@ -64,15 +64,16 @@ void CollectTargets(SInstanceList* list, int32_t target) {
     return;
   }
   // The family list holds each instance once; only an instance whose object changed during this step
-  // can already be in it, so only those go through the search.
+  // can already be in it, so only those go through the search. An instance deactivated this step is
+  // still listed with its family until the step's end, but no longer takes part.
   Instance_ForEachOfFamily(target, [list](CInstance* instance) {
-    if (!instance->IsLive()) return true;
+    if (!instance->IsLiveActive()) return true;
     StartWithList(list);
     InstanceList_Append(list, instance);
     return true;
   });
   Instance_ForEachPendingObjectChange([list, target](CInstance* instance) {
-    if (instance->IsLive() && instance->object_index == target) {
+    if (instance->IsLiveActive() && instance->object_index == target) {
       StartWithList(list);
       InstanceList_AddUnique(list, instance);
     }
@@ -150,7 +151,7 @@ int32_t VM_WithBegin(SWithIterator* it, CInstance** self, CInstance** other, int
   }
   if (target >= kFirstInstanceId) {
     CInstance* instance = Instance_FindById(target);
-    if (instance == nullptr || !instance->IsLive()) return 0;
+    if (instance == nullptr || !instance->IsLiveActive()) return 0;
     *other = *self;
     *self = instance;
     return 1;

@@ -28,6 +28,7 @@
 #include "runner/Debug/Debug_Link.h"
 #include "runner/Debug/Debug_ProfilerReport.h"
 #include "runner/Debug/Debug_Testing.h"
+#include "runner/Graphics/Graphics_Draw.h"
 #include "runner/Graphics/Graphics_Surface.h"
 #include "runner/Graphics/Graphics_Texture.h"
 #include "runner/Instance/Instance.h"
@@ -342,6 +343,44 @@ TEST(DebuggerLink, IdTableListsTexturesAndSurfacesWhenAsked) {
   EXPECT_EQ(written(false), (std::vector<uint32_t>{0}));
   EXPECT_EQ(written(true), (std::vector<uint32_t>{textures, noApp, 2, static_cast<uint32_t>(std::min(a, b)),
                                                   static_cast<uint32_t>(std::max(a, b))}));
+  test::Graphics_End();
+}
+
+// The drawing state of the frame block: 0 when not asked for; else 35, the requested render states
+// 1-32, the draw colour in device order, its alpha byte and whether 3-D mode is on.
+TEST(DebuggerLink, DrawStateCarriesRenderStatesColourAlphaAnd3DMode) {
+  platform::gfx::RecordingDevice device;
+  test::Graphics_Begin(&device, 64, 64);
+  auto written = [](bool asked) {
+    CDebugWriter w;
+    Debug_WriteDrawState(&w, asked);
+    CDebugReader r(w.Data().data(), w.Data().size());
+    std::vector<uint32_t> words;
+    while (r.Remaining() >= 4) words.push_back(r.U32());
+    return words;
+  };
+  EXPECT_EQ(written(false), (std::vector<uint32_t>{0}));
+
+  RenderStateCache::SetRenderState(5, 1);   // alpha test on
+  RenderStateCache::SetRenderState(32, 7);  // the last state
+  Draw_SetColour(0x0000ff);                 // red, as 0xBBGGRR
+  Draw_SetAlpha(0.5f);
+  Graphics_Set3DMode(true);
+  const std::vector<uint32_t> words = written(true);
+  ASSERT_EQ(words.size(), 36u);
+  EXPECT_EQ(words[0], 35u);
+  for (int32_t state = 1; state <= 32; ++state) {
+    EXPECT_EQ(words[static_cast<size_t>(state)], RenderStateCache::GetRenderState(state)) << state;
+  }
+  EXPECT_EQ(words[5], 1u);
+  EXPECT_EQ(words[32], 7u);
+  EXPECT_EQ(words[33], 0x7fff0000u);  // 0xAARRGGBB with trunc(0.5 x 255) on top
+  EXPECT_EQ(words[34], 127u);
+  EXPECT_EQ(words[35], 1u);
+
+  Graphics_Set3DMode(false);
+  Draw_SetAlpha(1.0f);
+  EXPECT_EQ(written(true)[35], 0u);
   test::Graphics_End();
 }
 

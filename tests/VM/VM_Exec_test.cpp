@@ -200,6 +200,36 @@ TEST_F(VMExecTest, WithObjectVisitsTheFamilyAndPendingChangesOnce) {
   EXPECT_EQ(g_visits.size(), 1u);
 }
 
+// An instance deactivated during the step is still in its object's lists until the step ends; a
+// `with` of compiled code skips it, as the bytecode's does.
+TEST_F(VMExecTest, WithSkipsAnInstanceDeactivatedThisStep) {
+  world.AddObject(1, "obj_thing");
+  CInstance* active = world.AddInstance(1);
+  CInstance* asleep = world.AddInstance(1);
+  asleep->deactivated = 1;
+  CInstance* changedAsleep = world.AddInstance(1);
+  world.room.pop_back();
+  world.AddPendingObjectChange(changedAsleep);
+  changedAsleep->deactivated = 1;
+  const struct {
+    int32_t target;
+    int32_t count;
+    std::vector<Visit> visits;
+  } cases[] = {
+      {1, 1, {As(active, caller)}},
+      {asleep->id, 0, {}},
+      {changedAsleep->id, 0, {}},
+      {active->id, 1, {As(active, caller)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target);
+    g_visits.clear();
+    CompiledEvent event;
+    EXPECT_EQ(event.RunWith(caller, partner, c.target), c.count);
+    EXPECT_EQ(g_visits, c.visits);
+  }
+}
+
 TEST_F(VMExecTest, BreakLeavesThroughWithEnd) {
   world.AddObject(1, "obj_thing");
   for (int i = 0; i < 5; ++i) world.AddInstance(1);

@@ -5,6 +5,8 @@
 
 #include "runner/Code/Code_State.h"
 #include "runner/Code/Code_Testing.h"
+#include "runner/Core/Core_Profiler.h"
+#include "runner/Core/Core_State.h"
 #include "runner/Extension/Extension_Main.h"
 #include "runner/Extension/Extension_Testing.h"
 #include "runner/Memory/Memory_Manager.h"
@@ -227,9 +229,13 @@ TEST_F(VMTest, BreakChecksArrayIndices) {
     Run(Assembler().PushI(index).Break(VM_BREAK_INDEX_CHECK).Popz(VMT_INT));
     EXPECT_EQ(Error(), error) << index;
   }
-  // The debugger's stop and other immediates do nothing without a debugger.
+  // The debugger's stop and other immediates do nothing without a debugger, but a stop pauses the
+  // profiler (a debugger's resume starts it again).
+  Profiler_SetPaused(false);
   EXPECT_EQ(Run(Assembler().Word(VM_BREAKPOINT_WORD).Word(VM_STEP_STOP_WORD).PushE(3).Conv(VMT_INT, VMT_VARIABLE)),
             "real 3");
+  EXPECT_TRUE(Core_State().profiler.paused);
+  Profiler_SetPaused(false);
 }
 
 // Blocks the verifier refuses run on plain decoding: what comes before the fault runs, the fault
