@@ -60,11 +60,13 @@ bool ReadCount(CStream* s, int64_t size, int32_t* out) {
   return true;
 }
 
-void WriteArray(CStream* s, const SValueArray* array, int depth) {
-  if (array == nullptr || depth > kValueMaxDepth || array->rowCount <= 0) {
+// An array that holds itself is written, where it comes again, as an empty one.
+void WriteArray(CStream* s, const SValueArray* array, SValueArrayPath& path) {
+  if (array == nullptr || path.depth >= kValueMaxDepth || array->rowCount <= 0 || path.Contains(array)) {
     s->WriteInt(0);
     return;
   }
+  path.arrays[path.depth++] = array;
   s->WriteInt(array->rowCount);
   for (int32_t r = 0; r < array->rowCount; ++r) {
     const SValueArrayRow& row = array->rows[r];
@@ -76,9 +78,10 @@ void WriteArray(CStream* s, const SValueArray* array, int depth) {
       s->WriteInt(static_cast<int32_t>(kind));
       if (kind == VALUE_REAL) s->WriteDouble(v->val);
       if (kind == VALUE_STRING) s->WriteString(v->str);
-      if (kind == VALUE_ARRAY) WriteArray(s, v->arr, depth + 1);
+      if (kind == VALUE_ARRAY) WriteArray(s, v->arr, path);
     }
   }
+  --path.depth;
 }
 
 bool ReadValueAt(SValue* slot, CStream* s, bool legacy, int depth);
@@ -192,7 +195,10 @@ void DS_WriteValue(CStream* stream, const SValue* value) {
   stream->WriteInt(static_cast<int32_t>(kind));
   if (kind == VALUE_REAL) stream->WriteDouble(value->val);
   if (kind == VALUE_STRING) stream->WriteString(value->str);
-  if (kind == VALUE_ARRAY) WriteArray(stream, value->arr, 1);
+  if (kind == VALUE_ARRAY) {
+    SValueArrayPath path;
+    WriteArray(stream, value->arr, path);
+  }
 }
 
 char* CDS_Stack::Write() const { return WriteCounted(DS_FORM_STACK, items, count); }
