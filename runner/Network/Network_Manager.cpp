@@ -194,9 +194,12 @@ void ProcessSocket(int32_t id, qvSocket* socket) {
   // What the peer did not take of earlier sends.
   if (socket->HasQueued() && !socket->FlushQueued()) return CloseIfBroken(id);
   std::vector<uint8_t> burst;
-  if (socket->ReadBurst(&burst) <= 0) return;  // a closed peer shows only as no data
-  if (!socket->assembler.Feed(burst.data(), burst.size(),
-                              [&](const uint8_t* bytes, size_t length) { DeliverFrom(id, socket, bytes, length); })) {
+  // Messages held back by an earlier step's budget go first; the system keeps the rest meanwhile.
+  if (!socket->assembler.Waiting() && socket->ReadBurst(&burst) <= 0) return;  // a closed peer shows as no data
+  if (!socket->assembler.Feed(
+          burst.data(), burst.size(),
+          [&](const uint8_t* bytes, size_t length) { DeliverFrom(id, socket, bytes, length); },
+          &NetState().stepMessages)) {
     DebugConsole.Output("Socket(%d): packet over the size limit, connection closed\n", id);
     if (SocketOf(id) == socket) socket->Shutdown();
   }
@@ -416,6 +419,7 @@ void Network_PollServers() {
 
 void Network_Process() {
   SNetworkState& s = NetState();
+  s.stepMessages = kNetMaxMessagesPerStep;
   ++s.processing;
   for (int32_t i = 0; i < kNetSlots; ++i) {
     SNetSlot& slot = s.slots[i];

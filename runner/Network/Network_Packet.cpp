@@ -28,10 +28,11 @@ void Network_DatagramMessage(const uint8_t* bytes, size_t length, const uint8_t*
   *messageLength = std::min(declared, length - kNetPacketHeaderSize);
 }
 
-bool NetPacketAssembler::Feed(const uint8_t* bytes, size_t length, const NetDeliverFn& deliver) {
-  m_pending.insert(m_pending.end(), bytes, bytes + length);
+bool NetPacketAssembler::Feed(const uint8_t* bytes, size_t length, const NetDeliverFn& deliver, int32_t* budget) {
+  if (length > 0) m_pending.insert(m_pending.end(), bytes, bytes + length);
   size_t at = 0;
   bool ok = true;
+  m_waiting = false;
   for (;;) {
     const size_t left = m_pending.size() - at;
     const uint8_t* p = m_pending.data() + at;
@@ -39,7 +40,12 @@ bool NetPacketAssembler::Feed(const uint8_t* bytes, size_t length, const NetDeli
       if (left == 0) break;
       if (left < kNetPacketHeaderSize && m_framed) break;  // the rest of the header is on its way
       if (!Network_IsPacketHeader(p, left)) {
+        if (budget != nullptr && *budget <= 0) {
+          m_waiting = true;
+          break;
+        }
         deliver(p, left);  // unframed: the burst as it came
+        if (budget != nullptr) --*budget;
         at += left;
         break;
       }
@@ -50,7 +56,12 @@ bool NetPacketAssembler::Feed(const uint8_t* bytes, size_t length, const NetDeli
       }
     }
     if (static_cast<int64_t>(left) < m_expected) break;
+    if (budget != nullptr && *budget <= 0) {
+      m_waiting = true;
+      break;
+    }
     deliver(p + kNetPacketHeaderSize, static_cast<size_t>(m_expected) - kNetPacketHeaderSize);
+    if (budget != nullptr) --*budget;
     at += static_cast<size_t>(m_expected);
     m_expected = 0;
   }

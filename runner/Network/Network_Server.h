@@ -105,4 +105,5 @@ class qvServer {
   bool m_raw;
   bool m_debugger = false;
   bool m_polling = false;
+  size_t m_turn = 0;  // the client a pass starts with, counted on
 };

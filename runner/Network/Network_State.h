@@ -33,6 +33,8 @@ struct SNetworkState {
   int32_t connectTimeoutMs = 5000;
   bool nonBlockingConnect = false;
   Network_Hooks hooks;  // kept across resets: installed once at start-up
+  // What is left of this step's kNetMaxMessagesPerStep (a step's pass starts it again).
+  int32_t stepMessages = kNetMaxMessagesPerStep;
   // Inside a pass, destroyed entries wait here until its end: an event may destroy what raised it.
   int32_t processing = 0;
   std::vector<std::unique_ptr<qvSocket>> doomedSockets;

@@ -1,11 +1,20 @@
 #include "runner/Network/Network_Manager.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/null/RecordingSockets.h"
@@ -30,6 +39,73 @@ void Record(const SNetworkEvent& e) {
   seen.push_back({e.type, e.id, e.socket, e.port, e.succeeded, e.ip,
                   std::string(reinterpret_cast<const char*>(e.data), e.data != nullptr ? e.size : 0)});
   if (during) during(e);
+}
+
+// A peer in a thread of this process, on POSIX sockets: it connects to a port of 127.0.0.1 and, for a
+// framed server, answers the greeting with the login. Its calls block; the test's steps run meanwhile.
+class LoopbackPeer {
+ public:
+  // False when the connection or the login failed (nothing is asserted off the main thread).
+  bool Connect(int32_t port, bool login) {
+    m_fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<uint16_t>(port));
+    inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
+    if (m_fd < 0 || connect(m_fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) return false;
+    if (!login) return true;
+    std::string greeting(kNetGreetingSize, '\0');
+    if (!Receive(greeting.data(), greeting.size()) || greeting != std::string(kNetGreeting, kNetGreetingSize))
+      return false;
+    const uint32_t answer[4] = {kNetLoginWord1, kNetLoginWord2, 16, 0};
+    uint32_t reply[3] = {};
+    return Send(answer, sizeof answer) && Receive(reply, sizeof reply) && reply[0] == kNetReplyWord1 && reply[2] == 12;
+  }
+  bool Send(const void* bytes, size_t n) {
+    const char* at = static_cast<const char*>(bytes);
+    while (n > 0) {
+      const ssize_t k = send(m_fd, at, n, MSG_NOSIGNAL);
+      if (k <= 0) return false;
+      at += k;
+      n -= static_cast<size_t>(k);
+    }
+    return true;
+  }
+  bool Receive(void* bytes, size_t n) {
+    char* at = static_cast<char*>(bytes);
+    while (n > 0) {
+      const ssize_t k = recv(m_fd, at, n, 0);
+      if (k <= 0) return false;
+      at += k;
+      n -= static_cast<size_t>(k);
+    }
+    return true;
+  }
+  // Packets {magic, 12, 4} carrying the numbers from..to-1.
+  bool SendNumbered(uint32_t from, uint32_t to) {
+    std::vector<uint32_t> words;
+    for (uint32_t n = from; n < to; ++n) words.insert(words.end(), {kNetPacketMagic, kNetPacketHeaderSize, 4, n});
+    return Send(words.data(), words.size() * 4);
+  }
+  // Whether the game closed the connection (the wait bounds only a hang).
+  bool ClosedByGame() {
+    pollfd wait{m_fd, POLLIN, 0};
+    char byte;
+    return poll(&wait, 1, test::kHangMillis) == 1 && recv(m_fd, &byte, 1, 0) <= 0;
+  }
+  ~LoopbackPeer() {
+    if (m_fd >= 0) close(m_fd);
+  }
+
+ private:
+  int m_fd = -1;
+};
+
+// The number a numbered packet carried.
+uint32_t Number(const std::string& data) {
+  uint32_t n = UINT32_MAX;
+  if (data.size() == 4) std::memcpy(&n, data.data(), 4);
+  return n;
 }
 
 class NetworkTest : public testing::Test {
@@ -397,6 +473,46 @@ TEST_F(NetworkTest, EndlessSourcesAndSlowPeersNeverHoldAStep) {
   EXPECT_EQ(Network_SendRaw(stream, tail, 1), -1);
   EXPECT_FALSE(peer.open);
   EXPECT_TRUE(peer.sent.empty());
+}
+
+// Framed peers flooding a server with small packets: every step delivers at most its budget across
+// all of them, and what waits comes in the next steps, whole and in order for each peer.
+TEST_F(NetworkTest, APacketFloodFromManyPeersGivesEachStepABoundedShare) {
+  constexpr uint32_t kEach = 20000;
+  constexpr int kPeers = 3;
+  const int32_t server = Network_CreateServer(0, 0, 8, false);
+  ASSERT_GE(server, 0);
+  const int32_t port = ServerPort(server);
+  std::atomic<int> sent{0};
+  std::vector<std::thread> peers;
+  for (int p = 0; p < kPeers; ++p) {
+    peers.emplace_back([&] {
+      LoopbackPeer peer;
+      if (peer.Connect(port, true) && peer.SendNumbered(0, kEach)) ++sent;
+      peer.ClosedByGame();  // stays until the game lets it go, so no disconnect event comes first
+    });
+  }
+  std::map<int32_t, uint32_t> next;  // per client entry, the number it should send next
+  size_t counted = 0, delivered = 0, largest = 0;
+  bool inOrder = true;
+  ASSERT_TRUE(Pump([&] {
+    size_t step = 0;
+    for (; counted < seen.size(); ++counted) {
+      if (seen[counted].type != kNetEventData) continue;
+      inOrder = inOrder && Number(seen[counted].data) == next[seen[counted].id]++;
+      ++step;
+    }
+    delivered += step;
+    largest = std::max(largest, step);
+    return delivered == kEach * kPeers;
+  }));
+  Network_Destroy(server);
+  Network_ResetState();
+  for (std::thread& t : peers) t.join();
+  EXPECT_EQ(sent.load(), kPeers);
+  EXPECT_TRUE(inOrder);
+  EXPECT_EQ(next.size(), static_cast<size_t>(kPeers));
+  EXPECT_EQ(largest, static_cast<size_t>(kNetMaxMessagesPerStep));
 }
 
 }  // namespace
