@@ -9,6 +9,7 @@
 #include "runner/Base/Base_Numeric.h"
 #include "runner/Code/Code_RuntimeError.h"
 #include "runner/Core/Core_Console.h"
+#include "runner/Core/Core_Timing.h"
 #include "runner/Network/Network_State.h"
 
 namespace {
@@ -195,12 +196,23 @@ void ProcessSocket(int32_t id, qvSocket* socket) {
   if (socket->HasQueued() && !socket->FlushQueued()) return CloseIfBroken(id);
   std::vector<uint8_t> burst;
   // Messages held back by an earlier step's budget go first; the system keeps the rest meanwhile.
-  if (!socket->assembler.Waiting() && socket->ReadBurst(&burst) <= 0) return;  // a closed peer shows as no data
+  if (!socket->assembler.Waiting() && socket->ReadBurst(&burst) <= 0) {
+    // A closed peer shows as no data.
+    if (socket->assembler.Stalled(Timing_GetTime())) {
+      DebugConsole.Output(
+          "Socket(%d): the peer sent part of a packet and nothing more of it for %d s, connection "
+          "closed\n",
+          id, static_cast<int>(kNetUnfinishedPacketTimeoutUs / 1000000));
+      socket->Shutdown();
+      socket->assembler.Clear();
+    }
+    return;
+  }
   if (!socket->assembler.Feed(
           burst.data(), burst.size(),
           [&](const uint8_t* bytes, size_t length) { DeliverFrom(id, socket, bytes, length); },
           &NetState().stepMessages)) {
-    DebugConsole.Output("Socket(%d): packet over the size limit, connection closed\n", id);
+    DebugConsole.Output("Socket(%d): %s, connection closed\n", id, socket->assembler.Refusal().c_str());
     if (SocketOf(id) == socket) socket->Shutdown();
   }
 }

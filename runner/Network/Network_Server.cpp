@@ -6,6 +6,7 @@
 
 #include "runner/Core/Core_Console.h"
 #include "runner/Core/Core_State.h"
+#include "runner/Core/Core_Timing.h"
 #include "runner/Network/Network_State.h"
 
 namespace {
@@ -123,6 +124,7 @@ void qvServer::Poll() {
   // The wait takes milliseconds: 0 is the nearest to a 100 microsecond wait that never blocks the frame.
   const int32_t ready = platform::Sockets().Wait(handles.data(), handles.size(), 0);
   std::vector<qvSocket*> dropping;
+  const int64_t nowUs = Timing_GetTime();
   // Each pass starts at the next client: a step's message budget is not always spent by the first.
   const size_t clients = m_clients.size();
   const size_t first = clients > 0 ? m_turn++ % clients : 0;
@@ -141,6 +143,11 @@ void qvServer::Poll() {
     // client goes, ready or not.
     if (keep && client->Broken()) {
       DebugConsole.Output("Client(%d) does not take its replies\n", client->id);
+      keep = false;
+    }
+    if (keep && client->assembler.Stalled(nowUs)) {
+      DebugConsole.Output("Client(%d) sent part of a packet and nothing more of it for %d s, connection closed\n",
+                          client->id, static_cast<int>(kNetUnfinishedPacketTimeoutUs / 1000000));
       keep = false;
     }
     if (!keep) dropping.push_back(client);
@@ -236,7 +243,7 @@ bool qvServer::DeliverScript(qvSocket* client) {
         if (m_events != nullptr) m_events->Data(client, bytes, length);
       },
       &Network_State().stepMessages);
-  if (!ok) DebugConsole.Output("Client(%d): packet over the size limit, connection closed\n", client->id);
+  if (!ok) DebugConsole.Output("Client(%d): %s, connection closed\n", client->id, client->assembler.Refusal().c_str());
   return ok;
 }
 

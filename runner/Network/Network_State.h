@@ -28,6 +28,8 @@ struct SNetworkState {
   std::string broadcastAddress = "255.255.255.255";
   bool curlReady = false;
 
+  // What every packet assembler holds together, against kNetMaxHeldBytes.
+  size_t heldBytes = 0;
   // The scripts' socket table and its settings.
   SNetSlot slots[kNetSlots];
   int32_t connectTimeoutMs = 5000;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/null/RecordingSockets.h"
+#include "platform/null/TestClock.h"
 #include "runner/Code/Code_State.h"
 #include "runner/Memory/Memory_Manager.h"
 #include "runner/Network/Network_State.h"
@@ -513,6 +514,60 @@ TEST_F(NetworkTest, APacketFloodFromManyPeersGivesEachStepABoundedShare) {
   EXPECT_TRUE(inOrder);
   EXPECT_EQ(next.size(), static_cast<size_t>(kPeers));
   EXPECT_EQ(largest, static_cast<size_t>(kNetMaxMessagesPerStep));
+}
+
+// Peers that each send all but the last byte of a packet of the largest size: the game holds at most
+// its bound of their bytes (the peers that would pass it are cut off, in words the log shows), and an
+// unfinished packet that gets nothing more for the time-out ends its connection.
+TEST_F(NetworkTest, HalfSentPacketsAreBoundedAndTimedOut) {
+  platform::TestClock clock(1000000);
+  constexpr int kPeers = 6;
+  constexpr size_t kPacket = size_t{16} << 20;
+  ASSERT_EQ(Network_State().packetCap, static_cast<int64_t>(kPacket));
+  ASSERT_GT(kPeers * kPacket, kNetMaxHeldBytes);
+  const int32_t server = Network_CreateServer(0, 0, 8, false);
+  ASSERT_GE(server, 0);
+  const int32_t port = ServerPort(server);
+  std::atomic<int> done{0};
+  std::vector<std::thread> peers;
+  for (int p = 0; p < kPeers; ++p) {
+    peers.emplace_back([&] {
+      LoopbackPeer peer;
+      if (peer.Connect(port, true)) {
+        std::vector<uint8_t> packet(kPacket - 1, 0x33);
+        const uint32_t header[3] = {kNetPacketMagic, kNetPacketHeaderSize,
+                                    static_cast<uint32_t>(kPacket - kNetPacketHeaderSize)};
+        std::memcpy(packet.data(), header, sizeof header);
+        peer.Send(packet.data(), packet.size());  // fails once the game cut the connection
+      }
+      ++done;
+      peer.ClosedByGame();
+    });
+  }
+  size_t largest = 0;
+  auto kept = [] { return kPeers - static_cast<int>(OfType(kNetEventDisconnect).size()); };
+  ASSERT_TRUE(Pump([&] {
+    largest = std::max(largest, Network_HeldBytes());
+    return done == kPeers && OfType(kNetEventConnect).size() == kPeers &&
+           Network_HeldBytes() == static_cast<size_t>(kept()) * (kPacket - 1);
+  }));
+  EXPECT_LE(largest, kNetMaxHeldBytes);
+  EXPECT_GE(kPeers - kept(), 2);
+  EXPECT_GE(kept(), 1);
+  EXPECT_NE(console.text.find("received bytes the game holds would pass 64 MiB, connection closed"), std::string::npos);
+  EXPECT_TRUE(OfType(kNetEventData).empty());
+
+  clock.Advance(kNetUnfinishedPacketTimeoutUs - 1);
+  Network_Process();
+  EXPECT_EQ(Network_HeldBytes(), static_cast<size_t>(kept()) * (kPacket - 1)) << "not yet";
+  clock.Advance(1);
+  Network_Process();
+  EXPECT_EQ(kept(), 0);
+  EXPECT_EQ(Network_HeldBytes(), 0u);
+  EXPECT_NE(console.text.find("sent part of a packet and nothing more of it for 10 s, connection closed"),
+            std::string::npos);
+  Network_Destroy(server);
+  for (std::thread& t : peers) t.join();
 }
 
 }  // namespace
