@@ -73,6 +73,9 @@ class ScriptServerEvents final : public IScriptServerEvents {
  public:
   explicit ScriptServerEvents(int32_t serverId) : m_server(serverId) {}
   int32_t Admit(qvSocket* client) override {
+    int32_t free = 0;
+    for (const SNetSlot& slot : NetState().slots) free += slot.inUse ? 0 : 1;
+    if (free <= kNetSlotsKeptForGame) return -1;
     const int32_t id = AllocSlot();
     if (id < 0) return -1;
     NetState().slots[id].serverClient = true;

@@ -183,7 +183,10 @@ void qvServer::Accept() {
   client->id = -1;
   if (!m_debugger && m_events != nullptr) {
     client->id = m_events->Admit(client.get());
-    if (client->id < 0) return;  // no free table entry: the connection closes
+    if (client->id < 0) {
+      DebugConsole.Output("Client Refused: %s (the game's socket table has no entry to spare)\n", peer);
+      return;  // the connection closes
+    }
     client->peerPort = m_port;
     client->assembler.SetCap(Network_State().packetCap);
     client->assembler.SetFramed(!m_raw);

@@ -39,7 +39,7 @@ class IServerListener {
 class IScriptServerEvents {
  public:
   virtual ~IScriptServerEvents() = default;
-  // The table id of a new client, or -1 when the table is full (the client is then dropped).
+  // The table id of a new client, or -1 when the table has no entry to spare (the client is then dropped).
   virtual int32_t Admit(qvSocket* client) = 0;
   virtual void Connected(qvSocket* client) = 0;
   // One whole message of a connected client, its header removed.

@@ -570,4 +570,36 @@ TEST_F(NetworkTest, HalfSentPacketsAreBoundedAndTimedOut) {
   for (std::thread& t : peers) t.join();
 }
 
+// Seventy peers at a raw server allowed 118 clients: its clients take the table's entries but those
+// kept for the game, the peers past them are refused in the log, and the game's own sockets still
+// get entries.
+TEST_F(NetworkTest, PeersOfAServerLeaveEntriesForTheGamesOwnSockets) {
+  constexpr int kPeers = 70;
+  const int32_t server = Network_CreateServer(0, 0, kNetMaxClients, true);
+  ASSERT_GE(server, 0);
+  const int32_t port = ServerPort(server);
+  // One at a time, each taken by a step: a connect on loopback completes while the backlog has room.
+  std::vector<std::unique_ptr<LoopbackPeer>> peers;
+  int connected = 0;
+  for (int p = 0; p < kPeers; ++p) {
+    peers.push_back(std::make_unique<LoopbackPeer>());
+    if (peers.back()->Connect(port, false)) ++connected;
+    Network_Process();
+  }
+  constexpr int kAdmitted = kNetSlots - 1 - kNetSlotsKeptForGame;
+  auto refused = [&] {
+    size_t n = 0;
+    for (size_t at = 0;
+         (at = console.text.find("(the game's socket table has no entry to spare)", at)) != std::string::npos; ++at)
+      ++n;
+    return n;
+  };
+  ASSERT_TRUE(Pump([&] { return OfType(kNetEventConnect).size() + refused() == kPeers; }));
+  EXPECT_EQ(connected, kPeers);
+  EXPECT_EQ(OfType(kNetEventConnect).size(), static_cast<size_t>(kAdmitted));
+  EXPECT_EQ(refused(), static_cast<size_t>(kPeers - kAdmitted));
+  for (int i = 0; i < kNetSlotsKeptForGame; ++i) EXPECT_GE(Network_CreateSocket(0), 0) << i;
+  EXPECT_EQ(Network_CreateSocket(0), -1);
+}
+
 }  // namespace
