@@ -31,8 +31,6 @@ void Network_DatagramMessage(const uint8_t* bytes, size_t length, const uint8_t*
   *messageLength = std::min(declared, length - kNetPacketHeaderSize);
 }
 
-size_t Network_HeldBytes() { return Network_State().heldBytes; }
-
 void NetPacketAssembler::Clear() {
   Network_State().heldBytes -= std::min(Network_State().heldBytes, m_pending.size());
   m_pending.clear();

@@ -56,9 +56,6 @@ class NetPacketAssembler {
   std::string m_refusal;
 };
 
-// The bytes every assembler holds now.
-size_t Network_HeldBytes();
-
 // The message a datagram carries: behind a packet header its payload, never longer than what arrived;
 // otherwise the whole datagram.
 void Network_DatagramMessage(const uint8_t* bytes, size_t length, const uint8_t** message, size_t* messageLength);

@@ -547,9 +547,9 @@ TEST_F(NetworkTest, HalfSentPacketsAreBoundedAndTimedOut) {
   size_t largest = 0;
   auto kept = [] { return kPeers - static_cast<int>(OfType(kNetEventDisconnect).size()); };
   ASSERT_TRUE(Pump([&] {
-    largest = std::max(largest, Network_HeldBytes());
+    largest = std::max(largest, Network_State().heldBytes);
     return done == kPeers && OfType(kNetEventConnect).size() == kPeers &&
-           Network_HeldBytes() == static_cast<size_t>(kept()) * (kPacket - 1);
+           Network_State().heldBytes == static_cast<size_t>(kept()) * (kPacket - 1);
   }));
   EXPECT_LE(largest, kNetMaxHeldBytes);
   EXPECT_GE(kPeers - kept(), 2);
@@ -559,11 +559,11 @@ TEST_F(NetworkTest, HalfSentPacketsAreBoundedAndTimedOut) {
 
   clock.Advance(kNetUnfinishedPacketTimeoutUs - 1);
   Network_Process();
-  EXPECT_EQ(Network_HeldBytes(), static_cast<size_t>(kept()) * (kPacket - 1)) << "not yet";
+  EXPECT_EQ(Network_State().heldBytes, static_cast<size_t>(kept()) * (kPacket - 1)) << "not yet";
   clock.Advance(1);
   Network_Process();
   EXPECT_EQ(kept(), 0);
-  EXPECT_EQ(Network_HeldBytes(), 0u);
+  EXPECT_EQ(Network_State().heldBytes, 0u);
   EXPECT_NE(console.text.find("sent part of a packet and nothing more of it for 10 s, connection closed"),
             std::string::npos);
   Network_Destroy(server);
