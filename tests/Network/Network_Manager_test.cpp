@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -54,6 +55,9 @@ class LoopbackPeer {
     to.sin_port = htons(static_cast<uint16_t>(port));
     inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
     if (m_fd < 0 || connect(m_fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) return false;
+    // Reads bound only a hang: a connection the game never takes must not hold the peer for ever.
+    const timeval hang{test::kHangMillis / 1000, 0};
+    setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &hang, sizeof hang);
     if (!login) return true;
     std::string greeting(kNetGreetingSize, '\0');
     if (!Receive(greeting.data(), greeting.size()) || greeting != std::string(kNetGreeting, kNetGreetingSize))
