@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "runner/Base/Base_Strings.h"
 #include "runner/Bytes/Bytes_Stream.h"
 #include "runner/Code/Code_Text.h"
 #include "runner/DS/DS_Grid.h"
@@ -60,9 +61,14 @@ bool ReadCount(CStream* s, int64_t size, int32_t* out) {
   return true;
 }
 
+// Shared nested arrays double the form at each level: past this many bytes (the strings' bound once the
+// form is hex text) further arrays are written empty, as they are past the depth limit.
+constexpr int64_t kFormMaxBytes = static_cast<int64_t>(kStringsMaxBuilt / 2);
+
 // An array that holds itself is written, where it comes again, as an empty one.
 void WriteArray(CStream* s, const SValueArray* array, SValueArrayPath& path) {
-  if (array == nullptr || path.depth >= kValueMaxDepth || array->rowCount <= 0 || path.Contains(array)) {
+  if (array == nullptr || path.depth >= kValueMaxDepth || array->rowCount <= 0 || path.Contains(array) ||
+      s->GetSize() > kFormMaxBytes) {
     s->WriteInt(0);
     return;
   }
