@@ -436,14 +436,21 @@ void Network_Process() {
   SNetworkState& s = NetState();
   s.stepMessages = kNetMaxMessagesPerStep;
   ++s.processing;
-  for (int32_t i = 0; i < kNetSlots; ++i) {
+  // A step whose budget ran out starts the next one past the entry that spent it, so no entry waits
+  // for ever behind a flood; otherwise the table goes in order.
+  const int32_t first = s.stepFirstSlot;
+  s.stepFirstSlot = 0;
+  for (int32_t k = 0; k < kNetSlots; ++k) {
+    const int32_t i = (first + k) % kNetSlots;
     SNetSlot& slot = s.slots[i];
     if (!slot.inUse) continue;
+    const bool hadBudget = s.stepMessages > 0;
     if (slot.server != nullptr) {
       slot.server->Poll();
     } else if (slot.socket != nullptr) {
       ProcessSocket(i, slot.socket.get());
     }
+    if (hadBudget && s.stepMessages <= 0) s.stepFirstSlot = (i + 1) % kNetSlots;
   }
   if (--s.processing == 0) FlushDoomed();
 }

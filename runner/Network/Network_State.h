@@ -37,6 +37,7 @@ struct SNetworkState {
   Network_Hooks hooks;  // kept across resets: installed once at start-up
   // What is left of this step's kNetMaxMessagesPerStep (a step's pass starts it again).
   int32_t stepMessages = kNetMaxMessagesPerStep;
+  int32_t stepFirstSlot = 0;  // the table entry the next step's pass starts with
   // Inside a pass, destroyed entries wait here until its end: an event may destroy what raised it.
   int32_t processing = 0;
   std::vector<std::unique_ptr<qvSocket>> doomedSockets;

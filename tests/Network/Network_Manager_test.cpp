@@ -488,6 +488,12 @@ TEST_F(NetworkTest, APacketFloodFromManyPeersGivesEachStepABoundedShare) {
   const int32_t server = Network_CreateServer(0, 0, 8, false);
   ASSERT_GE(server, 0);
   const int32_t port = ServerPort(server);
+  // A quiet peer of another server, later in the table: its one message must not wait for the flood.
+  const int32_t quietServer = Network_CreateServer(0, 0, 1, true);
+  ASSERT_GT(quietServer, server);
+  LoopbackPeer quiet;
+  ASSERT_TRUE(quiet.Connect(ServerPort(quietServer), false));
+  ASSERT_TRUE(Pump([] { return !OfType(kNetEventConnect).empty(); }));
   std::atomic<int> sent{0};
   std::vector<std::thread> peers;
   for (int p = 0; p < kPeers; ++p) {
@@ -498,18 +504,25 @@ TEST_F(NetworkTest, APacketFloodFromManyPeersGivesEachStepABoundedShare) {
     });
   }
   std::map<int32_t, uint32_t> next;  // per client entry, the number it should send next
-  size_t counted = 0, delivered = 0, largest = 0;
-  bool inOrder = true;
+  size_t counted = 0, delivered = 0, largest = 0, floodBeforeQuiet = 0;
+  bool inOrder = true, quietSent = false, quietCame = false;
   ASSERT_TRUE(Pump([&] {
     size_t step = 0;
     for (; counted < seen.size(); ++counted) {
       if (seen[counted].type != kNetEventData) continue;
-      inOrder = inOrder && Number(seen[counted].data) == next[seen[counted].id]++;
       ++step;
+      if (seen[counted].data == "q") {
+        quietCame = true;
+        floodBeforeQuiet = delivered + step - 1;
+        continue;
+      }
+      inOrder = inOrder && Number(seen[counted].data) == next[seen[counted].id]++;
     }
     delivered += step;
     largest = std::max(largest, step);
-    return delivered == kEach * kPeers;
+    // Once a step has spent its budget on the flood, the quiet peer speaks.
+    if (!quietSent && step == static_cast<size_t>(kNetMaxMessagesPerStep)) quietSent = quiet.Send("q", 1);
+    return quietCame && delivered == kEach * kPeers + 1;
   }));
   Network_Destroy(server);
   Network_ResetState();
@@ -518,6 +531,7 @@ TEST_F(NetworkTest, APacketFloodFromManyPeersGivesEachStepABoundedShare) {
   EXPECT_TRUE(inOrder);
   EXPECT_EQ(next.size(), static_cast<size_t>(kPeers));
   EXPECT_EQ(largest, static_cast<size_t>(kNetMaxMessagesPerStep));
+  EXPECT_LT(floodBeforeQuiet, kEach * kPeers / 2) << "the quiet peer waited behind the flood";
 }
 
 // Peers that each send all but the last byte of a packet of the largest size: the game holds at most
