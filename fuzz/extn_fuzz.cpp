@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the EXTN reader as a whole file whose chunk data starts at its first byte,
-// then looks up what it read: a record outside the file must be refused, never read past.
+// then looks up what it read and prepares it: a record outside the file must be refused, never read past,
+// and what was accepted must prepare into a call table of bounded size.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -19,6 +20,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
       }
     }
+    // Library files would open whatever the bytes name: prepared as inert files, the table is the same.
+    for (SExtensionPackage& p : Extension_State().packages) {
+      for (SExtensionFile& f : p.files) {
+        if (f.kind == 1) f.kind = 4;
+      }
+    }
+    if (!Extension_Prepare()) std::abort();  // the reader leaves no source to compile
+    if (Extension_State().functions.size() > static_cast<size_t>(kExtensionIdLimit)) std::abort();
   } else if (!Extension_State().packages.empty()) {
     std::abort();
   }

@@ -96,6 +96,19 @@ inline uint32_t CodeValue_Kind(const SValue* v) { return v->kind & VALUE_KIND_MA
 // turned into text as empty arrays (an array that contains itself would otherwise never end).
 inline constexpr int kValueMaxDepth = 64;
 
+// The arrays a walk over nested values is inside, outermost first: meeting one of them again means the
+// array holds itself, and following it would never end.
+struct SValueArrayPath {
+  const SValueArray* arrays[kValueMaxDepth] = {};
+  int depth = 0;
+  bool Contains(const SValueArray* a) const {
+    for (int i = 0; i < depth; ++i) {
+      if (arrays[i] == a) return true;
+    }
+    return false;
+  }
+};
+
 // A fresh undefined value (no payload), for temporaries.
 inline SValue CodeValue_Undefined() {
   SValue v;
@@ -151,7 +164,8 @@ char* Code_StringDup(const char* text);
 // A new memory-manager block holding a then b; a copy of the other one when one is null.
 char* Code_StringConcat(const char* a, const char* b);
 
-// The text the built-in `string` makes of a value, in a new memory-manager block.
+// The text the built-in `string` makes of a value, in a new memory-manager block. An array that holds
+// itself, or whose text would pass kStringsMaxBuilt bytes, gives an empty text and a script error.
 char* Value_ToNewText(const SValue* v);
 // The same as a text with one holder (runner/Code/Code_Text.h); a text value's own text is shared.
 char* CodeValue_ToText(const SValue* v);

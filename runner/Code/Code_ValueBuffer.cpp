@@ -27,7 +27,7 @@ void WriteInt(IBuffer* buffer, int32_t i) {
   buffer->Write(eBuffer_S32, &scratch);
 }
 
-void WriteValue(const SValue* v, IBuffer* buffer, int depth) {
+void WriteValue(const SValue* v, IBuffer* buffer, SValueArrayPath& path) {
   WriteInt(buffer, static_cast<int32_t>(v->kind));
   switch (CodeValue_Kind(v)) {
     case VALUE_REAL: {
@@ -39,18 +39,20 @@ void WriteValue(const SValue* v, IBuffer* buffer, int depth) {
     }
     case VALUE_STRING: buffer->WriteString(v->str); break;
     case VALUE_ARRAY: {
-      // Past the depth the reader accepts (or round a cycle) an array is written empty.
-      const SValueArray* record = depth < kValueMaxDepth ? v->arr : nullptr;
-      if (record == nullptr) {
+      // Past the depth the reader accepts, or where an array holds itself, an array is written empty.
+      const SValueArray* record = path.depth < kValueMaxDepth ? v->arr : nullptr;
+      if (record == nullptr || path.Contains(record)) {
         WriteInt(buffer, 0);
         break;
       }
+      path.arrays[path.depth++] = record;
       WriteInt(buffer, record->rowCount);
       for (int32_t r = 0; r < record->rowCount; ++r) {
         const SValueArrayRow& row = record->rows[r];
         WriteInt(buffer, row.length);
-        for (int32_t i = 0; i < row.length; ++i) WriteValue(&row.items[i], buffer, depth + 1);
+        for (int32_t i = 0; i < row.length; ++i) WriteValue(&row.items[i], buffer, path);
       }
+      --path.depth;
       break;
     }
     default: break;
@@ -181,7 +183,8 @@ bool ReadValue(SValue* v, Reader& in, int depth) {
 
 void Value_WriteToBuffer(const SValue* v, IBuffer* buffer) {
   if (v == nullptr || buffer == nullptr) return;
-  WriteValue(v, buffer, 0);
+  SValueArrayPath path;
+  WriteValue(v, buffer, path);
 }
 
 bool Value_ReadFromBuffer(SValue* v, IBuffer* buffer) {

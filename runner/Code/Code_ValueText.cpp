@@ -4,6 +4,8 @@
 #include <string>
 
 #include "runner/Base/Base_Numeric.h"
+#include "runner/Base/Base_Strings.h"
+#include "runner/Code/Code_RuntimeError.h"
 #include "runner/Code/Code_Text.h"
 #include "runner/Code/Code_Value.h"
 #include "runner/Core/Core_Console.h"
@@ -17,22 +19,29 @@ struct TextSink {
   char** cursor;
   char** start;
   size_t* capacity;
+  // Shared nested arrays double the text at each level: past the bound the text stops growing.
+  bool over = false;
 
   size_t Used() const { return *start != nullptr ? static_cast<size_t>(*cursor - *start) : 0; }
 
-  // Room for n more bytes and the terminator.
-  void Reserve(size_t n) {
+  // Room for n more bytes and the terminator; false (and `over`) past kStringsMaxBuilt.
+  bool Reserve(size_t n) {
     const size_t used = Used();
-    if (*start != nullptr && used + n + 1 <= *capacity) return;
+    if (over || n > kStringsMaxBuilt - std::min(used, kStringsMaxBuilt)) {
+      over = true;
+      return false;
+    }
+    if (*start != nullptr && used + n + 1 <= *capacity) return true;
     const size_t need = used + n + 1;
-    const size_t grown = std::max(*capacity * 2, need + 1);
+    const size_t grown = std::min(std::max(*capacity * 2, need + 1), kStringsMaxBuilt + 2);
     *start = static_cast<char*>(MEM_REALLOC(*start, grown));
     *capacity = grown;
     *cursor = *start + used;
+    return true;
   }
 
   void Append(const char* text, size_t n) {
-    Reserve(n);
+    if (!Reserve(n)) return;
     std::memcpy(*cursor, text, n);
     *cursor += n;
     **cursor = '\0';
@@ -43,7 +52,7 @@ struct TextSink {
   // over 300 characters) is formatted again once the room is there.
   template <typename FormatFn>
   void AppendFormatted(FormatFn format) {
-    Reserve(32);
+    if (!Reserve(32)) return;
     size_t room = *capacity - Used();
     const int n = format(*cursor, room);
     if (n < 0) {
@@ -51,11 +60,23 @@ struct TextSink {
       return;
     }
     if (static_cast<size_t>(n) >= room) {
-      Reserve(static_cast<size_t>(n));
+      if (!Reserve(static_cast<size_t>(n))) {
+        **cursor = '\0';
+        return;
+      }
       format(*cursor, static_cast<size_t>(n) + 1);
     }
     *cursor += n;
   }
+};
+
+// A walk of one value into text: where it is among nested arrays, and why it stopped, if it did.
+struct TextWalk {
+  TextSink sink;
+  SValueArrayPath path;
+  bool cycle = false;
+
+  bool Stopped() const { return cycle || sink.over; }
 };
 
 // "%lld" of x written backwards from `end`, without the C library's format parser (turning counters into
@@ -98,25 +119,32 @@ void AppendReal(TextSink& sink, double d) {
   }
 }
 
-void AppendValue(TextSink& sink, const SValue* v, int depth) {
+void AppendValue(TextWalk& walk, const SValue* v) {
+  TextSink& sink = walk.sink;
   switch (CodeValue_Kind(v)) {
     case VALUE_REAL: AppendReal(sink, v->val); break;
     case VALUE_STRING:
       if (v->str != nullptr) sink.Append(v->str);
       break;
     case VALUE_ARRAY: {
+      const SValueArray* record = walk.path.depth < kValueMaxDepth ? v->arr : nullptr;
+      if (record != nullptr && walk.path.Contains(record)) {
+        walk.cycle = true;
+        return;
+      }
       sink.Append("{ ", 2);
-      const SValueArray* record = depth < kValueMaxDepth ? v->arr : nullptr;
       if (record != nullptr) {
-        for (int32_t r = 0; r < record->rowCount; ++r) {
+        walk.path.arrays[walk.path.depth++] = record;
+        for (int32_t r = 0; r < record->rowCount && !walk.Stopped(); ++r) {
           const SValueArrayRow& row = record->rows[r];
           sink.Append("{ ", 2);
-          for (int32_t i = 0; i < row.length; ++i) {
+          for (int32_t i = 0; i < row.length && !walk.Stopped(); ++i) {
             if (i > 0) sink.Append(",", 1);
-            AppendValue(sink, &row.items[i], depth + 1);
+            AppendValue(walk, &row.items[i]);
           }
           sink.Append(" }, ", 4);
         }
+        --walk.path.depth;
       }
       sink.Append(" }", 2);
       break;
@@ -134,8 +162,11 @@ void AppendValue(TextSink& sink, const SValue* v, int depth) {
 }
 
 constexpr int32_t kPrintLimit = 30;
+// Thirty rows of thirty items still multiply at each level of shared arrays: a debug print stops here.
+constexpr size_t kPrintMaxBytes = size_t{1} << 20;
 
-void PrintValue(std::string& out, const SValue* v, int depth) {
+void PrintValue(std::string& out, const SValue* v, SValueArrayPath& path) {
+  if (out.size() > kPrintMaxBytes) return;
   switch (v->kind) {  // the whole word: marked values print nothing
     case VALUE_REAL: {
       const double d = v->val;
@@ -152,9 +183,14 @@ void PrintValue(std::string& out, const SValue* v, int depth) {
       out += '"';
       break;
     case VALUE_ARRAY: {
+      const SValueArray* record = path.depth < kValueMaxDepth ? v->arr : nullptr;
+      if (record != nullptr && path.Contains(record)) {
+        out += "{ ... }";  // the array itself, again
+        break;
+      }
       out += "{ ";
-      const SValueArray* record = depth < kValueMaxDepth ? v->arr : nullptr;
       if (record != nullptr) {
+        path.arrays[path.depth++] = record;
         const int32_t rows = std::min(record->rowCount, kPrintLimit);
         for (int32_t r = 0; r < rows; ++r) {
           const SValueArrayRow& row = record->rows[r];
@@ -162,12 +198,13 @@ void PrintValue(std::string& out, const SValue* v, int depth) {
           const int32_t items = std::min(row.length, kPrintLimit);
           for (int32_t i = 0; i < items; ++i) {
             if (i > 0) out += " ,";
-            PrintValue(out, &row.items[i], depth + 1);
+            PrintValue(out, &row.items[i], path);
           }
           if (row.length > kPrintLimit) out += " ... ";
           out += "},  ";
         }
         if (record->rowCount > kPrintLimit) out += " ... ";
+        --path.depth;
       }
       out += " }";
       break;
@@ -185,8 +222,8 @@ void PrintValue(std::string& out, const SValue* v, int depth) {
 }  // namespace
 
 void Value_AppendText(char** cursor, char** start, size_t* capacity, const SValue* v) {
-  TextSink sink{cursor, start, capacity};
-  AppendValue(sink, v, 0);
+  TextWalk walk{TextSink{cursor, start, capacity}, SValueArrayPath{}};
+  AppendValue(walk, v);
 }
 
 void Value_AppendString(char** cursor, char** start, size_t* capacity, const char* text) {
@@ -199,10 +236,24 @@ char* Value_ToNewText(const SValue* v) {
   char* start = nullptr;
   char* cursor = nullptr;
   size_t capacity = 0;
-  TextSink sink{&cursor, &start, &capacity};
-  sink.Reserve(0);  // an empty text is still a block
+  TextWalk walk{TextSink{&cursor, &start, &capacity}, SValueArrayPath{}};
+  walk.sink.Reserve(0);  // an empty text is still a block
   *cursor = '\0';
-  AppendValue(sink, v, 0);
+  AppendValue(walk, v);
+  if (walk.Stopped()) {
+    // Such a text has no end, or none the game could hold: the script hears why and goes on.
+    *start = '\0';
+    if (walk.cycle) {
+      Code_ReportError("Cannot make text of an array that holds itself: its text would never end");
+    } else {
+      Code_ReportError("Cannot make text of an array whose text would pass %zu MiB", kStringsMaxBuilt >> 20);
+    }
+    if (capacity > 4096) {
+      MEM_FREE(start);
+      start = static_cast<char*>(MEM_ALLOC(1));
+      *start = '\0';
+    }
+  }
   return start;
 }
 
@@ -220,7 +271,9 @@ char* CodeValue_ToText(const SValue* v) {
 void Value_Print(tagIConsole* console, const SValue* v) {
   if (console == nullptr) return;
   std::string text;
-  PrintValue(text, v, 0);
+  SValueArrayPath path;
+  PrintValue(text, v, path);
+  if (text.size() > kPrintMaxBytes) text += " ... ";
   // In pieces: a console's log keeps at most 4095 bytes of one message.
   constexpr size_t kPiece = 4000;
   for (size_t at = 0; at < text.size(); at += kPiece) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "runner/Base/Base_Strings.h"
 #include "runner/Bytes/Bytes_Stream.h"
 #include "runner/Code/Code_Text.h"
 #include "runner/DS/DS_Grid.h"
@@ -60,11 +61,18 @@ bool ReadCount(CStream* s, int64_t size, int32_t* out) {
   return true;
 }
 
-void WriteArray(CStream* s, const SValueArray* array, int depth) {
-  if (array == nullptr || depth > kValueMaxDepth || array->rowCount <= 0) {
+// Shared nested arrays double the form at each level: past this many bytes (the strings' bound once the
+// form is hex text) further arrays are written empty, as they are past the depth limit.
+constexpr int64_t kFormMaxBytes = static_cast<int64_t>(kStringsMaxBuilt / 2);
+
+// An array that holds itself is written, where it comes again, as an empty one.
+void WriteArray(CStream* s, const SValueArray* array, SValueArrayPath& path) {
+  if (array == nullptr || path.depth >= kValueMaxDepth || array->rowCount <= 0 || path.Contains(array) ||
+      s->GetSize() > kFormMaxBytes) {
     s->WriteInt(0);
     return;
   }
+  path.arrays[path.depth++] = array;
   s->WriteInt(array->rowCount);
   for (int32_t r = 0; r < array->rowCount; ++r) {
     const SValueArrayRow& row = array->rows[r];
@@ -76,9 +84,10 @@ void WriteArray(CStream* s, const SValueArray* array, int depth) {
       s->WriteInt(static_cast<int32_t>(kind));
       if (kind == VALUE_REAL) s->WriteDouble(v->val);
       if (kind == VALUE_STRING) s->WriteString(v->str);
-      if (kind == VALUE_ARRAY) WriteArray(s, v->arr, depth + 1);
+      if (kind == VALUE_ARRAY) WriteArray(s, v->arr, path);
     }
   }
+  --path.depth;
 }
 
 bool ReadValueAt(SValue* slot, CStream* s, bool legacy, int depth);
@@ -192,7 +201,10 @@ void DS_WriteValue(CStream* stream, const SValue* value) {
   stream->WriteInt(static_cast<int32_t>(kind));
   if (kind == VALUE_REAL) stream->WriteDouble(value->val);
   if (kind == VALUE_STRING) stream->WriteString(value->str);
-  if (kind == VALUE_ARRAY) WriteArray(stream, value->arr, 1);
+  if (kind == VALUE_ARRAY) {
+    SValueArrayPath path;
+    WriteArray(stream, value->arr, path);
+  }
 }
 
 char* CDS_Stack::Write() const { return WriteCounted(DS_FORM_STACK, items, count); }

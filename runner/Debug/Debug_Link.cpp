@@ -257,7 +257,7 @@ void WriteInstances(CDebugReader* r, CDebugWriter* w) {
   uint32_t n = 0;
   if (!r->Count(kMaxCount, 4, &n)) return;
   w->U32(n);
-  for (uint32_t i = 0; i < n; ++i) {
+  for (uint32_t i = 0; i < n && !w->Full(); ++i) {
     const int32_t id = r->S32();
     w->U32(static_cast<uint32_t>(id));
     CInstance* instance = Instance_FindById(id);
@@ -425,6 +425,7 @@ void WriteWatches(CDebugReader* r, CDebugWriter* w) {
   }
   w->U32(n);
   for (SWatch& watch : watches) {
+    if (w->Full()) break;
     SValue value = EvaluateWatch(&watch);
     w->U32(watch.id);
     VM_DebugWriteValue(w, &value);
@@ -449,7 +450,7 @@ void WriteArrayRows(CDebugReader* r, CDebugWriter* w) {
   uint32_t n = 0;
   if (!r->Count(kMaxCount, 12, &n)) return;
   w->U32(n);
-  for (uint32_t i = 0; i < n; ++i) {
+  for (uint32_t i = 0; i < n && !w->Full(); ++i) {
     const uint64_t handle = r->U64();
     const int32_t first = r->S32();
     const SValueArray* array = Debugger_ArrayFromHandle(handle);
@@ -477,7 +478,7 @@ void WriteDataStructures(CDebugReader* r, CDebugWriter* w) {
   uint32_t n = 0;
   if (!r->Count(kMaxCount, 12, &n)) return;
   w->U32(n);
-  for (uint32_t i = 0; i < n; ++i) {
+  for (uint32_t i = 0; i < n && !w->Full(); ++i) {
     const uint32_t kind = r->U32();
     const auto id = static_cast<int32_t>(r->U32());
     const auto start = static_cast<int32_t>(r->U32());
@@ -502,7 +503,7 @@ void WriteBuffers(CDebugReader* r, CDebugWriter* w) {
   uint32_t n = 0;
   if (!r->Count(kMaxCount, 8, &n)) return;
   w->U32(n);
-  for (uint32_t i = 0; i < n; ++i) {
+  for (uint32_t i = 0; i < n && !w->Full(); ++i) {
     const auto id = static_cast<int32_t>(r->U32());
     const uint32_t page = r->U32();
     w->U32(static_cast<uint32_t>(id));
@@ -563,7 +564,7 @@ void WriteImages(CDebugReader* r, CDebugWriter* w) {
   uint32_t n = 0;
   if (!r->Count(kMaxCount, 8, &n)) return;
   w->U32(n);
-  for (uint32_t i = 0; i < n; ++i) {
+  for (uint32_t i = 0; i < n && !w->Full(); ++i) {
     const auto id = static_cast<int32_t>(r->U32());
     const bool isTexture = r->U32() != 0;
     int32_t texture = -1;
@@ -585,13 +586,15 @@ void WriteImages(CDebugReader* r, CDebugWriter* w) {
         height = surface->height;
       }
     }
+    const size_t bytes = static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0)) * 4;
+    // Reading pixels is the cost: an image the reply has no room for is not read at all.
+    if (device != nullptr && !w->Room(20 + bytes)) break;
     uint8_t* pixels =
         device != nullptr && width > 0 && height > 0 ? GR_ReadTexturePixels(device, 0, 0, width, height) : nullptr;
     if (pixels == nullptr) {
       w->S32(-1);
       continue;
     }
-    const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
     w->S32(texture);
     w->S32(isTexture ? -1 : id);
     w->U32(static_cast<uint32_t>(width));
@@ -623,7 +626,7 @@ void WriteBatch(CDebugReader* r, CDebugWriter* w) {
   uint32_t n = 0;
   if (!r->Count(kMaxCount, 4, &n)) return;
   w->U32(n);
-  for (uint32_t i = 0; i < n && r->Ok(); ++i) {
+  for (uint32_t i = 0; i < n && r->Ok() && !w->Full(); ++i) {
     const int32_t command = r->S32();
     const bool allowed =
         command == 1 || command == 7 || (command >= 9 && command <= 12) || (command >= 15 && command <= 17);
@@ -637,7 +640,9 @@ void WriteBatch(CDebugReader* r, CDebugWriter* w) {
 }
 
 void SendReply(qvSocket* client, int32_t command, CDebugReader* r) {
-  CDebugWriter w;
+  // Built within the bound of a client's send queue: a reply past it could never be queued, and
+  // building it (pixels read back, values written out) would hold the game for as long as it took.
+  CDebugWriter w(kDebugMaxQueuedReply);
   w.U32(kDebugPacketMagic);
   w.U32(0);
   w.U32(static_cast<uint32_t>(command));
@@ -647,7 +652,15 @@ void SendReply(qvSocket* client, int32_t command, CDebugReader* r) {
     WriteGameStructure(&w);
   else
     ReadCommand(command, r, &w);
-  if (!r->Ok()) {
+  if (w.Full()) {
+    // The answer is the reply's header alone, and the console (which the client reads) says why.
+    DebugConsole.Output("Debugger reply %d is too large: it would pass %zu MiB; ask for fewer items at a time\n",
+                        command, kDebugMaxQueuedReply >> 20);
+    w.Clear();
+    w.U32(kDebugPacketMagic);
+    w.U32(0);
+    w.U32(static_cast<uint32_t>(command));
+  } else if (!r->Ok()) {
     Refuse(command, "is malformed or truncated");
     return;
   }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 void CDebugWriter::Put(const void* bytes, size_t n) {
+  if (!Room(n)) return;
   const auto* at = static_cast<const uint8_t*>(bytes);
   m_data.insert(m_data.end(), at, at + n);
 }

@@ -5,11 +5,23 @@
 
 #include <cstddef>
 #include <cstdint>
+
+#include <algorithm>
 #include <string>
 #include <vector>
 
 class CDebugWriter {
  public:
+  CDebugWriter() = default;
+  // A writer that takes at most `limit` bytes: past it the writer is full and keeps what it had.
+  explicit CDebugWriter(size_t limit) : m_limit(limit) {}
+  // Whether `n` more bytes fit; when they do not, the writer is full from then on.
+  bool Room(size_t n) {
+    if (!m_full && n <= m_limit - std::min(m_limit, m_data.size())) return true;
+    m_full = true;
+    return false;
+  }
+  bool Full() const { return m_full; }
   void U32(uint32_t v) { Put(&v, 4); }
   void S32(int32_t v) { Put(&v, 4); }
   void F32(float v) { Put(&v, 4); }
@@ -23,11 +35,16 @@ class CDebugWriter {
   size_t Position() const { return m_data.size(); }
   void PatchU32(size_t at, uint32_t v);
   const std::vector<uint8_t>& Data() const { return m_data; }
-  void Clear() { m_data.clear(); }
+  void Clear() {
+    m_data.clear();
+    m_full = false;
+  }
 
  private:
   void Put(const void* bytes, size_t n);
   std::vector<uint8_t> m_data;
+  size_t m_limit = SIZE_MAX;
+  bool m_full = false;
 };
 
 class CDebugReader {

@@ -12,6 +12,7 @@
 #include "runner/Code/Code_State.h"
 #include "runner/Extension/Extension_DLL.h"
 #include "runner/Extension/Extension_State.h"
+#include "runner/GameData/GameData_State.h"
 #include "runner/Instance/Instance.h"
 
 namespace {
@@ -44,6 +45,12 @@ bool ReadFunction(const gamedata::View& file, uint32_t at, SExtensionFunctionRec
   }
   // Ids index the call table: a negative one names nothing.
   if (f->id < 0) return false;
+  if (f->id >= kExtensionIdLimit) {
+    GameData_State().lastError =
+        Base_FormatString("its extension function %s has the id %d, more than the %d an extension function may have",
+                          f->name.c_str(), f->id, kExtensionIdLimit - 1);
+    return false;
+  }
   f->argCount = static_cast<int32_t>(argCount);
   for (uint32_t n = 0; n < argCount && n < 16; ++n) file.S32(at + 24 + 4 * n, &f->argKinds[n]);
   return true;

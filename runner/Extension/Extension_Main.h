@@ -10,6 +10,10 @@
 
 class CInstance;
 
+// Ids index the call table, so the largest one sizes it: games number their functions from 0, and a
+// table this long is a few MiB, while a damaged id near 2^31 would ask for gigabytes before the game starts.
+inline constexpr int32_t kExtensionIdLimit = 1 << 16;
+
 // How an extension function is called: (argument count, arguments, result) -> false on failure.
 using ExtensionFn = bool (*)(int32_t argc, SValue* args, SValue* result);
 
@@ -28,7 +32,8 @@ bool Extension_InterpreterCall(int32_t id, CInstance* self, CInstance* other, in
 // Forgets every function and package (package unload, shut-down).
 void Extension_Clear();
 
-// EXTN: reads the packages (offsets from the start of the file); false for a record outside it.
+// EXTN: reads the packages (offsets from the start of the file); false for a record outside it or a
+// function id of kExtensionIdLimit or more (the reason in the game data's last error).
 bool Extension_LoadChunk(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength);
 // After loading: packages tagged "QovoGames" are dropped, library functions defined through the
 // external-call layer, script functions with source compiled, and every package function takes the

@@ -10,6 +10,7 @@
 #include "runner/Code/Code_RuntimeError.h"
 #include "runner/Core/Core_Console.h"
 #include "runner/Core/Core_State.h"
+#include "runner/Core/Core_Timing.h"
 #include "runner/Network/Network_State.h"
 
 namespace {
@@ -73,6 +74,9 @@ class ScriptServerEvents final : public IScriptServerEvents {
  public:
   explicit ScriptServerEvents(int32_t serverId) : m_server(serverId) {}
   int32_t Admit(qvSocket* client) override {
+    int32_t free = 0;
+    for (const SNetSlot& slot : NetState().slots) free += slot.inUse ? 0 : 1;
+    if (free <= kNetSlotsKeptForGame) return -1;
     const int32_t id = AllocSlot();
     if (id < 0) return -1;
     NetState().slots[id].serverClient = true;
@@ -203,11 +207,25 @@ void ProcessSocket(int32_t id, qvSocket* socket) {
   // What the peer did not take of earlier sends.
   if (socket->HasQueued() && !socket->FlushQueued()) return CloseIfBroken(id);
   std::vector<uint8_t> burst;
-  if (socket->ReadBurst(&burst) <= 0) return;  // a closed peer shows only as no data
+  // Messages held back by an earlier step's budget go first; the system keeps the rest meanwhile.
+  if (!socket->assembler.Waiting() && socket->ReadBurst(&burst) <= 0) {
+    // A closed peer shows as no data.
+    if (socket->assembler.Stalled(Timing_GetTime())) {
+      DebugConsole.Output(
+          "Socket(%d): the peer sent part of a packet and nothing more of it for %d s, connection "
+          "closed\n",
+          id, static_cast<int>(kNetUnfinishedPacketTimeoutUs / 1000000));
+      socket->Shutdown();
+      socket->assembler.Clear();
+    }
+    return;
+  }
   DumpReceived(burst);
-  if (!socket->assembler.Feed(burst.data(), burst.size(),
-                              [&](const uint8_t* bytes, size_t length) { DeliverFrom(id, socket, bytes, length); })) {
-    DebugConsole.Output("Socket(%d): packet over the size limit, connection closed\n", id);
+  if (!socket->assembler.Feed(
+          burst.data(), burst.size(),
+          [&](const uint8_t* bytes, size_t length) { DeliverFrom(id, socket, bytes, length); },
+          &NetState().stepMessages)) {
+    DebugConsole.Output("Socket(%d): %s, connection closed\n", id, socket->assembler.Refusal().c_str());
     if (SocketOf(id) == socket) socket->Shutdown();
   }
 }
@@ -426,15 +444,23 @@ void Network_PollServers() {
 
 void Network_Process() {
   SNetworkState& s = NetState();
+  s.stepMessages = kNetMaxMessagesPerStep;
   ++s.processing;
-  for (int32_t i = 0; i < kNetSlots; ++i) {
+  // A step whose budget ran out starts the next one past the entry that spent it, so no entry waits
+  // for ever behind a flood; otherwise the table goes in order.
+  const int32_t first = s.stepFirstSlot;
+  s.stepFirstSlot = 0;
+  for (int32_t k = 0; k < kNetSlots; ++k) {
+    const int32_t i = (first + k) % kNetSlots;
     SNetSlot& slot = s.slots[i];
     if (!slot.inUse) continue;
+    const bool hadBudget = s.stepMessages > 0;
     if (slot.server != nullptr) {
       slot.server->Poll();
     } else if (slot.socket != nullptr) {
       ProcessSocket(i, slot.socket.get());
     }
+    if (hadBudget && s.stepMessages <= 0) s.stepFirstSlot = (i + 1) % kNetSlots;
   }
   if (--s.processing == 0) FlushDoomed();
 }

@@ -16,6 +16,9 @@
 
 inline constexpr int32_t kNetSlots = 64;
 inline constexpr int32_t kNetMaxClients = 118;
+// Entries a server's clients leave free: peers that connect must not take the ones the game's own
+// network_create_socket and network_create_server need.
+inline constexpr int32_t kNetSlotsKeptForGame = 8;
 
 enum : int32_t { kNetEventConnect = 1, kNetEventDisconnect = 2, kNetEventData = 3, kNetEventConnectResult = 4 };
 

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "runner/Base/Base_Numeric.h"
+#include "runner/Core/Core_Timing.h"
 #include "runner/Network/Network_Socket.h"
+#include "runner/Network/Network_State.h"
 
 namespace {
 
@@ -28,10 +31,29 @@ void Network_DatagramMessage(const uint8_t* bytes, size_t length, const uint8_t*
   *messageLength = std::min(declared, length - kNetPacketHeaderSize);
 }
 
-bool NetPacketAssembler::Feed(const uint8_t* bytes, size_t length, const NetDeliverFn& deliver) {
-  m_pending.insert(m_pending.end(), bytes, bytes + length);
+void NetPacketAssembler::Clear() {
+  Network_State().heldBytes -= std::min(Network_State().heldBytes, m_pending.size());
+  m_pending.clear();
+  m_pending.shrink_to_fit();
+  m_expected = 0;
+  m_waiting = false;
+}
+
+bool NetPacketAssembler::Feed(const uint8_t* bytes, size_t length, const NetDeliverFn& deliver, int32_t* budget) {
+  if (length > 0) {
+    size_t& held = Network_State().heldBytes;
+    if (length > kNetMaxHeldBytes - std::min(held, kNetMaxHeldBytes)) {
+      m_refusal = Base_FormatString("received bytes the game holds would pass %zu MiB", kNetMaxHeldBytes >> 20);
+      Clear();
+      return false;
+    }
+    m_pending.insert(m_pending.end(), bytes, bytes + length);
+    held += length;
+    m_lastBytesUs = Timing_GetTime();
+  }
   size_t at = 0;
   bool ok = true;
+  m_waiting = false;
   for (;;) {
     const size_t left = m_pending.size() - at;
     const uint8_t* p = m_pending.data() + at;
@@ -39,18 +61,29 @@ bool NetPacketAssembler::Feed(const uint8_t* bytes, size_t length, const NetDeli
       if (left == 0) break;
       if (left < kNetPacketHeaderSize && m_framed) break;  // the rest of the header is on its way
       if (!Network_IsPacketHeader(p, left)) {
+        if (budget != nullptr && *budget <= 0) {
+          m_waiting = true;
+          break;
+        }
         deliver(p, left);  // unframed: the burst as it came
+        if (budget != nullptr) --*budget;
         at += left;
         break;
       }
       m_expected = int64_t{kNetPacketHeaderSize} + PacketU32(p + 8);
       if (m_expected > m_cap) {
+        m_refusal = "packet over the size limit";
         ok = false;
         break;
       }
     }
     if (static_cast<int64_t>(left) < m_expected) break;
+    if (budget != nullptr && *budget <= 0) {
+      m_waiting = true;
+      break;
+    }
     deliver(p + kNetPacketHeaderSize, static_cast<size_t>(m_expected) - kNetPacketHeaderSize);
+    if (budget != nullptr) --*budget;
     at += static_cast<size_t>(m_expected);
     m_expected = 0;
   }
@@ -59,5 +92,7 @@ bool NetPacketAssembler::Feed(const uint8_t* bytes, size_t length, const NetDeli
     return false;
   }
   m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(at));
+  Network_State().heldBytes -= std::min(Network_State().heldBytes, at);
+  if (m_pending.empty() && m_pending.capacity() > kNetMaxHeldBytes / 64) m_pending.shrink_to_fit();
   return true;
 }

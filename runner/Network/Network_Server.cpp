@@ -6,6 +6,7 @@
 
 #include "runner/Core/Core_Console.h"
 #include "runner/Core/Core_State.h"
+#include "runner/Core/Core_Timing.h"
 #include "runner/Network/Network_State.h"
 
 namespace {
@@ -123,15 +124,30 @@ void qvServer::Poll() {
   // The wait takes milliseconds: 0 is the nearest to a 100 microsecond wait that never blocks the frame.
   const int32_t ready = platform::Sockets().Wait(handles.data(), handles.size(), 0);
   std::vector<qvSocket*> dropping;
-  for (size_t i = 1; i < handles.size(); ++i) {
+  const int64_t nowUs = Timing_GetTime();
+  // Each pass starts at the next client: a step's message budget is not always spent by the first.
+  const size_t clients = m_clients.size();
+  const size_t first = clients > 0 ? m_turn++ % clients : 0;
+  for (size_t k = 0; k < clients; ++k) {
+    const size_t i = 1 + (first + k) % clients;
     qvSocket* client = m_clients[i - 1].get();
     bool keep = true;
     if (handles[i].writable) keep = client->FlushQueued();
-    if (keep && (handles[i].readable || handles[i].failed)) keep = ReadClient(client);
+    if (keep && client->assembler.Waiting()) {
+      // Messages held back by an earlier step's budget go first; the system keeps the rest meanwhile.
+      keep = DeliverScript(client);
+    } else if (keep && (handles[i].readable || handles[i].failed)) {
+      keep = ReadClient(client);
+    }
     // A send that could not be queued whole (here or since the last poll) leaves the stream cut: the
     // client goes, ready or not.
     if (keep && client->Broken()) {
       DebugConsole.Output("Client(%d) does not take its replies\n", client->id);
+      keep = false;
+    }
+    if (keep && client->assembler.Stalled(nowUs)) {
+      DebugConsole.Output("Client(%d) sent part of a packet and nothing more of it for %d s, connection closed\n",
+                          client->id, static_cast<int>(kNetUnfinishedPacketTimeoutUs / 1000000));
       keep = false;
     }
     if (!keep) dropping.push_back(client);
@@ -167,7 +183,10 @@ void qvServer::Accept() {
   client->id = -1;
   if (!m_debugger && m_events != nullptr) {
     client->id = m_events->Admit(client.get());
-    if (client->id < 0) return;  // no free table entry: the connection closes
+    if (client->id < 0) {
+      DebugConsole.Output("Client Refused: %s (the game's socket table has no entry to spare)\n", peer);
+      return;  // the connection closes
+    }
     client->peerPort = m_port;
     client->assembler.SetCap(Network_State().packetCap);
     client->assembler.SetFramed(!m_raw);
@@ -220,11 +239,14 @@ bool qvServer::ReadClient(qvSocket* client) {
 bool qvServer::DeliverScript(qvSocket* client) {
   std::vector<uint8_t> burst;
   burst.swap(client->received);
-  if (burst.empty()) return true;
-  const bool ok = client->assembler.Feed(burst.data(), burst.size(), [&](const uint8_t* bytes, size_t length) {
-    if (m_events != nullptr) m_events->Data(client, bytes, length);
-  });
-  if (!ok) DebugConsole.Output("Client(%d): packet over the size limit, connection closed\n", client->id);
+  if (burst.empty() && !client->assembler.Waiting()) return true;
+  const bool ok = client->assembler.Feed(
+      burst.data(), burst.size(),
+      [&](const uint8_t* bytes, size_t length) {
+        if (m_events != nullptr) m_events->Data(client, bytes, length);
+      },
+      &Network_State().stepMessages);
+  if (!ok) DebugConsole.Output("Client(%d): %s, connection closed\n", client->id, client->assembler.Refusal().c_str());
   return ok;
 }
 

@@ -39,7 +39,7 @@ class IServerListener {
 class IScriptServerEvents {
  public:
   virtual ~IScriptServerEvents() = default;
-  // The table id of a new client, or -1 when the table is full (the client is then dropped).
+  // The table id of a new client, or -1 when the table has no entry to spare (the client is then dropped).
   virtual int32_t Admit(qvSocket* client) = 0;
   virtual void Connected(qvSocket* client) = 0;
   // One whole message of a connected client, its header removed.
@@ -105,4 +105,5 @@ class qvServer {
   bool m_raw;
   bool m_debugger = false;
   bool m_polling = false;
+  size_t m_turn = 0;  // the client a pass starts with, counted on
 };

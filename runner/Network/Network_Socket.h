@@ -19,6 +19,9 @@ inline constexpr uint32_t kDebugPacketWord = 44;
 // What one step takes from a socket: bytes of a stream, datagrams of a UDP socket or server.
 inline constexpr int32_t kNetMaxReadPerStep = 4 * 1024 * 1024;
 inline constexpr int32_t kNetMaxDatagramsPerStep = 128;
+// Messages one step delivers from every stream together: each costs a buffer, a map and an event on
+// every instance, so a flood of empty packets would hold the step for seconds; the rest wait.
+inline constexpr int32_t kNetMaxMessagesPerStep = 1024;
 
 enum : int32_t { kNetTcp = 0, kNetUdp = 1 };
 enum : int32_t { kSocketNew = 0, kSocketGreeted = 1, kSocketConnected = 2, kSocketClosed = 3 };

@@ -28,11 +28,16 @@ struct SNetworkState {
   std::string broadcastAddress = "255.255.255.255";
   bool curlReady = false;
 
+  // What every packet assembler holds together, against kNetMaxHeldBytes.
+  size_t heldBytes = 0;
   // The scripts' socket table and its settings.
   SNetSlot slots[kNetSlots];
   int32_t connectTimeoutMs = 5000;
   bool nonBlockingConnect = false;
   Network_Hooks hooks;  // kept across resets: installed once at start-up
+  // What is left of this step's kNetMaxMessagesPerStep (a step's pass starts it again).
+  int32_t stepMessages = kNetMaxMessagesPerStep;
+  int32_t stepFirstSlot = 0;  // the table entry the next step's pass starts with
   // Inside a pass, destroyed entries wait here until its end: an event may destroy what raised it.
   int32_t processing = 0;
   std::vector<std::unique_ptr<qvSocket>> doomedSockets;

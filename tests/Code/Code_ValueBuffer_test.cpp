@@ -246,14 +246,17 @@ TEST_F(ValueBuffer, DeepAndSelfHoldingArraysAreWrittenBounded) {
   for (SValue* v = &back.v; v->arr != nullptr && v->arr->rowCount > 0; v = Item(v, 0, 0)) ++depth;
   EXPECT_EQ(depth, kValueMaxDepth);
 
-  // a[0] = a: writing, text and print all end.
+  // a[0] = a: writing ends with the array written empty where it comes back, which reads back.
   ScopedValue a, alias;
   FillRow(&a, 0, {1});
   Value_CopyShared(&alias, &a);
   Value_WriteElement(&a, &alias, 0);
   Value_Free(&alias);
-  EXPECT_FALSE(Written(&a).empty());
-  EXPECT_FALSE(Text(&a).empty());
+  Loaded cycle(Written(&a));
+  ScopedValue cycleBack;
+  ASSERT_TRUE(Value_ReadFromBuffer(&cycleBack, &cycle.buffer));
+  ASSERT_EQ(CodeValue_Kind(Item(&cycleBack, 0, 0)), VALUE_ARRAY);
+  EXPECT_EQ(Item(&cycleBack, 0, 0)->arr->rowCount, 0);
   Value_Free(Item(&a, 0, 0));  // break the cycle so the record can go
 }
 

@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "runner/Base/Base_Strings.h"
 #include "runner/Code/Code_State.h"
 #include "runner/Code/Code_Testing.h"
 #include "runner/Code/Code_Text.h"
@@ -124,6 +125,62 @@ TEST_F(ValueText, ArraysListRowsAndNestedValues) {
   FillRow(&a, 2, {});
   Value_ElementForWrite(&a, 64000);  // row 2 with one real 0; row 1 left empty
   EXPECT_EQ(Text(&a), "{ { 1,a,{ { 1.50 },  } }, {  }, { 0 },  }");
+}
+
+// a[0] = 1; a[1] = a; a[2] = a: the array holds itself twice.
+void HoldItself(SValue* a) {
+  FillRow(a, 0, {1});
+  Value_Assign(a, a, 1);
+  Value_Assign(a, a, 2);
+}
+
+// `levels` times b[0] = a; b[1] = a; a = b: no cycle, but the text doubles at each level.
+void NestShared(SValue* a, int levels) {
+  FillRow(a, 0, {1});
+  for (int n = 0; n < levels; ++n) {
+    SValue b = CodeValue_Undefined();
+    Value_Assign(&b, a, 0);
+    Value_Assign(&b, a, 1);
+    Value_Free(a);
+    *a = b;
+    CodeValue_Relocate(a, &b);
+  }
+}
+
+TEST_F(ValueText, AnArrayThatHoldsItselfOrWhoseTextPassesTheBoundIsAnErrorTheScriptSurvives) {
+  const struct {
+    const char* what;
+    void (*make)(SValue*);
+    std::string message;
+  } rows[] = {
+      {"holds itself", HoldItself, "Cannot make text of an array that holds itself: its text would never end"},
+      {"40 levels of shared arrays", [](SValue* a) { NestShared(a, 40); },
+       "Cannot make text of an array whose text would pass " + std::to_string(kStringsMaxBuilt >> 20) + " MiB"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    ScopedValue a;
+    row.make(&a);
+    test::ScopedErrorKinds errors;
+    char* block = Value_ToNewText(&a);
+    EXPECT_STREQ(block, "");
+    MemoryManager_Free(block);
+    EXPECT_EQ(errors.KindOf(row.message), "goes on");
+    MEM_FREE(Code_State().errorLast);
+    Code_State().errorLast = nullptr;
+    // Printing is for reading: it shows where the array comes back and stops after a megabyte.
+    const std::string printed = Printed(&a);
+    EXPECT_LE(printed.size(), (size_t{1} << 20) + 4096);
+    if (row.make == HoldItself) {
+      EXPECT_EQ(printed, "{ { 1 ,{ ... } ,{ ... }},   }");
+      FillRow(&a, 0, {1, 0, 0});  // breaks the cycle, whose shares would otherwise keep the record
+    }
+  }
+
+  // A few levels of sharing are no cycle: each copy is written out.
+  ScopedValue shared;
+  NestShared(&shared, 2);
+  EXPECT_EQ(Text(&shared), "{ { { { { { 1 },  },{ { 1 },  } },  },{ { { { 1 },  },{ { 1 },  } },  } },  }");
 }
 
 TEST_F(ValueText, AppendGrowsTheBlockAndKeepsTheCursorOffset) {

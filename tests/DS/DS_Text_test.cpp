@@ -165,6 +165,30 @@ TEST_F(DsText, MarksAreWrittenAsPlainRealsAndDroppedOnRead) {
   EXPECT_EQ(DS_MarkOf(&list.items[0]), 0u);
 }
 
+TEST_F(DsText, AnArrayThatHoldsItselfIsWrittenEmptyWhereItComesBack) {
+  // [1, a, a] with a the array itself: three items at each of 64 levels would never finish.
+  CDS_List list;
+  list.AddTaken(Array({{Real(1), Real(0), Real(0)}}));
+  SValueArray* a = list.items[0].arr;
+  for (int i = 1; i < 3; ++i) {
+    a->rows[0].items[i].kind = VALUE_ARRAY;
+    a->rows[0].items[i].arr = a;
+    ++a->refcount;
+  }
+  // A list of one array of one row: real 1, then the array again twice, written as empty arrays.
+  EXPECT_EQ(Form(list),
+            "2D01000001000000"
+            "0200000001000000"
+            "03000000"
+            "00000000000000000000F03F"
+            "0200000000000000"
+            "0200000000000000");
+  for (int i = 1; i < 3; ++i) {
+    a->rows[0].items[i].kind = VALUE_REAL;
+    --a->refcount;
+  }
+}
+
 TEST_F(DsText, LegacyRecordsCarryAllThreeParts) {
   // (real, 2.5, "") and (string, 0.0, "abc").
   const std::string legacy = "2D010000020000000000000000000000000004400000000001000000000000000000000003000000616263";

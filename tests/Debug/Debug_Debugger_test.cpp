@@ -381,6 +381,29 @@ TEST(DebuggerLink, DrawStateCarriesRenderStatesColourAlphaAnd3DMode) {
   Graphics_Set3DMode(false);
   Draw_SetAlpha(1.0f);
   EXPECT_EQ(written(true)[35], 0u);
+}
+
+// A batch asking for 64 readbacks of a 1024x1024 surface (256 MiB of pixels): only the images that fit
+// the reply's bound are read back, and the reply is its header alone.
+TEST(DebuggerLink, ImagesPastTheReplyBoundAreNeverReadBack) {
+  platform::gfx::RecordingDevice device;
+  test::Graphics_Begin(&device, 64, 64);
+  const int32_t surface = Surface_Create(1024, 1024, -1);
+  ASSERT_GE(surface, 0);
+  constexpr uint32_t kAsked = 64;
+  std::vector<uint8_t> request =
+      Bytes({kDebugPacketMagic, kDebugPacketWord, 16 + 4 + 4 + 4 + kAsked * 8, 18, 1, 17, kAsked});
+  for (uint32_t i = 0; i < kAsked; ++i) {
+    const std::vector<uint8_t> entry = Bytes({static_cast<uint32_t>(surface), 0});
+    request.insert(request.end(), entry.begin(), entry.end());
+  }
+  const size_t before = device.Count(platform::gfx::RecOp::ReadPixels);
+  test::ScopedConsoleCapture console;
+  EXPECT_TRUE(Exchange(request).empty());
+  // Each image is 20 bytes of fields and 4 MiB of pixels.
+  EXPECT_EQ(device.Count(platform::gfx::RecOp::ReadPixels) - before, kDebugMaxQueuedReply / ((size_t{4} << 20) + 20));
+  EXPECT_NE(console.text.find("Debugger reply 18 is too large"), std::string::npos);
+  Surface_Free(surface, true);
   test::Graphics_End();
 }
 

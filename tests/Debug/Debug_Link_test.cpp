@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -365,6 +366,81 @@ TEST_F(DebugLinkTest, StatusAveragesThePerFrameRates) {
   EXPECT_EQ(static_cast<int32_t>(reply[5]), 45);  // header (3 words), paused, A, then the rate
   Core_State().runTiming.fps = 0;
   Debug_State().overlay.fps = 0;
+}
+
+// A logged-in peer of this process asks for more than one reply may carry: 65536 pages of a buffer,
+// about 69 MB. The reply stops at the bound and is its header alone, the console says why, and the
+// link still answers a request of ordinary size.
+TEST_F(DebugLinkTest, AReplyPastTheQueueBoundIsAnsweredAsTooLarge) {
+  Core_State().launch.debuggerPort = 0;
+  test::ScopedConsoleCapture console;
+  ASSERT_TRUE(Debug_InitRemoteInterface());
+  const int client = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(static_cast<uint16_t>(Debug_ServerPort()));
+  inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
+  ASSERT_EQ(connect(client, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
+  std::string got;
+  // The next n bytes from the server, the game's frames running meanwhile.
+  auto take = [&](size_t n) {
+    EXPECT_TRUE(test::WaitFor([&] {
+      Debug_Update();
+      char chunk[65536];
+      ssize_t k;
+      while (got.size() < n && (k = recv(client, chunk, std::min(sizeof chunk, n - got.size()), MSG_DONTWAIT)) > 0)
+        got.append(chunk, static_cast<size_t>(k));
+      return got.size() >= n;
+    }));
+    std::string bytes = got.substr(0, n);
+    got.erase(0, n);
+    return bytes;
+  };
+  auto send_words = [&](const std::vector<uint32_t>& words) {
+    const char* at = reinterpret_cast<const char*>(words.data());
+    size_t left = words.size() * 4;
+    ASSERT_TRUE(test::WaitFor([&] {
+      const ssize_t k = send(client, at, left, MSG_DONTWAIT);
+      if (k > 0) {
+        at += k;
+        left -= static_cast<size_t>(k);
+      }
+      Debug_Update();
+      return left == 0;
+    }));
+  };
+  auto header = [](const std::string& bytes) {
+    std::vector<uint32_t> words(3);
+    std::memcpy(words.data(), bytes.data(), 12);
+    return words;
+  };
+  EXPECT_EQ(take(kNetGreetingSize), std::string(kNetGreeting, kNetGreetingSize));
+  const std::string token = Debug_Token();
+  std::vector<uint32_t> login = {kNetLoginWord1, kNetLoginWord2, static_cast<uint32_t>(16 + token.size()), 0};
+  std::string bytes(reinterpret_cast<const char*>(login.data()), 16);
+  bytes += token;
+  ASSERT_EQ(send(client, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
+  EXPECT_EQ(header(take(12)), (std::vector<uint32_t>{kNetReplyWord1, kNetReplyWord2, 12}));
+
+  constexpr uint32_t kPages = 65536;
+  std::vector<uint32_t> batch = {kDebugPacketMagic, 44, 0, 18, 1, 15, kPages};
+  for (uint32_t i = 0; i < kPages; ++i) {
+    batch.push_back(0);      // buffer 0
+    batch.push_back(i % 3);  // one of its three pages
+  }
+  batch[2] = static_cast<uint32_t>(batch.size() * 4);
+  send_words(batch);
+  EXPECT_EQ(header(take(12)), (std::vector<uint32_t>{kDebugPacketMagic, 12, 18}));
+  EXPECT_NE(console.text.find("Debugger reply 18 is too large: it would pass 64 MiB"), std::string::npos);
+
+  // One page: its fields and 1024 bytes.
+  send_words({kDebugPacketMagic, 44, 28, 15, 1, 0, 1});
+  const std::vector<uint32_t> reply = header(take(12));
+  EXPECT_EQ(reply[2], 15u);
+  ASSERT_EQ(reply[1], 12u + 4 + 4 + 24 + 1024);
+  const std::string page = take(reply[1] - 12);
+  EXPECT_EQ(static_cast<uint8_t>(page[32]), 1024 % 251);  // the page's first byte
+  close(client);
 }
 
 }  // namespace

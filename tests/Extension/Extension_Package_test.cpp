@@ -15,6 +15,7 @@
 #include "runner/Extension/Extension_Testing.h"
 #include "runner/File/File_Folders.h"
 #include "runner/File/File_Testing.h"
+#include "runner/GameData/GameData_State.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Memory/Memory_Manager.h"
 #include "runner/Script/Script_Main.h"
@@ -176,6 +177,33 @@ TEST_F(ExtensionPackageTest, RecordsOutsideTheFileAreRefused) {
     for (int b = 0; b < 4; ++b) bad[offset + d.at + b] = static_cast<uint8_t>(d.value >> (8 * b));
     EXPECT_FALSE(Extension_LoadChunk(gamedata::View(bad.data(), bad.size()), offset, length));
     EXPECT_TRUE(Extension_State().packages.empty());
+  }
+}
+
+// A function id sizes the call table: an id a real game would not reach marks the file damaged, and the
+// reason names the function.
+TEST_F(ExtensionPackageTest, FunctionIdsBeyondTheLimitRefuseTheFile) {
+  const struct {
+    int32_t id;
+    bool accepted;
+  } rows[] = {{kExtensionIdLimit - 1, true}, {kExtensionIdLimit, false}, {30000000, false}, {INT32_MAX, false}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.id);
+    GameData_State().lastError.clear();
+    gamedata::ExtensionPackageDef p;
+    p.name = "Far";
+    p.files = {{"far.js", "", "", 4, {Fn("far_fn", row.id, "")}}};
+    EXPECT_EQ(Read({p}), row.accepted);
+    if (row.accepted) {
+      ASSERT_TRUE(Extension_Prepare());
+      EXPECT_EQ(Extension_State().functions.size(), static_cast<size_t>(kExtensionIdLimit));
+      EXPECT_EQ(Extension_FindFunction("far_fn"), row.id);
+    } else {
+      EXPECT_TRUE(Extension_State().packages.empty());
+      EXPECT_NE(GameData_State().lastError.find("far_fn has the id " + std::to_string(row.id)), std::string::npos)
+          << GameData_State().lastError;
+    }
+    Extension_Clear();
   }
 }
 

@@ -1,14 +1,25 @@
 #include "runner/Network/Network_Manager.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/null/RecordingSockets.h"
+#include "platform/null/TestClock.h"
 #include "runner/Code/Code_State.h"
 #include "runner/Core/Core_State.h"
 #include "runner/Memory/Memory_Manager.h"
@@ -31,6 +42,76 @@ void Record(const SNetworkEvent& e) {
   seen.push_back({e.type, e.id, e.socket, e.port, e.succeeded, e.ip,
                   std::string(reinterpret_cast<const char*>(e.data), e.data != nullptr ? e.size : 0)});
   if (during) during(e);
+}
+
+// A peer in a thread of this process, on POSIX sockets: it connects to a port of 127.0.0.1 and, for a
+// framed server, answers the greeting with the login. Its calls block; the test's steps run meanwhile.
+class LoopbackPeer {
+ public:
+  // False when the connection or the login failed (nothing is asserted off the main thread).
+  bool Connect(int32_t port, bool login) {
+    m_fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<uint16_t>(port));
+    inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
+    if (m_fd < 0 || connect(m_fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) return false;
+    // Reads bound only a hang: a connection the game never takes must not hold the peer for ever.
+    const timeval hang{test::kHangMillis / 1000, 0};
+    setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &hang, sizeof hang);
+    if (!login) return true;
+    std::string greeting(kNetGreetingSize, '\0');
+    if (!Receive(greeting.data(), greeting.size()) || greeting != std::string(kNetGreeting, kNetGreetingSize))
+      return false;
+    const uint32_t answer[4] = {kNetLoginWord1, kNetLoginWord2, 16, 0};
+    uint32_t reply[3] = {};
+    return Send(answer, sizeof answer) && Receive(reply, sizeof reply) && reply[0] == kNetReplyWord1 && reply[2] == 12;
+  }
+  bool Send(const void* bytes, size_t n) {
+    const char* at = static_cast<const char*>(bytes);
+    while (n > 0) {
+      const ssize_t k = send(m_fd, at, n, MSG_NOSIGNAL);
+      if (k <= 0) return false;
+      at += k;
+      n -= static_cast<size_t>(k);
+    }
+    return true;
+  }
+  bool Receive(void* bytes, size_t n) {
+    char* at = static_cast<char*>(bytes);
+    while (n > 0) {
+      const ssize_t k = recv(m_fd, at, n, 0);
+      if (k <= 0) return false;
+      at += k;
+      n -= static_cast<size_t>(k);
+    }
+    return true;
+  }
+  // Packets {magic, 12, 4} carrying the numbers from..to-1.
+  bool SendNumbered(uint32_t from, uint32_t to) {
+    std::vector<uint32_t> words;
+    for (uint32_t n = from; n < to; ++n) words.insert(words.end(), {kNetPacketMagic, kNetPacketHeaderSize, 4, n});
+    return Send(words.data(), words.size() * 4);
+  }
+  // Whether the game closed the connection (the wait bounds only a hang).
+  bool ClosedByGame() {
+    pollfd wait{m_fd, POLLIN, 0};
+    char byte;
+    return poll(&wait, 1, test::kHangMillis) == 1 && recv(m_fd, &byte, 1, 0) <= 0;
+  }
+  ~LoopbackPeer() {
+    if (m_fd >= 0) close(m_fd);
+  }
+
+ private:
+  int m_fd = -1;
+};
+
+// The number a numbered packet carried.
+uint32_t Number(const std::string& data) {
+  uint32_t n = UINT32_MAX;
+  if (data.size() == 4) std::memcpy(&n, data.data(), 4);
+  return n;
 }
 
 class NetworkTest : public testing::Test {
@@ -426,6 +507,146 @@ TEST_F(NetworkTest, EndlessSourcesAndSlowPeersNeverHoldAStep) {
   EXPECT_EQ(Network_SendRaw(stream, tail, 1), -1);
   EXPECT_FALSE(peer.open);
   EXPECT_TRUE(peer.sent.empty());
+}
+
+// Framed peers flooding a server with small packets: every step delivers at most its budget across
+// all of them, and what waits comes in the next steps, whole and in order for each peer.
+TEST_F(NetworkTest, APacketFloodFromManyPeersGivesEachStepABoundedShare) {
+  constexpr uint32_t kEach = 20000;
+  constexpr int kPeers = 3;
+  const int32_t server = Network_CreateServer(0, 0, 8, false);
+  ASSERT_GE(server, 0);
+  const int32_t port = ServerPort(server);
+  // A quiet peer of another server, later in the table: its one message must not wait for the flood.
+  const int32_t quietServer = Network_CreateServer(0, 0, 1, true);
+  ASSERT_GT(quietServer, server);
+  LoopbackPeer quiet;
+  ASSERT_TRUE(quiet.Connect(ServerPort(quietServer), false));
+  ASSERT_TRUE(Pump([] { return !OfType(kNetEventConnect).empty(); }));
+  std::atomic<int> sent{0};
+  std::vector<std::thread> peers;
+  for (int p = 0; p < kPeers; ++p) {
+    peers.emplace_back([&] {
+      LoopbackPeer peer;
+      if (peer.Connect(port, true) && peer.SendNumbered(0, kEach)) ++sent;
+      peer.ClosedByGame();  // stays until the game lets it go, so no disconnect event comes first
+    });
+  }
+  std::map<int32_t, uint32_t> next;  // per client entry, the number it should send next
+  size_t counted = 0, delivered = 0, largest = 0, floodBeforeQuiet = 0;
+  bool inOrder = true, quietSent = false, quietCame = false;
+  ASSERT_TRUE(Pump([&] {
+    size_t step = 0;
+    for (; counted < seen.size(); ++counted) {
+      if (seen[counted].type != kNetEventData) continue;
+      ++step;
+      if (seen[counted].data == "q") {
+        quietCame = true;
+        floodBeforeQuiet = delivered + step - 1;
+        continue;
+      }
+      inOrder = inOrder && Number(seen[counted].data) == next[seen[counted].id]++;
+    }
+    delivered += step;
+    largest = std::max(largest, step);
+    // Once a step has spent its budget on the flood, the quiet peer speaks.
+    if (!quietSent && step == static_cast<size_t>(kNetMaxMessagesPerStep)) quietSent = quiet.Send("q", 1);
+    return quietCame && delivered == kEach * kPeers + 1;
+  }));
+  Network_Destroy(server);
+  Network_ResetState();
+  for (std::thread& t : peers) t.join();
+  EXPECT_EQ(sent.load(), kPeers);
+  EXPECT_TRUE(inOrder);
+  EXPECT_EQ(next.size(), static_cast<size_t>(kPeers));
+  EXPECT_EQ(largest, static_cast<size_t>(kNetMaxMessagesPerStep));
+  EXPECT_LT(floodBeforeQuiet, kEach * kPeers / 2) << "the quiet peer waited behind the flood";
+}
+
+// Peers that each send all but the last byte of a packet of the largest size: the game holds at most
+// its bound of their bytes (the peers that would pass it are cut off, in words the log shows), and an
+// unfinished packet that gets nothing more for the time-out ends its connection.
+TEST_F(NetworkTest, HalfSentPacketsAreBoundedAndTimedOut) {
+  platform::TestClock clock(1000000);
+  constexpr int kPeers = 6;
+  constexpr size_t kPacket = size_t{16} << 20;
+  ASSERT_EQ(Network_State().packetCap, static_cast<int64_t>(kPacket));
+  ASSERT_GT(kPeers * kPacket, kNetMaxHeldBytes);
+  const int32_t server = Network_CreateServer(0, 0, 8, false);
+  ASSERT_GE(server, 0);
+  const int32_t port = ServerPort(server);
+  std::atomic<int> done{0};
+  std::vector<std::thread> peers;
+  for (int p = 0; p < kPeers; ++p) {
+    peers.emplace_back([&] {
+      LoopbackPeer peer;
+      if (peer.Connect(port, true)) {
+        std::vector<uint8_t> packet(kPacket - 1, 0x33);
+        const uint32_t header[3] = {kNetPacketMagic, kNetPacketHeaderSize,
+                                    static_cast<uint32_t>(kPacket - kNetPacketHeaderSize)};
+        std::memcpy(packet.data(), header, sizeof header);
+        peer.Send(packet.data(), packet.size());  // fails once the game cut the connection
+      }
+      ++done;
+      peer.ClosedByGame();
+    });
+  }
+  size_t largest = 0;
+  auto kept = [] { return kPeers - static_cast<int>(OfType(kNetEventDisconnect).size()); };
+  ASSERT_TRUE(Pump([&] {
+    largest = std::max(largest, Network_State().heldBytes);
+    return done == kPeers && OfType(kNetEventConnect).size() == kPeers &&
+           Network_State().heldBytes == static_cast<size_t>(kept()) * (kPacket - 1);
+  }));
+  EXPECT_LE(largest, kNetMaxHeldBytes);
+  EXPECT_GE(kPeers - kept(), 2);
+  EXPECT_GE(kept(), 1);
+  EXPECT_NE(console.text.find("received bytes the game holds would pass 64 MiB, connection closed"), std::string::npos);
+  EXPECT_TRUE(OfType(kNetEventData).empty());
+
+  clock.Advance(kNetUnfinishedPacketTimeoutUs - 1);
+  Network_Process();
+  EXPECT_EQ(Network_State().heldBytes, static_cast<size_t>(kept()) * (kPacket - 1)) << "not yet";
+  clock.Advance(1);
+  Network_Process();
+  EXPECT_EQ(kept(), 0);
+  EXPECT_EQ(Network_State().heldBytes, 0u);
+  EXPECT_NE(console.text.find("sent part of a packet and nothing more of it for 10 s, connection closed"),
+            std::string::npos);
+  Network_Destroy(server);
+  for (std::thread& t : peers) t.join();
+}
+
+// Seventy peers at a raw server allowed 118 clients: its clients take the table's entries but those
+// kept for the game, the peers past them are refused in the log, and the game's own sockets still
+// get entries.
+TEST_F(NetworkTest, PeersOfAServerLeaveEntriesForTheGamesOwnSockets) {
+  constexpr int kPeers = 70;
+  const int32_t server = Network_CreateServer(0, 0, kNetMaxClients, true);
+  ASSERT_GE(server, 0);
+  const int32_t port = ServerPort(server);
+  // One at a time, each taken by a step: a connect on loopback completes while the backlog has room.
+  std::vector<std::unique_ptr<LoopbackPeer>> peers;
+  int connected = 0;
+  for (int p = 0; p < kPeers; ++p) {
+    peers.push_back(std::make_unique<LoopbackPeer>());
+    if (peers.back()->Connect(port, false)) ++connected;
+    Network_Process();
+  }
+  constexpr int kAdmitted = kNetSlots - 1 - kNetSlotsKeptForGame;
+  auto refused = [&] {
+    size_t n = 0;
+    for (size_t at = 0;
+         (at = console.text.find("(the game's socket table has no entry to spare)", at)) != std::string::npos; ++at)
+      ++n;
+    return n;
+  };
+  ASSERT_TRUE(Pump([&] { return OfType(kNetEventConnect).size() + refused() == kPeers; }));
+  EXPECT_EQ(connected, kPeers);
+  EXPECT_EQ(OfType(kNetEventConnect).size(), static_cast<size_t>(kAdmitted));
+  EXPECT_EQ(refused(), static_cast<size_t>(kPeers - kAdmitted));
+  for (int i = 0; i < kNetSlotsKeptForGame; ++i) EXPECT_GE(Network_CreateSocket(0), 0) << i;
+  EXPECT_EQ(Network_CreateSocket(0), -1);
 }
 
 }  // namespace
