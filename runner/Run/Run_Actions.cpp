@@ -22,6 +22,7 @@
 #include "runner/File/File_Process.h"
 #include "runner/File/File_System.h"
 #include "runner/Graphics/Graphics_Draw.h"
+#include "runner/Graphics/Graphics_Frame.h"
 #include "runner/IO/IO_Main.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/Instance_Event.h"
@@ -425,6 +426,11 @@ void RunAction_SetCursor(int32_t sprite, bool show) {
 }
 
 void RunAction_Sleep(double milliseconds, bool redraw) {
-  if (redraw) Scene_DrawScreen();
+  if (redraw) {
+    // The player sees the room as it stands during the wait; the step goes on in a fresh frame.
+    Scene_DrawScreen();
+    GR_D3D_EndFrame(true);
+    GR_D3D_StartFrame();
+  }
   Timing_Wait(Base_RoundToInt64(milliseconds * 1000.0));
 }
