@@ -247,7 +247,7 @@ void RunAction_HealthBarColours(int32_t bar, uint32_t out[3]) {
   }
 }
 
-void RunAction_DrawHealth(float x1, float y1, float x2, float y2, int32_t back, int32_t bar) {
+void RunAction_DrawHealth(float x1, float y1, float x2, float y2, int32_t back, bool drawBack, int32_t bar) {
   static constexpr uint32_t kBack[18] = {0,     0,     8421504,  12632256, 16777215, 128,
                                          32768, 32896, 8388608,  8388736,  8421376,  255,
                                          65280, 65535, 16711680, 16711935, 16776960, 0};
@@ -255,7 +255,7 @@ void RunAction_DrawHealth(float x1, float y1, float x2, float y2, int32_t back, 
   RunAction_HealthBarColours(bar, colours);
   const uint32_t backColour = back >= 0 && back <= 17 ? kBack[back] : 0;
   Draw_Healthbar(x1, y1, x2, y2, static_cast<float>(Run_State().game.runHealth), backColour, colours[0], colours[1],
-                 colours[2], 0, back >= 1, true);
+                 colours[2], 0, drawBack, true);
 }
 
 void RunAction_SetCaption(bool showScore, const char* score, bool showLives, const char* lives, bool showHealth,

@@ -401,6 +401,28 @@ TEST(ActionSleep, RedrawPresentsTheFrameBeforeTheWait) {
   Function_Finalize();
 }
 
+// The health bar's back is drawn from a fifth argument of 0.5 up, not only from the rounded index 1.
+TEST(ActionDrawHealth, TheBackIsDrawnFromAHalfUp) {
+  Function_Finalize();
+  InitActionFunctions();
+  platform::gfx::RecordingDevice device;
+  test::Graphics_Begin(&device, 64, 48);
+  const auto vertices = [&](double back) {
+    device.ClearLog();
+    SValue result =
+        calltest::CallBuiltin("action_draw_health", {Real(0), Real(0), Real(20), Real(4), Real(back), Real(0)});
+    Value_Free(&result);
+    GR_Batch_Flush();
+    size_t n = 0;
+    for (const platform::gfx::RecDraw& d : device.draws) n += d.vertices.size();
+    return n;
+  };
+  EXPECT_EQ(vertices(0.5), vertices(1));
+  EXPECT_GT(vertices(0.5), vertices(0.4));
+  test::Graphics_End();
+  Function_Finalize();
+}
+
 // A fake xdg-open first on PATH writes its arguments, one a line, to a file.
 class ActionWebpage : public ::testing::Test {
  protected:
