@@ -120,47 +120,46 @@ static BUILTIN(F_EventPerformObject) {
 
 // ---- Collisions and placement ------------------------------------------------------------------------
 
+// The searches take the designator as given: -1 and -2 name no object, so they find nothing. Only the
+// meeting tests turn them into the caller's and the other instance's id.
+
 static BUILTIN(F_CollisionPoint) {
   const BuiltinArgs a(argc, args);
-  Function_ReturnInstance(result, Command_CollisionPoint(self, a.Checked(0).Single(), a.Checked(1).Single(),
-                                                         InstanceCommand_ResolveSet(a.Checked(2).Round(), self, other),
-                                                         a.Checked(3).FlagFromHalf(), a.Checked(4).FlagFromHalf()));
+  Function_ReturnInstance(
+      result, Command_CollisionPoint(self, a.Checked(0).Single(), a.Checked(1).Single(), a.Checked(2).Round(),
+                                     a.Checked(3).FlagFromHalf(), a.Checked(4).FlagFromHalf()));
 }
 static BUILTIN(F_CollisionRectangle) {
   const BuiltinArgs a(argc, args);
   Function_ReturnInstance(
-      result,
-      Command_CollisionRectangle(self, a.Checked(0).Single(), a.Checked(1).Single(), a.Checked(2).Single(),
-                                 a.Checked(3).Single(), InstanceCommand_ResolveSet(a.Checked(4).Round(), self, other),
-                                 a.Checked(5).FlagFromHalf(), a.Checked(6).FlagFromHalf()));
+      result, Command_CollisionRectangle(self, a.Checked(0).Single(), a.Checked(1).Single(), a.Checked(2).Single(),
+                                         a.Checked(3).Single(), a.Checked(4).Round(), a.Checked(5).FlagFromHalf(),
+                                         a.Checked(6).FlagFromHalf()));
 }
 static BUILTIN(F_CollisionCircle) {
   const BuiltinArgs a(argc, args);
-  Function_ReturnInstance(
-      result, InstanceCommand_CollisionCircle(self, a.Checked(0).Single(), a.Checked(1).Single(), a.Checked(2).Single(),
-                                              InstanceCommand_ResolveSet(a.Checked(3).Round(), self, other),
-                                              a.Checked(4).FlagFromHalf(), a.Checked(5).FlagFromHalf()));
+  Function_ReturnInstance(result, InstanceCommand_CollisionCircle(
+                                      self, a.Checked(0).Single(), a.Checked(1).Single(), a.Checked(2).Single(),
+                                      a.Checked(3).Round(), a.Checked(4).FlagFromHalf(), a.Checked(5).FlagFromHalf()));
 }
 static BUILTIN(F_CollisionEllipse) {
   const BuiltinArgs a(argc, args);
   Function_ReturnInstance(
-      result,
-      Command_CollisionEllipse(self, a.Checked(0).Single(), a.Checked(1).Single(), a.Checked(2).Single(),
-                               a.Checked(3).Single(), InstanceCommand_ResolveSet(a.Checked(4).Round(), self, other),
-                               a.Checked(5).FlagFromHalf(), a.Checked(6).FlagFromHalf()));
+      result, Command_CollisionEllipse(self, a.Checked(0).Single(), a.Checked(1).Single(), a.Checked(2).Single(),
+                                       a.Checked(3).Single(), a.Checked(4).Round(), a.Checked(5).FlagFromHalf(),
+                                       a.Checked(6).FlagFromHalf()));
 }
 static BUILTIN(F_CollisionLine) {
   const BuiltinArgs a(argc, args);
-  Function_ReturnInstance(result, Command_CollisionLine(self, a.Checked(0).Single(), a.Checked(1).Single(),
-                                                        a.Checked(2).Single(), a.Checked(3).Single(),
-                                                        InstanceCommand_ResolveSet(a.Checked(4).Round(), self, other),
-                                                        a.Checked(5).FlagFromHalf(), a.Checked(6).FlagFromHalf()));
+  Function_ReturnInstance(
+      result, Command_CollisionLine(self, a.Checked(0).Single(), a.Checked(1).Single(), a.Checked(2).Single(),
+                                    a.Checked(3).Single(), a.Checked(4).Round(), a.Checked(5).FlagFromHalf(),
+                                    a.Checked(6).FlagFromHalf()));
 }
 static BUILTIN(F_InstancePosition) {
   const BuiltinArgs a(argc, args);
   Function_ReturnInstance(result,
-                          Command_InstancePosition(a.Checked(0).Single(), a.Checked(1).Single(),
-                                                   InstanceCommand_ResolveSet(a.Checked(2).Trunc(), self, other)));
+                          Command_InstancePosition(a.Checked(0).Single(), a.Checked(1).Single(), a.Checked(2).Trunc()));
 }
 static BUILTIN(F_InstanceNearest) {
   const BuiltinArgs a(argc, args);
@@ -175,8 +174,8 @@ static BUILTIN(F_InstanceFurthest) {
 static BUILTIN(F_InstancePlace) {
   const BuiltinArgs a(argc, args);
   if (self == nullptr) return Function_ReturnInstance(result, nullptr);
-  Function_ReturnInstance(result, Command_InstancePlace(self, a.Checked(0).Single(), a.Checked(1).Single(),
-                                                        InstanceCommand_ResolveSet(a.Checked(2).Trunc(), self, other)));
+  Function_ReturnInstance(
+      result, Command_InstancePlace(self, a.Checked(0).Single(), a.Checked(1).Single(), a.Checked(2).Trunc()));
 }
 static BUILTIN(F_PlaceEmpty) {
   const BuiltinArgs a(argc, args);

@@ -216,7 +216,7 @@ static BUILTIN(F_ActionDrawHealth) {
   float x1, y1, x2, y2;
   Function_ActionPoint(a, 0, self, &x1, &y1);
   Function_ActionPoint(a, 2, self, &x2, &y2);
-  RunAction_DrawHealth(x1, y1, x2, y2, a.Raw(4).Round(), a.Raw(5).Round());
+  RunAction_DrawHealth(x1, y1, x2, y2, a.Raw(4).Round(), a.Raw(4).FlagFromHalf(), a.Raw(5).Round());
 }
 static BUILTIN(F_ActionSetCaption) {
   const BuiltinArgs a(argc, args);

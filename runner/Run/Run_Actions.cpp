@@ -22,6 +22,7 @@
 #include "runner/File/File_Process.h"
 #include "runner/File/File_System.h"
 #include "runner/Graphics/Graphics_Draw.h"
+#include "runner/Graphics/Graphics_Frame.h"
 #include "runner/IO/IO_Main.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/Instance_Event.h"
@@ -246,7 +247,7 @@ void RunAction_HealthBarColours(int32_t bar, uint32_t out[3]) {
   }
 }
 
-void RunAction_DrawHealth(float x1, float y1, float x2, float y2, int32_t back, int32_t bar) {
+void RunAction_DrawHealth(float x1, float y1, float x2, float y2, int32_t back, bool drawBack, int32_t bar) {
   static constexpr uint32_t kBack[18] = {0,     0,     8421504,  12632256, 16777215, 128,
                                          32768, 32896, 8388608,  8388736,  8421376,  255,
                                          65280, 65535, 16711680, 16711935, 16776960, 0};
@@ -254,7 +255,7 @@ void RunAction_DrawHealth(float x1, float y1, float x2, float y2, int32_t back, 
   RunAction_HealthBarColours(bar, colours);
   const uint32_t backColour = back >= 0 && back <= 17 ? kBack[back] : 0;
   Draw_Healthbar(x1, y1, x2, y2, static_cast<float>(Run_State().game.runHealth), backColour, colours[0], colours[1],
-                 colours[2], 0, back >= 1, true);
+                 colours[2], 0, drawBack, true);
 }
 
 void RunAction_SetCaption(bool showScore, const char* score, bool showLives, const char* lives, bool showHealth,
@@ -425,6 +426,11 @@ void RunAction_SetCursor(int32_t sprite, bool show) {
 }
 
 void RunAction_Sleep(double milliseconds, bool redraw) {
-  if (redraw) Scene_DrawScreen();
+  if (redraw) {
+    // The player sees the room as it stands during the wait; the step goes on in a fresh frame.
+    Scene_DrawScreen();
+    GR_D3D_EndFrame(true);
+    GR_D3D_StartFrame();
+  }
   Timing_Wait(Base_RoundToInt64(milliseconds * 1000.0));
 }

@@ -44,7 +44,8 @@ void RunAction_SetHealth(double value);
 // The caption and its number (score or lives) drawn at (x, y).
 void RunAction_DrawCaptionNumber(float x, float y, const char* caption, int32_t number);
 void RunAction_DrawLifeImages(CInstance* self, float x, float y, int32_t sprite);
-void RunAction_DrawHealth(float x1, float y1, float x2, float y2, int32_t back, int32_t bar);
+// The back is drawn when the caller says so (its argument from 0.5 up), in the colour of the rounded index.
+void RunAction_DrawHealth(float x1, float y1, float x2, float y2, int32_t back, bool drawBack, int32_t bar);
 void RunAction_SetCaption(bool showScore, const char* score, bool showLives, const char* lives, bool showHealth,
                           const char* health);
 void RunAction_DrawSprite(CInstance* self, int32_t sprite, float x, float y, double subimage);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/Process.h"
+#include "platform/graphics/recording/RecordingDevice.h"
 #include "runner/Base/Base_Random.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_State.h"
@@ -31,6 +32,7 @@
 #include "runner/VM/VM_Exec.h"
 #include "tests/Instance/Instance_TestSupport.h"
 #include "tests/support/BuiltinCallSupport.h"
+#include "tests/support/GraphicsFixture.h"
 #include "tests/support/WaitSupport.h"
 
 namespace {
@@ -376,6 +378,49 @@ TEST(ActionFullscreen, KindsSetOrToggle) {
   EXPECT_TRUE(Display_GetFullscreen());
   Action_Fullscreen(7);
   EXPECT_FALSE(Display_GetFullscreen());
+}
+
+// Asked to redraw, the sleep shows the frame drawn so far before it waits and goes on in a new one.
+TEST(ActionSleep, RedrawPresentsTheFrameBeforeTheWait) {
+  Function_Finalize();
+  InitActionFunctions();
+  platform::gfx::RecordingDevice device;
+  test::Graphics_Begin(&device, 64, 48);
+  const struct {
+    double redraw;
+    size_t presents;
+  } cases[] = {{1, 1}, {0.4, 0}};
+  for (const auto& c : cases) {
+    device.ClearLog();
+    SValue result = calltest::CallBuiltin("action_sleep", {Real(0), Real(c.redraw)});
+    Value_Free(&result);
+    EXPECT_EQ(device.Count(platform::gfx::RecOp::Present), c.presents) << c.redraw;
+    EXPECT_EQ(Graphics_GetSceneDepth(), 1) << c.redraw;
+  }
+  test::Graphics_End();
+  Function_Finalize();
+}
+
+// The health bar's back is drawn from a fifth argument of 0.5 up, not only from the rounded index 1.
+TEST(ActionDrawHealth, TheBackIsDrawnFromAHalfUp) {
+  Function_Finalize();
+  InitActionFunctions();
+  platform::gfx::RecordingDevice device;
+  test::Graphics_Begin(&device, 64, 48);
+  const auto vertices = [&](double back) {
+    device.ClearLog();
+    SValue result =
+        calltest::CallBuiltin("action_draw_health", {Real(0), Real(0), Real(20), Real(4), Real(back), Real(0)});
+    Value_Free(&result);
+    GR_Batch_Flush();
+    size_t n = 0;
+    for (const platform::gfx::RecDraw& d : device.draws) n += d.vertices.size();
+    return n;
+  };
+  EXPECT_EQ(vertices(0.5), vertices(1));
+  EXPECT_GT(vertices(0.5), vertices(0.4));
+  test::Graphics_End();
+  Function_Finalize();
 }
 
 // A fake xdg-open first on PATH writes its arguments, one a line, to a file.

@@ -231,6 +231,31 @@ TEST_F(InteractionRows, KeyMapAndJoysticksWithoutADevice) {
   Call("mouse_wait", {});
 }
 
+// Key and button arguments are rounded, halves to even; mouse_clear truncates before it looks for -1.
+// Key 65 and button 2 of device 0 are held for every case.
+TEST_F(InteractionRows, KeyAndButtonArgumentsRoundHalvesToEven) {
+  const struct {
+    const char* name;
+    double arg;
+    const char* answer;  // the row's result; "" for mouse_clear, which is read by the button left held
+  } cases[] = {
+      {"keyboard_check", 65.4, "1"},     {"keyboard_check", 64.5, "0"},    {"keyboard_check", 65.5, "0"},
+      {"mouse_check_button", 2.4, "1"},  {"mouse_check_button", 2.5, "1"}, {"mouse_check_button", 0.5, "0"},
+      {"mouse_check_button", -0.6, "1"}, {"mouse_clear", -1.5, ""},        {"mouse_clear", 1.5, ""},
+  };
+  for (const auto& c : cases) {
+    IO_State().step.keyDown[65] = 1;
+    IO_State().step.buttonDown[1] = 1;
+    const std::string answer = Call(c.name, {Real(c.arg)});
+    if (c.answer[0] != '\0') {
+      EXPECT_EQ(answer, c.answer) << c.name << "(" << c.arg << ")";
+    } else {
+      EXPECT_FALSE(IO_ButtonDown(2, 0)) << c.name << "(" << c.arg << ")";
+    }
+  }
+  IO_Clear();
+}
+
 // The rows that stand for a dialog leave no key behind that was held when they were called.
 TEST_F(InteractionRows, DialogRowsClearTheInput) {
   const struct {

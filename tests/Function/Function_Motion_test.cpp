@@ -169,6 +169,45 @@ TEST_F(GameRows, MovementRowsLeaveTheCallerSo) {
   Path_FreeAll();
 }
 
+// Only the meeting tests read -1 and -2 as the caller and the other instance; the searches take them as
+// an object index that does not exist and find nothing. Both instances share a 32 x 32 box at (40, 40).
+TEST_F(GameRows, SelfAndOtherNameInstancesOnlyInTheMeetingTests) {
+  CInstance* made[2] = {};
+  for (CInstance*& q : made) {
+    q = Instance_World().FindById(static_cast<int32_t>(Call("instance_create", {Real(40), Real(40), Real(0)})));
+    ASSERT_NE(q, nullptr);
+    q->sprite_index = 0;
+    q->SetPosition(40, 40);
+  }
+  CInstance* me = made[0];
+  const double them = made[1]->id;
+  struct Case {
+    const char* name;
+    std::vector<double> args;
+    double expected;
+  };
+  const Case cases[] = {
+      {"collision_point", {50, 50, -2, 0, 0}, -4},
+      {"collision_rectangle", {45, 45, 55, 55, -2, 0, 0}, -4},
+      {"collision_ellipse", {45, 45, 55, 55, -2, 0, 0}, -4},
+      {"collision_circle", {50, 50, 5, -2, 0, 0}, -4},
+      {"collision_line", {45, 45, 55, 55, -2, 0, 0}, -4},
+      {"instance_position", {50, 50, -2}, -4},
+      {"instance_place", {40, 40, -2}, -4},
+      {"position_meeting", {50, 50, -2}, 1},
+      {"place_meeting", {40, 40, -2}, 1},
+      {"collision_point", {50, 50, them, 0, 0}, them},
+      {"instance_place", {40, 40, them}, them},
+  };
+  for (const Case& c : cases) {
+    std::vector<SValue> args;
+    for (double v : c.args) args.push_back(Real(v));
+    SValue result = calltest::CallBuiltin(c.name, std::move(args), me, made[1]);
+    EXPECT_EQ(result.val, c.expected) << c.name << " (row " << (&c - cases) << ")";
+    Value_Free(&result);
+  }
+}
+
 TEST_F(GameRows, SaveAndLoadIgnoreTheWrongKindAndAnswerMinusOne) {
   Core_State().newRoom = ROOM_CODE_NONE;
   EXPECT_EQ(Call("game_save", {Real(3)}), -1);
