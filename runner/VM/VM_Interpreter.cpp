@@ -814,6 +814,32 @@ A_BUILTIN_CALL : {
   goto L_GENERIC;
 }
 
+L_SCRIPT_EXECUTE:
+A_SCRIPT_EXECUTE : {
+  // script_execute enters the script it names as a script call does: on this stack and in this loop,
+  // the arguments after the index moved into the record's slots where they lie. The index is a real
+  // (nothing to release): dropped, it leaves the arguments as a call of the script would push them,
+  // and the result comes back where the built-in's would. Anything else is the built-in's.
+  const int32_t argc = CodeBytecode_WordImmediate(ip->word);
+  SCallee callee;
+  if (static_cast<int32_t>(ip->ref) < Code_State().builtinFunctionCount && TopValueEntries(f, argc) &&
+      FindExecutedScript(sp, &callee)) {
+    f->pc = ip->next;
+    f->instructionStart = ip->offset;
+    sp += sizeof(SValue);
+    --f->typeCount;
+    next = EnterScriptInline(callee, callee.codeSize, argc - 1, sp, f, CallLevelTextBytes(f, sp, argc - 1),
+                             kPlain ? nullptr : ip + 1, form);
+    if (next == nullptr) goto after_handler;  // the level's texts passed their bound
+    sp = next;
+    if constexpr (kPlain) goto resync;
+    if (f->codeBlock != block && !EnterForm(f, &block, &form, &base)) goto handover_at_pc;
+    VM_JUMP(0);
+    VM_DISPATCH();
+  }
+  goto A_BUILTIN_CALL;
+}
+
 L_GENERIC:
 A_GENERIC:
   f->pc = ip->next;
@@ -829,6 +855,13 @@ L_END:
 A_END:
   f->pc = VM_AT();
   if (f->stop || f->depth == 0) goto done;
+  // A script that ends without `return` (most that update something), its level holding no entries,
+  // goes back as a return does.
+  if (f->typeCount == f->levelTypes) {
+    const SValue zero = RealValue(0.0);
+    returned = VM_LoadValueBits(&zero);
+    goto return_value;
+  }
   sp = VM_ReturnToCaller(f, sp, RealValue(0.0));
   goto resync;
 
