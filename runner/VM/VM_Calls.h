@@ -42,6 +42,12 @@ uint8_t* VM_CallNative(int32_t index, int32_t argc, uint8_t* sp, VMFrame* f);
 uint8_t* VM_PopCallLevel(VMFrame* f);
 // Back to the caller with `value` as the call's result, the level's entries released.
 uint8_t* VM_ReturnToCaller(VMFrame* f, uint8_t* sp, SValue value);
+// script_execute with `argc` value entries on top (the script's index first): enters the script the
+// index names as a script call of the others, when it may (see FindExecutedScript), and returns the
+// callee's record; `sp` unchanged when it may not (the built-in's to run); null after the error when
+// the level's texts pass their bound. resumeAt, resumeForm: as EnterScriptInline takes them.
+uint8_t* VM_EnterExecutedScript(int32_t argc, uint8_t* sp, VMFrame* f, const VMInsn* resumeAt,
+                                const VMRunForm* resumeForm);
 
 namespace {
 

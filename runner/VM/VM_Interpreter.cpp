@@ -815,30 +815,24 @@ A_BUILTIN_CALL : {
 }
 
 L_SCRIPT_EXECUTE:
-A_SCRIPT_EXECUTE : {
-  // script_execute enters the script it names as a script call does: on this stack and in this loop,
-  // the arguments after the index moved into the record's slots where they lie. The index is a real
-  // (nothing to release): dropped, it leaves the arguments as a call of the script would push them,
-  // and the result comes back where the built-in's would. Anything else is the built-in's.
-  const int32_t argc = CodeBytecode_WordImmediate(ip->word);
-  SCallee callee;
-  if (static_cast<int32_t>(ip->ref) < Code_State().builtinFunctionCount && TopValueEntries(f, argc) &&
-      FindExecutedScript(sp, &callee)) {
+A_SCRIPT_EXECUTE:
+  // script_execute enters the script it names as a script call does, on this stack and in this loop;
+  // whatever it cannot enter is the built-in's. Entered out of line: its own copy of the entry in the
+  // loop's body made the loop's other paths slower.
+  if (static_cast<int32_t>(ip->ref) < Code_State().builtinFunctionCount) {
     f->pc = ip->next;
     f->instructionStart = ip->offset;
-    sp += sizeof(SValue);
-    --f->typeCount;
-    next = EnterScriptInline(callee, callee.codeSize, argc - 1, sp, f, CallLevelTextBytes(f, sp, argc - 1),
-                             kPlain ? nullptr : ip + 1, form);
+    next = VM_EnterExecutedScript(CodeBytecode_WordImmediate(ip->word), sp, f, kPlain ? nullptr : ip + 1, form);
     if (next == nullptr) goto after_handler;  // the level's texts passed their bound
-    sp = next;
-    if constexpr (kPlain) goto resync;
-    if (f->codeBlock != block && !EnterForm(f, &block, &form, &base)) goto handover_at_pc;
-    VM_JUMP(0);
-    VM_DISPATCH();
+    if (next != sp) {
+      sp = next;
+      if constexpr (kPlain) goto resync;
+      if (f->codeBlock != block && !EnterForm(f, &block, &form, &base)) goto handover_at_pc;
+      VM_JUMP(0);
+      VM_DISPATCH();
+    }
   }
   goto A_BUILTIN_CALL;
-}
 
 L_GENERIC:
 A_GENERIC:
