@@ -104,8 +104,9 @@ int8_t VM_ArgumentSlotOf(int32_t builtinId) {
 }
 
 bool VM_RunsScriptInPlace(int32_t builtinId) {
-  return builtinId >= 0 && builtinId < CodeFunction_Count() &&
-         std::strcmp(CodeFunction_GetEntry(builtinId).name, "script_execute") == 0;
+  if (builtinId < 0 || builtinId >= CodeFunction_Count()) return false;
+  const char* name = CodeFunction_GetEntry(builtinId).name;
+  return name != nullptr && std::strcmp(name, "script_execute") == 0;
 }
 
 namespace {
