@@ -243,6 +243,18 @@ void FindLine(VMFrameLevel* level, VMBuffer* lineTable, const char* text, int32_
 
 }  // namespace
 
+uint8_t* VM_EnterExecutedScript(int32_t argc, uint8_t* sp, VMFrame* f, const VMInsn* resumeAt,
+                                const VMRunForm* resumeForm) {
+  SCallee callee;
+  if (argc < 1 || !TopValueEntries(f, argc) || !FindExecutedScript(sp, &callee)) return sp;
+  // The index is a real (nothing to release): dropped, it leaves the arguments as a call of the script
+  // would push them, and the result comes back where the built-in's would.
+  sp += sizeof(SValue);
+  --f->typeCount;
+  return EnterScriptInline(callee, callee.codeSize, argc - 1, sp, f, CallLevelTextBytes(f, sp, argc - 1), resumeAt,
+                           resumeForm);
+}
+
 uint8_t* DoCall(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
   if (CodeBytecode_WordType1(word) != VMT_INT) {
     VM_ExecError(f, "DoCall :: Execution Engine type error");

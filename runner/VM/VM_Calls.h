@@ -6,13 +6,16 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "runner/Base/Base_Numeric.h"
 #include "runner/Code/Code_Function.h"
+#include "runner/Code/Code_Main.h"
 #include "runner/Code/Code_State.h"
 #include "runner/Core/Core_Console.h"
 #include "runner/Core/Core_Profiler.h"
 #include "runner/Core/Core_State.h"
 #include "runner/Script/Script_Main.h"
 #include "runner/Script/Script_State.h"
+#include "runner/VM/VM_Engine.h"
 #include "runner/VM/VM_Locals.h"
 
 // The value stack's first size, and the least its limit may be.
@@ -39,6 +42,12 @@ uint8_t* VM_CallNative(int32_t index, int32_t argc, uint8_t* sp, VMFrame* f);
 uint8_t* VM_PopCallLevel(VMFrame* f);
 // Back to the caller with `value` as the call's result, the level's entries released.
 uint8_t* VM_ReturnToCaller(VMFrame* f, uint8_t* sp, SValue value);
+// script_execute with `argc` value entries on top (the script's index first): enters the script the
+// index names as a script call of the others, when it may (see FindExecutedScript), and returns the
+// callee's record; `sp` unchanged when it may not (the built-in's to run); null after the error when
+// the level's texts pass their bound. resumeAt, resumeForm: as EnterScriptInline takes them.
+uint8_t* VM_EnterExecutedScript(int32_t argc, uint8_t* sp, VMFrame* f, const VMInsn* resumeAt,
+                                const VMRunForm* resumeForm);
 
 namespace {
 
@@ -297,6 +306,27 @@ template <typename TCallee>
              code->textCopy,
              scriptName != nullptr ? scriptName : code->name};
   return nullptr;
+}
+
+// The script a script_execute call names by the value entry at `index` (its first argument), when the
+// call may enter it as a script call on the running stack: *callee filled and true. False leaves the
+// call to the built-in, which runs it as a run of its own: any other value or a missing script (the
+// built-in reports it), code the interpreter does not run as bytecode (native or constant code, the
+// parse-tree interpreter), or calls traced or profiled, whose reports name the built-in.
+[[gnu::always_inline]] inline bool FindExecutedScript(const uint8_t* index, SCallee* callee) {
+  const SValue first = VM_Load<SValue>(index);
+  if (CodeValue_Kind(&first) != VALUE_REAL) return false;
+  CScript* script = ScriptInTable(Base_RoundToInt32(first.val));
+  if (script == nullptr) return false;
+  CCode* code = script->GetCode();
+  if (code == nullptr || code->compiledFunction != nullptr || !code->compiled || code->kind != CODE_KIND_PROGRAM)
+    return false;
+  VMBuffer* block = code->vmCode;
+  if (block == nullptr || block->bytes == nullptr || block->size < 4) return false;
+  const SLaunchOptions& launch = Core_State().launch;
+  if (launch.oldExec || launch.traceCalls || g_ProfilerOn || Code_State().hooks.engine != &VM_Engine()) return false;
+  *callee = {code, block, block->size & ~3, code->lineTable, code->textCopy, code->name};
+  return true;
 }
 
 }  // namespace

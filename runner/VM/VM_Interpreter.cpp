@@ -814,6 +814,26 @@ A_BUILTIN_CALL : {
   goto L_GENERIC;
 }
 
+L_SCRIPT_EXECUTE:
+A_SCRIPT_EXECUTE:
+  // script_execute enters the script it names as a script call does, on this stack and in this loop;
+  // whatever it cannot enter is the built-in's. Entered out of line: its own copy of the entry in the
+  // loop's body made the loop's other paths slower.
+  if (static_cast<int32_t>(ip->ref) < Code_State().builtinFunctionCount) {
+    f->pc = ip->next;
+    f->instructionStart = ip->offset;
+    next = VM_EnterExecutedScript(CodeBytecode_WordImmediate(ip->word), sp, f, kPlain ? nullptr : ip + 1, form);
+    if (next == nullptr) goto after_handler;  // the level's texts passed their bound
+    if (next != sp) {
+      sp = next;
+      if constexpr (kPlain) goto resync;
+      if (f->codeBlock != block && !EnterForm(f, &block, &form, &base)) goto handover_at_pc;
+      VM_JUMP(0);
+      VM_DISPATCH();
+    }
+  }
+  goto A_BUILTIN_CALL;
+
 L_GENERIC:
 A_GENERIC:
   f->pc = ip->next;
@@ -829,6 +849,13 @@ L_END:
 A_END:
   f->pc = VM_AT();
   if (f->stop || f->depth == 0) goto done;
+  // A script that ends without `return` (most that update something), its level holding no entries,
+  // goes back as a return does.
+  if (f->typeCount == f->levelTypes) {
+    const SValue zero = RealValue(0.0);
+    returned = VM_LoadValueBits(&zero);
+    goto return_value;
+  }
   sp = VM_ReturnToCaller(f, sp, RealValue(0.0));
   goto resync;
 

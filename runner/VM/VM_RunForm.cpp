@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "runner/Code/Code_Bytecode.h"
+#include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_Main.h"
 #include "runner/Code/Code_VariableRegistry.h"
 #include "runner/Memory/Memory_Manager.h"
@@ -100,6 +101,12 @@ int8_t VM_ArgumentSlotOf(int32_t builtinId) {
   if (name[1] == '\0') return static_cast<int8_t>(name[0] - '0');
   if (name[0] != '1' || name[1] < '0' || name[1] > '5' || name[2] != '\0') return -1;
   return static_cast<int8_t>(10 + name[1] - '0');
+}
+
+bool VM_RunsScriptInPlace(int32_t builtinId) {
+  if (builtinId < 0 || builtinId >= CodeFunction_Count()) return false;
+  const char* name = CodeFunction_GetEntry(builtinId).name;
+  return name != nullptr && std::strcmp(name, "script_execute") == 0;
 }
 
 namespace {
@@ -795,6 +802,10 @@ void VM_DecodeInsn(const uint8_t* code, int32_t size, int32_t offset, uint32_t w
     r->kind = VMK_GENERIC;
   }
   if (r->kind == VMK_CALL && static_cast<int32_t>(r->ref) < VM_SCRIPT_ID_BASE) r->kind = VMK_BUILTIN_CALL;
+  if (r->kind == VMK_BUILTIN_CALL && CodeBytecode_WordImmediate(word) >= 1 &&
+      VM_RunsScriptInPlace(static_cast<int32_t>(r->ref))) {
+    r->kind = VMK_SCRIPT_EXECUTE;
+  }
   if (r->kind == VMK_CALL) r->constant.site = nullptr;
   // A branch outside the block keeps its handler, which reports it.
   r->target = -1;

@@ -52,6 +52,7 @@ struct VMCallSite {
   X(RET, RET)                           /* ret.v; a form makes the other rets GENERIC */                     \
   X(CALL, CALL)                         /* call of a script */                                               \
   X(BUILTIN_CALL, BUILTIN_CALL)         /* call of a built-in function */                                    \
+  X(SCRIPT_EXECUTE, SCRIPT_EXECUTE)     /* script_execute: the script entered as a script call */            \
   X(POPZ_VAR, POPZ_VAR)                 /* popz of a value entry */                                          \
   X(END, END)                           /* the end of the block (the record after the last instruction) */   \
   X(INDEX_CHECK, INDEX_CHECK)           /* break with the array index check */                               \
@@ -174,6 +175,11 @@ struct VMInsn {
 // it, as its bytecode holds the ids, for as long as the registrations last.
 inline constexpr int8_t kArgumentCountSlot = kArgumentSlots;
 int8_t VM_ArgumentSlotOf(int32_t builtinId);
+
+// Whether a call of built-in `builtinId` runs the script its first argument names with the others
+// (script_execute): the run loop enters that script as it enters a script call, on the caller's stack.
+// Resolved by name, as VM_ArgumentSlotOf is.
+bool VM_RunsScriptInPlace(int32_t builtinId);
 
 // Local slots: a form numbers the distinct ids its records may read or write as locals, in the order
 // first met, and the running level keeps each one's node in that slot once looked up (VMFrame::slots),

@@ -10,12 +10,15 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "platform/graphics/recording/RecordingDevice.h"
 #include "runner/Code/Code_Bytecode.h"
 #include "runner/Code/Code_Error.h"
+#include "runner/Code/Code_Frame.h"
+#include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_Main.h"
 #include "runner/Code/Code_State.h"
 #include "runner/Code/Code_Testing.h"
@@ -28,6 +31,7 @@
 #include "runner/Debug/Debug_Link.h"
 #include "runner/Debug/Debug_ProfilerReport.h"
 #include "runner/Debug/Debug_Testing.h"
+#include "runner/Function/Function_Registrars.h"
 #include "runner/Graphics/Graphics_Draw.h"
 #include "runner/Graphics/Graphics_Surface.h"
 #include "runner/Graphics/Graphics_Texture.h"
@@ -36,7 +40,9 @@
 #include "runner/Network/Network_Thread.h"
 #include "runner/Script/Script_Main.h"
 #include "runner/VM/VM_Debugger.h"
+#include "runner/VM/VM_Hooks.h"
 #include "runner/VM/VM_Interpreter.h"
+#include "runner/VM/VM_State.h"
 #include "runner/VM/VM_Testing.h"
 #include "tests/support/GraphicsFixture.h"
 #include "tests/support/TestSupport.h"
@@ -159,6 +165,79 @@ TEST_F(BreakpointTest, ArmedBreakpointStopsCodeThatRanBefore) {
   Value_Free(&result);
   delete self.variables;
   self.variables = nullptr;
+}
+
+// A link that keeps the debugger attached and records each stop as the debugger shows it: every
+// level's code, the running one first, and steps over from each stop when asked to.
+class StopRecorder final : public IVMDebuggerLink {
+ public:
+  explicit StopRecorder(bool stepOver) : m_stepOver(stepOver), m_previous(VM_State().hooks) {
+    VM_SetHooks({this});
+    VM_State().debugger.attached = true;
+  }
+  ~StopRecorder() {
+    VM_State().debugger.attached = false;
+    VM_DebuggerClearStepPosition();
+    VM_SetHooks(m_previous);
+  }
+  StopRecorder(const StopRecorder&) = delete;
+  StopRecorder& operator=(const StopRecorder&) = delete;
+
+  bool Connected() override { return true; }
+  int64_t LastPoll() override { return std::numeric_limits<int64_t>::max(); }  // never due
+  void Poll() override {}
+  bool WaitWhilePaused() override {
+    const IVMFrameView* frame = Code_CurrentFrame();
+    std::string stop;
+    for (int32_t level = 0; level <= frame->CallDepth(); ++level) {
+      stop += (level > 0 ? " < " : "") + frame->Level(level).codeName;
+    }
+    stops.push_back(stop);
+    if (m_stepOver) VM_DebuggerRequestStep(kStepOver);
+    return true;
+  }
+
+  std::vector<std::string> stops;
+
+ private:
+  bool m_stepOver;
+  VM_Hooks m_previous;
+};
+
+// A script entered through script_execute is a level of the caller's run, as a script called by name
+// is: a breakpoint in it shows the caller below it, and stepping over the caller's instructions (this
+// code has no line table: a step is an instruction) never stops inside it.
+TEST(DebuggerStops, ScriptExecuteIsACallLevel) {
+  if (int32_t id; !Function_Find("script_execute", &id)) InitResourceFunctions();
+  const int32_t callee = Script_AddText("scr_dbg_callee", "a = 1;\nb = 2;\n");
+  ASSERT_GE(callee, 0);
+  const int32_t caller = Script_AddText("scr_dbg_caller", "f = scr_dbg_callee;\nscript_execute(f);\nc = 3;\n");
+  ASSERT_GE(caller, 0) << (Code_State().codeErrorText != nullptr ? Code_State().codeErrorText : "");
+  CInstance self;
+  self.variables = new CVariableList();
+  SValue result = CodeValue_Undefined();
+  for (const bool stepOver : {false, true}) {
+    SCOPED_TRACE(stepOver ? "stepping over the caller" : "a breakpoint in the executed script");
+    self.variables->Clear();
+    StopRecorder recorder(stepOver);
+    ASSERT_TRUE(VM_AddBreakpoint(VM_DebuggerScriptCodeId(stepOver ? caller : callee)));
+    VM_ArmBreakpoints();
+    EXPECT_TRUE(Code_Execute(&self, &self, Script_Get(caller)->GetCode(), &result));
+    VM_ClearBreakpoints();
+    if (stepOver) {
+      EXPECT_GE(recorder.stops.size(), 4u);  // the assignment, the call's pushes and the call, the last line
+      for (const std::string& stop : recorder.stops) EXPECT_EQ(stop, "scr_dbg_caller");
+    } else {
+      EXPECT_EQ(recorder.stops, std::vector<std::string>{"scr_dbg_callee < scr_dbg_caller"});
+    }
+    SValue value = CodeValue_Undefined();
+    ASSERT_TRUE(self.variables->Get(Code_Variable_Find("c"), ARRAY_INDEX_NONE, &value));
+    EXPECT_EQ(value.val, 3.0);  // the run went on to its end
+  }
+  Value_Free(&result);
+  delete self.variables;
+  self.variables = nullptr;
+  Script_FreeAll();
 }
 
 std::vector<uint8_t> Block(void (*write)(CDebugWriter*, const SValue*), const SValue* v) {

@@ -8,10 +8,12 @@
 #include <utility>
 #include <vector>
 
+#include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_Main.h"
 #include "runner/Code/Code_Testing.h"
 #include "runner/Code/Code_Variable.h"
 #include "runner/Core/Core_State.h"
+#include "runner/Function/Function_Registrars.h"
 #include "runner/Function/Function_Testing.h"
 #include "runner/Function/Function_VarArguments.h"
 #include "runner/Instance/Instance.h"
@@ -40,6 +42,10 @@ class HostileRecursion : public testing::Test {
     Script_AddText("scr_pending", "levels += 1; return held_text + scr_pending();");
     Script_AddText("scr_short",
                    "levels += 1; if (levels >= argument1) return 0; return scr_short(argument0, argument1);");
+    // The same through script_execute of the script held in a variable, and one that never ends.
+    if (int32_t id; !Function_Find("script_execute", &id)) InitResourceFunctions();
+    Script_AddText("scr_exec_pass", "levels += 1; f = scr_exec_pass; return script_execute(f, argument0);");
+    Script_AddText("scr_exec_ever", "levels += 1; return script_execute(scr_exec_ever, argument0 + 1);");
   }
   void TearDown() override {
     delete m_self.variables;
@@ -87,6 +93,20 @@ TEST_F(HostileRecursion, LevelsHoldingALongTextEndAtTheHeldBound) {
   // Short texts are held too, but a few bytes a level: the slots bound these levels first, far deeper.
   EXPECT_TRUE(Run("levels = 0; scr_short(\"x\", 400);").empty());
   EXPECT_EQ(Depth(), 400);
+}
+
+// A script entered through script_execute is a level of the caller's run: its texts count against the
+// same bound, and recursion without end stops at the stack's bound with its error, where a run of its
+// own for each call nested on the machine's stack until the process crashed.
+TEST_F(HostileRecursion, ScriptExecuteLevelsEndAtTheStacksBounds) {
+  std::vector<std::string> errors = Run("levels = 0; scr_exec_pass(held_text);");
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("Stack overflow..."), std::string::npos) << errors[0];
+  EXPECT_LE(Depth(), kHeldBound / kText + 1);
+  errors = Run("levels = 0; scr_exec_ever(0);");
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("Stack overflow..."), std::string::npos) << errors[0];
+  EXPECT_GT(Depth(), 100);
 }
 
 }  // namespace

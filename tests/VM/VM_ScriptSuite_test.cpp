@@ -23,6 +23,7 @@
 #include "runner/Code/Code_ArgumentSlots.h"
 #include "runner/Code/Code_Constant.h"
 #include "runner/Code/Code_Error.h"
+#include "runner/Code/Code_Frame.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_Main.h"
 #include "runner/Code/Code_RuntimeError.h"
@@ -167,6 +168,14 @@ const ModeDifference kModeDifferences[] = {
      "Error in code at line 1:\n   noone.q = 1;\n\nat position 1: Cannot assign to the variable"},
     {"err_in_script", Mode::Tree, "calling\n",
      "Error in code at line 1:\n   return argument0 / 0;\n\nat position 20: Division by 0."},
+    // The tree runs an executed script as a run of its own: no frame of levels to read, and an error
+    // there ends that run alone, its report dropped by the built-in.
+    {"script_execute_calls", Mode::Tree,
+     "0 2/two 0\n15/15\ntext 1/in\nargc 2 a0 4 a1 b a2 0\n20 1/9\n6 2\n0 6 6 9\ndown 321 | \nO\n\n"
+     "ERROR!!! :: Trying to execute non-existing script.\nERROR!!! :: Trying to execute non-existing script.\n"
+     "after\n",
+     ""},
+    {"err_in_executed_script", Mode::Tree, "calling\nnever\n", ""},
 };
 
 // ---- The test registry ----------------------------------------------------------------------------
@@ -220,6 +229,18 @@ void F_Fail(SValue*, CInstance*, CInstance*, int32_t, SValue* args) {
   VM_RuntimeError("%s", CodeValue_Kind(&args[0]) == VALUE_STRING && args[0].str ? args[0].str : "");
 }
 
+// call_stack(): the running levels' code names, the running one first, as an error report
+// and the debugger read them; "" where no bytecode run is in force (the tree interpreter).
+void F_CallStack(SValue* result, CInstance*, CInstance*, int32_t, SValue*) {
+  const IVMFrameView* frame = Code_CurrentFrame();
+  std::string text;
+  for (int32_t level = 0; frame != nullptr && level <= frame->CallDepth(); ++level) {
+    const VMFrameLevel at = frame->Level(level);
+    text += (level > 0 ? " < " : "") + at.codeName;
+  }
+  CodeValue_SetString(result, text.c_str());
+}
+
 // The game's own scripts are native functions; scr_native stands for them.
 SValue* NativeScript(CInstance*, CInstance*, SValue* result, int32_t argc, SValue** args) {
   DebugConsole.Output("native argc %d\n", argc);
@@ -255,6 +276,7 @@ void RegisterSuiteFunctions() {
   Function_Add("make_ptr", F_MakePtr, 0);
   Function_Add("make_undefined", F_MakeUndefined, 0);
   Function_Add("fail", F_Fail, 1);
+  Function_Add("call_stack", F_CallStack, 0);
   Code_Constant_Init();
   Qovo_RegisterConstants();
   Function_RegisterArgumentVariables();
