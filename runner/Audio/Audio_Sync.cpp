@@ -456,7 +456,8 @@ int32_t Audio_CreateSyncGroup(bool looping) {
     empty = table.begin() + static_cast<std::ptrdiff_t>(at);
   }
   const int32_t index = static_cast<int32_t>(empty - table.begin());
-  const int32_t channels = std::max(s.sourceCount / 4, 1);
+  // As many channels as one stream thread serves: the pool's sources over four threads, rounded up.
+  const int32_t channels = std::max((s.sourceCount + 3) / 4, 1);
   empty->reset(new COggSyncGroup(index, channels, looping));
   (*empty)->Create();
   return index;

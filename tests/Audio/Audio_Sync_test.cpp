@@ -168,6 +168,30 @@ TEST_F(AudioSyncTest, RefusalsAndCapacity) {
   EXPECT_TRUE(Audio_State().retiredStreams.empty());
 }
 
+// A group holds as many parts as one stream thread serves: the pool over four threads, rounded up. A
+// rebuilt pool ends every group with the stream threads.
+TEST_F(AudioSyncTest, CapacityFollowsThePoolAndARebuiltPoolEndsTheGroups) {
+  const int32_t a = Stream("a.ogg", 0.2, 1, 440);
+  const struct {
+    int32_t sources;
+    int32_t capacity;
+  } rows[] = {{30, 8}, {9, 3}, {12, 3}, {2, 1}};
+  for (const auto& row : rows) {
+    const int32_t before = Audio_CreateSyncGroup(false);
+    ASSERT_GE(before, 0);
+    Audio_ChannelNum(row.sources);
+    ASSERT_EQ(Audio_State().sourceCount, row.sources);
+    EXPECT_EQ(Audio_SyncGroupGetTrackPos(before), -1.0) << row.sources << " sources: the old group is gone";
+    const int32_t group = Audio_CreateSyncGroup(false);
+    EXPECT_EQ(group, 0) << "the table starts again";
+    test::ScopedConsoleCapture console;
+    for (int i = 0; i < row.capacity + 1; ++i) EXPECT_EQ(Audio_PlayInSyncGroup(group, a), 0);
+    EXPECT_EQ(Audio_SyncGroupUsed(group), row.capacity) << row.sources << " sources";
+    EXPECT_NE(console.text.find("Too many sounds added to sync group"), std::string::npos);
+    Audio_DestroySyncGroup(group);
+  }
+}
+
 // What the overlay shows of the selected group, and the timing markers its cycles leave: opening the
 // parts, decoding, and a seek when a part that was silent comes back in step.
 TEST_F(AudioSyncTest, OverlayFiguresAndTimingMarkers) {
