@@ -230,7 +230,11 @@ class COggSyncGroup {
 
   int32_t DecodeAndMix(SPart& p, bool loop) {
     const SOggFill fill = Audio_OggFill(&p.ch, m_scratch.data(), kOggChunkBytes, loop);
-    if (fill.readError != 0) Log("ov_read error: %ld\n", fill.readError);
+    // A read error gives up the whole chunk, as a streamed sound's does: the part ends there.
+    if (fill.readError != 0) {
+      Log("ov_read error: %ld\n", fill.readError);
+      return 0;
+    }
     if (fill.seekError != 0) Log("ov_raw_seek error %d\n", fill.seekError);
     if (fill.bytes == 0) return 0;
     const float gain = GainOf(p.ch.current);
