@@ -176,6 +176,8 @@ void FreePool() {
   // Every stream thread is joined before its sources go.
   if (s.ogg != nullptr) s.ogg->Quit();
   s.ogg.reset();
+  // The groups go with the stream threads, before the sound records they read.
+  Audio_SyncQuit();
   for (uint32_t source : s.sources) {
     device.Stop(source);
     device.SetSourcei(source, au::SRC_BUFFER, 0);
@@ -204,8 +206,6 @@ void Audio_ChannelNum(int32_t count) {
 void Audio_Quit() {
   SAudioState& s = EngineAudio();
   if (!s.initialised) return;
-  // Group threads read sound records and play through the device: they end first.
-  Audio_SyncQuit();
   FreePool();
   // Loader threads end before the sounds they write go.
   s.groups.clear();

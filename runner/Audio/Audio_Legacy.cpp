@@ -133,12 +133,9 @@ void PlayMp3(const std::string& name, bool loop) {
   Audio_MusicPlay(name, loop);
 }
 
-// A MIDI piece plays from the MP3 file of the same name when one lies beside it, else it is synthesized.
-void PlayMidi(const std::string& name, bool loop) {
-  const std::string twin = name.substr(0, name.rfind('.') + 1) + "mp3";
-  std::string path;
-  PlayMp3(File_ResolveBundle(twin.c_str(), &path) && File_ExistsAt(path.c_str()) ? twin : name, loop);
-}
+// A MIDI piece plays from the MP3 file of the same name; without one the music channel reports the
+// open failure and stays silent.
+void PlayMidi(const std::string& name, bool loop) { PlayMp3(name.substr(0, name.rfind('.') + 1) + "mp3", loop); }
 
 }  // namespace
 

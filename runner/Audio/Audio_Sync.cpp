@@ -230,7 +230,11 @@ class COggSyncGroup {
 
   int32_t DecodeAndMix(SPart& p, bool loop) {
     const SOggFill fill = Audio_OggFill(&p.ch, m_scratch.data(), kOggChunkBytes, loop);
-    if (fill.readError != 0) Log("ov_read error: %ld\n", fill.readError);
+    // A read error gives up the whole chunk, as a streamed sound's does: the part ends there.
+    if (fill.readError != 0) {
+      Log("ov_read error: %ld\n", fill.readError);
+      return 0;
+    }
     if (fill.seekError != 0) Log("ov_raw_seek error %d\n", fill.seekError);
     if (fill.bytes == 0) return 0;
     const float gain = GainOf(p.ch.current);
@@ -456,7 +460,8 @@ int32_t Audio_CreateSyncGroup(bool looping) {
     empty = table.begin() + static_cast<std::ptrdiff_t>(at);
   }
   const int32_t index = static_cast<int32_t>(empty - table.begin());
-  const int32_t channels = std::max(s.sourceCount / 4, 1);
+  // As many channels as one stream thread serves: the pool's sources over four threads, rounded up.
+  const int32_t channels = std::max((s.sourceCount + 3) / 4, 1);
   empty->reset(new COggSyncGroup(index, channels, looping));
   (*empty)->Create();
   return index;

@@ -278,17 +278,17 @@ BUILTIN(F_AudioGroupLoadProgress) {
 BUILTIN(F_AudioGroupName) {
   CodeValue_SetString(result, Audio_GroupName(BuiltinArgs(argc, args).Raw(0).Round()).c_str());
 }
-BUILTIN(F_AudioGroupStopAll) { Audio_GroupStopAll(BuiltinArgs(argc, args).Raw(0).Round()); }
-BUILTIN(F_AudioGroupSetGain) {
-  const BuiltinArgs a(argc, args);
-  if (!CheckArgs(a, 3)) return;
-  Audio_GroupSetGain(a.Raw(0).Round(), a.Raw(1).Single(), a.Raw(2).Round());
-}
 // Rows whose arguments are checked first: the result is preset (-1 for the rows that create
 // something), and a failed check leaves it so.
 bool Checked(const BuiltinArgs& a, int32_t count, SValue* result, double preset) {
   CodeValue_SetReal(result, preset);
   return CheckArgs(a, count);
+}
+BUILTIN(F_AudioGroupStopAll) { Audio_GroupStopAll(BuiltinArgs(argc, args).Raw(0).Round()); }
+BUILTIN(F_AudioGroupSetGain) {
+  const BuiltinArgs a(argc, args);
+  if (!Checked(a, 3, result, 0.0)) return;
+  Audio_GroupSetGain(a.Raw(0).Round(), a.Raw(1).Single(), a.Raw(2).Round());
 }
 BUILTIN(F_AudioCreateSyncGroup) {
   const BuiltinArgs a(argc, args);
@@ -370,12 +370,12 @@ BUILTIN(F_AudioDestroyStream) {
 }
 BUILTIN(F_AudioDebug) {
   const BuiltinArgs a(argc, args);
-  if (!CheckArgs(a, 1)) return;
+  if (!Checked(a, 1, result, 0.0)) return;
   Audio_Debug(a.Raw(0).Round() != 0);
 }
 BUILTIN(F_AudioSyncGroupDebug) {
   const BuiltinArgs a(argc, args);
-  if (!CheckArgs(a, 1)) return;
+  if (!Checked(a, 1, result, 0.0)) return;
   Audio_SyncGroupDebug(a.Raw(0).Round());
 }
 

@@ -274,23 +274,23 @@ TEST_F(AudioMusicTest, Mp3PlayedOnceEndsAndKeepsItsAlias) {
   EXPECT_GT(Rms(Play(0.2)), 0.2);
 }
 
-// A MIDI piece is synthesized through the General MIDI sound font; one with an MP3 file of its name
-// beside it plays that file instead.
-TEST_F(AudioMusicTest, MidiPieceIsSynthesizedUnlessItsMp3TwinIsThere) {
-  WriteOneNoteMidi("piece.mid", 1.0);
-  ASSERT_TRUE(Audio_LegacyPlay(2, false));
-  EXPECT_GT(Rms(Play(0.8)), 0.01) << "the note sounds";
-  EXPECT_TRUE(Playing(2));
-  // The synthesizer lets the last note ring out and then waits two seconds before it calls the piece
-  // done; then what was queued plays out.
-  Play(4.5);
-  EXPECT_FALSE(Playing(2)) << "the piece has ended";
-
+// A MIDI piece plays from the MP3 file of its name (.mid and .midi alike); without that file the channel
+// logs the open failure and stays silent, the piece itself unread.
+TEST_F(AudioMusicTest, MidiPiecePlaysItsMp3Twin) {
   WriteOneNoteMidi("twin.midi", 1.0);
   ASSERT_TRUE(WriteToneMp3(dir.File("twin.mp3"), 1.0, 44100, 1, 2205.0));
   ASSERT_TRUE(Audio_LegacyPlay(3, false));
   Play(0.2);
   EXPECT_NEAR(ZeroCrossings(Play(0.5)), 2205, 20) << "the MP3 twin's tone";
+
+  WriteOneNoteMidi("piece.mid", 1.0);
+  test::ScopedConsoleCapture capture;
+  ASSERT_TRUE(Audio_LegacyPlay(2, false));
+  EXPECT_NE(capture.text.find("error opening mp3 file " + dir.File("piece.mp3") + " - cannot open the file\n"),
+            std::string::npos)
+      << capture.text;
+  EXPECT_EQ(Rms(Play(0.5)), 0.0);
+  EXPECT_FALSE(Playing(2));
 }
 
 // A standard MIDI file of the given header fields and tracks (each track's events as they stand).
@@ -371,16 +371,16 @@ TEST_F(AudioMusicTest, MalformedOrOverfullPiecesAreRefusedAtOpen) {
 // starting again for ever within one fill.
 TEST_F(AudioMusicTest, LoopedMidiRepeatsOnlyAPieceThatTakesTime) {
   WriteOneNoteMidi("piece.mid", 0.3);
-  ASSERT_TRUE(Audio_LegacyPlay(2, true));
+  Audio_MusicPlay("piece.mid", true);
   Play(1.0);
   for (int pass = 0; pass < 3; ++pass) EXPECT_GT(Rms(Play(0.3)), 0.01) << "pass " << pass;
-  EXPECT_TRUE(Playing(2));
-  ASSERT_TRUE(Audio_LegacyStop(2));
+  EXPECT_TRUE(Audio_MusicIsPlaying());
+  Audio_MusicStop();
 
   WriteFile("piece.mid", Smf(480, {kEnd}));
-  ASSERT_TRUE(Audio_LegacyPlay(2, true));
+  Audio_MusicPlay("piece.mid", true);
   Play(4.0);
-  EXPECT_FALSE(Playing(2));
+  EXPECT_FALSE(Audio_MusicIsPlaying());
   EXPECT_EQ(Rms(Play(0.2)), 0.0);
 }
 

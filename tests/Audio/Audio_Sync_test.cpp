@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <set>
 
 #include "runner/Audio/Audio_Buffers.h"
@@ -166,6 +168,82 @@ TEST_F(AudioSyncTest, RefusalsAndCapacity) {
   Audio_DestroySyncGroup(group);
   Audio_Tick();
   EXPECT_TRUE(Audio_State().retiredStreams.empty());
+}
+
+// A group holds as many parts as one stream thread serves: the pool over four threads, rounded up. A
+// rebuilt pool ends every group with the stream threads.
+TEST_F(AudioSyncTest, CapacityFollowsThePoolAndARebuiltPoolEndsTheGroups) {
+  const int32_t a = Stream("a.ogg", 0.2, 1, 440);
+  const struct {
+    int32_t sources;
+    int32_t capacity;
+  } rows[] = {{30, 8}, {9, 3}, {12, 3}, {2, 1}};
+  for (const auto& row : rows) {
+    const int32_t before = Audio_CreateSyncGroup(false);
+    ASSERT_GE(before, 0);
+    Audio_ChannelNum(row.sources);
+    ASSERT_EQ(Audio_State().sourceCount, row.sources);
+    EXPECT_EQ(Audio_SyncGroupGetTrackPos(before), -1.0) << row.sources << " sources: the old group is gone";
+    const int32_t group = Audio_CreateSyncGroup(false);
+    EXPECT_EQ(group, 0) << "the table starts again";
+    test::ScopedConsoleCapture console;
+    for (int i = 0; i < row.capacity + 1; ++i) EXPECT_EQ(Audio_PlayInSyncGroup(group, a), 0);
+    EXPECT_EQ(Audio_SyncGroupUsed(group), row.capacity) << row.sources << " sources";
+    EXPECT_NE(console.text.find("Too many sounds added to sync group"), std::string::npos);
+    Audio_DestroySyncGroup(group);
+  }
+}
+
+// A part whose decoder meets a hole (a lost page) mixes nothing of the chunk that holds it and leaves
+// the group, as a stream that cannot be read further; the message waits in the group's log.
+TEST_F(AudioSyncTest, PartWithAHoleLeavesTheMix) {
+  ASSERT_TRUE(WriteToneOgg(dir.File("h.ogg"), 10.0, 44100, 1, 440));
+  std::vector<uint8_t> bytes;
+  {
+    FILE* f = std::fopen(dir.File("h.ogg").c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    for (int c; (c = std::fgetc(f)) != EOF;) bytes.push_back(static_cast<uint8_t>(c));
+    std::fclose(f);
+  }
+  // The page after the first one that ends beyond one chunk is cut out: the decoder finds the hole at
+  // `hole` frames.
+  const auto pageEnd = [&](size_t at) {
+    size_t end = at + 27 + bytes[at + 26];
+    for (size_t i = 0; i < bytes[at + 26]; ++i) end += bytes[at + 27 + i];
+    return end;
+  };
+  int64_t hole = 0;
+  for (size_t at = 0; at + 27 < bytes.size(); at = pageEnd(at)) {
+    ASSERT_EQ(std::memcmp(&bytes[at], "OggS", 4), 0);
+    std::memcpy(&hole, &bytes[at + 6], 8);
+    if (hole <= kChunkFrames) continue;
+    const size_t next = pageEnd(at);
+    ASSERT_LT(pageEnd(next), bytes.size()) << "a page follows the one cut out";
+    bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(next),
+                bytes.begin() + static_cast<std::ptrdiff_t>(pageEnd(next)));
+    break;
+  }
+  const int64_t chunk = hole / kChunkFrames;  // the chunk the hole falls in
+  ASSERT_GT(hole % kChunkFrames, 4000) << "the chunk has sound before its hole";
+  {
+    FILE* f = std::fopen(dir.File("h.ogg").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  }
+  test::ScopedConsoleCapture console;
+  const int32_t holed = Audio_CreateStream("h.ogg");
+  const int32_t group = Audio_CreateSyncGroup(false);
+  ASSERT_EQ(Audio_PlayInSyncGroup(group, holed), 0);
+  Audio_StartSyncGroup(group);
+  StepStarted(group);
+  for (int64_t k = 0; k < chunk; ++k) {
+    EXPECT_GT(Rms(Render(kChunkFrames)), 0.1) << "chunk " << k << ", before the hole";
+    Audio_StepThreads();
+  }
+  EXPECT_EQ(Rms(Render(4000)), 0.0) << "nothing of chunk " << chunk << ", which holds the hole";
+  Audio_DestroySyncGroup(group);
+  EXPECT_NE(console.text.find("ov_read error: -3"), std::string::npos) << console.text;
 }
 
 // What the overlay shows of the selected group, and the timing markers its cycles leave: opening the

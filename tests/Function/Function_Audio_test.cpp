@@ -221,6 +221,10 @@ TEST(AudioRows, CheckedRowsReportAndKeepTheirPreset) {
       {"audio_create_play_queue", {Real(1), Real(44100)}, -1.0, "Illegal argument count"},
       {"audio_free_play_queue", {}, 0.0, "Illegal argument count"},
       {"audio_create_stream", {Real(5)}, 0.0, "Illegal argument type"},
+      // Checked rows without a result of their own still leave the real their check preset.
+      {"audio_group_set_gain", {Real(0), Real(1)}, 0.0, "Illegal argument count"},
+      {"audio_debug", {text("on")}, 0.0, "Illegal argument type"},
+      {"audio_sync_group_debug", {}, 0.0, "Illegal argument count"},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.row);
@@ -232,7 +236,8 @@ TEST(AudioRows, CheckedRowsReportAndKeepTheirPreset) {
 }
 
 // audio_sync_group_debug: the group rounded (halves to even); -1 clears the whole flags word, any other
-// index sets it to the sync overlay's bit alone and is the group the overlay shows; no result.
+// index sets it to the sync overlay's bit alone and is the group the overlay shows; the result stays the
+// real 0 the check preset.
 TEST(AudioRows, SyncGroupDebugSelectsTheGroupAndSetsTheFlags) {
   Function_Finalize();
   InitSoundFunctions();
@@ -246,7 +251,8 @@ TEST(AudioRows, SyncGroupDebugSelectsTheGroupAndSetsTheFlags) {
     SCOPED_TRACE(c.argument);
     Core_State().launch.debugOverlayFlags = 2 | 16;
     SValue result = calltest::CallBuiltin("audio_sync_group_debug", {Real(c.argument)});
-    EXPECT_EQ(CodeValue_Kind(&result), VALUE_UNDEFINED);
+    EXPECT_EQ(CodeValue_Kind(&result), VALUE_REAL);
+    EXPECT_EQ(result.val, 0.0);
     EXPECT_EQ(Core_State().launch.debugOverlayFlags, c.flags);
     EXPECT_EQ(Audio_State().syncDebugGroup, c.selected);
   }
