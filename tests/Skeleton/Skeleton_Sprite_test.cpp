@@ -96,8 +96,13 @@ TEST_F(SkeletonFiles, AJsonFileLoadsWithItsAtlasAndPageBesideIt) {
   EXPECT_TRUE(replaced->bitmaps.empty());
   EXPECT_NE(Skeleton_Runtime()->Sprite(page), nullptr);
 
-  // Missing pieces add nothing.
+  // Missing pieces add nothing; an atlas that cannot be read says nothing, the skeleton's reader does.
+  console.text.clear();
   EXPECT_EQ(Skeleton_AddSpriteFromFile("art/nobody.json", 0, 0), -1);
+  fs.AddFile(test::kBundle + "art/pageless.atlas", "not an atlas\n");
+  fs.AddFile(test::kBundle + "art/pageless.json", f.json);
+  EXPECT_EQ(Skeleton_AddSpriteFromFile("art/pageless.json", 0, 0), -1);
+  EXPECT_EQ(console.text, "");
   fs.AddFile(test::kBundle + "art/broken.atlas", f.atlas);
   fs.AddFile(test::kBundle + "art/broken.json", "{\"bones\": [");
   console.text.clear();
