@@ -211,8 +211,9 @@ void CSprite::ComputeBoundingBox() {
   }
 }
 
+// The preload option travels with the others but a sprite made from a file is always preloaded.
 bool CSprite::LoadStrip(const CBitmap32& image, int32_t count, bool makePrecise, bool removeBackground,
-                        bool smoothEdges, bool preloadIt, int32_t xOrigin, int32_t yOrigin, bool keepAlpha) {
+                        bool smoothEdges, bool /*preload*/, int32_t xOrigin, int32_t yOrigin, bool keepAlpha) {
   CBitmap32 whole = image.IsValid() ? CBitmap32::CreateCopy(image) : CBitmap32();
   // An image without a frame leaves the sprite as it was, so a failed replace loses nothing.
   if (!whole.IsValid()) {
@@ -237,7 +238,7 @@ bool CSprite::LoadStrip(const CBitmap32& image, int32_t count, bool makePrecise,
   frames = n;
   transparent = removeBackground;
   smooth = smoothEdges;
-  preload = preloadIt;
+  preload = true;
   precise = makePrecise;
   originX = xOrigin;
   originY = yOrigin;
