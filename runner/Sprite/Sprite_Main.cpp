@@ -193,6 +193,11 @@ void CSprite::ComputeBoundingBox() {
     bboxBottom = height - 1;
   } else if (frames == 0) {
     bboxLeft = bboxTop = bboxRight = bboxBottom = 0;
+  } else if (kind == SPRITE_VECTOR && vector != nullptr) {
+    bboxLeft = Base_TruncToInt32(vector->minX);
+    bboxRight = Base_TruncToInt32(vector->maxX);
+    bboxTop = Base_TruncToInt32(vector->minY);
+    bboxBottom = Base_TruncToInt32(vector->maxY);
   } else if (!bitmaps.empty()) {
     // Widened by each frame's opaque pixels; with none anywhere it stays inverted and hits nothing.
     bboxLeft = width - 1;

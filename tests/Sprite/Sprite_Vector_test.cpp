@@ -271,6 +271,15 @@ TEST(VectorSprite, FromAFileTakesItsSizeBoxAndFramesFromTheBlock) {
   EXPECT_EQ(s.originX, 3);
   EXPECT_EQ(s.radius, 10);  // the far corner (12, 9) from the origin (3, 4): sqrt(81 + 25) truncated
   EXPECT_EQ(s.GetFrameBounds(0).right, 10);
+  // The full-image mode boxes the frame; the automatic mode takes the vector bounds again.
+  struct Mode {
+    int32_t mode, right, bottom;
+  };
+  for (const Mode& m : {Mode{1, 11, 8}, Mode{0, 12, 9}}) {
+    s.SetBBoxMode(m.mode);
+    EXPECT_EQ(s.bboxRight, m.right) << m.mode;
+    EXPECT_EQ(s.bboxBottom, m.bottom) << m.mode;
+  }
 
   // A block that fails leaves the sprite as it was.
   const std::vector<uint8_t> bad = Block("bad_triangle.qvs");
