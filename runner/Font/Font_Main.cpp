@@ -99,9 +99,8 @@ void CFontCV::ConstructFromFile(const char* file, int32_t fontSize, bool isBold,
   MEM_FREE(bytes);
   auto font = std::make_unique<CTrueTypeFont>();
   std::string error;
-  if (!font->Load(std::move(data), fontSize, &error)) {
-    if (!error.empty() && error.back() == '\n') error.pop_back();
-    DebugConsole.Output("%s %s\n", error.c_str(), ownFaceName.c_str());
+  if (!font->Load(std::move(data), fontSize, &error, ownFaceName.c_str())) {
+    DebugConsole.Output("%s", error.c_str());
     UpdateTexture();
     return;
   }

@@ -64,10 +64,10 @@ FT_Library Library(std::string* error) {
   return static_cast<FT_Library>(st.freetype);
 }
 
-std::string ErrorLine(FT_Error e, const char* what) {
-  char line[160];
-  std::snprintf(line, sizeof line, "FreeType :: error = %08x(%d) :: %s\n", static_cast<unsigned>(e), e, what);
-  return line;
+std::string ErrorLine(FT_Error e, const std::string& what) {
+  char line[64];
+  std::snprintf(line, sizeof line, "FreeType :: error = %08x(%d) :: ", static_cast<unsigned>(e), e);
+  return line + what + "\n";
 }
 
 int16_t TrueTypeClamp16(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)); }
@@ -98,14 +98,14 @@ CTrueTypeFont::~CTrueTypeFont() {
   if (m_face != nullptr) g_freetypeApi.FT_Done_Face(static_cast<FT_Face>(m_face));
 }
 
-bool CTrueTypeFont::Load(std::vector<uint8_t> file, int32_t size, std::string* error) {
+bool CTrueTypeFont::Load(std::vector<uint8_t> file, int32_t size, std::string* error, const char* name) {
   FT_Library lib = Library(error);
   if (lib == nullptr) return false;
   m_file = std::move(file);
   FT_Face face = nullptr;
   FT_Error e = g_freetypeApi.FT_New_Memory_Face(lib, m_file.data(), static_cast<FT_Long>(m_file.size()), 0, &face);
   if (e != 0) {
-    *error = ErrorLine(e, "Unable to open font file");
+    *error = ErrorLine(e, std::string("Unable to open font file ") + name);
     return false;
   }
   m_face = face;
@@ -132,9 +132,10 @@ bool CTrueTypeFont::Load(std::vector<uint8_t> file, int32_t size, std::string* e
   }
   m_glyphs.reserve(chars.size() + 1);
   {
+    // At (0, 0) with no size: it is never rendered into a cell.
     TrueTypeGlyph space;
     space.character = 32;
-    space.x = space.y = -1;
+    space.x = space.y = 0;
     const FT_UInt si = g_freetypeApi.FT_Get_Char_Index(face, 32);
     if (g_freetypeApi.FT_Load_Glyph(face, si, FT_LOAD_DEFAULT) == 0)
       space.advance = TrueTypeClamp16(Font_TrueTypeCeil(face->glyph->advance.x));
@@ -201,7 +202,8 @@ int32_t CTrueTypeFont::Kerning(uint16_t left, uint16_t right) const {
   const TrueTypeGlyph* a = Lookup(left);
   const TrueTypeGlyph* b = Lookup(right);
   FT_Vector k;
-  if (!m_kerning || a == nullptr || b == nullptr ||
+  // A space on the right finds the added space, which has no pairs.
+  if (!m_kerning || left >= right || right == 32 || a == nullptr || b == nullptr ||
       g_freetypeApi.FT_Get_Kerning(static_cast<FT_Face>(m_face), a->glyphIndex, b->glyphIndex, FT_KERNING_DEFAULT,
                                    &k) != 0) {
     return 0;

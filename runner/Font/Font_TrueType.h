@@ -33,8 +33,8 @@ class CTrueTypeFont {
 
   // Opens the face from the file's bytes (kept alive here) at a pixel size and builds the glyph table
   // and the cache. False with the console line in *error when FreeType refuses, or when not one cache
-  // cell fits the largest texture.
-  bool Load(std::vector<uint8_t> file, int32_t size, std::string* error);
+  // cell fits the largest texture. `name` is the file's name for the line of a face that does not open.
+  bool Load(std::vector<uint8_t> file, int32_t size, std::string* error, const char* name = "");
   // The face (an FT_Face) for comparisons in tests; null before a load.
   void* Face() const { return m_face; }
 
@@ -45,7 +45,9 @@ class CTrueTypeFont {
   // The glyph without rendering it.
   const TrueTypeGlyph* Lookup(uint16_t character) const;
   // The pixels the face's kerning moves `right` by when it follows `left`, as its table gives it for the
-  // two glyphs; 0 without kerning or when either character is missing.
+  // two glyphs. A glyph holds pairs only with the characters before it in the map's (rising) order, so
+  // this is 0 unless `left` comes first; 0 too without kerning, for the added space, or when either
+  // character is missing.
   int32_t Kerning(uint16_t left, uint16_t right) const;
 
   const std::vector<TrueTypeGlyph>& Glyphs() const { return m_glyphs; }

@@ -99,6 +99,9 @@ BUILTIN(F_DrawSprite) {
   int32_t sprite, frame;
   if (!ResolveSprite(self, a, &sprite, &frame)) return;
   const ProfilerMark mark(PROFILE_PHASE, PROFILE_SpriteDrawSimple);
+  // A skeleton draws its pose unscaled in white, never culled by the frame size.
+  if (Skeleton_DrawSprite(sprite, frame, a.Raw(2).Single(), a.Raw(3).Single(), 1.0f, 1.0f, 0.0f, 0xFFFFFFFFu, 1.0f))
+    return;
   if (Sprite_Culled(sprite, SpriteDraw::Plain, a.Raw(2).Single(), a.Raw(3).Single())) return;
   if (Sprite_DrawIfVector(sprite, frame, a.Raw(2).Single(), a.Raw(3).Single(), 1.0f, 1.0f, 0.0f, 0xFFFFFFFFu, 1.0f))
     return;

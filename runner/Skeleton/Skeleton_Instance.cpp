@@ -429,7 +429,9 @@ bool CSkeletonInstance::CollisionSprite(const CSprite* sprite, const SSkeletonRe
       const double dx = i - x, dy = j - y;
       const double fx = (dx * ca - dy * sa) / xscale + sprite->originX;
       const double fy = (dx * sa + dy * ca) / yscale + sprite->originY;
-      if (!(fx >= 0 && fx < sprite->width && fy >= 0 && fy < sprite->height)) continue;
+      // Truncated towards zero: a position less than a pixel left of or above the sprite reads its
+      // first column or row.
+      if (!(fx > -1 && fx < sprite->width && fy > -1 && fy < sprite->height)) continue;
       const int32_t mx = Base_TruncToInt32(fx), my = Base_TruncToInt32(fy);
       if (mask != nullptr) {
         const size_t at = static_cast<size_t>(my) * static_cast<size_t>(sprite->width) + static_cast<size_t>(mx);

@@ -112,10 +112,10 @@ bool CSkeletonSprite::LoadFromFile(const char* path) {
       p.substr(baseAt, dot == std::string::npos || dot < baseAt ? std::string::npos : dot - baseAt);
 
   size_t size = 0;
+  // An atlas that cannot be read ends the load quietly: only the skeleton's reader reports.
   uint8_t* atlasText = ReadScriptFile(dir + base + ".atlas", &size);
   if (atlasText == nullptr) {
     m_error = "no atlas " + dir + base + ".atlas";
-    DebugConsole.Output("Error: %s\n", m_error.c_str());
     return false;
   }
   int64_t pixels = 0;
@@ -139,10 +139,7 @@ bool CSkeletonSprite::LoadFromFile(const char* path) {
   };
   const bool atlasOk = Skeleton_ParseAtlas(reinterpret_cast<const char*>(atlasText), size, loader, &m_atlas, &m_error);
   MEM_FREE(atlasText);
-  if (!atlasOk) {
-    DebugConsole.Output("Error: %s\n", m_error.c_str());
-    return false;
-  }
+  if (!atlasOk) return false;
   if (!m_atlas.regions.empty()) {
     const SSkelRegion& r = m_atlas.regions[0];
     DebugConsole.Output("First region name: %s, x: %d, y: %d\n", r.name.c_str(), r.x, r.y);

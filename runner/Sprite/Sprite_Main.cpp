@@ -193,6 +193,11 @@ void CSprite::ComputeBoundingBox() {
     bboxBottom = height - 1;
   } else if (frames == 0) {
     bboxLeft = bboxTop = bboxRight = bboxBottom = 0;
+  } else if (kind == SPRITE_VECTOR && vector != nullptr) {
+    bboxLeft = Base_TruncToInt32(vector->minX);
+    bboxRight = Base_TruncToInt32(vector->maxX);
+    bboxTop = Base_TruncToInt32(vector->minY);
+    bboxBottom = Base_TruncToInt32(vector->maxY);
   } else if (!bitmaps.empty()) {
     // Widened by each frame's opaque pixels; with none anywhere it stays inverted and hits nothing.
     bboxLeft = width - 1;
@@ -211,8 +216,9 @@ void CSprite::ComputeBoundingBox() {
   }
 }
 
+// The preload option travels with the others but a sprite made from a file is always preloaded.
 bool CSprite::LoadStrip(const CBitmap32& image, int32_t count, bool makePrecise, bool removeBackground,
-                        bool smoothEdges, bool preloadIt, int32_t xOrigin, int32_t yOrigin, bool keepAlpha) {
+                        bool smoothEdges, bool /*preload*/, int32_t xOrigin, int32_t yOrigin, bool keepAlpha) {
   CBitmap32 whole = image.IsValid() ? CBitmap32::CreateCopy(image) : CBitmap32();
   // An image without a frame leaves the sprite as it was, so a failed replace loses nothing.
   if (!whole.IsValid()) {
@@ -237,7 +243,7 @@ bool CSprite::LoadStrip(const CBitmap32& image, int32_t count, bool makePrecise,
   frames = n;
   transparent = removeBackground;
   smooth = smoothEdges;
-  preload = preloadIt;
+  preload = true;
   precise = makePrecise;
   originX = xOrigin;
   originY = yOrigin;

@@ -49,7 +49,8 @@ class CSprite {
   // Cuts a decoded strip into `count` frames (at least 1, at most one per column) and makes the sprite
   // of them: own bitmaps, textures and entries, the box and, when precise, the masks. With keep alpha
   // the pixels stay as they are; otherwise they are made opaque, then the background removed and the
-  // edges smoothed as asked. False (sprite unchanged) for an invalid image.
+  // edges smoothed as asked. The sprite is preloaded whatever `preload` says. False (sprite unchanged)
+  // for an invalid image.
   bool LoadStrip(const CBitmap32& image, int32_t count, bool precise, bool removeBackground, bool smooth, bool preload,
                  int32_t xOrigin, int32_t yOrigin, bool keepAlpha);
   // One frame made of a bitmap (the sprite cleared first): with keep alpha its pixels as they are, else

@@ -197,19 +197,17 @@ bool SizeAllowed(int32_t width, int32_t height) {
          static_cast<int64_t>(width) * height <= kMaxPixels;
 }
 
-// The alpha plane of a kind-2 bitmap: a 32-bit size, then a zlib stream of one byte per pixel. Any size
-// other than the image's fails the block.
-bool ApplyAlpha(VectorReader& r, const uint8_t* plane, uint32_t length, uint32_t* pixels, int32_t width,
-                int32_t height) {
+// The alpha plane of a kind-2 bitmap: a 32-bit size, then a zlib stream of one byte per pixel. A plane
+// of any other size than the image's does not decode.
+bool ApplyAlpha(const uint8_t* plane, uint32_t length, uint32_t* pixels, int32_t width, int32_t height) {
   const uint64_t count = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
   uint32_t declared = 0;
-  if (length < 4) return r.Fail("an alpha plane without its size");
+  if (length < 4) return false;
   std::memcpy(&declared, plane, 4);
-  if (declared != count) return r.Fail("an alpha plane of another size than its image");
+  if (declared != count) return false;
   std::vector<uint8_t> alpha(count);
   uLongf out = static_cast<uLongf>(count);
-  if (uncompress(alpha.data(), &out, plane + 4, length - 4) != Z_OK || out != count)
-    return r.Fail("an alpha plane that does not inflate to its size");
+  if (uncompress(alpha.data(), &out, plane + 4, length - 4) != Z_OK || out != count) return false;
   for (uint64_t i = 0; i < count; ++i) pixels[i] = (pixels[i] & 0x00FFFFFFu) | (uint32_t{alpha[i]} << 24);
   return true;
 }
@@ -240,7 +238,7 @@ bool ReadBitmap(VectorReader& r, const uint8_t* tables, uint32_t tablesLength, S
       } else {
         d.pixels = Image_DecodeJPEG(dataA, a, &d.width, &d.height);
       }
-      if (d.pixels != nullptr && kind == 2 && !ApplyAlpha(r, dataB, b, d.pixels, d.width, d.height)) return false;
+      if (d.pixels != nullptr && kind == 2 && !ApplyAlpha(dataB, b, d.pixels, d.width, d.height)) return true;
       break;
     }
     case 3:
@@ -251,15 +249,17 @@ bool ReadBitmap(VectorReader& r, const uint8_t* tables, uint32_t tablesLength, S
     }
     case 5:
     case 8: {
-      if (!SizeAllowed(item->width, item->height)) return r.Fail("a bitmap of a size out of bounds");
+      // Pixels that cannot be read from the item's own bytes leave it without a texture, as any
+      // image that does not decode.
+      if (!SizeAllowed(item->width, item->height)) return true;
       const uint64_t stride = (static_cast<uint64_t>(item->width) + 3) & ~3ull;
-      if (stride * static_cast<uint64_t>(item->height) > a) return r.Fail("colour indices shorter than the image");
+      if (stride * static_cast<uint64_t>(item->height) > a) return true;
       const uint32_t entries = c / 4;
       std::vector<uint32_t> pixels(static_cast<size_t>(item->width) * static_cast<size_t>(item->height));
       for (int32_t y = 0; y < item->height; ++y) {
         for (int32_t x = 0; x < item->width; ++x) {
           const uint8_t index = dataA[static_cast<uint64_t>(y) * stride + static_cast<uint64_t>(x)];
-          if (index >= entries) return r.Fail("a colour index past its palette");
+          if (index >= entries) return true;
           const uint8_t* e = dataC + 4u * index;
           pixels[static_cast<size_t>(y) * static_cast<size_t>(item->width) + static_cast<size_t>(x)] =
               (uint32_t{e[3]} << 24) | (uint32_t{e[0]} << 16) | (uint32_t{e[1]} << 8) | e[2];
@@ -271,9 +271,9 @@ bool ReadBitmap(VectorReader& r, const uint8_t* tables, uint32_t tablesLength, S
     case 6:
     case 7:
     case 9: {
-      if (!SizeAllowed(item->width, item->height)) return r.Fail("a bitmap of a size out of bounds");
+      if (!SizeAllowed(item->width, item->height)) return true;
       const uint64_t count = static_cast<uint64_t>(item->width) * static_cast<uint64_t>(item->height);
-      if (count * 4 != a) return r.Fail("raw pixels of another size than the image");
+      if (count * 4 > a) return true;
       std::vector<uint32_t> pixels(count);
       for (uint64_t i = 0; i < count; ++i) {
         const uint8_t* p = dataA + 4 * i;

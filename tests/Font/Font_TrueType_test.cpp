@@ -73,8 +73,14 @@ TEST_F(TrueTypeTest, GlyphTableAndAdvancesMatchTheFace) {
       FT_Fixed units = 0;
       FT_Get_Advance(ref.face, gi, FT_LOAD_NO_SCALE, &units);
       EXPECT_NEAR(g->advance, units * scale, 1.0) << static_cast<int>(c);
-      EXPECT_EQ(g->x, -1);
+      EXPECT_EQ(g->x, c == u' ' ? 0 : -1);  // the added space sits at (0, 0) with no size
     }
+    // ... and so never takes a cell.
+    int32_t x, y, w, h;
+    font->TakeDirty(&x, &y, &w, &h);
+    ASSERT_NE(font->FindGlyph(' ', 1, nullptr), nullptr);
+    EXPECT_FALSE(font->TakeDirty(&x, &y, &w, &h));
+    EXPECT_EQ(font->Lookup(' ')->width, 0);
     EXPECT_EQ(font->LineHeight(), Font_TrueTypeCeil(ref.face->size->metrics.height));
     // Sorted, so lookups by binary search find every glyph.
     for (size_t i = 1; i < font->Glyphs().size(); ++i)
@@ -83,7 +89,8 @@ TEST_F(TrueTypeTest, GlyphTableAndAdvancesMatchTheFace) {
   }
 }
 
-// Kerning is the face's own answer for the two glyphs, asked when they meet, in either order.
+// Kerning is the face's own answer for the two glyphs when the left one comes first in the map, and 0
+// the other way round: a glyph holds pairs only with the characters before it.
 TEST_F(TrueTypeTest, KerningIsTheFacesAnswerForTheTwoGlyphs) {
   for (const char* path : {kDejaVu, "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf"}) {
     for (int32_t size : {16, 37}) {
@@ -101,12 +108,14 @@ TEST_F(TrueTypeTest, KerningIsTheFacesAnswerForTheTwoGlyphs) {
         for (uint16_t right = 32; right < 127; ++right) {
           FT_Vector k;
           FT_Get_Kerning(face, FT_Get_Char_Index(face, left), FT_Get_Char_Index(face, right), FT_KERNING_DEFAULT, &k);
-          ASSERT_EQ(font.Kerning(left, right), Font_TrueTypeCeil(k.x)) << left << " " << right;
-          kerned += k.x != 0;
+          const int32_t expected = left < right && right != ' ' ? Font_TrueTypeCeil(k.x) : 0;
+          ASSERT_EQ(font.Kerning(left, right), expected) << left << " " << right;
+          kerned += expected != 0;
         }
       }
-      EXPECT_GT(kerned, 50u);
+      EXPECT_GT(kerned, 20u);
       EXPECT_LT(font.Kerning('A', 'V'), 0);
+      EXPECT_EQ(font.Kerning('V', 'A'), 0);
       EXPECT_EQ(font.Kerning('A', 0xF8FF), 0);  // a character the face lacks
       FT_Done_Face(face);
       FT_Done_FreeType(lib);
@@ -300,14 +309,14 @@ TEST_F(TrueTypeTest, RefusedFilesAndSizesLeaveNoGlyphs) {
     int32_t size;
     const char* line;
   } const cases[] = {
-      {{}, 16, "Unable to open font file"},
-      {std::vector<uint8_t>(200, 0x5A), 16, "Unable to open font file"},
+      {{}, 16, "Unable to open font file a.ttf\n"},
+      {std::vector<uint8_t>(200, 0x5A), 16, "Unable to open font file a.ttf\n"},
       {ReadFile(kDejaVu), 5000, "too large"},  // not one cell fits 4096 x 4096
   };
   for (const Case& c : cases) {
     CTrueTypeFont font;
     std::string error;
-    EXPECT_FALSE(font.Load(c.bytes, c.size, &error));
+    EXPECT_FALSE(font.Load(c.bytes, c.size, &error, "a.ttf"));
     EXPECT_NE(error.find(c.line), std::string::npos) << error;
     EXPECT_TRUE(font.Glyphs().empty());
     EXPECT_EQ(font.FindGlyph('A', 1, nullptr), nullptr);

@@ -49,7 +49,12 @@ class FakeSkeleton final : public ISkeletonRuntime, public ISkeletonInstance, pu
   bool SetBoneState(const char*, int32_t) override { return true; }
   void SetCollisionDraw(bool on) override { log.push_back(on ? "collision on" : "collision off"); }
 
-  void Draw(int32_t, float, float, float, float, float, uint32_t, float) override {}
+  void Draw(int32_t frame, float x, float y, float xscale, float yscale, float angle, uint32_t colour,
+            float alpha) override {
+    log.push_back("sprite " + std::to_string(frame) + " " + std::to_string(x) + " " + std::to_string(y) + " " +
+                  std::to_string(xscale) + " " + std::to_string(yscale) + " " + std::to_string(angle) + " " +
+                  std::to_string(colour) + " " + std::to_string(alpha));
+  }
   void DrawAnimation(const char* animation, const char* skin, float frame, float, float, float, float, float,
                      uint32_t colour, float) override {
     log.push_back(std::string("draw ") + N(animation) + " " + N(skin) + " " + std::to_string(frame) + " " +
@@ -173,6 +178,22 @@ TEST_F(Skeletons, ARuntimeReceivesTheCallsAndSetResetsImageIndex) {
       "attach hand sword", "create gem 0 2", "collision off", "draw walk red 3.000000 255",
   };
   EXPECT_EQ(fake.log, expected);
+}
+
+// The plain and the extended sprite draws both reach the skeleton: the plain one unscaled, unturned, in
+// white (all bits set) and opaque, the extended one with its own values.
+TEST_F(Skeletons, SpriteDrawsOfASkeletonSpriteDrawThePose) {
+  FakeSkeleton fake;
+  Skeleton_SetRuntime(&fake);
+  CallReal("draw_sprite", {Real(kSkeleton), Real(3), Real(10), Real(20)}, &self);
+  CallReal("draw_sprite_ext",
+           {Real(kSkeleton), Real(1), Real(5), Real(6), Real(2), Real(3), Real(90), Real(255), Real(0.5)}, &self);
+  const std::vector<std::string> expected = {
+      "sprite 3 10.000000 20.000000 1.000000 1.000000 0.000000 4294967295 1.000000",
+      "sprite 1 5.000000 6.000000 2.000000 3.000000 90.000000 255 0.500000",
+  };
+  EXPECT_EQ(fake.log, expected);
+  EXPECT_TRUE(host.errorBoxes.empty());
 }
 
 }  // namespace

@@ -96,8 +96,13 @@ TEST_F(SkeletonFiles, AJsonFileLoadsWithItsAtlasAndPageBesideIt) {
   EXPECT_TRUE(replaced->bitmaps.empty());
   EXPECT_NE(Skeleton_Runtime()->Sprite(page), nullptr);
 
-  // Missing pieces add nothing.
+  // Missing pieces add nothing; an atlas that cannot be read says nothing, the skeleton's reader does.
+  console.text.clear();
   EXPECT_EQ(Skeleton_AddSpriteFromFile("art/nobody.json", 0, 0), -1);
+  fs.AddFile(test::kBundle + "art/pageless.atlas", "not an atlas\n");
+  fs.AddFile(test::kBundle + "art/pageless.json", f.json);
+  EXPECT_EQ(Skeleton_AddSpriteFromFile("art/pageless.json", 0, 0), -1);
+  EXPECT_EQ(console.text, "");
   fs.AddFile(test::kBundle + "art/broken.atlas", f.atlas);
   fs.AddFile(test::kBundle + "art/broken.json", "{\"bones\": [");
   console.text.clear();
@@ -200,6 +205,13 @@ TEST_F(SkeletonFiles, InstancesCollideByTheirPosedPolygons) {
   b->bbox_dirty = 1;
   EXPECT_TRUE(Instance_Collision(a.get(), b.get(), true));
   EXPECT_TRUE(Instance_Collision(b.get(), a.get(), true));
+  // The sprite's mask column is the truncated position: a pixel half a column left of the square's
+  // edge still reads column 0. Only pixel (114, 100) of the box lies in the diamond (its tip is 114.14).
+  const auto* state = static_cast<const CSkeletonInstance*>(Skeleton_InstanceState(a.get()));
+  for (const auto& [squareX, hit] : {std::pair{119.5f, true}, std::pair{120.5f, false}, std::pair{119.0f, true}}) {
+    EXPECT_EQ(state->CollisionSprite(square, SSkeletonRect{110, 90, 130, 110}, 0, squareX, 100, 1, 1, 0), hit)
+        << squareX;
+  }
 
   // Skeleton against skeleton, unturned, apart and overlapping.
   auto c = make(skeleton, 140, 100);

@@ -78,6 +78,7 @@ TEST_F(ImageFiles, StripsAreCutIntoTheFramesImageMagickCrops) {
       EXPECT_EQ(sprite->width, width);
       EXPECT_EQ(sprite->height, 20);
       EXPECT_EQ(sprite->originY, 2);
+      EXPECT_TRUE(sprite->preload);  // a sprite from a file is preloaded whatever was asked
       EXPECT_EQ(std::string(Sprite_GetName(s)), "__newsprite" + std::to_string(s));
       for (int f = 0; f < frames; ++f) {
         // Both read JPEG through libjpeg, but may round its colour conversion differently.

@@ -209,14 +209,40 @@ TEST(VectorBlock, EachVersionReadsItsOwnFringeCounts) {
 }
 
 TEST(VectorBlock, AnyIndexOrSizePastWhatItNamesFailsTheWholeBlock) {
-  for (const char* name : {"bad_triangle", "bad_fill_style", "bad_line_style", "bad_item", "bad_palette",
-                           "bad_raw_size", "bad_count", "bad_mask_size"}) {
+  for (const char* name :
+       {"bad_triangle", "bad_fill_style", "bad_line_style", "bad_item", "bad_count", "bad_mask_size"}) {
     SCOPED_TRACE(name);
     const char* error = nullptr;
     EXPECT_EQ(Parse(std::string(name) + ".qvs", &error), nullptr);
     EXPECT_NE(error, nullptr);
   }
-  EXPECT_NE(Parse("palette.qvs"), nullptr);  // the same bitmap with its indices inside the palette
+}
+
+// A bitmap whose pixels cannot be read from its own bytes is an image that does not decode: the item
+// has no texture and the rest of the block is read on.
+TEST(VectorBlock, BitmapsThatDoNotDecodeLeaveTheirItemWithoutATexture) {
+  struct Case {
+    const char* name;
+    bool texture;
+  };
+  for (const Case& c : {Case{"palette", true}, Case{"bad_palette", false}, Case{"bad_raw_size", false}}) {
+    SCOPED_TRACE(c.name);
+    const std::unique_ptr<SVectorData> data = Parse(std::string(c.name) + ".qvs");
+    ASSERT_NE(data, nullptr);
+    ASSERT_EQ(data->items.size(), 1u);
+    EXPECT_EQ(data->items[0].texture >= 0, c.texture);
+    EXPECT_EQ(data->frames.size(), 1u);
+  }
+  // Raw pixels take width x height x 4 bytes of their data, whatever follows them.
+  for (const uint32_t length : {12u, 16u, 20u}) {
+    BlockWriter b;
+    b.W(0x80000000u).W(6).W(1);
+    b.W(2).W(1).W(6).W(2).W(2).W(length).W(0).W(0).Bytes(std::vector<uint8_t>(length, 0xFF));
+    b.W(0).W(1).F(0).F(40).F(0).F(40).W(0).W(0).W(0).W(0).F(0).F(40).F(0).F(40);
+    const std::unique_ptr<SVectorData> data = Sprite_VectorParse(b.bytes.data(), b.bytes.size());
+    ASSERT_NE(data, nullptr) << length;
+    EXPECT_EQ(data->items[0].texture >= 0, length >= 16) << length;
+  }
 }
 
 TEST(VectorBlock, EveryCutOfABlockIsRefused) {
@@ -245,6 +271,15 @@ TEST(VectorSprite, FromAFileTakesItsSizeBoxAndFramesFromTheBlock) {
   EXPECT_EQ(s.originX, 3);
   EXPECT_EQ(s.radius, 10);  // the far corner (12, 9) from the origin (3, 4): sqrt(81 + 25) truncated
   EXPECT_EQ(s.GetFrameBounds(0).right, 10);
+  // The full-image mode boxes the frame; the automatic mode takes the vector bounds again.
+  struct Mode {
+    int32_t mode, right, bottom;
+  };
+  for (const Mode& m : {Mode{1, 11, 8}, Mode{0, 12, 9}}) {
+    s.SetBBoxMode(m.mode);
+    EXPECT_EQ(s.bboxRight, m.right) << m.mode;
+    EXPECT_EQ(s.bboxBottom, m.bottom) << m.mode;
+  }
 
   // A block that fails leaves the sprite as it was.
   const std::vector<uint8_t> bad = Block("bad_triangle.qvs");
@@ -543,18 +578,20 @@ TEST_F(VectorGl, ColourAndAlphaTintTheSolidFill) {
   EXPECT_EQ(px[8 * kW + 8] & 0xFFFFFFu, 0x00007Fu);  // (255 x 128) >> 8, x 256 >> 8, blended at 254
 }
 
-TEST(VectorBlock, AlphaPlanesOfAnotherSizeThanTheImageFailTheBlock) {
+TEST_F(VectorGl, AlphaPlanesOfAnotherSizeThanTheImageLeaveTheBitmapWithoutATexture) {
   const AbbreviatedJpeg jpeg = EncodeAbbreviated(8, 8, 200, 40, 40);
   AbbreviatedJpeg whole = jpeg;
   whole.image = Complete(jpeg);
   struct Case {
     uint32_t declared;
     size_t count;
-    bool parses;
+    bool texture;
   };
   for (const Case& c : {Case{64, 64, true}, Case{63, 63, false}, Case{64, 63, false}, Case{65, 65, false}}) {
     const std::vector<uint8_t> bytes = JpegBlock(2, whole, AlphaPlane(c.declared, c.count, 0x80), false);
-    EXPECT_EQ(Sprite_VectorParse(bytes.data(), bytes.size()) != nullptr, c.parses) << c.declared << " " << c.count;
+    const std::unique_ptr<SVectorData> data = Sprite_VectorParse(bytes.data(), bytes.size());
+    ASSERT_NE(data, nullptr) << c.declared << " " << c.count;
+    EXPECT_EQ(data->items[0].texture >= 0, c.texture) << c.declared << " " << c.count;
   }
 }
 
