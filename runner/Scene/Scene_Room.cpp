@@ -145,6 +145,9 @@ void PrepareApplicationSurface() {
       app.id = Surface_Create(width, height, -1);
       if (app.id < 0) app.id = kNoApplicationSurface;
       app.width = width, app.height = height;
+      // A device reset then sizes the windowed back buffer to the surface.
+      SWindowState& window = Display_State().window;
+      window.defaultWidth = width, window.defaultHeight = height;
     }
     if (app.resizePending) {
       app.resizePending = false;
@@ -237,9 +240,13 @@ void Scene_SetupRoomDisplay() {
       height = std::max(height, v->portY + v->portH);
     }
   }
-  int32_t current, currentHeight;
-  GR_GetScreenSize(&current, &currentHeight);
-  if (width != current || height != currentHeight) GR_SetScreenSize(width, height);
+  // A screen whose size cannot be read (0) lowers nothing.
+  const int32_t screenWidth = Display_GetWidth(), screenHeight = Display_GetHeight();
+  if (screenWidth > 0) width = std::min(width, screenWidth);
+  if (screenHeight > 0) height = std::min(height, screenHeight);
+  const SWindowState& window = Display_State().window;
+  if (width == window.defaultWidth && height == window.defaultHeight) return;
+  GR_SetScreenSize(width, height);
 }
 
 void Scene_UpdateViews() {
@@ -302,7 +309,7 @@ void Scene_UpdateViews() {
     bottom = std::max(bottom, v->portY + v->portH);
   }
   const ApplicationSurface& app = Graphics_AppSurface();
-  if (right > left && bottom > top && drawing.appSurfaceUsedThisFrame) {
+  if (right > left && bottom > top) {
     drawing.portScaleX = static_cast<float>(app.width) / static_cast<float>(right - left);
     drawing.portScaleY = static_cast<float>(app.height) / static_cast<float>(bottom - top);
   }
@@ -503,7 +510,7 @@ void DrawScreen(CRoom* room) {
     drawing.currentView = 0;
     Display_ClearViews();
     GR_Batch_Flush();
-    GR_SetViewport(0, 0, useApp ? app.width : room->width, useApp ? app.height : room->height);
+    GR_SetViewport(0, 0, app.width, app.height);
     GR_SetViewProjection(0.0f, 0.0f, static_cast<float>(room->width), static_cast<float>(room->height), 0.0f);
     Scene_DrawView(Graphics_GetViewArea());
   }

@@ -10,6 +10,8 @@
 #include <iterator>
 
 #include "runner/Core/Core_State.h"
+#include "runner/Display/Display_State.h"
+#include "runner/Graphics/Graphics_Frame.h"
 #include "runner/Graphics/Graphics_Quad.h"
 #include "runner/Graphics/Graphics_Surface.h"
 #include "runner/Graphics/Graphics_Testing.h"
@@ -189,6 +191,71 @@ TEST_F(RoomDrawing, WithoutTheApplicationSurfaceTheRoomIsDrawnStraightIntoTheWin
   EXPECT_EQ(Pixel(0, 0), kGreen);
   EXPECT_EQ(Pixel(31, 31), kRed);
   EXPECT_EQ(Pixel(38, 38), kGreen);
+}
+
+// The room's display size is lowered to the screen (1920 x 1080 here) and left alone when it comes out
+// as the default window size, whatever the port size is now.
+TEST_F(RoomDrawing, TheRoomDisplaySizeIsLoweredToTheScreenAndComparedWithTheDefaultWindow) {
+  struct Case {
+    int32_t roomW, roomH;
+    bool views;
+    int32_t defaultW, defaultH;
+    int32_t portW, portH;  // expected afterwards; the port starts at 100 x 100
+  };
+  const Case cases[] = {
+      {64, 48, false, 64, 48, 100, 100},          // the default size: nothing happens
+      {3000, 2000, false, 1920, 1080, 100, 100},  // lowered to the screen, then equal to the default
+      {200, 120, false, 64, 48, 200, 120},       {200, 120, true, 64, 48, 40, 30},  // the ports' extent
+      {100, 100, false, 64, 48, 100, 100},
+  };
+  for (const Case& c : cases) {
+    Writer w = test::SquaresWriter();
+    RoomDef room;
+    room.width = c.roomW, room.height = c.roomH;
+    room.viewsEnabled = c.views;
+    RoomViewDef v;
+    v.visible = true, v.viewW = 10, v.viewH = 10, v.portX = 10, v.portY = 5, v.portW = 30, v.portH = 25;
+    room.views = {v};
+    w.AddRoom(room);
+    Load(w);
+    Room_Start(0, true);
+    Display_State().window.defaultWidth = c.defaultW;
+    Display_State().window.defaultHeight = c.defaultH;
+    GR_SetScreenSize(100, 100);
+    Scene_SetupRoomDisplay();
+    int32_t width, height;
+    GR_GetScreenSize(&width, &height);
+    EXPECT_EQ(width, c.portW) << c.roomW << "x" << c.roomH;
+    EXPECT_EQ(height, c.portH) << c.roomW << "x" << c.roomH;
+    Room_FreeAll();
+    Instance_FreeAll();
+    Load_UnloadAll();
+  }
+}
+
+// Without the application surface the ports are still scaled to the window: a 32 x 24 port in the
+// 64 x 48 window is drawn twice as large.
+TEST_F(RoomDrawing, PortsAreScaledToTheWindowWithoutTheApplicationSurface) {
+  Writer w = test::SquaresWriter();
+  RoomDef room;
+  room.width = 64, room.height = 48;
+  room.colour = 0x00FF00;
+  room.viewsEnabled = true;
+  room.clearViewBackground = true;
+  RoomViewDef v;
+  v.visible = true, v.viewW = 32, v.viewH = 24, v.portW = 32, v.portH = 24;
+  room.views = {v};
+  room.instances = {Placed(0, 8, 8, 100001)};
+  w.AddRoom(room);
+  Load(w);
+  Scene_SetApplicationSurfaceEnabled(false);
+  DrawRoom(0);
+  Scene_SetApplicationSurfaceEnabled(true);
+  EXPECT_EQ(Pixel(4, 4), kGreen);
+  EXPECT_EQ(Pixel(17, 17), kRed);
+  EXPECT_EQ(Pixel(30, 30), kRed);
+  EXPECT_EQ(Pixel(40, 40), kGreen);
+  EXPECT_EQ(Pixel(62, 46), kGreen);
 }
 
 // Where entry `index` of the TPAG chunk lies in a built file.
