@@ -416,6 +416,9 @@ void D3D_SetProjectionExt(const float from[3], const float to[3], const float up
   D3D_SetProjection(from, to, up);
   Matrix projection;
   Matrix_BuildPerspectiveFov(&projection, angle * 0.01745329238474369f, aspect, zNear, zFar);
+  STransformState& tf = Graphics_State().transforms;
+  tf.nearPlane = zNear;
+  tf.farPlane = zFar;
   GR_D3D_SetMatrix(MATRIX_PROJECTION, projection);
   GR_SetWorldMatrixDirty();
 }
