@@ -12,6 +12,7 @@
 #include "runner/Display/Display_State.h"
 #include "runner/Display/Display_Window.h"
 #include "runner/GameData/GameData.h"
+#include "runner/Graphics/Graphics_3D.h"
 #include "runner/Graphics/Graphics_Batch.h"
 #include "runner/Graphics/Graphics_Frame.h"
 #include "runner/Graphics/Graphics_Quad.h"
@@ -76,7 +77,7 @@ void DrawLayers(CRoom* room, bool foreground) {
 }
 
 void DrawTile(const STile& tile, const IntRect& area) {
-  Graphics_SetDrawDepth(std::min(tile.depth, 11000.0f));
+  D3D_SetDepth(std::min(tile.depth, 11000.0f));
   TexturePageEntry* entry = Scene_BackgroundEntry(tile.background);
   if (entry == nullptr) return;
   const float x2 = tile.x + tile.width * tile.xscale, y2 = tile.y + tile.height * tile.yscale;
@@ -89,7 +90,7 @@ void DrawTile(const STile& tile, const IntRect& area) {
 }
 
 void DrawInstance(CInstance* q, bool truncateIndex) {
-  Graphics_SetDrawDepth(std::min(q->depth, 11000.0f));
+  D3D_SetDepth(std::min(q->depth, 11000.0f));
   if (q->object != nullptr && q->object->HasEvent(gamedata::EV_DRAW, 0)) {
     Instance_PerformEvent(q, q, gamedata::EV_DRAW, 0);
   } else {
@@ -113,7 +114,7 @@ void DrawByDepth(CRoom* room, const IntRect& area) {
     const bool instanceLeft = i < list.size(), tileLeft = t < room->tiles.size();
     if (particles > kNoParticleDepth && (!instanceLeft || particles > list[i]->depth) &&
         (!tileLeft || particles >= room->tiles[t].depth)) {
-      Graphics_SetDrawDepth(std::min(particles, 11000.0f));
+      D3D_SetDepth(std::min(particles, 11000.0f));
       ParticleSystem_DrawAtDepth(particles);
       particles = ParticleSystem_NextDrawDepth(particles);
       continue;
@@ -330,12 +331,12 @@ void Scene_DrawView(const IntRect& area) {
   }
   if (flags != 0) Clear(colour, flags | 6);
   Scene_PerformDrawEvent(area, 72);
-  Graphics_SetDrawDepth(Graphics_Get3DMode() ? 12000.0f : 0.0f);
+  D3D_SetDepth(12000.0f);
   DrawLayers(room, false);
   DrawByDepth(room, area);
-  Graphics_SetDrawDepth(Graphics_Get3DMode() ? -12000.0f : 0.0f);
+  D3D_SetDepth(-12000.0f);
   DrawLayers(room, true);
-  Graphics_SetDrawDepth(Graphics_Get3DMode() ? -13000.0f : 0.0f);
+  D3D_SetDepth(-13000.0f);
   Scene_PerformDrawEvent(area, 73);
   Graphics_SetDrawDepth(0.0f);
 }

@@ -258,6 +258,28 @@ TEST_F(RoomDrawing, PortsAreScaledToTheWindowWithoutTheApplicationSurface) {
   EXPECT_EQ(Pixel(62, 46), kGreen);
 }
 
+// In 2-D the draw depth is 0 whatever the instance's depth: an instance far in front of the camera's
+// plane (or far behind it) is drawn all the same.
+TEST_F(RoomDrawing, InstancesOfAnyDepthAreDrawnIn2D) {
+  Writer w = test::SquaresWriter();
+  const int32_t depths[] = {-1000000, -20000, 0, 20000, 1000000};
+  for (int32_t depth : depths) {
+    ObjectDef o;
+    o.name = "obj_depth" + std::to_string(depth);
+    o.sprite = 0;
+    o.depth = depth;
+    w.AddObject(o);
+  }
+  RoomDef room;
+  room.width = 64, room.height = 48;
+  room.colour = 0x00FF00;
+  for (int32_t i = 0; i < 5; ++i) room.instances.push_back(Placed(1 + i, 2 + 12 * i, 20, 100001 + i));
+  w.AddRoom(room);
+  Load(w);
+  DrawRoom(0);
+  for (int32_t i = 0; i < 5; ++i) EXPECT_EQ(Pixel(4 + 12 * i, 22), kRed) << "depth " << depths[i];
+}
+
 // Where entry `index` of the TPAG chunk lies in a built file.
 uint32_t EntryOffset(const std::vector<uint8_t>& file, uint32_t index) {
   for (size_t at = 8; at + 8 <= file.size();) {
