@@ -26,7 +26,9 @@
 #include "runner/Object/Object_Main.h"
 #include "runner/Particle/Particle_Draw.h"
 #include "runner/Room/Room_Main.h"
+#include "runner/Scene/Scene_Images.h"
 #include "runner/Scene/Scene_State.h"
+#include "runner/Skeleton/Skeleton_Main.h"
 #include "runner/Sprite/Sprite_Cull.h"
 #include "runner/Sprite/Sprite_Main.h"
 
@@ -197,9 +199,23 @@ void Scene_DrawInstanceSprite(CInstance* q, bool truncateIndex) {
                      (q->image_blend & 0xFFFFFF) == 0xFFFFFF && q->image_alpha == 1.0f;
   const auto frame =
       static_cast<int32_t>(plain && !truncateIndex ? std::floor(q->image_index) : std::trunc(q->image_index));
+  const SpriteDraw kind = plain ? SpriteDraw::Plain : SpriteDraw::Scaled;
+  const int32_t spriteKind = Scene_SpriteKind(q->sprite_index);
+  if (spriteKind == SPRITE_KIND_SKELETON || spriteKind == SPRITE_KIND_VECTOR) {
+    // Their own renderers draw them; a skeleton poses the instance being drawn (and is never culled
+    // by the sprite's frame size).
+    Skeleton_SetDrawingInstance(q);
+    if (!Skeleton_DrawSprite(q->sprite_index, frame, q->x, q->y, q->image_xscale, q->image_yscale, q->image_angle,
+                             q->image_blend, q->image_alpha) &&
+        !Sprite_Culled(q->sprite_index, kind, q->x, q->y, q->image_xscale, q->image_yscale)) {
+      Sprite_DrawIfVector(q->sprite_index, frame, q->x, q->y, q->image_xscale, q->image_yscale, q->image_angle,
+                          q->image_blend, q->image_alpha);
+    }
+    Skeleton_SetDrawingInstance(nullptr);
+    return;
+  }
   TexturePageEntry* entry = Scene_SpriteFrame(q->sprite_index, frame, &xo, &yo);
   if (entry == nullptr) return;
-  const SpriteDraw kind = plain ? SpriteDraw::Plain : SpriteDraw::Scaled;
   if (Sprite_Culled(q->sprite_index, kind, q->x, q->y, q->image_xscale, q->image_yscale)) return;
   TexturePage_DrawExt(entry, static_cast<float>(xo), static_cast<float>(yo), q->x, q->y, q->image_xscale,
                       q->image_yscale, q->image_angle * 0.017453292f, q->image_blend, q->image_alpha);
