@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "runner/Code/Code_Value.h"
 #include "runner/Graphics/Graphics_Draw.h"
@@ -84,6 +85,36 @@ TEST_F(DrawBuiltinsOnGame, ResourcesHandOutTheirPageEntriesAndCoordinates) {
   test::Draw_ResetAll();
 }
 
+// Backgrounds made at run time hand out their own entries, which texture a user primitive.
+TEST_F(DrawBuiltinsOnGame, BackgroundsMadeAtRunTimeHandOutHandlesThatTexture) {
+  struct Case {
+    const char* make;
+    std::vector<double> args;
+  };
+  const Case cases[] = {
+      {"background_create_colour", {8, 8, 0x0000FF}},  // red, 0xBBGGRR
+      {"background_create_gradient", {8, 8, 0x0000FF, 0x0000FF, 0}},
+  };
+  for (const Case& c : cases) {
+    std::vector<SValue> args(c.args.size());
+    for (size_t i = 0; i < c.args.size(); ++i) CodeValue_SetReal(&args[i], c.args[i]);
+    SValue made = builtins.CallValues(c.make, args);
+    SValue handle = builtins.Call("background_get_texture", {made.val});
+    ASSERT_EQ(CodeValue_Kind(&handle), static_cast<uint32_t>(VALUE_PTR)) << c.make;
+    ASSERT_NE(GraphicsTexturePage_FromHandle(reinterpret_cast<intptr_t>(handle.ptr)), nullptr) << c.make;
+    test::Draw_ResetAll();
+    Draw_SetColour(0xFFFFFF);
+    Draw_PrimitiveBegin(pr_trianglelist, reinterpret_cast<intptr_t>(handle.ptr));
+    Draw_VertexTexture(0, 0, 0, 0);
+    Draw_VertexTexture(16, 0, 1, 0);
+    Draw_VertexTexture(0, 16, 0, 1);
+    Draw_PrimitiveEnd();
+    GR_Batch_Flush();
+    EXPECT_EQ(Pixel(2, 2), test::kRed) << c.make;
+    test::Draw_ResetAll();
+  }
+}
+
 // The module under those built-ins: kinds read from the records, the current sub-image, and handles
 // and coordinates of entries that were never registered or have no texture.
 TEST_F(DrawBuiltinsOnGame, SpriteKindsSubImagesAndEntryHandles) {
@@ -107,9 +138,22 @@ TEST_F(DrawBuiltinsOnGame, SpriteKindsSubImagesAndEntryHandles) {
   TexturePageEntry* entry = Scene_SpriteImage(1, 1).entry;
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ(GraphicsTexturePage_FromHandle(GraphicsTexturePage_HandleOf(entry)), entry);
-  TexturePageEntry stray = *entry;
-  EXPECT_EQ(GraphicsTexturePage_HandleOf(&stray), -1);
   EXPECT_EQ(GraphicsTexturePage_HandleOf(nullptr), -1);
+  // An entry of a resource's own (never registered) is handed out as a copy that lives with its texture.
+  const int32_t texture = Texture_CreateFromPixels(1, 1, &test::kRed, 4);
+  TexturePageEntry own = *entry;
+  own.texture = static_cast<int16_t>(texture);
+  const int64_t handle = GraphicsTexturePage_HandleOf(&own);
+  ASSERT_GT(handle, 16384);
+  const TexturePageEntry* copy = GraphicsTexturePage_FromHandle(handle);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy, &own);
+  EXPECT_EQ(std::memcmp(copy, &own, sizeof own), 0);
+  EXPECT_EQ(GraphicsTexturePage_HandleOf(&own), handle);  // the same entry, the same handle
+  Texture_Free(texture);
+  EXPECT_EQ(GraphicsTexturePage_FromHandle(handle), nullptr);
+  EXPECT_EQ(GraphicsTexturePage_HandleOf(&own), -1);  // its texture is gone
+  TexturePageEntry stray = *entry;
   double uvs[4];
   stray.texture = 999;  // no such texture: the whole of one
   GraphicsTexturePage_GetUVs(&stray, uvs);
