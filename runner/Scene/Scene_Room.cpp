@@ -14,6 +14,7 @@
 #include "runner/GameData/GameData.h"
 #include "runner/Graphics/Graphics_3D.h"
 #include "runner/Graphics/Graphics_Batch.h"
+#include "runner/Graphics/Graphics_Draw.h"
 #include "runner/Graphics/Graphics_Frame.h"
 #include "runner/Graphics/Graphics_Quad.h"
 #include "runner/Graphics/Graphics_RenderState.h"
@@ -237,7 +238,7 @@ bool Scene_PerformDrawEventClearing(const IntRect& area, int32_t subtype, bool c
   for (CInstance* q : drawing.inFrame ? drawing.drawList : drawing.eventList) {
     if (!Drawable(q) || q->object == nullptr || !q->object->HasEvent(gamedata::EV_DRAW, subtype)) continue;
     if (clear && !cleared) {
-      Clear(WindowColour(), 1);
+      Draw_Clear(static_cast<uint32_t>(WindowColour()));
       cleared = true;
     }
     Instance_PerformEvent(q, q, gamedata::EV_DRAW, subtype);
@@ -544,7 +545,7 @@ void DrawScreen(CRoom* room) {
   Graphics_Set3DMode(false);
   SetWindowView();
   drawing.portScaleX = drawing.portScaleY = 1.0f;
-  if (deferredClear) Clear(WindowColour(), 1);
+  if (deferredClear) Draw_Clear(static_cast<uint32_t>(WindowColour()));
   Scene_PerformDrawEvent(WindowArea(), 77);
   if (useApp && drawing.appSurfaceDraw) {
     int32_t ww, wh;

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/graphics/recording/RecordingDevice.h"
 #include "runner/Core/Core_State.h"
 #include "runner/Display/Display_State.h"
 #include "runner/Graphics/Graphics_Frame.h"
@@ -23,6 +24,9 @@
 namespace {
 
 using namespace gamedata;
+using platform::gfx::RecCall;
+using platform::gfx::RecOp;
+using platform::gfx::RecordingDevice;
 using test::kBlack;
 using test::kBlue;
 using test::kGreen;
@@ -278,6 +282,44 @@ TEST_F(RoomDrawing, InstancesOfAnyDepthAreDrawnIn2D) {
   Load(w);
   DrawRoom(0);
   for (int32_t i = 0; i < 5; ++i) EXPECT_EQ(Pixel(4 + 12 * i, 22), kRed) << "depth " << depths[i];
+}
+
+// The clear before the pre-draw (made at its first event, or after the views when none ran) clears
+// colour, depth and stencil with the window colour, and only when the room asks for it.
+TEST(RoomDrawingClears, TheClearBeforeThePreDrawTakesColourDepthAndStencil) {
+  test::ScopedTestHost host;
+  test::ScopedConsoleCapture console;
+  RecordingDevice device(64, 48);
+  test::Graphics_Begin(&device, 64, 48);
+  const uint32_t colour = Core_State().options.windowColour;
+  const uint32_t window = 0xFF000000u | ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
+  for (const bool clearFlag : {true, false}) {
+    Writer w = test::SquaresWriter();
+    RoomDef room;
+    room.width = 64, room.height = 48;
+    room.showColour = false;
+    room.clearDisplayBuffer = clearFlag;
+    w.AddRoom(room);
+    const std::vector<uint8_t> file = w.Build();
+    GameData_Adopt(file.data(), file.size());
+    ASSERT_TRUE(Header_PreScan(GameData_Container(), GameData_Size()));
+    ASSERT_TRUE(LoadGameData());
+    Room_Start(0, true);
+    device.ClearLog();
+    Scene_DrawScreen();
+    GR_Batch_Flush();
+    int windowClears = 0;
+    for (const RecCall& call : device.calls) {
+      if (call.op != RecOp::Clear || call.b != window) continue;
+      ++windowClears;
+      EXPECT_EQ(call.a, 7u) << "clear flag " << clearFlag;
+    }
+    EXPECT_EQ(windowClears, clearFlag ? 1 : 0);
+    Room_FreeAll();
+    Instance_FreeAll();
+    Load_UnloadAll();
+  }
+  test::Graphics_End();
 }
 
 // Where entry `index` of the TPAG chunk lies in a built file.
