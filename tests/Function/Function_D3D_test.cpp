@@ -312,7 +312,7 @@ TEST_F(D3DBuiltins, FrustumTestsSpheresAgainstTheBuiltPlanes) {
 }
 
 // Each projection built-in leaves its planes, its kind and the sprite-culling switch as the fog range
-// and the sprite drawing read them.
+// and the sprite drawing read them, and the view area as it was.
 TEST_F(D3DBuiltins, ProjectionsRecordTheirPlanesKindAndCulling) {
   struct Case {
     const char* name;
@@ -326,8 +326,14 @@ TEST_F(D3DBuiltins, ProjectionsRecordTheirPlanesKindAndCulling) {
       {"d3d_set_projection_ortho", {0, 0, 64, 48, 0}, 1.0f, 32000.0f, true, true},
       {"d3d_set_projection_perspective", {0, 0, 64, 48, 0}, 1.0f, 32000.0f, false, false},
   };
+  // None of them moves the view area the room drawing set.
+  GR_ComputeViewArea(5, 5, 50, 40, 0);
+  const IntRect area = Graphics_GetViewArea();
   for (const Case& c : cases) {
     Call(c.name, c.args);
+    const IntRect now = Graphics_GetViewArea();
+    EXPECT_TRUE(now.left == area.left && now.top == area.top && now.right == area.right && now.bottom == area.bottom)
+        << c.name;
     const ProjectionInfo p = Graphics_GetProjectionInfo();
     EXPECT_EQ(p.nearPlane, c.nearPlane) << c.name;
     EXPECT_EQ(p.farPlane, c.farPlane) << c.name;
