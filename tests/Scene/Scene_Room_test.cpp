@@ -262,6 +262,49 @@ TEST_F(RoomDrawing, PortsAreScaledToTheWindowWithoutTheApplicationSurface) {
   EXPECT_EQ(Pixel(62, 46), kGreen);
 }
 
+// Without views and without the application surface the room fills the window: a room of half the
+// window's size is drawn twice as large.
+TEST_F(RoomDrawing, WithoutViewsOrApplicationSurfaceTheRoomFillsTheWindow) {
+  struct Case {
+    int32_t width, height;
+    int x, y;  // a pixel of the 8 x 8 instance at (8, 8)
+  };
+  const Case cases[] = {{32, 24, 20, 20}, {64, 48, 12, 12}};
+  for (const Case& c : cases) {
+    Writer w = test::SquaresWriter();
+    RoomDef room;
+    room.width = c.width, room.height = c.height;
+    room.colour = 0x00FF00;
+    room.instances = {Placed(0, 8, 8, 100001)};
+    w.AddRoom(room);
+    Load(w);
+    Scene_SetApplicationSurfaceEnabled(false);
+    DrawRoom(0);
+    Scene_SetApplicationSurfaceEnabled(true);
+    EXPECT_EQ(Pixel(c.x, c.y), kRed) << c.width;
+    EXPECT_EQ(Pixel(60, 44), kGreen) << c.width;
+    Room_FreeAll();
+    Instance_FreeAll();
+    Load_UnloadAll();
+  }
+}
+
+// Making the application surface makes its size the window's default size (the one a device reset
+// takes for the windowed back buffer).
+TEST_F(RoomDrawing, MakingTheApplicationSurfaceSetsTheDefaultWindowSize) {
+  Writer w = test::SquaresWriter();
+  RoomDef room;
+  room.width = 64, room.height = 48;
+  w.AddRoom(room);
+  Load(w);
+  Display_State().window.defaultWidth = 640;
+  Display_State().window.defaultHeight = 480;
+  DrawRoom(0);
+  ASSERT_TRUE(Surface_Exists(Graphics_AppSurface().id));
+  EXPECT_EQ(Display_State().window.defaultWidth, Graphics_AppSurface().width);
+  EXPECT_EQ(Display_State().window.defaultHeight, Graphics_AppSurface().height);
+}
+
 // In 2-D the draw depth is 0 whatever the instance's depth: an instance far in front of the camera's
 // plane (or far behind it) is drawn all the same.
 TEST_F(RoomDrawing, InstancesOfAnyDepthAreDrawnIn2D) {
