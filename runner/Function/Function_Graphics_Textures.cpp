@@ -93,8 +93,8 @@ void Function_SetTextureHandle(SValue* result, int64_t handle) {
   CodeValue_SetPtr(result, reinterpret_cast<void*>(static_cast<intptr_t>(handle)));
 }
 void Function_ReturnUVs(SValue* result, const TexturePageEntry* entry) {
-  double uvs[4];
-  GraphicsTexturePage_GetUVs(entry, uvs);
+  double uvs[4] = {0.0, 0.0, 1.0, 1.0};  // an image of its own covers its whole texture
+  if (GraphicsTexturePage_IsPageEntry(entry)) GraphicsTexturePage_GetUVs(entry, uvs);
   Graphics_ReturnRealArray(result, 4, uvs);
 }
 

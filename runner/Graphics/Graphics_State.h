@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -219,13 +218,6 @@ struct STextureState {
   bool blending = true;  // stage 0 modulates the texel by the vertex colour (else takes the texel)
   // Registered page entries; a plain vector, so that a game data load leaves no managed blocks.
   std::vector<TexturePageEntry*> entries;
-  // Copies of resources' own entries that were handed out as handles, each with its slot in entries;
-  // kept while their texture lives.
-  struct EntryCopy {
-    std::unique_ptr<TexturePageEntry> entry;
-    size_t slot;
-  };
-  std::vector<EntryCopy> copies;
 };
 
 // ---- Graphics_TexturePages: the game data's texture pages and page entries ----

@@ -485,23 +485,9 @@ void GraphicsTexture_GetTexelSize(int32_t id, float* texelWidth, float* texelHei
   *texelHeight = ValidId(tex, id) ? tex.table[id]->texelHeight : 1.0f;
 }
 
-namespace {
-
-// Forgets the copies of own entries on a texture (all of them for -1): their handles name nothing after.
-void DropEntryCopies(STextureState& tex, int32_t texture) {
-  std::erase_if(tex.copies, [&](const STextureState::EntryCopy& c) {
-    if (texture != -1 && c.entry->texture != texture) return false;
-    if (c.slot < tex.entries.size()) tex.entries[c.slot] = nullptr;
-    return true;
-  });
-}
-
-}  // namespace
-
 void Texture_Free(int32_t id) {
   STextureState& tex = Graphics_State().textures;
   if (!ValidId(tex, id)) return;
-  DropEntryCopies(tex, id);
   GR_D3D_ReleaseTexture(tex.table[id]->texture);
   tex.table[id]->texture = nullptr;
   tex.table[id]->deferred = nullptr;
@@ -510,7 +496,6 @@ void Texture_Free(int32_t id) {
 
 void Texture_ResetTable() {
   STextureState& tex = Graphics_State().textures;
-  DropEntryCopies(tex, -1);
   for (int32_t i = 0; i < tex.count; ++i) MEM_FREE(tex.table[i]);
   if (tex.table != nullptr) MEM_FREE(tex.table);
   tex.table = nullptr;
@@ -531,11 +516,7 @@ int64_t GraphicsTexturePage_RegisterEntry(TexturePageEntry* entry) {
   return kPageEntryHandleBase + static_cast<int64_t>(tex.entries.size()) - 1;
 }
 
-void GraphicsTexturePage_ClearEntries() {
-  STextureState& tex = Graphics_State().textures;
-  tex.copies.clear();
-  tex.entries.clear();
-}
+void GraphicsTexturePage_ClearEntries() { Graphics_State().textures.entries.clear(); }
 
 TexturePageEntry* GraphicsTexturePage_FromHandle(int64_t handle) {
   STextureState& tex = Graphics_State().textures;
@@ -557,15 +538,13 @@ int64_t GraphicsTexturePage_HandleOf(const TexturePageEntry* entry) {
   for (size_t i = 0; i < tex.entries.size(); ++i) {
     if (tex.entries[i] == entry) return kPageEntryHandleBase + static_cast<int64_t>(i);
   }
-  // A resource's own entry (an image made at run time) is handed out as a copy: the resource's storage
-  // may move or go, the copy stays until its texture is freed. The same entry gets the same handle.
-  if (!ValidId(tex, entry->texture)) return -1;
-  for (const STextureState::EntryCopy& c : tex.copies) {
-    if (std::memcmp(c.entry.get(), entry, sizeof *entry) == 0)
-      return kPageEntryHandleBase + static_cast<int64_t>(c.slot);
-  }
-  tex.copies.push_back({std::make_unique<TexturePageEntry>(*entry), tex.entries.size()});
-  return GraphicsTexturePage_RegisterEntry(tex.copies.back().entry.get());
+  // An entry of a resource's own (its pixels on a texture of their own) is no page entry: the texture
+  // id stands for it.
+  return ValidId(tex, entry->texture) ? entry->texture : -1;
+}
+
+bool GraphicsTexturePage_IsPageEntry(const TexturePageEntry* entry) {
+  return GraphicsTexturePage_HandleOf(entry) >= kPageEntryHandleBase;
 }
 
 void GraphicsTexturePage_GetUVs(const TexturePageEntry* entry, double uvs[4]) {

@@ -85,15 +85,15 @@ TEST_F(DrawBuiltinsOnGame, ResourcesHandOutTheirPageEntriesAndCoordinates) {
   test::Draw_ResetAll();
 }
 
-// Backgrounds made at run time hand out their own entries, which texture a user primitive.
+// Backgrounds made at run time hand out their own textures' ids, which texture a user primitive.
 TEST_F(DrawBuiltinsOnGame, BackgroundsMadeAtRunTimeHandOutHandlesThatTexture) {
   struct Case {
     const char* make;
     std::vector<double> args;
   };
   const Case cases[] = {
-      {"background_create_colour", {8, 8, 0x0000FF}},  // red, 0xBBGGRR
-      {"background_create_gradient", {8, 8, 0x0000FF, 0x0000FF, 0}},
+      {"background_create_colour", {12, 12, 0x0000FF}},  // red, 0xBBGGRR; on a 16 x 16 texture
+      {"background_create_gradient", {12, 12, 0x0000FF, 0x0000FF, 0}},
   };
   for (const Case& c : cases) {
     std::vector<SValue> args(c.args.size());
@@ -101,7 +101,11 @@ TEST_F(DrawBuiltinsOnGame, BackgroundsMadeAtRunTimeHandOutHandlesThatTexture) {
     SValue made = builtins.CallValues(c.make, args);
     SValue handle = builtins.Call("background_get_texture", {made.val});
     ASSERT_EQ(CodeValue_Kind(&handle), static_cast<uint32_t>(VALUE_PTR)) << c.make;
-    ASSERT_NE(GraphicsTexturePage_FromHandle(reinterpret_cast<intptr_t>(handle.ptr)), nullptr) << c.make;
+    // Its own texture's id, and coordinates over the whole of it.
+    EXPECT_TRUE(Texture_Exists(static_cast<int32_t>(reinterpret_cast<intptr_t>(handle.ptr)))) << c.make;
+    SValue uvs = builtins.Call("background_get_uvs", {made.val});
+    EXPECT_EQ(Reals(uvs), (std::vector<double>{0, 0, 1, 1})) << c.make;
+    Value_Free(&uvs);
     test::Draw_ResetAll();
     Draw_SetColour(0xFFFFFF);
     Draw_PrimitiveBegin(pr_trianglelist, reinterpret_cast<intptr_t>(handle.ptr));
@@ -139,19 +143,15 @@ TEST_F(DrawBuiltinsOnGame, SpriteKindsSubImagesAndEntryHandles) {
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ(GraphicsTexturePage_FromHandle(GraphicsTexturePage_HandleOf(entry)), entry);
   EXPECT_EQ(GraphicsTexturePage_HandleOf(nullptr), -1);
-  // An entry of a resource's own (never registered) is handed out as a copy that lives with its texture.
+  // An entry of a resource's own (never registered) is no page entry: its texture id is the handle,
+  // and its coordinates are the whole texture.
   const int32_t texture = Texture_CreateFromPixels(1, 1, &test::kRed, 4);
   TexturePageEntry own = *entry;
   own.texture = static_cast<int16_t>(texture);
-  const int64_t handle = GraphicsTexturePage_HandleOf(&own);
-  ASSERT_GT(handle, 16384);
-  const TexturePageEntry* copy = GraphicsTexturePage_FromHandle(handle);
-  ASSERT_NE(copy, nullptr);
-  EXPECT_NE(copy, &own);
-  EXPECT_EQ(std::memcmp(copy, &own, sizeof own), 0);
-  EXPECT_EQ(GraphicsTexturePage_HandleOf(&own), handle);  // the same entry, the same handle
+  EXPECT_EQ(GraphicsTexturePage_HandleOf(&own), texture);
+  EXPECT_FALSE(GraphicsTexturePage_IsPageEntry(&own));
+  EXPECT_TRUE(GraphicsTexturePage_IsPageEntry(entry));
   Texture_Free(texture);
-  EXPECT_EQ(GraphicsTexturePage_FromHandle(handle), nullptr);
   EXPECT_EQ(GraphicsTexturePage_HandleOf(&own), -1);  // its texture is gone
   TexturePageEntry stray = *entry;
   double uvs[4];
