@@ -32,7 +32,13 @@ BUILTIN(F_FontGetTexture) {
     Code_ReportError("trying to get texture from non-existing font");
     return;
   }
-  Function_SetTextureHandle(result, GraphicsTexturePage_HandleOf(Scene_FontEntry(font)));
+  // A font made at run time has no page entry: its own texture's id stands for it.
+  const TexturePageEntry* entry = Scene_FontEntry(font);
+  CFontCV* f = Font_Get(font);
+  const int32_t own = f->trueType != nullptr ? f->CacheTexture() : f->texture;
+  Function_SetTextureHandle(result, entry != nullptr      ? GraphicsTexturePage_HandleOf(entry)
+                                    : Texture_Exists(own) ? own
+                                                          : -1);
 }
 
 // A texture argument is a number or a pointer; flags are true from 0.5 in single precision; stages are
@@ -93,8 +99,8 @@ void Function_SetTextureHandle(SValue* result, int64_t handle) {
   CodeValue_SetPtr(result, reinterpret_cast<void*>(static_cast<intptr_t>(handle)));
 }
 void Function_ReturnUVs(SValue* result, const TexturePageEntry* entry) {
-  double uvs[4];
-  GraphicsTexturePage_GetUVs(entry, uvs);
+  double uvs[4] = {0.0, 0.0, 1.0, 1.0};  // an image of its own covers its whole texture
+  if (GraphicsTexturePage_IsPageEntry(entry)) GraphicsTexturePage_GetUVs(entry, uvs);
   Graphics_ReturnRealArray(result, 4, uvs);
 }
 

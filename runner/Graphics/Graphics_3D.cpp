@@ -416,17 +416,29 @@ void D3D_SetProjectionExt(const float from[3], const float to[3], const float up
   D3D_SetProjection(from, to, up);
   Matrix projection;
   Matrix_BuildPerspectiveFov(&projection, angle * 0.01745329238474369f, aspect, zNear, zFar);
+  STransformState& tf = Graphics_State().transforms;
+  tf.nearPlane = zNear;
+  tf.farPlane = zFar;
   GR_D3D_SetMatrix(MATRIX_PROJECTION, projection);
   GR_SetWorldMatrixDirty();
 }
 
 void D3D_SetProjectionOrtho(float x, float y, float width, float height, float angle) {
-  // The 2-D view projection outside 3-D mode is this one: eye at -16000 over the centre, rotated up
-  // vector, planes 1 and 32000, marked orthographic.
-  const bool mode3D = Graphics_Get3DMode();
-  Graphics_Set3DMode(false);
-  GR_SetViewProjection(x, y, width, height, angle);
-  Graphics_Set3DMode(mode3D);
+  // The matrices of a 2-D view, but the view area and the view kept for the surface targets stay the
+  // room drawing's.
+  const float a = -angle * 3.14159265358979f / 180.0f;
+  const float cx = x + width / 2, cy = y + height / 2;
+  const float eye[3] = {cx, cy, -16000.0f}, target[3] = {cx, cy, 0.0f}, up[3] = {std::sin(a), std::cos(a), 0.0f};
+  Matrix view;
+  Matrix_BuildLookAt(&view, eye, target, up);
+  GR_D3D_SetMatrix(MATRIX_VIEW, view);
+  STransformState& tf = Graphics_State().transforms;
+  tf.nearPlane = 1.0f;
+  tf.farPlane = 32000.0f;
+  tf.orthographic = true;
+  Matrix projection;
+  Matrix_BuildOrtho(&projection, width, -height, 1.0f, 32000.0f);
+  GR_D3D_SetMatrix(MATRIX_PROJECTION, projection);
   GR_SetWorldMatrixDirty();
   Graphics_SetSpriteCullingOff(true);
 }

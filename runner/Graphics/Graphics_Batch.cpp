@@ -307,17 +307,17 @@ bool GR_VertexBuffer_Create(VertexBatchBuffer* record, uint32_t format, uint32_t
   record->capacity = count;
   record->lastFrame = 0;
   gfx::IDevice* device = Graphics_GetDevice();
+  // Without a device there is nothing to create, and nothing has failed.
+  if (device == nullptr) return false;
   const uint64_t bytes = static_cast<uint64_t>(count) * record->vertexSize;
   const uint32_t fvf = (format & kCustomVertexFormatBit) ? 0 : format;
   const bool dynamic = (flags & VBB_DYNAMIC) != 0;
   // The device is a plain one: static buffers go to the managed pool.
   const bool first =
-      device != nullptr &&
       device->CreateVertexBuffer(static_cast<uint32_t>(bytes), dynamic ? gfx::USAGE_DYNAMIC : gfx::USAGE_WRITEONLY, fvf,
                                  dynamic ? gfx::POOL_SYSTEMMEM : gfx::POOL_MANAGED, &record->buffer) == gfx::kOk;
-  if (!first &&
-      (device == nullptr || device->CreateVertexBuffer(static_cast<uint32_t>(bytes), gfx::USAGE_WRITEONLY, fvf,
-                                                       gfx::POOL_DEFAULT, &record->buffer) != gfx::kOk)) {
+  if (!first && device->CreateVertexBuffer(static_cast<uint32_t>(bytes), gfx::USAGE_WRITEONLY, fvf, gfx::POOL_DEFAULT,
+                                           &record->buffer) != gfx::kOk) {
     Core_RuntimeError(
         "Fatal Error: Can not create vertex buffer of size %d bytes\n%d vertex buffers allocated "
         "with total size of %d KB\n",

@@ -538,7 +538,13 @@ int64_t GraphicsTexturePage_HandleOf(const TexturePageEntry* entry) {
   for (size_t i = 0; i < tex.entries.size(); ++i) {
     if (tex.entries[i] == entry) return kPageEntryHandleBase + static_cast<int64_t>(i);
   }
-  return -1;
+  // An entry of a resource's own (its pixels on a texture of their own) is no page entry: the texture
+  // id stands for it.
+  return ValidId(tex, entry->texture) ? entry->texture : -1;
+}
+
+bool GraphicsTexturePage_IsPageEntry(const TexturePageEntry* entry) {
+  return GraphicsTexturePage_HandleOf(entry) >= kPageEntryHandleBase;
 }
 
 void GraphicsTexturePage_GetUVs(const TexturePageEntry* entry, double uvs[4]) {

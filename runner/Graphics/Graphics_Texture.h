@@ -111,11 +111,14 @@ void GraphicsTexturePage_ClearEntries();
 TexturePageEntry* GraphicsTexturePage_FromHandle(int64_t handle);
 // The texture id a handle names, or -1 when it names none.
 int32_t GraphicsTexture_ResolveHandle(int64_t handle);
-// The handle of a registered entry; -1 for null or an entry never registered.
+// The handle of a registered entry; for an entry never registered (a resource's own) its texture id;
+// -1 for null or an entry on no texture.
 int64_t GraphicsTexturePage_HandleOf(const TexturePageEntry* entry);
 // The entry's left, top, right and bottom in its device texture's coordinates; the whole texture
 // (0, 0, 1, 1) for null or an entry whose texture is gone.
 void GraphicsTexturePage_GetUVs(const TexturePageEntry* entry, double uvs[4]);
+// Whether the entry is one of the registered page entries (not a resource's own over its own texture).
+bool GraphicsTexturePage_IsPageEntry(const TexturePageEntry* entry);
 // Draws the batch, then binds the texture a handle names to a sampler stage (no texture for -1 or a
 // handle that names nothing); an entry whose page is not loaded leaves the stage as it was.
 void GraphicsTexture_SetStageByHandle(int32_t stage, int64_t handle);

@@ -80,14 +80,14 @@ bool DecodeRows(PngRead* r) {
   const bool transparency = lib.png_get_valid(png, info, PNG_INFO_tRNS) != 0;
 
   // Every image ends as 8-bit B, G, R, A. Channels of 16 bits are scaled down, low-depth grey and
-  // palettes expanded, a tRNS chunk becomes alpha whatever the colour type, and images without alpha get
-  // an opaque filler (whatever the source depth was).
+  // palettes expanded. Only a palette's tRNS chunk becomes alpha: grey and RGB images come out opaque
+  // whatever transparent colour they name, as do palettes without one.
+  const bool paletteAlpha = colour == PNG_COLOR_TYPE_PALETTE && transparency;
   if (depth == 16) lib.png_set_scale_16(png);
   if (colour == PNG_COLOR_TYPE_PALETTE) lib.png_set_palette_to_rgb(png);
   if (colour == PNG_COLOR_TYPE_GRAY && depth < 8) lib.png_set_expand_gray_1_2_4_to_8(png);
-  if (transparency) lib.png_set_tRNS_to_alpha(png);
   if (colour == PNG_COLOR_TYPE_GRAY || colour == PNG_COLOR_TYPE_GRAY_ALPHA) lib.png_set_gray_to_rgb(png);
-  if ((colour & PNG_COLOR_MASK_ALPHA) == 0 && !transparency) lib.png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+  if ((colour & PNG_COLOR_MASK_ALPHA) == 0 && !paletteAlpha) lib.png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
   lib.png_set_bgr(png);
   lib.png_set_interlace_handling(png);
   lib.png_read_update_info(png, info);

@@ -12,7 +12,9 @@
 #include "runner/Display/Display_State.h"
 #include "runner/Display/Display_Window.h"
 #include "runner/GameData/GameData.h"
+#include "runner/Graphics/Graphics_3D.h"
 #include "runner/Graphics/Graphics_Batch.h"
+#include "runner/Graphics/Graphics_Draw.h"
 #include "runner/Graphics/Graphics_Frame.h"
 #include "runner/Graphics/Graphics_Quad.h"
 #include "runner/Graphics/Graphics_RenderState.h"
@@ -25,7 +27,9 @@
 #include "runner/Object/Object_Main.h"
 #include "runner/Particle/Particle_Draw.h"
 #include "runner/Room/Room_Main.h"
+#include "runner/Scene/Scene_Images.h"
 #include "runner/Scene/Scene_State.h"
+#include "runner/Skeleton/Skeleton_Main.h"
 #include "runner/Sprite/Sprite_Cull.h"
 #include "runner/Sprite/Sprite_Main.h"
 
@@ -76,7 +80,7 @@ void DrawLayers(CRoom* room, bool foreground) {
 }
 
 void DrawTile(const STile& tile, const IntRect& area) {
-  Graphics_SetDrawDepth(std::min(tile.depth, 11000.0f));
+  D3D_SetDepth(std::min(tile.depth, 11000.0f));
   TexturePageEntry* entry = Scene_BackgroundEntry(tile.background);
   if (entry == nullptr) return;
   const float x2 = tile.x + tile.width * tile.xscale, y2 = tile.y + tile.height * tile.yscale;
@@ -89,7 +93,7 @@ void DrawTile(const STile& tile, const IntRect& area) {
 }
 
 void DrawInstance(CInstance* q, bool truncateIndex) {
-  Graphics_SetDrawDepth(std::min(q->depth, 11000.0f));
+  D3D_SetDepth(std::min(q->depth, 11000.0f));
   if (q->object != nullptr && q->object->HasEvent(gamedata::EV_DRAW, 0)) {
     Instance_PerformEvent(q, q, gamedata::EV_DRAW, 0);
   } else {
@@ -113,7 +117,7 @@ void DrawByDepth(CRoom* room, const IntRect& area) {
     const bool instanceLeft = i < list.size(), tileLeft = t < room->tiles.size();
     if (particles > kNoParticleDepth && (!instanceLeft || particles > list[i]->depth) &&
         (!tileLeft || particles >= room->tiles[t].depth)) {
-      Graphics_SetDrawDepth(std::min(particles, 11000.0f));
+      D3D_SetDepth(std::min(particles, 11000.0f));
       ParticleSystem_DrawAtDepth(particles);
       particles = ParticleSystem_NextDrawDepth(particles);
       continue;
@@ -145,6 +149,9 @@ void PrepareApplicationSurface() {
       app.id = Surface_Create(width, height, -1);
       if (app.id < 0) app.id = kNoApplicationSurface;
       app.width = width, app.height = height;
+      // A device reset then sizes the windowed back buffer to the surface.
+      SWindowState& window = Display_State().window;
+      window.defaultWidth = width, window.defaultHeight = height;
     }
     if (app.resizePending) {
       app.resizePending = false;
@@ -193,9 +200,23 @@ void Scene_DrawInstanceSprite(CInstance* q, bool truncateIndex) {
                      (q->image_blend & 0xFFFFFF) == 0xFFFFFF && q->image_alpha == 1.0f;
   const auto frame =
       static_cast<int32_t>(plain && !truncateIndex ? std::floor(q->image_index) : std::trunc(q->image_index));
+  const SpriteDraw kind = plain ? SpriteDraw::Plain : SpriteDraw::Scaled;
+  const int32_t spriteKind = Scene_SpriteKind(q->sprite_index);
+  if (spriteKind == SPRITE_KIND_SKELETON || spriteKind == SPRITE_KIND_VECTOR) {
+    // Their own renderers draw them; a skeleton poses the instance being drawn (and is never culled
+    // by the sprite's frame size).
+    Skeleton_SetDrawingInstance(q);
+    if (!Skeleton_DrawSprite(q->sprite_index, frame, q->x, q->y, q->image_xscale, q->image_yscale, q->image_angle,
+                             q->image_blend, q->image_alpha) &&
+        !Sprite_Culled(q->sprite_index, kind, q->x, q->y, q->image_xscale, q->image_yscale)) {
+      Sprite_DrawIfVector(q->sprite_index, frame, q->x, q->y, q->image_xscale, q->image_yscale, q->image_angle,
+                          q->image_blend, q->image_alpha);
+    }
+    Skeleton_SetDrawingInstance(nullptr);
+    return;
+  }
   TexturePageEntry* entry = Scene_SpriteFrame(q->sprite_index, frame, &xo, &yo);
   if (entry == nullptr) return;
-  const SpriteDraw kind = plain ? SpriteDraw::Plain : SpriteDraw::Scaled;
   if (Sprite_Culled(q->sprite_index, kind, q->x, q->y, q->image_xscale, q->image_yscale)) return;
   TexturePage_DrawExt(entry, static_cast<float>(xo), static_cast<float>(yo), q->x, q->y, q->image_xscale,
                       q->image_yscale, q->image_angle * 0.017453292f, q->image_blend, q->image_alpha);
@@ -217,7 +238,7 @@ bool Scene_PerformDrawEventClearing(const IntRect& area, int32_t subtype, bool c
   for (CInstance* q : drawing.inFrame ? drawing.drawList : drawing.eventList) {
     if (!Drawable(q) || q->object == nullptr || !q->object->HasEvent(gamedata::EV_DRAW, subtype)) continue;
     if (clear && !cleared) {
-      Clear(WindowColour(), 1);
+      Draw_Clear(static_cast<uint32_t>(WindowColour()));
       cleared = true;
     }
     Instance_PerformEvent(q, q, gamedata::EV_DRAW, subtype);
@@ -237,9 +258,13 @@ void Scene_SetupRoomDisplay() {
       height = std::max(height, v->portY + v->portH);
     }
   }
-  int32_t current, currentHeight;
-  GR_GetScreenSize(&current, &currentHeight);
-  if (width != current || height != currentHeight) GR_SetScreenSize(width, height);
+  // A screen whose size cannot be read (0) lowers nothing.
+  const int32_t screenWidth = Display_GetWidth(), screenHeight = Display_GetHeight();
+  if (screenWidth > 0) width = std::min(width, screenWidth);
+  if (screenHeight > 0) height = std::min(height, screenHeight);
+  const SWindowState& window = Display_State().window;
+  if (width == window.defaultWidth && height == window.defaultHeight) return;
+  GR_SetScreenSize(width, height);
 }
 
 void Scene_UpdateViews() {
@@ -302,7 +327,7 @@ void Scene_UpdateViews() {
     bottom = std::max(bottom, v->portY + v->portH);
   }
   const ApplicationSurface& app = Graphics_AppSurface();
-  if (right > left && bottom > top && drawing.appSurfaceUsedThisFrame) {
+  if (right > left && bottom > top) {
     drawing.portScaleX = static_cast<float>(app.width) / static_cast<float>(right - left);
     drawing.portScaleY = static_cast<float>(app.height) / static_cast<float>(bottom - top);
   }
@@ -323,12 +348,12 @@ void Scene_DrawView(const IntRect& area) {
   }
   if (flags != 0) Clear(colour, flags | 6);
   Scene_PerformDrawEvent(area, 72);
-  Graphics_SetDrawDepth(Graphics_Get3DMode() ? 12000.0f : 0.0f);
+  D3D_SetDepth(12000.0f);
   DrawLayers(room, false);
   DrawByDepth(room, area);
-  Graphics_SetDrawDepth(Graphics_Get3DMode() ? -12000.0f : 0.0f);
+  D3D_SetDepth(-12000.0f);
   DrawLayers(room, true);
-  Graphics_SetDrawDepth(Graphics_Get3DMode() ? -13000.0f : 0.0f);
+  D3D_SetDepth(-13000.0f);
   Scene_PerformDrawEvent(area, 73);
   Graphics_SetDrawDepth(0.0f);
 }
@@ -503,7 +528,7 @@ void DrawScreen(CRoom* room) {
     drawing.currentView = 0;
     Display_ClearViews();
     GR_Batch_Flush();
-    GR_SetViewport(0, 0, useApp ? app.width : room->width, useApp ? app.height : room->height);
+    GR_SetViewport(0, 0, app.width, app.height);
     GR_SetViewProjection(0.0f, 0.0f, static_cast<float>(room->width), static_cast<float>(room->height), 0.0f);
     Scene_DrawView(Graphics_GetViewArea());
   }
@@ -520,7 +545,7 @@ void DrawScreen(CRoom* room) {
   Graphics_Set3DMode(false);
   SetWindowView();
   drawing.portScaleX = drawing.portScaleY = 1.0f;
-  if (deferredClear) Clear(WindowColour(), 1);
+  if (deferredClear) Draw_Clear(static_cast<uint32_t>(WindowColour()));
   Scene_PerformDrawEvent(WindowArea(), 77);
   if (useApp && drawing.appSurfaceDraw) {
     int32_t ww, wh;

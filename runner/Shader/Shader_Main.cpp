@@ -413,10 +413,10 @@ bool Shader_SetUniformMatrices(int32_t position, int32_t n, const float* values)
   const ShaderUniform* u = MainTarget(position);
   if (u == nullptr) return false;
   if (n <= 0 || values == nullptr) return true;
-  // Never past the entry's own registers, so later constants are not overwritten.
-  const uint32_t registers =
-      std::min(static_cast<uint32_t>(n) * 4, static_cast<uint32_t>(std::max(u->registerCount, 0)));
-  const uint32_t matrices = (registers + 3) / 4;
+  // Four registers a matrix, as many as given: past the entry's own they reach the constants after it
+  // (the device refuses a range beyond its register file).
+  const uint32_t matrices = static_cast<uint32_t>(n);
+  const uint32_t registers = matrices * 4;
   std::vector<float> data(values, values + static_cast<size_t>(matrices) * 16);
   if (u->rows == 4 && u->columns == 4 && Shader_State().active->type == 1) {
     for (uint32_t m = 0; m < matrices; ++m) {

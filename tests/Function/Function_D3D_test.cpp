@@ -311,6 +311,37 @@ TEST_F(D3DBuiltins, FrustumTestsSpheresAgainstTheBuiltPlanes) {
   EXPECT_EQ(Call("frustum_test_sphere", {0, 0, 1100, 50}).val, 0.0);    // beyond far
 }
 
+// Each projection built-in leaves its planes, its kind and the sprite-culling switch as the fog range
+// and the sprite drawing read them, and the view area as it was.
+TEST_F(D3DBuiltins, ProjectionsRecordTheirPlanesKindAndCulling) {
+  struct Case {
+    const char* name;
+    std::vector<Arg> args;
+    float nearPlane, farPlane;
+    bool orthographic, cullingOff;
+  };
+  const Case cases[] = {
+      {"d3d_set_projection_ortho", {0, 0, 64, 48, 0}, 1.0f, 32000.0f, true, true},
+      {"d3d_set_projection_ext", {0, 0, 0, 0, 0, 1, 0, 1, 0, 90, 1, 10, 1000}, 10.0f, 1000.0f, false, false},
+      {"d3d_set_projection_ortho", {0, 0, 64, 48, 0}, 1.0f, 32000.0f, true, true},
+      {"d3d_set_projection_perspective", {0, 0, 64, 48, 0}, 1.0f, 32000.0f, false, false},
+  };
+  // None of them moves the view area the room drawing set.
+  GR_ComputeViewArea(5, 5, 50, 40, 0);
+  const IntRect area = Graphics_GetViewArea();
+  for (const Case& c : cases) {
+    Call(c.name, c.args);
+    const IntRect now = Graphics_GetViewArea();
+    EXPECT_TRUE(now.left == area.left && now.top == area.top && now.right == area.right && now.bottom == area.bottom)
+        << c.name;
+    const ProjectionInfo p = Graphics_GetProjectionInfo();
+    EXPECT_EQ(p.nearPlane, c.nearPlane) << c.name;
+    EXPECT_EQ(p.farPlane, c.farPlane) << c.name;
+    EXPECT_EQ(p.orthographic, c.orthographic) << c.name;
+    EXPECT_EQ(Graphics_GetSpriteCullingOff(), c.cullingOff) << c.name;
+  }
+}
+
 TEST_F(D3DBuiltins, LightsFillTheShaderTablesAndTheDevice) {
   EXPECT_EQ(Call("d3d_light_define_direction", {1, 0, 0, -2, 0x0000FF}).val, -1.0);
   const ShaderLightState& s = Graphics_LightsGetShaderState();

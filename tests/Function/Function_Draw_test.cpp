@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "runner/Code/Code_Value.h"
 #include "runner/Graphics/Graphics_Draw.h"
@@ -84,6 +85,40 @@ TEST_F(DrawBuiltinsOnGame, ResourcesHandOutTheirPageEntriesAndCoordinates) {
   test::Draw_ResetAll();
 }
 
+// Backgrounds made at run time hand out their own textures' ids, which texture a user primitive.
+TEST_F(DrawBuiltinsOnGame, BackgroundsMadeAtRunTimeHandOutHandlesThatTexture) {
+  struct Case {
+    const char* make;
+    std::vector<double> args;
+  };
+  const Case cases[] = {
+      {"background_create_colour", {12, 12, 0x0000FF}},  // red, 0xBBGGRR; on a 16 x 16 texture
+      {"background_create_gradient", {12, 12, 0x0000FF, 0x0000FF, 0}},
+  };
+  for (const Case& c : cases) {
+    std::vector<SValue> args(c.args.size());
+    for (size_t i = 0; i < c.args.size(); ++i) CodeValue_SetReal(&args[i], c.args[i]);
+    SValue made = builtins.CallValues(c.make, args);
+    SValue handle = builtins.Call("background_get_texture", {made.val});
+    ASSERT_EQ(CodeValue_Kind(&handle), static_cast<uint32_t>(VALUE_PTR)) << c.make;
+    // Its own texture's id, and coordinates over the whole of it.
+    EXPECT_TRUE(Texture_Exists(static_cast<int32_t>(reinterpret_cast<intptr_t>(handle.ptr)))) << c.make;
+    SValue uvs = builtins.Call("background_get_uvs", {made.val});
+    EXPECT_EQ(Reals(uvs), (std::vector<double>{0, 0, 1, 1})) << c.make;
+    Value_Free(&uvs);
+    test::Draw_ResetAll();
+    Draw_SetColour(0xFFFFFF);
+    Draw_PrimitiveBegin(pr_trianglelist, reinterpret_cast<intptr_t>(handle.ptr));
+    Draw_VertexTexture(0, 0, 0, 0);
+    Draw_VertexTexture(16, 0, 1, 0);
+    Draw_VertexTexture(0, 16, 0, 1);
+    Draw_PrimitiveEnd();
+    GR_Batch_Flush();
+    EXPECT_EQ(Pixel(2, 2), test::kRed) << c.make;
+    test::Draw_ResetAll();
+  }
+}
+
 // The module under those built-ins: kinds read from the records, the current sub-image, and handles
 // and coordinates of entries that were never registered or have no texture.
 TEST_F(DrawBuiltinsOnGame, SpriteKindsSubImagesAndEntryHandles) {
@@ -107,9 +142,18 @@ TEST_F(DrawBuiltinsOnGame, SpriteKindsSubImagesAndEntryHandles) {
   TexturePageEntry* entry = Scene_SpriteImage(1, 1).entry;
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ(GraphicsTexturePage_FromHandle(GraphicsTexturePage_HandleOf(entry)), entry);
-  TexturePageEntry stray = *entry;
-  EXPECT_EQ(GraphicsTexturePage_HandleOf(&stray), -1);
   EXPECT_EQ(GraphicsTexturePage_HandleOf(nullptr), -1);
+  // An entry of a resource's own (never registered) is no page entry: its texture id is the handle,
+  // and its coordinates are the whole texture.
+  const int32_t texture = Texture_CreateFromPixels(1, 1, &test::kRed, 4);
+  TexturePageEntry own = *entry;
+  own.texture = static_cast<int16_t>(texture);
+  EXPECT_EQ(GraphicsTexturePage_HandleOf(&own), texture);
+  EXPECT_FALSE(GraphicsTexturePage_IsPageEntry(&own));
+  EXPECT_TRUE(GraphicsTexturePage_IsPageEntry(entry));
+  Texture_Free(texture);
+  EXPECT_EQ(GraphicsTexturePage_HandleOf(&own), -1);  // its texture is gone
+  TexturePageEntry stray = *entry;
   double uvs[4];
   stray.texture = 999;  // no such texture: the whole of one
   GraphicsTexturePage_GetUVs(&stray, uvs);

@@ -224,6 +224,33 @@ TEST_F(VertexBuffers, SizesAndRefusals) {
   ExpectError("vertex_delete_buffer: Invalid vertex buffer specified");
 }
 
+// Without a device (a headless run) a buffer still freezes, counts and submits; nothing is reported.
+TEST_F(VertexBuffers, WithoutADeviceFreezingAndSubmittingReportNothing) {
+  const int32_t format = Format({"vertex_format_add_position"});
+  const int32_t vb = static_cast<int32_t>(Call("vertex_create_buffer"));
+  Call("vertex_begin", {Real(vb), Real(format)});
+  Call("vertex_position", {Real(vb), Real(1), Real(2)});
+  Call("vertex_end", {Real(vb)});
+  Graphics_SetDevice(nullptr);
+  struct Step {
+    const char* name;
+    std::vector<SValue> args;
+  };
+  const Step steps[] = {
+      {"vertex_freeze", {Real(vb)}},
+      {"vertex_submit", {Real(vb), Real(4), Real(-1)}},
+      {"vertex_get_number", {Real(vb)}},
+  };
+  for (const Step& step : steps) {
+    Call(step.name, step.args);
+    EXPECT_EQ(calls.LastError(), "") << step.name;
+    EXPECT_FALSE(calls.Fatal()) << step.name;
+  }
+  EXPECT_TRUE(VertexBuffer_Get(vb)->frozen);
+  EXPECT_EQ(Call("vertex_get_number", {Real(vb)}), 1.0);
+  Graphics_SetDevice(&device);
+}
+
 TEST_F(VertexBuffers, ValidatingWritersGrowByHalfAndAVertex) {
   const int32_t format = Format({"vertex_format_add_position_3d", "vertex_format_add_colour"});  // 16 bytes
   const int32_t vb = static_cast<int32_t>(Call("vertex_create_buffer_ext", {Real(0)}));

@@ -9,7 +9,10 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/graphics/recording/RecordingDevice.h"
 #include "runner/Core/Core_State.h"
+#include "runner/Display/Display_State.h"
+#include "runner/Graphics/Graphics_Frame.h"
 #include "runner/Graphics/Graphics_Quad.h"
 #include "runner/Graphics/Graphics_Surface.h"
 #include "runner/Graphics/Graphics_Testing.h"
@@ -21,6 +24,9 @@
 namespace {
 
 using namespace gamedata;
+using platform::gfx::RecCall;
+using platform::gfx::RecOp;
+using platform::gfx::RecordingDevice;
 using test::kBlack;
 using test::kBlue;
 using test::kGreen;
@@ -189,6 +195,174 @@ TEST_F(RoomDrawing, WithoutTheApplicationSurfaceTheRoomIsDrawnStraightIntoTheWin
   EXPECT_EQ(Pixel(0, 0), kGreen);
   EXPECT_EQ(Pixel(31, 31), kRed);
   EXPECT_EQ(Pixel(38, 38), kGreen);
+}
+
+// The room's display size is lowered to the screen (1920 x 1080 here) and left alone when it comes out
+// as the default window size, whatever the port size is now.
+TEST_F(RoomDrawing, TheRoomDisplaySizeIsLoweredToTheScreenAndComparedWithTheDefaultWindow) {
+  struct Case {
+    int32_t roomW, roomH;
+    bool views;
+    int32_t defaultW, defaultH;
+    int32_t portW, portH;  // expected afterwards; the port starts at 100 x 100
+  };
+  const Case cases[] = {
+      {64, 48, false, 64, 48, 100, 100},          // the default size: nothing happens
+      {3000, 2000, false, 1920, 1080, 100, 100},  // lowered to the screen, then equal to the default
+      {200, 120, false, 64, 48, 200, 120},       {200, 120, true, 64, 48, 40, 30},  // the ports' extent
+      {100, 100, false, 64, 48, 100, 100},
+  };
+  for (const Case& c : cases) {
+    Writer w = test::SquaresWriter();
+    RoomDef room;
+    room.width = c.roomW, room.height = c.roomH;
+    room.viewsEnabled = c.views;
+    RoomViewDef v;
+    v.visible = true, v.viewW = 10, v.viewH = 10, v.portX = 10, v.portY = 5, v.portW = 30, v.portH = 25;
+    room.views = {v};
+    w.AddRoom(room);
+    Load(w);
+    Room_Start(0, true);
+    Display_State().window.defaultWidth = c.defaultW;
+    Display_State().window.defaultHeight = c.defaultH;
+    GR_SetScreenSize(100, 100);
+    Scene_SetupRoomDisplay();
+    int32_t width, height;
+    GR_GetScreenSize(&width, &height);
+    EXPECT_EQ(width, c.portW) << c.roomW << "x" << c.roomH;
+    EXPECT_EQ(height, c.portH) << c.roomW << "x" << c.roomH;
+    Room_FreeAll();
+    Instance_FreeAll();
+    Load_UnloadAll();
+  }
+}
+
+// Without the application surface the ports are still scaled to the window: a 32 x 24 port in the
+// 64 x 48 window is drawn twice as large.
+TEST_F(RoomDrawing, PortsAreScaledToTheWindowWithoutTheApplicationSurface) {
+  Writer w = test::SquaresWriter();
+  RoomDef room;
+  room.width = 64, room.height = 48;
+  room.colour = 0x00FF00;
+  room.viewsEnabled = true;
+  room.clearViewBackground = true;
+  RoomViewDef v;
+  v.visible = true, v.viewW = 32, v.viewH = 24, v.portW = 32, v.portH = 24;
+  room.views = {v};
+  room.instances = {Placed(0, 8, 8, 100001)};
+  w.AddRoom(room);
+  Load(w);
+  Scene_SetApplicationSurfaceEnabled(false);
+  DrawRoom(0);
+  Scene_SetApplicationSurfaceEnabled(true);
+  EXPECT_EQ(Pixel(4, 4), kGreen);
+  EXPECT_EQ(Pixel(17, 17), kRed);
+  EXPECT_EQ(Pixel(30, 30), kRed);
+  EXPECT_EQ(Pixel(40, 40), kGreen);
+  EXPECT_EQ(Pixel(62, 46), kGreen);
+}
+
+// Without views and without the application surface the room fills the window: a room of half the
+// window's size is drawn twice as large.
+TEST_F(RoomDrawing, WithoutViewsOrApplicationSurfaceTheRoomFillsTheWindow) {
+  struct Case {
+    int32_t width, height;
+    int x, y;  // a pixel of the 8 x 8 instance at (8, 8)
+  };
+  const Case cases[] = {{32, 24, 20, 20}, {64, 48, 12, 12}};
+  for (const Case& c : cases) {
+    Writer w = test::SquaresWriter();
+    RoomDef room;
+    room.width = c.width, room.height = c.height;
+    room.colour = 0x00FF00;
+    room.instances = {Placed(0, 8, 8, 100001)};
+    w.AddRoom(room);
+    Load(w);
+    Scene_SetApplicationSurfaceEnabled(false);
+    DrawRoom(0);
+    Scene_SetApplicationSurfaceEnabled(true);
+    EXPECT_EQ(Pixel(c.x, c.y), kRed) << c.width;
+    EXPECT_EQ(Pixel(60, 44), kGreen) << c.width;
+    Room_FreeAll();
+    Instance_FreeAll();
+    Load_UnloadAll();
+  }
+}
+
+// Making the application surface makes its size the window's default size (the one a device reset
+// takes for the windowed back buffer).
+TEST_F(RoomDrawing, MakingTheApplicationSurfaceSetsTheDefaultWindowSize) {
+  Writer w = test::SquaresWriter();
+  RoomDef room;
+  room.width = 64, room.height = 48;
+  w.AddRoom(room);
+  Load(w);
+  Display_State().window.defaultWidth = 640;
+  Display_State().window.defaultHeight = 480;
+  DrawRoom(0);
+  ASSERT_TRUE(Surface_Exists(Graphics_AppSurface().id));
+  EXPECT_EQ(Display_State().window.defaultWidth, Graphics_AppSurface().width);
+  EXPECT_EQ(Display_State().window.defaultHeight, Graphics_AppSurface().height);
+}
+
+// In 2-D the draw depth is 0 whatever the instance's depth: an instance far in front of the camera's
+// plane (or far behind it) is drawn all the same.
+TEST_F(RoomDrawing, InstancesOfAnyDepthAreDrawnIn2D) {
+  Writer w = test::SquaresWriter();
+  const int32_t depths[] = {-1000000, -20000, 0, 20000, 1000000};
+  for (int32_t depth : depths) {
+    ObjectDef o;
+    o.name = "obj_depth" + std::to_string(depth);
+    o.sprite = 0;
+    o.depth = depth;
+    w.AddObject(o);
+  }
+  RoomDef room;
+  room.width = 64, room.height = 48;
+  room.colour = 0x00FF00;
+  for (int32_t i = 0; i < 5; ++i) room.instances.push_back(Placed(1 + i, 2 + 12 * i, 20, 100001 + i));
+  w.AddRoom(room);
+  Load(w);
+  DrawRoom(0);
+  for (int32_t i = 0; i < 5; ++i) EXPECT_EQ(Pixel(4 + 12 * i, 22), kRed) << "depth " << depths[i];
+}
+
+// The clear before the pre-draw (made at its first event, or after the views when none ran) clears
+// colour, depth and stencil with the window colour, and only when the room asks for it.
+TEST(RoomDrawingClears, TheClearBeforeThePreDrawTakesColourDepthAndStencil) {
+  test::ScopedTestHost host;
+  test::ScopedConsoleCapture console;
+  RecordingDevice device(64, 48);
+  test::Graphics_Begin(&device, 64, 48);
+  const uint32_t colour = Core_State().options.windowColour;
+  const uint32_t window = 0xFF000000u | ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
+  for (const bool clearFlag : {true, false}) {
+    Writer w = test::SquaresWriter();
+    RoomDef room;
+    room.width = 64, room.height = 48;
+    room.showColour = false;
+    room.clearDisplayBuffer = clearFlag;
+    w.AddRoom(room);
+    const std::vector<uint8_t> file = w.Build();
+    GameData_Adopt(file.data(), file.size());
+    ASSERT_TRUE(Header_PreScan(GameData_Container(), GameData_Size()));
+    ASSERT_TRUE(LoadGameData());
+    Room_Start(0, true);
+    device.ClearLog();
+    Scene_DrawScreen();
+    GR_Batch_Flush();
+    int windowClears = 0;
+    for (const RecCall& call : device.calls) {
+      if (call.op != RecOp::Clear || call.b != window) continue;
+      ++windowClears;
+      EXPECT_EQ(call.a, 7u) << "clear flag " << clearFlag;
+    }
+    EXPECT_EQ(windowClears, clearFlag ? 1 : 0);
+    Room_FreeAll();
+    Instance_FreeAll();
+    Load_UnloadAll();
+  }
+  test::Graphics_End();
 }
 
 // Where entry `index` of the TPAG chunk lies in a built file.

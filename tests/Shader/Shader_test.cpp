@@ -124,7 +124,7 @@ TEST_F(ShaderRunner, UploadsFillRegistersAsTheEntryIsShaped) {
   EXPECT_EQ(PixelRegister(next), (std::vector<float>{9, 9, 9, 9}));
 }
 
-TEST_F(ShaderRunner, MatrixArraysSendWholeMatricesWithinTheEntry) {
+TEST_F(ShaderRunner, MatrixArraysSendEveryWholeMatrixGiven) {
   Shader_Load(Record("sh_plain", kVertex, kPixel));
   calls.Call("shader_set", {test::Real(0)});
   const int32_t single = Register("single"), after = Register("after");
@@ -135,10 +135,11 @@ TEST_F(ShaderRunner, MatrixArraysSendWholeMatricesWithinTheEntry) {
   for (size_t i = 0; i < values.size(); ++i) values[i] = static_cast<double>(i);
   SValue three = test::RealArray(values);
   calls.Call("shader_set_uniform_matrix_array", {test::Real(Uniform("single")), three});
-  // Sent transposed (the shader's matrices are column-major), and not one register further.
+  // Sent transposed (the shader's matrices are column-major), all three: the second reaches the
+  // registers of the uniform after the single one.
   EXPECT_EQ(PixelRegister(single), (std::vector<float>{0, 4, 8, 12}));
   EXPECT_EQ(PixelRegister(single + 3), (std::vector<float>{3, 7, 11, 15}));
-  EXPECT_EQ(PixelRegister(after), (std::vector<float>{7, 7, 7, 7}));
+  EXPECT_EQ(PixelRegister(after), (std::vector<float>{16, 20, 24, 28}));
 
   values.assign(20, 1.0);
   SValue twenty = test::RealArray(values);

@@ -23,6 +23,7 @@
 #include "runner/Particle/Particle_System.h"
 #include "runner/Particle/Particle_Type.h"
 #include "runner/Room/Room_Main.h"
+#include "runner/Scene/Scene_Room.h"
 #include "runner/Skeleton/Skeleton_Instance.h"
 #include "runner/Skeleton/Skeleton_Record.h"
 #include "runner/Skeleton/Skeleton_Runtime.h"
@@ -302,6 +303,47 @@ TEST_F(SkeletonRecordSprite, TheInstanceDrawPosesAndRunsTheAnimationUpdateEvent)
   ASSERT_TRUE(Skeleton_DrawSprite(0, 50, 0, 0, 1, 1, 0, 0xFFFFFF, 1));
   EXPECT_EQ(state->Frame(), 12);
   EXPECT_FALSE(Skeleton_DrawSprite(1, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1));
+}
+
+// An instance showing the skeleton without a draw event of its own is drawn by the room's default
+// draw, as the instance being drawn: its animation-update event runs once per frame, plain or scaled.
+TEST_F(SkeletonRecordSprite, TheRoomsDefaultDrawPosesTheInstance) {
+  GL_TEST_DEVICE(device);
+  const Files f = MakeFiles();
+  gamedata::Writer w;
+  w.SetCodeCount(roomtest::kCodeCount);
+  gamedata::SpriteDef s;
+  s.name = "spr_hero";
+  s.kind = 2;
+  s.kindData = gamedata::SkeletonKindData(f.json, f.atlas, std::vector<uint8_t>(f.png.begin(), f.png.end()), 64, 32);
+  w.AddSprite(s);
+  gamedata::ObjectDef o;
+  o.name = "obj_hero";
+  o.sprite = 0;
+  o.events = {{gamedata::EV_OTHER, 58, roomtest::kInstanceCode1}};
+  w.AddObject(o);
+  gamedata::RoomDef room;
+  room.name = "rm";
+  room.width = 64, room.height = 48;
+  gamedata::RoomInstanceDef placed = roomtest::Placed(0, 100001);
+  placed.x = 20, placed.y = 20;
+  room.instances = {placed};
+  w.AddRoom(room);
+  test::Graphics_Begin(device, static_cast<int32_t>(test::kGlTestWidth), static_cast<int32_t>(test::kGlTestHeight));
+  Load(w);
+  Skeleton_InstallRuntime();
+  Room_Start(0, true);
+  CInstance* hero = Instance_TableFind(100001);
+  ASSERT_NE(hero, nullptr);
+  for (const float xscale : {1.0f, 2.0f}) {
+    hero->image_xscale = xscale;
+    roomtest::g_trace.clear();
+    GR_D3D_StartFrame();
+    Scene_DrawScreen();
+    GR_D3D_EndFrame(false);
+    EXPECT_EQ(roomtest::g_trace.size(), 1u) << "xscale " << xscale;
+  }
+  test::Graphics_End();
 }
 
 constexpr int32_t kW = static_cast<int32_t>(test::kGlTestWidth), kH = static_cast<int32_t>(test::kGlTestHeight);

@@ -12,8 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "runner/Code/Code_Value.h"
 #include "runner/Font/Font_Main.h"
 #include "runner/Graphics/Graphics_Batch.h"
+#include "runner/Graphics/Graphics_Texture.h"
 #include "runner/Text/Text_Draw.h"
 #include "tests/File/File_TestSupport.h"
 #include "tests/support/TextFixture.h"
@@ -123,6 +125,32 @@ TEST_F(TrueTypeText, GlyphsQueuedBeforeTheirCellIsReusedInTheFrameStillShow) {
   GR_Batch_Flush();
   ExpectGlyphAt('W', 16, 2, 2);
   ExpectGlyphAt('A', 16, 30, 20);
+}
+
+// A font made at run time has no page entry: font_get_texture names its own texture by id (none when
+// its file could not be read), and font_get_uvs covers the whole texture.
+TEST_F(TrueTypeText, FontsMadeAtRunTimeHandOutTheirOwnTexture) {
+  const struct {
+    const char* file;
+    bool texture;
+  } cases[] = {{"sans.ttf", true}, {"absent.ttf", false}};
+  for (const auto& c : cases) {
+    const int32_t font = Font_Add(c.file, 16, false, false, 32, 127);
+    ASSERT_GE(font, 0);
+    SValue handle = Call("font_get_texture", {Real(font)});
+    ASSERT_EQ(CodeValue_Kind(&handle), static_cast<uint32_t>(VALUE_PTR)) << c.file;
+    const auto id = static_cast<int32_t>(reinterpret_cast<intptr_t>(handle.ptr));
+    if (c.texture) {
+      EXPECT_TRUE(Texture_Exists(id)) << c.file;
+    } else {
+      EXPECT_EQ(id, -1) << c.file;
+    }
+    SValue uvs = Call("font_get_uvs", {Real(font)});
+    ASSERT_EQ(CodeValue_Kind(&uvs), static_cast<uint32_t>(VALUE_ARRAY)) << c.file;
+    std::vector<double> reals;
+    for (int32_t i = 0; i < uvs.arr->rows[0].length; ++i) reals.push_back(uvs.arr->rows[0].items[i].val);
+    EXPECT_EQ(reals, (std::vector<double>{0, 0, 1, 1})) << c.file;
+  }
 }
 
 TEST_F(TrueTypeText, MissingFileGivesAnEmptyFontThatDrawsNothing) {
