@@ -32,7 +32,6 @@ void VM_DebugWriteFrameState(CDebugWriter* w, int32_t flags);
 void VM_DebugWriteGlobalState(CDebugWriter* w, int32_t flags);
 void Debug_WriteDsCounts(CDebugWriter* w);
 void Debug_WriteInstanceList(CDebugWriter* w, bool asked);
-void Debug_WriteDrawState(CDebugWriter* w, bool asked);
 
 void VM_DebugWriteList(CDebugWriter* w, int32_t index, int32_t start);
 void VM_DebugWriteMap(CDebugWriter* w, int32_t index, int32_t start);

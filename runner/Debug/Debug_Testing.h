@@ -16,6 +16,8 @@ int32_t Debugger_ArrayHandleCount();
 // instance of the current room whose mask holds the pointer (precise test, room coordinates through the
 // views) becomes the picked instance of command 14; -1 when none.
 void Debug_PickInstanceUnderMouse();
+// The frame block's drawing state: 0 when not asked for, else the render states, colour, alpha and 3-D mode.
+void Debug_WriteDrawState(CDebugWriter* w, bool asked);
 int32_t Debug_ServerPort();
 const char* Debug_Token();
 bool Debug_BackgroundPollRunning();
