@@ -102,9 +102,9 @@ STEAM_REAL(F_SteamIsScreenshotRequested, {}, SteamScreenshot_Requested())
 STEAM_REAL(F_SteamSendScreenshot, K(S, R, R),
            SteamScreenshot_Send(Str(args, 0), Round(argc, args, 1), Round(argc, args, 2)))
 STEAM_REAL(F_SteamIsUserLoggedOn, {}, Steam_IsUserLoggedOn() ? 1 : 0)
-// The id as a 64-bit integer: real ids lie above 2^53, where a real loses digits.
+// The id, when there is one, as a 64-bit integer: real ids lie above 2^53, where a real loses digits.
 static BUILTIN(F_SteamGetUserSteamId) {
-  if (Int64(result, argc, args, {})) CodeValue_SetInt64(result, static_cast<int64_t>(Steam_GetUserSteamID()));
+  if (Real(result, argc, args, {})) CodeValue_SetInt64(result, static_cast<int64_t>(Steam_GetUserSteamID()));
 }
 STEAM_REAL(F_SteamSetAchievement, {S}, SteamStats_SetAchievement(Str(args, 0)))
 STEAM_REAL(F_SteamGetAchievement, {S}, SteamStats_GetAchievement(Str(args, 0)))

@@ -57,8 +57,9 @@ void IO_RawChar(char16_t unit) {
   raw.lastChar = unit;
   int32_t& n = raw.keyboardStringLength;
   if (n < 0 || n > IO_STRING_MAX) n = 0;
-  // Full: start again from the last character typed, so the text stays readable.
-  if (unit >= 32 && n >= IO_STRING_MAX - 1) {
+  // Full: start again from the last character typed, so the text stays readable. Any unit restarts
+  // it, a backspace or a control character as well, before the unit is handled.
+  if (n >= IO_STRING_MAX - 1) {
     raw.keyboardString[0] = n > 0 ? raw.keyboardString[n - 1] : 0;
     n = raw.keyboardString[0] != 0 ? 1 : 0;
   }

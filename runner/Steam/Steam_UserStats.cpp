@@ -163,8 +163,8 @@ void SendQueue() {
   }
 }
 
-// The board does not exist: queued downloads fail, queued uploads are answered with a failure (a script
-// waiting on its post id hears back), and the entry goes so a later request looks it up again.
+// The board does not exist: queued downloads fail, queued uploads are dropped without an event, and the
+// entry goes so a later request looks it up again.
 void BoardNotFound(const std::string& name) {
   SSteamState& s = Steam_State();
   DebugConsole.Output("Failed to find leaderboard \"%s\"\n", name.c_str());
@@ -173,11 +173,7 @@ void BoardNotFound(const std::string& name) {
       ++it;
       continue;
     }
-    if (it->isUpload) {
-      PostUploadEvent(name, false, false, it->postId, it->score);
-    } else {
-      FailDownload(it->requestId);
-    }
+    if (!it->isUpload) FailDownload(it->requestId);
     it = s.queue.erase(it);
   }
   for (size_t i = 0; i < s.boards.size(); ++i) {

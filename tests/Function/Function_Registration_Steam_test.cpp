@@ -131,8 +131,8 @@ TEST_F(SteamRowsTest, EveryRowAnswersItsNotAvailableValueWhileTheLayerIsOff) {
     std::string expected = "real -1";
     if (row.name == "steam_get_persona_name" || row.name == "steam_file_read") expected = "string ''";
     if (row.name == "steam_initialised") expected = "real 0";
-    if (row.name == "steam_get_user_steam_id" || row.name == "steam_ugc_start_item_update" ||
-        row.name.rfind("steam_ugc_create_query", 0) == 0) {
+    // The user id is a 64-bit integer only when there is one; without the layer it is the real -1.
+    if (row.name == "steam_ugc_start_item_update" || row.name.rfind("steam_ugc_create_query", 0) == 0) {
       expected = "int64 -1";
     }
     EXPECT_EQ(CallDescribed(row.name, ArgsOfKinds(row.kinds)), expected) << row.name;

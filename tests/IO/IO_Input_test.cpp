@@ -170,13 +170,22 @@ TEST_F(IOInputTest, ScriptSetStringIsCutAt1024AndTypingContinuesFromIt) {
   EXPECT_STREQ(IO_GetKeyboardString(), "");
 }
 
-TEST_F(IOInputTest, FullRawStringRestartsReadableFromTheLastCharacter) {
-  for (int i = 0; i < 1022; ++i) IO_RawChar(u'a');
-  IO_RawChar(u'b');  // the 1023rd
-  IO_RawChar(u'c');
-  IO_StartFrame();
-  EXPECT_STREQ(IO_GetKeyboardString(), "bc");
-  EXPECT_EQ(IO_GetKeyboardStringLength(), 2);
+TEST_F(IOInputTest, FullRawStringRestartsReadableFromTheLastCharacterWhateverArrives) {
+  // The restart comes before the unit is handled, for text, backspace and control units alike.
+  const struct {
+    char16_t unit;
+    const char* text;
+  } rows[] = {{u'c', "bc"}, {8, ""}, {u'\t', "b"}};
+  for (const auto& row : rows) {
+    IO_SetKeyboardString("");
+    IO_StartFrame();
+    for (int i = 0; i < 1022; ++i) IO_RawChar(u'a');
+    IO_RawChar(u'b');  // the 1023rd
+    IO_RawChar(row.unit);
+    IO_StartFrame();
+    EXPECT_STREQ(IO_GetKeyboardString(), row.text) << int(row.unit);
+    EXPECT_EQ(IO_GetKeyboardStringLength(), static_cast<int32_t>(std::string(row.text).size())) << int(row.unit);
+  }
 }
 
 TEST_F(IOInputTest, StringSetBeforeTheFirstStepSurvivesTheFirstLatch) {

@@ -186,16 +186,15 @@ TEST_F(SteamStatsTest, EntriesTextIsJsonPythonReadsBack) {
             "('\xc3\xa9t\xc3\xa9', 4, None)]\n{'entries': []}\n");
 }
 
-TEST_F(SteamStatsTest, MissingBoardFailsQueuedDownloadsAndAnswersQueuedUploads) {
+TEST_F(SteamStatsTest, MissingBoardFailsQueuedDownloadsAndDropsQueuedUploadsWithoutAnEvent) {
   Start();
   const double download = Leaderboard_Download("gone", 0, 1, 5);
   Leaderboard_Upload("gone", 12, -1);
   Steam_Update();
   DeliverFinished();
   EXPECT_NE(console.text.find("Failed to find leaderboard \"gone\"\n"), std::string::npos);
-  ASSERT_EQ(maps.maps.size(), 2u);
-  EXPECT_EQ(maps.maps[0], "event_type='leaderboard_upload' lb_name='gone' success=0 updated=0 post_id=1 score=12");
-  EXPECT_EQ(maps.maps[1], "event_type='leaderboard_download' id=" + std::to_string(static_cast<int>(download)) +
+  ASSERT_EQ(maps.maps.size(), 1u);
+  EXPECT_EQ(maps.maps[0], "event_type='leaderboard_download' id=" + std::to_string(static_cast<int>(download)) +
                               " status=-1 lb_name=0 num_entries=0 entries=0");
   // The entry went: a later request looks the board up again.
   fake.calls.clear();
