@@ -7,6 +7,15 @@
 #include "platform/FileSystem.h"
 #include "platform/Window.h"
 #include "runner/Achievement/Achievement_Cache.h"
+#include "runner/Code/Code_VariableRegistry.h"
+#include "runner/GameData/GameData.h"
+#include "runner/Sprite/Sprite_Mask.h"
+#include "runner/Sprite/Sprite_Main.h"
+#include "runner/Path/Path_Main.h"
+#include "runner/Font/Font_Main.h"
+#include "runner/Code/Code_Variable.h"
+#include "runner/Code/Code_CompiledGameLink.h"
+#include "runner/Background/Background_Main.h"
 #include "runner/Audio/Audio_Legacy.h"
 #include "runner/Audio/Audio_Records.h"
 #include "runner/Audio/Audio_System.h"
@@ -46,7 +55,9 @@
 #include "runner/Graphics/Graphics_VertexBuffer.h"
 #include "runner/Graphics/Graphics_VertexFormat.h"
 #include "runner/IO/IO_Main.h"
+#include "runner/IO/IO_Record.h"
 #include "runner/Load/Load.h"
+#include "runner/Load/Load_Options.h"
 #include "runner/Memory/Memory_Manager.h"
 #include "runner/Motion/Motion_Grid.h"
 #include "runner/Network/Network_Manager.h"
@@ -265,54 +276,130 @@ bool PrepareGame() {
   return true;
 }
 
-void Runner_EndOfRun() { DebugProfiler_DumpAtEnd(); }
+void Runner_EndOfRun() {
+  IO_RecordPlayback_Close();
+  Audio_LegacyQuit();
+  DebugProfiler_DumpAtEnd();
+}
+
+namespace {
+
+bool HasDevice() { return Graphics_GetDevice() != nullptr; }
+
+// The module finalisers in their fixed order. Where a finaliser of that order would use what an earlier
+// one freed, the dependent part moves up to its user: the sound system closes before the game data file
+// that holds the sounds' images is freed, and the game data file itself goes last of the game's tables.
+constexpr SShutdownStep kShutdownOrder[] = {
+    {"achievement cache", AchievementCache_SaveIfChanged},
+    // Transfers and connections end before the maps and buffers their events would use.
+    {"sockets",
+     [] {
+       RunLoadSave_HttpStopAll();
+       Network_ShutdownAll();
+     }},
+    {"steam", Steam_Shutdown},
+    {"high scores", RunScore_SaveIfChanged},
+    {"constants", Code_Constant_Finalize},
+    {"built-in functions", Function_Finalize},
+    {"script arguments", Code_FreeArguments},
+    {"motion grids", MotionGrid_FreeAll},
+    // The rooms own their instances, the id table's and the carried persistent ones.
+    {"rooms", Room_FreeAll},
+    {"data structures",
+     [] {
+       DS_FreeAll();
+       Buffer_ResetState();
+     }},
+    {"object lists", ObjectLists_Free},
+    {"objects", Object_FreeAll},
+    // The shape textures go while the device still exists.
+    {"particles", Particle_Shutdown},
+    {"sprites",
+     [] {
+       Sprite_FreeAll();
+       SpriteMask_FreeAll();
+       Path_FreeAll();
+     }},
+    {"temporary folder", File_RemoveTempFolder},
+    {"vertex formats",
+     [] {
+       if (!HasDevice()) return;
+       // The frame loop stops drawing with the device going.
+       Runner_InstallGameHooks(false);
+       GraphicsModel3D_FreeAll();
+       GraphicsVertexBuffer_FreeAll();
+       VertexFormat_FreeAll();
+     }},
+    {"frame statistics",
+     [] {
+       if (!HasDevice()) return;
+       DebugOverlay_PrintFPSSummary();
+       DebugOverlay_Shutdown();
+     }},
+    {"backgrounds", Background_FreeAll},
+    {"textures",
+     [] {
+       if (HasDevice()) Texture_FreeAll();
+       GraphicsTexturePage_Forget();
+     }},
+    {"scripts", Script_FreeAll},
+    {"variables", Variable_Finalize},
+    {"fonts", Font_FreeAll},
+    {"draw state",
+     [] {
+       if (HasDevice()) Text_Reset();
+     }},
+    {"extensions", [] { DLL_ResizeTable(0); }},
+    // Files left open are saved as the scripts left them; an open ini is dropped unwritten.
+    {"files",
+     [] {
+       File_CloseAll();
+       File_IniForget();
+     }},
+    {"time lines", TimeLine_FreeAll},
+    {"code",
+     [] {
+       Code_Finalize();
+       Code_Variable_Finalize();
+       Code_GameFinalize();
+     }},
+    // The sounds' images lie in the game data file, which goes after them.
+    {"sounds",
+     [] {
+       AudioSoundSystem_Quit();
+       Audio_LegacyClear();
+       LoadOptions_Free();
+       GameData_Free();
+     }},
+    {"input",
+     [] {
+       Gamepad_FreeAll();
+       IO_Shutdown();
+     }},
+    {"profiler", Profiler_Shutdown},
+    {"graphics",
+     [] {
+       if (HasDevice()) {
+         Shader_FreeAll();
+         GR_FreeResources();
+       }
+       RunScore_Free();
+       Run_FreeGlobals();
+     }},
+    {"window",
+     [] {
+       Debug_ShutdownRemoteInterface();
+       platform::Window().Destroy();
+     }},
+    {"with list", VM_FreeEnvList},
+};
+
+}  // namespace
+
+std::span<const SShutdownStep> Runner_ShutdownOrder() { return kShutdownOrder; }
 
 void Runner_Shutdown() {
-  Steam_Shutdown();
-  AchievementCache_SaveIfChanged();
-  RunScore_SaveIfChanged();
-  // Files left open are saved as the scripts left them; an open ini is dropped unwritten.
-  File_CloseAll();
-  File_IniForget();
-  Gamepad_FreeAll();
-  IO_Shutdown();
-  VM_FreeEnvList();
-  MotionGrid_FreeAll();
-  // Transfers and connections end before the maps and buffers their events would use.
-  RunLoadSave_HttpStopAll();
-  Network_ShutdownAll();
-  DLL_ResizeTable(0);
-  // After the files are closed and the libraries copied into it are unloaded.
-  File_RemoveTempFolder();
-  DS_FreeAll();
-  Room_FreeAll();
-  // The shape textures go while the device still exists.
-  Particle_Shutdown();
-  if (Graphics_GetDevice() != nullptr) {
-    // The frame loop stops drawing with the device gone.
-    Runner_InstallGameHooks(false);
-    DebugOverlay_PrintFPSSummary();
-    DebugOverlay_Shutdown();
-    Text_Reset();
-    GraphicsModel3D_FreeAll();
-    GraphicsVertexBuffer_FreeAll();
-    VertexFormat_FreeAll();
-    Shader_FreeAll();
-    Texture_FreeAll();
-    GR_FreeResources();
-  }
-  GraphicsTexturePage_Forget();
-  // The sounds' images lie in the game data file.
-  AudioSoundSystem_Quit();
-  Load_UnloadAll();
-  Code_Constant_Finalize();
-  Variable_Finalize();
-  RunScore_Free();
-  Buffer_ResetState();
-  Run_FreeGlobals();
-  Profiler_Shutdown();
-  Debug_ShutdownRemoteInterface();
-  platform::Window().Destroy();
+  for (const SShutdownStep& step : kShutdownOrder) step.run();
 }
 
 void Runner_CheckRestart() {

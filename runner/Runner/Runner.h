@@ -1,6 +1,7 @@
 // The runner's process entry: options, start-up, the run, shut-down, and the restart with another game.
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -14,5 +15,10 @@ bool Runner_Init();
 bool Runner_StartUp();
 // Loads the chunks, prepares the game and starts it; false (nothing started) on the first failure.
 bool PrepareGame();
+// One finaliser of the shut-down, named for what it frees.
+struct SShutdownStep {
+  const char* name;
+  void (*run)();
+};
 // Decides whether to start again with another game (a game switch, or the exit game).
 void Runner_CheckRestart();

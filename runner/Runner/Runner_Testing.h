@@ -9,6 +9,7 @@
 void Runner_EndOfRun();
 // The module finalisers in their fixed order.
 void Runner_Shutdown();
+std::span<const SShutdownStep> Runner_ShutdownOrder();
 bool Runner_RestartPending();
 
 // The resets in the order they run: from the highest floor down and, on one floor, an area before

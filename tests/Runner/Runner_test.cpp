@@ -523,6 +523,26 @@ TEST_F(RunnerTest, FilesLeftOpenAreSavedAndTheTemporaryFolderGoesAtExit) {
   EXPECT_TRUE(File_TempFolder().empty());
 }
 
+// The finalisers run in their fixed order: each of the listed ones is there, after those listed before
+// it (steps of the order's own that free nothing sit between them).
+TEST(RunnerShutdown, TheFinalisersRunInTheFixedOrder) {
+  const std::vector<std::string> fixed = {
+      "achievement cache", "sockets",    "steam",       "high scores", "constants",        "built-in functions",
+      "script arguments",  "motion grids", "rooms",     "object lists", "objects",         "particles",
+      "sprites",           "temporary folder", "vertex formats", "frame statistics", "backgrounds", "textures",
+      "scripts",           "variables",  "fonts",       "draw state",  "extensions",       "files",
+      "time lines",        "code",       "sounds",      "profiler",    "graphics",         "window",
+      "with list"};
+  std::vector<std::string> ran;
+  for (const SShutdownStep& step : Runner_ShutdownOrder()) ran.emplace_back(step.name);
+  size_t at = 0;
+  for (const std::string& name : fixed) {
+    const auto found = std::find(ran.begin() + static_cast<std::ptrdiff_t>(at), ran.end(), name);
+    ASSERT_NE(found, ran.end()) << name << " is missing or runs too early";
+    at = static_cast<size_t>(found - ran.begin()) + 1;
+  }
+}
+
 // A backend whose pads start and count their stops; no pad is ever present.
 class CountingPads final : public platform::IGamepadBackend {
  public:
