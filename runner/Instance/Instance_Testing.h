@@ -21,5 +21,3 @@ CEvent* Event_Find(int32_t objectIndex, int32_t type, int32_t subtype, int32_t* 
 // Nested performs running now (0 outside events).
 int32_t InstanceEvent_Depth();
 
-// Empties the object-change and depth-change lists (module start-up).
-void ChangeLists_Clear();

@@ -7,6 +7,9 @@
 #include "platform/FileSystem.h"
 #include "platform/Window.h"
 #include "runner/Achievement/Achievement_Cache.h"
+#include "runner/Instance/Instance_List.h"
+#include "runner/Function/Function_VarRegister.h"
+#include "runner/Graphics/Graphics_Draw.h"
 #include "runner/Code/Code_VariableRegistry.h"
 #include "runner/GameData/GameData.h"
 #include "runner/Sprite/Sprite_Mask.h"
@@ -166,12 +169,18 @@ bool Runner_Init() {
   Timing_Init();
   // Each run has its own temporary folder; the next game finds none of this one's files.
   File_SetupTempFolder();
+  // A game started by a switch must not inherit the circles or the views of the one before.
+  Draw_InitCircleTable();
   // Script text compiled at run time reads the built-in constants (shut-down frees them each run).
   Code_Constant_Init();
-  Particle_Init();
   Qovo_RegisterConstants();
+  Display_ClearViews();
+  Particle_Init();
   Run_ResetGlobals();
+  Variable_RegisterAll();
+  Path_FreeAll();
   Score_Init();
+  ChangeLists_Clear();
   platform::Window().ProcessMessages();
   return true;
 }

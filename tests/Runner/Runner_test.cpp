@@ -30,6 +30,10 @@
 #include "runner/Run/Run_State.h"
 #include "runner/Runner/Runner.h"
 #include "runner/Runner/Runner_Testing.h"
+#include "runner/Code/Code_VariableRegistry.h"
+#include "runner/Display/Display_Window.h"
+#include "runner/Graphics/Graphics_Draw.h"
+#include "runner/Graphics/Graphics_Testing.h"
 #include "runner/Shell/Shell.h"
 #include "runner/Shell/Shell_Testing.h"
 #include "tests/support/BuiltinCallSupport.h"
@@ -521,6 +525,18 @@ TEST_F(RunnerTest, FilesLeftOpenAreSavedAndTheTemporaryFolderGoesAtExit) {
   ASSERT_FALSE(g_tempFolderSeen.empty());
   EXPECT_FALSE(std::filesystem::exists(g_tempFolderSeen));
   EXPECT_TRUE(File_TempFolder().empty());
+}
+
+// Module initialisation starts every run from the defaults, whatever the game before left behind.
+TEST_F(RunnerTest, ModuleInitialisationStartsFromTheDefaults) {
+  Draw_SetCirclePrecision(64);
+  Display_SetView(3, 0, 0, 10, 10, 0, 0, 10, 10, 0, -1);
+  CodeVariable_FreeBuiltIns();
+  ASSERT_TRUE(Runner_Init());
+  EXPECT_EQ(GraphicsDraw_GetCirclePrecision(), 24);
+  EXPECT_FALSE(Display_GetView(3)->active);
+  EXPECT_GE(Variable_FindBuiltIn("instance_id"), 0) << "the built-in variables are registered";
+  Runner_Shutdown();
 }
 
 // The finalisers run in their fixed order: each of the listed ones is there, after those listed before
