@@ -265,6 +265,7 @@ void Room_Start(int32_t index, bool gameStart) {
     s.running[static_cast<size_t>(index)] = room;
   }
   SetCurrent(index, room);
+  if (s.hooks.sizeDisplay != nullptr) s.hooks.sizeDisplay();
 
   for (CInstance* carried : s.carried) {
     CInstance* placed = nullptr;
