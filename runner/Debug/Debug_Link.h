@@ -25,10 +25,6 @@ void Debug_Update();
 // The interpreter's stop: waits while paused, answering requests. True when the debugger asked for a
 // step, false when it resumed or went away.
 bool Debug_WaitWhilePaused();
-// While the game is stopped: when the raw left button went down since the last look, the first live
-// instance of the current room whose mask holds the pointer (precise test, room coordinates through the
-// views) becomes the picked instance of command 14; -1 when none.
-void Debug_PickInstanceUnderMouse();
 int64_t Debug_LastPollTime();
 
 void Debug_StartBackgroundPoll();

@@ -8,8 +8,6 @@
 // The whole sequence, run again while a game switch asks for it. Returns the process exit code.
 int Runner_Main(int argc, char** argv);
 
-// One-time module initialisation (always true).
-bool Runner_Init();
 // The logged start-up sequence, ending with PrepareGame; false when the game could not be loaded or
 // started.
 bool Runner_StartUp();

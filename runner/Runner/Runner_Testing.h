@@ -6,6 +6,8 @@
 #include "runner/Runner/Runner.h"
 #include "runner/Runner/Runner_Reset.h"
 
+// One-time module initialisation (always true).
+bool Runner_Init();
 void Runner_EndOfRun();
 // The module finalisers in their fixed order.
 void Runner_Shutdown();

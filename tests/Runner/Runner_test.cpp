@@ -18,22 +18,22 @@
 #include "runner/Code/Code_CompiledGameLink.h"
 #include "runner/Code/Code_RuntimeError.h"
 #include "runner/Code/Code_State.h"
+#include "runner/Code/Code_VariableRegistry.h"
 #include "runner/Core/Core_Options.h"
 #include "runner/Core/Core_State.h"
 #include "runner/Core/Core_Testing.h"
+#include "runner/Display/Display_Testing.h"
 #include "runner/File/File_Slots.h"
 #include "runner/File/File_Temp.h"
 #include "runner/File/File_Testing.h"
 #include "runner/Gamepad/Gamepad.h"
+#include "runner/Graphics/Graphics_Draw.h"
+#include "runner/Graphics/Graphics_Testing.h"
 #include "runner/Load/Load.h"
 #include "runner/Run/Run_Score.h"
 #include "runner/Run/Run_State.h"
 #include "runner/Runner/Runner.h"
 #include "runner/Runner/Runner_Testing.h"
-#include "runner/Code/Code_VariableRegistry.h"
-#include "runner/Display/Display_Window.h"
-#include "runner/Graphics/Graphics_Draw.h"
-#include "runner/Graphics/Graphics_Testing.h"
 #include "runner/Shell/Shell.h"
 #include "runner/Shell/Shell_Testing.h"
 #include "tests/support/BuiltinCallSupport.h"
@@ -542,13 +542,37 @@ TEST_F(RunnerTest, ModuleInitialisationStartsFromTheDefaults) {
 // The finalisers run in their fixed order: each of the listed ones is there, after those listed before
 // it (steps of the order's own that free nothing sit between them).
 TEST(RunnerShutdown, TheFinalisersRunInTheFixedOrder) {
-  const std::vector<std::string> fixed = {
-      "achievement cache", "sockets",    "steam",       "high scores", "constants",        "built-in functions",
-      "script arguments",  "motion grids", "rooms",     "object lists", "objects",         "particles",
-      "sprites",           "temporary folder", "vertex formats", "frame statistics", "backgrounds", "textures",
-      "scripts",           "variables",  "fonts",       "draw state",  "extensions",       "files",
-      "time lines",        "code",       "sounds",      "profiler",    "graphics",         "window",
-      "with list"};
+  const std::vector<std::string> fixed = {"achievement cache",
+                                          "sockets",
+                                          "steam",
+                                          "high scores",
+                                          "constants",
+                                          "built-in functions",
+                                          "script arguments",
+                                          "motion grids",
+                                          "rooms",
+                                          "object lists",
+                                          "objects",
+                                          "particles",
+                                          "sprites",
+                                          "temporary folder",
+                                          "vertex formats",
+                                          "frame statistics",
+                                          "backgrounds",
+                                          "textures",
+                                          "scripts",
+                                          "variables",
+                                          "fonts",
+                                          "draw state",
+                                          "extensions",
+                                          "files",
+                                          "time lines",
+                                          "code",
+                                          "sounds",
+                                          "profiler",
+                                          "graphics",
+                                          "window",
+                                          "with list"};
   std::vector<std::string> ran;
   for (const SShutdownStep& step : Runner_ShutdownOrder()) ran.emplace_back(step.name);
   size_t at = 0;
