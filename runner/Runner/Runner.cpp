@@ -245,6 +245,8 @@ bool Runner_StartUp() {
   DebugConsole.Output("Process Messages\n");
   platform::Window().ProcessMessages();
   DebugConsole.Output("Start Frame\n");
+  // The scene stays open into the first step, whose own frame start then finds it open.
+  if (drawing) GR_D3D_StartFrame();
   DebugConsole.Output("Part Create Textures\n");
   if (drawing) Particle_InitShapeTextures();
   DebugConsole.Output("Debug Init Remote Interface\n");

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/Gamepad.h"
+#include "platform/graphics/recording/RecordingDevice.h"
 #include "platform/null/NullWindow.h"
 #include "platform/null/TestClock.h"
 #include "platform/posix/PosixClock.h"
@@ -27,7 +28,9 @@
 #include "runner/File/File_Temp.h"
 #include "runner/File/File_Testing.h"
 #include "runner/Gamepad/Gamepad.h"
+#include "runner/Graphics/Graphics_Device.h"
 #include "runner/Graphics/Graphics_Draw.h"
+#include "runner/Graphics/Graphics_State.h"
 #include "runner/Graphics/Graphics_Testing.h"
 #include "runner/Load/Load.h"
 #include "runner/Run/Run_Score.h"
@@ -197,7 +200,9 @@ std::string g_tempFolderSeen;
 // Per run: the parameter table the game saw, and its temporary folder.
 std::vector<std::vector<std::string>> g_parametersSeen;
 std::vector<std::string> g_tempFoldersSeen;
+int32_t g_sceneDepthSeen = -1;
 void EndAtOnce(CInstance*, CInstance*) {
+  g_sceneDepthSeen = Graphics_State().frame.sceneDepth;
   std::vector<std::string> parameters;
   for (int32_t i = 0; i < Core_ParameterCount(); ++i) parameters.emplace_back(Core_ParameterString(i));
   g_parametersSeen.push_back(parameters);
@@ -537,6 +542,19 @@ TEST_F(RunnerTest, ModuleInitialisationStartsFromTheDefaults) {
   EXPECT_FALSE(Display_GetView(3)->active);
   EXPECT_GE(Variable_FindBuiltIn("instance_id"), 0) << "the built-in variables are registered";
   Runner_Shutdown();
+}
+
+// With a device, start-up opens the first frame's scene before the game is prepared: the first room
+// starts inside it.
+TEST_F(RunnerTest, StartUpBeginsTheFirstFrameBeforeTheGameStarts) {
+  platform::gfx::RecordingDevice device;
+  Graphics_SetDevice(&device);
+  g_sceneDepthSeen = -1;
+  const std::string game = WriteGame("game.win", "proj");
+  EXPECT_EQ(Run({"prog", "-game", game}), 0);
+  Graphics_SetDevice(nullptr);
+  EXPECT_EQ(g_sceneDepthSeen, 1);
+  EXPECT_EQ(device.Count(platform::gfx::RecOp::BeginScene), device.Count(platform::gfx::RecOp::EndScene));
 }
 
 // The finalisers run in their fixed order: each of the listed ones is there, after those listed before
