@@ -317,11 +317,6 @@ constexpr SShutdownStep kShutdownOrder[] = {
     {"motion grids", MotionGrid_FreeAll},
     // The rooms own their instances, the id table's and the carried persistent ones.
     {"rooms", Room_FreeAll},
-    {"data structures",
-     [] {
-       DS_FreeAll();
-       Buffer_ResetState();
-     }},
     {"object lists", ObjectLists_Free},
     {"objects", Object_FreeAll},
     // The shape textures go while the device still exists.
@@ -382,6 +377,12 @@ constexpr SShutdownStep kShutdownOrder[] = {
        Audio_LegacyClear();
        LoadOptions_Free();
        GameData_Free();
+     }},
+    // After the sound system: queued and buffer sounds read the buffers, and its events make maps.
+    {"data structures",
+     [] {
+       DS_FreeAll();
+       Buffer_ResetState();
      }},
     {"input",
      [] {
