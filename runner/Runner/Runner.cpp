@@ -339,9 +339,8 @@ constexpr SShutdownStep kShutdownOrder[] = {
      }},
     {"frame statistics",
      [] {
-       if (!HasDevice()) return;
        DebugOverlay_PrintFPSSummary();
-       DebugOverlay_Shutdown();
+       if (HasDevice()) DebugOverlay_Shutdown();
      }},
     {"backgrounds", Background_FreeAll},
     {"textures",

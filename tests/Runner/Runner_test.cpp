@@ -370,6 +370,11 @@ TEST_F(RunnerTest, StartUpLinesForAGameFile) {
       "**********************************.",
       "Entering main loop.",
       "**********************************.",
+      // The shut-down's frame statistics: no frame was measured.
+      std::string(63, '-'),
+      "minFPS, maxFPS, avgFPS",
+      "2147483647, -2147483648, 30",
+      std::string(63, '-'),
   };
   EXPECT_EQ(lines, expected) << console.text;
   EXPECT_EQ(window.window.Width(), 320);
@@ -532,7 +537,8 @@ TEST_F(RunnerTest, FilesLeftOpenAreSavedAndTheTemporaryFolderGoesAtExit) {
   EXPECT_TRUE(File_TempFolder().empty());
 }
 
-// Module initialisation starts every run from the defaults, whatever the game before left behind.
+// Module initialisation starts every run from the defaults, whatever the game before left behind; the
+// shut-down logs the frame statistics whether or not there was a device.
 TEST_F(RunnerTest, ModuleInitialisationStartsFromTheDefaults) {
   Draw_SetCirclePrecision(64);
   Display_SetView(3, 0, 0, 10, 10, 0, 0, 10, 10, 0, -1);
@@ -541,7 +547,9 @@ TEST_F(RunnerTest, ModuleInitialisationStartsFromTheDefaults) {
   EXPECT_EQ(GraphicsDraw_GetCirclePrecision(), 24);
   EXPECT_FALSE(Display_GetView(3)->active);
   EXPECT_GE(Variable_FindBuiltIn("instance_id"), 0) << "the built-in variables are registered";
+  console.text.clear();
   Runner_Shutdown();
+  EXPECT_NE(console.text.find("minFPS, maxFPS, avgFPS\n"), std::string::npos) << "logged without a device too";
 }
 
 // With a device, start-up opens the first frame's scene before the game is prepared: the first room
