@@ -76,7 +76,8 @@ TEST_F(RoomStart, GameStartRunsEveryStepInOrder) {
 }
 
 // The display is sized for a starting room once it is current and before any of its instances runs,
-// on every start: a kept persistent room entered again included.
+// on every start (a kept persistent room entered again included) and when a loaded game replaces the
+// running rooms.
 TEST_F(RoomStart, TheDisplayIsSizedOnceTheRoomIsCurrentBeforeItsInstancesRun) {
   static std::vector<std::pair<int32_t, size_t>> sized;  // room index, trace length at the time
   sized.clear();
@@ -91,8 +92,12 @@ TEST_F(RoomStart, TheDisplayIsSizedOnceTheRoomIsCurrentBeforeItsInstancesRun) {
   const Strings trace = Trace();
   Room_Change(2);
   Room_Change(1);
+  // A loaded game's rooms replace the running ones: the current one is sized too.
+  std::vector<CRoom*> loaded = {nullptr, nullptr, new CRoom()};
+  Room_ReplaceRunning(&loaded, 2);
   Room_SetHooks(kept);
-  ASSERT_EQ(sized.size(), 4u);
+  ASSERT_EQ(sized.size(), 5u);
+  EXPECT_EQ(sized[4].first, 2);
   EXPECT_EQ(sized[0], (std::pair<int32_t, size_t>{0, 0}));
   const auto firstCreate = std::find(trace.begin(), trace.end(), "createA:100010");
   ASSERT_NE(firstCreate, trace.end());
