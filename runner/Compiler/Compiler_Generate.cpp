@@ -276,7 +276,9 @@ class Generator {
     if (node->childCount < 2) return id | VM_VARREF_NO_INDEX;
     Value(&node->children[1]);
     ConvertTo(VMT_INT);
-    CheckIndex();
+    // A built-in array variable bounds its one index itself (a view index outside 0..7 reads view 0,
+    // instance_id out of range reads noone); only packing two indexes needs the check.
+    if (node->childCount > 2 || id >= static_cast<uint32_t>(VARIABLE_USER_BASE)) CheckIndex();
     if (node->childCount > 2) {
       PushInt32(ARRAY_ROW_STRIDE);
       Binary(VM_MUL);

@@ -54,7 +54,7 @@ void TConsole::OutputV(const char* format, va_list args) {
 
   const SConsoleState& c = Core_State().console;
   const bool logOn = m_debug ? c.debugLogOn : c.outputLogOn;
-  if (logOn && !text.empty()) {
+  if (logOn) {
     const size_t length = std::min(text.size(), kLogCapacity - 1);
     // Opened per message so every line is with the system when Output returns, and a deleted log
     // comes back with the next message. The platform's file system directly: the file area lies

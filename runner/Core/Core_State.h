@@ -130,6 +130,7 @@ struct SCoreState {
   // Pending room change: ROOM_CODE_NONE, a room index, or one of the ROOM_CODE_ codes. The debugger's
   // poll thread may ask for a restart here while the main thread waits in a modal box.
   int32_t newRoom = ROOM_CODE_NONE;
+  int32_t transitionKind = 0;  // `transition_kind`; a room change sets it back to 0
   SCurrentEvent currentEvent;
   // The game's id from its header (saved games carry it).
   int32_t gameId = 0;

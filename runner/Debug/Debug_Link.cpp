@@ -697,6 +697,9 @@ uint32_t PollThreadMain(CThread* thread) {
 
 }  // namespace
 
+// Defined below, used before.
+void Debug_PickInstanceUnderMouse();
+
 void ProcessDebugPacket(qvSocket* client, const uint8_t* packet, int32_t length) {
   if (length < 16) return;
   CDebugReader r(packet, static_cast<size_t>(length));

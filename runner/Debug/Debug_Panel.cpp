@@ -44,12 +44,8 @@ void DebugPanel_Tap(int32_t mx, int32_t my) {
     if (TapStep(kOverlayPanelTaps, mx, my, width, height)) flags |= OVERLAY_PANEL;
     return;
   }
-  if (width - 80 < mx && mx < width - 16 && 81 <= my && my <= 95) {
-    // The closing tap is spent: it does not also count towards the settings sequence.
-    flags &= ~(OVERLAY_PANEL | OVERLAY_PANEL_SETTINGS);
-    Debug_State().tapProgress = 0;
-    return;
-  }
+  // The closing tap also counts as a step of the settings sequence below.
+  if (width - 80 < mx && mx < width - 16 && 81 <= my && my <= 95) flags &= ~(OVERLAY_PANEL | OVERLAY_PANEL_SETTINGS);
   if (flags & OVERLAY_PANEL_SETTINGS) {
     if (11 <= mx && mx <= 73 && 11 <= my && my <= 25) {
       flags ^= OVERLAY_FPS;

@@ -9,6 +9,8 @@
 #include "runner/Display/Display_Window.h"
 
 int32_t Display_GetMultisample();
+// View record `index` (0..31), null outside.
+const ViewPortRecord* Display_GetView(int32_t index);
 bool Display_GetVsync();
 // The mode of the list that best fits a requested size: the one that exceeds it least in both sides,
 // else the one closest in area (32-bit modes first, then refresh rates nearest 60 Hz); -1 for none.

@@ -95,7 +95,6 @@ void Display_SetView(int32_t index, float portX, float portY, float portWidth, f
                      float viewY, float viewWidth, float viewHeight, float angle, int32_t surface);
 void Display_ClearView(int32_t index);
 void Display_ClearViews();
-const ViewPortRecord* Display_GetView(int32_t index);
 // The application surface's place in the window: letterboxed when keep-aspect is on and it is used.
 void Display_CalcAppSurfaceRect(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom);
 // The port scale of the room drawing (application-surface size over the span of the ports).

@@ -74,20 +74,19 @@ bool IgnoreWrite(CInstance*, int32_t, SValue*) { return true; }
 
 bool GetRoom(CInstance*, int32_t, SValue* result) { return SetReal(result, Room_CurrentIndex()); }
 bool SetRoom(CInstance*, int32_t, SValue* value) {
-  Run_State().game.transitionKind = 0;
   Command_RoomGoto(Assigned(value).Round());
   return true;
 }
 bool GetRoomFirst(CInstance*, int32_t, SValue* result) { return SetReal(result, Room_First()); }
 bool GetRoomLast(CInstance*, int32_t, SValue* result) { return SetReal(result, Room_Last()); }
 
-bool GetTransitionKind(CInstance*, int32_t, SValue* result) { return SetReal(result, Run_State().game.transitionKind); }
+bool GetTransitionKind(CInstance*, int32_t, SValue* result) { return SetReal(result, Core_State().transitionKind); }
 bool SetTransitionKind(CInstance*, int32_t, SValue* value) {
-  Run_State().game.transitionKind = Assigned(value).Round();
+  Core_State().transitionKind = Assigned(value).Round();
   DebugConsole.Output(
       "BUG: Room transitions don't function well - setting to 0 - look at Variable_BuiltIn "
       "SV_TransitionKind() .\n");
-  Run_State().game.transitionKind = 0;
+  Core_State().transitionKind = 0;
   return true;
 }
 

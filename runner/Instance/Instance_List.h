@@ -69,5 +69,7 @@ void Instance_ApplyDepthChanges();
 // instance made during the pass carries a stamp greater than that number and is skipped.
 int64_t Instance_PassCounter();
 int64_t Instance_NewPassStamp();
+// Empties the object-change and depth-change lists (module start-up).
+void ChangeLists_Clear();
 // An instance takes part in the pass numbered `stamp`: live, active and made before the pass.
 bool Instance_EligibleForPass(const CInstance* instance, int64_t stamp);

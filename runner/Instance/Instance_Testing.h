@@ -20,6 +20,3 @@ bool Ellipse_ContainsPoint(int32_t l, int32_t t, int32_t r, int32_t b, int32_t p
 CEvent* Event_Find(int32_t objectIndex, int32_t type, int32_t subtype, int32_t* found);
 // Nested performs running now (0 outside events).
 int32_t InstanceEvent_Depth();
-
-// Empties the object-change and depth-change lists (module start-up).
-void ChangeLists_Clear();

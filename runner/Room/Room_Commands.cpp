@@ -6,6 +6,7 @@
 
 void Command_RoomGoto(int32_t room) {
   Core_State().newRoom = room;
+  Core_State().transitionKind = 0;
   if (!Room_Exists(room)) {
     VM_RuntimeError("Unexisting room number: %d", room);
     Core_State().newRoom = ROOM_CODE_ABORT;

@@ -11,5 +11,8 @@ struct Room_Hooks {
   void (*makeBody)(CInstance* instance, CRoom* room) = nullptr;  // when the instance's object uses physics
   // Called as every room starts (the particle effects are cleared there).
   void (*roomStarting)() = nullptr;
+  // Called once a starting (or loaded) room is current, before any of its instances runs: the display
+  // is sized for it.
+  void (*sizeDisplay)() = nullptr;
 };
 void Room_SetHooks(const Room_Hooks& hooks);

@@ -265,6 +265,7 @@ void Room_Start(int32_t index, bool gameStart) {
     s.running[static_cast<size_t>(index)] = room;
   }
   SetCurrent(index, room);
+  if (s.hooks.sizeDisplay != nullptr) s.hooks.sizeDisplay();
 
   for (CInstance* carried : s.carried) {
     CInstance* placed = nullptr;
@@ -406,5 +407,7 @@ void Room_ReplaceRunning(std::vector<CRoom*>* rooms, int32_t current) {
   CRoom* room = Room_Running(current);
   if (room == nullptr) return;
   SetCurrent(current, room);
+  // A loaded room is sized for as one that starts.
+  if (s.hooks.sizeDisplay != nullptr) s.hooks.sizeDisplay();
   SetKeptInstancesReachable(room, true);
 }

@@ -38,7 +38,7 @@ void Run_ResetGlobals() {
   g.showHealth = false;
   g.captionChanged = false;
   Display_State().cursorSprite = -1;
-  g.transitionKind = 0;
+  Core_State().transitionKind = 0;
   Core_State().gameId = 0;
   Scene_State().currentView = 0;
   g.stepCounter = 0;
@@ -81,7 +81,7 @@ void Run_SaveGlobals(IBuffer* buffer) {
   PutS32(buffer, Core_State().gameId);
   PutS32(buffer, Room_CurrentIndex());
   PutS32(buffer, Core_State().newRoom);
-  PutS32(buffer, g.transitionKind);
+  PutS32(buffer, Core_State().transitionKind);
   PutS32(buffer, g.runScore);
   PutS32(buffer, g.showScore ? 1 : 0);
   PutS32(buffer, g.captionChanged ? 1 : 0);
@@ -111,7 +111,7 @@ bool Run_LoadGlobals(IBuffer* buffer, int32_t* roomIndex, int32_t* pendingRoom) 
   if (!ok) return false;
   SRunGameState& g = Run_State().game;
   Core_State().gameId = b.gameId;
-  g.transitionKind = b.transition;
+  Core_State().transitionKind = b.transition;
   g.runScore = b.score;
   g.showScore = b.showScore != 0;
   g.captionChanged = b.captionFlag != 0;

@@ -330,7 +330,7 @@ void StartGame() {
   game.runLives = -1;
   Display_State().cursorSprite = -1;
   game.stepCounter = 0;
-  game.transitionKind = 0;
+  Core_State().transitionKind = 0;
   if (loop.mode.game) {
     Extension_RunLibraryInitCode();
     if (!Extension_CallInitFunctions()) return;

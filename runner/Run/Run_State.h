@@ -36,7 +36,6 @@ struct SRunGameState {
   bool showLives = false;
   bool showHealth = false;
   bool captionChanged = false;  // set by the show_* setters and action_set_caption
-  int32_t transitionKind = 0;
   int32_t stepCounter = 0;
   // What `application_surface` reads: the id scripts pass for the application surface.
   int32_t applicationSurface = kApplicationSurfaceNone;

@@ -10,11 +10,15 @@
 #include "runner/Audio/Audio_Legacy.h"
 #include "runner/Audio/Audio_Records.h"
 #include "runner/Audio/Audio_System.h"
+#include "runner/Background/Background_Main.h"
 #include "runner/Buffer/Buffer_State.h"
+#include "runner/Code/Code_CompiledGameLink.h"
 #include "runner/Code/Code_Constant.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_Main.h"
+#include "runner/Code/Code_Variable.h"
+#include "runner/Code/Code_VariableRegistry.h"
 #include "runner/Core/Core_Console.h"
 #include "runner/Core/Core_Host.h"
 #include "runner/Core/Core_Options.h"
@@ -36,8 +40,12 @@
 #include "runner/File/File_Slots.h"
 #include "runner/File/File_Temp.h"
 #include "runner/File/File_Unpack.h"
+#include "runner/Font/Font_Main.h"
 #include "runner/Function/Function_Registrars.h"
+#include "runner/Function/Function_VarRegister.h"
+#include "runner/GameData/GameData.h"
 #include "runner/Gamepad/Gamepad.h"
+#include "runner/Graphics/Graphics_Draw.h"
 #include "runner/Graphics/Graphics_Embedded.h"
 #include "runner/Graphics/Graphics_Frame.h"
 #include "runner/Graphics/Graphics_Layers.h"
@@ -46,13 +54,17 @@
 #include "runner/Graphics/Graphics_VertexBuffer.h"
 #include "runner/Graphics/Graphics_VertexFormat.h"
 #include "runner/IO/IO_Main.h"
+#include "runner/IO/IO_Record.h"
+#include "runner/Instance/Instance_List.h"
 #include "runner/Load/Load.h"
+#include "runner/Load/Load_Options.h"
 #include "runner/Memory/Memory_Manager.h"
 #include "runner/Motion/Motion_Grid.h"
 #include "runner/Network/Network_Manager.h"
 #include "runner/Object/Object_Main.h"
 #include "runner/Particle/Particle_Draw.h"
 #include "runner/Particle/Particle_System.h"
+#include "runner/Path/Path_Main.h"
 #include "runner/Physics/Physics_Main.h"
 #include "runner/Room/Room_Main.h"
 #include "runner/Run/Run_Events.h"
@@ -67,6 +79,8 @@
 #include "runner/Script/Script_Main.h"
 #include "runner/Shader/Shader_Main.h"
 #include "runner/Shell/Shell.h"
+#include "runner/Sprite/Sprite_Main.h"
+#include "runner/Sprite/Sprite_Mask.h"
 #include "runner/Steam/Steam_Layer.h"
 #include "runner/Text/Text_Draw.h"
 #include "runner/TimeLine/TimeLine_Main.h"
@@ -74,6 +88,7 @@
 #include "runner/Variable/Variable_Main.h"
 
 // Defined below, used before.
+bool Runner_Init();
 void Runner_EndOfRun();
 void Runner_Shutdown();
 
@@ -155,12 +170,18 @@ bool Runner_Init() {
   Timing_Init();
   // Each run has its own temporary folder; the next game finds none of this one's files.
   File_SetupTempFolder();
+  // A game started by a switch must not inherit the circles or the views of the one before.
+  Draw_InitCircleTable();
   // Script text compiled at run time reads the built-in constants (shut-down frees them each run).
   Code_Constant_Init();
-  Particle_Init();
   Qovo_RegisterConstants();
+  Display_ClearViews();
+  Particle_Init();
   Run_ResetGlobals();
+  Variable_RegisterAll();
+  Path_FreeAll();
   Score_Init();
+  ChangeLists_Clear();
   platform::Window().ProcessMessages();
   return true;
 }
@@ -224,6 +245,8 @@ bool Runner_StartUp() {
   DebugConsole.Output("Process Messages\n");
   platform::Window().ProcessMessages();
   DebugConsole.Output("Start Frame\n");
+  // The scene stays open into the first step, whose own frame start then finds it open.
+  if (drawing) GR_D3D_StartFrame();
   DebugConsole.Output("Part Create Textures\n");
   if (drawing) Particle_InitShapeTextures();
   DebugConsole.Output("Debug Init Remote Interface\n");
@@ -265,54 +288,130 @@ bool PrepareGame() {
   return true;
 }
 
-void Runner_EndOfRun() { DebugProfiler_DumpAtEnd(); }
+void Runner_EndOfRun() {
+  IO_RecordPlayback_Close();
+  Audio_LegacyQuit();
+  DebugProfiler_DumpAtEnd();
+}
+
+namespace {
+
+bool HasDevice() { return Graphics_GetDevice() != nullptr; }
+
+// The module finalisers in their fixed order. Where a finaliser of that order would use what an earlier
+// one freed, the dependent part moves up to its user: the sound system closes before the game data file
+// that holds the sounds' images is freed, and the game data file itself goes last of the game's tables.
+constexpr SShutdownStep kShutdownOrder[] = {
+    {"achievement cache", AchievementCache_SaveIfChanged},
+    // Transfers and connections end before the maps and buffers their events would use.
+    {"sockets",
+     [] {
+       RunLoadSave_HttpStopAll();
+       Network_ShutdownAll();
+     }},
+    {"steam", Steam_Shutdown},
+    {"high scores", RunScore_SaveIfChanged},
+    {"constants", Code_Constant_Finalize},
+    {"built-in functions", Function_Finalize},
+    {"script arguments", Code_FreeArguments},
+    {"motion grids", MotionGrid_FreeAll},
+    // The rooms own their instances, the id table's and the carried persistent ones.
+    {"rooms", Room_FreeAll},
+    {"object lists", ObjectLists_Free},
+    {"objects", Object_FreeAll},
+    // The shape textures go while the device still exists.
+    {"particles", Particle_Shutdown},
+    {"sprites",
+     [] {
+       Sprite_FreeAll();
+       SpriteMask_FreeAll();
+       Path_FreeAll();
+     }},
+    {"temporary folder", File_RemoveTempFolder},
+    {"vertex formats",
+     [] {
+       if (!HasDevice()) return;
+       // The frame loop stops drawing with the device going.
+       Runner_InstallGameHooks(false);
+       GraphicsModel3D_FreeAll();
+       GraphicsVertexBuffer_FreeAll();
+       VertexFormat_FreeAll();
+     }},
+    {"frame statistics",
+     [] {
+       DebugOverlay_PrintFPSSummary();
+       if (HasDevice()) DebugOverlay_Shutdown();
+     }},
+    {"backgrounds", Background_FreeAll},
+    {"textures",
+     [] {
+       if (HasDevice()) Texture_FreeAll();
+       GraphicsTexturePage_Forget();
+     }},
+    {"scripts", Script_FreeAll},
+    {"variables", Variable_Finalize},
+    {"fonts", Font_FreeAll},
+    {"draw state",
+     [] {
+       if (HasDevice()) Text_Reset();
+     }},
+    {"extensions", [] { DLL_ResizeTable(0); }},
+    // Files left open are saved as the scripts left them; an open ini is dropped unwritten.
+    {"files",
+     [] {
+       File_CloseAll();
+       File_IniForget();
+     }},
+    {"time lines", TimeLine_FreeAll},
+    {"code",
+     [] {
+       Code_Finalize();
+       Code_Variable_Finalize();
+       Code_GameFinalize();
+     }},
+    // The sounds' images lie in the game data file, which goes after them.
+    {"sounds",
+     [] {
+       AudioSoundSystem_Quit();
+       Audio_LegacyClear();
+       LoadOptions_Free();
+       GameData_Free();
+     }},
+    // After the sound system: queued and buffer sounds read the buffers, and its events make maps.
+    {"data structures",
+     [] {
+       DS_FreeAll();
+       Buffer_ResetState();
+     }},
+    {"input",
+     [] {
+       Gamepad_FreeAll();
+       IO_Shutdown();
+     }},
+    {"profiler", Profiler_Shutdown},
+    {"graphics",
+     [] {
+       if (HasDevice()) {
+         Shader_FreeAll();
+         GR_FreeResources();
+       }
+       RunScore_Free();
+       Run_FreeGlobals();
+     }},
+    {"window",
+     [] {
+       Debug_ShutdownRemoteInterface();
+       platform::Window().Destroy();
+     }},
+    {"with list", VM_FreeEnvList},
+};
+
+}  // namespace
+
+std::span<const SShutdownStep> Runner_ShutdownOrder() { return kShutdownOrder; }
 
 void Runner_Shutdown() {
-  Steam_Shutdown();
-  AchievementCache_SaveIfChanged();
-  RunScore_SaveIfChanged();
-  // Files left open are saved as the scripts left them; an open ini is dropped unwritten.
-  File_CloseAll();
-  File_IniForget();
-  Gamepad_FreeAll();
-  IO_Shutdown();
-  VM_FreeEnvList();
-  MotionGrid_FreeAll();
-  // Transfers and connections end before the maps and buffers their events would use.
-  RunLoadSave_HttpStopAll();
-  Network_ShutdownAll();
-  DLL_ResizeTable(0);
-  // After the files are closed and the libraries copied into it are unloaded.
-  File_RemoveTempFolder();
-  DS_FreeAll();
-  Room_FreeAll();
-  // The shape textures go while the device still exists.
-  Particle_Shutdown();
-  if (Graphics_GetDevice() != nullptr) {
-    // The frame loop stops drawing with the device gone.
-    Runner_InstallGameHooks(false);
-    DebugOverlay_PrintFPSSummary();
-    DebugOverlay_Shutdown();
-    Text_Reset();
-    GraphicsModel3D_FreeAll();
-    GraphicsVertexBuffer_FreeAll();
-    VertexFormat_FreeAll();
-    Shader_FreeAll();
-    Texture_FreeAll();
-    GR_FreeResources();
-  }
-  GraphicsTexturePage_Forget();
-  // The sounds' images lie in the game data file.
-  AudioSoundSystem_Quit();
-  Load_UnloadAll();
-  Code_Constant_Finalize();
-  Variable_Finalize();
-  RunScore_Free();
-  Buffer_ResetState();
-  Run_FreeGlobals();
-  Profiler_Shutdown();
-  Debug_ShutdownRemoteInterface();
-  platform::Window().Destroy();
+  for (const SShutdownStep& step : kShutdownOrder) step.run();
 }
 
 void Runner_CheckRestart() {

@@ -32,6 +32,7 @@
 #include "runner/Extension/Extension_Hooks.h"
 #include "runner/Extension/Extension_Main.h"
 #include "runner/Gamepad/Gamepad.h"
+#include "runner/Graphics/Graphics_Device.h"
 #include "runner/Graphics/Graphics_Draw.h"
 #include "runner/Graphics/Graphics_Frame.h"
 #include "runner/Graphics/Graphics_Hooks.h"
@@ -245,6 +246,9 @@ void Runner_InstallHooks() {
   room.freeWorld = Physics_RoomFreeWorld;
   room.makeBody = Physics_InstanceCreateBody;
   room.roomStarting = Effect_Clear;
+  room.sizeDisplay = [] {
+    if (Graphics_GetDevice() != nullptr) Scene_SetupRoomDisplay();
+  };
   Room_SetHooks(room);
 
   Instance_Hooks instance;

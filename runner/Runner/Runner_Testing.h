@@ -6,9 +6,12 @@
 #include "runner/Runner/Runner.h"
 #include "runner/Runner/Runner_Reset.h"
 
+// One-time module initialisation (always true).
+bool Runner_Init();
 void Runner_EndOfRun();
 // The module finalisers in their fixed order.
 void Runner_Shutdown();
+std::span<const SShutdownStep> Runner_ShutdownOrder();
 bool Runner_RestartPending();
 
 // The resets in the order they run: from the highest floor down and, on one floor, an area before

@@ -249,6 +249,8 @@ bool Scene_PerformDrawEventClearing(const IntRect& area, int32_t subtype, bool c
 void Scene_SetupRoomDisplay() {
   CRoom* room = Room_Current();
   if (room == nullptr) return;
+  // Sized once per room start: what the room's instances do to its views later does not resize it.
+  Scene_State().room.lastRoom = room;
   int32_t width = room->width, height = room->height;
   if (room->viewsEnabled != 0) {
     width = height = 8;

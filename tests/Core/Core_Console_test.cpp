@@ -25,6 +25,10 @@ TEST_F(ConsoleLogs, NullFormatPrintsAndWritesNothing) {
   OutputConsole.Output(nullptr);
   EXPECT_EQ(capture.text, "");
   EXPECT_FALSE(std::filesystem::exists(dir.File("out.log")));
+  // An empty text is still a message: the log is opened (made when missing), nothing is written.
+  OutputConsole.Output("%s", "");
+  EXPECT_TRUE(std::filesystem::exists(dir.File("out.log")));
+  EXPECT_EQ(test::ReadFile(dir.File("out.log")), "");
 }
 
 TEST_F(ConsoleLogs, EachConsoleFeedsOnlyItsOwnFile) {

@@ -437,4 +437,52 @@ TEST_F(GlobalVariables, ScriptTextReadsAndWritesBuiltInVariables) {
   EXPECT_TRUE(errors.errors.empty());
 }
 
+// A negative index on a built-in array variable reaches the variable's own bound rule in compiled code
+// (view 0, noone); a script array's index is still checked. The parse-tree path checks every index.
+TEST_F(GlobalVariables, BuiltInArraysBoundTheirOwnIndexes) {
+  Load();
+  Room_Start(0, false);
+  CInstance* self = Room_Current()->active.head;
+  ASSERT_NE(self, nullptr);
+  struct Row {
+    bool oldExec;
+    const char* text;
+    const char* error;  // empty: none
+  };
+  const Row rows[] = {
+      {false, "x = instance_id[-1]; y = view_xview[-1]; view_yview[-2] = 11; alarm[-1] = 3", ""},
+      {false, "x = 1; arr[0] = 1; y = arr[-1]", "Array index must be +'ve"},
+      {true, "x = 1; y = view_xview[-1]", "Negative array index"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    errors.errors.clear();
+    host.messages.clear();
+    console.text.clear();
+    self->x = self->y = 0;
+    Core_State().launch.oldExec = row.oldExec;
+    CCode code(row.text, false);
+    ASSERT_TRUE(code.Compile("negative")) << (Code_State().codeErrorText != nullptr ? Code_State().codeErrorText : "");
+    SValue result = CodeValue_Undefined();
+    Code_Execute(self, self, &code, &result);
+    Value_Free(&result);
+    if (*row.error == '\0') {
+      EXPECT_TRUE(errors.errors.empty());
+      EXPECT_EQ(self->x, -4);
+      EXPECT_EQ(self->y, 12);
+      EXPECT_EQ(Get(nullptr, "view_yview", 0), 11);
+      EXPECT_EQ(self->alarm[0], 3);
+    } else {
+      std::string reported;
+      for (const std::string& text : errors.errors) reported += text;
+      for (const std::string& text : host.messages) reported += text;
+      reported += console.text;
+      if (Code_State().codeErrorText != nullptr) reported += Code_State().codeErrorText;
+      EXPECT_NE(reported.find(row.error), std::string::npos) << reported;
+      EXPECT_EQ(self->y, 0);
+    }
+  }
+  Core_State().launch.oldExec = false;
+}
+
 }  // namespace

@@ -30,15 +30,19 @@ class RoomCommands : public RoomTest {
 TEST_F(RoomCommands, GotoSetsThePendingRoomOrEndsTheGame) {
   LoadOrdered();
   Room_Start(0, false);
+  Core_State().transitionKind = 3;  // as a loaded saved game can leave it
   Command_RoomGoto(1);
   EXPECT_EQ(Core_State().newRoom, 1);
+  EXPECT_EQ(Core_State().transitionKind, 0) << "a room change has no transition";
   EXPECT_TRUE(errors.errors.empty());
   Command_RoomGoto(7);
   EXPECT_EQ(Core_State().newRoom, ROOM_CODE_ABORT);
   ASSERT_EQ(errors.errors.size(), 1u);
   EXPECT_NE(errors.errors[0].find("Unexisting room number: 7"), std::string::npos);
+  Core_State().transitionKind = 3;
   Command_RoomRestart();
   EXPECT_EQ(Core_State().newRoom, 0);
+  EXPECT_EQ(Core_State().transitionKind, 0);
 }
 
 TEST_F(RoomCommands, NextAndPreviousFollowTheRoomOrder) {

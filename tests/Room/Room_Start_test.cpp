@@ -6,6 +6,8 @@
 #include "runner/Instance/Instance_Event.h"
 #include "runner/Instance/Instance_World.h"
 #include "runner/Object/Object_Main.h"
+#include "runner/Room/Room_Hooks.h"
+#include "runner/Room/Room_State.h"
 #include "runner/Room/Room_Testing.h"
 #include "tests/support/RoomTestSupport.h"
 
@@ -71,6 +73,37 @@ TEST_F(RoomStart, GameStartRunsEveryStepInOrder) {
   Instance_ForEachInRoom([&](CInstance*) { return ++walked < 100; });
   EXPECT_EQ(walked, 3);
   EXPECT_EQ(Instance_World().FindById(100002), Instance_TableFind(100002));
+}
+
+// The display is sized for a starting room once it is current and before any of its instances runs,
+// on every start (a kept persistent room entered again included) and when a loaded game replaces the
+// running rooms.
+TEST_F(RoomStart, TheDisplayIsSizedOnceTheRoomIsCurrentBeforeItsInstancesRun) {
+  static std::vector<std::pair<int32_t, size_t>> sized;  // room index, trace length at the time
+  sized.clear();
+  const Room_Hooks kept = Room_State().hooks;
+  Room_Hooks hooks = kept;
+  hooks.sizeDisplay = [] { sized.emplace_back(Room_CurrentIndex(), roomtest::g_trace.size()); };
+  Room_SetHooks(hooks);
+  LoadThreeRooms();
+  Room_Start(0, true);
+  const size_t afterFirst = roomtest::g_trace.size();
+  Room_Change(1);
+  const Strings trace = Trace();
+  Room_Change(2);
+  Room_Change(1);
+  // A loaded game's rooms replace the running ones: the current one is sized too.
+  std::vector<CRoom*> loaded = {nullptr, nullptr, new CRoom()};
+  Room_ReplaceRunning(&loaded, 2);
+  Room_SetHooks(kept);
+  ASSERT_EQ(sized.size(), 5u);
+  EXPECT_EQ(sized[4].first, 2);
+  EXPECT_EQ(sized[0], (std::pair<int32_t, size_t>{0, 0}));
+  const auto firstCreate = std::find(trace.begin(), trace.end(), "createA:100010");
+  ASSERT_NE(firstCreate, trace.end());
+  EXPECT_EQ(sized[1], (std::pair<int32_t, size_t>{1, static_cast<size_t>(firstCreate - trace.begin())}));
+  EXPECT_GE(sized[1].second, afterFirst);
+  EXPECT_EQ(sized[3].first, 1);
 }
 
 TEST_F(RoomStart, PersistentInstancesTravelAndPersistentRoomsAreKept) {

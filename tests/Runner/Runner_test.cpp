@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/Gamepad.h"
+#include "platform/graphics/recording/RecordingDevice.h"
 #include "platform/null/NullWindow.h"
 #include "platform/null/TestClock.h"
 #include "platform/posix/PosixClock.h"
@@ -18,13 +19,19 @@
 #include "runner/Code/Code_CompiledGameLink.h"
 #include "runner/Code/Code_RuntimeError.h"
 #include "runner/Code/Code_State.h"
+#include "runner/Code/Code_VariableRegistry.h"
 #include "runner/Core/Core_Options.h"
 #include "runner/Core/Core_State.h"
 #include "runner/Core/Core_Testing.h"
+#include "runner/Display/Display_Testing.h"
 #include "runner/File/File_Slots.h"
 #include "runner/File/File_Temp.h"
 #include "runner/File/File_Testing.h"
 #include "runner/Gamepad/Gamepad.h"
+#include "runner/Graphics/Graphics_Device.h"
+#include "runner/Graphics/Graphics_Draw.h"
+#include "runner/Graphics/Graphics_State.h"
+#include "runner/Graphics/Graphics_Testing.h"
 #include "runner/Load/Load.h"
 #include "runner/Run/Run_Score.h"
 #include "runner/Run/Run_State.h"
@@ -193,7 +200,9 @@ std::string g_tempFolderSeen;
 // Per run: the parameter table the game saw, and its temporary folder.
 std::vector<std::vector<std::string>> g_parametersSeen;
 std::vector<std::string> g_tempFoldersSeen;
+int32_t g_sceneDepthSeen = -1;
 void EndAtOnce(CInstance*, CInstance*) {
+  g_sceneDepthSeen = Graphics_State().frame.sceneDepth;
   std::vector<std::string> parameters;
   for (int32_t i = 0; i < Core_ParameterCount(); ++i) parameters.emplace_back(Core_ParameterString(i));
   g_parametersSeen.push_back(parameters);
@@ -361,6 +370,11 @@ TEST_F(RunnerTest, StartUpLinesForAGameFile) {
       "**********************************.",
       "Entering main loop.",
       "**********************************.",
+      // The shut-down's frame statistics: no frame was measured.
+      std::string(63, '-'),
+      "minFPS, maxFPS, avgFPS",
+      "2147483647, -2147483648, 30",
+      std::string(63, '-'),
   };
   EXPECT_EQ(lines, expected) << console.text;
   EXPECT_EQ(window.window.Width(), 320);
@@ -521,6 +535,78 @@ TEST_F(RunnerTest, FilesLeftOpenAreSavedAndTheTemporaryFolderGoesAtExit) {
   ASSERT_FALSE(g_tempFolderSeen.empty());
   EXPECT_FALSE(std::filesystem::exists(g_tempFolderSeen));
   EXPECT_TRUE(File_TempFolder().empty());
+}
+
+// Module initialisation starts every run from the defaults, whatever the game before left behind; the
+// shut-down logs the frame statistics whether or not there was a device.
+TEST_F(RunnerTest, ModuleInitialisationStartsFromTheDefaults) {
+  Draw_SetCirclePrecision(64);
+  Display_SetView(3, 0, 0, 10, 10, 0, 0, 10, 10, 0, -1);
+  CodeVariable_FreeBuiltIns();
+  ASSERT_TRUE(Runner_Init());
+  EXPECT_EQ(GraphicsDraw_GetCirclePrecision(), 24);
+  EXPECT_FALSE(Display_GetView(3)->active);
+  EXPECT_GE(Variable_FindBuiltIn("instance_id"), 0) << "the built-in variables are registered";
+  console.text.clear();
+  Runner_Shutdown();
+  EXPECT_NE(console.text.find("minFPS, maxFPS, avgFPS\n"), std::string::npos) << "logged without a device too";
+}
+
+// With a device, start-up opens the first frame's scene before the game is prepared: the first room
+// starts inside it.
+TEST_F(RunnerTest, StartUpBeginsTheFirstFrameBeforeTheGameStarts) {
+  platform::gfx::RecordingDevice device;
+  Graphics_SetDevice(&device);
+  g_sceneDepthSeen = -1;
+  const std::string game = WriteGame("game.win", "proj");
+  EXPECT_EQ(Run({"prog", "-game", game}), 0);
+  Graphics_SetDevice(nullptr);
+  EXPECT_EQ(g_sceneDepthSeen, 1);
+  EXPECT_EQ(device.Count(platform::gfx::RecOp::BeginScene), device.Count(platform::gfx::RecOp::EndScene));
+}
+
+// The finalisers run in their fixed order: each of the listed ones is there, after those listed before
+// it (steps of the order's own that free nothing sit between them).
+TEST(RunnerShutdown, TheFinalisersRunInTheFixedOrder) {
+  const std::vector<std::string> fixed = {"achievement cache",
+                                          "sockets",
+                                          "steam",
+                                          "high scores",
+                                          "constants",
+                                          "built-in functions",
+                                          "script arguments",
+                                          "motion grids",
+                                          "rooms",
+                                          "object lists",
+                                          "objects",
+                                          "particles",
+                                          "sprites",
+                                          "temporary folder",
+                                          "vertex formats",
+                                          "frame statistics",
+                                          "backgrounds",
+                                          "textures",
+                                          "scripts",
+                                          "variables",
+                                          "fonts",
+                                          "draw state",
+                                          "extensions",
+                                          "files",
+                                          "time lines",
+                                          "code",
+                                          "sounds",
+                                          "profiler",
+                                          "graphics",
+                                          "window",
+                                          "with list"};
+  std::vector<std::string> ran;
+  for (const SShutdownStep& step : Runner_ShutdownOrder()) ran.emplace_back(step.name);
+  size_t at = 0;
+  for (const std::string& name : fixed) {
+    const auto found = std::find(ran.begin() + static_cast<std::ptrdiff_t>(at), ran.end(), name);
+    ASSERT_NE(found, ran.end()) << name << " is missing or runs too early";
+    at = static_cast<size_t>(found - ran.begin()) + 1;
+  }
 }
 
 // A backend whose pads start and count their stops; no pad is ever present.
