@@ -22,10 +22,6 @@ int32_t Debug_ServerPort();
 const char* Debug_Token();
 bool Debug_BackgroundPollRunning();
 bool Debug_IsPaused();
-// While the game is stopped: when the raw left button went down since the last look, the first live
-// instance of the current room whose mask holds the pointer (precise test, room coordinates through the
-// views) becomes the picked instance of command 14; -1 when none.
-void Debug_PickInstanceUnderMouse();
 // Console text for the debugger: kept whole while the collection holds at most 32,766 bytes, else
 // dropped whole. Used when console forwarding is on.
 void Debug_CollectConsoleText(const char* text);

@@ -10,6 +10,8 @@
 class CInstance;
 
 void Scene_DrawScreen();
+// Sizes the drawing port for the room that just started.
+void Scene_SetupRoomDisplay();
 void Scene_DrawView(const IntRect& area);
 void Scene_PerformDrawEvent(const IntRect& area, int32_t subtype);
 bool Scene_PerformDrawEventClearing(const IntRect& area, int32_t subtype, bool clear);

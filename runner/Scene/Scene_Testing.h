@@ -6,8 +6,6 @@
 #include "runner/Scene/Scene_Room.h"
 
 void Scene_UpdateViews();
-// Sizes the drawing port for the room that just started.
-void Scene_SetupRoomDisplay();
 void Scene_SetGUILayer();
 // The GUI transform as view matrix and its inverse (which maps window points into GUI coordinates),
 // for the room drawing's window size.
