@@ -1,8 +1,11 @@
 // The script rows: queries, script text and running scripts.
 #include <algorithm>
 #include <cstdint>
+#include <string>
 
+#include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_RuntimeError.h"
+#include "runner/Code/Code_State.h"
 #include "runner/Code/Code_Value.h"
 #include "runner/Function/Function_Bindings.h"
 #include "runner/Function/Function_Builtin.h"
@@ -46,14 +49,21 @@ static BUILTIN(F_ScriptGetText) {
 }
 
 // The script runner copies the arguments into the shared slots and puts them (and argument_count)
-// back afterwards; at most 15 follow the index.
+// back afterwards; at most 15 follow the index. A run of script text that fails leaves its error
+// pending instead of showing it; it is shown here and the caller goes on with a clear error state.
 static BUILTIN(F_ScriptExecute) {
   const BuiltinArgs a(argc, args);
   const int32_t script = a.IsReal(0) ? a.Raw(0).Round() : -1;
   if (!Script_Exists(script)) return Code_ReportError("Trying to execute non-existing script.");
   const int32_t count = std::min(argc, 16) - 1;
   SValue local = CodeValue_Undefined();
+  std::string pending;
+  Script_TakePendingError(&pending);  // an earlier failure's, already shown where it ended its run
   Script_Perform(script, self, other, count, &local, args + 1);
+  if (Script_TakePendingError(&pending)) {
+    Code_Error_Report(pending.c_str(), false);
+    Code_State().codeErrorFlag = false;
+  }
   Value_Free(result);
   Value_Copy(result, &local);
   Value_Free(&local);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "runner/Base/Base_Numeric.h"
 #include "runner/Code/Code_Arguments.h"
@@ -25,6 +26,8 @@ void MainFreeTable() {
   s.scripts = nullptr;
   s.names = nullptr;
   s.count = 0;
+  s.pendingError = false;
+  s.pendingErrorText.clear();
 }
 
 // One more slot at the end of the table.
@@ -186,7 +189,12 @@ bool Script_Perform(int32_t index, CInstance* self, CInstance* other, int32_t ar
   if (CCode* code = script->GetCode()) {
     // A script that leaves without a value answers real 0, as a bytecode call of it does.
     CodeValue_SetReal(result, 0.0);
-    return Code_Execute(self, other, code, result);
+    if (Code_Execute(self, other, code, result)) return true;
+    SScriptState& s = Script_State();
+    const char* error = Code_State().codeErrorText;
+    s.pendingErrorText = Base_FormatString("In script %s:\n%s", Script_GetName(index), error != nullptr ? error : "");
+    s.pendingError = true;
+    return false;
   }
   const CompiledCodeEntry* entry = script->GetCompiledEntry();
   if (entry != nullptr && entry->function != nullptr) {
@@ -195,6 +203,15 @@ bool Script_Perform(int32_t index, CInstance* self, CInstance* other, int32_t ar
     auto function = reinterpret_cast<CompiledScriptFn>(reinterpret_cast<void (*)()>(entry->function));
     function(self, other, result, argc, slots);
   }
+  return true;
+}
+
+bool Script_TakePendingError(std::string* message) {
+  SScriptState& s = Script_State();
+  if (!s.pendingError) return false;
+  s.pendingError = false;
+  *message = std::move(s.pendingErrorText);
+  s.pendingErrorText.clear();
   return true;
 }
 

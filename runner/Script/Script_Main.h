@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "runner/Code/Code_Main.h"
 #include "runner/GameData/GameData_Format.h"
@@ -69,6 +70,9 @@ int32_t Script_AddText(const char* name, const char* text);
 // code returns a value). False for a missing script, for more than 16 arguments (reported as an
 // error; nothing runs), and when a text script's run ended in an error.
 bool Script_Perform(int32_t index, CInstance* self, CInstance* other, int32_t argc, SValue* result, const SValue* args);
+// The message a failed run of a script's text left ("In script <name>:" and the run's error), taken
+// once: false when none is pending.
+bool Script_TakePendingError(std::string* message);
 
 // Empties the table before a game data file is read, and at shut-down.
 void Script_Clear();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 class CScript;
 
@@ -12,6 +13,9 @@ struct SScriptState {
   int32_t count = 0;
   CScript** scripts = nullptr;
   char** names = nullptr;  // owned copies, parallel to scripts
+  // A run of a script's text that failed leaves its message here for script_execute to report.
+  bool pendingError = false;
+  std::string pendingErrorText;
 };
 
 namespace detail {

@@ -261,8 +261,9 @@ TEST_F(ValuePrint, ArraysStopAfterThirtyRowsAndItems) {
 }
 
 TEST_F(ValueEqual, ByKind) {
-  ScopedValue s1, s2, s3, arr;
+  ScopedValue s1, s2, s3, empty, arr;
   CodeValue_SetString(&s1, "same");
+  CodeValue_SetString(&empty, "");
   CodeValue_SetString(&s2, "same");
   CodeValue_SetString(&s3, "other");
   FillRow(&arr, 0, {1});
@@ -283,6 +284,7 @@ TEST_F(ValueEqual, ByKind) {
       {s1.v, s1.v, true, "same pointer"},
       {nullText, s1.v, false, "one null text"},
       {nullText, nullText, true, "both null"},
+      {nullText, empty.v, false, "a null text is not the empty text"},
       {Kind(VALUE_UNDEFINED, 1), Kind(VALUE_UNDEFINED, 2), true, "undefined"},
       {Kind(VALUE_INT64, 1ll << 33), Kind(VALUE_INT64, 1), false, "int64 high half"},
       {Kind(VALUE_INT64, -5), Kind(VALUE_INT64, -5), true, "int64"},

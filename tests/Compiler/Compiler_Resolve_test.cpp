@@ -153,6 +153,41 @@ TEST_F(ResolveTest, FoldingAgreesWithTheOperator) {
   }
 }
 
+// Code headed for the bytecode compares reals within the epsilon in force when it is compiled, as the
+// bytecode compares them at run time; the tree compares them exactly, folded or not.
+TEST_F(ResolveTest, ComparisonsFoldByTheRuleOfTheirInterpreter) {
+  const struct {
+    const char* text;
+    double epsilon;
+    int bytecode;
+    int tree;
+  } cases[] = {
+      {"1 == 1.4", 0.5, 1, 0},
+      {"1 = 1.4", 0.5, 1, 0},
+      {"1 != 1.4", 0.5, 0, 1},
+      {"1 < 1.4", 0.5, 0, 1},
+      {"1.4 > 1", 0.5, 0, 1},
+      {"1 <= 0.7", 0.5, 1, 0},
+      {"0.7 >= 1", 0.5, 1, 0},
+      {"1 < 1.6", 0.5, 1, 1},
+      {"1 == 1.5", 0.5, 1, 0},
+      {"1 == 1.0000000000001", 1e-10, 1, 0},
+      {"1 == 1.0000000000001", 0, 0, 0},
+  };
+  const double epsilon = Code_State().mathEpsilon;
+  const bool oldExec = Core_State().launch.oldExec;
+  for (const auto& c : cases) {
+    Code_State().mathEpsilon = c.epsilon;
+    for (const bool tree : {false, true}) {
+      Core_State().launch.oldExec = tree;
+      const std::string expected = "({ (= a@-6 " + std::to_string(tree ? c.tree : c.bytecode) + "))";
+      EXPECT_EQ(Compile((std::string("a = ") + c.text).c_str(), 4), expected) << c.text << (tree ? " tree" : "");
+    }
+  }
+  Code_State().mathEpsilon = epsilon;
+  Core_State().launch.oldExec = oldExec;
+}
+
 TEST_F(ResolveTest, ManyLocalsHaveNoLimit) {
   std::string text = "var";
   for (int i = 0; i < 10010; ++i) text += " v" + std::to_string(i);

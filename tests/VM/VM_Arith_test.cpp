@@ -285,6 +285,28 @@ const std::vector<Row>& Rows() {
          a.Dup(V, 0).Op(VM_SEQ, V, V).Conv(B, V);
        },
        "real 1"},
+      // Unlike the value equality of the containers, the compare takes a missing text for the empty one,
+      // and where only one side has no text and the other is not empty, the left is the greater.
+      {"seq null string and empty text",
+       [](Assembler& a, auto& b) {
+         a.Call(b.nullString, 0);
+         Str(a, "");
+         a.Op(VM_SEQ, V, V).Conv(B, V);
+       },
+       "real 1"},
+      {"sgt null string and a text",
+       [](Assembler& a, auto& b) {
+         a.Call(b.nullString, 0);
+         Str(a, "a");
+         a.Op(VM_SGT, V, V).Conv(B, V);
+       },
+       "real 1"},
+      {"sgt a text and null string",
+       [](Assembler& a, auto& b) {
+         Str(a, "a");
+         a.Call(b.nullString, 0).Op(VM_SGT, V, V).Conv(B, V);
+       },
+       "real 1"},
       {"bool against double truncates",
        [](Assembler& a, auto&) { a.PushB(true).PushD(1.5).Op(VM_SLT, D, B).Conv(B, V); }, "real 0"},
       {"int32 compare wraps", [](Assembler& a, auto&) { a.PushI(INT_MIN).PushE(1).Op(VM_SLT, I, I).Conv(B, V); },

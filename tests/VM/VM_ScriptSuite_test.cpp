@@ -169,13 +169,14 @@ const ModeDifference kModeDifferences[] = {
     {"err_in_script", Mode::Tree, "calling\n",
      "Error in code at line 1:\n   return argument0 / 0;\n\nat position 20: Division by 0."},
     // The tree runs an executed script as a run of its own: no frame of levels to read, and an error
-    // there ends that run alone, its report dropped by the built-in.
+    // there ends that run alone; the built-in shows it, named by the script, and the caller goes on.
     {"script_execute_calls", Mode::Tree,
      "0 2/two 0\n15/15\ntext 1/in\nargc 2 a0 4 a1 b a2 0\n20 1/9\n6 2\n0 6 6 9\ndown 321 | \nO\n\n"
      "ERROR!!! :: Trying to execute non-existing script.\nERROR!!! :: Trying to execute non-existing script.\n"
      "after\n",
      ""},
-    {"err_in_executed_script", Mode::Tree, "calling\nnever\n", ""},
+    {"err_in_executed_script", Mode::Tree,
+     "calling\nERROR!!! :: In script scr_bad:\nError in code at line 1:\n   return argument0 / 0;\n\nnever\n", ""},
 };
 
 // ---- The test registry ----------------------------------------------------------------------------

@@ -79,9 +79,15 @@ inline void F_Int64(SValue* result, CInstance*, CInstance*, int32_t, SValue* arg
   CodeValue_SetInt64(result, static_cast<int64_t>(args[0].val));
 }
 inline void F_Undef(SValue* result, CInstance*, CInstance*, int32_t, SValue*) { *result = CodeValue_Undefined(); }
+// vm_null_string(): a string value without a text.
+inline void F_NullString(SValue* result, CInstance*, CInstance*, int32_t, SValue*) {
+  *result = CodeValue_Undefined();
+  result->kind = VALUE_STRING;
+  result->str = nullptr;
+}
 
 struct Builtins {
-  int32_t log = -1, self = -1, array = -1, string = -1, int32 = -1, int64 = -1, undef = -1;
+  int32_t log = -1, self = -1, array = -1, string = -1, int32 = -1, int64 = -1, undef = -1, nullString = -1;
 };
 // Registered on first use after each reset of the runner.
 inline Builtins TestBuiltins() {
@@ -93,6 +99,7 @@ inline Builtins TestBuiltins() {
     Function_Find("vm_int32", &b.int32);
     Function_Find("vm_int64", &b.int64);
     Function_Find("vm_undef", &b.undef);
+    Function_Find("vm_null_string", &b.nullString);
   } else {
     b.log = Function_Add("vm_log", F_Log, -1) - 1;
     b.self = Function_Add("vm_self", F_Self, 0) - 1;
@@ -101,6 +108,7 @@ inline Builtins TestBuiltins() {
     b.int32 = Function_Add("vm_int32", F_Int32, 1) - 1;
     b.int64 = Function_Add("vm_int64", F_Int64, 1) - 1;
     b.undef = Function_Add("vm_undef", F_Undef, 0) - 1;
+    b.nullString = Function_Add("vm_null_string", F_NullString, 0) - 1;
   }
   if (Variable_FindBuiltIn("argument0") < 0) Function_RegisterArgumentVariables();
   return b;
