@@ -2,6 +2,7 @@
 // inside one grid, extremes and searches in column order, the row sort and resizing.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
