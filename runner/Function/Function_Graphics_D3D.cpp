@@ -339,8 +339,8 @@ BUILTIN(F_ModelLoad) {
 
 BUILTIN(F_ModelSave) {
   const BuiltinArgs a(argc, args);
-  if (argc != 2 || !a.IsReal(0) || !a.IsString(1)) return;
   CodeValue_SetReal(result, -1.0);
+  if (argc != 2 || !a.IsReal(0) || !a.IsString(1)) return;
   GraphicsModel3D_SaveFile(a.Number(0).Round(), a.TextOrNull(1));
 }
 

@@ -138,9 +138,9 @@ BUILTIN(F_ShaderSetUniformMatrixArray) {
   Shader_SetUniformMatrixArray(a.Raw(0).Trunc(), static_cast<int32_t>(values.size()), values.data());
 }
 
+// On an argument error these two leave the result as the interpreter passed it.
 BUILTIN(F_ShaderIsCompiled) {
   const BuiltinArgs a(argc, args);
-  CodeValue_SetReal(result, -1.0);
   if (argc != 1) return Error("shader_set: Illegal argument count");
   if (!a.IsReal(0)) return Error("Illegal argument type");
   const ShaderRecord* record = Shader_Get(a.Raw(0).Trunc());
@@ -149,7 +149,6 @@ BUILTIN(F_ShaderIsCompiled) {
 }
 
 BUILTIN(F_ShadersAreSupported) {
-  CodeValue_SetReal(result, -1.0);
   if (argc != 0) return Error("shaders_are_supported: Illegal argument count");
   CodeValue_SetReal(result, Shader_AreSupported() ? 1.0 : 0.0);
 }

@@ -433,10 +433,14 @@ void Scene_SetGUIProjection() {
 
 namespace {
 
-// The cursor sprite over everything, at the mouse in window pixels.
+// The cursor sprite over everything, at the mouse in window pixels. Vector and skeleton sprites take
+// their own renderers; no instance is being drawn for a skeleton.
 void DrawCursorSprite() {
   SDisplayState& display = Display_State();
-  if (display.cursorSprite < 0 || Scene_SpriteFrameCount(display.cursorSprite) <= 0) return;
+  const int32_t kind = Scene_SpriteKind(display.cursorSprite);
+  const bool ownRenderer = kind == SPRITE_KIND_SKELETON || kind == SPRITE_KIND_VECTOR;
+  if (display.cursorSprite < 0 || Sprite_Get(display.cursorSprite) == nullptr) return;
+  if (!ownRenderer && Scene_SpriteFrameCount(display.cursorSprite) <= 0) return;
   int32_t w, h;
   WindowSize(&w, &h);
   Matrix view;
@@ -448,14 +452,23 @@ void DrawCursorSprite() {
   GR_SetWorldMatrixDirty();
   const bool wasOff = Graphics_GetSpriteCullingOff();
   Graphics_SetSpriteCullingOff(true);
-  int32_t xo = 0, yo = 0;
-  const int32_t count = Scene_SpriteFrameCount(display.cursorSprite);
-  const int32_t frame = Scene_State().room.cursorImage % count;
-  TexturePageEntry* entry = Scene_SpriteFrame(display.cursorSprite, frame, &xo, &yo);
-  if (entry != nullptr) {
-    const auto mx = static_cast<float>(IO_GetWindowMouseX()), my = static_cast<float>(IO_GetWindowMouseY());
-    TexturePage_DrawExt(entry, static_cast<float>(xo), static_cast<float>(yo), mx, my, 1.0f, 1.0f, 0.0f, 0xFFFFFF,
-                        1.0f);
+  const auto mx = static_cast<float>(IO_GetWindowMouseX()), my = static_cast<float>(IO_GetWindowMouseY());
+  const int32_t image = Scene_State().room.cursorImage;
+  if (ownRenderer) {
+    CInstance* drawing = Skeleton_GetDrawingInstance();
+    Skeleton_SetDrawingInstance(nullptr);
+    if (!Skeleton_DrawSprite(display.cursorSprite, image, mx, my, 1.0f, 1.0f, 0.0f, 0xFFFFFF, 1.0f)) {
+      Sprite_DrawIfVector(display.cursorSprite, image, mx, my, 1.0f, 1.0f, 0.0f, 0xFFFFFF, 1.0f);
+    }
+    Skeleton_SetDrawingInstance(drawing);
+  } else {
+    int32_t xo = 0, yo = 0;
+    const int32_t frame = image % Scene_SpriteFrameCount(display.cursorSprite);
+    TexturePageEntry* entry = Scene_SpriteFrame(display.cursorSprite, frame, &xo, &yo);
+    if (entry != nullptr) {
+      TexturePage_DrawExt(entry, static_cast<float>(xo), static_cast<float>(yo), mx, my, 1.0f, 1.0f, 0.0f, 0xFFFFFF,
+                          1.0f);
+    }
   }
   Graphics_SetSpriteCullingOff(wasOff);
 }

@@ -411,8 +411,13 @@ TEST_F(D3DBuiltins, ModelsSaveToAndLoadFromTheSaveArea) {
   EXPECT_NE(console.text.find("d3d_model_load - unable to find file nothing.txt\n"), std::string::npos);
   EXPECT_EQ(Call("d3d_model_load", {other, 3}).val, -1.0);
   EXPECT_EQ(Call("d3d_model_load", {other, "../../etc/passwd"}).val, 0.0);
-  // Names that leave the save area are refused, for saving too.
-  EXPECT_EQ(Call("d3d_model_save", {id, "../escaped.txt"}).val, -1.0);
+  // Names that leave the save area are refused, for saving too; every save answers -1, also one whose
+  // arguments are of the wrong kinds.
+  const std::vector<std::vector<Arg>> saves = {{id, "../escaped.txt"}, {id, 3}, {"a", "b.txt"}};
+  for (const std::vector<Arg>& args : saves) {
+    Call("d3d_model_save", args);
+    EXPECT_EQ(Real(), -1.0) << args[0].text << args[1].text;
+  }
   EXPECT_TRUE(test::ReadFile(dir.path() + "/../escaped.txt").empty());
   File_ResetFolders();
 }

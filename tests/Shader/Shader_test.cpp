@@ -218,6 +218,31 @@ TEST_F(ShaderRunner, FailuresKeepTheirTexts) {
   EXPECT_FALSE(calls.Fatal());
 }
 
+// A refused call reports its text and leaves the result the interpreter passed (0), except where
+// the call sets its result before checking (-1).
+TEST_F(ShaderRunner, RefusedCallsReportAndKeepTheirResult) {
+  Shader_Load(Record("sh_plain", kVertex, kPixel));
+  struct Row {
+    const char* name;
+    std::vector<SValue> args;
+    const char* error;
+    double result;
+  };
+  std::vector<Row> rows;
+  rows.push_back({"shader_is_compiled", {test::Real(5)}, "Illegal shader handle", 0.0});
+  rows.push_back({"shader_is_compiled", {test::Text("a")}, "Illegal argument type", 0.0});
+  rows.push_back({"shader_is_compiled", {}, "shader_set: Illegal argument count", 0.0});
+  rows.push_back({"shaders_are_supported", {test::Real(1)}, "shaders_are_supported: Illegal argument count", 0.0});
+  rows.push_back({"shader_get_uniform", {test::Real(-1), test::Text("tint")}, "Illegal shader handle", -1.0});
+  rows.push_back({"shader_set", {test::Real(3)}, "Illegal shader handle", -1.0});
+  for (Row& row : rows) {
+    calls.ClearErrors();
+    EXPECT_EQ(calls.Call(row.name, std::move(row.args)), row.result) << row.name << " / " << row.error;
+    EXPECT_TRUE(test::Has(calls.LastError(), row.error)) << row.name << ": " << calls.LastError();
+    EXPECT_FALSE(calls.Fatal());
+  }
+}
+
 // A SHDR chunk built in memory: a 0 offset adds no shader; an extended record of version 1 has its
 // four sized blobs and no others.
 TEST_F(ShaderRunner, ChunkRecordsAndBlobs) {

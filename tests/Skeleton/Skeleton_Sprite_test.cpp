@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "runner/Display/Display_State.h"
 #include "runner/Graphics/Graphics_Batch.h"
 #include "runner/Graphics/Graphics_Frame.h"
 #include "runner/Graphics/Graphics_Texture.h"
+#include "runner/IO/IO_State.h"
 #include "runner/Image/Image_Bitmap32.h"
 #include "runner/Image/Image_TBitmap.h"
 #include "runner/Image/Image_Testing.h"
@@ -343,6 +345,46 @@ TEST_F(SkeletonRecordSprite, TheRoomsDefaultDrawPosesTheInstance) {
     GR_D3D_EndFrame(false);
     EXPECT_EQ(roomtest::g_trace.size(), 1u) << "xscale " << xscale;
   }
+  test::Graphics_End();
+}
+
+// A skeleton sprite set as the cursor is drawn at the mouse in the window, in its own pose (no
+// instance is being drawn), over a room with nothing else in it.
+TEST_F(SkeletonRecordSprite, ACursorSkeletonIsDrawnAtTheMouse) {
+  GL_TEST_DEVICE(device);
+  const Files f = MakeFiles();
+  gamedata::Writer w;
+  w.SetCodeCount(roomtest::kCodeCount);
+  gamedata::SpriteDef s;
+  s.name = "spr_hero";
+  s.kind = 2;
+  s.kindData = gamedata::SkeletonKindData(f.json, f.atlas, std::vector<uint8_t>(f.png.begin(), f.png.end()), 64, 32);
+  w.AddSprite(s);
+  gamedata::RoomDef room;
+  room.name = "rm";
+  room.width = static_cast<int32_t>(test::kGlTestWidth), room.height = static_cast<int32_t>(test::kGlTestHeight);
+  room.colour = 0x000000;
+  w.AddRoom(room);
+  test::Graphics_Begin(device, static_cast<int32_t>(test::kGlTestWidth), static_cast<int32_t>(test::kGlTestHeight));
+  GR_SetTextureInterpolation(false);
+  Load(w);
+  Skeleton_InstallRuntime();
+  Room_Start(0, true);
+  IO_State().step.mouseX = 20;
+  IO_State().step.mouseY = 24;
+  const int32_t kw = static_cast<int32_t>(test::kGlTestWidth);
+  for (const int32_t cursor : {-1, 0}) {
+    Display_State().cursorSprite = cursor;
+    GR_D3D_StartFrame();
+    Scene_DrawScreen();
+    GR_Batch_Flush();
+    const auto px = test::GlTest_Read(device, 0, 0, kw, static_cast<int32_t>(test::kGlTestHeight));
+    GR_D3D_EndFrame(false);
+    // The body: 32 x 32 of red about the mouse.
+    EXPECT_EQ(px[20 * kw + 20] & 0xFFFFFFu, cursor < 0 ? 0u : 0xFF0000u) << "cursor " << cursor;
+    EXPECT_EQ(px[20 * kw + 3] & 0xFFFFFFu, 0u) << "cursor " << cursor;
+  }
+  Display_State().cursorSprite = -1;
   test::Graphics_End();
 }
 

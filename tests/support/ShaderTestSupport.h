@@ -61,8 +61,10 @@ class ScriptBuiltins {
     int32_t id = -1;
     EXPECT_TRUE(Function_Find(name, &id)) << name;
     if (id < 0) return -12345;
+    // The interpreter hands every built-in a result of real 0.
     SValue result{};
-    result.kind = VALUE_UNDEFINED;
+    result.kind = VALUE_REAL;
+    result.val = 0.0;
     CodeFunction_GetEntry(id).function(&result, nullptr, nullptr, static_cast<int32_t>(args.size()), args.data());
     for (SValue& a : args) Value_Free(&a);
     const double out = CodeValue_Kind(&result) == VALUE_REAL ? result.val : __builtin_nan("");
