@@ -8,6 +8,7 @@
 #include "runner/Core/Core_State.h"
 #include "runner/Display/Display_State.h"
 #include "runner/Display/Display_Testing.h"
+#include "runner/Graphics/Graphics_Device.h"
 #include "runner/Graphics/Graphics_Frame.h"
 #include "runner/Graphics/Graphics_Testing.h"
 #include "runner/Load/Load_Options.h"
@@ -122,6 +123,22 @@ TEST_F(DisplayBuiltinsTest, DisplayResetChoosesSamplesAndVsyncForTheNextReset) {
   }
   fn.Call("display_reset", {0, 1});
   EXPECT_TRUE(Display_GetVsync());
+}
+
+// display_aa: the sample counts the device can take, as bits of their values.
+TEST_F(DisplayBuiltinsTest, DisplayAANamesTheSampleCountsTheDeviceTakes) {
+  const struct {
+    uint32_t maxSamples;
+    int32_t mask;
+  } cases[] = {{0, 0}, {1, 0}, {2, 2}, {4, 6}, {8, 14}, {16, 30}, {32, 30}};
+  for (const auto& c : cases) {
+    platform::gfx::RecordingDevice device(64, 48);
+    device.caps.maxSamples = c.maxSamples;
+    Graphics_SetDevice(&device);
+    EXPECT_EQ(Graphics_DisplayAA(), c.mask) << c.maxSamples;
+  }
+  Graphics_SetDevice(nullptr);
+  EXPECT_EQ(Graphics_DisplayAA(), 0);
 }
 
 TEST_F(DisplayBuiltinsTest, StyleSettersDoNothingAndTheirGettersAreFixed) {
