@@ -8,6 +8,7 @@
 #include "runner/Core/Core_State.h"
 #include "runner/Display/Display_State.h"
 #include "runner/Display/Display_Testing.h"
+#include "runner/GameData/GameData.h"
 #include "runner/Graphics/Graphics_Device.h"
 #include "runner/Graphics/Graphics_Frame.h"
 #include "runner/Graphics/Graphics_Testing.h"
@@ -191,6 +192,22 @@ TEST_F(DisplayBuiltinsTest, CursorConstantsMapToShapes) {
   Display_SetShowCursor(false);
   fn.Call("window_set_cursor", {-4});
   EXPECT_EQ(null.window.cursor, CursorShape::None);
+}
+
+// The header's show-cursor bit (clear here: no game is loaded) hides only the first cursor; a later
+// window_set_cursor shows its cursor whenever the option allows one.
+TEST_F(DisplayBuiltinsTest, TheHeaderBitHidesTheFirstCursorAndTheOptionEveryCursor) {
+  const bool saved = Core_State().options.showCursor;
+  ASSERT_EQ(GameData_Header().windowFlags & 0x20, 0u);
+  for (bool option : {true, false}) {
+    Core_State().options.showCursor = option;
+    Display_InitWindow(640, 480, 0);
+    EXPECT_EQ(fn.Real("window_get_cursor"), -1) << option;
+    EXPECT_EQ(null.window.cursor, CursorShape::None) << option;
+    fn.Call("window_set_cursor", {-3});
+    EXPECT_EQ(null.window.cursor, option ? CursorShape::Cross : CursorShape::None) << option;
+  }
+  Core_State().options.showCursor = saved;
 }
 
 TEST_F(DisplayBuiltinsTest, WindowColourIsKeptWithFullAlphaAndAnsweredWithout) {
