@@ -110,7 +110,8 @@ inline bool GraphicsShell_CreateDevice(int32_t width, int32_t height, int32_t fl
   }
   if (device == nullptr) {
     DebugConsole.Output("%s\n", error.c_str());
-    platform::Host().ShowMessage("",
+    // The window's caption titles the box, as every message the display layer shows.
+    platform::Host().ShowMessage(Display_GetCaption(),
                                  GraphicsShell_FailureText(error, room && platform::MemoryRoom_Has(kDeviceMemoryRoom)));
     platform::Host().Exit(-1);
   }

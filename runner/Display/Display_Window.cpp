@@ -608,9 +608,9 @@ bool Display_InitWindow(int32_t width, int32_t height, int32_t flags) {
   Win().SetBordered((header & 0x4000) == 0);
   Win().SetResizable((header & 0x40) != 0);
   Display_SetCaption(caption != nullptr ? caption : "");
-  const bool showCursor = (header & 0x20) != 0 && Core_State().options.showCursor;
-  window.showCursor = showCursor;
-  Display_SetCursor(showCursor ? 0 : -1);
+  // The header's bit only chooses the first cursor; later cursors follow the option alone.
+  window.showCursor = Core_State().options.showCursor;
+  Display_SetCursor((header & 0x20) != 0 && window.showCursor ? 0 : -1);
   window.fullscreen = (flags & 1) != 0 && !Core_State().launch.inAWindow;
   Win().SetFullscreen(window.fullscreen);
   return window.fullscreen;

@@ -54,6 +54,7 @@ static BUILTIN(F_AchievementEvent) {
   OutputConsole.Output("Calling F_Qovo_AchievementEvent\n");
 }
 static BUILTIN(F_AchievementNothing) { CodeValue_SetReal(result, 0); }
+// Takes two or three arguments; the registry only knows one count or any, so the row checks it itself.
 static BUILTIN(F_AchievementMapLeaderboard) {
   CodeValue_SetReal(result, 0);
   CountIs(argc, argc == 2 || argc == 3);
@@ -110,7 +111,7 @@ constexpr SBuiltinEntry kAchievementTable[] = {
 constexpr SBuiltinEntry kSocialTable[] = {
     {"Qovo_OF_StartDashboard", F_AchievementCount<0>, 0},
     {"Qovo_OF_AddAchievement", F_AchievementCount<2>, 2},
-    {"Qovo_OF_AddLeaderboard", F_AchievementMapLeaderboard, 3},
+    {"Qovo_OF_AddLeaderboard", F_AchievementMapLeaderboard, -1},
     {"Qovo_OF_SendChallenge", F_AchievementCount<3>, 3},
     {"Qovo_OF_SendInvite", F_AchievementCount<1>, 1},
     {"Qovo_OF_SendSocial", F_AchievementCount<3>, 3},
@@ -120,7 +121,7 @@ constexpr SBuiltinEntry kSocialTable[] = {
     {"Qovo_OF_SendChallengeResult", F_AchievementCount<2>, 2},
     {"openfeint_start", F_AchievementCount<0>, 0},
     {"achievement_map_achievement", F_AchievementCount<2>, 2},
-    {"achievement_map_leaderboard", F_AchievementMapLeaderboard, 3},
+    {"achievement_map_leaderboard", F_AchievementMapLeaderboard, -1},
     {"openfeint_send_challenge", F_AchievementCount<3>, 3},
     {"openfeint_send_invite", F_AchievementCount<1>, 1},
     {"openfeint_send_social", F_AchievementCount<3>, 3},

@@ -8,6 +8,8 @@
 #include "runner/Core/Core_State.h"
 #include "runner/Display/Display_State.h"
 #include "runner/Display/Display_Testing.h"
+#include "runner/GameData/GameData.h"
+#include "runner/Graphics/Graphics_Device.h"
 #include "runner/Graphics/Graphics_Frame.h"
 #include "runner/Graphics/Graphics_Testing.h"
 #include "runner/Load/Load_Options.h"
@@ -124,6 +126,22 @@ TEST_F(DisplayBuiltinsTest, DisplayResetChoosesSamplesAndVsyncForTheNextReset) {
   EXPECT_TRUE(Display_GetVsync());
 }
 
+// display_aa: the sample counts the device can take, as bits of their values.
+TEST_F(DisplayBuiltinsTest, DisplayAANamesTheSampleCountsTheDeviceTakes) {
+  const struct {
+    uint32_t maxSamples;
+    int32_t mask;
+  } cases[] = {{0, 0}, {1, 0}, {2, 2}, {4, 6}, {8, 14}, {16, 30}, {32, 30}};
+  for (const auto& c : cases) {
+    platform::gfx::RecordingDevice device(64, 48);
+    device.caps.maxSamples = c.maxSamples;
+    Graphics_SetDevice(&device);
+    EXPECT_EQ(Graphics_DisplayAA(), c.mask) << c.maxSamples;
+  }
+  Graphics_SetDevice(nullptr);
+  EXPECT_EQ(Graphics_DisplayAA(), 0);
+}
+
 TEST_F(DisplayBuiltinsTest, StyleSettersDoNothingAndTheirGettersAreFixed) {
   for (const char* setter : {"window_set_visible", "window_set_showborder", "window_set_showicons",
                              "window_set_stayontop", "window_set_sizeable"}) {
@@ -174,6 +192,22 @@ TEST_F(DisplayBuiltinsTest, CursorConstantsMapToShapes) {
   Display_SetShowCursor(false);
   fn.Call("window_set_cursor", {-4});
   EXPECT_EQ(null.window.cursor, CursorShape::None);
+}
+
+// The header's show-cursor bit (clear here: no game is loaded) hides only the first cursor; a later
+// window_set_cursor shows its cursor whenever the option allows one.
+TEST_F(DisplayBuiltinsTest, TheHeaderBitHidesTheFirstCursorAndTheOptionEveryCursor) {
+  const bool saved = Core_State().options.showCursor;
+  ASSERT_EQ(GameData_Header().windowFlags & 0x20, 0u);
+  for (bool option : {true, false}) {
+    Core_State().options.showCursor = option;
+    Display_InitWindow(640, 480, 0);
+    EXPECT_EQ(fn.Real("window_get_cursor"), -1) << option;
+    EXPECT_EQ(null.window.cursor, CursorShape::None) << option;
+    fn.Call("window_set_cursor", {-3});
+    EXPECT_EQ(null.window.cursor, option ? CursorShape::Cross : CursorShape::None) << option;
+  }
+  Core_State().options.showCursor = saved;
 }
 
 TEST_F(DisplayBuiltinsTest, WindowColourIsKeptWithFullAlphaAndAnsweredWithout) {

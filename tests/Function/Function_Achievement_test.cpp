@@ -30,9 +30,9 @@ achievement_load_leaderboard 4 achievement_get_pic 1 achievement_get_info 1 achi
 achievement_send_challenge 5 achievement_get_challenges 0 achievement_show_challenge_notifications 3
 cloud_file_save 2 cloud_string_save 2 cloud_synchronise 0)"));
   EXPECT_EQ(regtest::RegisteredBy(Function_RegisterSocial), regtest::ParseRows(R"(
-Qovo_OF_StartDashboard 0 Qovo_OF_AddAchievement 2 Qovo_OF_AddLeaderboard 3 Qovo_OF_SendChallenge 3
+Qovo_OF_StartDashboard 0 Qovo_OF_AddAchievement 2 Qovo_OF_AddLeaderboard -1 Qovo_OF_SendChallenge 3
 Qovo_OF_SendInvite 1 Qovo_OF_SendSocial 3 Qovo_OF_SetURL 1 Qovo_OF_AcceptChallenge 0 Qovo_OF_IsOnline 0
-Qovo_OF_SendChallengeResult 2 openfeint_start 0 achievement_map_achievement 2 achievement_map_leaderboard 3
+Qovo_OF_SendChallengeResult 2 openfeint_start 0 achievement_map_achievement 2 achievement_map_leaderboard -1
 openfeint_send_challenge 3 openfeint_send_invite 1 openfeint_send_social 3 openfeint_set_url 1
 openfeint_accept_challenge 0 achievement_login_status 0 openfeint_send_result 2)"));
 }
@@ -65,7 +65,9 @@ TEST_F(AchievementRowsTest, ArgumentChecks) {
       {"achievement_login", {Real(1)}, "Illegal argument count"},
       {"achievement_available", {}, ""},
       {"achievement_map_leaderboard", {Str("a"), Str("b")}, ""},
+      {"achievement_map_leaderboard", {Str("a"), Real(1), Real(2)}, ""},
       {"achievement_map_leaderboard", {Str("a")}, "Illegal argument count"},
+      {"achievement_map_leaderboard", {Str("a"), Real(1), Real(2), Real(3)}, "Illegal argument count"},
       {"achievement_show", {Real(1)}, ""},
       {"cloud_string_save", {Str("a"), Real(1)}, "Illegal argument type"},
   };

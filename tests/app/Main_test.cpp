@@ -17,10 +17,13 @@
 #include "platform/Window.h"
 #include "platform/sdl/SdlWindow.h"
 #include "runner/Code/Code_CompiledGameLink.h"
+#include "runner/Code/Code_Function.h"
 #include "runner/Core/Core_Options.h"
 #include "runner/Core/Core_State.h"
 #include "runner/Core/Core_Testing.h"
+#include "runner/Display/Display_Window.h"
 #include "runner/GameData/GameData.h"
+#include "runner/Load/Load.h"
 #include "runner/Runner/Runner.h"
 #include "tests/support/GameFixture.h"
 
@@ -166,6 +169,28 @@ TEST(GraphicsShellFailure, NamesMemoryWhenMemoryIsShort) {
   int status = -1;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// The box that says no device could be made is titled with the window's caption, the game's name.
+TEST(GraphicsShellFailure, TheBoxIsTitledWithTheWindowCaption) {
+  test::ScopedTestHost host;
+  Writer w;
+  HeaderDef header;
+  header.projectName = "cap";
+  header.displayName = "Shown Name";
+  w.SetHeader(header);
+  const std::vector<uint8_t> bytes = w.Build();
+  GameData_Adopt(bytes.data(), bytes.size());
+  ASSERT_TRUE(Header_PreScan(GameData_Container(), GameData_Size()));
+  platform::SdlWindow window;  // never made, so no device can be
+  app::g_graphicsWindow = &window;
+  EXPECT_THROW(app::GraphicsShell_CreateDevice(64, 48, 0), test::HostExit);
+  app::g_graphicsWindow = nullptr;
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].rfind("Shown Name: Failed to create Direct3D Device", 0), 0u) << host.messages[0];
+  Display_SetCaption("");
+  Function_Finalize();
+  GameData_Free();
 }
 
 }  // namespace
