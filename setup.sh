@@ -25,7 +25,7 @@ run_packages=(
   libzip-dev  # zip archives the scripts unpack
   libbox2d-dev  # physics worlds
   libopenal-dev libalut-dev libvorbisidec-dev  # sound: OpenAL Soft, WAV images, Ogg Vorbis decoding
-  libmpg123-dev libfluidsynth-dev fluid-soundfont-gm  # the music channel's MP3 and MIDI pieces
+  libmpg123-dev  # the music channel's MP3 files
   rapidjson-dev  # JSON text read into maps, lists and skeletons
   libcurl4-openssl-dev  # HTTP requests of the scripts
   libffi-dev  # calls into external libraries

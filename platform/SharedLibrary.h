@@ -1,5 +1,5 @@
 // Shared libraries a service opens on its first use rather than at the program's start, so a program
-// that never makes an HTTP request or plays a MIDI piece never maps those libraries and the dozens
+// that never makes an HTTP request or opens an audio device never maps those libraries and the dozens
 // they pull in (the dynamic loader's relocations dominate an empty program's start). A library absent
 // from the machine makes its service report itself unavailable, never a crash.
 #pragma once

@@ -1,7 +1,7 @@
 // The legacy sound layer, for games that do not use the audio engine: a table of sound resources read
 // from SOND and AUDO, a sample player with four sources per sample (a fifth overlapping play cuts the
 // first), volume fades stepped once per frame, a master volume, and the music channel for MP3 files
-// and MIDI pieces.
+// (a MIDI piece plays the MP3 file of its name).
 #pragma once
 
 #include <cstdint>

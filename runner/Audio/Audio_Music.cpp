@@ -1,7 +1,6 @@
 #include "runner/Audio/Audio_Music.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "runner/Audio/Audio_Device.h"
 #include "runner/Audio/Audio_State.h"
@@ -16,11 +15,6 @@ namespace {
 constexpr const char* kNotOpen = "the media file is not open";
 
 SAudioMusic& M() { return Audio_State().music; }
-
-bool EndsWith(const std::string& text, const char* end) {
-  const size_t n = std::strlen(end);
-  return text.size() >= n && text.compare(text.size() - n, n, end) == 0;
-}
 
 // A buffer holds a tenth of a second: with all of them queued a second is ahead, so a frame loop at
 // two frames a second or more keeps the channel fed, and no refill holds a frame up for long.
@@ -116,10 +110,7 @@ void Audio_MusicPlay(const std::string& name, bool loop) {
   ++m.alias;
   Close(m);
   std::string error = "the file lies outside the game's folders";
-  if (found) {
-    const bool midi = EndsWith(path, ".mid") || EndsWith(path, ".midi");
-    m.decoder = midi ? Audio_OpenMidi(path, loop, &error) : Audio_OpenMp3(path, loop, &error);
-  }
+  if (found) m.decoder = Audio_OpenMp3(path, loop, &error);
   if (m.decoder == nullptr || !MakeSource(m)) {
     if (m.decoder != nullptr) error = "no source to play on";
     m.decoder.reset();

@@ -1,8 +1,7 @@
 // The legacy layer's music channel: one media file at a time, numbered by an alias that counts up with
 // every file opened, played on a source of its own from a queue of buffers that the frame refills.
-// MP3 files are decoded with libmpg123 and MIDI pieces synthesized with FluidSynth over the General
-// MIDI sound font the library is set up with. A file that cannot be opened logs its line and leaves
-// the alias open to nothing, so status and volume requests on it fail and log as well.
+// Files are decoded as MP3 with libmpg123. A file that cannot be opened logs its line and leaves the
+// alias open to nothing, so status and volume requests on it fail and log as well.
 #pragma once
 
 #include <cstdint>
@@ -23,7 +22,6 @@ class IAudioMusicDecoder {
 // The piece at `path`, looping from its start when `loop`; null, with the reason in `error`, when it
 // cannot be read.
 std::unique_ptr<IAudioMusicDecoder> Audio_OpenMp3(const std::string& path, bool loop, std::string* error);
-std::unique_ptr<IAudioMusicDecoder> Audio_OpenMidi(const std::string& path, bool loop, std::string* error);
 
 // Opens and plays a file (a name beginning with '/' or '\' as it is, any other in the game's folder)
 // under the next alias, at the legacy music volume; a failure is logged and nothing plays.
@@ -38,5 +36,5 @@ bool Audio_MusicIsActive();
 bool Audio_MusicIsPlaying();
 // Once a frame: played buffers refilled, a source that ran dry started again.
 void Audio_MusicTick();
-// The file closed and the channel's source, buffers and synthesizer freed (before the device goes).
+// The file closed and the channel's source and buffers freed (before the device goes).
 void Audio_MusicQuit();

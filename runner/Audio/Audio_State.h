@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "platform/audio/Device.h"
-#include "platform/audio/MidiSynth.h"
 #include "runner/Audio/Audio_Capture.h"
 #include "runner/Audio/Audio_Hooks.h"
 #include "runner/Audio/Audio_Music.h"
@@ -77,11 +76,9 @@ struct SLegacySlot {
 };
 
 // The legacy music channel: the alias of the file opened last (0 after a stop), the piece playing on
-// it (none when its file could not be opened), the source and buffers it plays from, and the
-// synthesizer MIDI pieces play through (made with the first).
+// it (none when its file could not be opened), and the source and buffers it plays from.
 inline constexpr int32_t kAudioMusicBuffers = 10;
 struct SAudioMusic {
-  std::unique_ptr<platform::audio::IMidiSynth> synth;  // declared first: it outlives the piece
   int32_t alias = 0;
   std::unique_ptr<IAudioMusicDecoder> decoder;
   bool decoded = false;  // the decoder gave its last samples

@@ -2,7 +2,6 @@
 #include <set>
 
 #include "runner/Audio/Audio_Legacy.h"
-#include "runner/Audio/Audio_MidiFile.h"
 #include "runner/Audio/Audio_Music.h"
 #include "runner/Audio/Audio_Testing.h"
 #include "runner/Code/Code_Function.h"
@@ -182,8 +181,8 @@ TEST_F(AudioLegacyTest, RowsReportUnknownSoundsAndLoadKnownOnes) {
   Function_Finalize();
 }
 
-// The music channel on the loopback device: MP3 files decoded by libmpg123, MIDI pieces synthesized
-// by FluidSynth, fed a tenth of a second a frame as the running game feeds it.
+// The music channel on the loopback device: MP3 files decoded by libmpg123, fed a tenth of a second a
+// frame as the running game feeds it.
 class AudioMusicTest : public AudioLegacyTest {
  protected:
   void SetUp() override {
@@ -213,12 +212,6 @@ class AudioMusicTest : public AudioLegacyTest {
     bool playing = false;
     EXPECT_TRUE(Audio_LegacyIsPlaying(index, &playing));
     return playing;
-  }
-  void WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) {
-    FILE* f = std::fopen(dir.File(name).c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
   }
   // One piano note, A4, held for `seconds` at the default tempo (960 ticks a second).
   void WriteOneNoteMidi(const std::string& name, double seconds) {
@@ -291,97 +284,6 @@ TEST_F(AudioMusicTest, MidiPiecePlaysItsMp3Twin) {
       << capture.text;
   EXPECT_EQ(Rms(Play(0.5)), 0.0);
   EXPECT_FALSE(Playing(2));
-}
-
-// A standard MIDI file of the given header fields and tracks (each track's events as they stand).
-// `count` (when not -1) is the header's claim, whatever tracks follow.
-std::vector<uint8_t> Smf(uint16_t division, const std::vector<std::vector<uint8_t>>& tracks, int32_t count = -1) {
-  const auto n = static_cast<uint16_t>(count >= 0 ? count : static_cast<int32_t>(tracks.size()));
-  std::vector<uint8_t> file = {'M',
-                               'T',
-                               'h',
-                               'd',
-                               0,
-                               0,
-                               0,
-                               6,
-                               0,
-                               1,
-                               static_cast<uint8_t>(n >> 8),
-                               static_cast<uint8_t>(n),
-                               static_cast<uint8_t>(division >> 8),
-                               static_cast<uint8_t>(division)};
-  for (const auto& track : tracks) {
-    const auto size = static_cast<uint32_t>(track.size());
-    file.insert(file.end(), {'M', 'T', 'r', 'k', static_cast<uint8_t>(size >> 24), static_cast<uint8_t>(size >> 16),
-                             static_cast<uint8_t>(size >> 8), static_cast<uint8_t>(size)});
-    file.insert(file.end(), track.begin(), track.end());
-  }
-  return file;
-}
-
-const std::vector<uint8_t> kEnd = {0x00, 0xFF, 0x2F, 0x00};
-
-std::vector<uint8_t> Cut(std::vector<uint8_t> bytes, size_t n) {
-  bytes.resize(bytes.size() - n);
-  return bytes;
-}
-
-// `count` notes, `delta` ticks apart, in running status after the first.
-std::vector<uint8_t> Notes(size_t count, uint8_t delta) {
-  std::vector<uint8_t> track = {0x00, 0x90, 0x40, 0x40};
-  for (size_t i = 1; i < count; ++i) track.insert(track.end(), {delta, static_cast<uint8_t>(0x20 + i % 64), 0x40});
-  track.insert(track.end(), kEnd.begin(), kEnd.end());
-  return track;
-}
-
-// A piece the synthesizer cannot play whole and in time is refused when it is opened, with its reason.
-TEST_F(AudioMusicTest, MalformedOrOverfullPiecesAreRefusedAtOpen) {
-  struct Case {
-    const char* what;
-    std::vector<uint8_t> file;
-    const char* reason;
-  } const cases[] = {
-      {"no end of track", Smf(480, {{0x00, 0x90, 0x40, 0x40}}), "a track has no end"},
-      {"data with no status byte", Smf(480, {{0x00, 0x40, 0x40, 0x00, 0xFF, 0x2F, 0x00}}), "no status byte"},
-      {"SMPTE division", Smf(0xE728, {kEnd}), "time division"},
-      {"65,535 tracks", Smf(480, {kEnd}, 65535), "too many"},
-      {"200 tracks", Smf(480, std::vector<std::vector<uint8_t>>(200, kEnd)), "too many"},
-      {"fewer tracks than claimed", Smf(480, {kEnd}, 2), "track is missing"},
-      {"a track past the end", Cut(Smf(480, {Notes(8, 1)}), 3), "track is missing"},
-      {"notes at one tick beyond the burst", Smf(480, {Notes(kAudioMidiBurstLimit + 1, 0)}), "at once"},
-      {"events beyond the bound", Smf(48, {Notes(kAudioMidiEventLimit, 10)}), "too many events"},
-      {"no MIDI header", {'R', 'I', 'F', 'F', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, "not a MIDI file"},
-  };
-  for (const Case& c : cases) {
-    WriteFile("bad.mid", c.file);
-    std::string error;
-    EXPECT_EQ(Audio_OpenMidi(dir.File("bad.mid"), true, &error), nullptr) << c.what;
-    EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
-  }
-  // At the burst bound (the end of the track is an event too), and spread over time, the piece plays.
-  for (const auto& file : {Smf(480, {Notes(kAudioMidiBurstLimit - 1, 0)}), Smf(48, {Notes(100000, 10)})}) {
-    WriteFile("full.mid", file);
-    std::string error;
-    EXPECT_NE(Audio_OpenMidi(dir.File("full.mid"), false, &error), nullptr) << error;
-  }
-}
-
-// A looped piece starts again after its last tick; one of no length plays once and ends rather than
-// starting again for ever within one fill.
-TEST_F(AudioMusicTest, LoopedMidiRepeatsOnlyAPieceThatTakesTime) {
-  WriteOneNoteMidi("piece.mid", 0.3);
-  Audio_MusicPlay("piece.mid", true);
-  Play(1.0);
-  for (int pass = 0; pass < 3; ++pass) EXPECT_GT(Rms(Play(0.3)), 0.01) << "pass " << pass;
-  EXPECT_TRUE(Audio_MusicIsPlaying());
-  Audio_MusicStop();
-
-  WriteFile("piece.mid", Smf(480, {kEnd}));
-  Audio_MusicPlay("piece.mid", true);
-  Play(4.0);
-  EXPECT_FALSE(Audio_MusicIsPlaying());
-  EXPECT_EQ(Rms(Play(0.2)), 0.0);
 }
 
 TEST_F(AudioMusicTest, MissingFileLogsEachRequestOnItsAlias) {

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "platform/SharedLibrary.h"
-#include "platform/audio/FluidSynthLibrary.h"
 #include "platform/audio/openal/OpenALLibrary.h"
 #include "platform/http/CurlLibrary.h"
 #include "tests/support/TestSupport.h"
@@ -48,7 +47,7 @@ TEST(SharedLibrary, BindsFailsAndNamesWhatIsMissing) {
   }
 }
 
-// A program that never makes a transfer, plays a MIDI piece or opens an audio device never maps those
+// A program that never makes a transfer or opens an audio device never maps those
 // libraries; the first use does.
 TEST(SharedLibrary, ServicesMapTheirLibraryOnFirstUse) {
   struct Service {
@@ -57,7 +56,6 @@ TEST(SharedLibrary, ServicesMapTheirLibraryOnFirstUse) {
   };
   const Service services[] = {
       {"libcurl.so", [] { return platform::http::Curl_Api() != nullptr; }},
-      {"libfluidsynth.so", [] { return platform::audio::FluidSynth_Api() != nullptr; }},
       {"libopenal.so", [] { return platform::audio::OpenAL_Api() != nullptr; }},
   };
   for (const Service& s : services) {

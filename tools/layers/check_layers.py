@@ -39,7 +39,6 @@ REFUSED_HEADERS = {
         (r'sys/socket\.h|netinet/.+|arpa/.+|netdb\.h|poll\.h|sys/select\.h|sys/epoll\.h',
          'sockets are reached through platform/Sockets.h'),
         (r'curl/.+', 'HTTP is reached through platform/Http.h'),
-        (r'fluidsynth\.h|fluidsynth/.+', 'MIDI synthesis is reached through platform/audio/MidiSynth.h'),
         (r'systemd/.+', 'the machine id is reached through platform/MachineId.h'),
         (r'platform/(posix|sdl|http|null)/.+|platform/audio/(openal|recording)/.+|platform/graphics/(gl|recording)/.+',
          'a backend is reached through its platform/ interface and installed by the app or a test'),
