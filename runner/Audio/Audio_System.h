@@ -2,6 +2,8 @@
 // "-noaudio", when none opens), the engine started, ticked once a frame and shut down.
 #pragma once
 
+#include <cstdint>
+
 // Starts opening the device on a thread of its own, unless `noAudio`, so that the window, the graphics
 // device and the game's data are made meanwhile; SoundSystem_Init takes it.
 void AudioSoundSystem_BeginOpen(bool noAudio);
