@@ -460,6 +460,7 @@ TEST(DebuggerLink, DrawStateCarriesRenderStatesColourAlphaAnd3DMode) {
   Graphics_Set3DMode(false);
   Draw_SetAlpha(1.0f);
   EXPECT_EQ(written(true)[35], 0u);
+  test::Graphics_End();
 }
 
 // A batch asking for 64 readbacks of a 1024x1024 surface (256 MiB of pixels): only the images that fit
