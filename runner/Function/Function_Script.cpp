@@ -13,6 +13,23 @@
 #include "runner/Object/Object_Main.h"
 #include "runner/Script/Script_Main.h"
 
+namespace {
+
+// Runs a script for a built-in. A run of script text that fails leaves its error pending instead of
+// showing it: it is shown here, and the caller goes on with a clear error state.
+void PerformShowingError(int32_t script, CInstance* self, CInstance* other, int32_t count, SValue* result,
+                         const SValue* args) {
+  std::string pending;
+  Script_TakePendingError(&pending);  // an earlier failure's, already shown where it ended its run
+  Script_Perform(script, self, other, count, result, args);
+  if (Script_TakePendingError(&pending)) {
+    Code_Error_Report(pending.c_str(), false);
+    Code_State().codeErrorFlag = false;
+  }
+}
+
+}  // namespace
+
 // ---- Rows of the action group (Function_Action.cpp) -------------------------------------------------------
 
 static BUILTIN(F_ActionExecuteScript) {
@@ -23,7 +40,7 @@ static BUILTIN(F_ActionExecuteScript) {
     if (i + 1 < argc) Value_Copy(&copies[i], &args[i + 1]);
   }
   SValue local = CodeValue_Undefined();
-  Script_Perform(a.Raw(0).Round(), self, other, 5, &local, copies);
+  PerformShowingError(a.Raw(0).Round(), self, other, 5, &local, copies);
   Value_Free(result);
   Value_Copy(result, &local);
   Value_Free(&local);
@@ -49,21 +66,14 @@ static BUILTIN(F_ScriptGetText) {
 }
 
 // The script runner copies the arguments into the shared slots and puts them (and argument_count)
-// back afterwards; at most 15 follow the index. A run of script text that fails leaves its error
-// pending instead of showing it; it is shown here and the caller goes on with a clear error state.
+// back afterwards; at most 15 follow the index.
 static BUILTIN(F_ScriptExecute) {
   const BuiltinArgs a(argc, args);
   const int32_t script = a.IsReal(0) ? a.Raw(0).Round() : -1;
   if (!Script_Exists(script)) return Code_ReportError("Trying to execute non-existing script.");
   const int32_t count = std::min(argc, 16) - 1;
   SValue local = CodeValue_Undefined();
-  std::string pending;
-  Script_TakePendingError(&pending);  // an earlier failure's, already shown where it ended its run
-  Script_Perform(script, self, other, count, &local, args + 1);
-  if (Script_TakePendingError(&pending)) {
-    Code_Error_Report(pending.c_str(), false);
-    Code_State().codeErrorFlag = false;
-  }
+  PerformShowingError(script, self, other, count, &local, args + 1);
   Value_Free(result);
   Value_Copy(result, &local);
   Value_Free(&local);

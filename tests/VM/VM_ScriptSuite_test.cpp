@@ -177,6 +177,8 @@ const ModeDifference kModeDifferences[] = {
      ""},
     {"err_in_executed_script", Mode::Tree,
      "calling\nERROR!!! :: In script scr_bad:\nError in code at line 1:\n   return argument0 / 0;\n\nnever\n", ""},
+    {"err_in_action_script", Mode::Tree,
+     "calling\nERROR!!! :: In script scr_bad:\nError in code at line 1:\n   return argument0 / 0;\n\nafter\n", ""},
 };
 
 // ---- The test registry ----------------------------------------------------------------------------
