@@ -102,39 +102,6 @@ void CBackground::Assign(const CBackground& other) {
   }
 }
 
-namespace {
-
-// A rectangle of a texture page as a bitmap of outW x outH, transparent black but for the rows read, which
-// are placed at (atX, atY); invalid when the page cannot be read.
-CBitmap32 ReadPageRect(int32_t textureId, int32_t x, int32_t y, int32_t w, int32_t h, int32_t outW, int32_t outH,
-                       int32_t atX, int32_t atY) {
-  DeviceTexture* t = Texture_GetDeviceTexture(textureId);
-  if (t == nullptr || w <= 0 || h <= 0 || outW <= 0 || outH <= 0) return CBitmap32();
-  uint8_t* rows = Graphics_GetTexturePixels(t, x, y, w, h);
-  if (rows == nullptr) return CBitmap32();
-  CBitmap32 b = CBitmap32::CreateFilled(outW, outH, 0);
-  uint32_t* p = b.GetPixels();
-  if (p != nullptr) {
-    std::fill_n(p, static_cast<size_t>(outW) * static_cast<size_t>(outH), 0u);
-    // Rows of blue, green, red, alpha bytes are the bitmap's 0xAARRGGBB words; an entry placing them
-    // outside its own bounding size writes nothing there.
-    for (int32_t row = 0; row < h; ++row) {
-      const int64_t dy = int64_t{atY} + row;
-      if (dy < 0 || dy >= outH) continue;
-      for (int32_t column = 0; column < w; ++column) {
-        const int64_t dx = int64_t{atX} + column;
-        if (dx < 0 || dx >= outW) continue;
-        uint32_t word = 0;
-        std::memcpy(&word, rows + (static_cast<size_t>(row) * static_cast<size_t>(w) + column) * 4, 4);
-        p[static_cast<size_t>(dy) * static_cast<size_t>(outW) + static_cast<size_t>(dx)] = word;
-      }
-    }
-  }
-  MEM_FREE(rows);
-  return b;
-}
-
-}  // namespace
 
 void CBackground::MakeOwnTexture() {
   if (texture >= 0) Texture_Free(texture);
@@ -151,8 +118,8 @@ void CBackground::MakeOwnTexture() {
 bool CBackground::CopyFromTexturePage() {
   if (bitmap.IsValid()) return false;
   const TexturePageEntry* e = entry != 0 ? GraphicsTexturePage_AtOffset(GameData_Container(), entry) : nullptr;
-  CBitmap32 copy = e != nullptr ? ReadPageRect(e->texture, e->sourceX, e->sourceY, e->sourceWidth, e->sourceHeight,
-                                               e->sourceWidth, e->sourceHeight, 0, 0)
+  CBitmap32 copy = e != nullptr ? Graphics_GrabTextureRect(e->texture, e->sourceX, e->sourceY, e->sourceWidth,
+                                                           e->sourceHeight, e->sourceWidth, e->sourceHeight, 0, 0)
                                 : CBitmap32();
   if (!copy.IsValid()) return false;
   bitmap = std::move(copy);

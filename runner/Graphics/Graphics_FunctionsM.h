@@ -22,3 +22,7 @@ void Graphics_SetOpaque(uint8_t* pixels, int32_t width, int32_t height);
 // surface clipped to it, as a bitmap of 0xAARRGGBB words; an invalid bitmap when nothing is left.
 CBitmap32 Graphics_GrabScreen(int32_t x, int32_t y, int32_t width, int32_t height);
 CBitmap32 Graphics_GrabSurface(int32_t surface, int32_t x, int32_t y, int32_t width, int32_t height);
+// A rectangle of a texture as a bitmap of outW x outH, transparent black but for the rows read, which are
+// placed at (atX, atY); invalid when the texture cannot be read.
+CBitmap32 Graphics_GrabTextureRect(int32_t textureId, int32_t x, int32_t y, int32_t w, int32_t h, int32_t outW,
+                                   int32_t outH, int32_t atX, int32_t atY);

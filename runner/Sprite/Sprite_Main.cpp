@@ -44,35 +44,6 @@ bool ReadMasks(const gamedata::View& file, uint64_t at, uint32_t count, int32_t 
   return true;
 }
 
-// A rectangle of a texture page as a bitmap of outW x outH, transparent black but for the rows read, which
-// are placed at (atX, atY); invalid when the page cannot be read.
-CBitmap32 ReadFrameRect(int32_t textureId, int32_t x, int32_t y, int32_t w, int32_t h, int32_t outW, int32_t outH,
-                        int32_t atX, int32_t atY) {
-  DeviceTexture* t = Texture_GetDeviceTexture(textureId);
-  if (t == nullptr || w <= 0 || h <= 0 || outW <= 0 || outH <= 0) return CBitmap32();
-  uint8_t* rows = Graphics_GetTexturePixels(t, x, y, w, h);
-  if (rows == nullptr) return CBitmap32();
-  CBitmap32 b = CBitmap32::CreateFilled(outW, outH, 0);
-  uint32_t* p = b.GetPixels();
-  if (p != nullptr) {
-    std::fill_n(p, static_cast<size_t>(outW) * static_cast<size_t>(outH), 0u);
-    // Rows of blue, green, red, alpha bytes are the bitmap's 0xAARRGGBB words; an entry placing them
-    // outside its own bounding size writes nothing there.
-    for (int32_t row = 0; row < h; ++row) {
-      const int64_t dy = int64_t{atY} + row;
-      if (dy < 0 || dy >= outH) continue;
-      for (int32_t column = 0; column < w; ++column) {
-        const int64_t dx = int64_t{atX} + column;
-        if (dx < 0 || dx >= outW) continue;
-        uint32_t word = 0;
-        std::memcpy(&word, rows + (static_cast<size_t>(row) * static_cast<size_t>(w) + column) * 4, 4);
-        p[static_cast<size_t>(dy) * static_cast<size_t>(outW) + static_cast<size_t>(dx)] = word;
-      }
-    }
-  }
-  MEM_FREE(rows);
-  return b;
-}
 
 }  // namespace
 
@@ -387,9 +358,10 @@ bool CSprite::CopyFramesFromTexturePages() {
   if (kind != SPRITE_BITMAP) return false;
   for (int32_t f = 0; f < frames; ++f) {
     const TexturePageEntry* e = GraphicsTexturePage_AtOffset(GameData_Container(), FrameEntry(f));
-    CBitmap32 frame = e != nullptr ? ReadFrameRect(e->texture, e->sourceX, e->sourceY, e->sourceWidth, e->sourceHeight,
-                                                   e->boundingWidth, e->boundingHeight, e->targetX, e->targetY)
-                                   : CBitmap32();
+    CBitmap32 frame =
+        e != nullptr ? Graphics_GrabTextureRect(e->texture, e->sourceX, e->sourceY, e->sourceWidth, e->sourceHeight,
+                                                e->boundingWidth, e->boundingHeight, e->targetX, e->targetY)
+                     : CBitmap32();
     // The frames read so far stay.
     if (!frame.IsValid()) return false;
     bitmaps.push_back(std::move(frame));
