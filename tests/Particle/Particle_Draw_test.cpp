@@ -21,7 +21,7 @@
 #include "runner/Sprite/Sprite_Main.h"
 #include "tests/Particle/Particle_TestSupport.h"
 #include "tests/support/DrawTestSupport.h"
-#include "tests/support/TestPaths.h"
+#include "tests/support/VectorBlocks.h"
 
 namespace {
 
@@ -229,14 +229,7 @@ TEST_F(ParticleDrawRecording, SpriteParticlesKeepTheirFractionAndPickTheirFrame)
 // A vector sprite has no texture page frames: its particles go through the vector renderer as any scaled
 // draw of it does.
 TEST_F(ParticleDrawRecording, VectorSpriteParticlesDrawThroughTheVectorRenderer) {
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("particle_vector_" + std::to_string(static_cast<long>(getpid())));
-  std::filesystem::create_directories(dir);
-  const std::string command = "python3 " + test::SourcePath("Sprite/data/vector_blocks.py") + " " + dir.string();
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
-  std::ifstream in(dir / "fills.qvs", std::ios::binary);
-  const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
-  std::filesystem::remove_all(dir);
+  const std::vector<uint8_t> bytes = test::VectorBlock("fills.qvs");
   auto* sprite = new CSprite();
   ASSERT_TRUE(sprite->ParseVectorData(bytes.data(), bytes.size(), 0, 0, false));
   const int32_t index = Sprite_Add(sprite, "spr_vector");

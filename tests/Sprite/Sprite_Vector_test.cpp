@@ -23,37 +23,11 @@
 #include "tests/support/GlTestContext.h"
 #include "tests/support/GraphicsFixture.h"
 #include "tests/support/RoomTestSupport.h"
-#include "tests/support/TestPaths.h"
+#include "tests/support/VectorBlocks.h"
 
 namespace {
 
-// The blocks, written once per test program into a folder removed when it ends.
-struct TemporaryFolder {
-  std::string path;
-  ~TemporaryFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
-};
-
-const std::string& BlockFolder() {
-  static const TemporaryFolder folder{[] {
-    const std::string dir =
-        (std::filesystem::temp_directory_path() / ("vector_blocks_" + std::to_string(static_cast<long>(getpid()))))
-            .string();
-    std::filesystem::create_directories(dir);
-    const std::string command = "python3 " + test::SourcePath("Sprite/data/vector_blocks.py") + " " + dir;
-    if (std::system(command.c_str()) != 0) ADD_FAILURE() << "the block writer failed: " << command;
-    return dir;
-  }()};
-  return folder.path;
-}
-
-std::vector<uint8_t> Block(const std::string& name) {
-  std::ifstream in(BlockFolder() + "/" + name, std::ios::binary);
-  EXPECT_TRUE(in.good()) << name;
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
+std::vector<uint8_t> Block(const std::string& name) { return test::VectorBlock(name); }
 
 std::unique_ptr<SVectorData> Parse(const std::string& name, const char** error = nullptr) {
   const std::vector<uint8_t> bytes = Block(name);

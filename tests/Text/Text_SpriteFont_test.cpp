@@ -16,8 +16,8 @@
 #include "runner/Function/Function_Registrars.h"
 #include "runner/Graphics/Graphics_Quad.h"
 #include "runner/Sprite/Sprite_Main.h"
-#include "tests/support/TestPaths.h"
 #include "tests/support/TextFixture.h"
+#include "tests/support/VectorBlocks.h"
 
 namespace {
 
@@ -149,14 +149,7 @@ TEST_F(SpriteFont, DrawsEachFrameAtThePenWithTheSpritesOrigin) {
 
 // A font made from a vector sprite draws its glyphs through the vector renderer.
 TEST_F(SpriteFont, GlyphsOfAVectorSpriteAreDrawn) {
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("font_vector_" + std::to_string(static_cast<long>(getpid())));
-  std::filesystem::create_directories(dir);
-  const std::string command = "python3 " + test::SourcePath("Sprite/data/vector_blocks.py") + " " + dir.string();
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
-  std::ifstream in(dir / "fills.qvs", std::ios::binary);
-  const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
-  std::filesystem::remove_all(dir);
+  const std::vector<uint8_t> bytes = test::VectorBlock("fills.qvs");
   auto* sprite = new CSprite();
   ASSERT_TRUE(sprite->ParseVectorData(bytes.data(), bytes.size(), 0, 0, false));
   const int32_t index = Sprite_Add(sprite, "spr_vector_font");
