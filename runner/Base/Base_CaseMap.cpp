@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "runner/Base/Base_State.h"
 #include "runner/Base/Base_UTF8.h"
@@ -43,7 +44,11 @@ const SCaseLocale& UserLocale() {
     const wint_t lower = c >= 'A' && c <= 'Z' ? c + 0x20 : c;
     if (towupper_l(c, made) != upper || towlower_l(c, made) != lower) plain = false;
   }
-  state.caseLocales.push_back(std::make_unique<SCaseLocale>(SCaseLocale{name, made, plain}));
+  auto entry = std::make_unique<SCaseLocale>();
+  entry->name = name;
+  entry->locale = made;
+  entry->asciiPlain = plain;
+  state.caseLocales.push_back(std::move(entry));
   return *state.caseLocales.back();
 }
 

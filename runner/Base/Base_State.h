@@ -46,9 +46,15 @@ struct SBaseState {
   // Case mapping: the user's default locale as the environment names it, one made per name seen and
   // kept (another thread may be mapping with an earlier one), so the process locale is never switched.
   struct SCaseLocale {
+    SCaseLocale() = default;
+    SCaseLocale(const SCaseLocale&) = delete;
+    SCaseLocale& operator=(const SCaseLocale&) = delete;
+    ~SCaseLocale() {
+      if (locale != static_cast<locale_t>(0)) freelocale(locale);
+    }
     std::string name;
-    locale_t locale;
-    bool asciiPlain;  // maps A-Z and a-z to each other and nothing else of ASCII
+    locale_t locale = static_cast<locale_t>(0);
+    bool asciiPlain = true;  // maps A-Z and a-z to each other and nothing else of ASCII
   };
   std::mutex caseLocalesLock;
   std::vector<std::unique_ptr<SCaseLocale>> caseLocales;
