@@ -2,7 +2,7 @@
 -- writes self.data and self.work.
 local function imsort(self, lo, hi)
   if lo >= hi then return 0 end
-  local mid = (lo + hi) // 2
+  local mid = math.floor((lo + hi) / 2)
   imsort(self, lo, mid)
   imsort(self, mid + 1, hi)
   local i, j, k = lo, mid + 1, lo
