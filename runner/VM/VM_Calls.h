@@ -133,12 +133,8 @@ inline void ReleaseHeldBytes(VMFrame* f, const VMCallRecord* rec) { f->heldBytes
   // A caller without slots in use kept none in the record (most recursive scripts have no locals).
   if (const int32_t callerUsed = rec->callerSlotsUsed; callerUsed != 0) {
     // The kept slots are written over just below.
-    if (f->slotsUsed > kVMNarrowKeptSlots) ClearSlots(f);
-    if (callerUsed <= kVMNarrowKeptSlots) {
-      std::memcpy(f->slots, rec->callerSlots, sizeof(SVariableNode*) * kVMNarrowKeptSlots);
-    } else {
-      std::memcpy(f->slots, rec->callerSlots, sizeof rec->callerSlots);
-    }
+    if (f->slotsUsed > kVMKeptSlots) ClearSlots(f);
+    std::memcpy(f->slots, rec->callerSlots, sizeof rec->callerSlots);
     f->slotsUsed = callerUsed < kVMKeptSlots ? callerUsed : kVMKeptSlots;
   } else if (f->slotsUsed != 0) {
     ClearSlots(f);
@@ -226,11 +222,7 @@ template <typename TCallee>
   // Slots at or past slotsUsed are null: a level without slots in use has nothing to keep or clear.
   rec->callerSlotsUsed = f->slotsUsed;
   if (f->slotsUsed != 0) {
-    if (f->slotsUsed <= kVMNarrowKeptSlots) {
-      std::memcpy(rec->callerSlots, f->slots, sizeof(SVariableNode*) * kVMNarrowKeptSlots);
-    } else {
-      std::memcpy(rec->callerSlots, f->slots, sizeof rec->callerSlots);
-    }
+    std::memcpy(rec->callerSlots, f->slots, sizeof rec->callerSlots);
     ClearSlots(f);
   }
   codeState.arguments = {slots, argc, ((upper >> 32) & VALUE_KIND_MASK) == 0};

@@ -44,11 +44,8 @@ struct VMEnvRecord {
 };
 
 // The first local slots of a caller (see VMFrame::slots), kept in its call records: a caller's loop
-// finds them again after each call without looking its locals up. A caller using no more than the
-// narrow width (nearly every one) keeps and clears only those: the wide moves cost calls of such
-// callers more than a caller of more locals saved.
-inline constexpr int32_t kVMKeptSlots = 8;
-inline constexpr int32_t kVMNarrowKeptSlots = 4;
+// finds them again after each call without looking its locals up.
+inline constexpr int32_t kVMKeptSlots = 4;
 
 // A script call record. It replaces the call's arguments on the stack and ends where they ended,
 // less `gap` bytes that keep it aligned (its slots are read in place as values, by readers outside the

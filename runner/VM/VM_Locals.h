@@ -69,11 +69,6 @@ inline CVariableList* TakeLocals(VMFrame* f) {
 // the stores.
 [[gnu::always_inline]] inline void ClearSlots(VMFrame* f) {
   // Mostly a few: the kept slots' width in fixed stores, without the loop's count.
-  if (f->slotsUsed <= kVMNarrowKeptSlots) {
-    for (int32_t i = 0; i < kVMNarrowKeptSlots; ++i) f->slots[i] = nullptr;
-    f->slotsUsed = 0;
-    return;
-  }
   if (f->slotsUsed <= kVMKeptSlots) {
     for (int32_t i = 0; i < kVMKeptSlots; ++i) f->slots[i] = nullptr;
     f->slotsUsed = 0;
