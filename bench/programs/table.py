@@ -27,14 +27,31 @@ def programs():
     return [n for n in names if os.path.exists(os.path.join(HERE, n + ".lua"))]
 
 
-def scripts():
-    found = sorted(f for f in os.listdir(HERE) if f.startswith("scr_") and f.endswith(".cvl"))
-    return [f[:-4] + "=" + os.path.join(HERE, f) for f in found]
+def scripts(name):
+    """The scripts the program names, and those they name in turn: compiling every script of the folder
+    at each start would weigh the start-up of a program with scripts it never calls."""
+    found = sorted(f[:-4] for f in os.listdir(HERE) if f.startswith("scr_") and f.endswith(".cvl"))
+    texts = {}
+
+    def text(n):
+        if n not in texts:
+            with open(os.path.join(HERE, n + ".cvl"), encoding="utf-8") as f:
+                texts[n] = f.read()
+        return texts[n]
+
+    named, pending = set(), [name]
+    while pending:
+        body = text(pending.pop())
+        for s in found:
+            if s not in named and s in body:
+                named.add(s)
+                pending.append(s)
+    return [s + "=" + os.path.join(HERE, s + ".cvl") for s in sorted(named)]
 
 
 def command(kind, name, tool, cpu):
     if kind == "ours":
-        argv = [tool, "-steps", "0", os.path.join(HERE, name + ".cvl")] + scripts()
+        argv = [tool, "-steps", "0", os.path.join(HERE, name + ".cvl")] + scripts(name)
     elif kind == "lua":
         argv = ["lua5.4", os.path.join(HERE, name + ".lua")]
     else:

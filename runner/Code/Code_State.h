@@ -99,8 +99,9 @@ struct SVariableRegistryState {
 
   // Inline: the interpreter asks on every read of self's variables.
   [[gnu::always_inline]] bool IsGlobalDeclared(int32_t id) const {
-    const int64_t n = static_cast<int64_t>(id) - VARIABLE_USER_BASE;
-    return n >= 0 && n < declaredLength && declared[n] != 0;
+    // One unsigned test: an id below the user ids wraps past every length.
+    const uint32_t n = static_cast<uint32_t>(id) - static_cast<uint32_t>(VARIABLE_USER_BASE);
+    return n < static_cast<uint32_t>(declaredLength) && declared[n] != 0;
   }
 };
 

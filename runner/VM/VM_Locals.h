@@ -141,14 +141,16 @@ inline bool IsRawType(uint8_t t) { return t <= VMT_BOOL; }
 [[gnu::always_inline]] inline CVariableList* NamedList(const VMFrame* f, int32_t designator, int32_t id) {
   if (id < VM_BUILTIN_VARIABLE_LIMIT) return nullptr;
   const SVariableRegistryState& registry = Code_State().variables;
-  switch (designator) {
-    case DESIGNATOR_SELF: break;
-    case DESIGNATOR_SELF_OR_GLOBAL:
-      if (registry.IsGlobalDeclared(id)) return registry.globals;
-      break;
-    case DESIGNATOR_GLOBAL: return registry.globals;
-    case DESIGNATOR_OTHER: return f->other != nullptr ? f->other->variables : nullptr;
-    default: return nullptr;
+  // Tests in the order of their frequency (a plain name, then global.): the switch's table jump cost
+  // each instance variable's read more than these.
+  if (designator == DESIGNATOR_SELF_OR_GLOBAL) {
+    if (registry.IsGlobalDeclared(id)) return registry.globals;
+  } else if (designator == DESIGNATOR_GLOBAL) {
+    return registry.globals;
+  } else if (designator == DESIGNATOR_OTHER) {
+    return f->other != nullptr ? f->other->variables : nullptr;
+  } else if (designator != DESIGNATOR_SELF) {
+    return nullptr;
   }
   return f->self != nullptr ? f->self->variables : nullptr;
 }

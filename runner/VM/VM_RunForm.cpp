@@ -141,23 +141,29 @@ bool MayBeLocal(const VMInsn& r) {
 
 // Gives each distinct id the records may reach as a local a slot (see kVMLocalSlots), kept in the
 // record's `target`; before the super-instructions are marked, which keep their records' targets.
+// The ids named as locals outright come first: an element's designator travels on the stack, so
+// every array the code indexes (global.a[i], an instance's a[i]) may be a local too, and numbered in
+// turn among the locals such ids, never filled, spread a level's slots in use past the few a call
+// keeps and clears in fixed stores (see kVMKeptSlots).
 void AssignLocalSlots(VMRunForm* form) {
   int32_t ids[kVMLocalSlots];
   int32_t used = 0;
-  for (int32_t i = 0; i < form->count; ++i) {
-    VMInsn& r = form->insns[i];
-    if (!MayBeLocal(r)) continue;
-    const auto id = static_cast<int32_t>(r.ref & VM_VARREF_ID_MASK);
-    int32_t slot = 0;
-    while (slot < used && ids[slot] != id) ++slot;
-    if (slot == used) {
-      if (used == kVMLocalSlots) {
-        r.target = -1;
-        continue;
+  for (const bool outright : {true, false}) {
+    for (int32_t i = 0; i < form->count; ++i) {
+      VMInsn& r = form->insns[i];
+      if (!MayBeLocal(r) || ((r.ref & VM_VARREF_IMMEDIATE) != 0) != outright) continue;
+      const auto id = static_cast<int32_t>(r.ref & VM_VARREF_ID_MASK);
+      int32_t slot = 0;
+      while (slot < used && ids[slot] != id) ++slot;
+      if (slot == used) {
+        if (used == kVMLocalSlots) {
+          r.target = -1;
+          continue;
+        }
+        ids[used++] = id;
       }
-      ids[used++] = id;
+      r.target = slot;
     }
-    r.target = slot;
   }
 }
 
