@@ -107,10 +107,7 @@ bool IO_Record_Open(const char* fileName) {
   r.partName = r.fileName + ".part";
   // The name came from the command line: the user's own path, not a script's.
   r.file = File_OpenAt(r.partName.c_str(), platform::FileMode::WriteTruncate);
-  if (r.file == nullptr) {
-    DebugConsole.Output("Unable to create the input recording %s\n", r.partName.c_str());
-    return false;
-  }
+  if (r.file == nullptr) return false;  // the run goes on unrecorded, silently
   r.mode = Mode::kRecord;
   return true;
 }
@@ -120,10 +117,7 @@ bool IO_Playback_Open(const char* fileName) {
   IO_RecordPlayback_Close();
   if (fileName == nullptr || *fileName == '\0') return false;
   r.file = File_OpenAt(fileName, platform::FileMode::Read);
-  if (r.file == nullptr) {
-    DebugConsole.Output("Unable to open the input playback file %s\n", fileName);
-    return false;
-  }
+  if (r.file == nullptr) return false;  // the run goes on with live input, silently
   r.mode = Mode::kPlayback;
   return true;
 }

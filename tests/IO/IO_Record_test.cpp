@@ -237,6 +237,23 @@ TEST_F(IORecordTest, ACutLastRecordPlaysItsFieldsAndKeepsTheRest) {
   EXPECT_TRUE(IO_KeyPressed(65));
 }
 
+// A record or playback file that cannot be opened leaves the run on live input without a word.
+TEST_F(IORecordTest, AFileThatCannotBeOpenedIsPassedOverSilently) {
+  struct Row {
+    bool record, playback;
+    std::string file;
+  } rows[] = {{true, false, dir.File("no/such/folder/run.rec")}, {false, true, dir.File("missing.rec")}};
+  for (const Row& r : rows) {
+    IO_Reset();
+    Ask(r.record, r.playback, r.file);
+    test::ScopedConsoleCapture console;
+    IO_Init();
+    EXPECT_FALSE(IO_IsRecording()) << r.file;
+    EXPECT_FALSE(IO_IsPlayingBack()) << r.file;
+    EXPECT_EQ(console.text, "") << r.file;
+  }
+}
+
 TEST_F(IORecordTest, RecordWithUnterminatedTextStopsPlaybackAndLeavesTheState) {
   Record good(IO_RECORD_SIZE, 0);
   good[2060 + 70] = 1;
