@@ -205,9 +205,14 @@ int32_t Background_Duplicate(int32_t index) {
 }
 
 bool Background_Assign(int32_t to, int32_t from) {
-  CBackground* target = Background_Get(to);
   const CBackground* source = Background_Get(from);
-  if (target == nullptr || source == nullptr) return false;
+  if (source == nullptr || to < 0 || to >= Background_Count()) return false;
+  CBackground* target = Background_Get(to);
+  if (target == nullptr) {
+    // A deleted slot takes a new background.
+    target = new CBackground();
+    Background_State().backgrounds.Fill(to, target);
+  }
   target->Assign(*source);
   return true;
 }

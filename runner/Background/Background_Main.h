@@ -87,7 +87,8 @@ int32_t Background_CreateColour(int32_t w, int32_t h, uint32_t colour, bool prel
 int32_t Background_CreateGradient(int32_t w, int32_t h, uint32_t colour1, uint32_t colour2, int32_t kind, bool preload);
 // background_duplicate: a copy appended as "__newbackground<index>"; -1 when it does not exist.
 int32_t Background_Duplicate(int32_t index);
-// background_assign: false when either background is missing.
+// background_assign: false when the source is missing or the target is no slot of the table; an
+// emptied slot takes a new background.
 bool Background_Assign(int32_t to, int32_t from);
 // background_save: its own pixels as a PNG file in the save area. False, with the console line, when
 // it keeps none (a background of the game data file), and when the file cannot be written.

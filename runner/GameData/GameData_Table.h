@@ -43,6 +43,13 @@ class CResourceTable {
     m_names[m_count] = Code_StringDup(name != nullptr ? name : "");
     return m_count++;
   }
+  // Puts `object` (the table takes it) into the empty slot i, which keeps no name; false (the object
+  // not taken) when i is outside the table or the slot holds an object.
+  bool Fill(int32_t i, T* object) {
+    if (i < 0 || i >= m_count || m_objects[i] != nullptr) return false;
+    m_objects[i] = object;
+    return true;
+  }
   // Frees the object in slot i and empties the slot (the slot numbers of the others stay).
   bool Delete(int32_t i) {
     if (!Exists(i)) return false;

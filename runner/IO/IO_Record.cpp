@@ -104,13 +104,9 @@ bool IO_Record_Open(const char* fileName) {
   IO_RecordPlayback_Close();
   if (fileName == nullptr || *fileName == '\0') return false;
   r.fileName = fileName;
-  r.partName = r.fileName + ".part";
   // The name came from the command line: the user's own path, not a script's.
-  r.file = File_OpenAt(r.partName.c_str(), platform::FileMode::WriteTruncate);
-  if (r.file == nullptr) {
-    DebugConsole.Output("Unable to create the input recording %s\n", r.partName.c_str());
-    return false;
-  }
+  r.file = File_OpenAt(r.fileName.c_str(), platform::FileMode::WriteTruncate);
+  if (r.file == nullptr) return false;  // the run goes on unrecorded, silently
   r.mode = Mode::kRecord;
   return true;
 }
@@ -120,22 +116,14 @@ bool IO_Playback_Open(const char* fileName) {
   IO_RecordPlayback_Close();
   if (fileName == nullptr || *fileName == '\0') return false;
   r.file = File_OpenAt(fileName, platform::FileMode::Read);
-  if (r.file == nullptr) {
-    DebugConsole.Output("Unable to open the input playback file %s\n", fileName);
-    return false;
-  }
+  if (r.file == nullptr) return false;  // the run goes on with live input, silently
   r.mode = Mode::kPlayback;
   return true;
 }
 
 void IO_RecordPlayback_Close() {
   SIORecordState& r = IO_State().record;
-  const bool finishRecording = r.mode == Mode::kRecord && r.file != nullptr;
   CloseFile();
-  if (finishRecording && !File_RenameAt(r.partName.c_str(), r.fileName.c_str())) {
-    DebugConsole.Output("Unable to move the input recording to %s; it stays in %s\n", r.fileName.c_str(),
-                        r.partName.c_str());
-  }
   r.mode = Mode::kNone;
 }
 
@@ -149,8 +137,8 @@ void IO_Record_WriteStep() {
   IO_EncodeRecord(record);
   // Each record is handed to the system at once, so a crash loses at most the step being written.
   if (!r.file->Write(record, sizeof record) || !r.file->Flush(/*durable=*/false)) {
-    // Left under its temporary name: the file may end inside a record.
-    DebugConsole.Output("Writing the input recording %s failed; recording stopped\n", r.partName.c_str());
+    // The file may end inside a record; playback reads such a last record as far as it goes.
+    DebugConsole.Output("Writing the input recording %s failed; recording stopped\n", r.fileName.c_str());
     CloseFile();
   }
 }

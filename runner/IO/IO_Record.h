@@ -6,11 +6,11 @@
 
 inline constexpr int32_t IO_RECORD_SIZE = 3034;
 
-// Starts recording into `fileName`: the records go to "<fileName>.part", which takes the final name
-// when the recording is closed, so an old recording survives a crash. False when it cannot be made.
+// Starts recording into `fileName` (emptied first); each step's record reaches the file at once, so a
+// crashed run leaves its input up to the crash. False, silently, when it cannot be made.
 bool IO_Record_Open(const char* fileName);
-// Starts playing `fileName` back. A file that cannot be opened or is not a whole number of records
-// is refused with a line on the debug console, and input comes from the window.
+// Starts playing `fileName` back. False, silently, when it cannot be opened; input then comes from the
+// window.
 bool IO_Playback_Open(const char* fileName);
 void IO_RecordPlayback_Close();
 bool IO_IsPlayingBack();

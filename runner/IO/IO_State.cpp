@@ -23,6 +23,5 @@ void IO_ResetState() {
   s.record.mode = SIORecordState::Mode::kNone;
   s.record.file.reset();
   s.record.fileName.clear();
-  s.record.partName.clear();
   // IO_Shutdown already put the virtual keys back.
 }

@@ -117,8 +117,7 @@ struct SIORecordState {
   enum class Mode { kNone, kRecord, kPlayback };
   Mode mode = Mode::kNone;
   std::unique_ptr<platform::IFile> file;
-  std::string fileName;  // the recording's final name
-  std::string partName;  // where it is written meanwhile
+  std::string fileName;  // the recording's name
 };
 
 // IO_VirtualKeys: the table, the touches seen last step, the window-to-GUI transform, the options'

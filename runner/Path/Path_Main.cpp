@@ -65,12 +65,17 @@ int32_t Path_Duplicate(int32_t index) {
 }
 
 bool Path_Assign(int32_t to, int32_t from) {
-  CPath* target = Path_Get(to);
   const CPath* source = Path_Get(from);
-  if (target == nullptr || source == nullptr) return false;
-  if (target == source) {
+  if (source == nullptr || to < 0 || to >= Path_Count()) return false;
+  if (to == from) {
     Code_ReportError("ERROR: Can not assign a path to itself!");
     return false;
+  }
+  CPath* target = Path_Get(to);
+  if (target == nullptr) {
+    // A deleted slot takes a new path.
+    target = new CPath();
+    Path_State().paths.Fill(to, target);
   }
   target->Assign(source);
   return true;

@@ -119,6 +119,7 @@ int32_t Path_Add();
 bool Path_Delete(int32_t index);
 // A copy of the path appended as "__newpath<index>"; its index, or -1 when the path does not exist.
 int32_t Path_Duplicate(int32_t index);
-// Copies `from` into `to`; false when either is missing, and when they are one path (reported: a
+// Copies `from` into `to` (an emptied slot takes a new path); false when `from` is missing or `to` is
+// no slot of the table, and when they are one path (reported: a
 // path cannot take its own points while it clears them).
 bool Path_Assign(int32_t to, int32_t from);

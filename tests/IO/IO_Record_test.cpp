@@ -127,12 +127,9 @@ TEST_F(IORecordTest, RecordedRunPlaysBackStepForStepAndByteForByte) {
     IO_StartFrame();
     seen.push_back(Current());
   }
-  // Written under a temporary name until the recording is closed.
-  EXPECT_FALSE(std::filesystem::exists(file));
-  EXPECT_EQ(std::filesystem::file_size(file + ".part"), 40u * IO_RECORD_SIZE);
+  // Every step's record is in the file before the recording is closed.
+  EXPECT_EQ(std::filesystem::file_size(file), 40u * IO_RECORD_SIZE);
   IO_Shutdown();
-  ASSERT_TRUE(std::filesystem::exists(file));
-  EXPECT_FALSE(std::filesystem::exists(file + ".part"));
   std::vector<uint8_t> all;
   for (const Record& r : seen) all.insert(all.end(), r.begin(), r.end());
   ASSERT_EQ(Bytes(file), all);
@@ -198,7 +195,6 @@ TEST_F(IORecordTest, RecordAndPlaybackTogetherPlayBackAndRecordNothing) {
   EXPECT_TRUE(IO_KeyDown(65));
   IO_Shutdown();
   EXPECT_EQ(Bytes(file), one);
-  EXPECT_FALSE(std::filesystem::exists(file + ".part"));
 }
 
 // A recording cut inside its last record (its run crashed) plays to the end: the cut record sets the
@@ -237,6 +233,23 @@ TEST_F(IORecordTest, ACutLastRecordPlaysItsFieldsAndKeepsTheRest) {
   EXPECT_TRUE(IO_KeyPressed(65));
 }
 
+// A record or playback file that cannot be opened leaves the run on live input without a word.
+TEST_F(IORecordTest, AFileThatCannotBeOpenedIsPassedOverSilently) {
+  struct Row {
+    bool record, playback;
+    std::string file;
+  } rows[] = {{true, false, dir.File("no/such/folder/run.rec")}, {false, true, dir.File("missing.rec")}};
+  for (const Row& r : rows) {
+    IO_Reset();
+    Ask(r.record, r.playback, r.file);
+    test::ScopedConsoleCapture console;
+    IO_Init();
+    EXPECT_FALSE(IO_IsRecording()) << r.file;
+    EXPECT_FALSE(IO_IsPlayingBack()) << r.file;
+    EXPECT_EQ(console.text, "") << r.file;
+  }
+}
+
 TEST_F(IORecordTest, RecordWithUnterminatedTextStopsPlaybackAndLeavesTheState) {
   Record good(IO_RECORD_SIZE, 0);
   good[2060 + 70] = 1;
@@ -263,15 +276,15 @@ TEST_F(IORecordTest, RecordWithUnterminatedTextStopsPlaybackAndLeavesTheState) {
   EXPECT_TRUE(IO_KeyDown(70));
 }
 
-TEST_F(IORecordTest, OldRecordingSurvivesUntilTheNewOneIsClosed) {
+TEST_F(IORecordTest, ANewRecordingReplacesTheOldOneAtOnce) {
   const std::string file = dir.File("keep.rec");
-  const Record old(IO_RECORD_SIZE, 7);
-  WriteFile(file, old);
+  WriteFile(file, Record(3 * IO_RECORD_SIZE, 7));
   Ask(true, false, file);
   IO_Init();
+  EXPECT_EQ(Bytes(file).size(), 0u);
   IO_StartFrame();
   IO_StartFrame();
-  EXPECT_EQ(Bytes(file), old);  // a crash now would lose nothing
+  EXPECT_EQ(Bytes(file).size(), 2u * IO_RECORD_SIZE);  // a crash now would keep both steps
   IO_Shutdown();
   EXPECT_EQ(Bytes(file).size(), 2u * IO_RECORD_SIZE);
 }

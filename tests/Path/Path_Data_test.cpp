@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runner/Path/Path_Main.h"
+#include "runner/Path/Path_Testing.h"
 #include "tests/support/TestSupport.h"
 #include "tools/gamedata/Writer.h"
 
@@ -199,6 +200,27 @@ TEST(PathTable, RunTimePathsAreAddedCopiedAndDeleted) {
   EXPECT_FALSE(Path_Delete(q));
   EXPECT_FALSE(Path_Exists(q));
   EXPECT_EQ(Path_Add(), 2);  // slots are not reused
+  Path_FreeAll();
+}
+
+// An emptied slot takes a copy; a slot past the table's end or an emptied source does not.
+TEST(PathTable, AssignFillsAnEmptiedSlotButNoSlotOutsideTheTable) {
+  Path_FreeAll();
+  const int32_t source = Path_Add();
+  Path_Get(source)->AddPoint(0, 0, 100);
+  Path_Get(source)->AddPoint(30, 40, 100);
+  const int32_t emptied = Path_Add();
+  ASSERT_TRUE(Path_Delete(emptied));
+  struct Row {
+    int32_t to, from;
+    bool assigned;
+  } rows[] = {{emptied, source, true}, {5, source, false}, {-1, source, false}, {source, emptied + 1, false}};
+  for (const Row& r : rows) {
+    EXPECT_EQ(Path_Assign(r.to, r.from), r.assigned) << r.to << " <- " << r.from;
+    if (r.assigned) EXPECT_EQ(Path_Get(r.to)->GetNumber(), 2);
+  }
+  EXPECT_STREQ(Path_GetName(emptied), "<undefined>");  // the deleted name does not come back
+  EXPECT_EQ(Path_Count(), 2);
   Path_FreeAll();
 }
 

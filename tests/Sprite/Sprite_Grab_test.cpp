@@ -118,6 +118,26 @@ TEST_F(Grabs, ScreenGrabsAddFramesScaledToTheSprite) {
   EXPECT_NE(console.text.find("Init Texture\n"), std::string::npos);
 }
 
+// An emptied slot takes a copy of the source's pixels; a slot past the table's end does not.
+TEST_F(Grabs, BackgroundAssignFillsAnEmptiedSlot) {
+  const int32_t source = Background_CreateColour(3, 2, 0x0000FF, true);
+  const int32_t emptied = Background_CreateColour(1, 1, 0, false);
+  ASSERT_TRUE(Background_Delete(emptied));
+  struct Row {
+    int32_t to, from;
+    bool assigned;
+  } rows[] = {{emptied, source, true}, {emptied + 1, source, false}, {source, emptied + 1, false}};
+  for (const Row& r : rows) {
+    EXPECT_EQ(Background_Assign(r.to, r.from), r.assigned) << r.to << " <- " << r.from;
+    if (!r.assigned) continue;
+    const CBackground* b = Background_Get(r.to);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->width, 3);
+    EXPECT_EQ(b->bitmap.GetPixels()[5], 0xFFFF0000u);
+  }
+  EXPECT_STREQ(Background_GetName(emptied), "<undefined>");
+}
+
 TEST_F(Grabs, ColourAndGradientBackgrounds) {
   const int32_t red = Background_CreateColour(3, 2, 0x0000FF, true);
   const CBackground* b = Background_Get(red);
