@@ -17,7 +17,7 @@
 #include "runner/Graphics/Graphics_Draw.h"
 #include "runner/Graphics/Graphics_Quad.h"
 #include "runner/Graphics/Graphics_Texture.h"
-#include "runner/Image/Image_Load.h"
+#include "runner/Image/Image_PNG.h"
 #include "runner/Image/Image_TBitmap.h"
 #include "runner/Memory/Memory_Manager.h"
 #include "runner/Room/Room_Main.h"
@@ -30,16 +30,17 @@ float Skeleton_FrameForTime(float time, float duration);
 
 namespace {
 
+// Atlas pages are PNG images: a page in any other format is left without a texture, as one that does
+// not decode.
 int32_t TextureFromImage(const uint8_t* bytes, size_t length, int32_t* width, int32_t* height) {
-  CBitmap32 image = Image_DecodeBitmap(bytes, length);
-  if (!image.IsValid()) return -1;
-  int32_t size = 0;
-  uint32_t* pixels = nullptr;
-  image.GetPixelData(&size, &pixels);
+  int32_t w = -1, h = -1;
+  uint32_t* pixels = Image_ReadPNG(bytes, length, &w, &h);
   if (pixels == nullptr) return -1;
-  *width = image.GetWidth();
-  *height = image.GetHeight();
-  return Texture_CreateFromPixels(*width, *height, pixels, size);
+  *width = w;
+  *height = h;
+  const int32_t texture = Texture_CreateFromPixels(w, h, pixels, w * h * 4);
+  MemoryManager_Free(pixels);
+  return texture;
 }
 
 // A page named by an atlas file: a plain name beside it, never a path of its own.

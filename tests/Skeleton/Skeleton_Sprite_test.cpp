@@ -138,6 +138,30 @@ TEST_F(SkeletonFiles, PagesComeFromTheSaveAreaFirstAndNeverFromAPath) {
   }
 }
 
+// Atlas pages are PNG images: a GIF or JPEG page (files the runner reads as sprites) leaves its page
+// without a texture, and the skeleton still reads.
+TEST_F(SkeletonFiles, PagesArePngImagesOnly) {
+  const Files f = MakeFiles();
+  fs.AddFile(test::kBundle + "hero.json", f.json);
+  fs.AddFile(test::kBundle + "hero.atlas", f.atlas);
+  const struct {
+    const char* kind;
+    std::string bytes;
+    bool textured;
+  } pages[] = {
+      {"png", f.png, true},
+      {"gif", test::ReadFile(test::SourcePath("Image/data/gif_interlaced.gif")), false},
+      {"jpeg", test::ReadFile(test::SourcePath("Image/data/jpeg_grey.jpg")), false},
+  };
+  for (const auto& page : pages) {
+    ASSERT_FALSE(page.bytes.empty()) << page.kind;
+    fs.AddFile(test::kBundle + "hero.png", page.bytes);
+    CSkeletonSprite sprite;
+    ASSERT_TRUE(sprite.LoadFromFile("hero.json")) << page.kind << ": " << sprite.Error();
+    EXPECT_EQ(sprite.Atlas().pages[0].texture >= 0, page.textured) << page.kind;
+  }
+}
+
 // The pages of one atlas together decode to no more pixels than one image may hold: here the bound
 // is lowered to two 64 x 32 pages, and a third page of another name is not decoded at all.
 TEST_F(SkeletonFiles, PagesStopDecodingAtOneImagesPixels) {
