@@ -290,21 +290,20 @@ void Display_SetWindowMaxHeight(int32_t size) {
   ApplyLimits();
 }
 
-int32_t Display_GetVisibleRects(int32_t x1, int32_t y1, int32_t x2, int32_t y2, std::vector<double>* out) {
+// The rectangle is taken as given: a fractional edge decides the overlap and is reported as it is.
+int32_t Display_GetVisibleRects(double x1, double y1, double x2, double y2, std::vector<double>* out) {
   out->clear();
   const int32_t count = Win().DisplayCount();
   for (int32_t i = 0; i < count; ++i) {
     platform::ScreenRect b;
     if (!Win().DisplayBounds(i, &b)) b = platform::ScreenRect{};
-    const int32_t left = b.x, top = b.y, right = b.x + b.width, bottom = b.y + b.height;
+    const double left = b.x, top = b.y, right = static_cast<double>(b.x) + b.width,
+                 bottom = static_cast<double>(b.y) + b.height;
     const bool overlaps = left < x2 && x1 < right && top < y2 && y1 < bottom;
-    const double part[4] = {overlaps ? static_cast<double>(std::max(left, x1)) : 0.0,
-                            overlaps ? static_cast<double>(std::max(top, y1)) : 0.0,
-                            overlaps ? static_cast<double>(std::min(right, x2)) : 0.0,
-                            overlaps ? static_cast<double>(std::min(bottom, y2)) : 0.0};
+    const double part[4] = {overlaps ? std::max(left, x1) : 0.0, overlaps ? std::max(top, y1) : 0.0,
+                            overlaps ? std::min(right, x2) : 0.0, overlaps ? std::min(bottom, y2) : 0.0};
     out->insert(out->end(), part, part + 4);
-    out->insert(out->end(), {static_cast<double>(left), static_cast<double>(top), static_cast<double>(right),
-                             static_cast<double>(bottom)});
+    out->insert(out->end(), {left, top, right, bottom});
   }
   return count;
 }

@@ -71,7 +71,7 @@ void Display_SetWindowMinHeight(int32_t size);
 void Display_SetWindowMaxHeight(int32_t size);
 // Per display 8 reals: the part of (x1, y1)-(x2, y2) on it (left, top, right, bottom, zeros when none)
 // and the display's own rectangle. Returns the number of displays.
-int32_t Display_GetVisibleRects(int32_t x1, int32_t y1, int32_t x2, int32_t y2, std::vector<double>* out);
+int32_t Display_GetVisibleRects(double x1, double y1, double x2, double y2, std::vector<double>* out);
 // Device 0's latched position in the client area.
 int32_t Display_GetWindowMouseX();
 int32_t Display_GetWindowMouseY();

@@ -121,7 +121,7 @@ BUILTIN(F_WindowGetHeight) { CodeValue_SetReal(result, Display_GetClientHeight()
 BUILTIN(F_WindowGetVisibleRects) {
   const BuiltinArgs a(argc, args);
   std::vector<double> reals;
-  Display_GetVisibleRects(a.Raw(0).Trunc(), a.Raw(1).Trunc(), a.Raw(2).Trunc(), a.Raw(3).Trunc(), &reals);
+  Display_GetVisibleRects(a.Raw(0).Real(), a.Raw(1).Real(), a.Raw(2).Real(), a.Raw(3).Real(), &reals);
   Value_Free(result);
   *result = CodeValue_Undefined();
   for (size_t i = 0; i < reals.size(); ++i) {

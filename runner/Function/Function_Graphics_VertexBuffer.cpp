@@ -295,8 +295,7 @@ BUILTIN(V_Freeze) {
   VertexBuffer* buffer = OneBuffer(a, "vertex_freeze", ": Illegal vertex buffer specified.", true);
   if (buffer == nullptr) return;
   if (buffer->writing != nullptr) return Fatal("vertex_freeze: must end the vertex builder first");
-  VertexBuffer_Freeze(buffer);
-  CodeValue_SetReal(result, 0.0);
+  VertexBuffer_Freeze(buffer);  // the result stays -1, as for the other calls that answer nothing
 }
 
 BUILTIN(Fast_Freeze) {
@@ -306,7 +305,6 @@ BUILTIN(Fast_Freeze) {
   VertexBuffer* buffer = VertexBuffer_Get(a.Raw(0).Trunc());
   if (buffer == nullptr || buffer->frozen || buffer->writing != nullptr) return;
   VertexBuffer_Freeze(buffer);
-  CodeValue_SetReal(result, 0.0);
 }
 
 BUILTIN(F_VertexGetNumber) {

@@ -78,7 +78,8 @@ BUILTIN(F_TileGetYScale) {
 }
 BUILTIN(F_TileGetBlend) {
   const BuiltinArgs a(argc, args);
-  TileGetter(result, a.Raw(0).Round(), [](const STile& t) -> double { return t.blend; });
+  // A tile's blend is a signed 32-bit word to scripts: a blend set to -1 reads back as -1.
+  TileGetter(result, a.Raw(0).Round(), [](const STile& t) -> double { return static_cast<int32_t>(t.blend); });
 }
 BUILTIN(F_TileGetAlpha) {
   const BuiltinArgs a(argc, args);

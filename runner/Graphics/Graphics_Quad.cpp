@@ -408,8 +408,6 @@ bool TexturePage_DrawTiled(TexturePageEntry* entry, float xOrigin, float yOrigin
     return TexturePage_DrawExt(entry, xOrigin, yOrigin, x, y, xscale, yscale, 0.0f, colour, alpha);
   const IntRect area = Graphics_GetViewArea();
   const float pw = entry->boundingWidth * xscale, ph = entry->boundingHeight * yscale;
-  // Sub-pixel periods would ask for millions of tiles over a view.
-  if (pw < 1.0f || ph < 1.0f) return false;
   float spanW = pw, spanH = ph;
   if (htiled) {
     x = area.left + std::fmod(x - area.left, pw) - pw;
@@ -419,6 +417,10 @@ bool TexturePage_DrawTiled(TexturePageEntry* entry, float xOrigin, float yOrigin
     y = area.top + std::fmod(y - area.top, ph) - ph;
     spanH = (std::floor(((area.bottom - area.top) + ph - 1.0f) / ph) + 2.0f) * ph;
   }
+  // Sub-pixel periods are drawn; only a count no frame could draw (near-zero scales over a view ask for
+  // trillions of tiles) is refused.
+  constexpr double kMaxTiles = 1 << 25;
+  if (static_cast<double>(spanW / pw) * static_cast<double>(spanH / ph) > kMaxTiles) return false;
   const int32_t columns = static_cast<int32_t>(spanW / pw), rows = static_cast<int32_t>(spanH / ph);
   if (columns < 1 || rows < 1) return true;
   const UVRect uv = EntryUV(entry, tw, th);

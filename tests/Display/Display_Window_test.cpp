@@ -399,6 +399,25 @@ TEST_F(DisplayBuiltinsTest, VisibleRectsGiveTheOverlapWithEachMonitor) {
   Value_Free(&rects);
 }
 
+// The rectangle's edges are reals: a fractional edge decides the overlap and comes back unrounded.
+TEST_F(DisplayBuiltinsTest, VisibleRectsTakeTheRectangleAsReals) {
+  const struct {
+    double x1, y1, x2, y2;
+    double overlap[4];
+  } rows[] = {
+      {10.5, 20.25, 100.75, 200.5, {10.5, 20.25, 100.75, 200.5}},
+      {-10, -10, 0.5, 0.5, {0, 0, 0.5, 0.5}},  // reaches half a pixel onto the monitor
+      {1919.5, 0, 2500, 10, {1919.5, 0, 1920, 10}},
+  };
+  for (const auto& row : rows) {
+    SValue rects = fn.Call("window_get_visible_rects", {row.x1, row.y1, row.x2, row.y2});
+    ASSERT_EQ(CodeValue_Kind(&rects), static_cast<uint32_t>(VALUE_ARRAY));
+    ASSERT_EQ(rects.arr->rows[0].length, 8);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(rects.arr->rows[0].items[i].val, row.overlap[i]) << row.x1 << " " << i;
+    Value_Free(&rects);
+  }
+}
+
 TEST_F(DisplayBuiltinsTest, MouseMovesOnlyWhileTheWindowHasTheFocus) {
   fn.Call("display_mouse_set", {300, 200});
   EXPECT_EQ(null.window.mouseX, 300);

@@ -61,6 +61,17 @@ TEST_F(Tiles, SettersChangeTheRecordInPlaceAndDepthKeepsTheArrayOrder) {
   EXPECT_EQ(Array(Call("tile_get_ids", {})), (std::vector<double>{kA, kB, kC}));
 }
 
+// The blend reads back as the signed word it was set to (the rounded value's low 32 bits).
+TEST_F(Tiles, BlendReadsBackAsASigned32BitWord) {
+  const struct {
+    double set, get;
+  } rows[] = {{255, 255}, {-1, -1}, {4294967295.0, -1}, {2147483648.0, -2147483648.0}, {16777215.4, 16777215}};
+  for (const auto& row : rows) {
+    CallReal("tile_set_blend", {Real(kA), Real(row.set)});
+    EXPECT_EQ(CallReal("tile_get_blend", {Real(kA)}), row.get) << row.set;
+  }
+}
+
 TEST_F(Tiles, IdListsAndIndices) {
   EXPECT_EQ(CallReal("tile_get_count", {}), 3.0);
   EXPECT_EQ(CallReal("tile_get_id", {Real(2)}), kC);

@@ -269,4 +269,30 @@ TEST_F(DrawQuads, BigPageTilingsSplitByWholeRowsOrWholeTiles) {
   for (size_t i = 1; i < tiles.size(); ++i) EXPECT_EQ(tiles[i].first, tiles[i - 1].first + 2) << i;
 }
 
+// Periods below a pixel still tile the view; only a count no frame could draw is refused.
+TEST_F(DrawQuads, PageTilingsOfSubPixelPeriodsStillTile) {
+  TexturePageEntry dot{0, 0, 1, 1, 0, 0, 1, 1, 1, 1, static_cast<int16_t>(page)};
+  GR_ComputeViewArea(0, 0, 8, 2, 0);
+  const IntRect area = Graphics_GetViewArea();
+  const struct {
+    float xscale, yscale;
+    bool drawn;
+    int columns, rows;
+  } rows[] = {
+      {0.5f, 1.0f, true, static_cast<int>(((area.right - area.left) + 0.5f - 1.0f) / 0.5f + 2.0f), 1},
+      {0.25f, 0.5f, true, static_cast<int>(((area.right - area.left) + 0.25f - 1.0f) / 0.25f + 2.0f),
+       static_cast<int>(((area.bottom - area.top) + 0.5f - 1.0f) / 0.5f + 2.0f)},
+      {0.0001f, 0.0001f, false, 0, 0},
+  };
+  for (const auto& row : rows) {
+    const bool vtiled = row.yscale < 1.0f;
+    EXPECT_EQ(TexturePage_DrawTiled(&dot, 0, 0, 0, 0, row.xscale, row.yscale, true, vtiled, 0xFFFFFF, 1), row.drawn)
+        << row.xscale;
+    std::vector<size_t> sizes;
+    const auto tiles = Tiles(Flush(), &sizes);
+    ASSERT_EQ(tiles.size(), static_cast<size_t>(row.columns * row.rows)) << row.xscale;
+    if (tiles.size() > 1) EXPECT_EQ(tiles[1].first, tiles[0].first + row.xscale);
+  }
+}
+
 }  // namespace

@@ -213,7 +213,8 @@ TEST_F(VertexBuffers, SizesAndRefusals) {
   ExpectError("vertex_submit: Primitive type error.");
   Call("vertex_begin", {Real(vb), Real(format + 5)});
   ExpectError("vertex_create_buffer: Illegal vertex format specified");
-  ASSERT_EQ(Call("vertex_freeze", {Real(vb)}), 0.0);
+  ASSERT_EQ(Call("vertex_freeze", {Real(vb)}), -1.0);
+  EXPECT_TRUE(VertexBuffer_Get(vb)->frozen);
   Call("vertex_begin", {Real(vb), Real(format)});
   ExpectError("vertex_begin: Illegal vertex buffer specified.");
   Call("vertex_freeze", {Real(vb)});
@@ -222,6 +223,33 @@ TEST_F(VertexBuffers, SizesAndRefusals) {
   Call("vertex_delete_buffer", {Real(vb)});
   Call("vertex_delete_buffer", {Real(vb)});
   ExpectError("vertex_delete_buffer: Invalid vertex buffer specified");
+}
+
+// What each call answers on success, with either handler set: 0 for begin and end, -1 for the calls
+// that answer nothing (writers, submit, freeze, delete).
+TEST_F(VertexBuffers, SuccessfulCallsAnswerZeroOnlyForBeginAndEnd) {
+  const int32_t format = Format({"vertex_format_add_position"});
+  for (const bool validating : {true, false}) {
+    VertexBuilder_RegisterFunctions(validating);
+    const int32_t vb = static_cast<int32_t>(Call("vertex_create_buffer"));
+    const struct {
+      const char* name;
+      std::vector<SValue> args;
+      double result;
+    } rows[] = {
+        {"vertex_begin", {Real(vb), Real(format)}, 0},
+        {"vertex_position", {Real(vb), Real(1), Real(2)}, -1},
+        {"vertex_end", {Real(vb)}, 0},
+        {"vertex_submit", {Real(vb), Real(4), Real(-1)}, -1},
+        {"vertex_freeze", {Real(vb)}, -1},
+        {"vertex_delete_buffer", {Real(vb)}, -1},
+    };
+    for (const auto& row : rows) {
+      EXPECT_EQ(Call(row.name, row.args), row.result) << row.name << (validating ? "" : " (fast)");
+      EXPECT_EQ(calls.LastError(), "") << row.name;
+    }
+  }
+  VertexBuilder_RegisterFunctions(true);
 }
 
 // Without a device (a headless run) a buffer still freezes, counts and submits; nothing is reported.
