@@ -225,7 +225,10 @@ void IniOptions_Read(const IniFile& ini) {
     options.debug = true;
     Core_State().launch.debugMode = true;
   }
-  if (ini.ReadInt("DEFAULT", "Trace", 0) != 0) options.trace = true;
+  if (ini.ReadInt("DEFAULT", "Trace", 0) != 0) {
+    options.trace = true;
+    Core_State().launch.traceCalls = true;
+  }
 }
 
 bool DebugInfo_Read(const uint8_t* container, size_t size) {

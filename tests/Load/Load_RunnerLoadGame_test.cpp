@@ -62,6 +62,7 @@ TEST_F(RunnerLoadGameTest, ReadsTheFileWithItsIniAndDebugInformation) {
   EXPECT_TRUE(options.debug);
   EXPECT_TRUE(options.trace);
   EXPECT_TRUE(Core_State().launch.debugMode);
+  EXPECT_TRUE(Core_State().launch.traceCalls);  // the interpreter traces as with "-trace"
   EXPECT_EQ(options.orientPortrait, 0);
   EXPECT_EQ(options.orientLandscape, 1);  // absent: 1
   ASSERT_NE(GameData_Ini(), nullptr);
@@ -87,6 +88,7 @@ TEST_F(RunnerLoadGameTest, WithoutSideFilesOnlyTheirAbsenceIsLogged) {
   EXPECT_NE(console.text.find("!!!!No INI File " + dir.File("options.ini") + "\n"), std::string::npos);
   EXPECT_EQ(GameData_Ini(), nullptr);
   EXPECT_FALSE(GameData_IniOptions().debug);
+  EXPECT_FALSE(Core_State().launch.traceCalls);
   EXPECT_EQ(GameData_DebugInfo().data, nullptr);
 }
 

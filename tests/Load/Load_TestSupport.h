@@ -38,6 +38,7 @@ inline void FreeEverything() {
   MemoryManager_Free(Code_State().errorLast);  // what an unknown function's error report left
   Code_State().errorLast = nullptr;
   Core_State().launch.debugMode = false;
+  Core_State().launch.traceCalls = false;
 }
 
 class LoadTest : public ::testing::Test {
