@@ -204,6 +204,8 @@ bool File_Remove(const char* name) {
 bool File_Rename(const char* from, const char* to) {
   std::string source;
   std::string target;
+  // A file already under the new name is kept: the rename fails, as the C library's does on the
+  // game's own platform, rather than losing what that file held.
   return File_ResolveSave(from, &source) && File_ResolveSave(to, &target) && IsFile(source) &&
-         platform::FileSystem().Rename(source.c_str(), target.c_str());
+         platform::FileSystem().RenameNew(source.c_str(), target.c_str());
 }

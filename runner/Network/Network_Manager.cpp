@@ -273,7 +273,8 @@ void PutU32(uint8_t* at, uint32_t v) {
 }
 
 int32_t Handshake(qvSocket* socket, const char* host, int32_t port) {
-  const int32_t connected = socket->Connect(host, port, NetState().connectTimeoutMs, false);
+  // Under the non-blocking setting the connect still ends with its own event at a later step.
+  const int32_t connected = socket->Connect(host, port, NetState().connectTimeoutMs, NetState().nonBlockingConnect);
   if (connected != 0) return connected;
   std::vector<uint8_t> in;
   const bool greeted = WaitForData(socket, &in, kNetGreetingSize, 5000) && in.size() == kNetGreetingSize &&

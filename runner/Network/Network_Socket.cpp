@@ -308,7 +308,7 @@ int32_t qvSocket::SendBroadcast(int32_t port, const void* bytes, int32_t length)
 int32_t qvSocket::SetTimeouts(int32_t receiveMs, int32_t sendMs) {
   receiveTimeoutMs = receiveMs;
   sendTimeoutMs = sendMs;
-  if (m_handle < 0) return 0;
+  if (m_handle < 0) return -1;  // nothing to apply them to: a TCP socket has its handle once it connects
   if (receiveMs < 0 || sendMs < 0) return -1;
   if (Net().SetOption(m_handle, platform::SocketOption::ReceiveTimeoutMs, receiveMs) != 0) return -1;
   if (Net().SetOption(m_handle, platform::SocketOption::SendTimeoutMs, sendMs) != 0) return -1;

@@ -256,6 +256,22 @@ TEST_F(NetworkTest, ClientHandshakeKeepsBytesThatCameWithTheReply) {
   EXPECT_EQ(OfType(kNetEventData)[0].id, client);
 }
 
+// The non-blocking setting reaches the greeted connect too: it succeeds, and its own result event
+// follows at the next step, as for a raw connect.
+TEST_F(NetworkTest, GreetedConnectUnderTheNonBlockingSettingStillReportsItsResult) {
+  const int32_t server = Network_CreateServer(0, 0, 4, false);
+  const int32_t client = Network_CreateSocket(0);
+  ASSERT_EQ(Network_SetConfig(1, 1), 0);
+  ASSERT_EQ(Network_Connect(client, "127.0.0.1", ServerPort(server), false), 0);
+  ASSERT_TRUE(Pump([] { return !OfType(kNetEventConnectResult).empty(); }));
+  EXPECT_EQ(OfType(kNetEventConnectResult)[0].socket, client);
+  EXPECT_EQ(OfType(kNetEventConnectResult)[0].succeeded, 1);
+  const uint8_t bytes[] = {'h', 'i'};
+  EXPECT_EQ(Network_SendPacket(client, bytes, 2), 14);
+  ASSERT_TRUE(Pump([] { return !OfType(kNetEventData).empty(); }));
+  EXPECT_EQ(OfType(kNetEventData)[0].data, "hi");
+}
+
 TEST_F(NetworkTest, UdpServerDeliversEachDatagramNeverPastItsEnd) {
   const int32_t server = Network_CreateServer(1, 0, 4, false);
   ASSERT_GE(server, 0);
