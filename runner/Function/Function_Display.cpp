@@ -15,6 +15,8 @@
 #include "runner/Function/Function_Bindings.h"
 #include "runner/Function/Function_Builtin.h"
 #include "runner/Function/Function_Graphics.h"
+#include "runner/Graphics/Graphics_Device.h"
+#include "runner/Scene/Scene_Room.h"
 
 namespace {
 
@@ -286,10 +288,17 @@ static BUILTIN(F_ClipboardGetText) { CodeValue_SetString(result, Display_Clipboa
 // ---- Rows of the platform group (Function_Shell.cpp) ------------------------------------------------------
 
 // ---- GUI size and device mice ----
+namespace {
+// The GUI layer in use takes a new size at once, as soon as there is a device to draw on.
+void GuiProjectionNow() {
+  if (Graphics_GetDevice() != nullptr) Scene_SetGUIProjection();
+}
+}  // namespace
 static BUILTIN(F_DisplaySetGuiSize) {
   const BuiltinArgs a(argc, args);
   CodeValue_SetReal(result, 0.0);
   Display_SetGUISize(a.Number(0).Trunc(), a.Number(1).Trunc());
+  GuiProjectionNow();
 }
 static BUILTIN(F_DisplaySetGuiMaximise) {
   const BuiltinArgs a(argc, args);
@@ -300,6 +309,7 @@ static BUILTIN(F_DisplaySetGuiMaximise) {
     ++given;
   }
   Display_SetGUIMaximise(given, a.Number(0).Single(), a.Number(1).Single(), a.Number(2).Single(), a.Number(3).Single());
+  GuiProjectionNow();
 }
 static BUILTIN(F_DisplayGetGuiWidth) { CodeValue_SetReal(result, Display_GetGUIWidth()); }
 static BUILTIN(F_DisplayGetGuiHeight) { CodeValue_SetReal(result, Display_GetGUIHeight()); }

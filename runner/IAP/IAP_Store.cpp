@@ -243,7 +243,8 @@ void HandlePurchaseData(json_object* json, CDS_Map* map) {
   read.token = JsonText(json, "purchaseToken");
   read.payload = JsonText(json, "developerPayload");
   read.receipt = JsonText(json, "receipt");
-  read.state = static_cast<int32_t>(JsonNumber(json, "purchaseState").value_or(0));
+  // An answer without a state leaves the purchase as made (not bought), as a new purchase is.
+  read.state = static_cast<int32_t>(JsonNumber(json, "purchaseState").value_or(read.state));
   read.response = static_cast<int32_t>(JsonNumber(json, "response").value_or(0));
   read.time = Base_TruncToInt32(JsonNumber(json, "purchaseTime").value_or(0));
   const std::optional<double> indexRead = JsonNumber(json, "purchaseIndex");

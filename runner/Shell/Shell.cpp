@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/Process.h"
@@ -42,6 +43,14 @@ constexpr const char* kLanguages[] = {
     "tt", "te", "th",  "bo",  "ti",  "tr",  "tk",  "uk", "ur", "ug", "uz", "vi",  "cy",  "wo",  "ii", "yo"};
 static_assert(std::size(kLanguages) == 118);
 
+// Locale languages that share their primary language with a table entry, or that the table names
+// otherwise: Norwegian, Serbo-Croatian, Sami and Sorbian each count as one language; Khmer and Central
+// Kurdish keep the codes of their table entries.
+constexpr std::pair<const char*, const char*> kLanguageAliases[] = {
+    {"nb", "no"},   {"nn", "no"},   {"sr", "hr"},   {"bs", "hr"}, {"se", "smn"}, {"sma", "smn"},
+    {"smj", "smn"}, {"sms", "smn"}, {"hsb", "dsb"}, {"km", "kh"}, {"ckb", "ku"},
+};
+
 std::string DigestOf(const void* bytes, size_t size, bool sha1) {
   char out[41];
   if (sha1) {
@@ -75,7 +84,10 @@ std::string Shell_UserLocale() {
 }
 
 std::string Shell_LanguageOf(const std::string& locale) {
-  const std::string language = locale.substr(0, locale.find_first_of("_.@"));
+  std::string language = locale.substr(0, locale.find_first_of("_.@"));
+  for (const auto& [alias, code] : kLanguageAliases) {
+    if (language == alias) language = code;
+  }
   for (const char* code : kLanguages) {
     if (language == code) return code;
   }

@@ -143,6 +143,31 @@ TEST_F(IapTest, RequestsDeferredWhileActivatingRunAfterASuccessfulActivation) {
   EXPECT_EQ(MapText(map, "status"), "0.000000");
 }
 
+// The state a purchase answer leaves, by what the answer says of it.
+TEST_F(IapTest, APurchaseAnswerSetsTheStateItCarries) {
+  struct Row {
+    const char* stateMember;
+    int32_t state;
+    bool purchased;
+  };
+  const Row rows[] = {
+      {R"("purchaseState": 0,)", 0, true},
+      {R"("purchaseState": 1,)", 1, false},
+      {"", -2, false},  // no state in the answer: as made
+  };
+  ScriptedStore store;
+  for (const Row& row : rows) {
+    IAP_ResetState();
+    IAP_SetBackend(&store);
+    Declare();
+    IAP_PostEvent(Event(2, std::string("{") + row.stateMember + R"("orderId": "o", "productId": "coins"})"));
+    IAP_ProcessEvents();
+    ASSERT_EQ(IAP_State().purchases.size(), 1u) << row.stateMember;
+    EXPECT_EQ(IAP_State().purchases[0]->state, row.state) << row.stateMember;
+    EXPECT_EQ(IAP_IsPurchased("coins"), row.purchased) << row.stateMember;
+  }
+}
+
 TEST_F(IapTest, ConsumeInvalidatesExactMatchesOnly) {
   ScriptedStore store;
   IAP_SetBackend(&store);

@@ -39,9 +39,25 @@ TEST(ShellLocale, LanguageAndRegionOfLocaleNames) {
     const char* language;
     const char* region;
   } cases[] = {
-      {"da_DK.UTF-8", "da", "DK"},  {"en_GB", "en", "GB"},       {"C", "--", ""},
-      {"POSIX", "--", ""},          {"C.UTF-8", "--", ""},       {"", "--", ""},
-      {"gsw_CH@euro", "gsw", "CH"}, {"xx_YY.UTF-8", "--", "YY"}, {"de.UTF-8_AT", "de", ""},
+      {"da_DK.UTF-8", "da", "DK"},
+      {"en_GB", "en", "GB"},
+      {"C", "--", ""},
+      {"POSIX", "--", ""},
+      {"C.UTF-8", "--", ""},
+      {"", "--", ""},
+      {"gsw_CH@euro", "gsw", "CH"},
+      {"xx_YY.UTF-8", "--", "YY"},
+      {"de.UTF-8_AT", "de", ""},
+      // Languages that share one primary language, or that the table names by another code.
+      {"nb_NO.UTF-8", "no", "NO"},
+      {"nn_NO", "no", "NO"},
+      {"sr_RS@latin", "hr", "RS"},
+      {"bs_BA", "hr", "BA"},
+      {"se_NO", "smn", "NO"},
+      {"hsb_DE", "dsb", "DE"},
+      {"km_KH", "kh", "KH"},
+      {"ckb_IQ", "ku", "IQ"},
+      {"fa_IR", "--", "IR"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Shell_LanguageOf(c.locale), c.language) << c.locale;
