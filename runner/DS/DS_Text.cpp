@@ -28,14 +28,14 @@ int64_t MinRecord(bool legacy) { return legacy ? 16 : 4; }
 
 int64_t Left(const CStream* s) { return s->GetSize() - s->GetPosition(); }
 
+// Past the end of the data the stream answers 0 and 0.0: a form cut short reads as zero counts and
+// zero values. Only counts and lengths that the data left cannot hold refuse a form.
 bool TextReadWord(CStream* s, uint32_t* out) {
-  if (Left(s) < 4) return false;
   *out = static_cast<uint32_t>(s->ReadInt());
   return true;
 }
 
 bool ReadDouble(CStream* s, double* out) {
-  if (Left(s) < 8) return false;
   *out = s->ReadDouble();
   return true;
 }

@@ -199,6 +199,44 @@ TEST_F(DsText, LegacyRecordsCarryAllThreeParts) {
   EXPECT_EQ(Show(&list.items[1]), "\"abc\"");
 }
 
+// Past the end of the data a form reads as zero words and zero doubles: a form cut short gives zero
+// counts and zero values and replaces what the structure held.
+TEST_F(DsText, FormsCutShortReadAsZeros) {
+  struct Case {
+    const char* text;
+    const char* form;  // of the structure read back
+  };
+  const Case lists[] = {
+      {"2D010000", "2D01000000000000"},                                          // the count missing
+      {"2D0100000100000000000000", "2D01000001000000000000000000000000000000"},  // a real without its double
+      {"2D0100000200000000000000000000000000F03F",                               // the second record missing
+       "2D0100000200000000000000000000000000F03F000000000000000000000000"},
+  };
+  for (const Case& c : lists) {
+    CDS_List list;
+    Held keep(Str("keep"));
+    list.Add(&keep);
+    EXPECT_TRUE(list.Read(c.text, false)) << c.text;
+    EXPECT_EQ(Form(list), c.form) << c.text;
+  }
+  Held one(Real(1.0));
+  CDS_Stack stack;
+  stack.Push(&one);
+  EXPECT_TRUE(stack.Read("65000000", false));
+  EXPECT_EQ(Form(stack), "6500000000000000");
+  CDS_Queue queue;
+  queue.Enqueue(&one);
+  EXPECT_TRUE(queue.Read("C9000000", false));
+  EXPECT_EQ(Form(queue), "C9000000000000000000000000000000");
+  CDS_Priority priority;
+  priority.Add(&one, &one);
+  EXPECT_TRUE(priority.Read("F5010000", false));
+  EXPECT_EQ(Form(priority), "F501000000000000");
+  CDS_Grid grid(2, 2);
+  EXPECT_TRUE(grid.Read("59020000", false));
+  EXPECT_EQ(Form(grid), "590200000000000000000000");
+}
+
 TEST_F(DsText, RefusedFormsChangeNothing) {
   CDS_List list;
   Held keep(Str("keep"));
@@ -213,12 +251,11 @@ TEST_F(DsText, RefusedFormsChangeNothing) {
       "00000000"
       "0000000000000000";
   const char* forms[] = {
-      "",                                            // no tag
-      "6500000000000000",                            // another kind's tag
-      "2D010000FFFFFF7F",                            // a count the bytes cannot hold
-      "2D01000001000000010000000A000000616263",      // a text longer than what is left
-      "2D010000020000000000000000000000000000F03F",  // the second record missing
-      deep.c_str(),                                  // arrays nested past the limit
+      "",                                        // no tag
+      "6500000000000000",                        // another kind's tag
+      "2D010000FFFFFF7F",                        // a count the bytes cannot hold
+      "2D01000001000000010000000A000000616263",  // a text longer than what is left
+      deep.c_str(),                              // arrays nested past the limit
   };
   for (const char* f : forms) {
     EXPECT_FALSE(list.Read(f, false)) << f;
