@@ -78,7 +78,7 @@ class CDS_Map {
   SDsMapEntry* Begin(SDsMapIterator* it) const;
   SDsMapEntry* Next(SDsMapIterator* it) const;
 
-  // Text form. Read answers false, changing nothing, for a text that is not a map form.
+  // Text form. Read takes any text (false, changing nothing, only for a missing text) and replaces every entry.
   // A new memory-manager text.
   char* Write() const;
   bool Read(const char* text);

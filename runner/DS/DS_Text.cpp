@@ -28,14 +28,14 @@ int64_t MinRecord(bool legacy) { return legacy ? 16 : 4; }
 
 int64_t Left(const CStream* s) { return s->GetSize() - s->GetPosition(); }
 
+// Past the end of the data the stream answers 0 and 0.0: a form cut short reads as zero counts and
+// zero values. Only counts and lengths that the data left cannot hold refuse a form.
 bool TextReadWord(CStream* s, uint32_t* out) {
-  if (Left(s) < 4) return false;
   *out = static_cast<uint32_t>(s->ReadInt());
   return true;
 }
 
 bool ReadDouble(CStream* s, double* out) {
-  if (Left(s) < 8) return false;
   *out = s->ReadDouble();
   return true;
 }
@@ -373,22 +373,21 @@ char* WriteField(char* out, const SValue* v) {
   return out;
 }
 
+// The form is written in upper case; lower case reads the same, and any other character counts as 0.
 int TextHexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return 0;
 }
 
-// One field up to ":", "," or the end; false for a character that is not an upper-case digit. A
-// string takes whole digit pairs (an odd last digit is ignored); another field fills the payload
-// from its most significant byte, digits past the 8th byte ignored.
-bool ReadField(const char** cursor, bool isString, SValue* out) {
+// One field up to ":", "," or the end. A string takes whole digit pairs (an odd last digit is
+// ignored); another field fills the payload from its most significant byte, digits past the 8th
+// byte ignored.
+void ReadField(const char** cursor, bool isString, SValue* out) {
   const char* p = *cursor;
   const char* end = p;
-  while (*end != '\0' && *end != ':' && *end != ',') {
-    if (TextHexDigit(*end) < 0) return false;
-    ++end;
-  }
+  while (*end != '\0' && *end != ':' && *end != ',') ++end;
   const size_t pairs = static_cast<size_t>(end - p) / 2;
   if (isString) {
     char* text = static_cast<char*>(MemoryManager_Alloc(pairs + 1, __FILE__, __LINE__, false));
@@ -406,7 +405,11 @@ bool ReadField(const char** cursor, bool isString, SValue* out) {
     out->v64 = static_cast<int64_t>(bits);
   }
   *cursor = end;
-  return true;
+}
+
+// Steps over one separator, whatever character stands there, but never over the end of the text.
+void SkipOne(const char** cursor) {
+  if (**cursor != '\0') ++*cursor;
 }
 
 struct ReadEntry {
@@ -447,21 +450,19 @@ bool CDS_Map::Read(const char* text) {
       }
     }
   } entries;
-  auto discard = [] { return false; };
   // An entry is two fields and a separator: counted first, the entries are placed once.
   entries.reserve(static_cast<size_t>(std::count(text, text + std::strlen(text), ',')) + 1);
+  // Any text is taken: the separators are stepped over unread, and a text that ends inside an entry
+  // ends it there with the fields that are left empty.
   const char* p = text;
   while (*p != '\0') {
-    const char type = p[0];
-    // A whole entry or nothing: a text that ends or strays inside one is refused.
-    if (type < '0' || type > '3' || p[1] != ':') return discard();
-    p += 2;
+    const char type = *p++;
+    SkipOne(&p);
     entries.push_back({CodeValue_Undefined(), CodeValue_Undefined()});
-    if (!ReadField(&p, (type & 1) != 0, &entries.back().key) || *p != ':') return discard();
-    ++p;
-    if (!ReadField(&p, (type & 2) != 0, &entries.back().value)) return discard();
-    if (*p == ':') return discard();
-    if (*p == ',') ++p;
+    ReadField(&p, (type & 1) != 0, &entries.back().key);
+    SkipOne(&p);
+    ReadField(&p, (type & 2) != 0, &entries.back().value);
+    SkipOne(&p);
   }
   ReleaseAll();
   Reserve(static_cast<int32_t>(std::min(entries.size(), size_t{INT32_MAX})));

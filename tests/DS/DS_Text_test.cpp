@@ -199,6 +199,44 @@ TEST_F(DsText, LegacyRecordsCarryAllThreeParts) {
   EXPECT_EQ(Show(&list.items[1]), "\"abc\"");
 }
 
+// Past the end of the data a form reads as zero words and zero doubles: a form cut short gives zero
+// counts and zero values and replaces what the structure held.
+TEST_F(DsText, FormsCutShortReadAsZeros) {
+  struct Case {
+    const char* text;
+    const char* form;  // of the structure read back
+  };
+  const Case lists[] = {
+      {"2D010000", "2D01000000000000"},                                          // the count missing
+      {"2D0100000100000000000000", "2D01000001000000000000000000000000000000"},  // a real without its double
+      {"2D0100000200000000000000000000000000F03F",                               // the second record missing
+       "2D0100000200000000000000000000000000F03F000000000000000000000000"},
+  };
+  for (const Case& c : lists) {
+    CDS_List list;
+    Held keep(Str("keep"));
+    list.Add(&keep);
+    EXPECT_TRUE(list.Read(c.text, false)) << c.text;
+    EXPECT_EQ(Form(list), c.form) << c.text;
+  }
+  Held one(Real(1.0));
+  CDS_Stack stack;
+  stack.Push(&one);
+  EXPECT_TRUE(stack.Read("65000000", false));
+  EXPECT_EQ(Form(stack), "6500000000000000");
+  CDS_Queue queue;
+  queue.Enqueue(&one);
+  EXPECT_TRUE(queue.Read("C9000000", false));
+  EXPECT_EQ(Form(queue), "C9000000000000000000000000000000");
+  CDS_Priority priority;
+  priority.Add(&one, &one);
+  EXPECT_TRUE(priority.Read("F5010000", false));
+  EXPECT_EQ(Form(priority), "F501000000000000");
+  CDS_Grid grid(2, 2);
+  EXPECT_TRUE(grid.Read("59020000", false));
+  EXPECT_EQ(Form(grid), "590200000000000000000000");
+}
+
 TEST_F(DsText, RefusedFormsChangeNothing) {
   CDS_List list;
   Held keep(Str("keep"));
@@ -213,12 +251,11 @@ TEST_F(DsText, RefusedFormsChangeNothing) {
       "00000000"
       "0000000000000000";
   const char* forms[] = {
-      "",                                            // no tag
-      "6500000000000000",                            // another kind's tag
-      "2D010000FFFFFF7F",                            // a count the bytes cannot hold
-      "2D01000001000000010000000A000000616263",      // a text longer than what is left
-      "2D010000020000000000000000000000000000F03F",  // the second record missing
-      deep.c_str(),                                  // arrays nested past the limit
+      "",                                        // no tag
+      "6500000000000000",                        // another kind's tag
+      "2D010000FFFFFF7F",                        // a count the bytes cannot hold
+      "2D01000001000000010000000A000000616263",  // a text longer than what is left
+      deep.c_str(),                              // arrays nested past the limit
   };
   for (const char* f : forms) {
     EXPECT_FALSE(list.Read(f, false)) << f;
@@ -322,13 +359,38 @@ TEST_F(DsText, MapFormFieldsAndRefusals) {
   EXPECT_EQ(Show(&map.Find(&none)->value), "\"\"");
   Held negZero(Real(-0.0));
   EXPECT_EQ(Show(&map.Find(&negZero)->value), "\"hi\"");
-  const std::string before = Form(map);
-  for (const char* bad : {"1", "1:61", "1:61:3FF0:", "4:61:3FF0", "1:6G:3FF0", "1:61:3FF0,1:"}) {
-    EXPECT_FALSE(map.Read(bad)) << bad;
-    EXPECT_EQ(Form(map), before) << bad;
-  }
   EXPECT_TRUE(map.Read(""));
   EXPECT_EQ(map.Size(), 0);
+}
+
+// The reader takes any text: the type character gives the kinds by its two low bits, separators are
+// stepped over unread, and a text that ends inside an entry ends that entry with empty fields. Whatever
+// the map held before is gone.
+TEST_F(DsText, MapReaderTakesAnyText) {
+  struct Case {
+    const char* text;
+    const char* form;  // of the map read back
+  };
+  const Case cases[] = {
+      {"1", "1::"},                                // ends after the type: an empty key and a real 0
+      {"1:61", "1:61:"},                           // ends after the key: the value is real 0
+      {"1:61:3FF0:", "1:61:3FF0"},                 // a stray separator at the end
+      {"4:61:3FF0", "0:61:3FF0"},                  // '4' has neither bit: both fields real
+      {"7:61:62", "3:61:62"},                      // '7' has both bits: both fields strings
+      {"1;61:3FF0", "1:61:3FF0"},                  // the separator after the type is not checked
+      {"1:6G:3FF0", "1:60:3FF0"},                  // a character that is no digit counts as 0
+      {"1:61:3ff0", "1:61:3FF0"},                  // lower case reads as upper case
+      {"1:61:3FF0,1:", "1:61:3FF0,1::"},           // the second entry cut after its type
+      {"1:61:3FF0,1:61:40", "1:61:3FF0,1:61:40"},  // a repeated key gives two entries
+  };
+  for (const Case& c : cases) {
+    CDS_Map map;
+    Held old(Str("old"));
+    Held one(Real(1.0));
+    map.Add(&old, &one);
+    EXPECT_TRUE(map.Read(c.text)) << c.text;
+    EXPECT_EQ(Form(map), c.form) << c.text;
+  }
 }
 
 }  // namespace

@@ -404,8 +404,8 @@ TEST_F(DsBuiltins, ReadRowsRefuseNonTextAndKeepTheStructure) {
   EXPECT_THROW(Call("ds_list_read", {Real(l), Real(3)}), test::HostExit);
   ForgetErrors();
   EXPECT_EQ(Call("ds_list_write", {Real(l)}), form);
-  Call("ds_list_read", {Real(l), Str("2D0100000100")});
-  EXPECT_EQ(Call("ds_list_write", {Real(l)}), form) << "a broken form changes nothing";
+  Call("ds_list_read", {Real(l), Str("2D010000FFFFFF7F")});
+  EXPECT_EQ(Call("ds_list_write", {Real(l)}), form) << "a count the data cannot hold changes nothing";
 }
 
 TEST_F(DsBuiltins, GridChecksWritesUnlessReleaseModeSwapsTheForms) {
