@@ -291,7 +291,9 @@ TEST_F(DrawQuads, PageTilingsOfSubPixelPeriodsStillTile) {
     std::vector<size_t> sizes;
     const auto tiles = Tiles(Flush(), &sizes);
     ASSERT_EQ(tiles.size(), static_cast<size_t>(row.columns * row.rows)) << row.xscale;
-    if (tiles.size() > 1) EXPECT_EQ(tiles[1].first, tiles[0].first + row.xscale);
+    if (tiles.size() > 1) {
+      EXPECT_EQ(tiles[1].first, tiles[0].first + row.xscale);
+    }
   }
 }
 

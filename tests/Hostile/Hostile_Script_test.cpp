@@ -64,7 +64,9 @@ class HostileScript : public testing::TestWithParam<bool> {
     const std::string tail = c.out;
     EXPECT_TRUE(run.out.size() >= tail.size() && run.out.compare(run.out.size() - tail.size(), tail.size(), tail) == 0)
         << run.out;
-    if (tail.empty()) EXPECT_EQ(run.out, "");
+    if (tail.empty()) {
+      EXPECT_EQ(run.out, "");
+    }
   }
 
   bool tree() const { return GetParam(); }

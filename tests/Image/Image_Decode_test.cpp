@@ -257,7 +257,9 @@ TEST(ImagePNG, ACancelledDecodeGivesUpSilently) {
     }
     EXPECT_EQ(MemoryManager_BytesInUse(), bytes);
     EXPECT_EQ(console.text.find("ReadPNG :: a PNG error occured") != std::string::npos, c.reported) << console.text;
-    if (!c.reported) EXPECT_EQ(console.text, "");
+    if (!c.reported) {
+      EXPECT_EQ(console.text, "");
+    }
   }
 }
 

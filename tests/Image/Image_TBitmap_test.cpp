@@ -107,7 +107,9 @@ TEST(TBitmap, LoadsImageMagickBMPsTopRowFirst) {
         EXPECT_EQ(p[0], r[2]);
         EXPECT_EQ(p[1], r[1]);
         EXPECT_EQ(p[2], r[0]);
-        if (palette) EXPECT_EQ(p[3], 0xFF);
+        if (palette) {
+          EXPECT_EQ(p[3], 0xFF);
+        }
       }
     }
   }

@@ -115,7 +115,9 @@ TEST_F(MotionGridTest, RectanglesMarkOnlyTheCellsInsideTheGrid) {
     for (int32_t x = 0; x < 10; ++x)
       for (int32_t y = 0; y < 10; ++y) marked += MotionGrid_GetCell(g, x, y) == -1 ? 1 : 0;
     EXPECT_EQ(marked, r.marked);
-    if (r.marked > 0) EXPECT_EQ(MotionGrid_GetCell(g, r.cellX, r.cellY), -1);
+    if (r.marked > 0) {
+      EXPECT_EQ(MotionGrid_GetCell(g, r.cellX, r.cellY), -1);
+    }
     MotionGrid_Destroy(g);
   }
 }

@@ -217,7 +217,9 @@ TEST(PathTable, AssignFillsAnEmptiedSlotButNoSlotOutsideTheTable) {
   } rows[] = {{emptied, source, true}, {5, source, false}, {-1, source, false}, {source, emptied + 1, false}};
   for (const Row& r : rows) {
     EXPECT_EQ(Path_Assign(r.to, r.from), r.assigned) << r.to << " <- " << r.from;
-    if (r.assigned) EXPECT_EQ(Path_Get(r.to)->GetNumber(), 2);
+    if (r.assigned) {
+      EXPECT_EQ(Path_Get(r.to)->GetNumber(), 2);
+    }
   }
   EXPECT_STREQ(Path_GetName(emptied), "<undefined>");  // the deleted name does not come back
   EXPECT_EQ(Path_Count(), 2);

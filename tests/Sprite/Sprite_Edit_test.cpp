@@ -260,7 +260,9 @@ TEST(OwnBitmaps, MasksFollowThePreciseAndTransparentFlags) {
     s.SetPrecise(c.preciseToggled);
     EXPECT_EQ(s.precise, c.preciseToggled) << label;
     EXPECT_EQ(s.Masks() != nullptr, c.masksAfterToggle) << label;
-    if (s.Masks() != nullptr) EXPECT_EQ(s.Masks()->masks.at(0), (std::vector<uint8_t>{0, 1})) << label;
+    if (s.Masks() != nullptr) {
+      EXPECT_EQ(s.Masks()->masks.at(0), (std::vector<uint8_t>{0, 1})) << label;
+    }
   }
 }
 
