@@ -74,9 +74,10 @@ configure_and_build() {  # dir, extra cmake arguments...
   step "building $dir"
   cmake -S "$root" -B "$root/$dir" -G Ninja "$@" >/dev/null
   cmake --build "$root/$dir" -j "$jobs"
-  if command -v ccache >/dev/null; then
-    ccache --show-log-stats 2>/dev/null | awk '/^ *Hits:/ { sub(/^ */, ""); print "compiler cache, this run so far: " $0; exit }'
-  fi
+  # Counted from the log itself: ccache 4.7 crashes reading an empty one (a build with nothing to compile).
+  awk '/^# / { n++ } /^(direct|preprocessed)_cache_hit$/ { hits++ }
+       END { if (n) printf "compiler cache, this run so far: %d of %d compiles served (%.1f %%)\n", hits, n, 100 * hits / n }' \
+    "$CCACHE_STATSLOG"
 }
 
 # The normal build: the game, the tools and, for `test`, the tests and benchmarks. Every option the
