@@ -253,16 +253,28 @@ class SkeletonRecordSprite : public roomtest::RoomTest {
     Skeleton_ResetState();
     Texture_FreeAll();
   }
+  // The skeleton of the files as the writer's next sprite, "spr_hero".
+  static void AddHeroSprite(gamedata::Writer* w, const Files& f) {
+    gamedata::SpriteDef s;
+    s.name = "spr_hero";
+    s.kind = 2;
+    s.kindData = gamedata::SkeletonKindData(f.json, f.atlas, std::vector<uint8_t>(f.png.begin(), f.png.end()), 64, 32);
+    w->AddSprite(s);
+  }
+  // "obj_hero", showing sprite 0, whose animation-update event is the first instance code.
+  static void AddHeroObject(gamedata::Writer* w) {
+    gamedata::ObjectDef o;
+    o.name = "obj_hero";
+    o.sprite = 0;
+    o.events = {{gamedata::EV_OTHER, 58, roomtest::kInstanceCode1}};
+    w->AddObject(o);
+  }
 };
 
 TEST_F(SkeletonRecordSprite, AWriterMadeRecordGivesTheSpriteItsSkeleton) {
   const Files f = MakeFiles();
   gamedata::Writer w = roomtest::BaseWriter();
-  gamedata::SpriteDef s;
-  s.name = "spr_hero";
-  s.kind = 2;
-  s.kindData = gamedata::SkeletonKindData(f.json, f.atlas, std::vector<uint8_t>(f.png.begin(), f.png.end()), 64, 32);
-  w.AddSprite(s);
+  AddHeroSprite(&w, f);
   gamedata::SpriteDef plain;
   plain.name = "spr_plain";
   w.AddSprite(plain);
@@ -283,16 +295,8 @@ TEST_F(SkeletonRecordSprite, TheInstanceDrawPosesAndRunsTheAnimationUpdateEvent)
   const Files f = MakeFiles();
   gamedata::Writer w;
   w.SetCodeCount(roomtest::kCodeCount);
-  gamedata::SpriteDef s;
-  s.name = "spr_hero";
-  s.kind = 2;
-  s.kindData = gamedata::SkeletonKindData(f.json, f.atlas, std::vector<uint8_t>(f.png.begin(), f.png.end()), 64, 32);
-  w.AddSprite(s);
-  gamedata::ObjectDef o;
-  o.name = "obj_hero";
-  o.sprite = 0;
-  o.events = {{gamedata::EV_OTHER, 58, roomtest::kInstanceCode1}};
-  w.AddObject(o);
+  AddHeroSprite(&w, f);
+  AddHeroObject(&w);
   gamedata::RoomDef room;
   room.name = "rm";
   room.speed = 60;
@@ -338,16 +342,8 @@ TEST_F(SkeletonRecordSprite, TheRoomsDefaultDrawPosesTheInstance) {
   const Files f = MakeFiles();
   gamedata::Writer w;
   w.SetCodeCount(roomtest::kCodeCount);
-  gamedata::SpriteDef s;
-  s.name = "spr_hero";
-  s.kind = 2;
-  s.kindData = gamedata::SkeletonKindData(f.json, f.atlas, std::vector<uint8_t>(f.png.begin(), f.png.end()), 64, 32);
-  w.AddSprite(s);
-  gamedata::ObjectDef o;
-  o.name = "obj_hero";
-  o.sprite = 0;
-  o.events = {{gamedata::EV_OTHER, 58, roomtest::kInstanceCode1}};
-  w.AddObject(o);
+  AddHeroSprite(&w, f);
+  AddHeroObject(&w);
   gamedata::RoomDef room;
   room.name = "rm";
   room.width = 64, room.height = 48;
@@ -379,11 +375,7 @@ TEST_F(SkeletonRecordSprite, ACursorSkeletonIsDrawnAtTheMouse) {
   const Files f = MakeFiles();
   gamedata::Writer w;
   w.SetCodeCount(roomtest::kCodeCount);
-  gamedata::SpriteDef s;
-  s.name = "spr_hero";
-  s.kind = 2;
-  s.kindData = gamedata::SkeletonKindData(f.json, f.atlas, std::vector<uint8_t>(f.png.begin(), f.png.end()), 64, 32);
-  w.AddSprite(s);
+  AddHeroSprite(&w, f);
   gamedata::RoomDef room;
   room.name = "rm";
   room.width = static_cast<int32_t>(test::kGlTestWidth), room.height = static_cast<int32_t>(test::kGlTestHeight);
