@@ -1,6 +1,7 @@
 -- Path finding as a game does it: A* over a 120 x 80 grid with walls, the open set a binary heap kept in
 -- arrays; 600 searches between open cells picked at random, their lengths and the cells expanded summed.
-local self = {grid = {}, gcost = {}, seen = {}, shut = {}, dxs = {[0] = 1, -1, 0, 0}, dys = {[0] = 0, 0, 1, -1}}
+local self = {grid = {}, gcost = {}, seen = {}, shut = {}}
+self.dxs, self.dys = {[0] = 1, -1, 0, 0}, {[0] = 0, 0, 1, -1}
 
 -- The length of the shortest path from (sx, sy) to (tx, ty) over self's grid, or -1 where there is none.
 local function path(self, sx, sy, tx, ty)
