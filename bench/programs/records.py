@@ -1,27 +1,29 @@
 #!/usr/bin/env python3
-"""Where a callgrind profile of a program spends its run loop: self instructions summed by the run loop's
-record label (the `L_`/`A_` label of runner/VM/VM_Interpreter.cpp a line falls under) or, for the helpers
-inlined into the loop from runner/VM and runner/Code headers, by the function a line falls in.
+"""Where a program's run loop spends its instructions, by the loop's records, from a callgrind profile.
 
-    records.py FILE.cg [--top N] [--lines N] [--root DIR]
+    valgrind --tool=callgrind --dump-instr=yes --callgrind-out-file=FILE.cg \\
+        build/bin/corvalen_script -steps 0 bench/programs/X.cvl <scripts, as run.sh names them>
+    records.py FILE.cg [--binary PATH] [--top N] [--callees N] [--root DIR]
 
-FILE.cg is a callgrind output (valgrind --tool=callgrind --callgrind-out-file=FILE.cg ...). --lines N also
-lists the N costliest source lines. Sources are read from DIR (default: this checkout); the build's
-debug paths may name another checkout of the project (a shared compiler cache), so only the part from
-runner/ on is kept.
+Each instruction of the run loop is charged to the record it belongs to: its chain of inlined calls
+(addr2line -i) ends at a line of runner/VM/VM_Interpreter.cpp, and the `L_`/`A_` label above that line
+names the record. A record's calls out of the loop (a built-in, an out-of-line helper) are charged to it
+too and shown apart. --callees N lists the costliest of those calls by record and callee. The binary must
+be the one profiled (default: build/bin/corvalen_script of this checkout), not rebuilt since.
 """
 import argparse
 import collections
 import os
 import re
+import subprocess
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-KEYWORDS = {"if", "for", "while", "switch", "return", "sizeof", "static_assert", "alignas"}
 
 
-def self_costs(path):
-    """Self Ir per (source file, line): the cost lines of a callgrind file, less the calls' inclusive ones."""
-    names, cost = {}, collections.Counter()
+def read_profile(path):
+    """Self cost by address of the run loop's instructions, the inclusive cost of the calls it makes by
+    (address, callee), and the program's total."""
+    names = {}
 
     def name(kind, text):
         m = re.match(r"\((\d+)\)(?: (.*))?", text)
@@ -31,99 +33,113 @@ def self_costs(path):
             names[(kind, m.group(1))] = m.group(2)
         return names[(kind, m.group(1))]
 
-    file = inlined = None
-    line, after_call = 0, False
+    own, calls = collections.Counter(), collections.Counter()
+    total = 0
+    obj = fn = callee = None
+    addr, after_call, by_instr = 0, False, False
     with open(path, errors="replace") as f:
         for raw in f:
-            if raw.startswith("fl="):
-                file, inlined = name("f", raw[3:].rstrip("\n")), None
-            elif raw.startswith(("fi=", "fe=")):
-                inlined = name("f", raw[3:].rstrip("\n"))
-            elif raw.startswith("fn="):
-                name("n", raw[3:].rstrip("\n"))
-                inlined = None
-            elif raw.startswith(("cfi=", "cfl=")):
-                name("f", raw[4:].rstrip("\n"))
-            elif raw.startswith("cfn="):
-                name("n", raw[4:].rstrip("\n"))
-            elif raw.startswith("calls="):
+            raw = raw.rstrip("\n")
+            key, _, value = raw.partition("=")
+            if key in ("ob", "cob"):
+                o = name("o", value)
+                obj = o if key == "ob" else obj
+                continue
+            if key in ("fl", "fi", "fe", "cfi", "cfl"):
+                name("f", value)
+                continue
+            if key == "fn":
+                fn = name("n", value)
+                continue
+            if key == "cfn":
+                callee = name("n", value)
+                continue
+            if key == "calls":
                 after_call = True
-            else:
-                m = re.match(r"^([+-]\d+|\*|\d+)\s+(\d+)", raw)
-                if not m:
-                    continue
-                at = m.group(1)
-                if at[0] in "+-":
-                    line += int(at)
-                elif at != "*":
-                    line = int(at)
-                if after_call:
-                    after_call = False
-                else:
-                    cost[(inlined or file, line)] += int(m.group(2))
-    return cost
+                continue
+            if raw.startswith("positions:"):
+                by_instr = "instr" in raw
+                continue
+            fields = raw.split()
+            if len(fields) < 3 or not re.match(r"^(0x[0-9a-f]+|[+-]\d+|\*)$", fields[0]):
+                continue
+            at = fields[0]
+            if at.startswith("0x"):
+                addr = int(at, 16)
+            elif at[0] == "+":
+                addr += int(at[1:])
+            elif at[0] == "-":
+                addr -= int(at[1:])
+            cost = int(fields[-1])
+            in_loop = obj is not None and obj.endswith("corvalen_script") and fn is not None and "RunLoop" in fn
+            if after_call:
+                after_call = False
+                if in_loop:
+                    calls[(addr, callee)] += cost
+                continue
+            total += cost
+            if in_loop:
+                own[addr] += cost
+    if not by_instr:
+        raise SystemExit("%s was not recorded with --dump-instr=yes" % path)
+    return own, calls, total
 
 
-def project_path(path):
-    m = re.search(r"(runner|tools)/.*", path.replace("build/../", ""))
-    return m.group(0) if m else path
-
-
-class Sources:
-    def __init__(self, root):
-        self.root, self.texts = root, {}
-
-    def lines(self, path):
-        if path not in self.texts:
-            full = os.path.join(self.root, path)
-            self.texts[path] = open(full, errors="replace").read().split("\n") if os.path.exists(full) else None
-        return self.texts[path]
-
-    def place(self, path, line):
-        """The record label or function a source line falls under."""
-        text = self.lines(path)
-        if text is None:
-            return "?"
-        loop = os.path.basename(path) == "VM_Interpreter.cpp"
-        for i in range(min(line, len(text)) - 1, -1, -1):
-            t = text[i]
-            if loop:
-                m = re.match(r"^([LA]_[A-Z0-9_]+):", t)
-                if m:
-                    return m.group(1)
-            if t and t[0] not in " \t#/}" and "(" in t and not t.rstrip().endswith(";"):
-                m = re.search(r"([\w:~]+)\s*\(", re.sub(r"\[\[.*?\]\]", "", t))
-                if m and m.group(1) not in KEYWORDS:
-                    return m.group(1) + "()"
-        return "?"
+def outer_lines(binary, addrs):
+    """The outermost source line of each address's chain of inlined calls."""
+    text = "\n".join("0x%x" % a for a in addrs) + "\n"
+    out = subprocess.run(["addr2line", "-i", "-a", "-e", binary], input=text, capture_output=True, text=True,
+                         check=True).stdout
+    outer, at = {}, None
+    for line in out.split("\n"):
+        if re.match(r"^0x[0-9a-f]+$", line):
+            at = int(line, 16)
+        elif line and at is not None:
+            outer[at] = line  # the last line of a chain is the outermost
+    return outer
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("profile")
-    parser.add_argument("--top", type=int, default=30)
-    parser.add_argument("--lines", type=int, default=0)
+    parser.add_argument("--binary", default=os.path.join(HERE, "..", "..", "build", "bin", "corvalen_script"))
     parser.add_argument("--root", default=os.path.join(HERE, "..", ".."))
+    parser.add_argument("--top", type=int, default=20)
+    parser.add_argument("--callees", type=int, default=0)
     args = parser.parse_args()
-    cost = self_costs(args.profile)
-    sources = Sources(args.root)
-    total = sum(cost.values())
-    groups = collections.Counter()
-    for (path, line), c in cost.items():
-        p = project_path(path)
-        if p.startswith(("runner/VM/", "runner/Code/")):
-            groups[(os.path.basename(p), sources.place(p, line))] += c
-    print("total %.1f M instructions" % (total / 1e6))
-    for (file, place), c in groups.most_common(args.top):
-        print("%8.1f M %5.1f%%  %s: %s" % (c / 1e6, 100 * c / total, file, place))
-    if args.lines:
-        print("-- costliest lines")
-        for (path, line), c in cost.most_common(args.lines):
-            p = project_path(path)
-            text = sources.lines(p)
-            src = text[line - 1].strip() if text and 0 < line <= len(text) else ""
-            print("%8.1f M %5.1f%%  %s:%d [%s] %s" % (c / 1e6, 100 * c / total, os.path.basename(p), line,
-                                                     sources.place(p, line), src[:80]))
+    own, calls, total = read_profile(args.profile)
+    outer = outer_lines(args.binary, sorted(set(own) | {a for a, _ in calls}))
+    with open(os.path.join(args.root, "runner", "VM", "VM_Interpreter.cpp"), encoding="utf-8") as f:
+        source = f.read().split("\n")
+
+    def record(addr):
+        m = re.search(r"VM_Interpreter\.cpp:(\d+)", outer.get(addr, ""))
+        if not m:
+            return "(elsewhere)"
+        for i in range(min(int(m.group(1)), len(source)) - 1, -1, -1):
+            label = re.match(r"^([LA]_[A-Z0-9_]+):", source[i])
+            if label:
+                return label.group(1)
+        return "(loop entry)"
+
+    mine, theirs = collections.Counter(), collections.Counter()
+    by_callee = collections.Counter()
+    for a, c in own.items():
+        mine[record(a)] += c
+    for (a, callee), c in calls.items():
+        theirs[record(a)] += c
+        short = re.sub(r"\(.*", "", (callee or "?").replace("(anonymous namespace)::", ""))
+        by_callee[(record(a), short)] += c
+    both = collections.Counter({k: mine[k] + theirs[k] for k in set(mine) | set(theirs)})
+    print("total %.1f M instructions; the run loop's own %.1f M (%.1f %%)" %
+          (total / 1e6, sum(own.values()) / 1e6, 100 * sum(own.values()) / total))
+    print("%-26s %10s %14s %8s" % ("record", "own (M)", "its calls (M)", "share"))
+    for label, c in both.most_common(args.top):
+        print("%-26s %10.1f %14.1f %7.1f%%" % (label, mine[label] / 1e6, theirs[label] / 1e6, 100 * c / total))
+    if args.callees:
+        print("-- calls out of the loop, by record and callee")
+        for (label, callee), c in by_callee.most_common(args.callees):
+            print("%-26s %-44s %8.1f M" % (label, callee[:44], c / 1e6))
 
 
 if __name__ == "__main__":
