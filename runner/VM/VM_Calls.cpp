@@ -122,6 +122,14 @@ void VM_ReleaseArgumentSlots(SValue* slots, int32_t filled) {
   }
 }
 
+void VM_GrowSpareSlots(VMFrame* f, int32_t spare) {
+  int32_t capacity = f->spareCapacity < kVMLocalSlots ? 4 * kVMLocalSlots : f->spareCapacity;
+  while (capacity < f->spareTop + spare) capacity *= 2;
+  f->spareSlots =
+      static_cast<SVariableNode**>(MEM_REALLOC(f->spareSlots, sizeof(SVariableNode*) * static_cast<size_t>(capacity)));
+  f->spareCapacity = capacity;
+}
+
 uint8_t* VM_PopCallLevel(VMFrame* f) { return PopCallLevelInline(f); }
 
 // Back to the caller with `value` as the call's result.

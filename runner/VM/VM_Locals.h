@@ -65,21 +65,18 @@ inline CVariableList* TakeLocals(VMFrame* f) {
 }
 
 // Empties the local slots for a level entered or left: their nodes belong to the level's list.
-// Stored one by one: a level has few slots in use, and as a memset call the clearing cost more than
-// the stores.
+// In whole groups of the kept width, each a fixed store of its own (slots past slotsUsed are null
+// already): a level has few slots in use, and as a memset call or a loop of single stores the
+// clearing cost more than the stores.
 [[gnu::always_inline]] inline void ClearSlots(VMFrame* f) {
-  // Mostly a few: the kept slots' width in fixed stores, without the loop's count.
-  if (f->slotsUsed <= kVMKeptSlots) {
-    for (int32_t i = 0; i < kVMKeptSlots; ++i) f->slots[i] = nullptr;
-    f->slotsUsed = 0;
-    return;
-  }
+  static_assert(kVMLocalSlots % kVMKeptSlots == 0);
   SVariableNode** slot = f->slots;
   SVariableNode** const end = slot + f->slotsUsed;
-  for (; slot < end; ++slot) {
-    *slot = nullptr;
-    asm("" : "+r"(slot));  // kept a loop of stores, not made a library call
-  }
+  do {
+    for (int32_t i = 0; i < kVMKeptSlots; ++i) slot[i] = nullptr;
+    slot += kVMKeptSlots;
+    asm("" : "+r"(slot));  // kept a loop of fixed stores, not made a library call
+  } while (slot < end);
   f->slotsUsed = 0;
 }
 
