@@ -135,7 +135,7 @@ inline void ReleaseHeldBytes(VMFrame* f, const VMCallRecord* rec) { f->heldBytes
     for (const SValue *slot = slots, *const last = slots + filled; slot < last; ++slot) kinds |= slot->kind;
     if ((kinds & VALUE_KIND_MASK) != 0) VM_ReleaseArgumentSlots(slots, filled);
   }
-  if (f->locals != nullptr) VM_PoolRelease(f->locals);
+  if (f->locals != nullptr) ReleaseLocals(f->locals);
   if (g_ProfilerOn) Profiler_Pop();
   ReleaseHeldBytes(f, rec);
   f->locals = rec->locals;
