@@ -122,6 +122,14 @@ void VM_ReleaseArgumentSlots(SValue* slots, int32_t filled) {
   }
 }
 
+void VM_GrowSpareSlots(VMFrame* f, int32_t spare) {
+  int32_t capacity = f->spareCapacity < kVMLocalSlots ? 4 * kVMLocalSlots : f->spareCapacity;
+  while (capacity < f->spareTop + spare) capacity *= 2;
+  f->spareSlots =
+      static_cast<SVariableNode**>(MEM_REALLOC(f->spareSlots, sizeof(SVariableNode*) * static_cast<size_t>(capacity)));
+  f->spareCapacity = capacity;
+}
+
 uint8_t* VM_PopCallLevel(VMFrame* f) { return PopCallLevelInline(f); }
 
 // Back to the caller with `value` as the call's result.
@@ -245,14 +253,16 @@ void FindLine(VMFrameLevel* level, VMBuffer* lineTable, const char* text, int32_
 
 uint8_t* VM_EnterExecutedScript(int32_t argc, uint8_t* sp, VMFrame* f, const VMInsn* resumeAt,
                                 const VMRunForm* resumeForm) {
+  // One walk tells whether the arguments are all value entries and what the level's texts hold: the
+  // index, a real when the script is entered, holds none.
   SCallee callee;
-  if (argc < 1 || !TopValueEntries(f, argc) || !FindExecutedScript(sp, &callee)) return sp;
+  int64_t levelBytes;
+  if (argc < 1 || (levelBytes = CallLevelTextBytes(f, sp, argc)) < 0 || !FindExecutedScript(sp, &callee)) return sp;
   // The index is a real (nothing to release): dropped, it leaves the arguments as a call of the script
   // would push them, and the result comes back where the built-in's would.
   sp += sizeof(SValue);
   --f->typeCount;
-  return EnterScriptInline(callee, callee.codeSize, argc - 1, sp, f, CallLevelTextBytes(f, sp, argc - 1), resumeAt,
-                           resumeForm);
+  return EnterScriptInline(callee, callee.codeSize, argc - 1, sp, f, levelBytes, resumeAt, resumeForm);
 }
 
 uint8_t* DoCall(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {

@@ -38,6 +38,8 @@ uint8_t* VM_RunBuiltin(int32_t id, int32_t argc, uint8_t* sp, VMFrame* f);
 // Runs script `index` that has no bytecode (a native function) with the `argc` arguments on top,
 // replaced by its result.
 uint8_t* VM_CallNative(int32_t index, int32_t argc, uint8_t* sp, VMFrame* f);
+// Makes room on the frame's spare stack for `spare` more slots (see VMFrame::spareSlots).
+void VM_GrowSpareSlots(VMFrame* f, int32_t spare);
 // Leaves the running script level (see PopCallLevelInline); the stack pointer past its record.
 uint8_t* VM_PopCallLevel(VMFrame* f);
 // Back to the caller with `value` as the call's result, the level's entries released.
@@ -60,6 +62,13 @@ namespace {
 [[gnu::always_inline]] inline const char* ScriptNameInTable(int32_t index) {
   const char* name = Script_State().names[index];
   return name != nullptr ? name : "<undefined>";
+}
+
+// The spare stack's room for a level using `used` slots, past the kept ones: whole groups of the kept
+// width (kVMLocalSlots is a multiple of it).
+[[gnu::always_inline]] inline int32_t SpareSlotsOf(int32_t used) {
+  static_assert(kVMLocalSlots % kVMKeptSlots == 0);
+  return (used - 1) / kVMKeptSlots * kVMKeptSlots;
 }
 
 inline SValue* RecordArguments(const uint8_t* record) {
@@ -126,16 +135,24 @@ inline void ReleaseHeldBytes(VMFrame* f, const VMCallRecord* rec) { f->heldBytes
     for (const SValue *slot = slots, *const last = slots + filled; slot < last; ++slot) kinds |= slot->kind;
     if ((kinds & VALUE_KIND_MASK) != 0) VM_ReleaseArgumentSlots(slots, filled);
   }
-  if (f->locals != nullptr) VM_PoolRelease(f->locals);
+  if (f->locals != nullptr) ReleaseLocals(f->locals);
   if (g_ProfilerOn) Profiler_Pop();
   ReleaseHeldBytes(f, rec);
   f->locals = rec->locals;
   // A caller without slots in use kept none in the record (most recursive scripts have no locals).
   if (const int32_t callerUsed = rec->callerSlotsUsed; callerUsed != 0) {
-    // The kept slots are written over just below.
+    // The kept slots are written over just below, and the spare ones after them.
     if (f->slotsUsed > kVMKeptSlots) ClearSlots(f);
     std::memcpy(f->slots, rec->callerSlots, sizeof rec->callerSlots);
-    f->slotsUsed = callerUsed < kVMKeptSlots ? callerUsed : kVMKeptSlots;
+    if (callerUsed > kVMKeptSlots) {
+      f->spareTop -= SpareSlotsOf(callerUsed);
+      SVariableNode** to = f->slots + kVMKeptSlots;
+      for (const SVariableNode* const* from = f->spareSlots + f->spareTop; to < f->slots + callerUsed;
+           to += kVMKeptSlots, from += kVMKeptSlots) {
+        std::memcpy(to, from, sizeof(SVariableNode*) * kVMKeptSlots);
+      }
+    }
+    f->slotsUsed = callerUsed;
   } else if (f->slotsUsed != 0) {
     ClearSlots(f);
   }
@@ -223,6 +240,19 @@ template <typename TCallee>
   rec->callerSlotsUsed = f->slotsUsed;
   if (f->slotsUsed != 0) {
     std::memcpy(rec->callerSlots, f->slots, sizeof rec->callerSlots);
+    // In whole groups of the kept width, each a fixed move: slots past slotsUsed are null, and put
+    // back as null.
+    if (int32_t used = f->slotsUsed; used > kVMKeptSlots) {
+      const int32_t spare = SpareSlotsOf(used);
+      if (f->spareTop + spare > f->spareCapacity) VM_GrowSpareSlots(f, spare);
+      SVariableNode** to = f->spareSlots + f->spareTop;
+      f->spareTop += spare;
+      for (SVariableNode** from = f->slots + kVMKeptSlots; used > kVMKeptSlots; used -= kVMKeptSlots) {
+        std::memcpy(to, from, sizeof(SVariableNode*) * kVMKeptSlots);
+        to += kVMKeptSlots;
+        from += kVMKeptSlots;
+      }
+    }
     ClearSlots(f);
   }
   codeState.arguments = {slots, argc, ((upper >> 32) & VALUE_KIND_MASK) == 0};

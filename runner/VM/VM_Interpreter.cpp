@@ -930,6 +930,7 @@ class RunScope {
     Code_SetCurrentFrame(m_previous);
     MEM_FREE(m_frame->stackBase);
     MEM_FREE(m_frame->types);
+    MEM_FREE(m_frame->spareSlots);
   }
   RunScope(const RunScope&) = delete;
   RunScope& operator=(const RunScope&) = delete;

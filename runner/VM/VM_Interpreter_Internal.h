@@ -60,7 +60,7 @@ struct VMCallRecord {
   int32_t codeSize;           // 0: a call into the running code, kept in force (lineTable to name unwritten)
   int16_t gap;
   int16_t callerFilled;     // how many of the caller's slots were filled (see SArgumentSlots)
-  int32_t callerSlotsUsed;  // the caller's VMFrame::slotsUsed, and its first slots
+  int32_t callerSlotsUsed;  // the caller's VMFrame::slotsUsed, its first slots here, the rest spare
   bool callerOnlyReals;     // the caller's SArgumentSlots::onlyReals
   int64_t heldBytes;        // the texts the caller's level held when it made the call (see VMFrame::heldBytes)
   // The caller's record to go on at in its block's run form, `resumeForm`, or null for a call the run
@@ -107,6 +107,11 @@ struct VMFrame final : IVMFrameView {
   // caller's (its list is untouched while it waits). Slots at or past `slotsUsed` are null.
   SVariableNode* slots[kVMLocalSlots] = {};
   int32_t slotsUsed = 0;
+  // The slots past the kept ones of the levels waiting on a call, deepest first: a caller with more
+  // locals than its record keeps finds them all again on return, not each through its list's hash.
+  SVariableNode** spareSlots = nullptr;
+  int32_t spareTop = 0;
+  int32_t spareCapacity = 0;
   SArgumentSlots outerArguments = {nullptr, 0};  // the slots in force when the run began, all filled
   // self to name in the order of their places in a call record (and the block to name in a call
   // site's): a call and a return move them as a few wide moves.

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "runner/Code/Code_State.h"
 #include "runner/Code/Code_Text.h"
@@ -59,35 +60,46 @@ constexpr uint32_t kPumpInterval = kVMPumpInterval;
 
 // The running level's locals, taken when it first stores one. Levels take lists in stack order: a
 // level takes only while it runs, when every deeper level has given its own back.
-inline CVariableList* TakeLocals(VMFrame* f) {
-  if (f->locals == nullptr) f->locals = VM_PoolTake();
-  return f->locals;
+// The pool's own lists are taken in place: as calls, the taking and the giving back cost a call of
+// a few locals a fifth of what its locals did.
+[[gnu::always_inline]] inline CVariableList* TakeLocals(VMFrame* f) {
+  if (f->locals != nullptr) return f->locals;
+  SInterpreterState& s = VM_State().interpreter;
+  const std::vector<CVariableList*>& pool = *s.pool;
+  if (s.poolTop >= static_cast<int32_t>(pool.size())) return f->locals = VM_PoolTake();
+  CVariableList* const list = pool[static_cast<size_t>(s.poolTop++)];
+  if (list->Count() > 0) list->Clear();
+  return f->locals = list;
+}
+
+// VM_PoolRelease, in place (see TakeLocals).
+[[gnu::always_inline]] inline void ReleaseLocals(CVariableList* list) {
+  if (list->Count() > 0) list->Clear();
+  --VM_State().interpreter.poolTop;
 }
 
 // Empties the local slots for a level entered or left: their nodes belong to the level's list.
-// Stored one by one: a level has few slots in use, and as a memset call the clearing cost more than
-// the stores.
+// In whole groups of the kept width, each a fixed store of its own (slots past slotsUsed are null
+// already): a level has few slots in use, and as a memset call or a loop of single stores the
+// clearing cost more than the stores.
 [[gnu::always_inline]] inline void ClearSlots(VMFrame* f) {
-  // Mostly a few: the kept slots' width in fixed stores, without the loop's count.
-  if (f->slotsUsed <= kVMKeptSlots) {
-    for (int32_t i = 0; i < kVMKeptSlots; ++i) f->slots[i] = nullptr;
-    f->slotsUsed = 0;
-    return;
-  }
+  static_assert(kVMLocalSlots % kVMKeptSlots == 0);
   SVariableNode** slot = f->slots;
   SVariableNode** const end = slot + f->slotsUsed;
-  for (; slot < end; ++slot) {
-    *slot = nullptr;
-    asm("" : "+r"(slot));  // kept a loop of stores, not made a library call
-  }
+  do {
+    for (int32_t i = 0; i < kVMKeptSlots; ++i) slot[i] = nullptr;
+    slot += kVMKeptSlots;
+    asm("" : "+r"(slot));  // kept a loop of fixed stores, not made a library call
+  } while (slot < end);
   f->slotsUsed = 0;
 }
 
-inline void FillSlot(VMFrame* f, int32_t slot, SVariableNode* node) {
+[[gnu::always_inline]] inline void FillSlotInline(VMFrame* f, int32_t slot, SVariableNode* node) {
   if (slot < 0) return;
   f->slots[slot] = node;
   if (slot >= f->slotsUsed) f->slotsUsed = slot + 1;
 }
+inline void FillSlot(VMFrame* f, int32_t slot, SVariableNode* node) { FillSlotInline(f, slot, node); }
 
 // The running level's local `id` through its slot (-1: none), or null when the level has none of
 // that id. The node's id is checked: a form made again for the block may number ids otherwise.
@@ -233,8 +245,9 @@ template <bool kColumn>
   if (designator == DESIGNATOR_LOCAL) {
     node = SlotLocal(f, slot, id);
     if (node == nullptr) {
+      // A local's first store, once a call for most of a script's locals: its slot filled in place.
       node = TakeLocals(f)->FindOrAdd(id);
-      FillSlot(f, slot, node);
+      FillSlotInline(f, slot, node);
     }
   } else if (designator == DESIGNATOR_LOCAL_OR_SELF) {
     node = SlotLocal(f, slot, id);

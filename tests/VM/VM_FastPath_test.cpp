@@ -334,6 +334,23 @@ TEST_F(VMFastPathTest, ArgumentsHandedBackGiveTheSameResults) {
   for (const auto& c : kCases) EXPECT_EQ(RunBothWays(c.text).result, c.expected) << c.text;
 }
 
+// Callers holding more locals than a call record keeps find each of them again after the call, at
+// every depth of a recursion whose levels hold as many, also after an error has unwound such levels.
+TEST_F(VMFastPathTest, CallersWithManyLocalsKeepThemAcrossCalls) {
+  Script_AddText("scr_wide",
+                 "var a, b, c, d, e, f, g, h, k; a = argument0; b = a + 1; c = b + 1; d = c + 1; e = d + 1; "
+                 "f = e + 1; g = f + 1; h = g + 1; k = h + 1; if (argument0 > 0) k += scr_wide(argument0 - 1); "
+                 "if (argument1) k = k / 0; return a + b + c + d + e + f + g + h + k;");
+  const char* const kWide =
+      "var a, b, c, d, e, f, g, h, k, m, s, i; a = 1; b = 2; c = 3; d = 4; e = 5; f = 6; g = 7; h = 8; k = 9; "
+      "m = 10; s = 0; for (i = 0; i < 4; i += 1) { s += scr_wide(i, 0) + a + b + c + d + e + f + g + h + k + m; "
+      "a += 1; m += 1; } return s;";
+  EXPECT_EQ(RunBothWays(kWide).result, "real 682");
+  const Outcome failed = RunBothWays("var a, b, c, d, e, f; a = 1; f = 6; return scr_wide(3, 1) + a + f;");
+  ASSERT_EQ(failed.errors.size(), 1u);
+  EXPECT_EQ(RunBothWays(kWide).result, "real 682");
+}
+
 // A call given reals alone leaves nothing in its slots to release, until the callee stores into
 // them: texts and arrays stored into passed slots, into slots past them and through a native
 // script's call (which moves the slots aside and back) are released by the return on every form,
