@@ -87,10 +87,11 @@ int32_t FindEntry(const char* name) {
 
 namespace {
 
-// Appends an entry whose name is already the registry's to keep.
-int32_t AddEntry(SCodeState& s, const char* name, TRoutine function, int32_t argCount, uint32_t nameHash) {
-  if (s.builtinFunctionCount >= s.builtinCapacity) {
-    const int32_t capacity = std::max(kInitialCapacity, s.builtinCapacity * 2);
+// Room for `count` more entries.
+void Reserve(SCodeState& s, int32_t count) {
+  if (s.builtinFunctionCount + count > s.builtinCapacity) {
+    int32_t capacity = std::max(kInitialCapacity, s.builtinCapacity * 2);
+    while (capacity < s.builtinFunctionCount + count) capacity *= 2;
     auto* grown = static_cast<SBuiltinFunction*>(MemoryManager_Alloc(
         sizeof(SBuiltinFunction) * static_cast<size_t>(capacity), __FILE__, __LINE__, /*clear=*/false));
     if (s.builtinFunctionCount > 0) {
@@ -100,6 +101,11 @@ int32_t AddEntry(SCodeState& s, const char* name, TRoutine function, int32_t arg
     s.builtinFunctions = grown;
     s.builtinCapacity = capacity;
   }
+}
+
+// Appends an entry whose name is already the registry's to keep.
+int32_t AddEntry(SCodeState& s, const char* name, TRoutine function, int32_t argCount, uint32_t nameHash) {
+  Reserve(s, 1);
   SBuiltinFunction& entry = s.builtinFunctions[s.builtinFunctionCount];
   entry.name = name;
   entry.function = function;
@@ -119,6 +125,14 @@ int32_t Function_Add(const char* name, TRoutine function, int32_t argCount, int3
   }
   const size_t kept = std::min(length, kLimit - 1);
   return AddEntry(s, StoreName(s, name != nullptr ? name : "", kept), function, argCount, 0);
+}
+
+SBuiltinFunction* Function_AppendEntries(int32_t count) {
+  SCodeState& s = Code_State();
+  Reserve(s, count);
+  SBuiltinFunction* first = s.builtinFunctions + s.builtinFunctionCount;
+  s.builtinFunctionCount += count;
+  return first;
 }
 
 void Function_Replace(const char* name, TRoutine function) {

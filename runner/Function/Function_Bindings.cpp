@@ -19,7 +19,10 @@ size_t SlotOf(const BindingIndex& index, const char* name, uint32_t hash) {
   const size_t mask = index.size() - 1;
   for (size_t at = hash & mask;; at = (at + 1) & mask) {
     const SBuiltinEntry* row = index[at];
-    if (row == nullptr || (row->nameHash == hash && std::strcmp(row->name, name) == 0)) return at;
+    // The linker keeps one copy of equal literals, so the texts are seldom compared.
+    if (row == nullptr || (row->nameHash == hash && (row->name == name || std::strcmp(row->name, name) == 0))) {
+      return at;
+    }
   }
 }
 
@@ -73,6 +76,7 @@ BindingIndex IndexRows() {
 void Function_AddInOrder(std::span<const SBuiltinName> names) {
   // Built once from constant tables, so it never needs a reset.
   static const BindingIndex index = IndexRows();
+  SBuiltinFunction* entry = Function_AppendEntries(static_cast<int32_t>(names.size()));
   for (const SBuiltinName& name : names) {
     const SBuiltinEntry* found = index[SlotOf(index, name.name, name.hash)];
     if (found == nullptr) {
@@ -80,7 +84,6 @@ void Function_AddInOrder(std::span<const SBuiltinName> names) {
       std::fprintf(stderr, "built-in %s has no binding\n", name.name);
       std::abort();
     }
-    const SBuiltinEntry& row = *found;
-    Function_Add(row.name, row.function, row.argCount, FUNCTION_STATIC_NAME, row.nameHash);
+    *entry++ = {found->name, found->function, found->argCount, found->nameHash};
   }
 }
