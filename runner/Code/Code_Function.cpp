@@ -68,12 +68,26 @@ void IndexEntries(SCodeState& s) {
     s.builtinIndex.assign(size, -1);
     s.builtinsIndexed = 0;
   }
-  for (; s.builtinsIndexed < s.builtinFunctionCount; ++s.builtinsIndexed) {
-    SBuiltinFunction& entry = s.builtinFunctions[s.builtinsIndexed];
+  // The first lookup indexes the two thousand built-ins: one pass, with no call per entry.
+  int32_t* const index = s.builtinIndex.data();
+  const size_t mask = s.builtinIndex.size() - 1;
+  SBuiltinFunction* const entries = s.builtinFunctions;
+  for (int32_t i = s.builtinsIndexed; i < s.builtinFunctionCount; ++i) {
+    SBuiltinFunction& entry = entries[i];
     if (entry.nameHash == 0) entry.nameHash = Base_NameHash(entry.name);
-    int32_t* slot = IndexSlot(s, entry.name, entry.nameHash);
-    if (*slot < 0) *slot = s.builtinsIndexed;
+    for (size_t at = entry.nameHash & mask;; at = (at + 1) & mask) {
+      const int32_t slot = index[at];
+      if (slot < 0) {
+        index[at] = i;
+        break;
+      }
+      const SBuiltinFunction& there = entries[slot];
+      if (there.nameHash == entry.nameHash && (there.name == entry.name || std::strcmp(there.name, entry.name) == 0)) {
+        break;
+      }
+    }
   }
+  s.builtinsIndexed = s.builtinFunctionCount;
 }
 
 // Names to the first entry that has them.
