@@ -83,7 +83,8 @@ inline bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || 
 inline bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
 
 char* CopyText(const char* start, size_t length) {
-  char* text = static_cast<char*>(MEM_ALLOC(length + 1));
+  // Not cleared first: every byte is written.
+  char* text = static_cast<char*>(MemoryManager_Alloc(length + 1, __FILE__, __LINE__, /*clear=*/false));
   std::memcpy(text, start, length);
   text[length] = '\0';
   return text;
@@ -262,7 +263,9 @@ bool Compiler_MakeSymbols(CCode* code) {
   Compiler_FreeSymbols();
   SLexerState& x = Compiler_State().lexer;
   if (x.tokenCount == 0) return true;
-  x.symbols = static_cast<SSymbol*>(MEM_ALLOC(sizeof(SSymbol) * static_cast<size_t>(x.tokenCount)));
+  // Not cleared first: each symbol is written before anything reads it.
+  x.symbols = static_cast<SSymbol*>(
+      MemoryManager_Alloc(sizeof(SSymbol) * static_cast<size_t>(x.tokenCount), __FILE__, __LINE__, /*clear=*/false));
   // A name that is not called means the same thing wherever it stands in one text (the constants, the
   // resources and the variable names do not change meanwhile): it is looked up once, in every kind of
   // resource, the constants and the variables, and its later tokens copy the first one's symbol.
