@@ -59,11 +59,12 @@ int32_t* IndexSlot(SCodeState& s, const char* name, uint32_t hash) {
   }
 }
 
-// Brings the index up to every entry, growing it first when it would be more than half full; a name
-// already there keeps its first entry.
+// Brings the index up to every entry, growing it first when it would be more than two thirds full; a
+// name already there keeps its first entry. (Half full, the two thousand built-ins took 32 KiB, eight
+// fresh pages at every start.)
 void IndexEntries(SCodeState& s) {
   if (s.builtinsIndexed == s.builtinFunctionCount) return;
-  const size_t size = Base_NameIndexSize(static_cast<size_t>(s.builtinFunctionCount));
+  const size_t size = Base_NameIndexSize((static_cast<size_t>(s.builtinFunctionCount) * 3 + 3) / 4);
   if (s.builtinIndex.size() < size) {
     s.builtinIndex.assign(size, -1);
     s.builtinsIndexed = 0;
