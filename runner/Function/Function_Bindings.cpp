@@ -72,11 +72,17 @@ BindingIndex IndexRows() {
   return index;
 }
 
+// Made from constant tables by the first group and released after the last: its pages then serve the
+// registries made next.
+BindingIndex g_index;
+
 }  // namespace
 
+void Function_ReleaseBindingIndex() { BindingIndex().swap(g_index); }
+
 void Function_AddInOrder(std::span<const SBuiltinName> names) {
-  // Built once from constant tables, so it never needs a reset.
-  static BindingIndex index = IndexRows();
+  if (g_index.empty()) g_index = IndexRows();
+  BindingIndex& index = g_index;
   SBuiltinFunction* entry = Function_AppendEntries(static_cast<int32_t>(names.size()));
   for (const SBuiltinName& name : names) {
     const SBuiltinEntry* found = *SlotOf(index, name.name, name.hash);
