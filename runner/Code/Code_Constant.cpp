@@ -551,7 +551,7 @@ SValue ParseValueText(const char* valueText) {
 void Code_Constant_Init() {
   SConstantState& table = Code_State().constants;
   if (table.count != table.literalNames) {
-    for (const BuiltinConstant& c : kBuiltins) Code_Constant_AddLiteral(c.name, c.value);
+    for (const BuiltinConstant& c : kBuiltins) Code_Constant_AddLiteral(c.name, c.value, c.hash);
     return;
   }
   Reserve(table.count + static_cast<int32_t>(std::size(kBuiltins)));
@@ -576,6 +576,10 @@ void Code_Constant_AddReal(const char* name, double value) {
 }
 
 void Code_Constant_AddLiteral(const char* name, double value) {
+  Code_Constant_AddLiteral(name, value, name != nullptr ? Base_NameHash(name) : 0);
+}
+
+void Code_Constant_AddLiteral(const char* name, double value, uint32_t nameHash) {
   SConstantState& table = Code_State().constants;
   // A block for each built-in's name, made at start and freed at the end, was a tenth of the script
   // tool's start.
@@ -584,7 +588,7 @@ void Code_Constant_AddLiteral(const char* name, double value) {
     return;
   }
   Reserve(table.count + 1);
-  AddLiteral(table, name, value, Base_NameHash(name));
+  AddLiteral(table, name, value, nameHash);
 }
 
 bool Code_Constant_IsValidName(const char* name) {
