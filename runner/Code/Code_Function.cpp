@@ -142,7 +142,7 @@ int32_t Function_Add(const char* name, TRoutine function, int32_t argCount, int3
   return AddEntry(s, StoreName(s, name != nullptr ? name : "", kept), function, argCount, 0);
 }
 
-SBuiltinFunction* Function_AppendEntries(int32_t count) {
+SBuiltinFunction* CodeFunction_AppendEntries(int32_t count) {
   SCodeState& s = Code_State();
   Reserve(s, count);
   SBuiltinFunction* first = s.builtinFunctions + s.builtinFunctionCount;

@@ -83,7 +83,7 @@ void Function_ReleaseBindingIndex() { BindingIndex().swap(g_index); }
 void Function_AddInOrder(std::span<const SBuiltinName> names) {
   if (g_index.empty()) g_index = IndexRows();
   BindingIndex& index = g_index;
-  SBuiltinFunction* entry = Function_AppendEntries(static_cast<int32_t>(names.size()));
+  SBuiltinFunction* entry = CodeFunction_AppendEntries(static_cast<int32_t>(names.size()));
   for (const SBuiltinName& name : names) {
     const SBuiltinEntry* found = *SlotOf(index, name.name, name.hash);
     if (found == nullptr) {

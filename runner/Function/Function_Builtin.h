@@ -201,6 +201,6 @@ inline void Function_ReturnBool(SValue* result, bool b) { CodeValue_SetReal(resu
 
 // Adds a family's built-ins in table order; the tables are static, so their names are kept by reference.
 inline void Function_AddTable(std::span<const SBuiltinEntry> table) {
-  SBuiltinFunction* entry = Function_AppendEntries(static_cast<int32_t>(table.size()));
+  SBuiltinFunction* entry = CodeFunction_AppendEntries(static_cast<int32_t>(table.size()));
   for (const SBuiltinEntry& row : table) *entry++ = {row.name, row.function, row.argCount, row.nameHash};
 }

@@ -98,7 +98,7 @@ TEST_F(FunctionTest, AppendedRowsFollowTheEntriesBeforeThemThroughAGrowthOfSever
   Function_Add("first", Nop, 1);
   std::vector<std::string> names;
   for (int i = 0; i < 9000; ++i) names.push_back("row" + std::to_string(i));
-  SBuiltinFunction* row = Function_AppendEntries(static_cast<int32_t>(names.size()));
+  SBuiltinFunction* row = CodeFunction_AppendEntries(static_cast<int32_t>(names.size()));
   for (int i = 0; i < 9000; ++i) *row++ = {names[i].c_str(), Other, i % 5, Base_NameHash(names[i].c_str())};
   EXPECT_EQ(Function_Add("last", Nop, 2), 9002);
 
