@@ -505,9 +505,13 @@ void Reserve(int32_t count) {
   if (count <= table.capacity) return;
   int32_t capacity = table.capacity > 0 ? table.capacity * 2 : 512;
   if (capacity < count) capacity = count;
-  table.names = static_cast<char**>(MEM_REALLOC(table.names, sizeof(char*) * capacity));
-  table.values = static_cast<SValue*>(MEM_REALLOC(table.values, sizeof(SValue) * capacity));
-  table.hashes = static_cast<uint32_t*>(MEM_REALLOC(table.hashes, sizeof(uint32_t) * capacity));
+  // Uncleared: no entry past the count is read.
+  table.names =
+      static_cast<char**>(MemoryManager_ReallocUncleared(table.names, sizeof(char*) * capacity, __FILE__, __LINE__));
+  table.values =
+      static_cast<SValue*>(MemoryManager_ReallocUncleared(table.values, sizeof(SValue) * capacity, __FILE__, __LINE__));
+  table.hashes = static_cast<uint32_t*>(
+      MemoryManager_ReallocUncleared(table.hashes, sizeof(uint32_t) * capacity, __FILE__, __LINE__));
   table.capacity = capacity;
 }
 

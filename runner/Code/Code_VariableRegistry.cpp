@@ -26,7 +26,9 @@ const SBuiltinVariable* BuiltIn(int32_t id) {
 void ResizeDeclared(int32_t length) {
   SVariableRegistryState& registry = Code_State().variables;
   if (length > 0) {
-    registry.declared = static_cast<uint8_t*>(MEM_REALLOC(registry.declared, static_cast<size_t>(length)));
+    // Uncleared: the new part is cleared here.
+    registry.declared = static_cast<uint8_t*>(
+        MemoryManager_ReallocUncleared(registry.declared, static_cast<size_t>(length), __FILE__, __LINE__));
     if (length > registry.declaredLength) {
       std::memset(registry.declared + registry.declaredLength, 0,
                   static_cast<size_t>(length - registry.declaredLength));
