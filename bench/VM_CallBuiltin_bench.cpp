@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "runner/Code/Code_Function.h"
+#include "runner/Code/Code_Testing.h"
 #include "runner/Code/Code_Value.h"
 #include "runner/Memory/Memory_Manager.h"
 #include "runner/VM/VM_Exec.h"

@@ -1,6 +1,7 @@
 #include "runner/Code/Code_Constant.h"
 
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "runner/Base/Base_NameHash.h"
@@ -13,8 +14,11 @@
 namespace {
 
 struct BuiltinConstant {
+  constexpr BuiltinConstant(const char* constantName, double constantValue)
+      : name(constantName), value(constantValue), hash(Base_NameHash(constantName)) {}
   const char* name;
   double value;
+  uint32_t hash;  // worked out by the compiler
 };
 
 // The order is part of the table's meaning: a later name hides an earlier one. Key codes are the
@@ -469,12 +473,12 @@ bool EqualIgnoringCase(const char* a, const char* b) {
 }
 
 // Exact name, last definition first.
-// The index's slot holding `name`'s entry, or the empty slot where it would go.
-int32_t& ExactSlot(SConstantState& table, const char* name) {
+// The index's slot holding `name`'s entry (`hash` its hash), or the empty slot where it would go.
+int32_t& ExactSlot(SConstantState& table, const char* name, uint32_t hash) {
   const size_t mask = table.exact.size() - 1;
-  for (size_t at = Base_NameHash(name) & mask;; at = (at + 1) & mask) {
+  for (size_t at = hash & mask;; at = (at + 1) & mask) {
     int32_t& slot = table.exact[at];
-    if (slot < 0 || std::strcmp(table.names[slot], name) == 0) return slot;
+    if (slot < 0 || (table.hashes[slot] == hash && std::strcmp(table.names[slot], name) == 0)) return slot;
   }
 }
 
@@ -487,10 +491,12 @@ const SValue* FindExact(const char* name) {
       table.indexed = 0;
     }
     // A later definition of a name takes its slot.
-    for (; table.indexed < table.count; ++table.indexed) ExactSlot(table, table.names[table.indexed]) = table.indexed;
+    for (; table.indexed < table.count; ++table.indexed) {
+      ExactSlot(table, table.names[table.indexed], table.hashes[table.indexed]) = table.indexed;
+    }
   }
   if (table.exact.empty()) return nullptr;
-  const int32_t found = ExactSlot(table, name);
+  const int32_t found = ExactSlot(table, name, Base_NameHash(name));
   return found >= 0 ? &table.values[found] : nullptr;
 }
 
@@ -499,9 +505,26 @@ void Reserve(int32_t count) {
   if (count <= table.capacity) return;
   int32_t capacity = table.capacity > 0 ? table.capacity * 2 : 512;
   if (capacity < count) capacity = count;
-  table.names = static_cast<char**>(MEM_REALLOC(table.names, sizeof(char*) * capacity));
-  table.values = static_cast<SValue*>(MEM_REALLOC(table.values, sizeof(SValue) * capacity));
+  // Uncleared: no entry past the count is read.
+  table.names =
+      static_cast<char**>(MemoryManager_ReallocUncleared(table.names, sizeof(char*) * capacity, __FILE__, __LINE__));
+  table.values =
+      static_cast<SValue*>(MemoryManager_ReallocUncleared(table.values, sizeof(SValue) * capacity, __FILE__, __LINE__));
+  table.hashes = static_cast<uint32_t*>(
+      MemoryManager_ReallocUncleared(table.hashes, sizeof(uint32_t) * capacity, __FILE__, __LINE__));
   table.capacity = capacity;
+}
+
+// Appends a built-in table's constant: its name is kept by reference.
+void AddLiteral(SConstantState& table, const char* name, double value, uint32_t hash) {
+  const int32_t at = table.count;
+  table.names[at] = const_cast<char*>(name);
+  table.hashes[at] = hash;
+  SValue& slot = table.values[at];
+  slot = CodeValue_Undefined();
+  slot.kind = VALUE_REAL;
+  slot.val = value;
+  table.literalNames = ++table.count;
 }
 
 // The value a game constant's value text stands for: a number, a quoted text, or the name of a
@@ -530,13 +553,20 @@ SValue ParseValueText(const char* valueText) {
 }  // namespace
 
 void Code_Constant_Init() {
-  for (const BuiltinConstant& c : kBuiltins) Code_Constant_AddLiteral(c.name, c.value);
+  SConstantState& table = Code_State().constants;
+  if (table.count != table.literalNames) {
+    for (const BuiltinConstant& c : kBuiltins) Code_Constant_AddLiteral(c.name, c.value, c.hash);
+    return;
+  }
+  Reserve(table.count + static_cast<int32_t>(std::size(kBuiltins)));
+  for (const BuiltinConstant& c : kBuiltins) AddLiteral(table, c.name, c.value, c.hash);
 }
 
 void Code_Constant_Add(const char* name, const SValue* value) {
   SConstantState& table = Code_State().constants;
   Reserve(table.count + 1);
   table.names[table.count] = Code_StringDup(name != nullptr ? name : "");
+  table.hashes[table.count] = Base_NameHash(table.names[table.count]);
   SValue* slot = &table.values[table.count];
   *slot = CodeValue_Undefined();
   Value_CopyShared(slot, value);
@@ -550,6 +580,10 @@ void Code_Constant_AddReal(const char* name, double value) {
 }
 
 void Code_Constant_AddLiteral(const char* name, double value) {
+  Code_Constant_AddLiteral(name, value, name != nullptr ? Base_NameHash(name) : 0);
+}
+
+void Code_Constant_AddLiteral(const char* name, double value, uint32_t nameHash) {
   SConstantState& table = Code_State().constants;
   // A block for each built-in's name, made at start and freed at the end, was a tenth of the script
   // tool's start.
@@ -558,10 +592,7 @@ void Code_Constant_AddLiteral(const char* name, double value) {
     return;
   }
   Reserve(table.count + 1);
-  table.names[table.count] = const_cast<char*>(name);
-  table.values[table.count] = CodeValue_Undefined();
-  CodeValue_SetReal(&table.values[table.count], value);
-  table.literalNames = ++table.count;
+  AddLiteral(table, name, value, nameHash);
 }
 
 bool Code_Constant_IsValidName(const char* name) {
@@ -646,8 +677,10 @@ void Code_Constant_Finalize() {
   }
   MEM_FREE(table.names);
   MEM_FREE(table.values);
+  MEM_FREE(table.hashes);
   table.names = nullptr;
   table.values = nullptr;
+  table.hashes = nullptr;
   table.count = 0;
   table.capacity = 0;
   table.literalNames = 0;

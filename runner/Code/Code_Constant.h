@@ -11,6 +11,8 @@ void Code_Constant_Init();
 // A real constant whose name is in static storage (a table's literal): kept by reference while every
 // entry before it is one too, as the built-ins are at the start of the table, else copied.
 void Code_Constant_AddLiteral(const char* name, double value);
+// As Code_Constant_AddLiteral, with the name's Base_NameHash worked out by the caller (a constant table).
+void Code_Constant_AddLiteral(const char* name, double value, uint32_t nameHash);
 // A letter or '_' first, then letters, digits and '_'.
 bool Code_Constant_IsValidName(const char* name);
 

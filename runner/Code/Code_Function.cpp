@@ -59,21 +59,36 @@ int32_t* IndexSlot(SCodeState& s, const char* name, uint32_t hash) {
   }
 }
 
-// Brings the index up to every entry, growing it first when it would be more than half full; a name
-// already there keeps its first entry.
+// Brings the index up to every entry, growing it first when it would be more than two thirds full; a
+// name already there keeps its first entry. (Half full, the two thousand built-ins took 32 KiB, eight
+// fresh pages at every start.)
 void IndexEntries(SCodeState& s) {
   if (s.builtinsIndexed == s.builtinFunctionCount) return;
-  const size_t size = Base_NameIndexSize(static_cast<size_t>(s.builtinFunctionCount));
+  const size_t size = Base_NameIndexSize((static_cast<size_t>(s.builtinFunctionCount) * 3 + 3) / 4);
   if (s.builtinIndex.size() < size) {
     s.builtinIndex.assign(size, -1);
     s.builtinsIndexed = 0;
   }
-  for (; s.builtinsIndexed < s.builtinFunctionCount; ++s.builtinsIndexed) {
-    SBuiltinFunction& entry = s.builtinFunctions[s.builtinsIndexed];
+  // The first lookup indexes the two thousand built-ins: one pass, with no call per entry.
+  int32_t* const index = s.builtinIndex.data();
+  const size_t mask = s.builtinIndex.size() - 1;
+  SBuiltinFunction* const entries = s.builtinFunctions;
+  for (int32_t i = s.builtinsIndexed; i < s.builtinFunctionCount; ++i) {
+    SBuiltinFunction& entry = entries[i];
     if (entry.nameHash == 0) entry.nameHash = Base_NameHash(entry.name);
-    int32_t* slot = IndexSlot(s, entry.name, entry.nameHash);
-    if (*slot < 0) *slot = s.builtinsIndexed;
+    for (size_t at = entry.nameHash & mask;; at = (at + 1) & mask) {
+      const int32_t slot = index[at];
+      if (slot < 0) {
+        index[at] = i;
+        break;
+      }
+      const SBuiltinFunction& there = entries[slot];
+      if (there.nameHash == entry.nameHash && (there.name == entry.name || std::strcmp(there.name, entry.name) == 0)) {
+        break;
+      }
+    }
   }
+  s.builtinsIndexed = s.builtinFunctionCount;
 }
 
 // Names to the first entry that has them.
@@ -87,10 +102,11 @@ int32_t FindEntry(const char* name) {
 
 namespace {
 
-// Appends an entry whose name is already the registry's to keep.
-int32_t AddEntry(SCodeState& s, const char* name, TRoutine function, int32_t argCount, uint32_t nameHash) {
-  if (s.builtinFunctionCount >= s.builtinCapacity) {
-    const int32_t capacity = std::max(kInitialCapacity, s.builtinCapacity * 2);
+// Room for `count` more entries.
+void Reserve(SCodeState& s, int32_t count) {
+  if (s.builtinFunctionCount + count > s.builtinCapacity) {
+    int32_t capacity = std::max(kInitialCapacity, s.builtinCapacity * 2);
+    while (capacity < s.builtinFunctionCount + count) capacity *= 2;
     auto* grown = static_cast<SBuiltinFunction*>(MemoryManager_Alloc(
         sizeof(SBuiltinFunction) * static_cast<size_t>(capacity), __FILE__, __LINE__, /*clear=*/false));
     if (s.builtinFunctionCount > 0) {
@@ -100,6 +116,11 @@ int32_t AddEntry(SCodeState& s, const char* name, TRoutine function, int32_t arg
     s.builtinFunctions = grown;
     s.builtinCapacity = capacity;
   }
+}
+
+// Appends an entry whose name is already the registry's to keep.
+int32_t AddEntry(SCodeState& s, const char* name, TRoutine function, int32_t argCount, uint32_t nameHash) {
+  Reserve(s, 1);
   SBuiltinFunction& entry = s.builtinFunctions[s.builtinFunctionCount];
   entry.name = name;
   entry.function = function;
@@ -119,6 +140,14 @@ int32_t Function_Add(const char* name, TRoutine function, int32_t argCount, int3
   }
   const size_t kept = std::min(length, kLimit - 1);
   return AddEntry(s, StoreName(s, name != nullptr ? name : "", kept), function, argCount, 0);
+}
+
+SBuiltinFunction* CodeFunction_AppendEntries(int32_t count) {
+  SCodeState& s = Code_State();
+  Reserve(s, count);
+  SBuiltinFunction* first = s.builtinFunctions + s.builtinFunctionCount;
+  s.builtinFunctionCount += count;
+  return first;
 }
 
 void Function_Replace(const char* name, TRoutine function) {

@@ -31,10 +31,10 @@ inline constexpr int32_t FUNCTION_NO_SUCH_ID = -100;
 // Function_Add's flag for a name in static storage (a table's literal): kept by reference, not copied.
 inline constexpr int32_t FUNCTION_STATIC_NAME = 1;
 
-// Appends an entry (duplicates are separate entries) and returns the new count, so the entry's
-// index is the result - 1. A name longer than 63 bytes is cut (and then copied whatever the flags).
-// `nameHash` is the name's Base_NameHash when the caller has it (a constant table's row), else 0.
-int32_t Function_Add(const char* name, TRoutine function, int32_t argCount, int32_t flags = 0, uint32_t nameHash = 0);
+// Room for `count` entries after the last, returned for the caller to fill at once, in order: each
+// name in static storage (kept by reference), shorter than kFunctionNameSize, and its Base_NameHash.
+// How a constant table's rows are added: a copy each, where Function_Add measures every name.
+SBuiltinFunction* CodeFunction_AppendEntries(int32_t count);
 // The first entry with exactly this name gets the new function; nothing when there is none.
 void Function_Replace(const char* name, TRoutine function);
 // Scripts shadow extension functions, which shadow built-ins. False (and -1) for a null, empty or

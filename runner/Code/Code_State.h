@@ -35,8 +35,9 @@ int32_t CodeFunction_NoArgCount(int32_t extensionId);
 
 // Code_Constant: the named constants and the game's constant texts.
 struct SConstantState {
-  char** names = nullptr;    // memory-manager blocks, as is the array
-  SValue* values = nullptr;  // memory-manager array
+  char** names = nullptr;      // memory-manager blocks, as is the array
+  SValue* values = nullptr;    // memory-manager array
+  uint32_t* hashes = nullptr;  // each name's Base_NameHash, a memory-manager array
   int32_t count = 0;
   int32_t capacity = 0;
   // The names of the entries below this are the built-in table's literals (never written), not blocks.

@@ -30,6 +30,12 @@ const char* Code_Constant_GetName(int32_t n);
 // True when the user chose Abort.
 bool Code_Error_Box(const char* text, bool canIgnore);
 
+// Appends an entry (duplicates are separate entries) and returns the new count, so the entry's
+// index is the result - 1. A name longer than 63 bytes is cut (and then copied whatever the flags).
+// `nameHash` is the name's Base_NameHash when the caller has it (a constant table's row), else 0. (The
+// runner's own built-ins come in constant tables, through CodeFunction_AppendEntries.)
+int32_t Function_Add(const char* name, TRoutine function, int32_t argCount, int32_t flags = 0, uint32_t nameHash = 0);
+
 // The name of the built-in being called (Code_State().currentBuiltin), or "" when the index names no
 // entry.
 const char* CodeFunction_CurrentName();

@@ -26,7 +26,9 @@ const SBuiltinVariable* BuiltIn(int32_t id) {
 void ResizeDeclared(int32_t length) {
   SVariableRegistryState& registry = Code_State().variables;
   if (length > 0) {
-    registry.declared = static_cast<uint8_t*>(MEM_REALLOC(registry.declared, static_cast<size_t>(length)));
+    // Uncleared: the new part is cleared here.
+    registry.declared = static_cast<uint8_t*>(
+        MemoryManager_ReallocUncleared(registry.declared, static_cast<size_t>(length), __FILE__, __LINE__));
     if (length > registry.declaredLength) {
       std::memset(registry.declared + registry.declaredLength, 0,
                   static_cast<size_t>(length - registry.declaredLength));
@@ -39,12 +41,14 @@ void FreeName(SBuiltinVariable& entry) {
   if (!entry.literalName) MEM_FREE(const_cast<char*>(entry.name));
 }
 
-// The index's slot holding `name`'s entry, or the empty slot where it would go.
-int16_t* IndexSlot(SVariableRegistryState& registry, const char* name) {
+// The index's slot holding `name`'s entry (`hash` its hash), or the empty slot where it would go.
+int16_t* IndexSlot(SVariableRegistryState& registry, const char* name, uint32_t hash) {
   constexpr uint32_t kMask = kBuiltinVariableIndexSlots - 1;
-  for (uint32_t at = Base_NameHash(name) & kMask;; at = (at + 1) & kMask) {
+  for (uint32_t at = hash & kMask;; at = (at + 1) & kMask) {
     int16_t& slot = registry.builtinIndex[at];
-    if (slot == 0 || std::strcmp(registry.builtins[slot - 1].name, name) == 0) return &slot;
+    if (slot == 0) return &slot;
+    const SBuiltinVariable& entry = registry.builtins[slot - 1];
+    if (entry.nameHash == hash && std::strcmp(entry.name, name) == 0) return &slot;
   }
 }
 
@@ -52,9 +56,10 @@ int16_t* IndexSlot(SVariableRegistryState& registry, const char* name) {
 void IndexEntries(SVariableRegistryState& registry) {
   static_assert(kBuiltinVariableIndexSlots >= 2 * kMaxBuiltinVariables, "the index stays at most half full");
   for (; registry.builtinsIndexed < registry.builtinCount; ++registry.builtinsIndexed) {
-    const SBuiltinVariable& entry = registry.builtins[registry.builtinsIndexed];
+    SBuiltinVariable& entry = registry.builtins[registry.builtinsIndexed];
     if (entry.name == nullptr) continue;
-    int16_t* slot = IndexSlot(registry, entry.name);
+    if (entry.nameHash == 0) entry.nameHash = Base_NameHash(entry.name);
+    int16_t* slot = IndexSlot(registry, entry.name, entry.nameHash);
     if (*slot == 0) *slot = static_cast<int16_t>(registry.builtinsIndexed + 1);
   }
 }
@@ -63,7 +68,8 @@ void IndexEntries(SVariableRegistryState& registry) {
 
 // ---- Built-in variables ---------------------------------------------------------------------------
 
-void Variable_AddBuiltIn(const char* name, VariableGetter getter, VariableSetter setter, bool literalName) {
+void Variable_AddBuiltIn(const char* name, VariableGetter getter, VariableSetter setter, bool literalName,
+                         uint32_t nameHash) {
   SVariableRegistryState& registry = Code_State().variables;
   if (registry.builtinCount >= kMaxBuiltinVariables) {
     Core_ShowMessage("INTERNAL ERROR: Adding too many variables");
@@ -76,13 +82,14 @@ void Variable_AddBuiltIn(const char* name, VariableGetter getter, VariableSetter
   entry.getter = getter;
   entry.setter = setter;
   entry.writable = setter != nullptr;
+  entry.nameHash = nameHash;
 }
 
 int32_t Variable_FindBuiltIn(const char* name) {
   SVariableRegistryState& registry = Code_State().variables;
   if (name == nullptr) return -1;
   IndexEntries(registry);
-  return *IndexSlot(registry, name) - 1;
+  return *IndexSlot(registry, name, Base_NameHash(name)) - 1;
 }
 
 const char* Variable_GetBuiltInName(int32_t index) {
@@ -162,9 +169,10 @@ bool Variable_LoadGlobals(IBuffer* buffer) {
 
 void CodeVariable_FreeBuiltIns() {
   SVariableRegistryState& registry = Code_State().variables;
-  for (SBuiltinVariable& entry : registry.builtins) {
-    FreeName(entry);
-    entry = SBuiltinVariable{};
+  // Entries past the count were never written or were cleared here before.
+  for (int32_t i = 0; i < registry.builtinCount; ++i) {
+    FreeName(registry.builtins[i]);
+    registry.builtins[i] = SBuiltinVariable{};
   }
   registry.builtinCount = 0;
   std::fill(std::begin(registry.builtinIndex), std::end(registry.builtinIndex), int16_t{0});

@@ -19,6 +19,7 @@ struct SBuiltinVariable {
   VariableSetter setter;
   bool writable;
   bool literalName;
+  uint32_t nameHash;  // Base_NameHash(name), or 0 until the name index is made
 };
 
 inline constexpr int32_t kMaxBuiltinVariables = 500;
@@ -26,7 +27,9 @@ inline constexpr int32_t kMaxBuiltinVariables = 500;
 inline constexpr int32_t kBuiltinVariableIndexSlots = 1024;
 
 // `literalName`: the name is in static storage (a table's literal), kept by reference rather than copied.
-void Variable_AddBuiltIn(const char* name, VariableGetter getter, VariableSetter setter, bool literalName = false);
+// `nameHash`: the name's Base_NameHash when the caller has it (a constant table's), else 0.
+void Variable_AddBuiltIn(const char* name, VariableGetter getter, VariableSetter setter, bool literalName = false,
+                         uint32_t nameHash = 0);
 int32_t Variable_FindBuiltIn(const char* name);
 const char* Variable_GetBuiltInName(int32_t index);
 int32_t CodeVariable_BuiltInCount();

@@ -3,7 +3,9 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "runner/Base/Base_NameHash.h"
 #include "runner/Code/Code_Constant.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Function.h"
@@ -81,7 +83,8 @@ inline bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || 
 inline bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
 
 char* CopyText(const char* start, size_t length) {
-  char* text = static_cast<char*>(MEM_ALLOC(length + 1));
+  // Not cleared first: every byte is written.
+  char* text = static_cast<char*>(MemoryManager_Alloc(length + 1, __FILE__, __LINE__, /*clear=*/false));
   std::memcpy(text, start, length);
   text[length] = '\0';
   return text;
@@ -260,7 +263,17 @@ bool Compiler_MakeSymbols(CCode* code) {
   Compiler_FreeSymbols();
   SLexerState& x = Compiler_State().lexer;
   if (x.tokenCount == 0) return true;
-  x.symbols = static_cast<SSymbol*>(MEM_ALLOC(sizeof(SSymbol) * static_cast<size_t>(x.tokenCount)));
+  // Not cleared first: each symbol is written before anything reads it.
+  x.symbols = static_cast<SSymbol*>(
+      MemoryManager_Alloc(sizeof(SSymbol) * static_cast<size_t>(x.tokenCount), __FILE__, __LINE__, /*clear=*/false));
+  // A name that is not called means the same thing wherever it stands in one text (the constants, the
+  // resources and the variable names do not change meanwhile): it is looked up once, in every kind of
+  // resource, the constants and the variables, and its later tokens copy the first one's symbol.
+  // Open-addressed on the token's position, at most half full.
+  size_t seenSize = 16;
+  while (seenSize < 2 * static_cast<size_t>(x.tokenCount)) seenSize *= 2;
+  std::vector<int32_t> seen(seenSize, -1);
+  const size_t seenMask = seenSize - 1;
   for (int32_t i = 0; i < x.tokenCount; ++i) {
     const SToken& token = x.tokens[i];
     SSymbol& symbol = x.symbols[x.symbolCount];
@@ -277,11 +290,23 @@ bool Compiler_MakeSymbols(CCode* code) {
           }
           symbol.kind = SYMBOL_FUNCTION;
           symbol.id = id;
-        } else if (Code_Constant_Resolve(token.text, &symbol.constant)) {
-          symbol.kind = SYMBOL_CONSTANT;
         } else {
-          symbol.kind = SYMBOL_VARIABLE;
-          symbol.id = Code_Variable_Find(token.text);
+          size_t at = Base_NameHash(token.text) & seenMask;
+          while (seen[at] >= 0 && std::strcmp(x.tokens[seen[at]].text, token.text) != 0) at = (at + 1) & seenMask;
+          if (seen[at] >= 0) {
+            const SSymbol& first = x.symbols[seen[at]];
+            symbol.kind = first.kind;
+            symbol.id = first.id;
+            Value_CopyShared(&symbol.constant, &first.constant);
+          } else {
+            seen[at] = i;
+            if (Code_Constant_Resolve(token.text, &symbol.constant)) {
+              symbol.kind = SYMBOL_CONSTANT;
+            } else {
+              symbol.kind = SYMBOL_VARIABLE;
+              symbol.id = Code_Variable_Find(token.text);
+            }
+          }
         }
         break;
       case TOKEN_NUMBER:

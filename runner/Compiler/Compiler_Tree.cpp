@@ -22,9 +22,13 @@ void FreeChildren(STreeNode* node) {
 STreeNode* Compiler_AddTreeChild(STreeNode* parent) {
   const size_t count = static_cast<size_t>(parent->childCount) + 1;
   // The block's own size is the capacity; it doubles, so long blocks and lists are not copied per node.
+  // Room for two from the first: most nodes have one or two children, and a block per child was a
+  // fifth of a compile.
   if (MemoryManager_GetSize(parent->children) < sizeof(STreeNode) * count) {
-    const size_t capacity = count <= 4 ? count : count * 2;
-    parent->children = static_cast<STreeNode*>(MEM_REALLOC(parent->children, sizeof(STreeNode) * capacity));
+    const size_t capacity = count <= 2 ? 2 : count * 2;
+    // Not cleared: a child is written whole as it is added, and none past the count is read.
+    parent->children = static_cast<STreeNode*>(
+        MemoryManager_ReallocUncleared(parent->children, sizeof(STreeNode) * capacity, __FILE__, __LINE__));
   }
   STreeNode* moved = parent->children;
   parent->childCount = static_cast<int32_t>(count);

@@ -48,7 +48,8 @@ void TConsole::Output(const char* format, ...) {
 
 void TConsole::OutputV(const char* format, va_list args) {
   if (format == nullptr) return;
-  const std::string text = Base_FormatStringV(format, args);
+  // A message with no conversion is its own text (the start's progress labels): no formatting pass.
+  const std::string text = std::strchr(format, '%') == nullptr ? std::string(format) : Base_FormatStringV(format, args);
   const std::lock_guard<std::mutex> hold(OutputLock());
   WriteStdout(text);
 

@@ -66,7 +66,9 @@ struct SLinkState {
 // Debug_Overlay: this frame's markers, the frame-rate figures, the font and what BeginDraw saved.
 struct SOverlayState {
   SOverlayHooks hooks;
-  SOverlayMarker markers[kOverlayMaxMarkers] = {};
+  // No initialiser, so that no constructor clears these 32 KiB at every start: the one object is static
+  // (its storage starts zeroed) and Debug_ResetState value-initialises a whole new one (zeroed first).
+  SOverlayMarker markers[kOverlayMaxMarkers];
   int32_t used = 0;
   int32_t open[kOverlayMaxOpen] = {};
   int32_t depth = 0;

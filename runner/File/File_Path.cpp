@@ -1,7 +1,5 @@
 #include "runner/File/File_Path.h"
 
-#include <vector>
-
 namespace {
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
@@ -36,27 +34,31 @@ std::string File_Join(const std::string& folder, const std::string& name) {
 std::string File_Normalise(const std::string& path) {
   if (path.empty()) return path;
   const bool absolute = File_IsAbsolute(path);
-  std::vector<std::string> parts;
-  size_t start = 0;
-  while (start <= path.size()) {
+  // Built in one pass: `out` holds the kept parts joined by '/' (after the root's '/' when absolute),
+  // `kept` counts them and `rising` the ".." a relative path starts with, which no ".." takes back.
+  std::string out;
+  out.reserve(path.size() + 1);
+  if (absolute) out += '/';
+  const size_t root = out.size();
+  size_t kept = 0;
+  size_t rising = 0;
+  for (size_t start = 0; start <= path.size();) {
     size_t end = start;
     while (end < path.size() && !IsSeparator(path[end])) ++end;
-    const std::string part = path.substr(start, end - start);
-    if (part == "..") {
-      if (!parts.empty() && parts.back() != "..") {
-        parts.pop_back();
+    const size_t length = end - start;
+    const char* part = path.data() + start;
+    if (length == 2 && part[0] == '.' && part[1] == '.') {
+      if (kept > rising) {
+        out.resize(--kept == 0 ? root : out.rfind('/'));
       } else if (!absolute) {
-        parts.push_back(part);
+        out += kept++ > 0 ? "/.." : "..";
+        ++rising;
       }
-    } else if (!part.empty() && part != ".") {
-      parts.push_back(part);
+    } else if (length > 0 && !(length == 1 && part[0] == '.')) {
+      if (kept++ > 0) out += '/';
+      out.append(part, length);
     }
     start = end + 1;
-  }
-  std::string out = absolute ? "/" : "";
-  for (size_t i = 0; i < parts.size(); ++i) {
-    if (i > 0) out += '/';
-    out += parts[i];
   }
   return out.empty() ? std::string(".") : out;
 }

@@ -13,13 +13,17 @@ namespace {
 // a fifth of an empty program's start.
 using BindingIndex = std::vector<const SBuiltinEntry*>;
 
-// The place of the slot holding the row of `name` (whose hash is `hash`), or of the empty slot where
-// it would go.
-size_t SlotOf(const BindingIndex& index, const char* name, uint32_t hash) {
+// The slot holding the row named `name` (whose hash is `hash`), or the empty slot where it would go.
+// Inline, as is the loop of IndexRows: a call per row was most of their cost.
+inline const SBuiltinEntry** SlotOf(BindingIndex& index, const char* name, uint32_t hash) {
   const size_t mask = index.size() - 1;
+  const SBuiltinEntry** slots = index.data();
   for (size_t at = hash & mask;; at = (at + 1) & mask) {
-    const SBuiltinEntry* row = index[at];
-    if (row == nullptr || (row->nameHash == hash && std::strcmp(row->name, name) == 0)) return at;
+    const SBuiltinEntry* row = slots[at];
+    // The linker keeps one copy of equal literals, so the texts are seldom compared.
+    if (row == nullptr || (row->nameHash == hash && (row->name == name || std::strcmp(row->name, name) == 0))) {
+      return &slots[at];
+    }
   }
 }
 
@@ -61,26 +65,32 @@ BindingIndex IndexRows() {
   // A name bound twice keeps its first row.
   for (const std::span<const SBuiltinEntry> table : tables) {
     for (const SBuiltinEntry& row : table) {
-      const SBuiltinEntry*& slot = index[SlotOf(index, row.name, row.nameHash)];
-      if (slot == nullptr) slot = &row;
+      const SBuiltinEntry** slot = SlotOf(index, row.name, row.nameHash);
+      if (*slot == nullptr) *slot = &row;
     }
   }
   return index;
 }
 
+// Made from constant tables by the first group and released after the last: its pages then serve the
+// registries made next.
+BindingIndex g_index;
+
 }  // namespace
 
+void Function_ReleaseBindingIndex() { BindingIndex().swap(g_index); }
+
 void Function_AddInOrder(std::span<const SBuiltinName> names) {
-  // Built once from constant tables, so it never needs a reset.
-  static const BindingIndex index = IndexRows();
+  if (g_index.empty()) g_index = IndexRows();
+  BindingIndex& index = g_index;
+  SBuiltinFunction* entry = CodeFunction_AppendEntries(static_cast<int32_t>(names.size()));
   for (const SBuiltinName& name : names) {
-    const SBuiltinEntry* found = index[SlotOf(index, name.name, name.hash)];
+    const SBuiltinEntry* found = *SlotOf(index, name.name, name.hash);
     if (found == nullptr) {
       // A group names a row no file binds: the build itself is wrong, and every later index would move.
       std::fprintf(stderr, "built-in %s has no binding\n", name.name);
       std::abort();
     }
-    const SBuiltinEntry& row = *found;
-    Function_Add(row.name, row.function, row.argCount, FUNCTION_STATIC_NAME, row.nameHash);
+    *entry++ = {found->name, found->function, found->argCount, found->nameHash};
   }
 }

@@ -50,3 +50,5 @@ struct SBuiltinName {
 };
 
 void Function_AddInOrder(std::span<const SBuiltinName> names);
+// Frees what Function_AddInOrder keeps between groups; a later group makes it again.
+void Function_ReleaseBindingIndex();

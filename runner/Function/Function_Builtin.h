@@ -165,10 +165,18 @@ class BuiltinArgs {
   SValue* m_args;
 };
 
+// A table's name the registry would cut (kFunctionNameSize): never defined, so that a table with such a
+// row fails to build.
+void Function_NameTooLong();
+
 // One row of a family's table.
 struct SBuiltinEntry {
   constexpr SBuiltinEntry(const char* entryName, TRoutine entryFunction, int32_t entryArgCount)
-      : name(entryName), function(entryFunction), argCount(entryArgCount), nameHash(Base_NameHash(entryName)) {}
+      : name(entryName), function(entryFunction), argCount(entryArgCount), nameHash(Base_NameHash(entryName)) {
+    int32_t length = 0;
+    while (entryName[length] != '\0') ++length;
+    if (length >= kFunctionNameSize) Function_NameTooLong();
+  }
   const char* name;
   TRoutine function;
   int32_t argCount;   // -1: any number
@@ -193,6 +201,6 @@ inline void Function_ReturnBool(SValue* result, bool b) { CodeValue_SetReal(resu
 
 // Adds a family's built-ins in table order; the tables are static, so their names are kept by reference.
 inline void Function_AddTable(std::span<const SBuiltinEntry> table) {
-  for (const SBuiltinEntry& entry : table)
-    Function_Add(entry.name, entry.function, entry.argCount, FUNCTION_STATIC_NAME, entry.nameHash);
+  SBuiltinFunction* entry = CodeFunction_AppendEntries(static_cast<int32_t>(table.size()));
+  for (const SBuiltinEntry& row : table) *entry++ = {row.name, row.function, row.argCount, row.nameHash};
 }

@@ -72,17 +72,16 @@ BUILTIN(F_OpenPhysics) {
   if (const SPhysicsModule* module = Module()) module->builtins[N].function(result, self, other, argc, args);
 }
 
+// Each built-in's row, with the routine that opens the module first.
 template <size_t... N>
-constexpr std::array<TRoutine, sizeof...(N)> Openers(std::index_sequence<N...>) {
-  return {F_OpenPhysics<N>...};
+constexpr std::array<SBuiltinEntry, sizeof...(N)> Openers(std::index_sequence<N...>) {
+  return {SBuiltinEntry(kNames[N], F_OpenPhysics<N>, kArgCounts[N])...};
 }
-constexpr std::array<TRoutine, kCount> kOpeners = Openers(std::make_index_sequence<kCount>());
+constexpr std::array<SBuiltinEntry, kCount> kOpeners = Openers(std::make_index_sequence<kCount>());
 
 }  // namespace
 
-void Function_RegisterPhysics() {
-  for (size_t i = 0; i < kCount; ++i) Function_Add(kNames[i], kOpeners[i], kArgCounts[i], FUNCTION_STATIC_NAME);
-}
+void Function_RegisterPhysics() { Function_AddTable(kOpeners); }
 
 void Physics_InstallAssertHandler() {
   if (const SPhysicsModule* module = Module()) module->installAssertHandler();

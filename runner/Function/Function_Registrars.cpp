@@ -6,6 +6,7 @@
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_RuntimeError.h"
 #include "runner/Core/Core_Console.h"
+#include "runner/Function/Function_Bindings.h"
 #include "runner/Function/Function_Builtin.h"
 
 void Score_Load() {}
@@ -55,6 +56,7 @@ void InitCVLFunctions() {
   DebugConsole.Output("Qovo..");
   Qovo_RegisterFunctions();
   InitWin8Functions();
+  Function_ReleaseBindingIndex();
   DebugConsole.Output("Fini\n");
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/Window.h"
+#include "runner/Base/Base_NameHash.h"
 #include "runner/Code/Code_Constant.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_RuntimeError.h"
@@ -459,8 +460,11 @@ constexpr SBuiltinName kRemainingRows[] = {
 };
 
 struct SConstant {
+  constexpr SConstant(const char* constantName, double constantValue)
+      : name(constantName), value(constantValue), hash(Base_NameHash(constantName)) {}
   const char* name;
   double value;
+  uint32_t hash;  // worked out by the compiler
 };
 constexpr SConstant kConstants[] = {
     {"os_unknown", -1},
@@ -591,7 +595,7 @@ void Qovo_RegisterFunctions() {
 }
 
 void Qovo_RegisterConstants() {
-  for (const SConstant& c : kConstants) Code_Constant_AddLiteral(c.name, c.value);
+  for (const SConstant& c : kConstants) Code_Constant_AddLiteral(c.name, c.value, c.hash);
 }
 
 // ---- Rows of the Windows 8 group (Function_Win8.cpp) ------------------------------------------------------

@@ -5,11 +5,12 @@
 #include <cstring>
 
 #include "runner/Core/Core_Console.h"
+#include "runner/Function/Function_Bindings.h"
 #include "runner/Function/Function_Variables.h"
 
 namespace {
 
-const char* const kInstanceOrder[] = {
+constexpr SBuiltinName kInstanceOrder[] = {
     "x",
     "y",
     "xprevious",
@@ -98,7 +99,7 @@ const char* const kInstanceOrder[] = {
 static_assert(sizeof(kInstanceOrder) / sizeof(kInstanceOrder[0]) == kInstanceVariableCount);
 
 // After the argument variables (their own table keeps their order).
-const char* const kGlobalOrder[] = {
+constexpr SBuiltinName kGlobalOrder[] = {
     "debug_mode",
     "pointer_invalid",
     "pointer_null",
@@ -198,11 +199,13 @@ const char* const kGlobalOrder[] = {
     "application_surface",
 };
 
-const char* const kOsOrder[] = {"os_type", "os_device", "os_version", "os_browser", "browser_width", "browser_height"};
+constexpr SBuiltinName kOsOrder[] = {"os_type",    "os_device",     "os_version",
+                                     "os_browser", "browser_width", "browser_height"};
 
 using AccessorTable = const SBuiltinAccessor* (*)(int32_t* count);
 
-void Register(AccessorTable table, const char* name) {
+void Register(AccessorTable table, const SBuiltinName& listed) {
+  const char* const name = listed.name;
   int32_t count = 0;
   const SBuiltinAccessor* entries = table(&count);
   // The lists above mostly follow the tables' order: the search starts after the last name found, so
@@ -213,15 +216,16 @@ void Register(AccessorTable table, const char* name) {
   lastTable = entries;
   for (int32_t n = 0; n < count; ++n) {
     const int32_t i = (next + n) % count;
-    if (std::strcmp(entries[i].name, name) == 0) {
-      Variable_AddBuiltIn(name, entries[i].getter, entries[i].setter, /*literalName=*/true);
+    // The linker keeps one copy of equal literals, so the texts are seldom compared.
+    if (entries[i].name == name || std::strcmp(entries[i].name, name) == 0) {
+      Variable_AddBuiltIn(name, entries[i].getter, entries[i].setter, /*literalName=*/true, listed.hash);
       next = i + 1;
       return;
     }
   }
   // Every name above has an accessor; a gap would shift every later id.
   DebugConsole.Output("INTERNAL ERROR: no accessor for built-in variable %s\n", name);
-  Variable_AddBuiltIn(name, nullptr, nullptr, /*literalName=*/true);
+  Variable_AddBuiltIn(name, nullptr, nullptr, /*literalName=*/true, listed.hash);
 }
 
 }  // namespace
@@ -233,7 +237,7 @@ void Variable_RegisterAll() {
 }
 
 void Variable_RegisterInstanceVariables() {
-  for (const char* name : kInstanceOrder) Register(Function_InstanceAccessors, name);
+  for (const SBuiltinName& name : kInstanceOrder) Register(Function_InstanceAccessors, name);
 }
 
 void Variable_RegisterGlobalVariables() {
@@ -242,10 +246,10 @@ void Variable_RegisterGlobalVariables() {
   for (int32_t i = 0; i < count; ++i) {
     Variable_AddBuiltIn(arguments[i].name, arguments[i].getter, arguments[i].setter, /*literalName=*/true);
   }
-  for (const char* name : kGlobalOrder) Register(Function_GlobalAccessors, name);
+  for (const SBuiltinName& name : kGlobalOrder) Register(Function_GlobalAccessors, name);
   Qovo_RegisterOsVariables();
 }
 
 void Qovo_RegisterOsVariables() {
-  for (const char* name : kOsOrder) Register(Function_GlobalAccessors, name);
+  for (const SBuiltinName& name : kOsOrder) Register(Function_GlobalAccessors, name);
 }

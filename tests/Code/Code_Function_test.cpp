@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/Base/Base_NameHash.h"
 #include "runner/Code/Code_Testing.h"
 #include "runner/Code/Code_Value.h"
 #include "runner/VM/VM_Exec.h"
@@ -91,6 +92,26 @@ TEST_F(FunctionTest, EntriesSurviveGrowthAndLongNamesAreCut) {
   EXPECT_EQ(CodeFunction_Count(), 0);
   EXPECT_FALSE(Function_Find("f0", &id));
   EXPECT_EQ(Function_Add("again", Nop, 0), 1);
+}
+
+TEST_F(FunctionTest, AppendedRowsFollowTheEntriesBeforeThemThroughAGrowthOfSeveralDoublings) {
+  Function_Add("first", Nop, 1);
+  std::vector<std::string> names;
+  for (int i = 0; i < 9000; ++i) names.push_back("row" + std::to_string(i));
+  SBuiltinFunction* row = CodeFunction_AppendEntries(static_cast<int32_t>(names.size()));
+  for (int i = 0; i < 9000; ++i) *row++ = {names[i].c_str(), Other, i % 5, Base_NameHash(names[i].c_str())};
+  EXPECT_EQ(Function_Add("last", Nop, 2), 9002);
+
+  int32_t id = -1;
+  ASSERT_TRUE(Function_Find("first", &id));
+  EXPECT_EQ(id, 0);
+  ASSERT_TRUE(Function_Find("row8999", &id));
+  EXPECT_EQ(id, 9000);
+  EXPECT_EQ(Function_GetArgCount(id), 8999 % 5);
+  EXPECT_EQ(CodeFunction_GetEntry(id).name, names[8999].c_str());
+  ASSERT_TRUE(Function_Find("last", &id));
+  EXPECT_EQ(id, 9001);
+  EXPECT_EQ(Function_GetArgCount(id), 2);
 }
 
 TEST_F(FunctionTest, StaticNamesAreKeptByReferenceUnlessTooLong) {

@@ -17,6 +17,7 @@
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_Main.h"
 #include "runner/Code/Code_State.h"
+#include "runner/Code/Code_Testing.h"
 #include "runner/Code/Code_Variable.h"
 #include "runner/Compiler/Compiler_Generate.h"
 #include "runner/Compiler/Compiler_Phases.h"

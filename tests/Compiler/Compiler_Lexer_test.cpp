@@ -144,6 +144,8 @@ TEST_F(LexerTest, SymbolPass) {
       // A constant name followed by "(" is looked up as a function only.
       {"c_red", "5:255 -2"},
       {"x y newvar", "7:x 7:y 7:newvar -2"},
+      // A name met again takes its first meeting's meaning; a call of it is looked up as a call.
+      {"c_name x f1 c_name x f1(1) f1", "5:'player' 7:x 7:f1 5:'player' 7:x 6:f1 106 5:1 107 7:f1 -2"},
       {"f1", "7:f1 -2"},  // a function name without "(" is a variable
       {"nosuch(1)", "error: Unknown function or script: nosuch @0"},
       {"a = c_red(1)", "error: Unknown function or script: c_red @4"},
@@ -164,6 +166,21 @@ TEST_F(LexerTest, SymbolIdsFollowTheRegistries) {
   EXPECT_EQ(symbols[6].id, FUNCTION_SCRIPT_BASE + 4);
   EXPECT_EQ(symbols[2].position, 9);
   EXPECT_EQ(symbols[9].kind, TOKEN_EOF);
+}
+
+// Many names, each met twice: every later meeting finds its own first one among the others.
+TEST_F(LexerTest, EachRepeatedNameKeepsItsOwnId) {
+  std::string text;
+  for (int i = 0; i < 300; ++i) text += "v" + std::to_string(i) + " ";
+  for (int i = 299; i >= 0; --i) text += "v" + std::to_string(i) + " ";
+  CCode code(text.c_str(), false);
+  ASSERT_TRUE(Compiler_Lex(&code) && Compiler_MakeSymbols(&code));
+  const SSymbol* symbols = Compiler_Symbols();
+  for (int i = 0; i < 300; ++i) {
+    EXPECT_EQ(symbols[i].id, Code_Variable_FindUser(("v" + std::to_string(i)).c_str()));
+    EXPECT_EQ(symbols[599 - i].id, symbols[i].id);
+  }
+  Compiler_FreeScratch();
 }
 
 TEST_F(LexerTest, AnErrorOfAnEarlierCompileIsCleared) {

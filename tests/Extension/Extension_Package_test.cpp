@@ -9,6 +9,7 @@
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_Main.h"
 #include "runner/Code/Code_State.h"
+#include "runner/Code/Code_Testing.h"
 #include "runner/Code/Code_Value.h"
 #include "runner/Core/Core_State.h"
 #include "runner/Extension/Extension_State.h"

@@ -1,5 +1,6 @@
 // The VARI and FUNC reference chains: each reference word in the container gets the runner's id, and the
 // chain of distances it held leads to the next one.
+#include "runner/Code/Code_Testing.h"
 #include "runner/Code/Code_Value.h"
 #include "runner/Core/Core_Options.h"
 #include "runner/Core/Core_State.h"

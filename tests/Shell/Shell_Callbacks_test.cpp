@@ -8,6 +8,7 @@
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_Main.h"
 #include "runner/Code/Code_State.h"
+#include "runner/Code/Code_Testing.h"
 #include "runner/DS/DS_Native.h"
 #include "runner/DS/DS_State.h"
 #include "runner/DS/DS_Testing.h"

@@ -22,6 +22,7 @@
 #include "runner/Base/Base_State.h"
 #include "runner/Code/Code_CompiledGameLink.h"
 #include "runner/Code/Code_Function.h"
+#include "runner/Code/Code_Testing.h"
 #include "runner/Core/Core_Options.h"
 #include "runner/Core/Core_RunState.h"
 #include "runner/Core/Core_State.h"
