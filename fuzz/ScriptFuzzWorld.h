@@ -36,6 +36,9 @@ class QuietHost final : public platform::IHost {
 class FuzzWorld final : public IInstanceWorld {
  public:
   FuzzWorld() { Reset(); }
+  ~FuzzWorld() override {
+    for (CInstance& instance : m_instances) instance.Free();
+  }
   CInstance* self() { return &m_instances[0]; }
   CInstance* instance(int i) { return &m_instances[i]; }
   static constexpr int kCount = 5;

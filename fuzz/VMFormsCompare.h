@@ -27,6 +27,7 @@
 #include "runner/DS/DS_State.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Run/Run_GameState.h"
+#include "runner/Script/Script_Main.h"
 #include "runner/VM/VM_Interpreter.h"
 #include "runner/VM/VM_Testing.h"
 #include "runner/Variable/Variable_Main.h"
@@ -155,7 +156,9 @@ inline std::string RunPlainInChild(scriptfuzz::FuzzWorld* world, const std::stri
 // Both ways with `budget`: "" when they agree, else what each saw. The runs made afresh above still
 // leave state behind in built-ins (keyboard_string, buffers, paths, particle systems, ...), which a
 // program may read: runs that differ are run again from one state, the plain one in a child process, and
-// only a difference there counts. *stopped: whether the budget stopped the plain run.
+// only a difference there counts (the pre-decoded forms of the scripts the input calls are then on their
+// second run: the resets above keep the first run's comparison the rule). *stopped: whether the budget
+// stopped the plain run.
 inline std::string CompareOnce(scriptfuzz::FuzzWorld* world, const std::string& text, int64_t budget, bool* stopped) {
   const std::string fast = RunOnce(world, text, false, budget);
   const std::string plain = RunOnce(world, text, true, budget, stopped);
@@ -173,6 +176,24 @@ inline std::string CompareForms(scriptfuzz::FuzzWorld* world, const std::string&
   std::string differences = CompareOnce(world, text, kStepBudget, &stopped);
   // The uncounted runs have no budget's line.
   if (differences.empty() && !stopped) differences = CompareOnce(world, text, -1, &stopped);
+  return differences;
+}
+
+// One input as the fuzzer takes it: the scripts it may call added, both ways compared ("" when they
+// agree), then nothing of it kept: scripts, globals, variable names, compiled strings, argument slots.
+inline std::string CheckInput(scriptfuzz::FuzzWorld* world, const std::string& text) {
+  for (const auto& script : scriptfuzz::kScripts) Script_AddText(script[0], script[1]);
+  const std::string differences = CompareForms(world, text);
+  Script_FreeAll();
+  Variable_PrepareGlobals();
+  world->ResetVariables();
+  Code_FreeArguments();
+  Code_Variable_Finalize();
+  CodeBytecode_FreeStrings();
+  VM_FreeEnvList();
+  Core_State().launch.oldExec = false;
+  Code_State().errorOccurred = false;
+  Core_State().newRoom = ROOM_CODE_NONE;
   return differences;
 }
 
