@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 
 #include "platform/Host.h"
 #include "runner/Base/Base_Numeric.h"
@@ -34,13 +35,9 @@ class QuietHost final : public platform::IHost {
 // Instances 100000.. of objects 0, 0, 1, 2 (and 3 waiting as an object change), one deactivated.
 class FuzzWorld final : public IInstanceWorld {
  public:
-  FuzzWorld() {
-    const int32_t objects[] = {0, 0, 1, 2, 3};
-    for (int32_t i = 0; i < 5; ++i) {
-      m_instances[i].id = 100000 + i;
-      m_instances[i].object_index = objects[i];
-    }
-    m_instances[2].deactivated = 1;
+  FuzzWorld() { Reset(); }
+  ~FuzzWorld() override {
+    for (CInstance& instance : m_instances) instance.Free();
   }
   CInstance* self() { return &m_instances[0]; }
   CInstance* instance(int i) { return &m_instances[i]; }
@@ -51,6 +48,19 @@ class FuzzWorld final : public IInstanceWorld {
       delete instance.variables;
       instance.variables = new CVariableList();
     }
+  }
+  // New records in place of the old, built-in variables (x, alarm[0], ...) as a new instance has them.
+  void Reset() {
+    const int32_t objects[] = {0, 0, 1, 2, 3};
+    for (int32_t i = 0; i < kCount; ++i) {
+      m_instances[i].Free();
+      std::destroy_at(&m_instances[i]);
+      std::construct_at(&m_instances[i]);
+      m_instances[i].id = 100000 + i;
+      m_instances[i].object_index = objects[i];
+      m_instances[i].variables = new CVariableList();
+    }
+    m_instances[2].deactivated = 1;
   }
 
   CInstance* FindById(int32_t id) override {

@@ -1,0 +1,62 @@
+// The differential fuzzer's comparison of the pre-decoded and the plain run, given sequences of inputs in
+// one process: each way must start from the same state, whatever the runs before changed, so that a
+// difference it reports is the interpreter's.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fuzz/ScriptFuzzWorld.h"
+#include "fuzz/VMFormsCompare.h"
+#include "platform/Host.h"
+#include "runner/Code/Code_RuntimeError.h"
+#include "runner/Core/Core_Console.h"
+#include "runner/Instance/Instance_World.h"
+
+namespace {
+
+class VMFormsCompareTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_host = platform::Host_Set(nullptr);
+    platform::Host_Set(m_host);
+    m_world.reset(scriptfuzz::ScriptFuzz_Init(vmforms::RecordConsole, vmforms::RecordError));
+  }
+  void TearDown() override {
+    Instance_SetWorld(nullptr);
+    m_world.reset();
+    Code_SetRuntimeErrorHandler(nullptr, nullptr);
+    CoreConsole_SetStdoutSink(nullptr, nullptr);
+    platform::Host_Set(m_host);
+  }
+
+  platform::IHost* m_host = nullptr;
+  std::unique_ptr<scriptfuzz::FuzzWorld> m_world;
+};
+
+// Each sequence runs whole, every input compared as the fuzzer compares it. The first is what the fuzzer
+// found: the third input reads x after two inputs' runs divided it down towards zero.
+TEST_F(VMFormsCompareTest, RunsReadingWhatEarlierRunsLeftAgree) {
+  const std::string kDividesX = "q = (x == 0); x = x / 1000000;";
+  const struct {
+    const char* what;
+    std::vector<std::string> inputs;
+  } cases[] = {
+      {"x left by earlier inputs",
+       {"for (i = 0; i < 10; i += 1) { switch (i mod 3) { case 0: continue; default: x += i; } }", kDividesX,
+        kDividesX}},
+      {"an instance's built-in variable", {"q = (x == 0); x += 1;"}},
+      {"an alarm", {"q = (alarm[0] == -1); alarm[0] += 1;"}},
+      {"another instance's", {"with (100001) { q = direction; direction += 90; }"}},
+      {"score and health", {"q = score * 1000 + health; score += 1; health -= 1;"}},
+      {"a data structure's handle", {"l = ds_list_create(); m = ds_map_create();"}},
+      {"the typed text, which is not made afresh", {"q = keyboard_string; keyboard_string += \"a\";"}},
+      {"a path's handle, which is not made afresh", {"p = path_add();"}},
+  };
+  for (const auto& c : cases) {
+    for (const std::string& input : c.inputs) EXPECT_EQ(vmforms::CheckInput(m_world.get(), input), "") << c.what;
+  }
+}
+
+}  // namespace
