@@ -49,14 +49,14 @@ def scripts(name):
     return [s + "=" + os.path.join(HERE, s + ".cvl") for s in sorted(named)]
 
 
-def command(kind, name, tool, cpu):
+def command(kind, name, tool):
     if kind == "ours":
         argv = [tool, "-steps", "0", os.path.join(HERE, name + ".cvl")] + scripts(name)
     elif kind == "lua":
         argv = ["lua5.4", os.path.join(HERE, name + ".lua")]
     else:
         argv = ["luajit", "-joff", os.path.join(HERE, name + ".lua")]
-    return (["taskset", "-c", str(cpu)] if cpu is not None else []) + argv
+    return argv
 
 
 def run(argv):
@@ -86,19 +86,23 @@ def ratio_cell(ours, theirs):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--rounds", type=int, default=5)
-    parser.add_argument("--cpu", type=int, default=None, help="pin every run to this core (taskset)")
+    parser.add_argument("--cpu", type=int, default=None, help="pin every run to this core")
     parser.add_argument("--tool", default=DEFAULT_TOOL)
     parser.add_argument("--no-luajit", action="store_true")
     parser.add_argument("names", nargs="*")
     args = parser.parse_args()
     names = args.names or programs()
     kinds = ["ours", "lua"] + ([] if args.no_luajit else ["luajit"])
-    # Said before the first round rather than as a failed run's status (taskset's 127).
+    # Said before the first round rather than as a failed run's status.
     if not os.access(args.tool, os.X_OK):
         sys.exit("%s is not built: cmake --build build --target corvalen_script" % args.tool)
     missing = [p for p in ["lua5.4"] + ([] if args.no_luajit else ["luajit"]) if shutil.which(p) is None]
     if missing:
         sys.exit("not installed: %s (./setup.sh deps installs the interpreters, as does apt-get install lua5.4 luajit)" % " and ".join(missing))
+    if args.cpu is not None:
+        # Pinned here and inherited by each child: a taskset process in front of each would have its own
+        # start charged to the program (about a millisecond), pulling every ratio towards 1.
+        os.sched_setaffinity(0, {args.cpu})
     run.out_path = os.path.join(os.environ.get("TMPDIR", "/tmp"), "programs-table-%d.out" % os.getpid())
     times = {(n, k): [] for n in names for k in kinds}
     outputs = {}
@@ -107,7 +111,7 @@ def main():
     for r in range(args.rounds):
         for n in names:
             for k in kinds:
-                text, seconds = run(command(k, n, args.tool, args.cpu))
+                text, seconds = run(command(k, n, args.tool))
                 times[(n, k)].append(seconds)
                 if n in outputs and outputs[n] != text and (n, k) not in warned:
                     warned.add((n, k))
