@@ -29,12 +29,15 @@ std::string UserLocaleName() {
 // The user's default locale, made the first time its name is seen. A name the C library cannot make
 // leaves the C locale, as a failed setlocale leaves the one before it; the locale is null only when
 // not even that can be made (then nothing is mapped).
-const SCaseLocale& UserLocale() {
+const SCaseLocale& FindUserLocale() {
   SBaseState& state = Base_State();
   const std::string name = UserLocaleName();
   const std::lock_guard<std::mutex> lock(state.caseLocalesLock);
   for (const auto& known : state.caseLocales) {
-    if (known->name == name) return *known;
+    if (known->name == name) {
+      state.userCaseLocale.store(known.get(), std::memory_order_release);
+      return *known;
+    }
   }
   locale_t made = newlocale(LC_CTYPE_MASK, name.empty() ? "C" : name.c_str(), static_cast<locale_t>(0));
   if (made == static_cast<locale_t>(0)) made = newlocale(LC_CTYPE_MASK, "C", static_cast<locale_t>(0));
@@ -49,7 +52,15 @@ const SCaseLocale& UserLocale() {
   entry->locale = made;
   entry->asciiPlain = plain;
   state.caseLocales.push_back(std::move(entry));
+  state.userCaseLocale.store(state.caseLocales.back().get(), std::memory_order_release);
   return *state.caseLocales.back();
+}
+
+// The environment is read once: nothing in the runner changes it, and three lookups of it and a lock
+// on every mapped text cost more than the mapping of a short one.
+const SCaseLocale& UserLocale() {
+  const SCaseLocale* known = Base_State().userCaseLocale.load(std::memory_order_acquire);
+  return known != nullptr ? *known : FindUserLocale();
 }
 
 template <bool kUpper>
@@ -116,5 +127,7 @@ size_t Base_CaseMapRoom(size_t length, bool singleBytes) {
 
 char* Base_CaseMapUpper(const char* text) { return MapText<true>(text); }
 char* Base_CaseMapLower(const char* text) { return MapText<false>(text); }
+void Base_CaseMapReadEnvironment() { Base_State().userCaseLocale.store(nullptr, std::memory_order_release); }
+
 size_t Base_CaseMapUpperTo(const char* text, size_t length, char* out) { return MapTextTo<true>(text, length, out); }
 size_t Base_CaseMapLowerTo(const char* text, size_t length, char* out) { return MapTextTo<false>(text, length, out); }
