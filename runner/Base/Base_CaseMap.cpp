@@ -75,6 +75,19 @@ uint32_t MapChar(uint32_t cp, const SCaseLocale& loc) {
   return static_cast<uint32_t>(kUpper ? towupper_l(wc, loc.locale) : towlower_l(wc, loc.locale));
 }
 
+// Eight ASCII bytes mapped the plain way at once: a byte's top bit marks it as a letter of the case
+// mapped from (each byte's sum stays below 0x100, so no carry reaches its neighbour), and moved down to
+// the case bit it flips the letter.
+template <bool kUpper>
+uint64_t MapAsciiWord(uint64_t word) {
+  constexpr uint64_t kOnes = 0x0101010101010101u;
+  constexpr uint64_t kFirst = kUpper ? 'a' : 'A';
+  constexpr uint64_t kLast = kUpper ? 'z' : 'Z';
+  const uint64_t atLeastFirst = word + kOnes * (0x80 - kFirst);
+  const uint64_t pastLast = word + kOnes * (0x80 - kLast - 1);
+  return word ^ ((atLeastFirst & ~pastLast & kOnes * 0x80) >> 2);
+}
+
 template <bool kUpper>
 size_t MapTextTo(const char* text, size_t length, char* out) {
   const SCaseLocale& loc = UserLocale();
@@ -82,9 +95,19 @@ size_t MapTextTo(const char* text, size_t length, char* out) {
   const char* const end = text + length;
   char* o = out;
   while (p < end) {
-    if (static_cast<unsigned char>(*p) < 0x80 && loc.asciiPlain) {
-      *o++ = static_cast<char>(MapChar<kUpper>(static_cast<unsigned char>(*p++), loc));
-      continue;
+    if (loc.asciiPlain) {
+      // Runs of ASCII, the most of most texts, a word at a time.
+      uint64_t word;
+      while (end - p >= 8 && (std::memcpy(&word, p, 8), (word & 0x8080808080808080u) == 0)) {
+        word = MapAsciiWord<kUpper>(word);
+        std::memcpy(o, &word, 8);
+        p += 8;
+        o += 8;
+      }
+      while (p < end && static_cast<unsigned char>(*p) < 0x80) {
+        *o++ = static_cast<char>(MapChar<kUpper>(static_cast<unsigned char>(*p++), loc));
+      }
+      if (p == end) break;
     }
     const char* start = p;
     const uint32_t cp = UTF8_Decode(&p);
