@@ -96,13 +96,22 @@ size_t MapTextTo(const char* text, size_t length, char* out) {
   char* o = out;
   while (p < end) {
     if (loc.asciiPlain) {
-      // Runs of ASCII, the most of most texts, a word at a time.
+      // Runs of ASCII, the most of most texts, a word at a time; a run that ends the text and is
+      // eight bytes or more ends with the word of its last eight bytes (mapping some twice, alike).
+      const char* const run = p;
       uint64_t word;
       while (end - p >= 8 && (std::memcpy(&word, p, 8), (word & 0x8080808080808080u) == 0)) {
         word = MapAsciiWord<kUpper>(word);
         std::memcpy(o, &word, 8);
         p += 8;
         o += 8;
+      }
+      if (p < end && end - p < 8 && end - run >= 8 &&
+          (std::memcpy(&word, end - 8, 8), (word & 0x8080808080808080u) == 0)) {
+        word = MapAsciiWord<kUpper>(word);
+        o += end - p;
+        std::memcpy(o - 8, &word, 8);
+        break;
       }
       while (p < end && static_cast<unsigned char>(*p) < 0x80) {
         *o++ = static_cast<char>(MapChar<kUpper>(static_cast<unsigned char>(*p++), loc));
