@@ -1,5 +1,6 @@
 #include "runner/Code/Code_Text.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -240,7 +241,11 @@ uint32_t Code_TextCrc32(const char* text) {
 constexpr size_t kShortPart = 64;
 
 char* Code_TextPart(const char* text, int64_t first, int64_t n) {
-  const char* from = Code_TextSkip(text, first);
+  // A text of single-byte characters, counted, is cut where its bytes are: no call to find the place.
+  const STextHeader* header = HeaderOf(text);
+  const bool single = header->characters >= 0 && static_cast<uint64_t>(header->characters) == header->length;
+  const char* from =
+      single ? text + std::min<uint64_t>(static_cast<uint64_t>(first), header->length) : Code_TextSkip(text, first);
   // One ASCII character: its shared text, and no walk for where it ends.
   if (n == 1 && *from != '\0' && static_cast<unsigned char>(*from) < 0x80) {
     return SingleCharacter(static_cast<unsigned char>(*from));
