@@ -214,17 +214,15 @@ void Code_TextRelease(char* text) {
 
 int32_t Code_TextHolders(const char* text) { return text != nullptr ? HeaderOf(text)->holders : 0; }
 
-int32_t Code_TextCharacters(const char* text) {
-  if (text == nullptr) return 0;
+int32_t Code_TextCountCharacters(const char* text) {
   STextHeader* header = HeaderOf(text);
-  if (header->characters < 0) header->characters = UTF8_Length(text);
+  header->characters = UTF8_Length(text);
   return header->characters;
 }
 
-bool Code_TextIsShortest(const char* text) {
-  if (text == nullptr) return true;
+bool Code_TextTestShortest(const char* text) {
   STextHeader* header = HeaderOf(text);
-  if (header->shortest < 0) header->shortest = BaseUTF8_IsShortest(text) ? 1 : 0;
+  header->shortest = BaseUTF8_IsShortest(text) ? 1 : 0;
   return header->shortest == 1;
 }
 
