@@ -29,12 +29,15 @@ std::string UserLocaleName() {
 // The user's default locale, made the first time its name is seen. A name the C library cannot make
 // leaves the C locale, as a failed setlocale leaves the one before it; the locale is null only when
 // not even that can be made (then nothing is mapped).
-const SCaseLocale& UserLocale() {
+const SCaseLocale& FindUserLocale() {
   SBaseState& state = Base_State();
   const std::string name = UserLocaleName();
   const std::lock_guard<std::mutex> lock(state.caseLocalesLock);
   for (const auto& known : state.caseLocales) {
-    if (known->name == name) return *known;
+    if (known->name == name) {
+      state.userCaseLocale.store(known.get(), std::memory_order_release);
+      return *known;
+    }
   }
   locale_t made = newlocale(LC_CTYPE_MASK, name.empty() ? "C" : name.c_str(), static_cast<locale_t>(0));
   if (made == static_cast<locale_t>(0)) made = newlocale(LC_CTYPE_MASK, "C", static_cast<locale_t>(0));
@@ -49,7 +52,15 @@ const SCaseLocale& UserLocale() {
   entry->locale = made;
   entry->asciiPlain = plain;
   state.caseLocales.push_back(std::move(entry));
+  state.userCaseLocale.store(state.caseLocales.back().get(), std::memory_order_release);
   return *state.caseLocales.back();
+}
+
+// The environment is read once: nothing in the runner changes it, and three lookups of it and a lock
+// on every mapped text cost more than the mapping of a short one.
+const SCaseLocale& UserLocale() {
+  const SCaseLocale* known = Base_State().userCaseLocale.load(std::memory_order_acquire);
+  return known != nullptr ? *known : FindUserLocale();
 }
 
 template <bool kUpper>
@@ -64,6 +75,19 @@ uint32_t MapChar(uint32_t cp, const SCaseLocale& loc) {
   return static_cast<uint32_t>(kUpper ? towupper_l(wc, loc.locale) : towlower_l(wc, loc.locale));
 }
 
+// Eight ASCII bytes mapped the plain way at once: a byte's top bit marks it as a letter of the case
+// mapped from (each byte's sum stays below 0x100, so no carry reaches its neighbour), and moved down to
+// the case bit it flips the letter.
+template <bool kUpper>
+uint64_t MapAsciiWord(uint64_t word) {
+  constexpr uint64_t kOnes = 0x0101010101010101u;
+  constexpr uint64_t kFirst = kUpper ? 'a' : 'A';
+  constexpr uint64_t kLast = kUpper ? 'z' : 'Z';
+  const uint64_t atLeastFirst = word + kOnes * (0x80 - kFirst);
+  const uint64_t pastLast = word + kOnes * (0x80 - kLast - 1);
+  return word ^ ((atLeastFirst & ~pastLast & kOnes * 0x80) >> 2);
+}
+
 template <bool kUpper>
 size_t MapTextTo(const char* text, size_t length, char* out) {
   const SCaseLocale& loc = UserLocale();
@@ -71,9 +95,28 @@ size_t MapTextTo(const char* text, size_t length, char* out) {
   const char* const end = text + length;
   char* o = out;
   while (p < end) {
-    if (static_cast<unsigned char>(*p) < 0x80 && loc.asciiPlain) {
-      *o++ = static_cast<char>(MapChar<kUpper>(static_cast<unsigned char>(*p++), loc));
-      continue;
+    if (loc.asciiPlain) {
+      // Runs of ASCII, the most of most texts, a word at a time; a run that ends the text and is
+      // eight bytes or more ends with the word of its last eight bytes (mapping some twice, alike).
+      const char* const run = p;
+      uint64_t word;
+      while (end - p >= 8 && (std::memcpy(&word, p, 8), (word & 0x8080808080808080u) == 0)) {
+        word = MapAsciiWord<kUpper>(word);
+        std::memcpy(o, &word, 8);
+        p += 8;
+        o += 8;
+      }
+      if (p < end && end - p < 8 && end - run >= 8 &&
+          (std::memcpy(&word, end - 8, 8), (word & 0x8080808080808080u) == 0)) {
+        word = MapAsciiWord<kUpper>(word);
+        o += end - p;
+        std::memcpy(o - 8, &word, 8);
+        break;
+      }
+      while (p < end && static_cast<unsigned char>(*p) < 0x80) {
+        *o++ = static_cast<char>(MapChar<kUpper>(static_cast<unsigned char>(*p++), loc));
+      }
+      if (p == end) break;
     }
     const char* start = p;
     const uint32_t cp = UTF8_Decode(&p);
@@ -116,5 +159,7 @@ size_t Base_CaseMapRoom(size_t length, bool singleBytes) {
 
 char* Base_CaseMapUpper(const char* text) { return MapText<true>(text); }
 char* Base_CaseMapLower(const char* text) { return MapText<false>(text); }
+void Base_CaseMapReadEnvironment() { Base_State().userCaseLocale.store(nullptr, std::memory_order_release); }
+
 size_t Base_CaseMapUpperTo(const char* text, size_t length, char* out) { return MapTextTo<true>(text, length, out); }
 size_t Base_CaseMapLowerTo(const char* text, size_t length, char* out) { return MapTextTo<false>(text, length, out); }

@@ -1,7 +1,7 @@
 // Upper and lower case of UTF-8 texts, character by character, by the C library's wide-character tables
 // of the user's default locale (the environment's LC_ALL, LC_CTYPE or LANG; the C locale, which maps
-// ASCII only, when none is set or the named one is missing). The process locale is never switched:
-// other threads print with it.
+// ASCII only, when none is set or the named one is missing), read from the environment on first use.
+// The process locale is never switched: other threads print with it.
 #pragma once
 
 #include <cstddef>

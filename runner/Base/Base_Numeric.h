@@ -15,7 +15,7 @@ double Base_RoundHalfEven(double d);
 // Truncated toward zero; NaN or out of range gives the indefinite value.
 int32_t Base_TruncToInt32(double d);
 // Rounded half to even, then converted; NaN or out of range gives the indefinite value.
-inline int32_t Base_RoundToInt32(double d) {
+[[gnu::always_inline]] inline int32_t Base_RoundToInt32(double d) {
   // A whole number (nearly every handle, index or position a built-in is passed) rounds to itself,
   // here: nearbyint is a call through the library's dispatch, and the call to this one was a fifth
   // of a short built-in's time.

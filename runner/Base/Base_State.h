@@ -58,6 +58,7 @@ struct SBaseState {
   };
   std::mutex caseLocalesLock;
   std::vector<std::unique_ptr<SCaseLocale>> caseLocales;
+  std::atomic<const SCaseLocale*> userCaseLocale{nullptr};  // the one the environment named when last read
 };
 
 namespace detail {

@@ -29,6 +29,8 @@ int32_t Base_StringPos(const char* sub, const char* text);
 // Base_CaseMapUpperTo / LowerTo into a new memory-manager block; null for a null text.
 char* Base_CaseMapUpper(const char* text);
 char* Base_CaseMapLower(const char* text);
+// The case maps read the locale's variables once; after this they read them again (as tzset does TZ).
+void Base_CaseMapReadEnvironment();
 
 // One of the 16 state words (i masked to 0..15), for checks and the debugger.
 uint32_t BaseRandom_StateWord(int i);

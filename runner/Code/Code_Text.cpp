@@ -1,5 +1,6 @@
 #include "runner/Code/Code_Text.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -51,8 +52,68 @@ SPlaces* MakePlaces(const char* text, int64_t characters) {
   return places;
 }
 
+// Freed blocks of short texts, kept by the thread that freed them for the next text of the same room:
+// a loop that makes and drops a text each time through (a part, a case map, a key built for a look-up)
+// then asks the C library for nothing. A kept block is out of the memory manager's counts, as a freed
+// one is; each room keeps at most kSpareTextsPerRoom.
+constexpr size_t kSpareTextRooms = 64;
+constexpr int32_t kSpareTextsPerRoom = 32;
+
+struct SSpareTexts {
+  void* first[kSpareTextRooms] = {};
+  int32_t count[kSpareTextRooms] = {};
+  SSpareTexts() = default;
+  SSpareTexts(const SSpareTexts&) = delete;
+  SSpareTexts& operator=(const SSpareTexts&) = delete;
+  ~SSpareTexts() {
+    for (void*& block : first) {
+      while (block != nullptr) {
+        void* next;
+        std::memcpy(&next, block, sizeof next);
+        MemoryManager_Wake(block);
+        MEM_FREE(block);
+        block = next;
+      }
+    }
+  }
+};
+thread_local SSpareTexts t_spareTexts;
+
+// A block of exactly `size` bytes for a text, a kept one when there is one.
+void* TextBlock(size_t room) {
+  if (room < kSpareTextRooms) {
+    SSpareTexts& spare = t_spareTexts;
+    if (void* block = spare.first[room]) {
+      std::memcpy(&spare.first[room], block, sizeof(void*));
+      --spare.count[room];
+      MemoryManager_Wake(block);
+      return block;
+    }
+  }
+  return MemoryManager_Alloc(sizeof(STextHeader) + room + 1, __FILE__, __LINE__, false);
+}
+
+// Frees the block of a text nobody holds any more, or keeps it. Out of line: most releases only drop
+// a share, and stay small.
+[[gnu::noinline]] void DropText(STextHeader* header) {
+  DropPlaces(header);
+  const size_t room = MemoryManager_GetSize(header) - sizeof(STextHeader) - 1;
+  if (room < kSpareTextRooms) {
+    SSpareTexts& spare = t_spareTexts;
+    if (spare.count[room] < kSpareTextsPerRoom) {
+      MemoryManager_Idle(header);
+      void* next = spare.first[room];
+      std::memcpy(header, &next, sizeof next);
+      spare.first[room] = header;
+      ++spare.count[room];
+      return;
+    }
+  }
+  MEM_FREE(header);
+}
+
 char* TextWithRoom(size_t length, size_t room) {
-  void* block = MemoryManager_Alloc(sizeof(STextHeader) + room + 1, __FILE__, __LINE__, false);
+  void* block = TextBlock(room);
   *static_cast<STextHeader*>(block) = FreshHeader(1, length, -1);
   char* text = CharactersOf(block);
   text[length] = '\0';
@@ -60,7 +121,13 @@ char* TextWithRoom(size_t length, size_t room) {
 }
 
 bool IsAscii(const char* bytes, size_t length) {
-  for (size_t i = 0; i < length; ++i)
+  size_t i = 0;
+  for (; i + 8 <= length; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes + i, 8);
+    if ((word & 0x8080808080808080u) != 0) return false;
+  }
+  for (; i < length; ++i)
     if (static_cast<unsigned char>(bytes[i]) >= 0x80) return false;
   return true;
 }
@@ -142,25 +209,20 @@ char* Code_TextShare(char* text) {
 void Code_TextRelease(char* text) {
   if (text == nullptr) return;
   STextHeader* header = HeaderOf(text);
-  if (--header->holders <= 0) {
-    DropPlaces(header);
-    MEM_FREE(header);
-  }
+  if (--header->holders <= 0) DropText(header);
 }
 
 int32_t Code_TextHolders(const char* text) { return text != nullptr ? HeaderOf(text)->holders : 0; }
 
-int32_t Code_TextCharacters(const char* text) {
-  if (text == nullptr) return 0;
+int32_t Code_TextCountCharacters(const char* text) {
   STextHeader* header = HeaderOf(text);
-  if (header->characters < 0) header->characters = UTF8_Length(text);
+  header->characters = UTF8_Length(text);
   return header->characters;
 }
 
-bool Code_TextIsShortest(const char* text) {
-  if (text == nullptr) return true;
+bool Code_TextTestShortest(const char* text) {
   STextHeader* header = HeaderOf(text);
-  if (header->shortest < 0) header->shortest = BaseUTF8_IsShortest(text) ? 1 : 0;
+  header->shortest = BaseUTF8_IsShortest(text) ? 1 : 0;
   return header->shortest == 1;
 }
 
@@ -174,8 +236,14 @@ uint32_t Code_TextCrc32(const char* text) {
   return header->crc;
 }
 
+constexpr size_t kShortPart = 64;
+
 char* Code_TextPart(const char* text, int64_t first, int64_t n) {
-  const char* from = Code_TextSkip(text, first);
+  // A text of single-byte characters, counted, is cut where its bytes are: no call to find the place.
+  const STextHeader* header = HeaderOf(text);
+  const bool single = header->characters >= 0 && static_cast<uint64_t>(header->characters) == header->length;
+  const char* from =
+      single ? text + std::min<uint64_t>(static_cast<uint64_t>(first), header->length) : Code_TextSkip(text, first);
   // One ASCII character: its shared text, and no walk for where it ends.
   if (n == 1 && *from != '\0' && static_cast<unsigned char>(*from) < 0x80) {
     return SingleCharacter(static_cast<unsigned char>(*from));
@@ -183,6 +251,10 @@ char* Code_TextPart(const char* text, int64_t first, int64_t n) {
   const char* to = Code_TextSkip(text, first + n);
   char* part = Code_TextFrom(from, static_cast<size_t>(to - from));
   if (n <= INT32_MAX) HeaderOf(part)->characters = static_cast<int32_t>(n);
+  // Whole characters of a text in shortest form are in shortest form, and so is ASCII: a short part's
+  // bytes are looked at once here rather than walked again by the first search in it.
+  const size_t bytes = static_cast<size_t>(to - from);
+  if (HeaderOf(text)->shortest == 1 || (bytes <= kShortPart && IsAscii(from, bytes))) HeaderOf(part)->shortest = 1;
   return part;
 }
 

@@ -54,7 +54,12 @@ void Code_TextRelease(char* text);
 
 // Bytes before the terminator, and characters as UTF8_Length counts them (counted once); 0 for null.
 inline size_t Code_TextLength(const char* text) { return text != nullptr ? Code_TextHeader(text)->length : 0; }
-int32_t Code_TextCharacters(const char* text);
+int32_t Code_TextCountCharacters(const char* text);  // the count made and kept, for a text not yet counted
+inline int32_t Code_TextCharacters(const char* text) {
+  if (text == nullptr) return 0;
+  const int32_t known = Code_TextHeader(text)->characters;
+  return known >= 0 ? known : Code_TextCountCharacters(text);
+}
 
 // Whether two texts hold the same bytes, null reading as the empty text. One block, or two lengths,
 // decide it without a walk.
@@ -81,7 +86,12 @@ inline int Code_TextCompare(const char* a, const char* b) {
 uint32_t Code_TextCrc32(const char* text);
 
 // Whether the text is in shortest form (BaseUTF8_IsShortest), tested once; true for null.
-bool Code_TextIsShortest(const char* text);
+bool Code_TextTestShortest(const char* text);  // the test made and kept, for a text not yet tested
+inline bool Code_TextIsShortest(const char* text) {
+  if (text == nullptr) return true;
+  const int8_t known = Code_TextHeader(text)->shortest;
+  return known >= 0 ? known == 1 : Code_TextTestShortest(text);
+}
 // Whether every character of the text is one byte, so characters and bytes are counted alike.
 inline bool Code_TextIsSingleBytes(const char* text) {
   return static_cast<size_t>(Code_TextCharacters(text)) == Code_TextLength(text);

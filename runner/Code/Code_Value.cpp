@@ -379,12 +379,6 @@ SValue* Value_GetArrayElement(SValue* v, int32_t index) {
   return &r.items[column];
 }
 
-void CodeValue_SetReal(SValue* v, double d) {
-  Value_Free(v);
-  v->kind = VALUE_REAL;
-  v->val = d;
-}
-
 void CodeValue_SetString(SValue* v, const char* text) {
   char* copy = Code_TextDup(text);  // before the release: the text may be the value's own
   Value_Free(v);
@@ -393,12 +387,6 @@ void CodeValue_SetString(SValue* v, const char* text) {
 }
 
 void CodeValue_TakeString(SValue* v, char* block) { CodeValue_TakeText(v, Code_TextAdopt(block)); }
-
-void CodeValue_TakeText(SValue* v, char* text) {
-  Value_Free(v);
-  v->kind = VALUE_STRING;
-  v->str = text;
-}
 
 void CodeValue_SetInt32(SValue* v, int32_t i) {
   Value_Free(v);

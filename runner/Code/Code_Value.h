@@ -151,11 +151,21 @@ void Value_Assign(SValue* dst, SValue* src, int32_t index);
 SValue* Value_GetArrayElement(SValue* v, int32_t index);
 
 // Makers: release what the value held, then set it.
-void CodeValue_SetReal(SValue* v, double d);
+// In line: nearly every built-in ends in one of these two.
+inline void CodeValue_SetReal(SValue* v, double d) {
+  Value_Free(v);
+  v->kind = VALUE_REAL;
+  v->val = d;
+}
 void CodeValue_SetString(SValue* v, const char* text);  // copies the text (null stays null)
 // Takes a plain memory-manager block holding a C text (Code_TextAdopt); null stays null.
 void CodeValue_TakeString(SValue* v, char* block);
-void CodeValue_TakeText(SValue* v, char* text);  // takes a text made by Code_Text* (null stays null)
+// Takes a text made by Code_Text* (null stays null).
+inline void CodeValue_TakeText(SValue* v, char* text) {
+  Value_Free(v);
+  v->kind = VALUE_STRING;
+  v->str = text;
+}
 void CodeValue_SetInt64(SValue* v, int64_t i);
 void CodeValue_SetPtr(SValue* v, void* p);
 

@@ -25,12 +25,6 @@ void CDS_List::Reserve(int32_t slots) {
   capacity = static_cast<int32_t>(MemoryManager_GetSize(items) / sizeof(SValue));
 }
 
-void CDS_List::Add(const SValue* value) {
-  if (count >= capacity) Reserve(count + 1);
-  DS_StoreFresh(&items[count], value);
-  ++count;
-}
-
 void CDS_List::AddTaken(const SValue& value) {
   if (count >= capacity) Reserve(count + 1);
   items[count++] = value;
@@ -80,7 +74,6 @@ int32_t CDS_List::FindIndex(const SValue* value) const {
   return -1;
 }
 
-SValue* CDS_List::GetItem(int32_t position) { return position >= 0 && position < count ? &items[position] : nullptr; }
 
 void CDS_List::Clear() {
   clearing = true;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "runner/Code/Code_Value.h"
+#include "runner/DS/DS_Value.h"
 
 class CDS_List {
  public:
@@ -15,7 +16,11 @@ class CDS_List {
   CDS_List(const CDS_List&) = delete;
   CDS_List& operator=(const CDS_List&) = delete;
 
-  void Add(const SValue* value);
+  void Add(const SValue* value) {
+    if (count >= capacity) Reserve(count + 1);
+    DS_StoreFresh(&items[count], value);
+    ++count;
+  }
   // Appends the value as it is, taking over what it owns.
   void AddTaken(const SValue& value);
   // Nothing outside 0 .. count.
@@ -27,7 +32,7 @@ class CDS_List {
   void Delete(int32_t position);
   int32_t FindIndex(const SValue* value) const;
   // Null outside 0 .. count - 1.
-  SValue* GetItem(int32_t position);
+  SValue* GetItem(int32_t position) { return position >= 0 && position < count ? &items[position] : nullptr; }
   int32_t Size() const { return count; }
   bool Empty() const { return count == 0; }
   // Destroys the owned lists and maps the marked entries name, then releases every entry.

@@ -100,11 +100,14 @@ class BuiltinArgs {
   // code passes reals; another kind reads as its bits).
   BuiltinNumber Raw(int32_t i) const { return BuiltinNumber(m_args[i].val); }
   // Any number kind, converted; another kind, or an argument that was not passed, reads 0.
-  BuiltinNumber Number(int32_t i) const {
-    if (!Has(i)) return BuiltinNumber(0.0);
-    // Compiled code passes reals: they skip the switch.
-    if (Kind(i) == VALUE_REAL) [[likely]]
+  // Compiled code passes reals: they are read in line, the other kinds by a call.
+  [[gnu::always_inline]] BuiltinNumber Number(int32_t i) const {
+    if (Has(i) && Kind(i) == VALUE_REAL) [[likely]]
       return BuiltinNumber(m_args[i].val);
+    return NumberOfOtherKind(i);
+  }
+  [[gnu::noinline]] BuiltinNumber NumberOfOtherKind(int32_t i) const {
+    if (!Has(i)) return BuiltinNumber(0.0);
     switch (Kind(i)) {
       case VALUE_REAL: return BuiltinNumber(m_args[i].val);
       case VALUE_INT32: return BuiltinNumber(m_args[i].v32);
@@ -127,7 +130,7 @@ class BuiltinArgs {
   // The text of a string (not a copy); another kind is reported and reads null.
   const char* CheckedText(int32_t i) const { return Code_GetArgString(m_args, i); }
   // The text of a string argument, null for any other kind or a missing argument.
-  const char* TextOrNull(int32_t i) const { return IsString(i) ? m_args[i].str : nullptr; }
+  [[gnu::always_inline]] const char* TextOrNull(int32_t i) const { return IsString(i) ? m_args[i].str : nullptr; }
   // Row 0 of an array argument as `n` single-precision numbers, an item of another kind than a real
   // reading 0; false, `out` untouched, unless the argument is an array whose row 0 holds exactly `n`.
   bool ExactRowOfRealsSingle(int32_t i, int32_t n, float* out) const {

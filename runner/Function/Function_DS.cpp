@@ -21,11 +21,12 @@
 
 namespace {
 
-int32_t Handle(const BuiltinArgs& a, int32_t i) { return a.Number(i).Round(); }
-int32_t Position(const BuiltinArgs& a, int32_t i) { return a.Number(i).Round(); }
+// In line: a call for each was a fifth of a short row's time.
+[[gnu::always_inline]] inline int32_t Handle(const BuiltinArgs& a, int32_t i) { return a.Number(i).Round(); }
+[[gnu::always_inline]] inline int32_t Position(const BuiltinArgs& a, int32_t i) { return a.Number(i).Round(); }
 
 template <typename T>
-T* Arg(DsHandleTable<T>& table, const BuiltinArgs& a, int32_t i = 0) {
+[[gnu::always_inline]] inline T* Arg(DsHandleTable<T>& table, const BuiltinArgs& a, int32_t i = 0) {
   return DS_Lookup(table, Handle(a, i));
 }
 

@@ -78,9 +78,8 @@ size_t GameData_Size();
 gamedata::View GameData_View();
 const SGameHeader& GameData_Header();
 
-// The string constants (STRG), by index; null outside the table.
+// The string constants (STRG): their count (the table is GameData_State().strings).
 int32_t GameData_StringCount();
-const char* GameData_String(int32_t index);
 // Where TPAG's data lies (0, 0 when the file has none).
 
 // "options.ini" as read, or null when there was none.

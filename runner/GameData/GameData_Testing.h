@@ -6,6 +6,8 @@
 #include "runner/GameData/GameData.h"
 
 int32_t GameData_HeaderGeneration();
+// A string constant (STRG) by index; null outside the table.
+const char* GameData_String(int32_t index);
 // Why the last load failed ("" after a success).
 const std::string& GameData_LastError();
 // CODE: set when the chunk has data (this runner never runs it: code indices bind compiled functions).

@@ -7,6 +7,7 @@
 #include "runner/Code/Code_Bytecode.h"
 #include "runner/Code/Code_Text.h"
 #include "runner/GameData/GameData.h"
+#include "runner/GameData/GameData_State.h"
 #include "runner/Memory/Memory_Manager.h"
 #include "runner/VM/VM_Interpreter_Internal.h"
 #include "runner/VM/VM_State.h"
@@ -22,25 +23,27 @@ int32_t CodeBytecode_AddString(const char* text) {
   return GameData_StringCount() + position;
 }
 
+// The game's table read in place: a text compared with a constant, or pushed, asks for both counts,
+// and a call for each was as long as the comparison.
 const char* CodeBytecode_GetString(int32_t n) {
   const SVMStringsState& s = VM_State().strings;
-  const int32_t game = GameData_StringCount();
+  const SGameDataState& game = GameData_State();
   if (n < 0) return nullptr;
-  if (n < game) return GameData_String(n);
-  const int64_t added = int64_t{n} - game;
+  if (n < game.stringCount) return game.strings[n];
+  const int64_t added = int64_t{n} - game.stringCount;
   return added < static_cast<int64_t>(s.added.size()) ? s.added[static_cast<size_t>(added)] : nullptr;
 }
 
 char* VM_PushedString(int32_t n) {
   const SVMStringsState& s = VM_State().strings;
-  const int64_t added = int64_t{n} - GameData_StringCount();
+  const int64_t added = int64_t{n} - GameData_State().stringCount;
   if (added >= 0 && added < static_cast<int64_t>(s.added.size()))
     return Code_TextShare(s.added[static_cast<size_t>(added)]);
   return Code_TextDup(CodeBytecode_GetString(n));
 }
 
 int32_t CodeBytecode_StringCount() {
-  return GameData_StringCount() + static_cast<int32_t>(VM_State().strings.added.size());
+  return GameData_State().stringCount + static_cast<int32_t>(VM_State().strings.added.size());
 }
 
 void CodeBytecode_FreeStrings() {

@@ -86,4 +86,27 @@ TEST(CaseMap, NullEmptyAndSequencesThatAreNotCharactersOfTheirOwn) {
             "B");
 }
 
+// Every ASCII byte, in runs long enough to be mapped many at once and cut at each place by a
+// two-byte character, maps exactly as one at a time would: letters only, the bytes next to them
+// ('@', '[', '`', '{') never.
+TEST(CaseMap, LongAsciiRunsMapByteForByte) {
+  const test::ScopedEnv all("LC_ALL", "C.UTF-8");
+  std::string ascii;
+  for (int c = 1; c < 0x80; ++c) ascii += static_cast<char>(c);
+  for (size_t cut = 0; cut <= 17; ++cut) {
+    const std::string text = ascii.substr(0, cut) + "\xc3\xa9" + ascii.substr(cut) + ascii;
+    std::string upper = text;
+    std::string lower = text;
+    for (char& c : upper) {
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 0x20);
+    }
+    for (char& c : lower) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 0x20);
+    }
+    upper.replace(cut, 2, "\xc3\x89");
+    EXPECT_EQ(Own(Base_CaseMapUpper(text.c_str())), upper) << cut;
+    EXPECT_EQ(Own(Base_CaseMapLower(text.c_str())), lower) << cut;
+  }
+}
+
 }  // namespace

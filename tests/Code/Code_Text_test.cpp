@@ -227,4 +227,42 @@ TEST_F(CodeText, Crc32FollowsTheText) {
   EXPECT_EQ(Code_TextCrc32(nullptr), CRC32_String(nullptr));
 }
 
+// A block given back by a text nobody holds serves the next text of its size: that text starts with
+// nothing of the old one's (count, form, CRC, index of places), and the bytes in use come back to
+// where they were once both are gone.
+TEST_F(CodeText, ABlockGivenBackServesTheNextTextAsNew) {
+  const int64_t bytes = MemoryManager_BytesInUse();
+  std::string wide;
+  for (int i = 0; i < 40; ++i) wide += "\xc3\xa9x";
+  const std::string plain(wide.size(), 'p');
+  for (int round = 0; round < 3; ++round) {
+    char* old = Code_TextFrom(wide.data(), wide.size());
+    EXPECT_EQ(Code_TextCharacters(old), 80);
+    EXPECT_TRUE(Code_TextIsShortest(old));
+    Code_TextCrc32(old);
+    for (int64_t at : {70, 5, 60, 10, 50, 20, 40, 30}) Code_TextSkip(old, at);  // far jumps: an index
+    Code_TextRelease(old);
+    char* fresh = Code_TextFrom(plain.data(), plain.size());
+    EXPECT_EQ(std::string(fresh), plain);
+    EXPECT_EQ(Code_TextCharacters(fresh), static_cast<int32_t>(plain.size()));
+    EXPECT_EQ(Code_TextCrc32(fresh), CRC32_String(plain.c_str()));
+    EXPECT_EQ(Code_TextSkip(fresh, 70), fresh + 70);
+    char* cut = Code_TextNew(plain.size());  // the count unknown until the caller says
+    std::memset(cut, 'q', plain.size());
+    EXPECT_EQ(Code_TextCharacters(cut), static_cast<int32_t>(plain.size()));
+    Code_TextRelease(fresh);
+    Code_TextRelease(cut);
+    EXPECT_EQ(MemoryManager_BytesInUse(), bytes) << round;
+  }
+  // A part of an ASCII stretch of a text that is not in shortest form is in shortest form itself.
+  char* mixed = Code_TextDup("abcdefgh\xc0\xafijk");
+  EXPECT_FALSE(Code_TextIsShortest(mixed));
+  char* part = Code_TextPart(mixed, 1, 5);
+  EXPECT_STREQ(part, "bcdef");
+  EXPECT_TRUE(Code_TextIsShortest(part));
+  char* withBad = Code_TextPart(mixed, 6, 4);
+  EXPECT_FALSE(Code_TextIsShortest(withBad));
+  for (char* t : {mixed, part, withBad}) Code_TextRelease(t);
+}
+
 }  // namespace

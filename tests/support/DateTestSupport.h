@@ -11,13 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "runner/Base/Base_Testing.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 
 namespace test {
 
 // Sets (or, for null, removes) an environment variable until the end of the scope, then restores it.
-// The C library reads TZ once and keeps it: tzset() after each change makes it read it again.
+// The C library reads TZ once and keeps it, and the case maps the locale's variables: tzset() and
+// Base_CaseMapReadEnvironment() after each change make them read them again.
 class ScopedEnv {
  public:
   ScopedEnv(const char* name, const char* value) : m_name(name) {
@@ -38,6 +40,7 @@ class ScopedEnv {
       unsetenv(m_name.c_str());
     }
     tzset();
+    Base_CaseMapReadEnvironment();
   }
   std::string m_name;
   std::string m_old;
