@@ -191,6 +191,45 @@ template <uint8_t kKind>
   }
 }
 
+// VMK_INDEX_PUSH and VMK_INDEX_POP: the real on top converted and checked as an index, and the element
+// of the variable the designator under it names read or written, as the three instructions leave it;
+// null with nothing changed when the index is no real the check passes or the access would not take
+// its fast path. The stack only shrinks: no room is asked.
+template <bool kPop>
+[[gnu::always_inline]] inline uint8_t* RunIndexElement(const VMInsn* ip, uint8_t* sp, VMFrame* f) {
+  if ((VM_Load<uint32_t>(sp + 12) & VALUE_KIND_MASK) != VALUE_REAL) return nullptr;
+  const double d = VM_Load<double>(sp);
+  // Every real the check passes lies in (-1, the stride) and truncates to its index.
+  if (!(d > -1.0 && d < ARRAY_ROW_STRIDE)) return nullptr;
+  const auto index = static_cast<int32_t>(d);
+  const int32_t designator = VM_Load<int32_t>(sp + sizeof(SValue));
+  uint8_t* p = sp + sizeof(SValue) + 4;
+  const VMInsn* access = ip + 2;
+  const auto id = static_cast<int32_t>(access->ref & VM_VARREF_ID_MASK);
+  if constexpr (kPop) {
+    SValue value;
+    int32_t size;
+    PoppedValue(CodeBytecode_WordType2(access->word), p, &value, &size);  // a type the form took
+    if (!StoreLocal<true>(f, designator, id, index, &value, access->target)) return nullptr;
+    f->typeCount -= 3;
+    return p + size;
+  } else {
+    SVariableNode* node = ElementNode(f, designator, id, access->target);
+    if (node == nullptr) return nullptr;
+    const SValue* from = ElementInRange<true>(&node->value, index);
+    if (from == nullptr) return nullptr;
+    f->typeCount -= 2;
+    if (IsPlainKind(CodeValue_Kind(from))) return PushVariableEntry(p, PlainCopy(*from), f);
+    if (CodeValue_Kind(from) != VALUE_STRING) {
+      f->typeCount += 2;
+      return nullptr;
+    }
+    SValue value;
+    Value_CopyShared(&value, from);  // the entry owns its text, as the handler's read gives it
+    return PushVariableEntry(p, value, f);
+  }
+}
+
 // VMK_CONSTANT_ELEMENT_POP: K stored as the element pop after it stores the number it pops, the number
 // never pushed; false with nothing changed when the element pop would not take its fast path.
 // kTwo: IsTwoIndexElement of the element pop's kind.

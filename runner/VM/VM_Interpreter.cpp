@@ -337,6 +337,18 @@ L_ELEMENT:
 A_ELEMENT:
   goto L_PUSH_IMM;
 
+L_INDEX_ELEMENT:
+  if (!kPlain) {
+    if (uint8_t* done =
+            ip->kind == VMK_INDEX_PUSH ? RunIndexElement<false>(ip, sp, f) : RunIndexElement<true>(ip, sp, f)) {
+      VM_CHARGE(3);
+      sp = done;
+      VM_NEXT(3);
+    }
+  }
+A_INDEX_ELEMENT:
+  goto L_CONV;
+
 L_SLOTTED_ELEMENT_PUSH:
   // Joined to the record after it when both run so; else as VMK_ELEMENT_PUSH.
   if (!kPlain) {

@@ -520,6 +520,28 @@ void MarkTextCompare(VMRunForm* form, int32_t i) {
   r[i].span = 3;
 }
 
+// Marks `conv.v.i; break; push.v A[]` or `...; pop.v A[]` at record i (see VMK_INDEX_PUSH), the
+// designator and the index taken from the stack, after every other mark.
+void MarkIndexElement(VMRunForm* form, int32_t i) {
+  VMInsn* r = form->insns;
+  if (i + 3 > form->count || r[i].kind != VMK_CONV ||
+      (r[i].word & 0xffff0000u) != CodeBytecode_Word2(VM_CONV, VMT_VARIABLE, VMT_INT) ||
+      r[i + 1].kind != VMK_INDEX_CHECK) {
+    return;
+  }
+  const VMInsn& access = r[i + 2];
+  constexpr uint32_t kFlags = VM_VARREF_IMMEDIATE | VM_VARREF_NO_INDEX | VM_VARREF_INSTANCE_ID;
+  if ((access.ref & kFlags) != 0) return;
+  if (access.kind == VMK_PUSH_VAR) {
+    r[i].kind = VMK_INDEX_PUSH;
+  } else if (access.kind == VMK_POP && PoppedNumberOrValue(access.word)) {
+    r[i].kind = VMK_INDEX_POP;
+  } else {
+    return;
+  }
+  r[i].span = 3;
+}
+
 // What a real expression's instructions leave on the stack, one entry each, as MarkRealExpression follows
 // them: the entry's type (a value entry holding a real, or an int or double constant) and its register.
 struct RealEntry {
@@ -901,6 +923,7 @@ void RunFormDecode(VMRunForm* form) {
     }
   }
   MarkRealExpressions(form);
+  for (int32_t i = 0; i < n; ++i) MarkIndexElement(form, i);
   int32_t calls = 0;
   for (int32_t i = 0; i < n; ++i) calls += form->insns[i].kind == VMK_CALL ? 1 : 0;
   if (calls > 0) {

@@ -110,7 +110,11 @@ struct VMCallSite {
   /* A real expression of locals, one-index elements of local arrays and constants, its result stored */     \
   /* into a local or such an element, compared and branched on, or pushed (see VMRealExpr): run as one */    \
   /* when every value is a real; else the record runs as the kind it had (VMRealExpr::kind). */              \
-  X(REAL_EXPR, REAL_EXPR)
+  X(REAL_EXPR, REAL_EXPR)                                                                                    \
+  /* An element whose index an expression left on the stack, above the designator: conv.v.i; break; */       \
+  /* then push.v A[] or pop.v A[] (value below the reference). */                                            \
+  X(INDEX_PUSH, INDEX_ELEMENT)                                                                               \
+  X(INDEX_POP, INDEX_ELEMENT)
 
 enum : uint8_t {
 #define VM_KIND_ENUMERATOR(kind, label) VMK_##kind,

@@ -311,6 +311,34 @@ TEST_F(VMFastPathTest, RealExpressionsGiveTheSameResults) {
   for (const auto& c : kCases) EXPECT_EQ(RunBothWays(c.text).result, c.expected) << c.text;
 }
 
+// Elements whose index an expression leaves on the stack, of self's arrays, the globals' and locals':
+// read and written as numbers and texts, a fractional index, one just above -1, a row grown by a
+// write, an array shared by two variables, and indices the check refuses.
+TEST_F(VMFastPathTest, ElementsByAComputedIndexGiveTheSameResults) {
+  const struct {
+    const char* text;
+    const char* expected;
+  } kCases[] = {
+      {"var i, j, n; n = 0; for (i = 0; i < 6; i += 1) { hp[i * 2 + 1] = i; global.g[i + i] = i * 10; } "
+       "for (j = 0; j < 6; j += 1) n += hp[j * 2 + 1] + global.g[j + j]; return n;",
+       "real 165"},
+      {"var a, i, k; k = 2; a[k * 2] = 7; i = k * 2.5 - 0.25; return a[i] + a[k + k];", "real 14"},
+      {"var i; i = -0.5; hp[0] = 3; hp[i + 0] += 1; return hp[i * 2 + 0.5];", "real 4"},
+      {"var i; i = 1; hp[0] = \"a\"; hp[i] = hp[i - 1] + \"b\"; hp[i + i] = hp[i]; hp[i] += \"c\"; "
+       "return hp[i + 1] + \"|\" + hp[i * 1];",
+       "string ab|abc"},
+      {"var b, i; i = 0; hp[0] = 1; b = hp; hp[i + 1] = 2; hp[i * 1] = 9; return b[0] * 100 + hp[0] * 10 + hp[i + 1];",
+       "real 992"},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(RunBothWays(c.text).result, c.expected) << c.text;
+  const char* const kErrors[] = {
+      "var i; i = 0; hp[0] = 1; return hp[i - 1];",
+      "var i; i = 0; hp[0] = 1; hp[i + 32000] = 1; return 0;",
+      "var i; i = 0; global.g[0] = 1; return global.g[i - 2];",
+  };
+  for (const char* text : kErrors) EXPECT_FALSE(RunBothWays(text).errors.empty()) << text;
+}
+
 // Calls whose arguments are read and handed back in place: `return argumentN` of each kind and past
 // the passed ones, from a level holding a `repeat` count; callers holding texts and a `repeat` count
 // under the call's arguments; every argument of a call from a call of its own.
