@@ -306,9 +306,16 @@ template <uint8_t kKind>
     }
   }
   if (kKind == VMK_VAR_VAR_STORE) {
+    const VMInsn* pop = ip + 3;
+    // `X = X op Y` (X += Y): into X's node as read, a real, where the pop would find it.
+    if (node != nullptr && pop->ref == ip->ref &&
+        CodeBytecode_WordImmediate(pop->word) == CodeBytecode_WordImmediate(ip->word)) {
+      node->value.val = v;
+      *next = ip + 4;
+      return sp;
+    }
     // Stored as the pop's fast path stores, or nothing done when it would not.
     SValue out = RealValue(v);
-    const VMInsn* pop = ip + 3;
     if (!StoreLocal<false>(f, CodeBytecode_WordImmediate(pop->word), static_cast<int32_t>(pop->ref & VM_VARREF_ID_MASK),
                            ARRAY_INDEX_NONE, &out, pop->target)) {
       return nullptr;

@@ -129,6 +129,13 @@ bool LocalSource(uint32_t word, uint32_t ref) {
   return designator == DESIGNATOR_LOCAL || designator == DESIGNATOR_LOCAL_OR_SELF;
 }
 
+// Whether push.v's reference is an unindexed user variable of self's, other's or the globals' named by
+// the designator in the immediate.
+bool OwnSource(uint32_t word, uint32_t ref) {
+  bool stored = false;
+  return FusableSource(word, ref, &stored) && stored && !LocalSource(word, ref);
+}
+
 // Whether a push.v or pop record's variable may be a local: named so by the designator in the
 // immediate, or by a designator the stack gives (an element access).
 bool MayBeLocal(const VMInsn& r) {
@@ -869,6 +876,7 @@ void RunFormDecode(VMRunForm* form) {
     const int32_t next = r.next;
     if (r.kind == VMK_PUSH_VAR && ArgumentSource(r.word, r.ref)) r.pad = VMF_ARGUMENT_SOURCE;
     if (r.kind == VMK_PUSH_VAR && LocalSource(r.word, r.ref)) r.pad = VMF_LOCAL_SOURCE;
+    if (r.kind == VMK_PUSH_VAR && OwnSource(r.word, r.ref)) r.pad = VMF_OWN_SOURCE;
     form->indexOfWord[pc >> 2] = n;
     ++n;
     pc = next;

@@ -149,6 +149,9 @@ enum : uint8_t {
   // constant is a whole number other than zero pushed as an int: a whole dividend's remainder is taken
   // in 32 bits without testing the divisor.
   VMF_WHOLE_DIVISOR = 64,
+  // push.v (or a super-instruction starting with one) of an unindexed user variable of self's, other's
+  // or the globals', the designator in the immediate: the loop goes to its list without the other checks.
+  VMF_OWN_SOURCE = 128,
 };
 
 struct VMInsn {

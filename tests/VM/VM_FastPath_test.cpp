@@ -339,6 +339,33 @@ TEST_F(VMFastPathTest, ElementsByAComputedIndexGiveTheSameResults) {
   for (const char* text : kErrors) EXPECT_FALSE(RunBothWays(text).errors.empty()) << text;
 }
 
+// Self's, other's and global variables read, compared and stored by the sequences and pushed alone:
+// `X += Y` of the same and of another variable, a name declared global, one holding a
+// text or an array where a number was, and one never set.
+TEST_F(VMFastPathTest, InstanceAndGlobalVariablesGiveTheSameResults) {
+  const struct {
+    const char* text;
+    const char* expected;
+  } kCases[] = {
+      {"var i; global.t = 0; global.s = 3; hp = 1; for (i = 0; i < 50; i += 1) { global.t += global.s; "
+       "if (global.t > 40) global.t -= 40; hp += other.hp; other.mp = hp - global.s; } return global.t * 1000 + mp;",
+       "real 1125899906872621"},
+      {"var n; hp = 2; mp = 5; hp += mp; mp = hp + mp; n = hp; hp = \"x\"; mp = \"y\"; hp += mp; "
+       "return string(n) + hp + mp;",
+       "string 7xyy"},
+      {"gd = 4; global.gd = 9; mp = gd + 1; globalvar gd; mp += gd; gd += 1; return mp * 100 + global.gd + self.gd;",
+       "real 1910"},
+      {"global.hp = 9; hp = 4; mp = 1; hp = global.hp + mp; return hp * 100 + global.hp;", "real 1009"},
+      {"mp = 1; mp += nosuch; global.t = 2; global.t *= global.nosuch; return mp * 10 + global.t;", "real 10"},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(RunBothWays(c.text).result, c.expected) << c.text;
+  const char* const kErrors[] = {
+      "hp = \"t\"; mp = 1; mp -= hp; return mp;",
+      "hp[1] = 2; mp = 1; mp += hp; return mp;",
+  };
+  for (const char* text : kErrors) EXPECT_FALSE(RunBothWays(text).errors.empty()) << text;
+}
+
 // Calls whose arguments are read and handed back in place: `return argumentN` of each kind and past
 // the passed ones, from a level holding a `repeat` count; callers holding texts and a `repeat` count
 // under the call's arguments; every argument of a call from a call of its own.
