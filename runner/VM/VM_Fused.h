@@ -191,41 +191,49 @@ template <uint8_t kKind>
   }
 }
 
-// VMK_INDEX_PUSH and VMK_INDEX_POP: the real on top converted and checked as an index, and the element
-// of the variable the designator under it names read or written, as the three instructions leave it;
-// null with nothing changed when the index is no real the check passes or the access would not take
-// its fast path. The stack only shrinks: no room is asked.
-template <bool kPop>
+// VMK_INDEX_PUSH and VMK_INDEX_POP (kTwo: VMK_INDEX2_*): the real on top converted and checked as an
+// index (kTwo: added to the row times the stride under it, as add.i.i adds, wrapping), and the element
+// of the variable the designator under them names read or written, as the instructions leave it; null
+// with nothing changed when the index is no real the check passes or the access would not take its
+// fast path. The stack only shrinks: no room is asked.
+template <bool kTwo, bool kPop>
 [[gnu::always_inline]] inline uint8_t* RunIndexElement(const VMInsn* ip, uint8_t* sp, VMFrame* f) {
   if ((VM_Load<uint32_t>(sp + 12) & VALUE_KIND_MASK) != VALUE_REAL) return nullptr;
   const double d = VM_Load<double>(sp);
   // Every real the check passes lies in (-1, the stride) and truncates to its index.
   if (!(d > -1.0 && d < ARRAY_ROW_STRIDE)) return nullptr;
-  const auto index = static_cast<int32_t>(d);
-  const int32_t designator = VM_Load<int32_t>(sp + sizeof(SValue));
-  uint8_t* p = sp + sizeof(SValue) + 4;
-  const VMInsn* access = ip + 2;
+  auto index = static_cast<int32_t>(d);
+  uint8_t* p = sp + sizeof(SValue);
+  if constexpr (kTwo) {
+    index = static_cast<int32_t>(static_cast<uint32_t>(VM_Load<int32_t>(p)) + static_cast<uint32_t>(index));
+    if (index < 0) return nullptr;  // the reference's read reports it
+    p += 4;
+  }
+  const int32_t designator = VM_Load<int32_t>(p);
+  p += 4;
+  const VMInsn* access = ip + (kTwo ? 3 : 2);
   const auto id = static_cast<int32_t>(access->ref & VM_VARREF_ID_MASK);
+  constexpr int32_t kEntries = kTwo ? 3 : 2;  // the reference's
   if constexpr (kPop) {
     SValue value;
     int32_t size;
     PoppedValue(CodeBytecode_WordType2(access->word), p, &value, &size);  // a type the form took
-    if (!StoreLocal<true>(f, designator, id, index, &value, access->target)) return nullptr;
-    f->typeCount -= 3;
+    if (!StoreLocal<!kTwo>(f, designator, id, index, &value, access->target)) return nullptr;
+    f->typeCount -= kEntries + 1;
     return p + size;
   } else {
     SVariableNode* node = ElementNode(f, designator, id, access->target);
     if (node == nullptr) return nullptr;
-    const SValue* from = ElementInRange<true>(&node->value, index);
+    const SValue* from = ElementInRange<!kTwo>(&node->value, index);
     if (from == nullptr) return nullptr;
-    f->typeCount -= 2;
-    if (IsPlainKind(CodeValue_Kind(from))) return PushVariableEntry(p, PlainCopy(*from), f);
-    if (CodeValue_Kind(from) != VALUE_STRING) {
-      f->typeCount += 2;
-      return nullptr;
+    if (IsPlainKind(CodeValue_Kind(from))) {
+      f->typeCount -= kEntries;
+      return PushVariableEntry(p, PlainCopy(*from), f);
     }
+    if (CodeValue_Kind(from) != VALUE_STRING) return nullptr;
     SValue value;
     Value_CopyShared(&value, from);  // the entry owns its text, as the handler's read gives it
+    f->typeCount -= kEntries;
     return PushVariableEntry(p, value, f);
   }
 }

@@ -339,14 +339,26 @@ A_ELEMENT:
 
 L_INDEX_ELEMENT:
   if (!kPlain) {
-    if (uint8_t* done =
-            ip->kind == VMK_INDEX_PUSH ? RunIndexElement<false>(ip, sp, f) : RunIndexElement<true>(ip, sp, f)) {
+    if (uint8_t* done = ip->kind == VMK_INDEX_PUSH ? RunIndexElement<false, false>(ip, sp, f)
+                                                   : RunIndexElement<false, true>(ip, sp, f)) {
       VM_CHARGE(3);
       sp = done;
       VM_NEXT(3);
     }
   }
 A_INDEX_ELEMENT:
+  goto L_CONV;
+
+L_INDEX2_ELEMENT:
+  if (!kPlain) {
+    if (uint8_t* done = ip->kind == VMK_INDEX2_PUSH ? RunIndexElement<true, false>(ip, sp, f)
+                                                    : RunIndexElement<true, true>(ip, sp, f)) {
+      VM_CHARGE(4);
+      sp = done;
+      VM_NEXT(4);
+    }
+  }
+A_INDEX2_ELEMENT:
   goto L_CONV;
 
 L_SLOTTED_ELEMENT_PUSH:

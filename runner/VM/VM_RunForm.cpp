@@ -527,8 +527,9 @@ void MarkTextCompare(VMRunForm* form, int32_t i) {
   r[i].span = 3;
 }
 
-// Marks `conv.v.i; break; push.v A[]` or `...; pop.v A[]` at record i (see VMK_INDEX_PUSH), the
-// designator and the index taken from the stack, after every other mark.
+// Marks `conv.v.i; break; push.v A[]` or `...; pop.v A[]` at record i (see VMK_INDEX_PUSH), or its
+// two-index form (VMK_INDEX2_PUSH), the designator and the index taken from the stack, after every
+// other mark.
 void MarkIndexElement(VMRunForm* form, int32_t i) {
   VMInsn* r = form->insns;
   if (i + 3 > form->count || r[i].kind != VMK_CONV ||
@@ -536,17 +537,20 @@ void MarkIndexElement(VMRunForm* form, int32_t i) {
       r[i + 1].kind != VMK_INDEX_CHECK) {
     return;
   }
-  const VMInsn& access = r[i + 2];
+  // The second index of two: the row times the stride below it, added.
+  const bool two =
+      i + 4 <= form->count && (r[i + 2].word & 0xffff0000u) == CodeBytecode_Word2(VM_ADD, VMT_INT, VMT_INT);
+  const VMInsn& access = r[two ? i + 3 : i + 2];
   constexpr uint32_t kFlags = VM_VARREF_IMMEDIATE | VM_VARREF_NO_INDEX | VM_VARREF_INSTANCE_ID;
   if ((access.ref & kFlags) != 0) return;
   if (access.kind == VMK_PUSH_VAR) {
-    r[i].kind = VMK_INDEX_PUSH;
+    r[i].kind = two ? VMK_INDEX2_PUSH : VMK_INDEX_PUSH;
   } else if (access.kind == VMK_POP && PoppedNumberOrValue(access.word)) {
-    r[i].kind = VMK_INDEX_POP;
+    r[i].kind = two ? VMK_INDEX2_POP : VMK_INDEX_POP;
   } else {
     return;
   }
-  r[i].span = 3;
+  r[i].span = two ? 4 : 3;
 }
 
 // What a real expression's instructions leave on the stack, one entry each, as MarkRealExpression follows

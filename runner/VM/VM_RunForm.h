@@ -114,7 +114,11 @@ struct VMCallSite {
   /* An element whose index an expression left on the stack, above the designator: conv.v.i; break; */       \
   /* then push.v A[] or pop.v A[] (value below the reference). */                                            \
   X(INDEX_PUSH, INDEX_ELEMENT)                                                                               \
-  X(INDEX_POP, INDEX_ELEMENT)
+  X(INDEX_POP, INDEX_ELEMENT)                                                                                \
+  /* The same for a second index J above the row times the stride: conv.v.i; break; add.i.i; then the */     \
+  /* access. */                                                                                              \
+  X(INDEX2_PUSH, INDEX2_ELEMENT)                                                                             \
+  X(INDEX2_POP, INDEX2_ELEMENT)
 
 enum : uint8_t {
 #define VM_KIND_ENUMERATOR(kind, label) VMK_##kind,

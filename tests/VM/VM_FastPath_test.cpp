@@ -329,12 +329,23 @@ TEST_F(VMFastPathTest, ElementsByAComputedIndexGiveTheSameResults) {
        "string ab|abc"},
       {"var b, i; i = 0; hp[0] = 1; b = hp; hp[i + 1] = 2; hp[i * 1] = 9; return b[0] * 100 + hp[0] * 10 + hp[i + 1];",
        "real 992"},
+      // Two indices: the column computed, the row from an element or an expression.
+      {"var i, j, n; n = 0; for (i = 0; i < 4; i += 1) { for (j = 0; j < 3; j += 1) { hp[i * 1, j + 1] = i * 10 + j; "
+       "global.g[i + 0, j * 2] = hp[i + 0, j + 1] + 1; } } for (j = 1; j < 4; j += 1) n += hp[hp[0, j] mod 4, j - 1] + "
+       "global.g[3, j + j - 2]; return n;",
+       "real 127"},
+      {"var i, j; i = 1; j = 0; hp[2, 1] = \"t\"; hp[i + 0, j + 2] = hp[i + 1, j + 1]; return hp[i * 1, j + 2] + "
+       "string(hp[i, j + 0.5]);",
+       "string t0"},
   };
   for (const auto& c : kCases) EXPECT_EQ(RunBothWays(c.text).result, c.expected) << c.text;
   const char* const kErrors[] = {
       "var i; i = 0; hp[0] = 1; return hp[i - 1];",
       "var i; i = 0; hp[0] = 1; hp[i + 32000] = 1; return 0;",
       "var i; i = 0; global.g[0] = 1; return global.g[i - 2];",
+      "var i; i = 1; hp[1, 1] = 1; return hp[i, i + 1];",
+      "var i; i = 1; hp[1, 1] = 1; return hp[i, i - 2];",
+      "var i; i = 1; hp[1, 1] = 1; hp[i, i + 32000] = 1; return 0;",
   };
   for (const char* text : kErrors) EXPECT_FALSE(RunBothWays(text).errors.empty()) << text;
 }
