@@ -486,17 +486,17 @@ A_PUSH_VAR : {
       VM_NEXT(1);
     }
   }
-  // One of self's, other's or a global variable holding a plain number: through its list alone.
-  if ((ip->pad & VMF_OWN_SOURCE) != 0) {
-    if (const SVariableNode* node = OwnNode(ip, f); node != nullptr && IsPlainKind(CodeValue_Kind(&node->value))) {
-      sp = PushVariableEntry(sp, PlainCopy(node->value), f);
-      VM_NEXT(1);
-    }
-  }
   const uint8_t* operand = f->code + ip->offset + 4;
   if ((ip->pad & VMF_ARGUMENT_SOURCE) != 0) {
     next = PushArgumentSlot(static_cast<int8_t>(ip->target), sp, f);
   } else {
+    // One of self's, other's or a global variable holding a plain number: through its list alone.
+    if ((ip->pad & VMF_OWN_SOURCE) != 0) {
+      if (const SVariableNode* node = OwnNode(ip, f); node != nullptr && IsPlainKind(CodeValue_Kind(&node->value))) {
+        sp = PushVariableEntry(sp, PlainCopy(node->value), f);
+        VM_NEXT(1);
+      }
+    }
     next = FastPushLocal(ip->word, ip->target, sp, operand, f);
     if (next == nullptr) next = FastPushArgument(ip->word, sp, operand, f);
   }

@@ -397,6 +397,7 @@ inline uint8_t* FastPushArgument(uint32_t word, uint8_t* sp, const uint8_t* oper
 [[gnu::always_inline]] inline bool RecordReal(const VMInsn* r, VMFrame* f, double* out, SVariableNode** node) {
   *node = nullptr;
   if ((r->pad & VMF_LOCAL_SOURCE) == 0) {
+    if ((r->pad & VMF_ARGUMENT_SOURCE) != 0) return ArgumentSlotReal(static_cast<int8_t>(r->target), out);
     if ((r->pad & VMF_OWN_SOURCE) != 0) {
       SVariableNode* own = OwnNode(r, f);
       if (own == nullptr || CodeValue_Kind(&own->value) != VALUE_REAL) return false;
@@ -404,7 +405,6 @@ inline uint8_t* FastPushArgument(uint32_t word, uint8_t* sp, const uint8_t* oper
       *node = own;
       return true;
     }
-    if ((r->pad & VMF_ARGUMENT_SOURCE) != 0) return ArgumentSlotReal(static_cast<int8_t>(r->target), out);
     return RealSource(r->word, r->ref, r->target, f, out, node);
   }
   SVariableNode* local = SlotLocal(f, r->target, static_cast<int32_t>(r->ref & VM_VARREF_ID_MASK));
