@@ -319,6 +319,7 @@ template <uint8_t kKind>
     if (node != nullptr && pop->ref == ip->ref &&
         CodeBytecode_WordImmediate(pop->word) == CodeBytecode_WordImmediate(ip->word)) {
       node->value.val = v;
+      node->value.kind = VALUE_REAL;
       *next = ip + 4;
       return sp;
     }
