@@ -339,8 +339,22 @@ A_ELEMENT:
 
 L_INDEX_ELEMENT:
   if (!kPlain) {
-    if (uint8_t* done = ip->kind == VMK_INDEX_PUSH ? RunIndexElement<false, false>(ip, sp, f)
-                                                   : RunIndexElement<false, true>(ip, sp, f)) {
+    if (ip->kind == VMK_INDEX_PUSH) {
+      if (uint8_t* done = RunIndexElement<false, false>(ip, sp, f)) {
+        sp = done;
+        // The op on the element right after it (`a[i + 1] == 0`), as its record would run it next.
+        if (const VMInsn* op = ip + 3; op->kind == VMK_STACK_IMM_OP || op->kind == VMK_STACK_VAR_OP) {
+          if (uint8_t* opDone = op->kind == VMK_STACK_IMM_OP ? RunStackOp<VMK_STACK_IMM_OP>(op, sp, f)
+                                                             : RunStackOp<VMK_STACK_VAR_OP>(op, sp, f)) {
+            VM_CHARGE(5);
+            sp = opDone;
+            VM_NEXT(5);
+          }
+        }
+        VM_CHARGE(3);
+        VM_NEXT(3);
+      }
+    } else if (uint8_t* done = RunIndexElement<false, true>(ip, sp, f)) {
       VM_CHARGE(3);
       sp = done;
       VM_NEXT(3);

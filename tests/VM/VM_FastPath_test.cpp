@@ -329,6 +329,10 @@ TEST_F(VMFastPathTest, ElementsByAComputedIndexGiveTheSameResults) {
        "string ab|abc"},
       {"var b, i; i = 0; hp[0] = 1; b = hp; hp[i + 1] = 2; hp[i * 1] = 9; return b[0] * 100 + hp[0] * 10 + hp[i + 1];",
        "real 992"},
+      // The element compared or taken with a constant or a variable straight after its read.
+      {"var i, k, n; k = 3; n = 0; hp[0] = 0; hp[1] = 2; global.g[0] = 1; global.g[2] = 4; for (i = 0; i < 2; i += 1) "
+       "{ if (hp[i + 0] == 0 || global.g[i * 2] < k) n += 1; n += hp[i * 1] * k + global.g[i + i] mod 3; } return n;",
+       "real 9"},
       // Two indices: the column computed, the row from an element or an expression.
       {"var i, j, n; n = 0; for (i = 0; i < 4; i += 1) { for (j = 0; j < 3; j += 1) { hp[i * 1, j + 1] = i * 10 + j; "
        "global.g[i + 0, j * 2] = hp[i + 0, j + 1] + 1; } } for (j = 1; j < 4; j += 1) n += hp[hp[0, j] mod 4, j - 1] + "
@@ -343,6 +347,8 @@ TEST_F(VMFastPathTest, ElementsByAComputedIndexGiveTheSameResults) {
       "var i; i = 0; hp[0] = 1; return hp[i - 1];",
       "var i; i = 0; hp[0] = 1; hp[i + 32000] = 1; return 0;",
       "var i; i = 0; global.g[0] = 1; return global.g[i - 2];",
+      "var i; i = 0; hp[1] = 5; return hp[i + 1] mod 0;",
+      "var i; i = 0; hp[1] = \"t\"; if (hp[i + 1] < 2) return 1; return 0;",
       "var i; i = 1; hp[1, 1] = 1; return hp[i, i + 1];",
       "var i; i = 1; hp[1, 1] = 1; return hp[i, i - 2];",
       "var i; i = 1; hp[1, 1] = 1; hp[i, i + 32000] = 1; return 0;",
