@@ -191,6 +191,53 @@ template <uint8_t kKind>
   }
 }
 
+// VMK_INDEX_PUSH and VMK_INDEX_POP (kTwo: VMK_INDEX2_*): the real on top converted and checked as an
+// index (kTwo: added to the row times the stride under it, as add.i.i adds, wrapping), and the element
+// of the variable the designator under them names read or written, as the instructions leave it; null
+// with nothing changed when the index is no real the check passes or the access would not take its
+// fast path. The stack only shrinks: no room is asked.
+template <bool kTwo, bool kPop>
+[[gnu::always_inline]] inline uint8_t* RunIndexElement(const VMInsn* ip, uint8_t* sp, VMFrame* f) {
+  if ((VM_Load<uint32_t>(sp + 12) & VALUE_KIND_MASK) != VALUE_REAL) return nullptr;
+  const double d = VM_Load<double>(sp);
+  // Every real the check passes lies in (-1, the stride) and truncates to its index.
+  if (!(d > -1.0 && d < ARRAY_ROW_STRIDE)) return nullptr;
+  auto index = static_cast<int32_t>(d);
+  uint8_t* p = sp + sizeof(SValue);
+  if constexpr (kTwo) {
+    index = static_cast<int32_t>(static_cast<uint32_t>(VM_Load<int32_t>(p)) + static_cast<uint32_t>(index));
+    if (index < 0) return nullptr;  // the reference's read reports it
+    p += 4;
+  }
+  const int32_t designator = VM_Load<int32_t>(p);
+  p += 4;
+  const VMInsn* access = ip + (kTwo ? 3 : 2);
+  const auto id = static_cast<int32_t>(access->ref & VM_VARREF_ID_MASK);
+  constexpr int32_t kEntries = kTwo ? 3 : 2;  // the reference's
+  if constexpr (kPop) {
+    SValue value;
+    int32_t size;
+    PoppedValue(CodeBytecode_WordType2(access->word), p, &value, &size);  // a type the form took
+    if (!StoreLocal<!kTwo>(f, designator, id, index, &value, access->target)) return nullptr;
+    f->typeCount -= kEntries + 1;
+    return p + size;
+  } else {
+    SVariableNode* node = ElementNode(f, designator, id, access->target);
+    if (node == nullptr) return nullptr;
+    const SValue* from = ElementInRange<!kTwo>(&node->value, index);
+    if (from == nullptr) return nullptr;
+    if (IsPlainKind(CodeValue_Kind(from))) {
+      f->typeCount -= kEntries;
+      return PushVariableEntry(p, PlainCopy(*from), f);
+    }
+    if (CodeValue_Kind(from) != VALUE_STRING) return nullptr;
+    SValue value;
+    Value_CopyShared(&value, from);  // the entry owns its text, as the handler's read gives it
+    f->typeCount -= kEntries;
+    return PushVariableEntry(p, value, f);
+  }
+}
+
 // VMK_CONSTANT_ELEMENT_POP: K stored as the element pop after it stores the number it pops, the number
 // never pushed; false with nothing changed when the element pop would not take its fast path.
 // kTwo: IsTwoIndexElement of the element pop's kind.
@@ -267,9 +314,17 @@ template <uint8_t kKind>
     }
   }
   if (kKind == VMK_VAR_VAR_STORE) {
+    const VMInsn* pop = ip + 3;
+    // `X = X op Y` (X += Y): into X's node as read, a real, where the pop would find it.
+    if (node != nullptr && pop->ref == ip->ref &&
+        CodeBytecode_WordImmediate(pop->word) == CodeBytecode_WordImmediate(ip->word)) {
+      node->value.val = v;
+      node->value.kind = VALUE_REAL;
+      *next = ip + 4;
+      return sp;
+    }
     // Stored as the pop's fast path stores, or nothing done when it would not.
     SValue out = RealValue(v);
-    const VMInsn* pop = ip + 3;
     if (!StoreLocal<false>(f, CodeBytecode_WordImmediate(pop->word), static_cast<int32_t>(pop->ref & VM_VARREF_ID_MASK),
                            ARRAY_INDEX_NONE, &out, pop->target)) {
       return nullptr;

@@ -337,6 +337,44 @@ L_ELEMENT:
 A_ELEMENT:
   goto L_PUSH_IMM;
 
+L_INDEX_ELEMENT:
+  if (!kPlain) {
+    if (ip->kind == VMK_INDEX_PUSH) {
+      if (uint8_t* done = RunIndexElement<false, false>(ip, sp, f)) {
+        sp = done;
+        // The op on the element right after it (`a[i + 1] == 0`), as its record would run it next.
+        if (const VMInsn* op = ip + 3; op->kind == VMK_STACK_IMM_OP || op->kind == VMK_STACK_VAR_OP) {
+          if (uint8_t* opDone = op->kind == VMK_STACK_IMM_OP ? RunStackOp<VMK_STACK_IMM_OP>(op, sp, f)
+                                                             : RunStackOp<VMK_STACK_VAR_OP>(op, sp, f)) {
+            VM_CHARGE(5);
+            sp = opDone;
+            VM_NEXT(5);
+          }
+        }
+        VM_CHARGE(3);
+        VM_NEXT(3);
+      }
+    } else if (uint8_t* done = RunIndexElement<false, true>(ip, sp, f)) {
+      VM_CHARGE(3);
+      sp = done;
+      VM_NEXT(3);
+    }
+  }
+A_INDEX_ELEMENT:
+  goto L_CONV;
+
+L_INDEX2_ELEMENT:
+  if (!kPlain) {
+    if (uint8_t* done = ip->kind == VMK_INDEX2_PUSH ? RunIndexElement<true, false>(ip, sp, f)
+                                                    : RunIndexElement<true, true>(ip, sp, f)) {
+      VM_CHARGE(4);
+      sp = done;
+      VM_NEXT(4);
+    }
+  }
+A_INDEX2_ELEMENT:
+  goto L_CONV;
+
 L_SLOTTED_ELEMENT_PUSH:
   // Joined to the record after it when both run so; else as VMK_ELEMENT_PUSH.
   if (!kPlain) {
@@ -466,6 +504,13 @@ A_PUSH_VAR : {
   if ((ip->pad & VMF_ARGUMENT_SOURCE) != 0) {
     next = PushArgumentSlot(static_cast<int8_t>(ip->target), sp, f);
   } else {
+    // One of self's, other's or a global variable holding a plain number: through its list alone.
+    if ((ip->pad & VMF_OWN_SOURCE) != 0) {
+      if (const SVariableNode* node = OwnNode(ip, f); node != nullptr && IsPlainKind(CodeValue_Kind(&node->value))) {
+        sp = PushVariableEntry(sp, PlainCopy(node->value), f);
+        VM_NEXT(1);
+      }
+    }
     next = FastPushLocal(ip->word, ip->target, sp, operand, f);
     if (next == nullptr) next = FastPushArgument(ip->word, sp, operand, f);
   }

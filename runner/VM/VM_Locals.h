@@ -167,6 +167,13 @@ inline bool IsRawType(uint8_t t) { return t <= VMT_BOOL; }
   return f->self != nullptr ? f->self->variables : nullptr;
 }
 
+// The node of the variable a record marked VMF_OWN_SOURCE reads, or null.
+[[gnu::always_inline]] inline SVariableNode* OwnNode(const VMInsn* r, const VMFrame* f) {
+  const auto id = static_cast<int32_t>(r->ref & VM_VARREF_ID_MASK);
+  CVariableList* list = NamedList(f, CodeBytecode_WordImmediate(r->word), id);
+  return list != nullptr ? list->Find(id) : nullptr;
+}
+
 // The local a designator reads or writes without an instance, when it exists.
 inline SVariableNode* LocalNode(const VMFrame* f, int32_t designator, int32_t id) {
   if ((designator != DESIGNATOR_LOCAL && designator != DESIGNATOR_LOCAL_OR_SELF) || f->locals == nullptr) {
@@ -404,6 +411,13 @@ inline uint8_t* FastPushArgument(uint32_t word, uint8_t* sp, const uint8_t* oper
   *node = nullptr;
   if ((r->pad & VMF_LOCAL_SOURCE) == 0) {
     if ((r->pad & VMF_ARGUMENT_SOURCE) != 0) return ArgumentSlotReal(static_cast<int8_t>(r->target), out);
+    if ((r->pad & VMF_OWN_SOURCE) != 0) {
+      SVariableNode* own = OwnNode(r, f);
+      if (own == nullptr || CodeValue_Kind(&own->value) != VALUE_REAL) return false;
+      *out = own->value.val;
+      *node = own;
+      return true;
+    }
     return RealSource(r->word, r->ref, r->target, f, out, node);
   }
   SVariableNode* local = SlotLocal(f, r->target, static_cast<int32_t>(r->ref & VM_VARREF_ID_MASK));

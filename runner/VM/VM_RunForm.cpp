@@ -129,6 +129,13 @@ bool LocalSource(uint32_t word, uint32_t ref) {
   return designator == DESIGNATOR_LOCAL || designator == DESIGNATOR_LOCAL_OR_SELF;
 }
 
+// Whether push.v's reference is an unindexed user variable of self's, other's or the globals' named by
+// the designator in the immediate.
+bool OwnSource(uint32_t word, uint32_t ref) {
+  bool stored = false;
+  return FusableSource(word, ref, &stored) && stored && !LocalSource(word, ref);
+}
+
 // Whether a push.v or pop record's variable may be a local: named so by the designator in the
 // immediate, or by a designator the stack gives (an element access).
 bool MayBeLocal(const VMInsn& r) {
@@ -520,6 +527,32 @@ void MarkTextCompare(VMRunForm* form, int32_t i) {
   r[i].span = 3;
 }
 
+// Marks `conv.v.i; break; push.v A[]` or `...; pop.v A[]` at record i (see VMK_INDEX_PUSH), or its
+// two-index form (VMK_INDEX2_PUSH), the designator and the index taken from the stack, after every
+// other mark.
+void MarkIndexElement(VMRunForm* form, int32_t i) {
+  VMInsn* r = form->insns;
+  if (i + 3 > form->count || r[i].kind != VMK_CONV ||
+      (r[i].word & 0xffff0000u) != CodeBytecode_Word2(VM_CONV, VMT_VARIABLE, VMT_INT) ||
+      r[i + 1].kind != VMK_INDEX_CHECK) {
+    return;
+  }
+  // The second index of two: the row times the stride below it, added.
+  const bool two =
+      i + 4 <= form->count && (r[i + 2].word & 0xffff0000u) == CodeBytecode_Word2(VM_ADD, VMT_INT, VMT_INT);
+  const VMInsn& access = r[two ? i + 3 : i + 2];
+  constexpr uint32_t kFlags = VM_VARREF_IMMEDIATE | VM_VARREF_NO_INDEX | VM_VARREF_INSTANCE_ID;
+  if ((access.ref & kFlags) != 0) return;
+  if (access.kind == VMK_PUSH_VAR) {
+    r[i].kind = two ? VMK_INDEX2_PUSH : VMK_INDEX_PUSH;
+  } else if (access.kind == VMK_POP && PoppedNumberOrValue(access.word)) {
+    r[i].kind = two ? VMK_INDEX2_POP : VMK_INDEX_POP;
+  } else {
+    return;
+  }
+  r[i].span = two ? 4 : 3;
+}
+
 // What a real expression's instructions leave on the stack, one entry each, as MarkRealExpression follows
 // them: the entry's type (a value entry holding a real, or an int or double constant) and its register.
 struct RealEntry {
@@ -847,6 +880,7 @@ void RunFormDecode(VMRunForm* form) {
     const int32_t next = r.next;
     if (r.kind == VMK_PUSH_VAR && ArgumentSource(r.word, r.ref)) r.pad = VMF_ARGUMENT_SOURCE;
     if (r.kind == VMK_PUSH_VAR && LocalSource(r.word, r.ref)) r.pad = VMF_LOCAL_SOURCE;
+    if (r.kind == VMK_PUSH_VAR && OwnSource(r.word, r.ref)) r.pad = VMF_OWN_SOURCE;
     form->indexOfWord[pc >> 2] = n;
     ++n;
     pc = next;
@@ -901,6 +935,7 @@ void RunFormDecode(VMRunForm* form) {
     }
   }
   MarkRealExpressions(form);
+  for (int32_t i = 0; i < n; ++i) MarkIndexElement(form, i);
   int32_t calls = 0;
   for (int32_t i = 0; i < n; ++i) calls += form->insns[i].kind == VMK_CALL ? 1 : 0;
   if (calls > 0) {

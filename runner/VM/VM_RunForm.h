@@ -110,7 +110,15 @@ struct VMCallSite {
   /* A real expression of locals, one-index elements of local arrays and constants, its result stored */     \
   /* into a local or such an element, compared and branched on, or pushed (see VMRealExpr): run as one */    \
   /* when every value is a real; else the record runs as the kind it had (VMRealExpr::kind). */              \
-  X(REAL_EXPR, REAL_EXPR)
+  X(REAL_EXPR, REAL_EXPR)                                                                                    \
+  /* An element whose index an expression left on the stack, above the designator: conv.v.i; break; */       \
+  /* then push.v A[] or pop.v A[] (value below the reference). */                                            \
+  X(INDEX_PUSH, INDEX_ELEMENT)                                                                               \
+  X(INDEX_POP, INDEX_ELEMENT)                                                                                \
+  /* The same for a second index J above the row times the stride: conv.v.i; break; add.i.i; then the */     \
+  /* access. */                                                                                              \
+  X(INDEX2_PUSH, INDEX2_ELEMENT)                                                                             \
+  X(INDEX2_POP, INDEX2_ELEMENT)
 
 enum : uint8_t {
 #define VM_KIND_ENUMERATOR(kind, label) VMK_##kind,
@@ -145,6 +153,9 @@ enum : uint8_t {
   // constant is a whole number other than zero pushed as an int: a whole dividend's remainder is taken
   // in 32 bits without testing the divisor.
   VMF_WHOLE_DIVISOR = 64,
+  // push.v (or a super-instruction starting with one) of an unindexed user variable of self's, other's
+  // or the globals', the designator in the immediate: the loop goes to its list without the other checks.
+  VMF_OWN_SOURCE = 128,
 };
 
 struct VMInsn {

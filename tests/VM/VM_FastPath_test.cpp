@@ -311,6 +311,78 @@ TEST_F(VMFastPathTest, RealExpressionsGiveTheSameResults) {
   for (const auto& c : kCases) EXPECT_EQ(RunBothWays(c.text).result, c.expected) << c.text;
 }
 
+// Elements whose index an expression leaves on the stack, of self's arrays, the globals' and locals':
+// read and written as numbers and texts, a fractional index, one just above -1, a row grown by a
+// write, an array shared by two variables, and indices the check refuses.
+TEST_F(VMFastPathTest, ElementsByAComputedIndexGiveTheSameResults) {
+  const struct {
+    const char* text;
+    const char* expected;
+  } kCases[] = {
+      {"var i, j, n; n = 0; for (i = 0; i < 6; i += 1) { hp[i * 2 + 1] = i; global.g[i + i] = i * 10; } "
+       "for (j = 0; j < 6; j += 1) n += hp[j * 2 + 1] + global.g[j + j]; return n;",
+       "real 165"},
+      {"var a, i, k; k = 2; a[k * 2] = 7; i = k * 2.5 - 0.25; return a[i] + a[k + k];", "real 14"},
+      {"var i; i = -0.5; hp[0] = 3; hp[i + 0] += 1; return hp[i * 2 + 0.5];", "real 4"},
+      {"var i; i = 1; hp[0] = \"a\"; hp[i] = hp[i - 1] + \"b\"; hp[i + i] = hp[i]; hp[i] += \"c\"; "
+       "return hp[i + 1] + \"|\" + hp[i * 1];",
+       "string ab|abc"},
+      {"var b, i; i = 0; hp[0] = 1; b = hp; hp[i + 1] = 2; hp[i * 1] = 9; return b[0] * 100 + hp[0] * 10 + hp[i + 1];",
+       "real 992"},
+      // The element compared or taken with a constant or a variable straight after its read.
+      {"var i, k, n; k = 3; n = 0; hp[0] = 0; hp[1] = 2; global.g[0] = 1; global.g[2] = 4; for (i = 0; i < 2; i += 1) "
+       "{ if (hp[i + 0] == 0 || global.g[i * 2] < k) n += 1; n += hp[i * 1] * k + global.g[i + i] mod 3; } return n;",
+       "real 9"},
+      // Two indices: the column computed, the row from an element or an expression.
+      {"var i, j, n; n = 0; for (i = 0; i < 4; i += 1) { for (j = 0; j < 3; j += 1) { hp[i * 1, j + 1] = i * 10 + j; "
+       "global.g[i + 0, j * 2] = hp[i + 0, j + 1] + 1; } } for (j = 1; j < 4; j += 1) n += hp[hp[0, j] mod 4, j - 1] + "
+       "global.g[3, j + j - 2]; return n;",
+       "real 127"},
+      {"var i, j; i = 1; j = 0; hp[2, 1] = \"t\"; hp[i + 0, j + 2] = hp[i + 1, j + 1]; return hp[i * 1, j + 2] + "
+       "string(hp[i, j + 0.5]);",
+       "string t0"},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(RunBothWays(c.text).result, c.expected) << c.text;
+  const char* const kErrors[] = {
+      "var i; i = 0; hp[0] = 1; return hp[i - 1];",
+      "var i; i = 0; hp[0] = 1; hp[i + 32000] = 1; return 0;",
+      "var i; i = 0; global.g[0] = 1; return global.g[i - 2];",
+      "var i; i = 0; hp[1] = 5; return hp[i + 1] mod 0;",
+      "var i; i = 0; hp[1] = \"t\"; if (hp[i + 1] < 2) return 1; return 0;",
+      "var i; i = 1; hp[1, 1] = 1; return hp[i, i + 1];",
+      "var i; i = 1; hp[1, 1] = 1; return hp[i, i - 2];",
+      "var i; i = 1; hp[1, 1] = 1; hp[i, i + 32000] = 1; return 0;",
+  };
+  for (const char* text : kErrors) EXPECT_FALSE(RunBothWays(text).errors.empty()) << text;
+}
+
+// Self's, other's and global variables read, compared and stored by the sequences and pushed alone:
+// `X += Y` of the same and of another variable, a name declared global, one holding a
+// text or an array where a number was, and one never set.
+TEST_F(VMFastPathTest, InstanceAndGlobalVariablesGiveTheSameResults) {
+  const struct {
+    const char* text;
+    const char* expected;
+  } kCases[] = {
+      {"var i; global.t = 0; global.s = 3; hp = 1; for (i = 0; i < 50; i += 1) { global.t += global.s; "
+       "if (global.t > 40) global.t -= 40; hp += other.hp; other.mp = hp - global.s; } return global.t * 1000 + mp;",
+       "real 1125899906872621"},
+      {"var n; hp = 2; mp = 5; hp += mp; mp = hp + mp; n = hp; hp = \"x\"; mp = \"y\"; hp += mp; "
+       "return string(n) + hp + mp;",
+       "string 7xyy"},
+      {"gd = 4; global.gd = 9; mp = gd + 1; globalvar gd; mp += gd; gd += 1; return mp * 100 + global.gd + self.gd;",
+       "real 1910"},
+      {"global.hp = 9; hp = 4; mp = 1; hp = global.hp + mp; return hp * 100 + global.hp;", "real 1009"},
+      {"mp = 1; mp += nosuch; global.t = 2; global.t *= global.nosuch; return mp * 10 + global.t;", "real 10"},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(RunBothWays(c.text).result, c.expected) << c.text;
+  const char* const kErrors[] = {
+      "hp = \"t\"; mp = 1; mp -= hp; return mp;",
+      "hp[1] = 2; mp = 1; mp += hp; return mp;",
+  };
+  for (const char* text : kErrors) EXPECT_FALSE(RunBothWays(text).errors.empty()) << text;
+}
+
 // Calls whose arguments are read and handed back in place: `return argumentN` of each kind and past
 // the passed ones, from a level holding a `repeat` count; callers holding texts and a `repeat` count
 // under the call's arguments; every argument of a call from a call of its own.
