@@ -65,6 +65,15 @@ bool IsAscii(const char* bytes, size_t length) {
   return true;
 }
 
+// Whether a text is known to be all ASCII: as many characters as bytes, the last one too. A last byte
+// of 0x80 or above counts as a character of its own only because the text ends there, and takes the
+// first byte of anything put after it.
+bool AllAscii(const char* text) {
+  const STextHeader* header = HeaderOf(text);
+  return header->characters >= 0 && static_cast<uint64_t>(header->characters) == header->length &&
+         (header->length == 0 || static_cast<unsigned char>(text[header->length - 1]) < 0x80);
+}
+
 // The one-character texts of the ASCII characters, shared by every part of one character taken from
 // any text: a walk over a text's characters makes no blocks. They live outside the memory manager
 // and their count never reaches zero.
@@ -134,18 +143,10 @@ char* Code_TextAdopt(char* block) {
   return CharactersOf(block);
 }
 
-char* Code_TextShare(char* text) {
-  if (text != nullptr) ++HeaderOf(text)->holders;
-  return text;
-}
-
-void Code_TextRelease(char* text) {
-  if (text == nullptr) return;
+void Code_TextFreeHeld(char* text) {
   STextHeader* header = HeaderOf(text);
-  if (--header->holders <= 0) {
-    DropPlaces(header);
-    MEM_FREE(header);
-  }
+  DropPlaces(header);
+  MEM_FREE(header);
 }
 
 int32_t Code_TextHolders(const char* text) { return text != nullptr ? HeaderOf(text)->holders : 0; }
@@ -238,9 +239,8 @@ char* Code_TextAppend(char* text, const char* tail, size_t tailLength) {
   STextHeader* header = HeaderOf(text);
   const size_t length = header->length;
   const size_t need = length + tailLength;
-  // A text of single-byte characters ending on a whole one keeps an exact count past an ASCII tail.
-  const bool counted =
-      header->characters >= 0 && static_cast<uint64_t>(header->characters) == length && IsAscii(tail, tailLength);
+  // An ASCII text keeps an exact count past an ASCII tail.
+  const bool counted = AllAscii(text) && IsAscii(tail, tailLength);
   const int32_t characters = counted ? header->characters + static_cast<int32_t>(tailLength) : -1;
   if (header->holders != 1 || RoomOf(text) < need) {
     // The tail may be the old text's own characters: both are copied before it is given up.
@@ -257,4 +257,34 @@ char* Code_TextAppend(char* text, const char* tail, size_t tailLength) {
   DropPlaces(header);
   *header = FreshHeader(header->holders, need, characters);
   return text;
+}
+
+char* Code_TextSum(char* a, char* b) {
+  const size_t lengthA = Code_TextLength(a);
+  const size_t lengthB = Code_TextLength(b);
+  // An empty side adds nothing: the other is the sum, shared.
+  if (lengthB == 0 && a != nullptr) {
+    Code_TextRelease(b);
+    return a;
+  }
+  if (lengthA == 0) {
+    Code_TextRelease(a);
+    return b != nullptr ? b : Code_TextNew(0);
+  }
+  // b's count goes on from where a's ends when a is all ASCII.
+  const int32_t charactersB = HeaderOf(b)->characters;
+  const bool counted = charactersB >= 0 && AllAscii(a) && lengthA + charactersB <= INT32_MAX;
+  char* sum;
+  if (HeaderOf(a)->holders == 1) {
+    // A text only the sum holds (a part of a longer sum) grows in place.
+    sum = Code_TextAppend(a, b, lengthB);
+  } else {
+    sum = TextWithRoom(lengthA + lengthB, lengthA + lengthB);
+    std::memcpy(sum, a, lengthA);
+    std::memcpy(sum + lengthA, b, lengthB);
+    Code_TextRelease(a);
+  }
+  Code_TextRelease(b);
+  if (counted) HeaderOf(sum)->characters = static_cast<int32_t>(lengthA + charactersB);
+  return sum;
 }

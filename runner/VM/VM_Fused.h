@@ -355,9 +355,9 @@ template <uint8_t kStore>
 }
 
 // VMK_ARITH_STORE of `add` with a text on top of a value entry holding a text (`X += expr`, `X += "k"`),
-// stored back into the variable the text was read from, when that variable and the entry are its only
-// holders: the tail is appended to the variable's own block (which grows geometrically) instead of both
-// being copied into a new text. What the add and the pop one by one leave; false with nothing changed
+// stored back into the variable the text was read from: the tail is appended to the variable's own
+// block (which grows geometrically) when no other holder shares it, instead of both being copied into
+// a new text. What the add and the pop one by one leave; false with nothing changed
 // otherwise. *size: the bytes of the two entries.
 [[gnu::always_inline]] inline bool RunTextAppendStore(const VMInsn* ip, const uint8_t* sp, VMFrame* f, int32_t* size) {
   char* tail;
@@ -371,13 +371,19 @@ template <uint8_t kStore>
   const VMInsn* pop = ip + 1;
   const auto id = static_cast<int32_t>(pop->ref & VM_VARREF_ID_MASK);
   SVariableNode* node = ElementNode(f, CodeBytecode_WordImmediate(pop->word), id, pop->target);
-  if (text == nullptr || node == nullptr || CodeValue_Kind(&node->value) != VALUE_STRING || node->value.str != text ||
-      Code_TextHeader(text)->holders != 2) {
+  if (text == nullptr || node == nullptr || CodeValue_Kind(&node->value) != VALUE_STRING || node->value.str != text) {
     return false;
   }
-  Code_TextRelease(text);  // the entry's share: the variable is left the only holder
-  node->value.str = Code_TextAppend(text, tail, Code_TextLength(tail));
-  Code_TextRelease(tail);
+  Code_TextRelease(text);  // the entry's share
+  if (Code_TextLength(text) == 0 && tail != nullptr) {
+    // Nothing to append to: the variable takes the tail's share.
+    Code_TextRelease(text);
+    node->value.str = tail;
+  } else {
+    // A text others hold too is copied (with room to grow), and they keep what they had.
+    node->value.str = Code_TextAppend(text, tail, Code_TextLength(tail));
+    Code_TextRelease(tail);
+  }
   f->typeCount -= 2;
   *size = tailSize + static_cast<int32_t>(sizeof(SValue));
   return true;

@@ -453,13 +453,24 @@ A_PUSH_TEXT:
 
 L_PUSH_VAR:
 A_PUSH_VAR : {
-  // A local with a slot holding a plain number: what FastPushLocal pushes, through the slot alone.
+  // A local with a slot holding a plain number or a text: what FastPushLocal pushes, through the slot
+  // alone.
   if ((ip->pad & VMF_LOCAL_SOURCE) != 0 && ip->target >= 0) {
     const SVariableNode* node = f->slots[ip->target];
-    if (node != nullptr && node->id == static_cast<int32_t>(ip->ref & VM_VARREF_ID_MASK) &&
-        IsPlainKind(CodeValue_Kind(&node->value))) {
-      sp = PushVariableEntry(sp, PlainCopy(node->value), f);
-      VM_NEXT(1);
+    if (node != nullptr && node->id == static_cast<int32_t>(ip->ref & VM_VARREF_ID_MASK)) {
+      if (IsPlainKind(CodeValue_Kind(&node->value))) {
+        sp = PushVariableEntry(sp, PlainCopy(node->value), f);
+        VM_NEXT(1);
+      }
+      // A text, as a share. Not where `X += "k"` begins without its store record: the handler appends
+      // that in place.
+      if (!kPlain && CodeValue_Kind(&node->value) == VALUE_STRING &&
+          !(ip[1].kind == VMK_PUSH_TEXT && ip[2].kind == VMK_ARITH)) {
+        SValue value = PlainCopy(node->value);
+        Code_TextShare(value.str);
+        sp = PushVariableEntry(sp, value, f);
+        VM_NEXT(1);
+      }
     }
   }
   const uint8_t* operand = f->code + ip->offset + 4;
@@ -548,6 +559,7 @@ A_ARITH:
     }
   }
   next = VM_FastArith(ip->word, sp, f);
+  if (next == nullptr) next = VM_FastTextAdd(ip->word, sp, f);
   if (next == nullptr) goto L_GENERIC;
   sp = next;
   VM_NEXT(1);

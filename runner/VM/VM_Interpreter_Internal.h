@@ -444,6 +444,37 @@ inline uint8_t* VM_FastTextEqual(uint32_t word, uint8_t* sp, VMFrame* f) {
   return sp;
 }
 
+// + of two texts, as the general add gives it: the sum of the two entries' shares, a value entry when
+// either was one. Null for other pairs and ops.
+inline uint8_t* VM_FastTextAdd(uint32_t word, uint8_t* sp, VMFrame* f) {
+  const uint32_t t1 = CodeBytecode_WordType1(word);
+  const uint32_t t2 = CodeBytecode_WordType2(word);
+  char* b;
+  char* a;
+  int32_t bs, as;
+  if (CodeBytecode_WordOp(word) != VM_ADD || !VM_TextOperand(t1, sp, &b, &bs) ||
+      !VM_TextOperand(t2, sp + bs, &a, &as)) {
+    return nullptr;
+  }
+  char* sum = Code_TextSum(a, b);
+  sp += as + bs;
+  f->typeCount -= 2;
+  if (t1 == VMT_VARIABLE || t2 == VMT_VARIABLE) {
+    SValue v;
+    v.str = sum;
+    v.flags = 0;
+    v.kind = VALUE_STRING;
+    sp -= sizeof(SValue);
+    VM_Store(sp, v);
+    VM_PushType(f, VMT_VARIABLE);
+    return sp;
+  }
+  sp -= sizeof(char*);
+  VM_Store(sp, sum);
+  VM_PushType(f, VMT_STRING);
+  return sp;
+}
+
 // The conversions around every index and every integer constant: a real value to int, int to value.
 inline uint8_t* VM_FastConv(uint32_t word, uint8_t* sp, VMFrame* f) {
   const uint32_t from = CodeBytecode_WordType1(word);

@@ -463,6 +463,12 @@ inline bool TextPushFollows(const uint8_t* operand, const VMFrame* f) {
       *out = RealValue(VM_Load<int32_t>(p) != 0 ? 1.0 : 0.0);
       *size = 4;
       return true;
+    case VMT_STRING:
+      out->str = VM_Load<char*>(p);
+      out->flags = 0;
+      out->kind = VALUE_STRING;
+      *size = sizeof(char*);
+      return true;
     default: return false;
   }
 }
@@ -472,7 +478,7 @@ inline bool TextPushFollows(const uint8_t* operand, const VMFrame* f) {
                                                     VMFrame* f) {
   const uint32_t form = CodeBytecode_WordType1(word);
   const uint32_t type = CodeBytecode_WordType2(word);
-  if ((type != VMT_VARIABLE && type != VMT_INT && type != VMT_DOUBLE && type != VMT_BOOL) ||
+  if ((type != VMT_VARIABLE && type != VMT_INT && type != VMT_DOUBLE && type != VMT_BOOL && type != VMT_STRING) ||
       (form != VM_POP_FORM_VALUE_LAST && form != VM_POP_FORM_VALUE_FIRST)) {
     return nullptr;
   }

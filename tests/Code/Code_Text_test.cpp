@@ -110,7 +110,9 @@ TEST_F(CodeText, CharacterCountFollowsAppends) {
     const char* tail;
     int32_t characters;
   };
-  const Case cases[] = {{"abc", "de", 5}, {"abc", "\xc3\xa9", 4}, {"\xc3\xa9", "x", 2}, {"a\xc3", "\xa9", 2}};
+  // A cut sequence at the end takes the first byte of an ASCII tail with it.
+  const Case cases[] = {{"abc", "de", 5},     {"abc", "\xc3\xa9", 4}, {"\xc3\xa9", "x", 2},
+                        {"a\xc3", "\xa9", 2}, {"a\xc3", "A", 2},      {"a\xe2", "bc", 2}};
   for (const Case& c : cases) {
     char* text = Code_TextDup(c.start);
     Code_TextCharacters(text);
@@ -118,6 +120,46 @@ TEST_F(CodeText, CharacterCountFollowsAppends) {
     EXPECT_EQ(Code_TextCharacters(text), c.characters) << c.start << " + " << c.tail;
     Code_TextRelease(text);
   }
+}
+
+// A sum holds both sides' bytes and counts its characters as a walk does, whoever else holds either
+// side (they keep what they had), and leaves nothing behind.
+TEST_F(CodeText, SumHoldsBothSidesAndLeavesOtherHoldersAlone) {
+  struct Case {
+    const char* a;
+    const char* b;
+  };
+  const Case cases[] = {{"ab", "cd"},   {"", "cd"},         {"ab", ""},        {"", ""},
+                        {"a\xc3", "A"}, {"ab", "\xc3\xa9"}, {"\xc3\xa9", "z"}, {"a\xe2", "bc"}};
+  for (const Case& c : cases) {
+    const std::string expected = std::string(c.a) + c.b;
+    for (const bool counted : {false, true}) {
+      for (const bool alone : {false, true}) {
+        char* a = Code_TextDup(c.a);
+        char* b = Code_TextDup(c.b);
+        if (counted) {
+          Code_TextCharacters(a);
+          Code_TextCharacters(b);
+        }
+        char* keptA = alone ? nullptr : Code_TextShare(a);
+        char* keptB = Code_TextShare(b);
+        char* sum = Code_TextSum(a, b);
+        EXPECT_EQ(std::string(sum), expected);
+        EXPECT_EQ(Code_TextLength(sum), expected.size());
+        EXPECT_EQ(Code_TextCharacters(sum), UTF8_Length(expected.c_str())) << c.a << " + " << c.b;
+        if (keptA != nullptr) EXPECT_STREQ(keptA, c.a);
+        EXPECT_STREQ(keptB, c.b);
+        for (char* t : {sum, keptA, keptB}) Code_TextRelease(t);
+      }
+    }
+  }
+  char* alone = Code_TextDup("x");
+  char* sum = Code_TextSum(alone, nullptr);
+  EXPECT_STREQ(sum, "x");
+  Code_TextRelease(sum);
+  sum = Code_TextSum(nullptr, nullptr);
+  EXPECT_STREQ(sum, "");
+  Code_TextRelease(sum);
 }
 
 // Skipping characters gives what a walk from the start gives, in any order of places: forward (where
