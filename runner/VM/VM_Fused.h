@@ -342,12 +342,12 @@ template <uint8_t kStore>
 // the table's compared without a share of either taken; null with nothing changed when X holds no text
 // or K is outside the table. Only clear of the stack's margin, as the instructions one by one would be.
 [[gnu::always_inline]] inline uint8_t* RunTextCompare(const VMInsn* ip, uint8_t* sp, VMFrame* f) {
-  const int32_t n = ip[1].constant.i32[0];
+  const char* k;
   bool found;
-  if (!StackRoom(sp, f, 2 * sizeof(SValue)) || n < 0 || n >= CodeBytecode_StringCount()) return nullptr;
+  if (!StackRoom(sp, f, 2 * sizeof(SValue)) || !VM_TableText(ip[1].constant.i32[0], &k)) return nullptr;
   const char* x = RecordText(ip, f, &found);
   if (!found) return nullptr;
-  const bool equal = VM_TextsEqual(x, CodeBytecode_GetString(n));
+  const bool equal = VM_TextsEqual(x, k);
   sp -= 4;
   VM_Store(sp, static_cast<int32_t>(equal == (ip[2].op == VM_SEQ)));
   VM_PushType(f, VMT_BOOL);

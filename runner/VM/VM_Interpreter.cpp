@@ -443,9 +443,9 @@ A_PUSH_4:
 L_PUSH_TEXT:
 A_PUSH_TEXT:
   // What the handler pushes for a text of the table; it reports an index outside it.
-  if (const int32_t n = ip->constant.i32[0]; n >= 0 && n < CodeBytecode_StringCount()) {
+  if (char* pushed; VM_PushText(ip->constant.i32[0], &pushed)) {
     sp -= sizeof(char*);
-    VM_Store<char*>(sp, VM_PushedString(n));
+    VM_Store<char*>(sp, pushed);
     VM_PushType(f, VMT_STRING);
     VM_NEXT(1);
   }
