@@ -51,8 +51,35 @@ SPlaces* MakePlaces(const char* text, int64_t characters) {
   return places;
 }
 
+// Freed blocks of short texts kept for the next ones, by block size, linked through their first
+// bytes: a loop that makes and drops a text an iteration would otherwise pay the allocator twice for
+// each. While kept they are out of the memory manager's counts, as freed blocks are. Texts are made
+// and freed on the main thread alone.
+constexpr size_t kSpareSizes[] = {64, 96, 128};
+constexpr int kSpareClasses = 3;
+constexpr int32_t kSpareLimit = 256;  // blocks of each size
+struct SSpareTexts {
+  void* first[kSpareClasses] = {};
+  int32_t count[kSpareClasses] = {};
+};
+SSpareTexts spareTexts;
+
+// The class of blocks of `size` bytes that holds a block asked for with that many (-1: none).
+inline int SpareClassFor(size_t size) { return size <= 64 ? 0 : size <= 96 ? 1 : size <= 128 ? 2 : -1; }
+
 char* TextWithRoom(size_t length, size_t room) {
-  void* block = MemoryManager_Alloc(sizeof(STextHeader) + room + 1, __FILE__, __LINE__, false);
+  size_t size = sizeof(STextHeader) + room + 1;
+  void* block = nullptr;
+  if (const int c = SpareClassFor(size); c >= 0) {
+    size = kSpareSizes[c];
+    block = spareTexts.first[c];
+    if (block != nullptr) {
+      std::memcpy(&spareTexts.first[c], block, sizeof(void*));
+      --spareTexts.count[c];
+      MemoryManager_Wake(block);
+    }
+  }
+  if (block == nullptr) block = MemoryManager_Alloc(size, __FILE__, __LINE__, false);
   *static_cast<STextHeader*>(block) = FreshHeader(1, length, -1);
   char* text = CharactersOf(block);
   text[length] = '\0';
@@ -146,7 +173,26 @@ char* Code_TextAdopt(char* block) {
 void Code_TextFreeHeld(char* text) {
   STextHeader* header = HeaderOf(text);
   DropPlaces(header);
+  const size_t size = MemoryManager_GetSize(header);
+  if (const int c = SpareClassFor(size); c >= 0 && size == kSpareSizes[c] && spareTexts.count[c] < kSpareLimit) {
+    MemoryManager_Idle(header);
+    std::memcpy(static_cast<void*>(header), &spareTexts.first[c], sizeof(void*));
+    spareTexts.first[c] = header;
+    ++spareTexts.count[c];
+    return;
+  }
   MEM_FREE(header);
+}
+
+void Code_TextReleaseSpares() {
+  for (int c = 0; c < kSpareClasses; ++c) {
+    while (void* block = spareTexts.first[c]) {
+      std::memcpy(&spareTexts.first[c], block, sizeof(void*));
+      MemoryManager_Wake(block);
+      MEM_FREE(block);
+    }
+    spareTexts.count[c] = 0;
+  }
 }
 
 int32_t Code_TextHolders(const char* text) { return text != nullptr ? HeaderOf(text)->holders : 0; }
@@ -244,7 +290,7 @@ char* Code_TextAppend(char* text, const char* tail, size_t tailLength) {
   const int32_t characters = counted ? header->characters + static_cast<int32_t>(tailLength) : -1;
   if (header->holders != 1 || RoomOf(text) < need) {
     // The tail may be the old text's own characters: both are copied before it is given up.
-    char* grown = TextWithRoom(need, need < 48 ? 48 : need + need / 2);
+    char* grown = TextWithRoom(need, need < 47 ? 47 : need + need / 2);
     std::memcpy(grown, text, length);
     if (tailLength > 0) std::memcpy(grown + length, tail, tailLength);
     Code_TextRelease(text);

@@ -53,8 +53,11 @@ inline char* Code_TextShare(char* text) {
   if (text != nullptr) ++const_cast<SCodeTextHeader*>(Code_TextHeader(text))->holders;
   return text;
 }
-// Frees the block of a text its last holder let go (Code_TextRelease).
+// Frees the block of a text its last holder let go (Code_TextRelease), or keeps a short one's for the
+// next text.
 void Code_TextFreeHeld(char* text);
+// Frees the blocks kept for the next texts (Code_ResetState).
+void Code_TextReleaseSpares();
 inline void Code_TextRelease(char* text) {
   if (text != nullptr && --const_cast<SCodeTextHeader*>(Code_TextHeader(text))->holders <= 0) Code_TextFreeHeld(text);
 }

@@ -162,6 +162,30 @@ TEST_F(CodeText, SumHoldsBothSidesAndLeavesOtherHoldersAlone) {
   Code_TextRelease(sum);
 }
 
+// Blocks of short texts let go serve the next texts: each holds its own bytes, counts and walk state,
+// none of what the block held before, and the kept blocks leave the memory manager's counts.
+TEST_F(CodeText, ReusedBlocksHoldOnlyTheNewText) {
+  const int64_t blocks = MemoryManager_BlocksInUse();
+  for (int round = 0; round < 3; ++round) {
+    std::vector<char*> texts;
+    for (int length = 0; length < 120; ++length) {
+      std::string bytes(static_cast<size_t>(length), 'a' + round);
+      if (round == 1 && length > 2) bytes[1] = '\xc3', bytes[2] = '\xa9';
+      char* text = Code_TextFrom(bytes.data(), bytes.size());
+      ASSERT_EQ(std::string(text), bytes);
+      ASSERT_EQ(Code_TextCharacters(text), UTF8_Length(bytes.c_str())) << round << " " << length;
+      ASSERT_EQ(Code_TextSkip(text, 2), BaseUTF8_Skip(text, 2));
+      ASSERT_EQ(Code_TextHolders(text), 1);
+      texts.push_back(text);
+    }
+    EXPECT_EQ(MemoryManager_BlocksInUse(), blocks + 120);
+    for (char* text : texts) Code_TextRelease(text);
+    EXPECT_EQ(MemoryManager_BlocksInUse(), blocks);
+  }
+  Code_TextReleaseSpares();
+  EXPECT_EQ(MemoryManager_BlocksInUse(), blocks);
+}
+
 // Skipping characters gives what a walk from the start gives, in any order of places: forward (where
 // the last place found is walked on from), backward, past the end, on single-byte texts and on texts
 // with cut or malformed sequences.
