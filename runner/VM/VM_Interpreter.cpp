@@ -508,6 +508,22 @@ A_PUSH_ARG_RET:
 
 L_POP:
 A_POP:
+  // A number or a text into a local with a slot that holds no array: what FastPopLocal stores, through
+  // the slot alone; the entry's share of a text moves into the local.
+  if ((ip->pad & VMF_LOCAL_SOURCE) != 0 && ip->target >= 0) {
+    SVariableNode* node = f->slots[ip->target];
+    const uint32_t kind = VM_Load<uint32_t>(sp + offsetof(SValue, kind));
+    if (node != nullptr && node->id == static_cast<int32_t>(ip->ref & VM_VARREF_ID_MASK) &&
+        (IsPlainKind(kind & VALUE_KIND_MASK) || (kind & VALUE_KIND_MASK) == VALUE_STRING) &&
+        CodeValue_Kind(&node->value) != VALUE_ARRAY) {
+      if (CodeValue_Kind(&node->value) == VALUE_STRING) Code_TextRelease(node->value.str);
+      node->value.v64 = VM_Load<int64_t>(sp);
+      node->value.kind = kind;
+      sp += sizeof(SValue);
+      --f->typeCount;
+      VM_NEXT(1);
+    }
+  }
   next = FastPopLocal(ip->word, ip->target, sp, f->code + ip->offset + 4, f);
   if (next == nullptr) goto L_GENERIC;
   sp = next;

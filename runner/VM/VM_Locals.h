@@ -437,9 +437,8 @@ inline bool TextPushFollows(const uint8_t* operand, const VMFrame* f) {
     return nullptr;
   }
   f->typeCount -= entries;
-  if (plain) return PushVariableEntry(p, PlainCopy(*from), f);
-  SValue value;
-  Value_CopyShared(&value, from);  // the entry owns its text, as the handler's read gives it
+  SValue value = PlainCopy(*from);
+  if (!plain) Code_TextShare(value.str);  // the entry owns its text, as the handler's read gives it
   return PushVariableEntry(p, value, f);
 }
 
