@@ -86,6 +86,31 @@ char* TextWithRoom(size_t length, size_t room) {
   return text;
 }
 
+// memcpy of n bytes, a short run (nearly every append's tail) without the library call: every byte is
+// read before any is written.
+inline void CopyBytes(char* to, const char* from, size_t n) {
+  if (n > 16) {
+    std::memcpy(to, from, n);
+  } else if (n >= 8) {
+    uint64_t head, tail;
+    std::memcpy(&head, from, 8);
+    std::memcpy(&tail, from + n - 8, 8);
+    std::memcpy(to, &head, 8);
+    std::memcpy(to + n - 8, &tail, 8);
+  } else if (n >= 4) {
+    uint32_t head, tail;
+    std::memcpy(&head, from, 4);
+    std::memcpy(&tail, from + n - 4, 4);
+    std::memcpy(to, &head, 4);
+    std::memcpy(to + n - 4, &tail, 4);
+  } else if (n > 0) {
+    const char first = from[0], middle = from[n / 2], last = from[n - 1];
+    to[0] = first;
+    to[n / 2] = middle;
+    to[n - 1] = last;
+  }
+}
+
 bool IsAscii(const char* bytes, size_t length) {
   for (size_t i = 0; i < length; ++i)
     if (static_cast<unsigned char>(bytes[i]) >= 0x80) return false;
@@ -291,13 +316,13 @@ char* Code_TextAppend(char* text, const char* tail, size_t tailLength) {
   if (header->holders != 1 || RoomOf(text) < need) {
     // The tail may be the old text's own characters: both are copied before it is given up.
     char* grown = TextWithRoom(need, need < 47 ? 47 : need + need / 2);
-    std::memcpy(grown, text, length);
-    if (tailLength > 0) std::memcpy(grown + length, tail, tailLength);
+    CopyBytes(grown, text, length);
+    CopyBytes(grown + length, tail, tailLength);
     Code_TextRelease(text);
     text = grown;
     header = HeaderOf(text);
-  } else if (tailLength > 0) {
-    std::memcpy(text + length, tail, tailLength);
+  } else {
+    CopyBytes(text + length, tail, tailLength);
   }
   text[need] = '\0';
   DropPlaces(header);
@@ -326,8 +351,8 @@ char* Code_TextSum(char* a, char* b) {
     sum = Code_TextAppend(a, b, lengthB);
   } else {
     sum = TextWithRoom(lengthA + lengthB, lengthA + lengthB);
-    std::memcpy(sum, a, lengthA);
-    std::memcpy(sum + lengthA, b, lengthB);
+    CopyBytes(sum, a, lengthA);
+    CopyBytes(sum + lengthA, b, lengthB);
     Code_TextRelease(a);
   }
   Code_TextRelease(b);

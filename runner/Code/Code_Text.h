@@ -49,7 +49,7 @@ void Code_TextFinish(char* text, size_t length, int32_t characters);
 char* Code_TextAdopt(char* block);
 
 // One holder more (the same pointer back) / one fewer: the last frees the block. Both take null.
-inline char* Code_TextShare(char* text) {
+[[gnu::always_inline]] inline char* Code_TextShare(char* text) {
   if (text != nullptr) ++const_cast<SCodeTextHeader*>(Code_TextHeader(text))->holders;
   return text;
 }
@@ -58,7 +58,7 @@ inline char* Code_TextShare(char* text) {
 void Code_TextFreeHeld(char* text);
 // Frees the blocks kept for the next texts (Code_ResetState).
 void Code_TextReleaseSpares();
-inline void Code_TextRelease(char* text) {
+[[gnu::always_inline]] inline void Code_TextRelease(char* text) {
   if (text != nullptr && --const_cast<SCodeTextHeader*>(Code_TextHeader(text))->holders <= 0) Code_TextFreeHeld(text);
 }
 

@@ -512,16 +512,25 @@ A_POP:
   // the slot alone; the entry's share of a text moves into the local.
   if ((ip->pad & VMF_LOCAL_SOURCE) != 0 && ip->target >= 0) {
     SVariableNode* node = f->slots[ip->target];
-    const uint32_t kind = VM_Load<uint32_t>(sp + offsetof(SValue, kind));
     if (node != nullptr && node->id == static_cast<int32_t>(ip->ref & VM_VARREF_ID_MASK) &&
-        (IsPlainKind(kind & VALUE_KIND_MASK) || (kind & VALUE_KIND_MASK) == VALUE_STRING) &&
         CodeValue_Kind(&node->value) != VALUE_ARRAY) {
-      if (CodeValue_Kind(&node->value) == VALUE_STRING) Code_TextRelease(node->value.str);
-      node->value.v64 = VM_Load<int64_t>(sp);
-      node->value.kind = kind;
-      sp += sizeof(SValue);
-      --f->typeCount;
-      VM_NEXT(1);
+      if (CodeBytecode_WordType2(ip->word) == VMT_STRING) {
+        if (CodeValue_Kind(&node->value) == VALUE_STRING) Code_TextRelease(node->value.str);
+        node->value.str = VM_Load<char*>(sp);
+        node->value.kind = VALUE_STRING;
+        sp += sizeof(char*);
+        --f->typeCount;
+        VM_NEXT(1);
+      }
+      const uint32_t kind = VM_Load<uint32_t>(sp + offsetof(SValue, kind));
+      if (IsPlainKind(kind & VALUE_KIND_MASK) || (kind & VALUE_KIND_MASK) == VALUE_STRING) {
+        if (CodeValue_Kind(&node->value) == VALUE_STRING) Code_TextRelease(node->value.str);
+        node->value.v64 = VM_Load<int64_t>(sp);
+        node->value.kind = kind;
+        sp += sizeof(SValue);
+        --f->typeCount;
+        VM_NEXT(1);
+      }
     }
   }
   next = FastPopLocal(ip->word, ip->target, sp, f->code + ip->offset + 4, f);

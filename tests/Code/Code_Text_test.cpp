@@ -103,6 +103,27 @@ TEST_F(CodeText, AppendWritesInPlaceOnlyForASoleHolder) {
   Code_TextRelease(fresh);
 }
 
+// Every length of tail, short or long, in place or into a new block, lands whole after the text.
+TEST_F(CodeText, AppendAndSumKeepEveryByteOfEveryLength) {
+  const std::string source = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJ";
+  for (const std::string start : {"", "ab", "a longer start that passes sixteen"}) {
+    for (size_t n = 0; n <= 40; ++n) {
+      const std::string tail = source.substr(0, n);
+      char* appended = Code_TextAppend(Code_TextDup(start.c_str()), tail.data(), n);
+      char* twice = Code_TextAppend(Code_TextDup(start.c_str()), tail.data(), n);
+      twice = Code_TextAppend(twice, tail.data(), n);  // in place
+      char* a = Code_TextDup(start.c_str());
+      char* kept = Code_TextShare(a);
+      char* sum = Code_TextSum(a, Code_TextDup(tail.c_str()));
+      EXPECT_EQ(std::string(appended), start + tail);
+      EXPECT_EQ(std::string(twice), start + tail + tail);
+      EXPECT_EQ(std::string(sum), start + tail);
+      EXPECT_EQ(Code_TextLength(sum), start.size() + n);
+      for (char* t : {appended, twice, kept, sum}) Code_TextRelease(t);
+    }
+  }
+}
+
 // The character count follows appends: exact while both parts are single bytes, counted again otherwise.
 TEST_F(CodeText, CharacterCountFollowsAppends) {
   struct Case {
