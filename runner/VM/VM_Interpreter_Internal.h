@@ -548,10 +548,6 @@ uint8_t* DoExit(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
 // What `push.s n` pushes: a share of the table's own text for a text compiled code added, a new text
 // for one of the game's strings; null outside the table.
 char* VM_PushedString(int32_t n);
-// The same in one call, false outside the table: what push.s pushes, and the table's own text (not
-// shared).
-bool VM_PushText(int32_t n, char** pushed);
-bool VM_TableText(int32_t n, const char** text);
 
 // Strings of type 7 operands (the debugger's table).
 const char* VM_GetDebugString(int32_t n);

@@ -39,35 +39,6 @@ char* VM_PushedString(int32_t n) {
   return Code_TextDup(CodeBytecode_GetString(n));
 }
 
-// One look at the game's count for both the bound and the text.
-bool VM_TableText(int32_t n, const char** text) {
-  if (n < 0) return false;
-  const int32_t game = GameData_StringCount();
-  if (n < game) {
-    *text = GameData_String(n);
-    return true;
-  }
-  const std::vector<char*>& added = VM_State().strings.added;
-  const auto at = static_cast<size_t>(int64_t{n} - game);
-  if (at >= added.size()) return false;
-  *text = added[at];
-  return true;
-}
-
-bool VM_PushText(int32_t n, char** pushed) {
-  if (n < 0) return false;
-  const int32_t game = GameData_StringCount();
-  if (n < game) {
-    *pushed = Code_TextDup(GameData_String(n));
-    return true;
-  }
-  const std::vector<char*>& added = VM_State().strings.added;
-  const auto at = static_cast<size_t>(int64_t{n} - game);
-  if (at >= added.size()) return false;
-  *pushed = Code_TextShare(added[at]);
-  return true;
-}
-
 int32_t CodeBytecode_StringCount() {
   return GameData_StringCount() + static_cast<int32_t>(VM_State().strings.added.size());
 }
