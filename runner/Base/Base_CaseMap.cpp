@@ -1,12 +1,14 @@
 #include "runner/Base/Base_CaseMap.h"
 
 #include <locale.h>
+#include <unistd.h>
 #include <wctype.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "runner/Base/Base_State.h"
 #include "runner/Base/Base_UTF8.h"
@@ -26,10 +28,49 @@ std::string UserLocaleName() {
   return std::string();
 }
 
+// The environment's entries as this thread last read the user's locale from them, and the locale
+// found: while every entry is the one it was (setenv, unsetenv and putenv each change one, or the
+// array), the locale stands without the three walks over the environment getenv makes, once for every
+// text mapped.
+struct SEnvironmentLook {
+  char** environment = nullptr;
+  std::vector<const char*> entries;
+  const SCaseLocale* locale = nullptr;
+};
+thread_local SEnvironmentLook environmentLook;
+
+bool EnvironmentAsLooked(const SEnvironmentLook& look) {
+  char** const environment = environ;
+  if (look.locale == nullptr || environment != look.environment) return false;
+  if (environment == nullptr) return true;
+  // In order, up to the first entry changed: an array never shrinks, so every place read was there.
+  const size_t count = look.entries.size();
+  for (size_t i = 0; i < count; ++i) {
+    if (environment[i] != look.entries[i]) return false;
+  }
+  return environment[count] == nullptr;
+}
+
+void LookAtEnvironment(SEnvironmentLook* look) {
+  look->environment = environ;
+  look->entries.clear();
+  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) look->entries.push_back(*entry);
+}
+
 // The user's default locale, made the first time its name is seen. A name the C library cannot make
 // leaves the C locale, as a failed setlocale leaves the one before it; the locale is null only when
 // not even that can be made (then nothing is mapped).
+const SCaseLocale& MadeUserLocale();
+
 const SCaseLocale& UserLocale() {
+  SEnvironmentLook& look = environmentLook;
+  if (EnvironmentAsLooked(look)) return *look.locale;
+  LookAtEnvironment(&look);
+  look.locale = &MadeUserLocale();
+  return *look.locale;
+}
+
+const SCaseLocale& MadeUserLocale() {
   SBaseState& state = Base_State();
   const std::string name = UserLocaleName();
   const std::lock_guard<std::mutex> lock(state.caseLocalesLock);

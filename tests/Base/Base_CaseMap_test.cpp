@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -69,6 +70,35 @@ TEST(CaseMap, MapsByTheUsersLocaleWithoutTouchingTheProcessLocale) {
   }
   EXPECT_EQ(std::setlocale(LC_ALL, nullptr), before);
   EXPECT_EQ(uselocale(static_cast<locale_t>(0)), threadLocale);
+}
+
+// The locale is looked up again after any change to the environment between two maps, however made:
+// a value set over another, a name taken out, a name put in, each after maps in an unchanged one.
+TEST(CaseMap, EveryChangeToTheEnvironmentBetweenMapsIsSeen) {
+  const test::ScopedEnv all("LC_ALL", nullptr), ctype("LC_CTYPE", nullptr), lang("LANG", nullptr);
+  const std::string text = "\xc3\xa9t\xc3\xa9";
+  const std::string mapped = "\xc3\x89T\xc3\x89", ascii = "\xc3\xa9T\xc3\xa9";
+  const auto upper = [&] { return Own(Base_CaseMapUpper(text.c_str())); };
+  static char putLang[] = "LANG=C.UTF-8";
+  const struct {
+    const char* step;
+    void (*change)();
+    std::string expected;
+  } steps[] = {
+      {"LC_CTYPE set", [] { setenv("LC_CTYPE", "C.UTF-8", 1); }, mapped},
+      {"LC_CTYPE set over", [] { setenv("LC_CTYPE", "C", 1); }, ascii},
+      {"LC_CTYPE set back", [] { setenv("LC_CTYPE", "C.UTF-8", 1); }, mapped},
+      {"LC_CTYPE taken out", [] { unsetenv("LC_CTYPE"); }, ascii},
+      {"LANG put in", [] { putenv(putLang); }, mapped},
+      {"LC_ALL set ahead of LANG", [] { setenv("LC_ALL", "C", 1); }, ascii},
+      {"LC_ALL taken out", [] { unsetenv("LC_ALL"); }, mapped},
+  };
+  EXPECT_EQ(upper(), ascii);
+  for (const auto& s : steps) {
+    s.change();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(upper(), s.expected) << s.step;
+  }
+  unsetenv("LANG");
 }
 
 TEST(CaseMap, NullEmptyAndSequencesThatAreNotCharactersOfTheirOwn) {
