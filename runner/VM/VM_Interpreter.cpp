@@ -457,20 +457,20 @@ A_PUSH_VAR : {
   // alone.
   if ((ip->pad & VMF_LOCAL_SOURCE) != 0 && ip->target >= 0) {
     const SVariableNode* node = f->slots[ip->target];
-    if (node != nullptr && node->id == static_cast<int32_t>(ip->ref & VM_VARREF_ID_MASK)) {
-      if (IsPlainKind(CodeValue_Kind(&node->value))) {
-        sp = PushVariableEntry(sp, PlainCopy(node->value), f);
-        VM_NEXT(1);
-      }
-      // A text, as a share. Not where `X += "k"` begins without its store record: the handler appends
-      // that in place.
-      if (!kPlain && CodeValue_Kind(&node->value) == VALUE_STRING &&
-          !(ip[1].kind == VMK_PUSH_TEXT && ip[2].kind == VMK_ARITH)) {
-        SValue value = PlainCopy(node->value);
-        Code_TextShare(value.str);
-        sp = PushVariableEntry(sp, value, f);
-        VM_NEXT(1);
-      }
+    if (node != nullptr && node->id == static_cast<int32_t>(ip->ref & VM_VARREF_ID_MASK) &&
+        IsPlainKind(CodeValue_Kind(&node->value))) {
+      sp = PushVariableEntry(sp, PlainCopy(node->value), f);
+      VM_NEXT(1);
+    }
+    // A text, as a share. Not where `X += "k"` begins without its store record: the handler appends
+    // that in place.
+    if (!kPlain && node != nullptr && __builtin_expect(CodeValue_Kind(&node->value) == VALUE_STRING, 0) &&
+        node->id == static_cast<int32_t>(ip->ref & VM_VARREF_ID_MASK) &&
+        !(ip[1].kind == VMK_PUSH_TEXT && ip[2].kind == VMK_ARITH)) {
+      SValue value = PlainCopy(node->value);
+      Code_TextShare(value.str);
+      sp = PushVariableEntry(sp, value, f);
+      VM_NEXT(1);
     }
   }
   const uint8_t* operand = f->code + ip->offset + 4;
