@@ -466,7 +466,7 @@ A_PUSH_VAR : {
     // that in place.
     if (!kPlain && node != nullptr && __builtin_expect(CodeValue_Kind(&node->value) == VALUE_STRING, 0) &&
         node->id == static_cast<int32_t>(ip->ref & VM_VARREF_ID_MASK) &&
-        !(ip[1].kind == VMK_PUSH_TEXT && ip[2].kind == VMK_ARITH)) {
+        !(ip[1].kind == VMK_PUSH_TEXT && ip[2].kind == VMK_ARITH && ip[3].op == VM_POP && ip[3].ref == ip->ref)) {
       SValue value = PlainCopy(node->value);
       Code_TextShare(value.str);
       sp = PushVariableEntry(sp, value, f);
