@@ -583,8 +583,9 @@ A_ARITH:
       VM_NEXT(1);
     }
   }
-  next = VM_FastArith(ip->word, sp, f);
-  if (next == nullptr) next = VM_FastTextAdd(ip->word, sp, f);
+  // Texts first: their test is a few compares, the numbers' a call.
+  next = VM_FastTextAdd(ip->word, sp, f);
+  if (next == nullptr) next = VM_FastArith(ip->word, sp, f);
   if (next == nullptr) goto L_GENERIC;
   sp = next;
   VM_NEXT(1);
