@@ -508,8 +508,8 @@ A_PUSH_ARG_RET:
 
 L_POP:
 A_POP:
-  // A number or a text into a local with a slot that holds no array: what FastPopLocal stores, through
-  // the slot alone; the entry's share of a text moves into the local.
+  // A number, a text or an array into a local with a slot that holds no array: what FastPopLocal
+  // stores, through the slot alone; the entry's share of a text or an array moves into the local.
   if ((ip->pad & VMF_LOCAL_SOURCE) != 0 && ip->target >= 0) {
     SVariableNode* node = f->slots[ip->target];
     if (node != nullptr && node->id == static_cast<int32_t>(ip->ref & VM_VARREF_ID_MASK) &&
@@ -523,7 +523,8 @@ A_POP:
         VM_NEXT(1);
       }
       const uint32_t kind = VM_Load<uint32_t>(sp + offsetof(SValue, kind));
-      if (IsPlainKind(kind & VALUE_KIND_MASK) || (kind & VALUE_KIND_MASK) == VALUE_STRING) {
+      if (IsPlainKind(kind & VALUE_KIND_MASK) || (kind & VALUE_KIND_MASK) == VALUE_STRING ||
+          (kind & VALUE_KIND_MASK) == VALUE_ARRAY) {
         if (CodeValue_Kind(&node->value) == VALUE_STRING) Code_TextRelease(node->value.str);
         node->value.v64 = VM_Load<int64_t>(sp);
         node->value.kind = kind;
@@ -583,8 +584,13 @@ A_ARITH:
       VM_NEXT(1);
     }
   }
-  // Texts first: their test is a few compares, the numbers' a call.
-  next = VM_FastTextAdd(ip->word, sp, f);
+  // A text on top goes to the texts' add first: the numbers' test is a call.
+  if (const uint32_t top = CodeBytecode_WordType1(ip->word);
+      top == VMT_STRING || (top == VMT_VARIABLE && (VM_Load<uint32_t>(sp + 12) & VALUE_KIND_MASK) == VALUE_STRING)) {
+    next = VM_FastTextAdd(ip->word, sp, f);
+  } else {
+    next = nullptr;
+  }
   if (next == nullptr) next = VM_FastArith(ip->word, sp, f);
   if (next == nullptr) goto L_GENERIC;
   sp = next;
