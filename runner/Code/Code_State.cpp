@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "runner/Code/Code_Constant.h"
+#include "runner/Code/Code_Text.h"
 #include "runner/Code/Code_Value.h"
 #include "runner/Memory/Memory_Manager.h"
 
@@ -23,6 +24,7 @@ void Code_ResetState() {
   Code_Variable_Finalize();
   Code_FreeArguments();
   CodeValue_ReleaseSpareArrays();  // last: the steps above free arrays
+  Code_TextReleaseSpares();        // and texts
   MEM_FREE(detail::codeState.codeErrorText);
   MEM_FREE(detail::codeState.errorLast);
   detail::codeState = SCodeState{};

@@ -52,72 +52,64 @@ SPlaces* MakePlaces(const char* text, int64_t characters) {
   return places;
 }
 
-// Freed blocks of short texts, kept by the thread that freed them for the next text of the same room:
-// a loop that makes and drops a text each time through (a part, a case map, a key built for a look-up)
-// then asks the C library for nothing. A kept block is out of the memory manager's counts, as a freed
-// one is; each room keeps at most kSpareTextsPerRoom.
-constexpr size_t kSpareTextRooms = 64;
-constexpr int32_t kSpareTextsPerRoom = 32;
-
+// Freed blocks of short texts kept for the next ones, by block size, linked through their first
+// bytes: a loop that makes and drops a text an iteration would otherwise pay the allocator twice for
+// each. While kept they are out of the memory manager's counts, as freed blocks are. Texts are made
+// and freed on the main thread alone.
+constexpr size_t kSpareSizes[] = {64, 96, 128};
+constexpr int kSpareClasses = 3;
+constexpr int32_t kSpareLimit = 256;  // blocks of each size
 struct SSpareTexts {
-  void* first[kSpareTextRooms] = {};
-  int32_t count[kSpareTextRooms] = {};
-  SSpareTexts() = default;
-  SSpareTexts(const SSpareTexts&) = delete;
-  SSpareTexts& operator=(const SSpareTexts&) = delete;
-  ~SSpareTexts() {
-    for (void*& block : first) {
-      while (block != nullptr) {
-        void* next;
-        std::memcpy(&next, block, sizeof next);
-        MemoryManager_Wake(block);
-        MEM_FREE(block);
-        block = next;
-      }
-    }
-  }
+  void* first[kSpareClasses] = {};
+  int32_t count[kSpareClasses] = {};
 };
-thread_local SSpareTexts t_spareTexts;
+SSpareTexts spareTexts;
 
-// A block of exactly `size` bytes for a text, a kept one when there is one.
-void* TextBlock(size_t room) {
-  if (room < kSpareTextRooms) {
-    SSpareTexts& spare = t_spareTexts;
-    if (void* block = spare.first[room]) {
-      std::memcpy(&spare.first[room], block, sizeof(void*));
-      --spare.count[room];
-      MemoryManager_Wake(block);
-      return block;
-    }
-  }
-  return MemoryManager_Alloc(sizeof(STextHeader) + room + 1, __FILE__, __LINE__, false);
-}
-
-// Frees the block of a text nobody holds any more, or keeps it. Out of line: most releases only drop
-// a share, and stay small.
-[[gnu::noinline]] void DropText(STextHeader* header) {
-  DropPlaces(header);
-  const size_t room = MemoryManager_GetSize(header) - sizeof(STextHeader) - 1;
-  if (room < kSpareTextRooms) {
-    SSpareTexts& spare = t_spareTexts;
-    if (spare.count[room] < kSpareTextsPerRoom) {
-      MemoryManager_Idle(header);
-      void* next = spare.first[room];
-      std::memcpy(header, &next, sizeof next);
-      spare.first[room] = header;
-      ++spare.count[room];
-      return;
-    }
-  }
-  MEM_FREE(header);
-}
+// The class of blocks of `size` bytes that holds a block asked for with that many (-1: none).
+inline int SpareClassFor(size_t size) { return size <= 64 ? 0 : size <= 96 ? 1 : size <= 128 ? 2 : -1; }
 
 char* TextWithRoom(size_t length, size_t room) {
-  void* block = TextBlock(room);
+  size_t size = sizeof(STextHeader) + room + 1;
+  void* block = nullptr;
+  if (const int c = SpareClassFor(size); c >= 0) {
+    size = kSpareSizes[c];
+    block = spareTexts.first[c];
+    if (block != nullptr) {
+      std::memcpy(&spareTexts.first[c], block, sizeof(void*));
+      --spareTexts.count[c];
+      MemoryManager_Wake(block);
+    }
+  }
+  if (block == nullptr) block = MemoryManager_Alloc(size, __FILE__, __LINE__, false);
   *static_cast<STextHeader*>(block) = FreshHeader(1, length, -1);
   char* text = CharactersOf(block);
   text[length] = '\0';
   return text;
+}
+
+// memcpy of n bytes, a short run (nearly every append's tail) without the library call: every byte is
+// read before any is written.
+inline void CopyBytes(char* to, const char* from, size_t n) {
+  if (n > 16) {
+    std::memcpy(to, from, n);
+  } else if (n >= 8) {
+    uint64_t head, tail;
+    std::memcpy(&head, from, 8);
+    std::memcpy(&tail, from + n - 8, 8);
+    std::memcpy(to, &head, 8);
+    std::memcpy(to + n - 8, &tail, 8);
+  } else if (n >= 4) {
+    uint32_t head, tail;
+    std::memcpy(&head, from, 4);
+    std::memcpy(&tail, from + n - 4, 4);
+    std::memcpy(to, &head, 4);
+    std::memcpy(to + n - 4, &tail, 4);
+  } else if (n > 0) {
+    const char first = from[0], middle = from[n / 2], last = from[n - 1];
+    to[0] = first;
+    to[n / 2] = middle;
+    to[n - 1] = last;
+  }
 }
 
 bool IsAscii(const char* bytes, size_t length) {
@@ -130,6 +122,15 @@ bool IsAscii(const char* bytes, size_t length) {
   for (; i < length; ++i)
     if (static_cast<unsigned char>(bytes[i]) >= 0x80) return false;
   return true;
+}
+
+// Whether a text is known to be all ASCII: as many characters as bytes, the last one too. A last byte
+// of 0x80 or above counts as a character of its own only because the text ends there, and takes the
+// first byte of anything put after it.
+bool AllAscii(const char* text) {
+  const STextHeader* header = HeaderOf(text);
+  return header->characters >= 0 && static_cast<uint64_t>(header->characters) == header->length &&
+         (header->length == 0 || static_cast<unsigned char>(text[header->length - 1]) < 0x80);
 }
 
 // The one-character texts of the ASCII characters, shared by every part of one character taken from
@@ -201,15 +202,29 @@ char* Code_TextAdopt(char* block) {
   return CharactersOf(block);
 }
 
-char* Code_TextShare(char* text) {
-  if (text != nullptr) ++HeaderOf(text)->holders;
-  return text;
+void Code_TextFreeHeld(char* text) {
+  STextHeader* header = HeaderOf(text);
+  DropPlaces(header);
+  const size_t size = MemoryManager_GetSize(header);
+  if (const int c = SpareClassFor(size); c >= 0 && size == kSpareSizes[c] && spareTexts.count[c] < kSpareLimit) {
+    MemoryManager_Idle(header);
+    std::memcpy(static_cast<void*>(header), &spareTexts.first[c], sizeof(void*));
+    spareTexts.first[c] = header;
+    ++spareTexts.count[c];
+    return;
+  }
+  MEM_FREE(header);
 }
 
-void Code_TextRelease(char* text) {
-  if (text == nullptr) return;
-  STextHeader* header = HeaderOf(text);
-  if (--header->holders <= 0) DropText(header);
+void Code_TextReleaseSpares() {
+  for (int c = 0; c < kSpareClasses; ++c) {
+    while (void* block = spareTexts.first[c]) {
+      std::memcpy(&spareTexts.first[c], block, sizeof(void*));
+      MemoryManager_Wake(block);
+      MEM_FREE(block);
+    }
+    spareTexts.count[c] = 0;
+  }
 }
 
 int32_t Code_TextHolders(const char* text) { return text != nullptr ? HeaderOf(text)->holders : 0; }
@@ -310,23 +325,52 @@ char* Code_TextAppend(char* text, const char* tail, size_t tailLength) {
   STextHeader* header = HeaderOf(text);
   const size_t length = header->length;
   const size_t need = length + tailLength;
-  // A text of single-byte characters ending on a whole one keeps an exact count past an ASCII tail.
-  const bool counted =
-      header->characters >= 0 && static_cast<uint64_t>(header->characters) == length && IsAscii(tail, tailLength);
+  // An ASCII text keeps an exact count past an ASCII tail.
+  const bool counted = AllAscii(text) && IsAscii(tail, tailLength);
   const int32_t characters = counted ? header->characters + static_cast<int32_t>(tailLength) : -1;
   if (header->holders != 1 || RoomOf(text) < need) {
     // The tail may be the old text's own characters: both are copied before it is given up.
-    char* grown = TextWithRoom(need, need < 48 ? 48 : need + need / 2);
-    std::memcpy(grown, text, length);
-    if (tailLength > 0) std::memcpy(grown + length, tail, tailLength);
+    char* grown = TextWithRoom(need, need < 47 ? 47 : need + need / 2);
+    CopyBytes(grown, text, length);
+    CopyBytes(grown + length, tail, tailLength);
     Code_TextRelease(text);
     text = grown;
     header = HeaderOf(text);
-  } else if (tailLength > 0) {
-    std::memcpy(text + length, tail, tailLength);
+  } else {
+    CopyBytes(text + length, tail, tailLength);
   }
   text[need] = '\0';
   DropPlaces(header);
   *header = FreshHeader(header->holders, need, characters);
   return text;
+}
+
+char* Code_TextSum(char* a, char* b) {
+  const size_t lengthA = Code_TextLength(a);
+  const size_t lengthB = Code_TextLength(b);
+  // An empty side adds nothing: the other is the sum, shared.
+  if (lengthB == 0 && a != nullptr) {
+    Code_TextRelease(b);
+    return a;
+  }
+  if (lengthA == 0) {
+    Code_TextRelease(a);
+    return b != nullptr ? b : Code_TextNew(0);
+  }
+  // b's count goes on from where a's ends when a is all ASCII.
+  const int32_t charactersB = HeaderOf(b)->characters;
+  const bool counted = charactersB >= 0 && AllAscii(a) && lengthA + charactersB <= INT32_MAX;
+  char* sum;
+  if (HeaderOf(a)->holders == 1) {
+    // A text only the sum holds (a part of a longer sum) grows in place.
+    sum = Code_TextAppend(a, b, lengthB);
+  } else {
+    sum = TextWithRoom(lengthA + lengthB, lengthA + lengthB);
+    CopyBytes(sum, a, lengthA);
+    CopyBytes(sum + lengthA, b, lengthB);
+    Code_TextRelease(a);
+  }
+  Code_TextRelease(b);
+  if (counted) HeaderOf(sum)->characters = static_cast<int32_t>(lengthA + charactersB);
+  return sum;
 }

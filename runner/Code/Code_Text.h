@@ -49,8 +49,18 @@ void Code_TextFinish(char* text, size_t length, int32_t characters);
 char* Code_TextAdopt(char* block);
 
 // One holder more (the same pointer back) / one fewer: the last frees the block. Both take null.
-char* Code_TextShare(char* text);
-void Code_TextRelease(char* text);
+[[gnu::always_inline]] inline char* Code_TextShare(char* text) {
+  if (text != nullptr) ++const_cast<SCodeTextHeader*>(Code_TextHeader(text))->holders;
+  return text;
+}
+// Frees the block of a text its last holder let go (Code_TextRelease), or keeps a short one's for the
+// next text.
+void Code_TextFreeHeld(char* text);
+// Frees the blocks kept for the next texts (Code_ResetState).
+void Code_TextReleaseSpares();
+[[gnu::always_inline]] inline void Code_TextRelease(char* text) {
+  if (text != nullptr && --const_cast<SCodeTextHeader*>(Code_TextHeader(text))->holders <= 0) Code_TextFreeHeld(text);
+}
 
 // Bytes before the terminator, and characters as UTF8_Length counts them (counted once); 0 for null.
 inline size_t Code_TextLength(const char* text) { return text != nullptr ? Code_TextHeader(text)->length : 0; }
@@ -110,3 +120,7 @@ const char* Code_TextSkip(const char* text, int64_t n);
 // (it grows by half again past the need, so a run of appends is linear); otherwise into a new text,
 // the caller's share of the old one given up. Takes null as an empty text.
 char* Code_TextAppend(char* text, const char* tail, size_t tailLength);
+
+// `a` followed by `b`, both shares given up for it (either may be null, read as empty): a side that
+// adds nothing leaves the other shared, and a text the caller alone holds grows in place.
+char* Code_TextSum(char* a, char* b);

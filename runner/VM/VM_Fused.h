@@ -7,7 +7,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include <vector>
+
+#include "runner/GameData/GameData.h"
+#include "runner/GameData/GameData_State.h"
 #include "runner/VM/VM_Locals.h"
+#include "runner/VM/VM_State.h"
 
 namespace {
 
@@ -379,6 +384,37 @@ template <uint8_t kStore>
   return stored;
 }
 
+// The table's own text K (not shared), or false outside the table: what push.s K would push, read
+// with one look at the game's count.
+[[gnu::always_inline]] inline bool TableText(int32_t n, const char** text) {
+  if (n < 0) return false;
+  const int32_t game = GameData_State().stringCount;
+  if (n < game) {
+    *text = GameData_State().strings[n];
+    return true;
+  }
+  const std::vector<char*>& added = VM_State().strings.added;
+  const auto at = static_cast<size_t>(int64_t{n} - game);
+  if (at >= added.size()) return false;
+  *text = added[at];
+  return true;
+}
+
+// What push.s K pushes (see VM_PushedString), false outside the table.
+[[gnu::always_inline]] inline bool PushedText(int32_t n, char** pushed) {
+  if (n < 0) return false;
+  const int32_t game = GameData_State().stringCount;
+  if (n < game) {
+    *pushed = Code_TextDup(GameData_State().strings[n]);
+    return true;
+  }
+  const std::vector<char*>& added = VM_State().strings.added;
+  const auto at = static_cast<size_t>(int64_t{n} - game);
+  if (at >= added.size()) return false;
+  *pushed = Code_TextShare(added[at]);
+  return true;
+}
+
 // The text an unindexed local, one of self's or a global variable read by record `r` holds, not
 // shared; *found false when it holds none or no such variable exists (the push then runs alone).
 [[gnu::always_inline]] inline const char* RecordText(const VMInsn* r, VMFrame* f, bool* found) {
@@ -397,12 +433,12 @@ template <uint8_t kStore>
 // the table's compared without a share of either taken; null with nothing changed when X holds no text
 // or K is outside the table. Only clear of the stack's margin, as the instructions one by one would be.
 [[gnu::always_inline]] inline uint8_t* RunTextCompare(const VMInsn* ip, uint8_t* sp, VMFrame* f) {
-  const int32_t n = ip[1].constant.i32[0];
+  const char* k;
   bool found;
-  if (!StackRoom(sp, f, 2 * sizeof(SValue)) || n < 0 || n >= CodeBytecode_StringCount()) return nullptr;
+  if (!StackRoom(sp, f, 2 * sizeof(SValue)) || !TableText(ip[1].constant.i32[0], &k)) return nullptr;
   const char* x = RecordText(ip, f, &found);
   if (!found) return nullptr;
-  const bool equal = VM_TextsEqual(x, CodeBytecode_GetString(n));
+  const bool equal = VM_TextsEqual(x, k);
   sp -= 4;
   VM_Store(sp, static_cast<int32_t>(equal == (ip[2].op == VM_SEQ)));
   VM_PushType(f, VMT_BOOL);
@@ -410,9 +446,9 @@ template <uint8_t kStore>
 }
 
 // VMK_ARITH_STORE of `add` with a text on top of a value entry holding a text (`X += expr`, `X += "k"`),
-// stored back into the variable the text was read from, when that variable and the entry are its only
-// holders: the tail is appended to the variable's own block (which grows geometrically) instead of both
-// being copied into a new text. What the add and the pop one by one leave; false with nothing changed
+// stored back into the variable the text was read from: the tail is appended to the variable's own
+// block (which grows geometrically) when no other holder shares it, instead of both being copied into
+// a new text. What the add and the pop one by one leave; false with nothing changed
 // otherwise. *size: the bytes of the two entries.
 [[gnu::always_inline]] inline bool RunTextAppendStore(const VMInsn* ip, const uint8_t* sp, VMFrame* f, int32_t* size) {
   char* tail;
@@ -426,13 +462,19 @@ template <uint8_t kStore>
   const VMInsn* pop = ip + 1;
   const auto id = static_cast<int32_t>(pop->ref & VM_VARREF_ID_MASK);
   SVariableNode* node = ElementNode(f, CodeBytecode_WordImmediate(pop->word), id, pop->target);
-  if (text == nullptr || node == nullptr || CodeValue_Kind(&node->value) != VALUE_STRING || node->value.str != text ||
-      Code_TextHeader(text)->holders != 2) {
+  if (text == nullptr || node == nullptr || CodeValue_Kind(&node->value) != VALUE_STRING || node->value.str != text) {
     return false;
   }
-  Code_TextRelease(text);  // the entry's share: the variable is left the only holder
-  node->value.str = Code_TextAppend(text, tail, Code_TextLength(tail));
-  Code_TextRelease(tail);
+  Code_TextRelease(text);  // the entry's share
+  if (Code_TextLength(text) == 0 && tail != nullptr) {
+    // Nothing to append to: the variable takes the tail's share.
+    Code_TextRelease(text);
+    node->value.str = tail;
+  } else {
+    // A text others hold too is copied (with room to grow), and they keep what they had.
+    node->value.str = Code_TextAppend(text, tail, Code_TextLength(tail));
+    Code_TextRelease(tail);
+  }
   f->typeCount -= 2;
   *size = tailSize + static_cast<int32_t>(sizeof(SValue));
   return true;

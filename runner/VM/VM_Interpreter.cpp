@@ -481,9 +481,9 @@ A_PUSH_4:
 L_PUSH_TEXT:
 A_PUSH_TEXT:
   // What the handler pushes for a text of the table; it reports an index outside it.
-  if (const int32_t n = ip->constant.i32[0]; n >= 0 && n < CodeBytecode_StringCount()) {
+  if (char* pushed; PushedText(ip->constant.i32[0], &pushed)) {
     sp -= sizeof(char*);
-    VM_Store<char*>(sp, VM_PushedString(n));
+    VM_Store<char*>(sp, pushed);
     VM_PushType(f, VMT_STRING);
     VM_NEXT(1);
   }
@@ -491,12 +491,23 @@ A_PUSH_TEXT:
 
 L_PUSH_VAR:
 A_PUSH_VAR : {
-  // A local with a slot holding a plain number: what FastPushLocal pushes, through the slot alone.
+  // A local with a slot holding a plain number or a text: what FastPushLocal pushes, through the slot
+  // alone.
   if ((ip->pad & VMF_LOCAL_SOURCE) != 0 && ip->target >= 0) {
     const SVariableNode* node = f->slots[ip->target];
     if (node != nullptr && node->id == static_cast<int32_t>(ip->ref & VM_VARREF_ID_MASK) &&
         IsPlainKind(CodeValue_Kind(&node->value))) {
       sp = PushVariableEntry(sp, PlainCopy(node->value), f);
+      VM_NEXT(1);
+    }
+    // A text, as a share. Not where `X += "k"` begins without its store record: the handler appends
+    // that in place.
+    if (!kPlain && node != nullptr && __builtin_expect(CodeValue_Kind(&node->value) == VALUE_STRING, 0) &&
+        node->id == static_cast<int32_t>(ip->ref & VM_VARREF_ID_MASK) &&
+        !(ip[1].kind == VMK_PUSH_TEXT && ip[2].kind == VMK_ARITH && ip[3].op == VM_POP && ip[3].ref == ip->ref)) {
+      SValue value = PlainCopy(node->value);
+      Code_TextShare(value.str);
+      sp = PushVariableEntry(sp, value, f);
       VM_NEXT(1);
     }
   }
@@ -542,6 +553,32 @@ A_PUSH_ARG_RET:
 
 L_POP:
 A_POP:
+  // A number, a text or an array into a local with a slot that holds no array: what FastPopLocal
+  // stores, through the slot alone; the entry's share of a text or an array moves into the local.
+  if ((ip->pad & VMF_LOCAL_SOURCE) != 0 && ip->target >= 0) {
+    SVariableNode* node = f->slots[ip->target];
+    if (node != nullptr && node->id == static_cast<int32_t>(ip->ref & VM_VARREF_ID_MASK) &&
+        CodeValue_Kind(&node->value) != VALUE_ARRAY) {
+      if (CodeBytecode_WordType2(ip->word) == VMT_STRING) {
+        if (CodeValue_Kind(&node->value) == VALUE_STRING) Code_TextRelease(node->value.str);
+        node->value.str = VM_Load<char*>(sp);
+        node->value.kind = VALUE_STRING;
+        sp += sizeof(char*);
+        --f->typeCount;
+        VM_NEXT(1);
+      }
+      const uint32_t kind = VM_Load<uint32_t>(sp + offsetof(SValue, kind));
+      if (IsPlainKind(kind & VALUE_KIND_MASK) || (kind & VALUE_KIND_MASK) == VALUE_STRING ||
+          (kind & VALUE_KIND_MASK) == VALUE_ARRAY) {
+        if (CodeValue_Kind(&node->value) == VALUE_STRING) Code_TextRelease(node->value.str);
+        node->value.v64 = VM_Load<int64_t>(sp);
+        node->value.kind = kind;
+        sp += sizeof(SValue);
+        --f->typeCount;
+        VM_NEXT(1);
+      }
+    }
+  }
   next = FastPopLocal(ip->word, ip->target, sp, f->code + ip->offset + 4, f);
   if (next == nullptr) goto L_GENERIC;
   sp = next;
@@ -592,7 +629,14 @@ A_ARITH:
       VM_NEXT(1);
     }
   }
-  next = VM_FastArith(ip->word, sp, f);
+  // A text on top goes to the texts' add first: the numbers' test is a call.
+  if (const uint32_t top = CodeBytecode_WordType1(ip->word);
+      top == VMT_STRING || (top == VMT_VARIABLE && (VM_Load<uint32_t>(sp + 12) & VALUE_KIND_MASK) == VALUE_STRING)) {
+    next = VM_FastTextAdd(ip->word, sp, f);
+  } else {
+    next = nullptr;
+  }
+  if (next == nullptr) next = VM_FastArith(ip->word, sp, f);
   if (next == nullptr) goto L_GENERIC;
   sp = next;
   VM_NEXT(1);

@@ -428,15 +428,29 @@ inline uint8_t* VM_FastCompare(uint32_t word, uint8_t* sp, VMFrame* f) {
   return emptyA || emptyB ? emptyA && emptyB : a == b || (a[0] == b[0] && std::strcmp(a + 1, b + 1) == 0);
 }
 
-// == and != of two texts (see VM_TextsEqual). Null for other pairs and ops.
+// A comparison of two texts as the general comparison makes it: == and != (see VM_TextsEqual), and
+// the order of two present texts by their bytes. Null for other pairs and ops, and for an order with a
+// missing text.
 inline uint8_t* VM_FastTextEqual(uint32_t word, uint8_t* sp, VMFrame* f) {
   const uint8_t op = CodeBytecode_WordOp(word);
   char* b;
   char* a;
   int32_t bs, as;
-  if ((op != VM_SEQ && op != VM_SNE) || !VM_TextOperand(CodeBytecode_WordType1(word), sp, &b, &bs) ||
+  if (op < VM_SLT || op > VM_SGT || !VM_TextOperand(CodeBytecode_WordType1(word), sp, &b, &bs) ||
       !VM_TextOperand(CodeBytecode_WordType2(word), sp + bs, &a, &as)) {
     return nullptr;
+  }
+  if (op != VM_SEQ && op != VM_SNE) {
+    if (a == nullptr || b == nullptr) return nullptr;
+    const int c = a == b ? 0 : std::strcmp(a, b);
+    const int32_t ordered = VM_CompareDiff(op, c > 0 ? 1.0 : c < 0 ? -1.0 : 0.0, 0.0);
+    Code_TextRelease(a);
+    Code_TextRelease(b);
+    sp += as + bs - 4;
+    f->typeCount -= 2;
+    VM_Store(sp, ordered);
+    VM_PushType(f, VMT_BOOL);
+    return sp;
   }
   const bool equal = VM_TextsEqual(a, b);
   // Two entries may share one text: each gives up its own share.
@@ -446,6 +460,37 @@ inline uint8_t* VM_FastTextEqual(uint32_t word, uint8_t* sp, VMFrame* f) {
   f->typeCount -= 2;
   VM_Store(sp, static_cast<int32_t>(equal == (op == VM_SEQ)));
   VM_PushType(f, VMT_BOOL);
+  return sp;
+}
+
+// + of two texts, as the general add gives it: the sum of the two entries' shares, a value entry when
+// either was one. Null for other pairs and ops.
+inline uint8_t* VM_FastTextAdd(uint32_t word, uint8_t* sp, VMFrame* f) {
+  const uint32_t t1 = CodeBytecode_WordType1(word);
+  const uint32_t t2 = CodeBytecode_WordType2(word);
+  char* b;
+  char* a;
+  int32_t bs, as;
+  if (CodeBytecode_WordOp(word) != VM_ADD || !VM_TextOperand(t1, sp, &b, &bs) ||
+      !VM_TextOperand(t2, sp + bs, &a, &as)) {
+    return nullptr;
+  }
+  char* sum = Code_TextSum(a, b);
+  sp += as + bs;
+  f->typeCount -= 2;
+  if (t1 == VMT_VARIABLE || t2 == VMT_VARIABLE) {
+    SValue v;
+    v.str = sum;
+    v.flags = 0;
+    v.kind = VALUE_STRING;
+    sp -= sizeof(SValue);
+    VM_Store(sp, v);
+    VM_PushType(f, VMT_VARIABLE);
+    return sp;
+  }
+  sp -= sizeof(char*);
+  VM_Store(sp, sum);
+  VM_PushType(f, VMT_STRING);
   return sp;
 }
 

@@ -429,14 +429,17 @@ inline uint8_t* FastPushArgument(uint32_t word, uint8_t* sp, const uint8_t* oper
 
 // push.v of a plain number held by a local or one of self's or a global variable, or by an in-range element of
 // such an array.
-// Whether the push.v whose operand is at `operand` may begin `X += "k"` (push.s, then an add), which
-// the handler appends in place (see AppendInPlace) instead of copying X.
-inline bool TextPushFollows(const uint8_t* operand, const VMFrame* f) {
+// Whether the push.v `word` of reference `ref` whose operand is at `operand` may begin `X += "k"`
+// (push.s, an add, a pop into X), which the handler appends in place (see AppendInPlace) instead of
+// copying X.
+inline bool TextPushFollows(uint32_t word, uint32_t ref, const uint8_t* operand, const VMFrame* f) {
   const uint8_t* next = operand + 4;
-  if (next + 12 > f->code + f->codeSize) return false;
-  const uint32_t word = VM_Load<uint32_t>(next);
-  return CodeBytecode_WordOp(word) == VM_PUSH && CodeBytecode_WordType1(word) == VMT_STRING &&
-         CodeBytecode_WordOp(VM_Load<uint32_t>(next + 8)) == VM_ADD;
+  if (next + 20 > f->code + f->codeSize) return false;
+  const uint32_t pushWord = VM_Load<uint32_t>(next);
+  const uint32_t popWord = VM_Load<uint32_t>(next + 12);
+  return CodeBytecode_WordOp(pushWord) == VM_PUSH && CodeBytecode_WordType1(pushWord) == VMT_STRING &&
+         CodeBytecode_WordOp(VM_Load<uint32_t>(next + 8)) == VM_ADD && CodeBytecode_WordOp(popWord) == VM_POP &&
+         (popWord & 0xffffu) == (word & 0xffffu) && VM_Load<uint32_t>(next + 16) == ref;
 }
 
 [[gnu::always_inline]] inline uint8_t* FastPushLocal(uint32_t word, int32_t slot, uint8_t* sp, const uint8_t* operand,
@@ -460,13 +463,13 @@ inline bool TextPushFollows(const uint8_t* operand, const VMFrame* f) {
   // A number is pushed from registers: a copy made in memory, as the text's copy is, was read back
   // half-written and stalled every push.
   const bool plain = IsPlainKind(CodeValue_Kind(from));
-  if (!plain && !(CodeValue_Kind(from) == VALUE_STRING && !(from == &node->value && TextPushFollows(operand, f)))) {
+  if (!plain &&
+      !(CodeValue_Kind(from) == VALUE_STRING && !(from == &node->value && TextPushFollows(word, ref, operand, f)))) {
     return nullptr;
   }
   f->typeCount -= entries;
-  if (plain) return PushVariableEntry(p, PlainCopy(*from), f);
-  SValue value;
-  Value_CopyShared(&value, from);  // the entry owns its text, as the handler's read gives it
+  SValue value = PlainCopy(*from);
+  if (!plain) Code_TextShare(value.str);  // the entry owns its text, as the handler's read gives it
   return PushVariableEntry(p, value, f);
 }
 
@@ -490,6 +493,12 @@ inline bool TextPushFollows(const uint8_t* operand, const VMFrame* f) {
       *out = RealValue(VM_Load<int32_t>(p) != 0 ? 1.0 : 0.0);
       *size = 4;
       return true;
+    case VMT_STRING:
+      out->str = VM_Load<char*>(p);
+      out->flags = 0;
+      out->kind = VALUE_STRING;
+      *size = sizeof(char*);
+      return true;
     default: return false;
   }
 }
@@ -499,7 +508,7 @@ inline bool TextPushFollows(const uint8_t* operand, const VMFrame* f) {
                                                     VMFrame* f) {
   const uint32_t form = CodeBytecode_WordType1(word);
   const uint32_t type = CodeBytecode_WordType2(word);
-  if ((type != VMT_VARIABLE && type != VMT_INT && type != VMT_DOUBLE && type != VMT_BOOL) ||
+  if ((type != VMT_VARIABLE && type != VMT_INT && type != VMT_DOUBLE && type != VMT_BOOL && type != VMT_STRING) ||
       (form != VM_POP_FORM_VALUE_LAST && form != VM_POP_FORM_VALUE_FIRST)) {
     return nullptr;
   }

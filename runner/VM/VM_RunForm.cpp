@@ -881,6 +881,11 @@ void RunFormDecode(VMRunForm* form) {
     if (r.kind == VMK_PUSH_VAR && ArgumentSource(r.word, r.ref)) r.pad = VMF_ARGUMENT_SOURCE;
     if (r.kind == VMK_PUSH_VAR && LocalSource(r.word, r.ref)) r.pad = VMF_LOCAL_SOURCE;
     if (r.kind == VMK_PUSH_VAR && OwnSource(r.word, r.ref)) r.pad = VMF_OWN_SOURCE;
+    if (r.kind == VMK_POP && LocalSource(r.word, r.ref) &&
+        ((r.word & 0xffff0000u) == CodeBytecode_Word2(VM_POP, VM_POP_FORM_VALUE_LAST, VMT_VARIABLE) ||
+         (r.word & 0xffff0000u) == CodeBytecode_Word2(VM_POP, VM_POP_FORM_VALUE_LAST, VMT_STRING))) {
+      r.pad = VMF_LOCAL_SOURCE;
+    }
     form->indexOfWord[pc >> 2] = n;
     ++n;
     pc = next;

@@ -134,7 +134,8 @@ enum : uint8_t {
   // other, global or self-or-global: only the argument slots can answer it without a handler.
   VMF_ARGUMENT_SOURCE = 2,
   // push.v (or a super-instruction starting with one) of an unindexed local (local or local-or-self
-  // designator in the immediate): the loop reaches it through its slot without the other checks.
+  // designator in the immediate), or pop.v.v or pop.v.s into one: the loop reaches it through its slot without
+  // the other checks.
   VMF_LOCAL_SOURCE = 4,
   // VMK_LOCAL_IMM_CONV whose op is mod and whose constant is a whole number other than zero pushed as
   // an int: the remainder of a whole X is taken in 32 bits.

@@ -18,7 +18,10 @@ int32_t CodeBytecode_AddString(const char* text) {
   const auto found = s.addedIndex.find(text);
   if (found != s.addedIndex.end()) return GameData_StringCount() + found->second;
   const auto position = static_cast<int32_t>(s.added.size());
-  s.added.push_back(Code_TextDup(text));
+  // Counted once here: a text built from constants then knows its count without a walk.
+  char* added = Code_TextDup(text);
+  Code_TextCharacters(added);
+  s.added.push_back(added);
   s.addedIndex.emplace(text, position);
   return GameData_StringCount() + position;
 }

@@ -103,6 +103,27 @@ TEST_F(CodeText, AppendWritesInPlaceOnlyForASoleHolder) {
   Code_TextRelease(fresh);
 }
 
+// Every length of tail, short or long, in place or into a new block, lands whole after the text.
+TEST_F(CodeText, AppendAndSumKeepEveryByteOfEveryLength) {
+  const std::string source = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJ";
+  for (const std::string start : {"", "ab", "a longer start that passes sixteen"}) {
+    for (size_t n = 0; n <= 40; ++n) {
+      const std::string tail = source.substr(0, n);
+      char* appended = Code_TextAppend(Code_TextDup(start.c_str()), tail.data(), n);
+      char* twice = Code_TextAppend(Code_TextDup(start.c_str()), tail.data(), n);
+      twice = Code_TextAppend(twice, tail.data(), n);  // in place
+      char* a = Code_TextDup(start.c_str());
+      char* kept = Code_TextShare(a);
+      char* sum = Code_TextSum(a, Code_TextDup(tail.c_str()));
+      EXPECT_EQ(std::string(appended), start + tail);
+      EXPECT_EQ(std::string(twice), start + tail + tail);
+      EXPECT_EQ(std::string(sum), start + tail);
+      EXPECT_EQ(Code_TextLength(sum), start.size() + n);
+      for (char* t : {appended, twice, kept, sum}) Code_TextRelease(t);
+    }
+  }
+}
+
 // The character count follows appends: exact while both parts are single bytes, counted again otherwise.
 TEST_F(CodeText, CharacterCountFollowsAppends) {
   struct Case {
@@ -110,7 +131,9 @@ TEST_F(CodeText, CharacterCountFollowsAppends) {
     const char* tail;
     int32_t characters;
   };
-  const Case cases[] = {{"abc", "de", 5}, {"abc", "\xc3\xa9", 4}, {"\xc3\xa9", "x", 2}, {"a\xc3", "\xa9", 2}};
+  // A cut sequence at the end takes the first byte of an ASCII tail with it.
+  const Case cases[] = {{"abc", "de", 5},     {"abc", "\xc3\xa9", 4}, {"\xc3\xa9", "x", 2},
+                        {"a\xc3", "\xa9", 2}, {"a\xc3", "A", 2},      {"a\xe2", "bc", 2}};
   for (const Case& c : cases) {
     char* text = Code_TextDup(c.start);
     Code_TextCharacters(text);
@@ -118,6 +141,70 @@ TEST_F(CodeText, CharacterCountFollowsAppends) {
     EXPECT_EQ(Code_TextCharacters(text), c.characters) << c.start << " + " << c.tail;
     Code_TextRelease(text);
   }
+}
+
+// A sum holds both sides' bytes and counts its characters as a walk does, whoever else holds either
+// side (they keep what they had), and leaves nothing behind.
+TEST_F(CodeText, SumHoldsBothSidesAndLeavesOtherHoldersAlone) {
+  struct Case {
+    const char* a;
+    const char* b;
+  };
+  const Case cases[] = {{"ab", "cd"},   {"", "cd"},         {"ab", ""},        {"", ""},
+                        {"a\xc3", "A"}, {"ab", "\xc3\xa9"}, {"\xc3\xa9", "z"}, {"a\xe2", "bc"}};
+  for (const Case& c : cases) {
+    const std::string expected = std::string(c.a) + c.b;
+    for (const bool counted : {false, true}) {
+      for (const bool alone : {false, true}) {
+        char* a = Code_TextDup(c.a);
+        char* b = Code_TextDup(c.b);
+        if (counted) {
+          Code_TextCharacters(a);
+          Code_TextCharacters(b);
+        }
+        char* keptA = alone ? nullptr : Code_TextShare(a);
+        char* keptB = Code_TextShare(b);
+        char* sum = Code_TextSum(a, b);
+        EXPECT_EQ(std::string(sum), expected);
+        EXPECT_EQ(Code_TextLength(sum), expected.size());
+        EXPECT_EQ(Code_TextCharacters(sum), UTF8_Length(expected.c_str())) << c.a << " + " << c.b;
+        if (keptA != nullptr) EXPECT_STREQ(keptA, c.a);
+        EXPECT_STREQ(keptB, c.b);
+        for (char* t : {sum, keptA, keptB}) Code_TextRelease(t);
+      }
+    }
+  }
+  char* alone = Code_TextDup("x");
+  char* sum = Code_TextSum(alone, nullptr);
+  EXPECT_STREQ(sum, "x");
+  Code_TextRelease(sum);
+  sum = Code_TextSum(nullptr, nullptr);
+  EXPECT_STREQ(sum, "");
+  Code_TextRelease(sum);
+}
+
+// Blocks of short texts let go serve the next texts: each holds its own bytes, counts and walk state,
+// none of what the block held before, and the kept blocks leave the memory manager's counts.
+TEST_F(CodeText, ReusedBlocksHoldOnlyTheNewText) {
+  const int64_t blocks = MemoryManager_BlocksInUse();
+  for (int round = 0; round < 3; ++round) {
+    std::vector<char*> texts;
+    for (int length = 0; length < 120; ++length) {
+      std::string bytes(static_cast<size_t>(length), 'a' + round);
+      if (round == 1 && length > 2) bytes[1] = '\xc3', bytes[2] = '\xa9';
+      char* text = Code_TextFrom(bytes.data(), bytes.size());
+      ASSERT_EQ(std::string(text), bytes);
+      ASSERT_EQ(Code_TextCharacters(text), UTF8_Length(bytes.c_str())) << round << " " << length;
+      ASSERT_EQ(Code_TextSkip(text, 2), BaseUTF8_Skip(text, 2));
+      ASSERT_EQ(Code_TextHolders(text), 1);
+      texts.push_back(text);
+    }
+    EXPECT_EQ(MemoryManager_BlocksInUse(), blocks + 120);
+    for (char* text : texts) Code_TextRelease(text);
+    EXPECT_EQ(MemoryManager_BlocksInUse(), blocks);
+  }
+  Code_TextReleaseSpares();
+  EXPECT_EQ(MemoryManager_BlocksInUse(), blocks);
 }
 
 // Skipping characters gives what a walk from the start gives, in any order of places: forward (where
