@@ -503,6 +503,19 @@ A_POP:
   VM_NEXT(1);
 
 L_CONV:
+  // A real to an int with the index check after it (every index of an element): both at once when the
+  // index is in range; the check runs alone and reports the others.
+  if (!kPlain && ip[1].kind == VMK_INDEX_CHECK &&
+      (ip->word & 0x00ff0000u) == CodeBytecode_Word2(0, VMT_VARIABLE, VMT_INT) &&
+      (VM_Load<uint32_t>(sp + 12) & VALUE_KIND_MASK) == VALUE_REAL) {
+    if (const double d = VM_Load<double>(sp); d > -1.0 && d < ARRAY_ROW_STRIDE) {
+      VM_CHARGE(2);
+      sp += 12;
+      VM_Store(sp, static_cast<int32_t>(d));
+      f->types[f->typeCount - 1] = VMT_INT;
+      VM_NEXT(2);
+    }
+  }
 A_CONV:
   next = VM_FastConv(ip->word, sp, f);
   if (next == nullptr) goto L_GENERIC;
@@ -547,6 +560,18 @@ A_ARITH:
       VM_NEXT(1);
     }
   }
+  // Two ints (a 2-D index's row times the stride plus its column): as VM_FastArith, without its call.
+  if ((ip->word & 0x00ff0000u) == CodeBytecode_Word2(0, VMT_INT, VMT_INT) &&
+      (ip->op == VM_ADD || ip->op == VM_MUL || ip->op == VM_SUB)) {
+    const auto b32 = static_cast<uint32_t>(VM_Load<int32_t>(sp));
+    const auto a32 = static_cast<uint32_t>(VM_Load<int32_t>(sp + 4));
+    const uint32_t v32 = ip->op == VM_ADD ? a32 + b32 : ip->op == VM_MUL ? a32 * b32 : a32 - b32;
+    sp += 4;
+    VM_Store(sp, static_cast<int32_t>(v32));
+    f->types[f->typeCount - 2] = VMT_INT;
+    --f->typeCount;
+    VM_NEXT(1);
+  }
   next = VM_FastArith(ip->word, sp, f);
   if (next == nullptr) goto L_GENERIC;
   sp = next;
@@ -554,6 +579,18 @@ A_ARITH:
 
 L_COMPARE:
 A_COMPARE:
+  // Two real value entries (`take > best[i, c]`): as VM_FastCompare, without its call.
+  if ((ip->word & 0x00ff0000u) == CodeBytecode_Word2(0, VMT_VARIABLE, VMT_VARIABLE) &&
+      (VM_Load<uint32_t>(sp + 12) & VALUE_KIND_MASK) == VALUE_REAL &&
+      (VM_Load<uint32_t>(sp + 28) & VALUE_KIND_MASK) == VALUE_REAL) {
+    const int32_t result =
+        VM_CompareDiff(ip->op, VM_Load<double>(sp + 16) - VM_Load<double>(sp), Code_State().mathEpsilon);
+    sp += 2 * sizeof(SValue) - 4;
+    VM_Store(sp, result);
+    f->types[f->typeCount - 2] = VMT_BOOL;
+    --f->typeCount;
+    VM_NEXT(1);
+  }
   next = VM_FastCompare(ip->word, sp, f);
   if (next == nullptr) next = VM_FastTextEqual(ip->word, sp, f);
   if (next == nullptr) goto L_GENERIC;

@@ -453,7 +453,8 @@ inline uint8_t* VM_FastTextEqual(uint32_t word, uint8_t* sp, VMFrame* f) {
 inline uint8_t* VM_FastConv(uint32_t word, uint8_t* sp, VMFrame* f) {
   const uint32_t from = CodeBytecode_WordType1(word);
   const uint32_t to = CodeBytecode_WordType2(word);
-  if (from == VMT_VARIABLE && to == VMT_INT && (VM_Load<uint32_t>(sp + 12) & VALUE_KIND_MASK) == VALUE_REAL) {
+  if ((word & 0x00ff0000u) == CodeBytecode_Word2(0, VMT_VARIABLE, VMT_INT) &&
+      (VM_Load<uint32_t>(sp + 12) & VALUE_KIND_MASK) == VALUE_REAL) {
     const double d = VM_Load<double>(sp);
     int32_t i;
     if (d > -2147483649.0 && d < 2147483648.0)

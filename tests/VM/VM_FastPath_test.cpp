@@ -246,6 +246,12 @@ TEST_F(VMFastPathTest, NumericProgramsGiveTheSameResults) {
        "for (i = 0; i < 5; i += 1) { if (a[i]) n += 1; if (!a[i]) n += 10; while (!a[i]) a[i] = 2; } "
        "return n * 10 + a[0] + a[4];",
        "real 324"},
+      // Indices of two parts in ints (row times the row stride, plus the column): fractions truncated
+      // toward zero, a fraction above -1 reading row 0, the last column; and compared by difference.
+      {"var a, i, j, n; a[2, 31999] = 7; a[0, 3] = 5; a[1, 2] = 4; i = 1.9; j = 2.99; n = a[i, j] * 100; "
+       "i = -0.5; j = 3.5; n += a[i, j] * 10 + a[2, 31999.9]; if (a[1, 2] > a[0, 3] - 1.5) n += 1000; "
+       "if (a[0, 3] >= a[2, 31999]) n += 10000; return n;",
+       "real 1457"},
   };
   for (const auto& c : kCases) EXPECT_EQ(RunBothWays(c.text).result, c.expected) << c.text;
 }
@@ -408,6 +414,10 @@ TEST_F(VMFastPathTest, ErrorsAreReportedTheSameWay) {
       "var a, i; i = 1; return a[i];",
       "var a, i, x; i = 0; x = 0; a[0] = 1; a[i] /= x; return a[0];",
       "var a, i, x; i = 0; x = 1; a[0] = 1; a[i + 1] += x; return a[1];",
+      // Either index of two out of range.
+      "var a, i; a[1, 1] = 0; i = 32000; return a[0, i];",
+      "var a, i; a[1, 1] = 0; i = -1; return a[i, 0];",
+      "var a, i; a[1, 1] = 0; i = -1.5; return a[1, i];",
       // A local array by a local index: a text compared with a number, added to one or divided, a
       // division by a zero element and of an element by zero.
       "var a, i; a[0] = \"t\"; i = 0; if (a[i] == 1) return 1; return 0;",
