@@ -252,6 +252,10 @@ TEST_F(VMFastPathTest, NumericProgramsGiveTheSameResults) {
        "i = -0.5; j = 3.5; n += a[i, j] * 10 + a[2, 31999.9]; if (a[1, 2] > a[0, 3] - 1.5) n += 1000; "
        "if (a[0, 3] >= a[2, 31999]) n += 10000; return n;",
        "real 1457"},
+      // Indices read from elements (`a[up[i], j]`): a number and a text read back that way.
+      {"var a, b, n; a[1, 2] = 3; a[0, 1] = \"t\"; b[0] = 1; b[1] = 2; n = a[b[0], b[1]]; "
+       "return string(n) + a[b[0] - 1, b[0]];",
+       "string 3t"},
   };
   for (const auto& c : kCases) EXPECT_EQ(RunBothWays(c.text).result, c.expected) << c.text;
 }
@@ -418,6 +422,7 @@ TEST_F(VMFastPathTest, ErrorsAreReportedTheSameWay) {
       "var a, i; a[1, 1] = 0; i = 32000; return a[0, i];",
       "var a, i; a[1, 1] = 0; i = -1; return a[i, 0];",
       "var a, i; a[1, 1] = 0; i = -1.5; return a[1, i];",
+      "var a, b; a[1, 1] = 0; b[0] = 1; b[1] = 2; return a[b[0], b[1]];",
       // A local array by a local index: a text compared with a number, added to one or divided, a
       // division by a zero element and of an element by zero.
       "var a, i; a[0] = \"t\"; i = 0; if (a[i] == 1) return 1; return 0;",
