@@ -562,6 +562,7 @@ L_CONV:
   }
 A_CONV:
   next = VM_FastConv(ip->word, sp, f);
+  if (next == nullptr) next = VM_FastConvRest(ip->word, sp, f);
   if (next == nullptr) goto L_GENERIC;
   sp = next;
   VM_NEXT(1);

@@ -256,6 +256,11 @@ TEST_F(VMFastPathTest, NumericProgramsGiveTheSameResults) {
       {"var a, b, n; a[1, 2] = 3; a[0, 1] = \"t\"; b[0] = 1; b[1] = 2; n = a[b[0], b[1]]; "
        "return string(n) + a[b[0] - 1, b[0]];",
        "string 3t"},
+      // A comparison's outcome stored and added, an int's truth (none at or below zero).
+      {"var t, a, b, n, c; a = 2; b = 3; t = a < b; n = t * 10 + (a > b); c[0] = a == 2; "
+       "while (true) { n += 1; if (n > 12) break; } if (-1) n += 100; if (0) n += 1000; if (2) n += 10000; "
+       "return n + c[0] * 0.25;",
+       "real 10013.25"},
   };
   for (const auto& c : kCases) EXPECT_EQ(RunBothWays(c.text).result, c.expected) << c.text;
 }
