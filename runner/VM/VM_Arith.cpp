@@ -514,6 +514,7 @@ uint8_t* DoConv(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
   const uint32_t from = CodeBytecode_WordType1(word);
   const uint32_t to = CodeBytecode_WordType2(word);
   if (uint8_t* next = VM_FastConv(word, sp, f)) return next;
+  if (uint8_t* next = VM_FastConvRest(word, sp, f)) return next;
   Operand o;
   const int32_t size = ReadOperand(from, sp, &o);
   if (size == 0) {

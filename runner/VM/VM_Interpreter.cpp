@@ -42,6 +42,19 @@ constexpr int32_t kWithListCapacity = 32;
 // (it asks the debugger about every instruction). The fast form hands the run over to the plain one
 // (false, f->pc and f->sp set) when a debugger comes on or the code it reaches has no usable form.
 
+// An int add, sub or mul of two int entries, which wraps in 32 bits as VM_FastArith's does.
+[[gnu::always_inline]] inline bool IntArithWord(const VMInsn& r) {
+  return (r.word & 0x00ff0000u) == CodeBytecode_Word2(0, VMT_INT, VMT_INT) &&
+         (r.op == VM_ADD || r.op == VM_MUL || r.op == VM_SUB);
+}
+// The record after another is one of them.
+[[gnu::always_inline]] inline bool IntArith(const VMInsn& r) { return r.kind == VMK_ARITH && IntArithWord(r); }
+[[gnu::always_inline]] inline int32_t IntArithOf(uint8_t op, uint32_t a, uint32_t b) {
+  return static_cast<int32_t>(op == VM_ADD ? a + b : op == VM_MUL ? a * b : a - b);
+}
+
+static_assert(DESIGNATOR_LOCAL == DESIGNATOR_LOCAL_OR_SELF + 1, "the run loop tests the two in one");
+
 // A block's form, without the call when the one made before still stands (calls and returns change
 // blocks at every step).
 [[gnu::always_inline]] inline const VMRunForm* CurrentForm(VMBuffer* block) {
@@ -522,6 +535,22 @@ A_PUSH_VAR : {
         VM_NEXT(1);
       }
     }
+    // An element of a local array with a slot, its index and designator on the stack, holding a plain
+    // number: what FastPushLocal pushes, without decoding the reference. The designator is tested before
+    // the slot is read, in one test (the two local designators are next to each other): another's element
+    // (a global's) pays for no more.
+    if ((ip->ref & (VM_VARREF_NO_INDEX | VM_VARREF_INSTANCE_ID | VM_VARREF_IMMEDIATE)) == 0 &&
+        static_cast<uint32_t>(VM_Load<int32_t>(sp + 4) - DESIGNATOR_LOCAL_OR_SELF) <= 1u && ip->target >= 0) {
+      SVariableNode* node = f->slots[ip->target];
+      if (node != nullptr && node->id == static_cast<int32_t>(ip->ref & VM_VARREF_ID_MASK)) {
+        const SValue* from = ElementInRange<false>(&node->value, VM_Load<int32_t>(sp));
+        if (from != nullptr && IsPlainKind(CodeValue_Kind(from))) {
+          f->typeCount -= 2;
+          sp = PushVariableEntry(sp + 8, PlainCopy(*from), f);
+          VM_NEXT(1);
+        }
+      }
+    }
     next = FastPushLocal(ip->word, ip->target, sp, operand, f);
     if (next == nullptr) next = FastPushArgument(ip->word, sp, operand, f);
   }
@@ -585,8 +614,37 @@ A_POP:
   VM_NEXT(1);
 
 L_CONV:
+  // A real to an int with the index check after it (every index of an element): both at once when the
+  // index is in range; the check runs alone and reports the others. A two-part index goes on through
+  // its int arithmetic: the row times the stride (push.i, mul.i.i) or the column added to it (add.i.i).
+  if (!kPlain && (ip->word & 0x00ff0000u) == CodeBytecode_Word2(0, VMT_VARIABLE, VMT_INT) &&
+      ip[1].kind == VMK_INDEX_CHECK && (VM_Load<uint32_t>(sp + 12) & VALUE_KIND_MASK) == VALUE_REAL) {
+    if (const double d = VM_Load<double>(sp); d > -1.0 && d < ARRAY_ROW_STRIDE) {
+      const auto index = static_cast<uint32_t>(static_cast<int32_t>(d));
+      sp += 12;
+      if (ip[2].kind == VMK_PUSH_4 && IntArith(ip[3]) && CodeBytecode_WordType1(ip[2].word) == VMT_INT) {
+        VM_CHARGE(4);
+        VM_Store(sp, IntArithOf(ip[3].op, index, static_cast<uint32_t>(ip[2].constant.i32[0])));
+        f->types[f->typeCount - 1] = VMT_INT;
+        VM_NEXT(4);
+      }
+      if (IntArith(ip[2])) {
+        VM_CHARGE(3);
+        sp += 4;
+        VM_Store(sp, IntArithOf(ip[2].op, static_cast<uint32_t>(VM_Load<int32_t>(sp)), index));
+        f->types[f->typeCount - 2] = VMT_INT;
+        --f->typeCount;
+        VM_NEXT(3);
+      }
+      VM_CHARGE(2);
+      VM_Store(sp, static_cast<int32_t>(index));
+      f->types[f->typeCount - 1] = VMT_INT;
+      VM_NEXT(2);
+    }
+  }
 A_CONV:
   next = VM_FastConv(ip->word, sp, f);
+  if (next == nullptr) next = VM_FastConvRest(ip->word, sp, f);
   if (next == nullptr) goto L_GENERIC;
   sp = next;
   VM_NEXT(1);
@@ -629,6 +687,15 @@ A_ARITH:
       VM_NEXT(1);
     }
   }
+  // Two ints (a 2-D index's row times the stride plus its column): as VM_FastArith, without its call.
+  if (IntArithWord(*ip)) {
+    sp += 4;
+    VM_Store(sp, IntArithOf(ip->op, static_cast<uint32_t>(VM_Load<int32_t>(sp)),
+                            static_cast<uint32_t>(VM_Load<int32_t>(sp - 4))));
+    f->types[f->typeCount - 2] = VMT_INT;
+    --f->typeCount;
+    VM_NEXT(1);
+  }
   // A text on top goes to the texts' add first: the numbers' test is a call.
   if (const uint32_t top = CodeBytecode_WordType1(ip->word);
       top == VMT_STRING || (top == VMT_VARIABLE && (VM_Load<uint32_t>(sp + 12) & VALUE_KIND_MASK) == VALUE_STRING)) {
@@ -643,6 +710,18 @@ A_ARITH:
 
 L_COMPARE:
 A_COMPARE:
+  // Two real value entries (`take > best[i, c]`): as VM_FastCompare, without its call.
+  if ((ip->word & 0x00ff0000u) == CodeBytecode_Word2(0, VMT_VARIABLE, VMT_VARIABLE) &&
+      (VM_Load<uint32_t>(sp + 12) & VALUE_KIND_MASK) == VALUE_REAL &&
+      (VM_Load<uint32_t>(sp + 28) & VALUE_KIND_MASK) == VALUE_REAL) {
+    const int32_t result =
+        VM_CompareDiff(ip->op, VM_Load<double>(sp + 16) - VM_Load<double>(sp), Code_State().mathEpsilon);
+    sp += 2 * sizeof(SValue) - 4;
+    VM_Store(sp, result);
+    f->types[f->typeCount - 2] = VMT_BOOL;
+    --f->typeCount;
+    VM_NEXT(1);
+  }
   next = VM_FastCompare(ip->word, sp, f);
   if (next == nullptr) next = VM_FastTextEqual(ip->word, sp, f);
   if (next == nullptr) goto L_GENERIC;

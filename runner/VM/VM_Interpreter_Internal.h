@@ -494,11 +494,46 @@ inline uint8_t* VM_FastTextAdd(uint32_t word, uint8_t* sp, VMFrame* f) {
   return sp;
 }
 
+// The conversions VM_FastConv leaves to a call, rarer in loops: a comparison's outcome stored or passed
+// on (`x = a < b`), a real constant made a value, and an int's truth (`while (true)`), as the general
+// handler gives them; null for the others. Out of the run loop's body, which they would crowd.
+[[gnu::noinline]] inline uint8_t* VM_FastConvRest(uint32_t word, uint8_t* sp, VMFrame* f) {
+  const uint32_t from = CodeBytecode_WordType1(word);
+  const uint32_t to = CodeBytecode_WordType2(word);
+  if (from == VMT_BOOL && to == VMT_VARIABLE) {
+    SValue v;
+    v.val = VM_Load<int32_t>(sp) != 0 ? 1.0 : 0.0;
+    v.flags = 0;
+    v.kind = VALUE_REAL;
+    sp -= 12;
+    VM_Store(sp, v);
+    f->types[f->typeCount - 1] = VMT_VARIABLE;
+    return sp;
+  }
+  if (from == VMT_DOUBLE && to == VMT_VARIABLE) {
+    SValue v;
+    v.val = VM_Load<double>(sp);
+    v.flags = 0;
+    v.kind = VALUE_REAL;
+    sp -= 8;
+    VM_Store(sp, v);
+    f->types[f->typeCount - 1] = VMT_VARIABLE;
+    return sp;
+  }
+  if (from == VMT_INT && to == VMT_BOOL) {
+    VM_Store(sp, VM_Load<int32_t>(sp) > 0 ? 1 : 0);
+    f->types[f->typeCount - 1] = VMT_BOOL;
+    return sp;
+  }
+  return nullptr;
+}
+
 // The conversions around every index and every integer constant: a real value to int, int to value.
 inline uint8_t* VM_FastConv(uint32_t word, uint8_t* sp, VMFrame* f) {
   const uint32_t from = CodeBytecode_WordType1(word);
   const uint32_t to = CodeBytecode_WordType2(word);
-  if (from == VMT_VARIABLE && to == VMT_INT && (VM_Load<uint32_t>(sp + 12) & VALUE_KIND_MASK) == VALUE_REAL) {
+  if ((word & 0x00ff0000u) == CodeBytecode_Word2(0, VMT_VARIABLE, VMT_INT) &&
+      (VM_Load<uint32_t>(sp + 12) & VALUE_KIND_MASK) == VALUE_REAL) {
     const double d = VM_Load<double>(sp);
     int32_t i;
     if (d > -2147483649.0 && d < 2147483648.0)

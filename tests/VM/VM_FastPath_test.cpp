@@ -246,6 +246,21 @@ TEST_F(VMFastPathTest, NumericProgramsGiveTheSameResults) {
        "for (i = 0; i < 5; i += 1) { if (a[i]) n += 1; if (!a[i]) n += 10; while (!a[i]) a[i] = 2; } "
        "return n * 10 + a[0] + a[4];",
        "real 324"},
+      // Indices of two parts in ints (row times the row stride, plus the column): fractions truncated
+      // toward zero, a fraction above -1 reading row 0, the last column; and compared by difference.
+      {"var a, i, j, n; a[2, 31999] = 7; a[0, 3] = 5; a[1, 2] = 4; i = 1.9; j = 2.99; n = a[i, j] * 100; "
+       "i = -0.5; j = 3.5; n += a[i, j] * 10 + a[2, 31999.9]; if (a[1, 2] > a[0, 3] - 1.5) n += 1000; "
+       "if (a[0, 3] >= a[2, 31999]) n += 10000; return n;",
+       "real 1457"},
+      // Indices read from elements (`a[up[i], j]`): a number and a text read back that way.
+      {"var a, b, n; a[1, 2] = 3; a[0, 1] = \"t\"; b[0] = 1; b[1] = 2; n = a[b[0], b[1]]; "
+       "return string(n) + a[b[0] - 1, b[0]];",
+       "string 3t"},
+      // A comparison's outcome stored and added, an int's truth (none at or below zero).
+      {"var t, a, b, n, c; a = 2; b = 3; t = a < b; n = t * 10 + (a > b); c[0] = a == 2; "
+       "while (true) { n += 1; if (n > 12) break; } if (-1) n += 100; if (0) n += 1000; if (2) n += 10000; "
+       "return n + c[0] * 0.25;",
+       "real 10013.25"},
   };
   for (const auto& c : kCases) EXPECT_EQ(RunBothWays(c.text).result, c.expected) << c.text;
 }
@@ -480,6 +495,11 @@ TEST_F(VMFastPathTest, ErrorsAreReportedTheSameWay) {
       "var a, i; i = 1; return a[i];",
       "var a, i, x; i = 0; x = 0; a[0] = 1; a[i] /= x; return a[0];",
       "var a, i, x; i = 0; x = 1; a[0] = 1; a[i + 1] += x; return a[1];",
+      // Either index of two out of range.
+      "var a, i; a[1, 1] = 0; i = 32000; return a[0, i];",
+      "var a, i; a[1, 1] = 0; i = -1; return a[i, 0];",
+      "var a, i; a[1, 1] = 0; i = -1.5; return a[1, i];",
+      "var a, b; a[1, 1] = 0; b[0] = 1; b[1] = 2; return a[b[0], b[1]];",
       // A local array by a local index: a text compared with a number, added to one or divided, a
       // division by a zero element and of an element by zero.
       "var a, i; a[0] = \"t\"; i = 0; if (a[i] == 1) return 1; return 0;",
