@@ -709,6 +709,95 @@ bool ParseRealExpression(const VMRunForm* form, int32_t i, VMRealExpr* e) {
   return e->end != VMR_TEST || MakeConjunction(e);
 }
 
+// The steps of a program other than VMR_TEST's (see VMRealStep); false for one they cannot express.
+bool CompileRealExpression(VMRealExpr* e) {
+  int32_t n = 0;
+  const auto constantLeaf = [&](uint8_t r) { return r < kVMRealLeaves && e->leaves[r].kind == VMR_CONSTANT; };
+  const auto lastOp = [&](uint8_t r, int32_t opsBefore) { return opsBefore > 0 && r == kVMRealLeaves + opsBefore - 1; };
+  for (int32_t j = 0; j < e->leafCount; ++j) {
+    const VMRealLeaf& leaf = e->leaves[j];
+    if (leaf.kind == VMR_CONSTANT) continue;
+    VMRealStep& s = e->code[n++];
+    s.dst = static_cast<uint8_t>(j);
+    s.record = leaf.record;
+    s.slot = leaf.slot;
+    s.id = leaf.id;
+    s.code = leaf.kind == VMR_LOCAL      ? VMRS_LOCAL
+             : leaf.kind == VMR_ARGUMENT ? VMRS_ARGUMENT
+             : leaf.kind == VMR_ELEMENT  ? VMRS_ELEMENT
+             : leaf.kind == VMR_ELEMENT1 ? VMRS_ELEMENT1
+                                         : VMRS_ELEMENT2;
+  }
+  // Each operand's mode: the op before's result, a constant leaf, or a register.
+  const auto modeOf = [&](uint8_t r, int32_t opsBefore, uint8_t last, uint8_t constant, VMRealStep* s) -> uint8_t {
+    if (lastOp(r, opsBefore)) return last;
+    if (!constantLeaf(r)) return 0;
+    s->k = e->leaves[r].constant;
+    return constant;
+  };
+  for (int32_t j = 0; j < e->opCount; ++j) {
+    const VMRealOp& o = e->ops[j];
+    VMRealStep& s = e->code[n++];
+    s.dst = static_cast<uint8_t>(kVMRealLeaves + j);
+    s.a = o.a;
+    s.b = o.b;
+    s.op = o.op;
+    s.bReal = o.bReal;
+    if (constantLeaf(o.a) && constantLeaf(o.b)) return false;
+    s.mode = modeOf(o.a, j, VMRM_A_LAST, VMRM_A_CONSTANT, &s) | modeOf(o.b, j, VMRM_B_LAST, VMRM_B_CONSTANT, &s);
+    // The pair's place among an op's seven steps (AR, AK, RA, RR, RK, KA, KR).
+    static constexpr int8_t kPairs[3][3] = {{3, 2, 4}, {0, -1, 1}, {6, 5, -1}};  // [a][b]: R, A, K
+    const auto modeIndex = [](uint8_t m, uint8_t last, uint8_t constant) {
+      return (m & last) != 0 ? 1 : (m & constant) != 0 ? 2 : 0;
+    };
+    const int8_t pair =
+        kPairs[modeIndex(s.mode, VMRM_A_LAST, VMRM_A_CONSTANT)][modeIndex(s.mode, VMRM_B_LAST, VMRM_B_CONSTANT)];
+    int32_t first = -1;
+    if (o.op == VM_ADD) first = VMRS_ADD_AR;
+    if (o.op == VM_SUB) first = VMRS_SUB_AR;
+    if (o.op == VM_MUL) first = VMRS_MUL_AR;
+    // A divisor register is a real; a constant one the divide refuses is left to VMRS_ARITH, which reports.
+    if (o.op == VM_DIV && ((s.mode & VMRM_B_CONSTANT) == 0 || !VM_RefusedDivisor(s.k, o.bReal))) first = VMRS_DIV_AR;
+    if (o.wholeMod && (s.mode & VMRM_B_CONSTANT) != 0 && (s.mode & VMRM_A_CONSTANT) == 0) {
+      s.code = VMRS_MOD_WHOLE;
+    } else if (first >= 0 && pair >= 0) {
+      s.code = static_cast<uint8_t>(first + pair);
+    } else {
+      s.code = VMRS_ARITH;
+      if (o.wholeMod) s.mode |= VMRM_WHOLE_MOD;
+    }
+  }
+  for (int32_t j = 0; j < e->leafCount; ++j) {
+    if (e->leaves[j].kind != VMR_ELEMENT) continue;
+    VMRealStep& s = e->code[n++];
+    s.code = VMRS_OWNER;
+    s.dst = static_cast<uint8_t>(j);
+  }
+  VMRealStep& s = e->code[n++];
+  s.record = e->endRecord;
+  s.a = e->result;
+  s.mode = modeOf(e->result, e->opCount, VMRM_A_LAST, VMRM_A_CONSTANT, &s);
+  switch (e->end) {
+    case VMR_STORE: s.code = VMRS_STORE; break;
+    case VMR_STORE_ELEMENT:
+      s.code = VMRS_STORE_ELEMENT;
+      s.b = e->storeLeaf >= 0 ? static_cast<uint8_t>(e->storeLeaf) : uint8_t{0xff};
+      break;
+    case VMR_STORE_ELEMENT1: s.code = VMRS_STORE_ELEMENT1; break;
+    case VMR_STORE_ELEMENT2: s.code = VMRS_STORE_ELEMENT2; break;
+    case VMR_BRANCH:
+      if (constantLeaf(e->result) && constantLeaf(e->compareB)) return false;
+      s.code = VMRS_BRANCH;
+      s.op = e->compareOp;
+      s.b = e->compareB;
+      s.mode |= modeOf(e->compareB, e->opCount, VMRM_B_LAST, VMRM_B_CONSTANT, &s);
+      break;
+    case VMR_PUSH: s.code = VMRS_PUSH; break;
+    default: return false;
+  }
+  return true;
+}
+
 // Whether record i may begin a real expression: not inside another super-instruction, and of a kind
 // whose fast path a real expression does all of. The loop steps, the tests they jump to and the
 // records other super-instructions look for by kind keep their kinds.
@@ -768,7 +857,7 @@ void MarkRealExpressions(VMRunForm* form) {
     // One op compared and branched on is two fused records already (`if (i mod 3 == 0)`: 13 % fewer
     // instructions on them in a loop of such tests).
     if (dispatches < 2 || (e->opCount < 2 && (TouchesElements(*e) || e->end == VMR_BRANCH)) ||
-        (e->end == VMR_PUSH && e->opCount < 4)) {
+        (e->end == VMR_PUSH && e->opCount < 4) || (e->end != VMR_TEST && !CompileRealExpression(e))) {
       delete e;
       continue;
     }

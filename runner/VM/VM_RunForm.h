@@ -223,6 +223,63 @@ struct VMRealOp {
   uint8_t a, b;       // registers
   bool aLast, bLast;  // a (b) is the op before's result, used where it was computed
 };
+
+// A program other than VMR_TEST's, compiled to steps that RunRealExpr runs one after another, each by
+// a handler of its own: the leaves that are not constants read into their registers, the ops in their
+// order, the element leaves' owners marked, then the end. An op reads each operand from the op
+// before's result (A), a register (R) or its constant (K), fixed when the program is made, so that no
+// step tests what the program already knows.
+#define VM_REAL_OP_MODES(X, OP) X(OP##_AR) X(OP##_AK) X(OP##_RA) X(OP##_RR) X(OP##_RK) X(OP##_KA) X(OP##_KR)
+#define VM_REAL_STEP_LIST(X)                                                                              \
+  X(LOCAL)    /* a local through its slot (`slot`, `id`) into register `dst` */                           \
+  X(ARGUMENT) /* an argument variable (`slot`) */                                                         \
+  X(ELEMENT)  /* the VMF_SLOTTED element push `record` */                                                 \
+  X(ELEMENT1) /* the VMK_ELEMENT_PUSH record */                                                           \
+  X(ELEMENT2) /* the VMK_ELEMENT2_PUSH record */                                                          \
+  /* add, sub, mul and div of two reals, their operands as the name says; a div by K only with a K the */ \
+  /* divide does not refuse. */                                                                           \
+  VM_REAL_OP_MODES(X, ADD)                                                                                \
+  VM_REAL_OP_MODES(X, SUB)                                                                                \
+  VM_REAL_OP_MODES(X, MUL)                                                                                \
+  VM_REAL_OP_MODES(X, DIV)                                                                                \
+  X(MOD_WHOLE) /* mod by a whole K other than zero pushed as an int */                                    \
+  X(ARITH)     /* any other op (`op`, `bReal`), its operands as `mode` says */                            \
+  X(OWNER)     /* the element leaf `dst`'s array marked as its row's owner when the row has none */       \
+  /* The ends (VMR_STORE ..), the result as `mode` says: */                                               \
+  X(STORE)                                                                                                \
+  X(STORE_ELEMENT) /* `b`: the storeLeaf, or 0xff */                                                      \
+  X(STORE_ELEMENT1)                                                                                       \
+  X(STORE_ELEMENT2)                                                                                       \
+  X(BRANCH) /* compared as `op` with the operand b */                                                     \
+  X(PUSH)
+
+enum : uint8_t {
+#define VM_REAL_STEP_ENUMERATOR(name) VMRS_##name,
+  VM_REAL_STEP_LIST(VM_REAL_STEP_ENUMERATOR)
+#undef VM_REAL_STEP_ENUMERATOR
+      VMRS_STEP_COUNT,
+};
+// The operand modes of a step (VMRealStep::mode) whose code does not fix them.
+enum : uint8_t {
+  VMRM_A_LAST = 1,      // a is the op before's result
+  VMRM_A_CONSTANT = 2,  // a is `k`
+  VMRM_B_LAST = 4,
+  VMRM_B_CONSTANT = 8,
+  VMRM_WHOLE_MOD = 16,  // VMRS_ARITH: a mod by a whole constant other than zero pushed as an int
+};
+struct VMRealStep {
+  uint8_t code;  // VMRS_*
+  uint8_t dst;   // the register written
+  uint8_t a, b;  // the registers read
+  uint8_t op;    // VMRS_ARITH, VMRS_BRANCH: the opcode
+  uint8_t mode;  // VMRM_* flags
+  bool bReal;    // VMRS_ARITH: b is a real (VM_RealArith's bReal)
+  int32_t slot, id;
+  const VMInsn* record;
+  double k;  // the constant operand
+};
+inline constexpr int32_t kVMRealSteps = kVMRealLeaves + kVMRealOps + kVMRealLeaves + 1;
+
 struct VMRealExpr {
   uint8_t kind;  // the record's kind before it was made one
   uint8_t end;   // VMR_STORE ..
@@ -244,6 +301,7 @@ struct VMRealExpr {
     uint8_t op, a, b;  // a and b: leaves
   } comparisons[kVMRealOps];
   uint8_t comparisonCount;
+  VMRealStep code[kVMRealSteps];  // the program as RunRealExpr runs it, but for VMR_TEST
 };
 
 struct VMRunForm {

@@ -294,6 +294,13 @@ TEST_F(VMFastPathTest, RealExpressionsGiveTheSameResults) {
       {"var a, i, x; a[3] = 2; i = 1.5; x = 4; a[i] = x * 3; i = 6; a[i] = x - 1; return a[1] + a[6] * 100;",
        "real 312"},
       {"var x, y; y = 3; x = y * 2 + 1; return x;", "real 7"},
+      // Constants on either side of each op, beside the result before it or a register.
+      {"var x, y, z; x = 3; y = 0.5; z = 10 - x * y; "
+       "z = 2 / (x - y) + z * 1 - (x - 1) * 4 - 7 / x + (1 - z) * (y + 2) + x / y; return z;",
+       "real -13.783333333333331"},
+      // Remainders by a whole constant of whole and fractional dividends, either sign.
+      {"var x, s; s = 0; for (x = -3; x < 3; x += 0.75) s = s * 3 + (x * 2 + 0.5) mod 2 + (x * 4) mod 3; return s;",
+       "real -3707"},
       {"var i, x, y; x = 1; for (i = 0; i < 3; i += 1) { y = x + 1; x = y * y; } return x;", "real 676"},
       // Two indices, self's and a global array, an element written back where it was read, a row shared.
       {"var a, i, j, s; for (i = 0; i < 4; i += 1) for (j = 0; j < 3; j += 1) a[i, j] = i * 10 + j * 0.5; s = 0; "
@@ -409,6 +416,9 @@ TEST_F(VMFastPathTest, ErrorsAreReportedTheSameWay) {
       "var x, y, z; x = 1; y = \"t\"; z = x * x - y * 2; return z;",
       "var a, i, x; a[0] = 1; i = 3; x = 2; x = a[i] * 2 + x; return x;",
       "var x, y; x = 1; y = \"t\"; if (x * 2 + y > 1) return 1; return 0;",
+      "var x, y, z; x = 1; y = 0.00000000001; z = x * 2 + 1 / y; return z;",
+      "var x, z; x = 1; z = x * 2 + 3 / (x - 1); return z;",
+      "var x, z; x = 1; z = (x + 1) * 2 / 0; return z;",
   };
   for (const char* text : kCases) EXPECT_FALSE(RunBothWays(text).errors.empty()) << text;
 }
