@@ -794,15 +794,17 @@ template <uint8_t kKind>
 }
 
 // VMK_REAL_EXPR: the program `e` of the record at `ip` (see VMRealExpr) as its instructions one by one
-// leave it on their fast paths, the values on the stack never made: every leaf read as a real first,
-// the ops in their order, then the store, the comparison and branch, or the result for the caller to push
-// (*pushed). The record to go on at, or null with nothing changed when a leaf is not a real, an op would
-// report or the store would not take its fast path (an element read has then marked its array's owner,
-// as the read would have). Only clear of the stack's margin, as the instructions one by one would be.
+// leave it on their fast paths, the values on the stack never made: in each statement every leaf read as
+// a real first, the ops in their order, then the store, the comparison and branch, or the result for the
+// caller to push (run->pushed). The record to go on at, run->steps the instructions run; or null with
+// nothing changed when in the first statement a leaf is not a real, an op would report or the store would
+// not take its fast path (an element read has then marked its array's owner, as the read would have).
+// A later statement that would not run is left to its records: the program stops before it.
+// Only clear of the stack's margin, as the instructions one by one would be.
 // A call of its own: inside the loop's body its loops had no registers left and ran through memory.
 // The steps (VMRealStep) are threaded: each handler goes straight to the next one's.
 [[gnu::noinline]] const VMInsn* RunRealExpr(const VMInsn* ip, const VMRealExpr* e, const uint8_t* sp, VMFrame* f,
-                                            const VMInsn* base, double* pushed) {
+                                            const VMInsn* base, VMRealRun* run) {
   if (!StackRoom(sp, f, (e->depth + 1) * static_cast<ptrdiff_t>(sizeof(SValue)))) return nullptr;
 #define VM_REAL_STEP_LABEL(name) &&S_##name,
   static void* const kSteps[VMRS_STEP_COUNT] = {VM_REAL_STEP_LIST(VM_REAL_STEP_LABEL)};
@@ -817,21 +819,36 @@ template <uint8_t kKind>
   // An operand as the step's mode gives it, for the steps whose code does not fix it.
 #define VM_REAL_A() ((s->mode & VMRM_A_LAST) != 0 ? acc : (s->mode & VMRM_A_CONSTANT) != 0 ? s->k : reg[s->a])
 #define VM_REAL_B() ((s->mode & VMRM_B_LAST) != 0 ? acc : (s->mode & VMRM_B_CONSTANT) != 0 ? s->k : reg[s->b])
+  // A statement's store goes on to the next statement's first step, or ends the program.
+#define VM_REAL_STORED()                    \
+  do {                                      \
+    if ((s->mode & VMRM_LAST_STORE) != 0) { \
+      run->steps = e->steps;                \
+      return ip + e->steps;                 \
+    }                                       \
+    VM_REAL_NEXT();                         \
+  } while (0)
   goto* kSteps[s->code];
+
+  // The statement of step s would not run: the program stops before it.
+stop:
+  if (s->at == 0) return nullptr;
+  run->steps = s->at;
+  return ip + s->at;
 
 S_LOCAL : {
   const SVariableNode* node = f->slots[s->slot];
-  if (node == nullptr || node->id != s->id || CodeValue_Kind(&node->value) != VALUE_REAL) return nullptr;
+  if (node == nullptr || node->id != s->id || CodeValue_Kind(&node->value) != VALUE_REAL) goto stop;
   reg[s->dst] = node->value.val;
   VM_REAL_NEXT();
 }
 S_ARGUMENT:
-  if (!ArgumentSlotReal(static_cast<int8_t>(s->slot), &reg[s->dst])) return nullptr;
+  if (!ArgumentSlotReal(static_cast<int8_t>(s->slot), &reg[s->dst])) goto stop;
   VM_REAL_NEXT();
 S_ELEMENT : {
   SValue* array;
   SValue* from = SlottedElement(s->record, f, &array);
-  if (from == nullptr || CodeValue_Kind(from) != VALUE_REAL) return nullptr;
+  if (from == nullptr || CodeValue_Kind(from) != VALUE_REAL) goto stop;
   reg[s->dst] = from->val;
   elements[s->dst] = from;
   holders[s->dst] = array;
@@ -844,13 +861,13 @@ S_ELEMENT2 : {
   double unused;
   const bool two = s->code == VMRS_ELEMENT2;
   const int32_t index = two ? ElementIndex<true>(element, f, &unused) : ElementIndex<false>(element, f, &unused);
-  if (index < 0) return nullptr;
+  if (index < 0) goto stop;
   const VMInsn* access = element + element->span - 1;
   SVariableNode* node =
       ElementNode(f, element->constant.i32[0], static_cast<int32_t>(access->ref & VM_VARREF_ID_MASK), access->target);
-  if (node == nullptr) return nullptr;
+  if (node == nullptr) goto stop;
   const SValue* from = two ? ElementInRange<false>(&node->value, index) : ElementInRange<true>(&node->value, index);
-  if (from == nullptr || CodeValue_Kind(from) != VALUE_REAL) return nullptr;
+  if (from == nullptr || CodeValue_Kind(from) != VALUE_REAL) goto stop;
   reg[s->dst] = from->val;
   VM_REAL_NEXT();
 }
@@ -881,7 +898,7 @@ S_ELEMENT2 : {
   VM_REAL_OP_STEPS(SUB, a - b, (void)0)
   VM_REAL_OP_STEPS(MUL, a * b, (void)0)
   // A divisor in a register is a real: refused as VM_RefusedDivisor refuses a real.
-  VM_REAL_OP_STEPS(DIV, a / b, if (std::fabs(b) < kVMDivideEpsilon) return nullptr)
+  VM_REAL_OP_STEPS(DIV, a / b, if (std::fabs(b) < kVMDivideEpsilon) goto stop)
 #undef VM_REAL_OP_STEPS
 #undef VM_REAL_OP_STEP
 #undef VM_REAL_OPERAND_K_OF
@@ -891,7 +908,7 @@ S_ELEMENT2 : {
 
 S_MOD_WHOLE : {
   const double a = (s->mode & VMRM_A_LAST) != 0 ? acc : reg[s->a];
-  if (!VM_ModWhole(a, static_cast<int32_t>(s->k), &acc) && !VM_RealArith(VM_MOD, a, s->k, false, &acc)) return nullptr;
+  if (!VM_ModWhole(a, static_cast<int32_t>(s->k), &acc) && !VM_RealArith(VM_MOD, a, s->k, false, &acc)) goto stop;
   reg[s->dst] = acc;
   VM_REAL_NEXT();
 }
@@ -900,7 +917,7 @@ S_ARITH : {
   const double b = VM_REAL_B();
   if (!((s->mode & VMRM_WHOLE_MOD) != 0 && VM_ModWhole(a, static_cast<int32_t>(b), &acc)) &&
       !VM_RealArith(s->op, a, b, s->bReal, &acc)) {
-    return nullptr;
+    goto stop;
   }
   reg[s->dst] = acc;
   VM_REAL_NEXT();
@@ -918,25 +935,25 @@ S_STORE : {
       node != nullptr && node->id == id && CodeValue_Kind(&node->value) == VALUE_REAL) {
     node->value.val = v;
     node->value.kind = VALUE_REAL;
-    return ip + e->steps;
+    VM_REAL_STORED();
   }
   SValue out = RealValue(v);
   if (!StoreLocal<false>(f, CodeBytecode_WordImmediate(pop->word), id, ARRAY_INDEX_NONE, &out, pop->target)) {
-    return nullptr;
+    goto stop;
   }
-  return ip + e->steps;
+  VM_REAL_STORED();
 }
 S_STORE_ELEMENT : {
   const double v = VM_REAL_A();
   if (s->b != 0xff) {
     // The element read above, a real: written in place where StoreSlottedElement would write it.
     const SValue* array = holders[s->b];
-    if (array->arr->owner != array && array->arr->refcount != 1) return nullptr;
+    if (array->arr->owner != array && array->arr->refcount != 1) goto stop;
     elements[s->b]->val = v;
-    return ip + e->steps;
+    VM_REAL_STORED();
   }
-  if (!StoreSlottedElement(s->record, f, RealValue(v))) return nullptr;
-  return ip + e->steps;
+  if (!StoreSlottedElement(s->record, f, RealValue(v))) goto stop;
+  VM_REAL_STORED();
 }
 S_STORE_ELEMENT1:
 S_STORE_ELEMENT2 : {
@@ -946,24 +963,27 @@ S_STORE_ELEMENT2 : {
   const bool two = s->code == VMRS_STORE_ELEMENT2;
   double unused;
   const int32_t index = two ? ElementIndex<true>(element, f, &unused) : ElementIndex<false>(element, f, &unused);
-  if (index < 0) return nullptr;
+  if (index < 0) goto stop;
   const VMInsn* access = element + element->span - 1;
   const auto id = static_cast<int32_t>(access->ref & VM_VARREF_ID_MASK);
   SValue out = RealValue(v);
   if (two ? !StoreLocal<false>(f, element->constant.i32[0], id, index, &out, access->target)
           : !StoreLocal<true>(f, element->constant.i32[0], id, index, &out, access->target)) {
-    return nullptr;
+    goto stop;
   }
-  return ip + e->steps;
+  VM_REAL_STORED();
 }
 S_BRANCH : {
   const int32_t result = VM_CompareDiff(s->op, VM_REAL_A() - VM_REAL_B(), Code_State().mathEpsilon);
   CountedJump(s->record, f);
+  run->steps = e->steps;
   return BranchTo(s->record, result, base);
 }
 S_PUSH:
-  *pushed = VM_REAL_A();
+  run->pushed = VM_REAL_A();
+  run->steps = e->steps;
   return ip + e->steps;
+#undef VM_REAL_STORED
 #undef VM_REAL_B
 #undef VM_REAL_A
 #undef VM_REAL_NEXT

@@ -406,10 +406,10 @@ L_REAL_EXPR:
       }
       goto* kLabels[expr->kind];
     }
-    double pushed = 0.0;
-    if (const VMInsn* after = RunRealExpr(ip, expr, sp, f, base, &pushed)) {
-      VM_CHARGE(expr->steps);
-      if (expr->end == VMR_PUSH) sp = PushVariableEntry(sp, RealValue(pushed), f);
+    VMRealRun run;
+    if (const VMInsn* after = RunRealExpr(ip, expr, sp, f, base, &run)) {
+      VM_CHARGE(run.steps);
+      if (expr->end == VMR_PUSH && run.steps == expr->steps) sp = PushVariableEntry(sp, RealValue(run.pushed), f);
       ip = after;
       VM_DISPATCH();
     }

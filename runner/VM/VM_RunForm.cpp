@@ -709,15 +709,22 @@ bool ParseRealExpression(const VMRunForm* form, int32_t i, VMRealExpr* e) {
   return e->end != VMR_TEST || MakeConjunction(e);
 }
 
-// The steps of a program other than VMR_TEST's (see VMRealStep); false for one they cannot express.
-bool CompileRealExpression(VMRealExpr* e) {
-  int32_t n = 0;
+// The steps of a program other than VMR_TEST's (see VMRealStep), put at code[*count] on and counted;
+// false for one they cannot express. `at`: the records before the program's in a longer one.
+bool CompileRealExpression(const VMRealExpr* e, uint8_t at, VMRealStep* code, int32_t* count) {
+  int32_t n = *count;
+  const auto next = [&]() -> VMRealStep& {
+    VMRealStep& s = code[n++];
+    s = VMRealStep{};
+    s.at = at;
+    return s;
+  };
   const auto constantLeaf = [&](uint8_t r) { return r < kVMRealLeaves && e->leaves[r].kind == VMR_CONSTANT; };
   const auto lastOp = [&](uint8_t r, int32_t opsBefore) { return opsBefore > 0 && r == kVMRealLeaves + opsBefore - 1; };
   for (int32_t j = 0; j < e->leafCount; ++j) {
     const VMRealLeaf& leaf = e->leaves[j];
     if (leaf.kind == VMR_CONSTANT) continue;
-    VMRealStep& s = e->code[n++];
+    VMRealStep& s = next();
     s.dst = static_cast<uint8_t>(j);
     s.record = leaf.record;
     s.slot = leaf.slot;
@@ -737,7 +744,7 @@ bool CompileRealExpression(VMRealExpr* e) {
   };
   for (int32_t j = 0; j < e->opCount; ++j) {
     const VMRealOp& o = e->ops[j];
-    VMRealStep& s = e->code[n++];
+    VMRealStep& s = next();
     s.dst = static_cast<uint8_t>(kVMRealLeaves + j);
     s.a = o.a;
     s.b = o.b;
@@ -769,11 +776,11 @@ bool CompileRealExpression(VMRealExpr* e) {
   }
   for (int32_t j = 0; j < e->leafCount; ++j) {
     if (e->leaves[j].kind != VMR_ELEMENT) continue;
-    VMRealStep& s = e->code[n++];
+    VMRealStep& s = next();
     s.code = VMRS_OWNER;
     s.dst = static_cast<uint8_t>(j);
   }
-  VMRealStep& s = e->code[n++];
+  VMRealStep& s = next();
   s.record = e->endRecord;
   s.a = e->result;
   s.mode = modeOf(e->result, e->opCount, VMRM_A_LAST, VMRM_A_CONSTANT, &s);
@@ -795,6 +802,7 @@ bool CompileRealExpression(VMRealExpr* e) {
     case VMR_PUSH: s.code = VMRS_PUSH; break;
     default: return false;
   }
+  *count = n;
   return true;
 }
 
@@ -833,8 +841,57 @@ bool TouchesElements(const VMRealExpr& e) {
   return false;
 }
 
+// Whether record i may begin a statement after the first of a program (see VMRealStep::at): as a
+// program's first record, or a store of a variable and a constant or of two variables, which are
+// only fused records.
+bool RealStatementStart(const VMRunForm* form, int32_t i, const bool* inside) {
+  const uint8_t kind = form->insns[i].kind;
+  return RealExpressionStart(form, i, inside) ||
+         (!inside[i] && (kind == VMK_LOCAL_IMM_STORE || kind == VMK_VAR_VAR_STORE));
+}
+
+// The statements from record i on that make one program with the first, `e` (see VMRealStep::at), each
+// a real expression stored but perhaps the last: the program's steps in a new[] block (*code), and `e`
+// grown to cover them all; false, `e` as it was, when no statement follows the first.
+bool GrowRealProgram(const VMRunForm* form, int32_t i, const bool* inside, VMRealExpr* e, VMRealStep** code) {
+  constexpr int32_t kMostStatements = 8;
+  const auto stored = [](uint8_t end) { return end != VMR_BRANCH && end != VMR_PUSH && end != VMR_TEST; };
+  if (!stored(e->end)) return false;
+  VMRealStep steps[kMostStatements * kVMRealSteps];
+  int32_t count = 0;
+  if (!CompileRealExpression(e, 0, steps, &count)) return false;
+  int32_t at = e->steps;
+  int32_t statements = 1;
+  uint8_t end = e->end;
+  int32_t depth = e->depth;
+  while (statements < kMostStatements && stored(end) && i + at < form->count &&
+         RealStatementStart(form, i + at, inside)) {
+    VMRealExpr next{};
+    const int32_t before = count;
+    if (!ParseRealExpression(form, i + at, &next) || next.end == VMR_TEST || at + next.steps > 255 ||
+        !CompileRealExpression(&next, static_cast<uint8_t>(at), steps, &count)) {
+      count = before;
+      break;
+    }
+    at += next.steps;
+    end = next.end;
+    depth = std::max<int32_t>(depth, next.depth);
+    ++statements;
+  }
+  if (statements < 2) return false;
+  if (stored(end)) steps[count - 1].mode |= VMRM_LAST_STORE;
+  e->end = end;
+  e->steps = static_cast<uint8_t>(at);
+  e->depth = static_cast<uint8_t>(depth);
+  *code = new VMRealStep[count];
+  std::copy(steps, steps + count, *code);
+  return true;
+}
+
 // Makes each real expression (see VMRealExpr) that saves dispatches one VMK_REAL_EXPR record, last: the
-// record keeps every other field for the kind it had.
+// record keeps every other field for the kind it had. The statements that follow one another make one
+// program; those after the first stay records of their own too, for the jumps to them and for a
+// program that stops short.
 void MarkRealExpressions(VMRunForm* form) {
   const int32_t n = form->count;
   bool* inside = static_cast<bool*>(MEM_ALLOC(static_cast<size_t>(n) + 1));
@@ -842,11 +899,23 @@ void MarkRealExpressions(VMRunForm* form) {
   for (int32_t i = 0; i < n; ++i) {
     for (int32_t j = 1; j < form->insns[i].span && i + j < n; ++j) inside[i + j] = true;
   }
+  // Each statement alone first: a program of several looks at the kinds the records had.
+  auto** alone = static_cast<VMRealExpr**>(MEM_ALLOC(sizeof(VMRealExpr*) * (static_cast<size_t>(n) + 1)));
+  std::memset(static_cast<void*>(alone), 0, sizeof(VMRealExpr*) * (static_cast<size_t>(n) + 1));
   for (int32_t i = 0; i < n; ++i) {
     if (!RealExpressionStart(form, i, inside)) continue;
     auto* e = new VMRealExpr{};
     if (!ParseRealExpression(form, i, e)) {
       delete e;
+      continue;
+    }
+    // The next statement is looked at on its own too, as the first of its program.
+    const int32_t first = e->steps;
+    VMRealStep* grown = nullptr;
+    if (GrowRealProgram(form, i, inside, e, &grown)) {
+      e->code = grown;
+      alone[i] = e;
+      i += first - 1;
       continue;
     }
     // The records the loop would dispatch one after the other on their fast paths.
@@ -857,15 +926,31 @@ void MarkRealExpressions(VMRunForm* form) {
     // One op compared and branched on is two fused records already (`if (i mod 3 == 0)`: 13 % fewer
     // instructions on them in a loop of such tests).
     if (dispatches < 2 || (e->opCount < 2 && (TouchesElements(*e) || e->end == VMR_BRANCH)) ||
-        (e->end == VMR_PUSH && e->opCount < 4) || (e->end != VMR_TEST && !CompileRealExpression(e))) {
+        (e->end == VMR_PUSH && e->opCount < 4)) {
       delete e;
       continue;
     }
-    e->kind = form->insns[i].kind;
-    form->insns[i].kind = VMK_REAL_EXPR;
-    VM_RealExprSlot(form->insns, i) = e;
+    if (e->end != VMR_TEST) {
+      VMRealStep steps[kVMRealSteps];
+      int32_t count = 0;
+      if (!CompileRealExpression(e, 0, steps, &count)) {
+        delete e;
+        continue;
+      }
+      steps[count - 1].mode |= VMRM_LAST_STORE;
+      e->code = new VMRealStep[count];
+      std::copy(steps, steps + count, e->code);
+    }
+    alone[i] = e;
     i += e->steps - 1;
   }
+  for (int32_t i = 0; i < n; ++i) {
+    if (alone[i] == nullptr) continue;
+    alone[i]->kind = form->insns[i].kind;
+    form->insns[i].kind = VMK_REAL_EXPR;
+    VM_RealExprSlot(form->insns, i) = alone[i];
+  }
+  MEM_FREE(alone);
   MEM_FREE(inside);
 }
 

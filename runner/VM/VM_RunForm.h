@@ -228,7 +228,9 @@ struct VMRealOp {
 // a handler of its own: the leaves that are not constants read into their registers, the ops in their
 // order, the element leaves' owners marked, then the end. An op reads each operand from the op
 // before's result (A), a register (R) or its constant (K), fixed when the program is made, so that no
-// step tests what the program already knows.
+// step tests what the program already knows. The steps of several statements that follow one another,
+// each one a real expression stored, may make one program: each statement's steps follow the last
+// one's store (see VMRealStep::at).
 #define VM_REAL_OP_MODES(X, OP) X(OP##_AR) X(OP##_AK) X(OP##_RA) X(OP##_RR) X(OP##_RK) X(OP##_KA) X(OP##_KR)
 #define VM_REAL_STEP_LIST(X)                                                                              \
   X(LOCAL)    /* a local through its slot (`slot`, `id`) into register `dst` */                           \
@@ -265,7 +267,8 @@ enum : uint8_t {
   VMRM_A_CONSTANT = 2,  // a is `k`
   VMRM_B_LAST = 4,
   VMRM_B_CONSTANT = 8,
-  VMRM_WHOLE_MOD = 16,  // VMRS_ARITH: a mod by a whole constant other than zero pushed as an int
+  VMRM_WHOLE_MOD = 16,   // VMRS_ARITH: a mod by a whole constant other than zero pushed as an int
+  VMRM_LAST_STORE = 32,  // a store that ends the program (one that does not goes on to the next step)
 };
 struct VMRealStep {
   uint8_t code;  // VMRS_*
@@ -274,11 +277,21 @@ struct VMRealStep {
   uint8_t op;    // VMRS_ARITH, VMRS_BRANCH: the opcode
   uint8_t mode;  // VMRM_* flags
   bool bReal;    // VMRS_ARITH: b is a real (VM_RealArith's bReal)
+  // The records before the step's statement in the program: where the program goes on record by record
+  // when the statement would not run (0: the record's own kind runs it).
+  uint8_t at;
   int32_t slot, id;
   const VMInsn* record;
   double k;  // the constant operand
 };
+// Most steps of one statement.
 inline constexpr int32_t kVMRealSteps = kVMRealLeaves + kVMRealOps + kVMRealLeaves + 1;
+// What a program run leaves its caller: the instructions it ran (fewer than the record's steps when it
+// stopped at a statement after the first), and the result a VMR_PUSH program pushes.
+struct VMRealRun {
+  int32_t steps;
+  double pushed;
+};
 
 struct VMRealExpr {
   uint8_t kind;  // the record's kind before it was made one
@@ -287,8 +300,8 @@ struct VMRealExpr {
   uint8_t result;     // the register stored, pushed or compared as `a`
   uint8_t compareB;   // VMR_BRANCH: the register compared as `b`
   uint8_t compareOp;  // VMR_BRANCH: the comparison's opcode
-  uint8_t steps;      // instructions run
-  uint8_t depth;      // most stack entries the instructions one by one hold at once
+  uint8_t steps;      // instructions run (all the statements')
+  uint8_t depth;      // most stack entries the instructions one by one hold at once (in any statement)
   const VMInsn* endRecord;
   // VMR_STORE_ELEMENT to the element that leaf holds (`a[i] = a[i] op x`), or -1: written where it was read.
   int8_t storeLeaf;
@@ -301,7 +314,8 @@ struct VMRealExpr {
     uint8_t op, a, b;  // a and b: leaves
   } comparisons[kVMRealOps];
   uint8_t comparisonCount;
-  VMRealStep code[kVMRealSteps];  // the program as RunRealExpr runs it, but for VMR_TEST
+  VMRealStep* code;  // the program as RunRealExpr runs it, but for VMR_TEST (new[])
+  ~VMRealExpr() { delete[] code; }
 };
 
 struct VMRunForm {

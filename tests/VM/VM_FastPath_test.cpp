@@ -298,6 +298,11 @@ TEST_F(VMFastPathTest, RealExpressionsGiveTheSameResults) {
       {"var x, y, z; x = 3; y = 0.5; z = 10 - x * y; "
        "z = 2 / (x - y) + z * 1 - (x - 1) * 4 - 7 / x + (1 - z) * (y + 2) + x / y; return z;",
        "real -13.783333333333331"},
+      // Statements that follow one another, run as one: a later one meeting a text is left to its
+      // instructions, and those after it go on.
+      {"var a, b, c, d, i, s; s = \"\"; b = 2; for (i = 0; i < 4; i += 1) { a = i * 2 + 1; c = b; b = a * 3 - i; "
+       "d[i] = b * 2 + a; if (i == 1) b = \"u\"; s += string(c) + \",\"; } return s + string(d[3]);",
+       "string 2,3,u,13,43"},
       // Remainders by a whole constant of whole and fractional dividends, either sign.
       {"var x, s; s = 0; for (x = -3; x < 3; x += 0.75) s = s * 3 + (x * 2 + 0.5) mod 2 + (x * 4) mod 3; return s;",
        "real -3707"},
@@ -419,6 +424,7 @@ TEST_F(VMFastPathTest, ErrorsAreReportedTheSameWay) {
       "var x, y, z; x = 1; y = 0.00000000001; z = x * 2 + 1 / y; return z;",
       "var x, z; x = 1; z = x * 2 + 3 / (x - 1); return z;",
       "var x, z; x = 1; z = (x + 1) * 2 / 0; return z;",
+      "var x, y, z; x = 1; y = 0; z = x * 2 + 1; x = z / y; return x;",
   };
   for (const char* text : kCases) EXPECT_FALSE(RunBothWays(text).errors.empty()) << text;
 }
