@@ -804,7 +804,7 @@ template <uint8_t kKind>
 // A call of its own: inside the loop's body its loops had no registers left and ran through memory.
 // The steps (VMRealStep) are threaded: each handler goes straight to the next one's.
 [[gnu::noinline]] const VMInsn* RunRealExpr(const VMInsn* ip, const VMRealExpr* e, const uint8_t* sp, VMFrame* f,
-                                            const VMInsn* base, VMRealRun* run) {
+                                            const VMInsn* base, VMRealRun* run, bool mayLoop) {
   if (!StackRoom(sp, f, (e->depth + 1) * static_cast<ptrdiff_t>(sizeof(SValue)))) return nullptr;
 #define VM_REAL_STEP_LABEL(name) &&S_##name,
   static void* const kSteps[VMRS_STEP_COUNT] = {VM_REAL_STEP_LIST(VM_REAL_STEP_LABEL)};
@@ -929,16 +929,15 @@ S_OWNER:
 S_STORE : {
   // A local holding a real takes the new one in place, as StoreLocal would store it.
   const double v = VM_REAL_A();
-  const VMInsn* pop = s->record;
-  const auto id = static_cast<int32_t>(pop->ref & VM_VARREF_ID_MASK);
-  if (SVariableNode* node = f->slots[pop->target];
-      node != nullptr && node->id == id && CodeValue_Kind(&node->value) == VALUE_REAL) {
+  if (SVariableNode* node = f->slots[s->slot];
+      node != nullptr && node->id == s->id && CodeValue_Kind(&node->value) == VALUE_REAL) {
     node->value.val = v;
     node->value.kind = VALUE_REAL;
     VM_REAL_STORED();
   }
+  const VMInsn* pop = s->record;
   SValue out = RealValue(v);
-  if (!StoreLocal<false>(f, CodeBytecode_WordImmediate(pop->word), id, ARRAY_INDEX_NONE, &out, pop->target)) {
+  if (!StoreLocal<false>(f, CodeBytecode_WordImmediate(pop->word), s->id, ARRAY_INDEX_NONE, &out, pop->target)) {
     goto stop;
   }
   VM_REAL_STORED();
@@ -983,6 +982,45 @@ S_PUSH:
   run->pushed = VM_REAL_A();
   run->steps = e->steps;
   return ip + e->steps;
+S_STEP : {
+  const VMInsn* next = RunSelfTestStepOf(s->record, sp, f, base);
+  if (next == nullptr) goto stop;
+  // Back to the program's start (`for` loop whose body it all is): while its iterations take the fast
+  // paths the loop runs on here. The step never pumps messages, so nothing the loop's fetch would look
+  // at can change between them.
+  if (next == ip && mayLoop) {
+    s = e->code;
+    goto* kSteps[s->code];
+  }
+  run->steps = e->steps;
+  return next;
+}
+S_STEP_IMM : {
+  // As RunSelfTestStep runs the step and its test: nothing changed until every check passed.
+  uint32_t& jumps = VM_State().interpreter.jumpCount;
+  if ((jumps & (kPumpInterval - 1)) >= kPumpInterval - 2) goto stop;
+  const VMRealStep& held = s[1];
+  const SVariableNode* y = nullptr;
+  if ((s->mode & VMRM_B_LAST) != 0) {
+    y = f->slots[held.slot];
+    if (y == nullptr || y->id != held.id || CodeValue_Kind(&y->value) != VALUE_REAL) goto stop;
+  }
+  SVariableNode* x = f->slots[s->slot];
+  if (x == nullptr || x->id != s->id || CodeValue_Kind(&x->value) != VALUE_REAL) goto stop;
+  const double v = s->op == VM_ADD ? x->value.val + s->k : x->value.val - s->k;
+  x->value.val = v;
+  x->value.kind = VALUE_REAL;
+  jumps += 2;
+  // The bound read after the store, which may have been to it.
+  const double bound = y != nullptr ? y->value.val : held.k;
+  const VMInsn* next = BranchTo(s->record + 3, VM_CompareDiff(s->a, v - bound, Code_State().mathEpsilon), base);
+  if (next == ip && mayLoop) {
+    s = e->code;
+    goto* kSteps[s->code];
+  }
+  run->steps = e->steps;
+  return next;
+}
 #undef VM_REAL_STORED
 #undef VM_REAL_B
 #undef VM_REAL_A

@@ -407,7 +407,7 @@ L_REAL_EXPR:
       goto* kLabels[expr->kind];
     }
     VMRealRun run;
-    if (const VMInsn* after = RunRealExpr(ip, expr, sp, f, base, &run)) {
+    if (const VMInsn* after = RunRealExpr(ip, expr, sp, f, base, &run, !kCounted)) {
       VM_CHARGE(run.steps);
       if (expr->end == VMR_PUSH && run.steps == expr->steps) sp = PushVariableEntry(sp, RealValue(run.pushed), f);
       ip = after;

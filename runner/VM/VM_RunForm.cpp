@@ -785,7 +785,11 @@ bool CompileRealExpression(const VMRealExpr* e, uint8_t at, VMRealStep* code, in
   s.a = e->result;
   s.mode = modeOf(e->result, e->opCount, VMRM_A_LAST, VMRM_A_CONSTANT, &s);
   switch (e->end) {
-    case VMR_STORE: s.code = VMRS_STORE; break;
+    case VMR_STORE:
+      s.code = VMRS_STORE;
+      s.slot = e->endRecord->target;
+      s.id = static_cast<int32_t>(e->endRecord->ref & VM_VARREF_ID_MASK);
+      break;
     case VMR_STORE_ELEMENT:
       s.code = VMRS_STORE_ELEMENT;
       s.b = e->storeLeaf >= 0 ? static_cast<uint8_t>(e->storeLeaf) : uint8_t{0xff};
@@ -855,7 +859,11 @@ bool RealStatementStart(const VMRunForm* form, int32_t i, const bool* inside) {
 // grown to cover them all; false, `e` as it was, when no statement follows the first.
 bool GrowRealProgram(const VMRunForm* form, int32_t i, const bool* inside, VMRealExpr* e, VMRealStep** code) {
   constexpr int32_t kMostStatements = 8;
-  const auto stored = [](uint8_t end) { return end != VMR_BRANCH && end != VMR_PUSH && end != VMR_TEST; };
+  // The instructions of a loop's step, its jump and its test (what the run loop charges for them).
+  constexpr int32_t kStepSteps = 9;
+  const auto stored = [](uint8_t end) {
+    return end != VMR_BRANCH && end != VMR_PUSH && end != VMR_TEST && end != VMR_STEP;
+  };
   if (!stored(e->end)) return false;
   VMRealStep steps[kMostStatements * kVMRealSteps];
   int32_t count = 0;
@@ -864,8 +872,43 @@ bool GrowRealProgram(const VMRunForm* form, int32_t i, const bool* inside, VMRea
   int32_t statements = 1;
   uint8_t end = e->end;
   int32_t depth = e->depth;
-  while (statements < kMostStatements && stored(end) && i + at < form->count &&
-         RealStatementStart(form, i + at, inside)) {
+  while (statements < kMostStatements && stored(end) && i + at < form->count) {
+    const VMInsn& r = form->insns[i + at];
+    if ((r.kind == VMK_IMM_STEP || r.kind == VMK_VAR_STEP) && (r.pad & VMF_SELF_TEST) != 0 && !inside[i + at]) {
+      if (at + kStepSteps > 255) break;
+      VMRealStep& s = steps[count++];
+      s = VMRealStep{};
+      s.code = VMRS_STEP;
+      s.at = static_cast<uint8_t>(at);
+      s.record = &r;
+      const VMInsn* test = form->insns + form->insns[i + at + 4].target;
+      const uint8_t op = form->insns[i + at + 2].op;
+      if (r.kind == VMK_IMM_STEP && (op == VM_ADD || op == VM_SUB)) {
+        // Its parts found here, the test's bound in the step after it.
+        s.code = VMRS_STEP_IMM;
+        s.slot = r.target;
+        s.id = static_cast<int32_t>(r.ref & VM_VARREF_ID_MASK);
+        s.op = op;
+        s.k = r.constant.real;
+        s.a = test[2].op;
+        s.record = test;
+        VMRealStep& bound = steps[count++];
+        bound = VMRealStep{};
+        bound.at = s.at;
+        if (test->kind == VMK_VAR_VAR_BRANCH) {
+          s.mode = VMRM_B_LAST;
+          bound.slot = test[1].target;
+          bound.id = static_cast<int32_t>(test[1].ref & VM_VARREF_ID_MASK);
+        } else {
+          bound.k = test->constant.real;
+        }
+      }
+      at += kStepSteps;
+      end = VMR_STEP;
+      ++statements;
+      break;
+    }
+    if (!RealStatementStart(form, i + at, inside)) break;
     VMRealExpr next{};
     const int32_t before = count;
     if (!ParseRealExpression(form, i + at, &next) || next.end == VMR_TEST || at + next.steps > 255 ||
@@ -903,7 +946,7 @@ void MarkRealExpressions(VMRunForm* form) {
   auto** alone = static_cast<VMRealExpr**>(MEM_ALLOC(sizeof(VMRealExpr*) * (static_cast<size_t>(n) + 1)));
   std::memset(static_cast<void*>(alone), 0, sizeof(VMRealExpr*) * (static_cast<size_t>(n) + 1));
   for (int32_t i = 0; i < n; ++i) {
-    if (!RealExpressionStart(form, i, inside)) continue;
+    if (!RealStatementStart(form, i, inside)) continue;
     auto* e = new VMRealExpr{};
     if (!ParseRealExpression(form, i, e)) {
       delete e;
@@ -916,6 +959,11 @@ void MarkRealExpressions(VMRunForm* form) {
       e->code = grown;
       alone[i] = e;
       i += first - 1;
+      continue;
+    }
+    // A store of a variable and a constant or of two variables is one fused record already.
+    if (!RealExpressionStart(form, i, inside)) {
+      delete e;
       continue;
     }
     // The records the loop would dispatch one after the other on their fast paths.

@@ -209,6 +209,7 @@ enum : uint8_t {
   VMR_BRANCH,          // compare.v.v of `a` and `b`, then bt/bf (`end`: the comparison)
   VMR_PUSH,            // the result left on the stack as a value entry
   VMR_TEST,            // bt/bf on a bool register (`end`: the branch), a chain of `&&` of comparisons
+  VMR_STEP,            // a program's last statement: a loop's step marked VMF_SELF_TEST and its test
 };
 struct VMRealLeaf {
   uint8_t kind;  // VMR_LOCAL ..
@@ -232,28 +233,32 @@ struct VMRealOp {
 // each one a real expression stored, may make one program: each statement's steps follow the last
 // one's store (see VMRealStep::at).
 #define VM_REAL_OP_MODES(X, OP) X(OP##_AR) X(OP##_AK) X(OP##_RA) X(OP##_RR) X(OP##_RK) X(OP##_KA) X(OP##_KR)
-#define VM_REAL_STEP_LIST(X)                                                                              \
-  X(LOCAL)    /* a local through its slot (`slot`, `id`) into register `dst` */                           \
-  X(ARGUMENT) /* an argument variable (`slot`) */                                                         \
-  X(ELEMENT)  /* the VMF_SLOTTED element push `record` */                                                 \
-  X(ELEMENT1) /* the VMK_ELEMENT_PUSH record */                                                           \
-  X(ELEMENT2) /* the VMK_ELEMENT2_PUSH record */                                                          \
-  /* add, sub, mul and div of two reals, their operands as the name says; a div by K only with a K the */ \
-  /* divide does not refuse. */                                                                           \
-  VM_REAL_OP_MODES(X, ADD)                                                                                \
-  VM_REAL_OP_MODES(X, SUB)                                                                                \
-  VM_REAL_OP_MODES(X, MUL)                                                                                \
-  VM_REAL_OP_MODES(X, DIV)                                                                                \
-  X(MOD_WHOLE) /* mod by a whole K other than zero pushed as an int */                                    \
-  X(ARITH)     /* any other op (`op`, `bReal`), its operands as `mode` says */                            \
-  X(OWNER)     /* the element leaf `dst`'s array marked as its row's owner when the row has none */       \
-  /* The ends (VMR_STORE ..), the result as `mode` says: */                                               \
-  X(STORE)                                                                                                \
-  X(STORE_ELEMENT) /* `b`: the storeLeaf, or 0xff */                                                      \
-  X(STORE_ELEMENT1)                                                                                       \
-  X(STORE_ELEMENT2)                                                                                       \
-  X(BRANCH) /* compared as `op` with the operand b */                                                     \
-  X(PUSH)
+#define VM_REAL_STEP_LIST(X)                                                                                \
+  X(LOCAL)    /* a local through its slot (`slot`, `id`) into register `dst` */                             \
+  X(ARGUMENT) /* an argument variable (`slot`) */                                                           \
+  X(ELEMENT)  /* the VMF_SLOTTED element push `record` */                                                   \
+  X(ELEMENT1) /* the VMK_ELEMENT_PUSH record */                                                             \
+  X(ELEMENT2) /* the VMK_ELEMENT2_PUSH record */                                                            \
+  /* add, sub, mul and div of two reals, their operands as the name says; a div by K only with a K the */   \
+  /* divide does not refuse. */                                                                             \
+  VM_REAL_OP_MODES(X, ADD)                                                                                  \
+  VM_REAL_OP_MODES(X, SUB)                                                                                  \
+  VM_REAL_OP_MODES(X, MUL)                                                                                  \
+  VM_REAL_OP_MODES(X, DIV)                                                                                  \
+  X(MOD_WHOLE) /* mod by a whole K other than zero pushed as an int */                                      \
+  X(ARITH)     /* any other op (`op`, `bReal`), its operands as `mode` says */                              \
+  X(OWNER)     /* the element leaf `dst`'s array marked as its row's owner when the row has none */         \
+  /* The ends (VMR_STORE ..), the result as `mode` says: */                                                 \
+  X(STORE)                                                                                                  \
+  X(STORE_ELEMENT) /* `b`: the storeLeaf, or 0xff */                                                        \
+  X(STORE_ELEMENT1)                                                                                         \
+  X(STORE_ELEMENT2)                                                                                         \
+  X(BRANCH) /* compared as `op` with the operand b */                                                       \
+  X(PUSH)                                                                                                   \
+  X(STEP) /* the step `record` and its test, as RunSelfTestStepOf runs them */                              \
+  /* A step adding K to or taking it from a local (`slot`, `id`, `op`, `k`) and its test `record`, which */ \
+  /* compares it (as `a`) with the constant or local the next step holds (VMRM_B_LAST: a local). */         \
+  X(STEP_IMM)
 
 enum : uint8_t {
 #define VM_REAL_STEP_ENUMERATOR(name) VMRS_##name,

@@ -303,6 +303,13 @@ TEST_F(VMFastPathTest, RealExpressionsGiveTheSameResults) {
       {"var a, b, c, d, i, s; s = \"\"; b = 2; for (i = 0; i < 4; i += 1) { a = i * 2 + 1; c = b; b = a * 3 - i; "
        "d[i] = b * 2 + a; if (i == 1) b = \"u\"; s += string(c) + \",\"; } return s + string(d[3]);",
        "string 2,3,u,13,43"},
+      // Loops whose bodies are such statements, run on with their steps and tests: a bound the body
+      // moves, a step down by a fraction, and more iterations than a pump of messages is apart.
+      {"var i, n, s, t; n = 20; s = 0; for (i = 0; i < n; i += 1) { n = n - 0.5; t = i * 3 - n; s = s + t * 0.5; } "
+       "return s * 100 + i;",
+       "real 2289"},
+      {"var i, s; s = 0; for (i = 10; i > -3; i -= 0.75) s = s * 0.5 + i * i; return s;", "real 10.248982429504398"},
+      {"var i, s, t; s = 0; for (i = 0; i < 10000; i += 1) { t = i mod 7; s = s + t * t; } return s;", "real 129962"},
       // Remainders by a whole constant of whole and fractional dividends, either sign.
       {"var x, s; s = 0; for (x = -3; x < 3; x += 0.75) s = s * 3 + (x * 2 + 0.5) mod 2 + (x * 4) mod 3; return s;",
        "real -3707"},
@@ -425,6 +432,7 @@ TEST_F(VMFastPathTest, ErrorsAreReportedTheSameWay) {
       "var x, z; x = 1; z = x * 2 + 3 / (x - 1); return z;",
       "var x, z; x = 1; z = (x + 1) * 2 / 0; return z;",
       "var x, y, z; x = 1; y = 0; z = x * 2 + 1; x = z / y; return x;",
+      "var a, i, s, t; a[4] = 1; s = 0; for (i = 0; i < 10; i += 1) { t = a[i] * 2; s = s + t; } return s;",
   };
   for (const char* text : kCases) EXPECT_FALSE(RunBothWays(text).errors.empty()) << text;
 }
@@ -446,6 +454,7 @@ TEST_F(VMFastPathTest, StepBudgetRunsOutAtTheSameInstruction) {
         // Real expressions stored, moved, compared and written into elements.
         "var a, i, x, y, t; x = 0.5; y = 0.25; a[9] = 0; for (i = 0; i < 100000; i += 1) { t = x * x - y * y + 0.1; "
         "y = 2 * x * y - 0.2; x = t; if (x * x + y * y > 4) { x = 0.5; y = 0.25; } a[i mod 10] = x; } return x;",
+        "var i, n, s, t; n = 100000; s = 0; for (i = 0; i < n; i += 1) { t = i * 2 + 1; s = s - t * 0.5; } return s;",
         // Calls and returns, the arguments handed back in place among them.
         "var i, s; s = 0; for (i = 0; i < 100000; i += 1) s += scr_first(i) + scr_fib(2); return s;",
         "var i, s; s = 0; for (i = 0; i < 100000; i += 1) s += scr_tak(3, 2, i); return s;",
