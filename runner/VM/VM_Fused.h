@@ -836,6 +836,28 @@ stop:
   run->steps = s->at;
   return ip + s->at;
 
+S_LOCAL_HELD:
+  reg[s->dst] = f->slots[s->slot]->value.val;
+  VM_REAL_NEXT();
+S_STORE_HELD:
+  f->slots[s->slot]->value.val = VM_REAL_A();
+  VM_REAL_STORED();
+S_STEP_IMM_HELD : {
+  uint32_t& jumps = VM_State().interpreter.jumpCount;
+  if ((jumps & (kPumpInterval - 1)) >= kPumpInterval - 2) goto stop;
+  SVariableNode* x = f->slots[s->slot];
+  const double v = s->op == VM_ADD ? x->value.val + s->k : x->value.val - s->k;
+  x->value.val = v;
+  jumps += 2;
+  const double bound = (s->mode & VMRM_B_LAST) != 0 ? f->slots[s[1].slot]->value.val : s[1].k;
+  const VMInsn* next = BranchTo(s->record + 3, VM_CompareDiff(s->a, v - bound, Code_State().mathEpsilon), base);
+  if (next == ip) {
+    s = e->loop;
+    goto* kSteps[s->code];
+  }
+  run->steps = e->steps;
+  return next;
+}
 S_LOCAL : {
   const SVariableNode* node = f->slots[s->slot];
   if (node == nullptr || node->id != s->id || CodeValue_Kind(&node->value) != VALUE_REAL) goto stop;
@@ -989,7 +1011,7 @@ S_STEP : {
   // paths the loop runs on here. The step never pumps messages, so nothing the loop's fetch would look
   // at can change between them.
   if (next == ip && mayLoop) {
-    s = e->code;
+    s = e->loop;
     goto* kSteps[s->code];
   }
   run->steps = e->steps;
@@ -1015,7 +1037,7 @@ S_STEP_IMM : {
   const double bound = y != nullptr ? y->value.val : held.k;
   const VMInsn* next = BranchTo(s->record + 3, VM_CompareDiff(s->a, v - bound, Code_State().mathEpsilon), base);
   if (next == ip && mayLoop) {
-    s = e->code;
+    s = e->loop;
     goto* kSteps[s->code];
   }
   run->steps = e->steps;

@@ -872,6 +872,7 @@ bool GrowRealProgram(const VMRunForm* form, int32_t i, const bool* inside, VMRea
   int32_t statements = 1;
   uint8_t end = e->end;
   int32_t depth = e->depth;
+  bool loops = false;  // the program ends in a step whose test may go back to its start
   while (statements < kMostStatements && stored(end) && i + at < form->count) {
     const VMInsn& r = form->insns[i + at];
     if ((r.kind == VMK_IMM_STEP || r.kind == VMK_VAR_STEP) && (r.pad & VMF_SELF_TEST) != 0 && !inside[i + at]) {
@@ -882,6 +883,7 @@ bool GrowRealProgram(const VMRunForm* form, int32_t i, const bool* inside, VMRea
       s.at = static_cast<uint8_t>(at);
       s.record = &r;
       const VMInsn* test = form->insns + form->insns[i + at + 4].target;
+      loops = test[3].target == i || test + 4 == form->insns + i;
       const uint8_t op = form->insns[i + at + 2].op;
       if (r.kind == VMK_IMM_STEP && (op == VM_ADD || op == VM_SUB)) {
         // Its parts found here, the test's bound in the step after it.
@@ -922,12 +924,33 @@ bool GrowRealProgram(const VMRunForm* form, int32_t i, const bool* inside, VMRea
     ++statements;
   }
   if (statements < 2) return false;
+  if (!RealExpressionStart(form, i, inside)) {
+    // A first statement that is one fused record runs faster so, and the step after it as its own
+    // record, unless the program is a loop's whole body that it may run on with.
+    if (!loops) return false;
+  }
   if (stored(end)) steps[count - 1].mode |= VMRM_LAST_STORE;
   e->end = end;
   e->steps = static_cast<uint8_t>(at);
   e->depth = static_cast<uint8_t>(depth);
   *code = new VMRealStep[count];
   std::copy(steps, steps + count, *code);
+  e->loop = *code;
+  if (end != VMR_STEP) return true;
+  // Once an iteration ran whole, its locals are in their slots as reals, and only the loop's stores of
+  // reals write them: unless an element store may turn one into an array, later iterations need not look.
+  for (int32_t j = 0; j < count; ++j) {
+    const uint8_t c = steps[j].code;
+    if (c == VMRS_STORE_ELEMENT || c == VMRS_STORE_ELEMENT1 || c == VMRS_STORE_ELEMENT2) return true;
+  }
+  for (int32_t j = 0; j < count; ++j) {
+    VMRealStep& step = steps[j];
+    if (step.code == VMRS_LOCAL) step.code = VMRS_LOCAL_HELD;
+    if (step.code == VMRS_STORE) step.code = VMRS_STORE_HELD;
+    if (step.code == VMRS_STEP_IMM) step.code = VMRS_STEP_IMM_HELD;
+  }
+  e->loop = new VMRealStep[count];
+  std::copy(steps, steps + count, e->loop);
   return true;
 }
 
@@ -988,6 +1011,7 @@ void MarkRealExpressions(VMRunForm* form) {
       steps[count - 1].mode |= VMRM_LAST_STORE;
       e->code = new VMRealStep[count];
       std::copy(steps, steps + count, e->code);
+      e->loop = e->code;
     }
     alone[i] = e;
     i += e->steps - 1;

@@ -258,7 +258,12 @@ struct VMRealOp {
   X(STEP) /* the step `record` and its test, as RunSelfTestStepOf runs them */                              \
   /* A step adding K to or taking it from a local (`slot`, `id`, `op`, `k`) and its test `record`, which */ \
   /* compares it (as `a`) with the constant or local the next step holds (VMRM_B_LAST: a local). */         \
-  X(STEP_IMM)
+  X(STEP_IMM)                                                                                               \
+  /* The steps of a loop's later iterations (VMRealExpr::loop) that LOCAL, STORE and STEP_IMM become: */    \
+  /* what the first iteration checked holds still, the loop's own stores alone having written since. */     \
+  X(LOCAL_HELD)                                                                                             \
+  X(STORE_HELD)                                                                                             \
+  X(STEP_IMM_HELD)
 
 enum : uint8_t {
 #define VM_REAL_STEP_ENUMERATOR(name) VMRS_##name,
@@ -320,7 +325,14 @@ struct VMRealExpr {
   } comparisons[kVMRealOps];
   uint8_t comparisonCount;
   VMRealStep* code;  // the program as RunRealExpr runs it, but for VMR_TEST (new[])
-  ~VMRealExpr() { delete[] code; }
+  // A VMR_STEP program's steps for the loop's iterations after the first that ran whole in it: `code`,
+  // or (new[]) a copy whose steps skip the checks the first iteration passed, when no statement stores
+  // into an element (which may turn a local into an array).
+  VMRealStep* loop;
+  ~VMRealExpr() {
+    if (loop != code) delete[] loop;
+    delete[] code;
+  }
 };
 
 struct VMRunForm {

@@ -433,6 +433,8 @@ TEST_F(VMFastPathTest, ErrorsAreReportedTheSameWay) {
       "var x, z; x = 1; z = (x + 1) * 2 / 0; return z;",
       "var x, y, z; x = 1; y = 0; z = x * 2 + 1; x = z / y; return x;",
       "var a, i, s, t; a[4] = 1; s = 0; for (i = 0; i < 10; i += 1) { t = a[i] * 2; s = s + t; } return s;",
+      // A loop's body turning a local it reads as a real into an array.
+      "var a, i, s; a = 1; s = 0; for (i = 0; i < 3; i += 1) { s = s + a * 2; a[i] = s + 1; } return s;",
   };
   for (const char* text : kCases) EXPECT_FALSE(RunBothWays(text).errors.empty()) << text;
 }
