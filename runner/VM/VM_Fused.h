@@ -495,6 +495,29 @@ template <bool kTwo, bool kTestTwo>
   return BranchTo(branch, result, base);
 }
 
+// VMK_CASE_BRANCH records one after another (a `switch`'s cases) as RunStackBranch runs them one by one,
+// from the one at `ip` on: the cases compared in turn with the number on top, read once, until one
+// branches away, the records after it are not cases, or a jump pumped messages (the loop's fetch must
+// then look). The record to go on at, or null with nothing changed when the number is not a real.
+[[gnu::always_inline]] inline const VMInsn* RunCaseBranches(const VMInsn* ip, const uint8_t* sp, VMFrame* f,
+                                                            const VMInsn* base) {
+  if (!StackRoom(sp, f, 2 * sizeof(SValue)) || VM_TopType(f) != VMT_VARIABLE ||
+      (VM_Load<uint32_t>(sp + 12) & VALUE_KIND_MASK) != VALUE_REAL) {
+    return nullptr;
+  }
+  const double v = VM_Load<double>(sp);
+  const double epsilon = Code_State().mathEpsilon;
+  for (;;) {
+    const VMInsn* push = ip + 1;
+    const VMInsn* branch = push + 2;
+    const int32_t result = VM_CompareDiff(push[1].op, v - PushedConstant(push), epsilon);
+    const bool pumped = CountedJump(branch, f);
+    const VMInsn* next = BranchTo(branch, result, base);
+    if (pumped || next != branch + 1 || next->kind != VMK_CASE_BRANCH) return next;
+    ip = next;
+  }
+}
+
 // A one-index element push marked VMF_SLOTTED followed by the number's comparison with K and a branch
 // (VMK_STACK_IMM_BRANCH, `if (a[i] == k)`): the push and RunStackBranch as they run one after the other,
 // the element never pushed. The record after the branch, or null with nothing changed when either would

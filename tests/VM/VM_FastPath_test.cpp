@@ -256,6 +256,11 @@ TEST_F(VMFastPathTest, NumericProgramsGiveTheSameResults) {
 // where the record steps aside for the instructions.
 TEST_F(VMFastPathTest, RealExpressionsGiveTheSameResults) {
   Script_AddText("scr_area", "return 1 / ((argument0 + argument1) * (argument0 + argument1 + 1) / 2 + argument0 + 1);");
+  // Returned from inside a `repeat`, its count on the level under the value.
+  Script_AddText(
+      "scr_spin",
+      "var n; n = 0; repeat (3) { n += 1; if (n == 2) return n * argument0 + argument0 / argument1 - 0.5 * n; } "
+      "return -1;");
   const struct {
     const char* text;
     const char* expected;
@@ -310,6 +315,11 @@ TEST_F(VMFastPathTest, RealExpressionsGiveTheSameResults) {
        "real 2289"},
       {"var i, s; s = 0; for (i = 10; i > -3; i -= 0.75) s = s * 0.5 + i * i; return s;", "real 10.248982429504398"},
       {"var i, s, t; s = 0; for (i = 0; i < 10000; i += 1) { t = i mod 7; s = s + t * t; } return s;", "real 129962"},
+      // A `switch`'s cases compared in turn, past more jumps than a pump of messages is apart.
+      {"var i, s; s = 0; for (i = 0; i < 9000; i += 1) { switch (i mod 7) { case 0: s += 1; break; "
+       "case 1: case 2: s += 10; break; case 3: s += 100; break; case 4: s -= 3; break; default: s += 0.5; } } "
+       "return s;",
+       "real 153033"},
       // Remainders by a whole constant of whole and fractional dividends, either sign.
       {"var x, s; s = 0; for (x = -3; x < 3; x += 0.75) s = s * 3 + (x * 2 + 0.5) mod 2 + (x * 4) mod 3; return s;",
        "real -3707"},
@@ -326,6 +336,7 @@ TEST_F(VMFastPathTest, RealExpressionsGiveTheSameResults) {
        "real 260"},
       {"var i, s; s = 0; for (i = 0; i < 5; i += 1) s += scr_area(i, i + 1) * 1000 + scr_area(i * 0.5, 2); return s;",
        "real 732.5240769406048"},
+      {"var i, s; s = 0; for (i = 1; i < 4; i += 1) s = s * 10 + scr_spin(i, 0.5); return s;", "real 381"},
   };
   for (const auto& c : kCases) EXPECT_EQ(RunBothWays(c.text).result, c.expected) << c.text;
 }
