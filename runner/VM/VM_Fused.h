@@ -847,7 +847,7 @@ template <uint8_t kKind>
   do {                                      \
     if ((s->mode & VMRM_LAST_STORE) != 0) { \
       run->steps = e->steps;                \
-      return ip + e->steps;                 \
+      return ip + e->after;                 \
     }                                       \
     VM_REAL_NEXT();                         \
   } while (0)
@@ -856,7 +856,7 @@ template <uint8_t kKind>
   // The statement of step s would not run: the program stops before it.
 stop:
   if (s->at == 0) return nullptr;
-  run->steps = s->at;
+  run->steps = s->ran;
   return ip + s->at;
 
 S_LOCAL_HELD:
@@ -1019,14 +1019,21 @@ S_STORE_ELEMENT2 : {
 }
 S_BRANCH : {
   const int32_t result = VM_CompareDiff(s->op, VM_REAL_A() - VM_REAL_B(), Code_State().mathEpsilon);
-  CountedJump(s->record, f);
-  run->steps = e->steps;
-  return BranchTo(s->record, result, base);
+  const bool pumped = CountedJump(s->record, f);
+  const VMInsn* next = BranchTo(s->record, result, base);
+  // On to the next statement the way the program goes on, unless messages were pumped (the loop's
+  // fetch must then look).
+  if ((s->mode & (VMRM_GO_ON_TAKEN | VMRM_GO_ON_FALL)) != 0 && !pumped &&
+      next == ((s->mode & VMRM_GO_ON_FALL) != 0 ? s->record + 1 : base + s->record->target)) {
+    VM_REAL_NEXT();
+  }
+  run->steps = s->dst;
+  return next;
 }
 S_PUSH:
   run->pushed = VM_REAL_A();
   run->steps = e->steps;
-  return ip + e->steps;
+  return ip + e->after;
 S_STEP : {
   const VMInsn* next = RunSelfTestStepOf(s->record, sp, f, base);
   if (next == nullptr) goto stop;

@@ -408,7 +408,7 @@ L_REAL_EXPR:
     }
     VMRealRun run;
     if (const VMInsn* after = RunRealExpr(ip, expr, sp, f, base, &run, !kCounted)) {
-      if (expr->end == VMR_PUSH && after == ip + expr->steps) {
+      if (expr->end == VMR_PUSH && after == ip + expr->after) {
         // `return expr;`: with nothing else on the level the value goes back without its push.
         if (after->kind == VMK_RET && f->typeCount == f->levelTypes && f->depth > 0) {
           VM_CHARGE(run.steps + 1);

@@ -705,18 +705,21 @@ bool ParseRealExpression(const VMRunForm* form, int32_t i, VMRealExpr* e) {
     }
   }
   e->steps = static_cast<uint8_t>(k - i);
+  e->after = e->steps;
   e->depth = static_cast<uint8_t>(most);
   return e->end != VMR_TEST || MakeConjunction(e);
 }
 
 // The steps of a program other than VMR_TEST's (see VMRealStep), put at code[*count] on and counted;
-// false for one they cannot express. `at`: the records before the program's in a longer one.
-bool CompileRealExpression(const VMRealExpr* e, uint8_t at, VMRealStep* code, int32_t* count) {
+// false for one they cannot express. `at`, `ran`: the records before the program's in a longer one and
+// the instructions run before it (see VMRealStep::at).
+bool CompileRealExpression(const VMRealExpr* e, uint8_t at, uint8_t ran, VMRealStep* code, int32_t* count) {
   int32_t n = *count;
   const auto next = [&]() -> VMRealStep& {
     VMRealStep& s = code[n++];
     s = VMRealStep{};
     s.at = at;
+    s.ran = ran;
     return s;
   };
   const auto constantLeaf = [&](uint8_t r) { return r < kVMRealLeaves && e->leaves[r].kind == VMR_CONSTANT; };
@@ -727,7 +730,7 @@ bool CompileRealExpression(const VMRealExpr* e, uint8_t at, VMRealStep* code, in
     VMRealStep& s = next();
     s.dst = static_cast<uint8_t>(j);
     s.record = leaf.record;
-    s.slot = leaf.slot;
+    s.slot = static_cast<int16_t>(leaf.slot);
     s.id = leaf.id;
     s.code = leaf.kind == VMR_LOCAL      ? VMRS_LOCAL
              : leaf.kind == VMR_ARGUMENT ? VMRS_ARGUMENT
@@ -787,7 +790,7 @@ bool CompileRealExpression(const VMRealExpr* e, uint8_t at, VMRealStep* code, in
   switch (e->end) {
     case VMR_STORE:
       s.code = VMRS_STORE;
-      s.slot = e->endRecord->target;
+      s.slot = static_cast<int16_t>(e->endRecord->target);
       s.id = static_cast<int32_t>(e->endRecord->ref & VM_VARREF_ID_MASK);
       break;
     case VMR_STORE_ELEMENT:
@@ -799,6 +802,7 @@ bool CompileRealExpression(const VMRealExpr* e, uint8_t at, VMRealStep* code, in
     case VMR_BRANCH:
       if (constantLeaf(e->result) && constantLeaf(e->compareB)) return false;
       s.code = VMRS_BRANCH;
+      s.dst = static_cast<uint8_t>(ran + e->steps);
       s.op = e->compareOp;
       s.b = e->compareB;
       s.mode |= modeOf(e->compareB, e->opCount, VMRM_B_LAST, VMRM_B_CONSTANT, &s);
@@ -855,40 +859,68 @@ bool RealStatementStart(const VMRunForm* form, int32_t i, const bool* inside) {
 }
 
 // The statements from record i on that make one program with the first, `e` (see VMRealStep::at), each
-// a real expression stored but perhaps the last: the program's steps in a new[] block (*code), and `e`
-// grown to cover them all; false, `e` as it was, when no statement follows the first.
+// a real expression stored, or compared and branched on where one way of the branch goes on to the next
+// statement, but perhaps the last, which may be a loop's step: the program's steps in a new[] block
+// (*code), and `e` grown to cover them all; false, `e` as it was, when no statement follows the first.
 bool GrowRealProgram(const VMRunForm* form, int32_t i, const bool* inside, VMRealExpr* e, VMRealStep** code) {
   constexpr int32_t kMostStatements = 8;
   // The instructions of a loop's step, its jump and its test (what the run loop charges for them).
   constexpr int32_t kStepSteps = 9;
-  const auto stored = [](uint8_t end) {
-    return end != VMR_BRANCH && end != VMR_PUSH && end != VMR_TEST && end != VMR_STEP;
+  const auto stepAt = [&](int32_t at) {
+    const VMInsn& r = form->insns[at];
+    return (r.kind == VMK_IMM_STEP || r.kind == VMK_VAR_STEP) && (r.pad & VMF_SELF_TEST) != 0 && !inside[at];
   };
-  if (!stored(e->end)) return false;
+  // Where the program goes on after a statement ending as `end` at `endRecord`, or -1: after a store,
+  // the next record; after a branch, whichever of its ways comes to a statement or a step further on.
+  const auto goesOn = [&](uint8_t end, const VMInsn* endRecord, int32_t next, uint8_t* way) -> int32_t {
+    *way = 0;
+    if (end == VMR_STORE || end == VMR_STORE_ELEMENT || end == VMR_STORE_ELEMENT1 || end == VMR_STORE_ELEMENT2) {
+      return next;
+    }
+    if (end != VMR_BRANCH) return -1;
+    const auto branch = static_cast<int32_t>(endRecord - form->insns);
+    const auto statement = [&](int32_t at) {
+      return at > branch && at < form->count && (stepAt(at) || RealStatementStart(form, at, inside));
+    };
+    if (statement(branch + 1)) {
+      *way = VMRM_GO_ON_FALL;
+      return branch + 1;
+    }
+    if (statement(endRecord->target)) {
+      *way = VMRM_GO_ON_TAKEN;
+      return endRecord->target;
+    }
+    return -1;
+  };
   VMRealStep steps[kMostStatements * kVMRealSteps];
   int32_t count = 0;
-  if (!CompileRealExpression(e, 0, steps, &count)) return false;
-  int32_t at = e->steps;
+  if (!CompileRealExpression(e, 0, 0, steps, &count)) return false;
+  int32_t ran = e->steps;
   int32_t statements = 1;
   uint8_t end = e->end;
   int32_t depth = e->depth;
-  bool loops = false;  // the program ends in a step whose test may go back to its start
-  while (statements < kMostStatements && stored(end) && i + at < form->count) {
-    const VMInsn& r = form->insns[i + at];
-    if ((r.kind == VMK_IMM_STEP || r.kind == VMK_VAR_STEP) && (r.pad & VMF_SELF_TEST) != 0 && !inside[i + at]) {
-      if (at + kStepSteps > 255) break;
+  uint8_t way = 0;
+  int32_t next = goesOn(e->end, e->endRecord, i + e->steps, &way);
+  int32_t branchStep = count - 1;  // the last statement's end
+  bool loops = false;              // the program ends in a step whose test may go back to its start
+  while (statements < kMostStatements && next >= 0 && next < form->count && next - i <= 255) {
+    const auto at = static_cast<uint8_t>(next - i);
+    if (stepAt(next)) {
+      if (ran + kStepSteps > 255) break;
+      const VMInsn& r = form->insns[next];
       VMRealStep& s = steps[count++];
       s = VMRealStep{};
       s.code = VMRS_STEP;
-      s.at = static_cast<uint8_t>(at);
+      s.at = at;
+      s.ran = static_cast<uint8_t>(ran);
       s.record = &r;
-      const VMInsn* test = form->insns + form->insns[i + at + 4].target;
+      const VMInsn* test = form->insns + form->insns[next + 4].target;
       loops = test[3].target == i || test + 4 == form->insns + i;
-      const uint8_t op = form->insns[i + at + 2].op;
+      const uint8_t op = form->insns[next + 2].op;
       if (r.kind == VMK_IMM_STEP && (op == VM_ADD || op == VM_SUB)) {
         // Its parts found here, the test's bound in the step after it.
         s.code = VMRS_STEP_IMM;
-        s.slot = r.target;
+        s.slot = static_cast<int16_t>(r.target);
         s.id = static_cast<int32_t>(r.ref & VM_VARREF_ID_MASK);
         s.op = op;
         s.k = r.constant.real;
@@ -897,31 +929,38 @@ bool GrowRealProgram(const VMRunForm* form, int32_t i, const bool* inside, VMRea
         VMRealStep& bound = steps[count++];
         bound = VMRealStep{};
         bound.at = s.at;
+        bound.ran = s.ran;
         if (test->kind == VMK_VAR_VAR_BRANCH) {
           s.mode = VMRM_B_LAST;
-          bound.slot = test[1].target;
+          bound.slot = static_cast<int16_t>(test[1].target);
           bound.id = static_cast<int32_t>(test[1].ref & VM_VARREF_ID_MASK);
         } else {
           bound.k = test->constant.real;
         }
       }
-      at += kStepSteps;
+      steps[branchStep].mode |= way;
+      ran += kStepSteps;
       end = VMR_STEP;
       ++statements;
       break;
     }
-    if (!RealStatementStart(form, i + at, inside)) break;
-    VMRealExpr next{};
+    if (!RealStatementStart(form, next, inside)) break;
+    VMRealExpr following{};
     const int32_t before = count;
-    if (!ParseRealExpression(form, i + at, &next) || next.end == VMR_TEST || at + next.steps > 255 ||
-        !CompileRealExpression(&next, static_cast<uint8_t>(at), steps, &count)) {
+    if (!ParseRealExpression(form, next, &following) || following.end == VMR_TEST || ran + following.steps > 255 ||
+        at + following.steps > 255 ||
+        !CompileRealExpression(&following, at, static_cast<uint8_t>(ran), steps, &count)) {
       count = before;
       break;
     }
-    at += next.steps;
-    end = next.end;
-    depth = std::max<int32_t>(depth, next.depth);
+    steps[branchStep].mode |= way;
+    branchStep = count - 1;
+    ran += following.steps;
+    end = following.end;
+    depth = std::max<int32_t>(depth, following.depth);
+    e->after = static_cast<uint8_t>(at + following.steps);
     ++statements;
+    next = goesOn(following.end, following.endRecord, next + following.steps, &way);
   }
   if (statements < 2) return false;
   if (!RealExpressionStart(form, i, inside)) {
@@ -929,9 +968,9 @@ bool GrowRealProgram(const VMRunForm* form, int32_t i, const bool* inside, VMRea
     // record, unless the program is a loop's whole body that it may run on with.
     if (!loops) return false;
   }
-  if (stored(end)) steps[count - 1].mode |= VMRM_LAST_STORE;
+  if (end != VMR_BRANCH && end != VMR_PUSH && end != VMR_STEP) steps[count - 1].mode |= VMRM_LAST_STORE;
   e->end = end;
-  e->steps = static_cast<uint8_t>(at);
+  e->steps = static_cast<uint8_t>(ran);
   e->depth = static_cast<uint8_t>(depth);
   *code = new VMRealStep[count];
   std::copy(steps, steps + count, *code);
@@ -939,6 +978,7 @@ bool GrowRealProgram(const VMRunForm* form, int32_t i, const bool* inside, VMRea
   if (end != VMR_STEP) return true;
   // Once an iteration ran whole, its locals are in their slots as reals, and only the loop's stores of
   // reals write them: unless an element store may turn one into an array, later iterations need not look.
+  // Every step of the program ran in it: a branch in it that goes on does so one way only.
   for (int32_t j = 0; j < count; ++j) {
     const uint8_t c = steps[j].code;
     if (c == VMRS_STORE_ELEMENT || c == VMRS_STORE_ELEMENT1 || c == VMRS_STORE_ELEMENT2) return true;
@@ -1004,7 +1044,7 @@ void MarkRealExpressions(VMRunForm* form) {
     if (e->end != VMR_TEST) {
       VMRealStep steps[kVMRealSteps];
       int32_t count = 0;
-      if (!CompileRealExpression(e, 0, steps, &count)) {
+      if (!CompileRealExpression(e, 0, 0, steps, &count)) {
         delete e;
         continue;
       }

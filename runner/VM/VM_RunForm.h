@@ -279,18 +279,24 @@ enum : uint8_t {
   VMRM_B_CONSTANT = 8,
   VMRM_WHOLE_MOD = 16,   // VMRS_ARITH: a mod by a whole constant other than zero pushed as an int
   VMRM_LAST_STORE = 32,  // a store that ends the program (one that does not goes on to the next step)
+  // VMRS_BRANCH: the program goes on at the branch's target (at the record after the branch) when the
+  // branch goes there, and ends when it goes the other way.
+  VMRM_GO_ON_TAKEN = 64,
+  VMRM_GO_ON_FALL = 128,
 };
 struct VMRealStep {
   uint8_t code;  // VMRS_*
-  uint8_t dst;   // the register written
+  uint8_t dst;   // the register written; VMRS_BRANCH: the instructions run when it ends the program
   uint8_t a, b;  // the registers read
   uint8_t op;    // VMRS_ARITH, VMRS_BRANCH: the opcode
   uint8_t mode;  // VMRM_* flags
   bool bReal;    // VMRS_ARITH: b is a real (VM_RealArith's bReal)
   // The records before the step's statement in the program: where the program goes on record by record
-  // when the statement would not run (0: the record's own kind runs it).
-  uint8_t at;
-  int32_t slot, id;
+  // when the statement would not run (0: the record's own kind runs it); and the instructions run
+  // before it (fewer than `at` past a branch that went forward).
+  uint8_t at, ran;
+  int16_t slot;
+  int32_t id;
   const VMInsn* record;
   double k;  // the constant operand
 };
@@ -311,6 +317,7 @@ struct VMRealExpr {
   uint8_t compareB;   // VMR_BRANCH: the register compared as `b`
   uint8_t compareOp;  // VMR_BRANCH: the comparison's opcode
   uint8_t steps;      // instructions run (all the statements')
+  uint8_t after;      // the record after the last statement, from the first (a store's or a push's)
   uint8_t depth;      // most stack entries the instructions one by one hold at once (in any statement)
   const VMInsn* endRecord;
   // VMR_STORE_ELEMENT to the element that leaf holds (`a[i] = a[i] op x`), or -1: written where it was read.

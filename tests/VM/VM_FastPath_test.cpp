@@ -315,6 +315,14 @@ TEST_F(VMFastPathTest, RealExpressionsGiveTheSameResults) {
        "real 2289"},
       {"var i, s; s = 0; for (i = 10; i > -3; i -= 0.75) s = s * 0.5 + i * i; return s;", "real 10.248982429504398"},
       {"var i, s, t; s = 0; for (i = 0; i < 10000; i += 1) { t = i mod 7; s = s + t * t; } return s;", "real 129962"},
+      // Loops whose bodies branch: out of the loop part-way, and around statements the program goes on
+      // into, over more iterations than a pump of messages is apart.
+      {"var k, x, s; s = 0; x = 1; for (k = 0; k < 100; k += 1) { x = x * 1.5 + 0.25; s = s + x; if (x > 50) break; } "
+       "return k * 1000 + s;",
+       "real 8163.9951171875"},
+      {"var i, s, t; s = 0; for (i = 0; i < 6000; i += 1) { t = i mod 9 - 3; if (t > 4.5) { s = s + t * 2; "
+       "t = 1 - s * 0.01; } s = s + t * 0.5; } return s;",
+       "real 2398.1875053929039"},
       // A `switch`'s cases compared in turn, past more jumps than a pump of messages is apart.
       {"var i, s; s = 0; for (i = 0; i < 9000; i += 1) { switch (i mod 7) { case 0: s += 1; break; "
        "case 1: case 2: s += 10; break; case 3: s += 100; break; case 4: s -= 3; break; default: s += 0.5; } } "
@@ -468,6 +476,8 @@ TEST_F(VMFastPathTest, StepBudgetRunsOutAtTheSameInstruction) {
         "var a, i, x, y, t; x = 0.5; y = 0.25; a[9] = 0; for (i = 0; i < 100000; i += 1) { t = x * x - y * y + 0.1; "
         "y = 2 * x * y - 0.2; x = t; if (x * x + y * y > 4) { x = 0.5; y = 0.25; } a[i mod 10] = x; } return x;",
         "var i, n, s, t; n = 100000; s = 0; for (i = 0; i < n; i += 1) { t = i * 2 + 1; s = s - t * 0.5; } return s;",
+        "var i, s, t; s = 0; for (i = 0; i < 100000; i += 1) { t = i mod 9 - 3; if (t > 4.5) { s = s + t * 2; "
+        "t = 1 - s * 0.01; } s = s + t * 0.5; } return s;",
         // Calls and returns, the arguments handed back in place among them.
         "var i, s; s = 0; for (i = 0; i < 100000; i += 1) s += scr_first(i) + scr_fib(2); return s;",
         "var i, s; s = 0; for (i = 0; i < 100000; i += 1) s += scr_tak(3, 2, i); return s;",
