@@ -892,9 +892,16 @@ bool GrowRealProgram(const VMRunForm* form, int32_t i, const bool* inside, VMRea
     }
     return -1;
   };
+  // The records the loop would dispatch one after the other for a statement on their fast paths.
+  const auto dispatchesOf = [&](int32_t from, int32_t steps) {
+    int32_t d = 0;
+    for (int32_t j = from; j < from + steps; j += form->insns[j].span) ++d;
+    return d;
+  };
   VMRealStep steps[kMostStatements * kVMRealSteps];
   int32_t count = 0;
   if (!CompileRealExpression(e, 0, 0, steps, &count)) return false;
+  int32_t dispatches = dispatchesOf(i, e->steps);
   int32_t ran = e->steps;
   int32_t statements = 1;
   uint8_t end = e->end;
@@ -940,6 +947,7 @@ bool GrowRealProgram(const VMRunForm* form, int32_t i, const bool* inside, VMRea
       }
       steps[branchStep].mode |= way;
       ran += kStepSteps;
+      ++dispatches;
       end = VMR_STEP;
       ++statements;
       break;
@@ -955,6 +963,7 @@ bool GrowRealProgram(const VMRunForm* form, int32_t i, const bool* inside, VMRea
     }
     steps[branchStep].mode |= way;
     branchStep = count - 1;
+    dispatches += dispatchesOf(next, following.steps);
     ran += following.steps;
     end = following.end;
     depth = std::max<int32_t>(depth, following.depth);
@@ -962,12 +971,9 @@ bool GrowRealProgram(const VMRunForm* form, int32_t i, const bool* inside, VMRea
     ++statements;
     next = goesOn(following.end, following.endRecord, next + following.steps, &way);
   }
-  if (statements < 2) return false;
-  if (!RealExpressionStart(form, i, inside)) {
-    // A first statement that is one fused record runs faster so, and the step after it as its own
-    // record, unless the program is a loop's whole body that it may run on with.
-    if (!loops) return false;
-  }
+  // A few fused records run faster so than as a program (measured: `if (i mod 3 == 0) e += 1;`, three
+  // records, 10 % more instructions as one), unless it is a loop's whole body that it may run on with.
+  if (statements < 2 || (dispatches < 4 && !loops)) return false;
   if (end != VMR_BRANCH && end != VMR_PUSH && end != VMR_STEP) steps[count - 1].mode |= VMRM_LAST_STORE;
   e->end = end;
   e->steps = static_cast<uint8_t>(ran);
