@@ -349,6 +349,25 @@ TEST_F(VMFastPathTest, RealExpressionsGiveTheSameResults) {
   for (const auto& c : kCases) EXPECT_EQ(RunBothWays(c.text).result, c.expected) << c.text;
 }
 
+// Each op with each pair of operand places a real expression's steps tell apart: a local, a constant,
+// the op before's result and an earlier result, in a loop's body and alone, including divisors that
+// come to zero; the results and the reports must be those of the instructions one by one.
+TEST_F(VMFastPathTest, RealOpsOnEveryPairOfOperandsGiveTheSameResults) {
+  const char* const kOperands[] = {"x", "4", "(y - 1)", "(y * 0.5 + x)"};
+  for (const char* op : {"+", "-", "*", "/", "mod"}) {
+    for (const char* a : kOperands) {
+      for (const char* b : kOperands) {
+        if (a[0] == '4' && b[0] == '4') continue;
+        const std::string expression = std::string(a) + " " + op + " " + b;
+        const std::string text =
+            "var x, y, z, s, i; s = \"\"; y = 3; for (i = 0; i < 4; i += 1) { x = i - 1.5; z = " + expression +
+            " + y * 2; s += string(z) + \",\"; y -= 0.5; } x = 2; y = 1; z = " + expression + "; return s + string(z);";
+        RunBothWays(text.c_str());
+      }
+    }
+  }
+}
+
 // Calls whose arguments are read and handed back in place: `return argumentN` of each kind and past
 // the passed ones, from a level holding a `repeat` count; callers holding texts and a `repeat` count
 // under the call's arguments; every argument of a call from a call of its own.
