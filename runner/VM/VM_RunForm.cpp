@@ -909,6 +909,7 @@ bool GrowRealProgram(const VMRunForm* form, int32_t i, const bool* inside, VMRea
   uint8_t way = 0;
   int32_t next = goesOn(e->end, e->endRecord, i + e->steps, &way);
   int32_t branchStep = count - 1;  // the last statement's end
+  int32_t after = e->after;        // the record after the last statement that ends in a store or a push
   bool loops = false;              // the program ends in a step whose test may go back to its start
   while (statements < kMostStatements && next >= 0 && next < form->count && next - i <= 255) {
     const auto at = static_cast<uint8_t>(next - i);
@@ -967,7 +968,7 @@ bool GrowRealProgram(const VMRunForm* form, int32_t i, const bool* inside, VMRea
     ran += following.steps;
     end = following.end;
     depth = std::max<int32_t>(depth, following.depth);
-    e->after = static_cast<uint8_t>(at + following.steps);
+    after = at + following.steps;
     ++statements;
     next = goesOn(following.end, following.endRecord, next + following.steps, &way);
   }
@@ -976,6 +977,7 @@ bool GrowRealProgram(const VMRunForm* form, int32_t i, const bool* inside, VMRea
   if (statements < 2 || (dispatches < 4 && !loops)) return false;
   if (end != VMR_BRANCH && end != VMR_PUSH && end != VMR_STEP) steps[count - 1].mode |= VMRM_LAST_STORE;
   e->end = end;
+  e->after = static_cast<uint8_t>(after);
   e->steps = static_cast<uint8_t>(ran);
   e->depth = static_cast<uint8_t>(depth);
   *code = new VMRealStep[count];

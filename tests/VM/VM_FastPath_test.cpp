@@ -308,6 +308,8 @@ TEST_F(VMFastPathTest, RealExpressionsGiveTheSameResults) {
       {"var a, b, c, d, i, s; s = \"\"; b = 2; for (i = 0; i < 4; i += 1) { a = i * 2 + 1; c = b; b = a * 3 - i; "
        "d[i] = b * 2 + a; if (i == 1) b = \"u\"; s += string(c) + \",\"; } return s + string(d[3]);",
        "string 2,3,u,13,43"},
+      // A move and a fused store too few to make one program: each goes on where it ends.
+      {"var a, b, c; b = 2; c = 0; a = b; c += 1; if (a != 2) return -1; return c;", "real 1"},
       // Loops whose bodies are such statements, run on with their steps and tests: a bound the body
       // moves, a step down by a fraction, and more iterations than a pump of messages is apart.
       {"var i, n, s, t; n = 20; s = 0; for (i = 0; i < n; i += 1) { n = n - 0.5; t = i * 3 - n; s = s + t * 0.5; } "
