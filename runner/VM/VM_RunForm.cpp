@@ -892,16 +892,18 @@ bool GrowRealProgram(const VMRunForm* form, int32_t i, const bool* inside, VMRea
     }
     return -1;
   };
-  // The records the loop would dispatch one after the other for a statement on their fast paths.
-  const auto dispatchesOf = [&](int32_t from, int32_t steps) {
+  // The records the loop would dispatch one after the other for a statement on their fast paths; none
+  // for an element's move or one op on elements, which its element records do faster than a program.
+  const auto dispatchesOf = [&](const VMRealExpr& statement, int32_t from) {
+    if (statement.opCount < 2 && TouchesElements(statement)) return 0;
     int32_t d = 0;
-    for (int32_t j = from; j < from + steps; j += form->insns[j].span) ++d;
+    for (int32_t j = from; j < from + statement.steps; j += form->insns[j].span) ++d;
     return d;
   };
   VMRealStep steps[kMostStatements * kVMRealSteps];
   int32_t count = 0;
   if (!CompileRealExpression(e, 0, 0, steps, &count)) return false;
-  int32_t dispatches = dispatchesOf(i, e->steps);
+  int32_t dispatches = dispatchesOf(*e, i);
   int32_t ran = e->steps;
   int32_t statements = 1;
   uint8_t end = e->end;
@@ -964,7 +966,7 @@ bool GrowRealProgram(const VMRunForm* form, int32_t i, const bool* inside, VMRea
     }
     steps[branchStep].mode |= way;
     branchStep = count - 1;
-    dispatches += dispatchesOf(next, following.steps);
+    dispatches += dispatchesOf(following, next);
     ran += following.steps;
     end = following.end;
     depth = std::max<int32_t>(depth, following.depth);
