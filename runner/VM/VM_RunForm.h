@@ -229,9 +229,10 @@ struct VMRealOp {
 // a handler of its own: the leaves that are not constants read into their registers, the ops in their
 // order, the element leaves' owners marked, then the end. An op reads each operand from the op
 // before's result (A), a register (R) or its constant (K), fixed when the program is made, so that no
-// step tests what the program already knows. The steps of several statements that follow one another,
-// each one a real expression stored, may make one program: each statement's steps follow the last
-// one's store (see VMRealStep::at).
+// step tests what the program already knows. Statements that follow one another, each a real expression
+// stored, or compared and branched on with one way going on to the next, may make one program, ended
+// perhaps by the loop's step after them: each statement's steps follow the last one's (see
+// VMRealStep::at).
 #define VM_REAL_OP_MODES(X, OP) X(OP##_AR) X(OP##_AK) X(OP##_RA) X(OP##_RR) X(OP##_RK) X(OP##_KA) X(OP##_KR)
 #define VM_REAL_STEP_LIST(X)                                                                                \
   X(LOCAL)    /* a local through its slot (`slot`, `id`) into register `dst` */                             \
@@ -279,8 +280,8 @@ enum : uint8_t {
   VMRM_B_CONSTANT = 8,
   VMRM_WHOLE_MOD = 16,   // VMRS_ARITH: a mod by a whole constant other than zero pushed as an int
   VMRM_LAST_STORE = 32,  // a store that ends the program (one that does not goes on to the next step)
-  // VMRS_BRANCH: the program goes on at the branch's target (at the record after the branch) when the
-  // branch goes there, and ends when it goes the other way.
+  // VMRS_BRANCH: the way the program goes on, to the branch's target or to the record after the branch;
+  // the other way ends it.
   VMRM_GO_ON_TAKEN = 64,
   VMRM_GO_ON_FALL = 128,
 };
