@@ -892,10 +892,11 @@ bool GrowRealProgram(const VMRunForm* form, int32_t i, const bool* inside, VMRea
     }
     return -1;
   };
-  // The records the loop would dispatch one after the other for a statement on their fast paths; none
-  // for an element's move or one op on elements, which its element records do faster than a program.
+  // The records the loop would dispatch one after the other for a statement on their fast paths; one
+  // for an element's move or one op on elements, which its element records do faster than a program
+  // (`if (a[i] <= b[j]) { c[k] = a[i]; i += 1; }` ran 9 % slower as one).
   const auto dispatchesOf = [&](const VMRealExpr& statement, int32_t from) {
-    if (statement.opCount < 2 && TouchesElements(statement)) return 0;
+    if (statement.opCount < 2 && TouchesElements(statement)) return 1;
     int32_t d = 0;
     for (int32_t j = from; j < from + statement.steps; j += form->insns[j].span) ++d;
     return d;
