@@ -592,6 +592,29 @@ template <bool kTwo, bool kTestTwo>
   return BranchTo(branch, result, base);
 }
 
+// VMK_CASE_BRANCH records one after another (a `switch`'s cases) as RunStackBranch runs them one by one,
+// from the one at `ip` on: the cases compared in turn with the number on top, read once, until one
+// branches away, the records after it are not cases, or a jump pumped messages (the loop's fetch must
+// then look). The record to go on at, or null with nothing changed when the number is not a real.
+[[gnu::always_inline]] inline const VMInsn* RunCaseBranches(const VMInsn* ip, const uint8_t* sp, VMFrame* f,
+                                                            const VMInsn* base) {
+  if (!StackRoom(sp, f, 2 * sizeof(SValue)) || VM_TopType(f) != VMT_VARIABLE ||
+      (VM_Load<uint32_t>(sp + 12) & VALUE_KIND_MASK) != VALUE_REAL) {
+    return nullptr;
+  }
+  const double v = VM_Load<double>(sp);
+  const double epsilon = Code_State().mathEpsilon;
+  for (;;) {
+    const VMInsn* push = ip + 1;
+    const VMInsn* branch = push + 2;
+    const int32_t result = VM_CompareDiff(push[1].op, v - PushedConstant(push), epsilon);
+    const bool pumped = CountedJump(branch, f);
+    const VMInsn* next = BranchTo(branch, result, base);
+    if (pumped || next != branch + 1 || next->kind != VMK_CASE_BRANCH) return next;
+    ip = next;
+  }
+}
+
 // A one-index element push marked VMF_SLOTTED followed by the number's comparison with K and a branch
 // (VMK_STACK_IMM_BRANCH, `if (a[i] == k)`): the push and RunStackBranch as they run one after the other,
 // the element never pushed. The record after the branch, or null with nothing changed when either would
@@ -891,112 +914,266 @@ template <uint8_t kKind>
 }
 
 // VMK_REAL_EXPR: the program `e` of the record at `ip` (see VMRealExpr) as its instructions one by one
-// leave it on their fast paths, the values on the stack never made: every leaf read as a real first,
-// the ops in their order, then the store, the comparison and branch, or the result for the caller to push
-// (*pushed). The record to go on at, or null with nothing changed when a leaf is not a real, an op would
-// report or the store would not take its fast path (an element read has then marked its array's owner,
-// as the read would have). Only clear of the stack's margin, as the instructions one by one would be.
+// leave it on their fast paths, the values on the stack never made: in each statement every leaf read as
+// a real first, the ops in their order, then the store, the comparison and branch, or the result for the
+// caller to push (run->pushed). The record to go on at, run->steps the instructions run; or null with
+// nothing changed when in the first statement a leaf is not a real, an op would report or the store would
+// not take its fast path (an element read has then marked its array's owner, as the read would have).
+// A later statement that would not run is left to its records: the program stops before it.
+// Only clear of the stack's margin, as the instructions one by one would be.
 // A call of its own: inside the loop's body its loops had no registers left and ran through memory.
+// The steps (VMRealStep) are threaded: each handler goes straight to the next one's.
 [[gnu::noinline]] const VMInsn* RunRealExpr(const VMInsn* ip, const VMRealExpr* e, const uint8_t* sp, VMFrame* f,
-                                            const VMInsn* base, double* pushed) {
+                                            const VMInsn* base, VMRealRun* run, bool mayLoop) {
   if (!StackRoom(sp, f, (e->depth + 1) * static_cast<ptrdiff_t>(sizeof(SValue)))) return nullptr;
+#define VM_REAL_STEP_LABEL(name) &&S_##name,
+  static void* const kSteps[VMRS_STEP_COUNT] = {VM_REAL_STEP_LIST(VM_REAL_STEP_LABEL)};
+#undef VM_REAL_STEP_LABEL
   double reg[kVMRealLeaves + kVMRealOps];
-  SValue* arrays[kVMRealLeaves];
   SValue* elements[kVMRealLeaves];  // by leaf: the element an element leaf read, and its array
   SValue* holders[kVMRealLeaves];
-  int32_t arrayCount = 0;
-  const int32_t leaves = e->leafCount;
-  for (int32_t j = 0; j < leaves; ++j) {
-    const VMRealLeaf& leaf = e->leaves[j];
-    if (__builtin_expect(leaf.kind == VMR_LOCAL, 1)) {
-      if (!LocalLeafReal(leaf, f, &reg[j])) return nullptr;
-    } else if (leaf.kind == VMR_CONSTANT) {
-      reg[j] = leaf.constant;
-    } else if (leaf.kind == VMR_ARGUMENT) {
-      if (!ArgumentSlotReal(static_cast<int8_t>(leaf.record->target), &reg[j])) return nullptr;
-    } else if (leaf.kind != VMR_ELEMENT) {
-      // What the element push's fast path reads (marking the reader as owner of an unowned row).
-      const VMInsn* element = leaf.record;
-      double unused;
-      const bool two = leaf.kind == VMR_ELEMENT2;
-      const int32_t index = two ? ElementIndex<true>(element, f, &unused) : ElementIndex<false>(element, f, &unused);
-      if (index < 0) return nullptr;
-      const VMInsn* access = element + element->span - 1;
-      SVariableNode* node = ElementNode(f, element->constant.i32[0],
-                                        static_cast<int32_t>(access->ref & VM_VARREF_ID_MASK), access->target);
-      if (node == nullptr) return nullptr;
-      const SValue* from = two ? ElementInRange<false>(&node->value, index) : ElementInRange<true>(&node->value, index);
-      if (from == nullptr || CodeValue_Kind(from) != VALUE_REAL) return nullptr;
-      reg[j] = from->val;
-    } else {
-      SValue* array;
-      SValue* from = SlottedElement(leaf.record, f, &array);
-      if (from == nullptr || CodeValue_Kind(from) != VALUE_REAL) return nullptr;
-      reg[j] = from->val;
-      elements[j] = from;
-      holders[j] = array;
-      arrays[arrayCount++] = array;
-    }
+  // The op before's result, taken from where it was computed, not through the registers' memory.
+  double acc = 0.0;
+  const VMRealStep* s = e->code;
+#define VM_REAL_NEXT() goto* kSteps[(++s)->code]
+  // An operand as the step's mode gives it, for the steps whose code does not fix it.
+#define VM_REAL_A() ((s->mode & VMRM_A_LAST) != 0 ? acc : (s->mode & VMRM_A_CONSTANT) != 0 ? s->k : reg[s->a])
+#define VM_REAL_B() ((s->mode & VMRM_B_LAST) != 0 ? acc : (s->mode & VMRM_B_CONSTANT) != 0 ? s->k : reg[s->b])
+  // A statement's store goes on to the next statement's first step, or ends the program.
+#define VM_REAL_STORED()                    \
+  do {                                      \
+    if ((s->mode & VMRM_LAST_STORE) != 0) { \
+      run->steps = e->steps;                \
+      return ip + e->after;                 \
+    }                                       \
+    VM_REAL_NEXT();                         \
+  } while (0)
+  goto* kSteps[s->code];
+
+  // The statement of step s would not run: the program stops before it.
+stop:
+  if (s->at == 0) return nullptr;
+  run->steps = s->ran;
+  return ip + s->at;
+
+S_LOCAL_HELD:
+  reg[s->dst] = f->slots[s->slot]->value.val;
+  VM_REAL_NEXT();
+S_STORE_HELD:
+  f->slots[s->slot]->value.val = VM_REAL_A();
+  VM_REAL_STORED();
+S_STEP_IMM_HELD : {
+  uint32_t& jumps = VM_State().interpreter.jumpCount;
+  if ((jumps & (kPumpInterval - 1)) >= kPumpInterval - 2) goto stop;
+  SVariableNode* x = f->slots[s->slot];
+  const double v = s->op == VM_ADD ? x->value.val + s->k : x->value.val - s->k;
+  x->value.val = v;
+  jumps += 2;
+  const double bound = (s->mode & VMRM_B_LAST) != 0 ? f->slots[s[1].slot]->value.val : s[1].k;
+  const VMInsn* next = BranchTo(s->record + 3, VM_CompareDiff(s->a, v - bound, Code_State().mathEpsilon), base);
+  if (next == ip) {
+    s = e->loop;
+    goto* kSteps[s->code];
   }
-  // The op before's result is taken from where it was computed, not through the registers' memory.
-  double last = 0.0;
-  for (int32_t j = 0; j < e->opCount; ++j) {
-    const VMRealOp& o = e->ops[j];
-    const double a = o.aLast ? last : reg[o.a];
-    const double b = o.bLast ? last : reg[o.b];
-    if (!(o.wholeMod && VM_ModWhole(a, static_cast<int32_t>(b), &last)) && !VM_RealArith(o.op, a, b, o.bReal, &last)) {
-      return nullptr;
-    }
-    reg[kVMRealLeaves + j] = last;
+  run->steps = e->steps;
+  return next;
+}
+S_LOCAL : {
+  const SVariableNode* node = f->slots[s->slot];
+  if (node == nullptr || node->id != s->id || CodeValue_Kind(&node->value) != VALUE_REAL) goto stop;
+  reg[s->dst] = node->value.val;
+  VM_REAL_NEXT();
+}
+S_ARGUMENT:
+  if (!ArgumentSlotReal(static_cast<int8_t>(s->slot), &reg[s->dst])) goto stop;
+  VM_REAL_NEXT();
+S_ELEMENT : {
+  SValue* array;
+  SValue* from = SlottedElement(s->record, f, &array);
+  if (from == nullptr || CodeValue_Kind(from) != VALUE_REAL) goto stop;
+  reg[s->dst] = from->val;
+  elements[s->dst] = from;
+  holders[s->dst] = array;
+  VM_REAL_NEXT();
+}
+S_ELEMENT1:
+S_ELEMENT2 : {
+  // What the element push's fast path reads (marking the reader as owner of an unowned row).
+  const VMInsn* element = s->record;
+  double unused;
+  const bool two = s->code == VMRS_ELEMENT2;
+  const int32_t index = two ? ElementIndex<true>(element, f, &unused) : ElementIndex<false>(element, f, &unused);
+  if (index < 0) goto stop;
+  const VMInsn* access = element + element->span - 1;
+  SVariableNode* node =
+      ElementNode(f, element->constant.i32[0], static_cast<int32_t>(access->ref & VM_VARREF_ID_MASK), access->target);
+  if (node == nullptr) goto stop;
+  const SValue* from = two ? ElementInRange<false>(&node->value, index) : ElementInRange<true>(&node->value, index);
+  if (from == nullptr || CodeValue_Kind(from) != VALUE_REAL) goto stop;
+  reg[s->dst] = from->val;
+  VM_REAL_NEXT();
+}
+
+// The ops whose operands the code fixes: A the op before's result, R a register, K the constant.
+#define VM_REAL_OPERAND(M, r) VM_REAL_OPERAND_##M##_OF(r)
+#define VM_REAL_OPERAND_A_OF(r) acc
+#define VM_REAL_OPERAND_R_OF(r) reg[s->r]
+#define VM_REAL_OPERAND_K_OF(r) s->k
+#define VM_REAL_OP_STEP(NAME, MA, MB, EXPR, CHECK) \
+  S_##NAME##_##MA##MB : {                          \
+    const double a = VM_REAL_OPERAND(MA, a);       \
+    const double b = VM_REAL_OPERAND(MB, b);       \
+    CHECK;                                         \
+    acc = (EXPR);                                  \
+    reg[s->dst] = acc;                             \
+    VM_REAL_NEXT();                                \
   }
-  for (int32_t j = 0; j < arrayCount; ++j) {
-    if (arrays[j]->arr->owner == nullptr) arrays[j]->arr->owner = arrays[j];
+#define VM_REAL_OP_STEPS(NAME, EXPR, CHECK)  \
+  VM_REAL_OP_STEP(NAME, A, R, EXPR, CHECK)   \
+  VM_REAL_OP_STEP(NAME, A, K, EXPR, (void)0) \
+  VM_REAL_OP_STEP(NAME, R, A, EXPR, CHECK)   \
+  VM_REAL_OP_STEP(NAME, R, R, EXPR, CHECK)   \
+  VM_REAL_OP_STEP(NAME, R, K, EXPR, (void)0) \
+  VM_REAL_OP_STEP(NAME, K, A, EXPR, CHECK)   \
+  VM_REAL_OP_STEP(NAME, K, R, EXPR, CHECK)
+  VM_REAL_OP_STEPS(ADD, a + b, (void)0)
+  VM_REAL_OP_STEPS(SUB, a - b, (void)0)
+  VM_REAL_OP_STEPS(MUL, a * b, (void)0)
+  // A divisor in a register is a real: refused as VM_RefusedDivisor refuses a real.
+  VM_REAL_OP_STEPS(DIV, a / b, if (std::fabs(b) < kVMDivideEpsilon) goto stop)
+#undef VM_REAL_OP_STEPS
+#undef VM_REAL_OP_STEP
+#undef VM_REAL_OPERAND_K_OF
+#undef VM_REAL_OPERAND_R_OF
+#undef VM_REAL_OPERAND_A_OF
+#undef VM_REAL_OPERAND
+
+S_MOD_WHOLE : {
+  const double a = (s->mode & VMRM_A_LAST) != 0 ? acc : reg[s->a];
+  if (!VM_ModWhole(a, static_cast<int32_t>(s->k), &acc) && !VM_RealArith(VM_MOD, a, s->k, false, &acc)) goto stop;
+  reg[s->dst] = acc;
+  VM_REAL_NEXT();
+}
+S_ARITH : {
+  const double a = VM_REAL_A();
+  const double b = VM_REAL_B();
+  if (!((s->mode & VMRM_WHOLE_MOD) != 0 && VM_ModWhole(a, static_cast<int32_t>(b), &acc)) &&
+      !VM_RealArith(s->op, a, b, s->bReal, &acc)) {
+    goto stop;
   }
-  const double v = reg[e->result];
-  switch (e->end) {
-    case VMR_STORE: {
-      const VMInsn* pop = e->endRecord;
-      SValue out = RealValue(v);
-      if (!StoreLocal<false>(f, CodeBytecode_WordImmediate(pop->word),
-                             static_cast<int32_t>(pop->ref & VM_VARREF_ID_MASK), ARRAY_INDEX_NONE, &out, pop->target)) {
-        return nullptr;
-      }
-      return ip + e->steps;
-    }
-    case VMR_STORE_ELEMENT:
-      if (e->storeLeaf >= 0) {
-        // The element read above, a real: written in place where StoreSlottedElement would write it.
-        const SValue* array = holders[e->storeLeaf];
-        if (array->arr->owner != array && array->arr->refcount != 1) return nullptr;
-        elements[e->storeLeaf]->val = v;
-        return ip + e->steps;
-      }
-      if (!StoreSlottedElement(e->endRecord, f, RealValue(v))) return nullptr;
-      return ip + e->steps;
-    case VMR_STORE_ELEMENT1:
-    case VMR_STORE_ELEMENT2: {
-      // As the element pop's fast path stores.
-      const VMInsn* element = e->endRecord;
-      const bool two = e->end == VMR_STORE_ELEMENT2;
-      double unused;
-      const int32_t index = two ? ElementIndex<true>(element, f, &unused) : ElementIndex<false>(element, f, &unused);
-      if (index < 0) return nullptr;
-      const VMInsn* access = element + element->span - 1;
-      const auto id = static_cast<int32_t>(access->ref & VM_VARREF_ID_MASK);
-      SValue out = RealValue(v);
-      if (two ? !StoreLocal<false>(f, element->constant.i32[0], id, index, &out, access->target)
-              : !StoreLocal<true>(f, element->constant.i32[0], id, index, &out, access->target)) {
-        return nullptr;
-      }
-      return ip + e->steps;
-    }
-    case VMR_BRANCH: {
-      const int32_t result = VM_CompareDiff(e->compareOp, v - reg[e->compareB], Code_State().mathEpsilon);
-      CountedJump(e->endRecord, f);
-      return BranchTo(e->endRecord, result, base);
-    }
-    default: *pushed = v; return ip + e->steps;
+  reg[s->dst] = acc;
+  VM_REAL_NEXT();
+}
+S_OWNER:
+  if (holders[s->dst]->arr->owner == nullptr) holders[s->dst]->arr->owner = holders[s->dst];
+  VM_REAL_NEXT();
+
+S_STORE : {
+  // A local holding a real takes the new one in place, as StoreLocal would store it.
+  const double v = VM_REAL_A();
+  if (SVariableNode* node = f->slots[s->slot];
+      node != nullptr && node->id == s->id && CodeValue_Kind(&node->value) == VALUE_REAL) {
+    node->value.val = v;
+    node->value.kind = VALUE_REAL;
+    VM_REAL_STORED();
   }
+  const VMInsn* pop = s->record;
+  SValue out = RealValue(v);
+  if (!StoreLocal<false>(f, CodeBytecode_WordImmediate(pop->word), s->id, ARRAY_INDEX_NONE, &out, pop->target)) {
+    goto stop;
+  }
+  VM_REAL_STORED();
+}
+S_STORE_ELEMENT : {
+  const double v = VM_REAL_A();
+  if (s->b != 0xff) {
+    // The element read above, a real: written in place where StoreSlottedElement would write it.
+    const SValue* array = holders[s->b];
+    if (array->arr->owner != array && array->arr->refcount != 1) goto stop;
+    elements[s->b]->val = v;
+    VM_REAL_STORED();
+  }
+  if (!StoreSlottedElement(s->record, f, RealValue(v))) goto stop;
+  VM_REAL_STORED();
+}
+S_STORE_ELEMENT1:
+S_STORE_ELEMENT2 : {
+  // As the element pop's fast path stores.
+  const double v = VM_REAL_A();
+  const VMInsn* element = s->record;
+  const bool two = s->code == VMRS_STORE_ELEMENT2;
+  double unused;
+  const int32_t index = two ? ElementIndex<true>(element, f, &unused) : ElementIndex<false>(element, f, &unused);
+  if (index < 0) goto stop;
+  const VMInsn* access = element + element->span - 1;
+  const auto id = static_cast<int32_t>(access->ref & VM_VARREF_ID_MASK);
+  SValue out = RealValue(v);
+  if (two ? !StoreLocal<false>(f, element->constant.i32[0], id, index, &out, access->target)
+          : !StoreLocal<true>(f, element->constant.i32[0], id, index, &out, access->target)) {
+    goto stop;
+  }
+  VM_REAL_STORED();
+}
+S_BRANCH : {
+  const int32_t result = VM_CompareDiff(s->op, VM_REAL_A() - VM_REAL_B(), Code_State().mathEpsilon);
+  const bool pumped = CountedJump(s->record, f);
+  const VMInsn* next = BranchTo(s->record, result, base);
+  // On to the next statement the way the program goes on, unless messages were pumped (the loop's
+  // fetch must then look).
+  if ((s->mode & (VMRM_GO_ON_TAKEN | VMRM_GO_ON_FALL)) != 0 && !pumped &&
+      next == ((s->mode & VMRM_GO_ON_FALL) != 0 ? s->record + 1 : base + s->record->target)) {
+    VM_REAL_NEXT();
+  }
+  run->steps = s->dst;
+  return next;
+}
+S_PUSH:
+  run->pushed = VM_REAL_A();
+  run->steps = e->steps;
+  return ip + e->after;
+S_STEP : {
+  const VMInsn* next = RunSelfTestStepOf(s->record, sp, f, base);
+  if (next == nullptr) goto stop;
+  // Back to the program's start (`for` loop whose body it all is): while its iterations take the fast
+  // paths the loop runs on here. The step never pumps messages, so nothing the loop's fetch would look
+  // at can change between them.
+  if (next == ip && mayLoop) {
+    s = e->loop;
+    goto* kSteps[s->code];
+  }
+  run->steps = e->steps;
+  return next;
+}
+S_STEP_IMM : {
+  // As RunSelfTestStep runs the step and its test: nothing changed until every check passed.
+  uint32_t& jumps = VM_State().interpreter.jumpCount;
+  if ((jumps & (kPumpInterval - 1)) >= kPumpInterval - 2) goto stop;
+  const VMRealStep& held = s[1];
+  const SVariableNode* y = nullptr;
+  if ((s->mode & VMRM_B_LAST) != 0) {
+    y = f->slots[held.slot];
+    if (y == nullptr || y->id != held.id || CodeValue_Kind(&y->value) != VALUE_REAL) goto stop;
+  }
+  SVariableNode* x = f->slots[s->slot];
+  if (x == nullptr || x->id != s->id || CodeValue_Kind(&x->value) != VALUE_REAL) goto stop;
+  const double v = s->op == VM_ADD ? x->value.val + s->k : x->value.val - s->k;
+  x->value.val = v;
+  x->value.kind = VALUE_REAL;
+  jumps += 2;
+  // The bound read after the store, which may have been to it.
+  const double bound = y != nullptr ? y->value.val : held.k;
+  const VMInsn* next = BranchTo(s->record + 3, VM_CompareDiff(s->a, v - bound, Code_State().mathEpsilon), base);
+  if (next == ip && mayLoop) {
+    s = e->loop;
+    goto* kSteps[s->code];
+  }
+  run->steps = e->steps;
+  return next;
+}
+#undef VM_REAL_STORED
+#undef VM_REAL_B
+#undef VM_REAL_A
+#undef VM_REAL_NEXT
 }
 
 }  // namespace

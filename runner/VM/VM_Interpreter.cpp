@@ -457,10 +457,19 @@ L_REAL_EXPR:
       }
       goto* kLabels[expr->kind];
     }
-    double pushed = 0.0;
-    if (const VMInsn* after = RunRealExpr(ip, expr, sp, f, base, &pushed)) {
-      VM_CHARGE(expr->steps);
-      if (expr->end == VMR_PUSH) sp = PushVariableEntry(sp, RealValue(pushed), f);
+    VMRealRun run;
+    if (const VMInsn* after = RunRealExpr(ip, expr, sp, f, base, &run, !kCounted)) {
+      if (expr->end == VMR_PUSH && after == ip + expr->after) {
+        // `return expr;`: with nothing else on the level the value goes back without its push.
+        if (after->kind == VMK_RET && f->typeCount == f->levelTypes && f->depth > 0) {
+          VM_CHARGE(run.steps + 1);
+          const SValue value = RealValue(run.pushed);
+          returned = {static_cast<uint64_t>(value.v64), uint64_t{value.kind} << 32};
+          goto return_value;
+        }
+        sp = PushVariableEntry(sp, RealValue(run.pushed), f);
+      }
+      VM_CHARGE(run.steps);
       ip = after;
       VM_DISPATCH();
     }
@@ -858,6 +867,14 @@ A_STACK_OP:
 
 L_STACK_BRANCH:
   if (!kPlain) {
+    // A `switch`'s cases run on here while they fall through (left alone while steps are counted, as
+    // the budget charges each record).
+    if (!kCounted && ip->kind == VMK_CASE_BRANCH) {
+      if (const VMInsn* after = RunCaseBranches(ip, sp, f, base)) {
+        ip = after;
+        VM_DISPATCH();
+      }
+    }
     if (const VMInsn* after = RunStackBranch(ip, sp, f, base)) {
       VM_CHARGE(ip->kind == VMK_CASE_BRANCH ? 4 : 3);
       if (ip->kind == VMK_STACK_IMM_BRANCH) {

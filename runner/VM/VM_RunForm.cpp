@@ -738,8 +738,113 @@ bool ParseRealExpression(const VMRunForm* form, int32_t i, VMRealExpr* e) {
     }
   }
   e->steps = static_cast<uint8_t>(k - i);
+  e->after = e->steps;
   e->depth = static_cast<uint8_t>(most);
   return e->end != VMR_TEST || MakeConjunction(e);
+}
+
+// The steps of a program other than VMR_TEST's (see VMRealStep), put at code[*count] on and counted;
+// false for one they cannot express. `at`, `ran`: the records before the program's in a longer one and
+// the instructions run before it (see VMRealStep::at).
+bool CompileRealExpression(const VMRealExpr* e, uint8_t at, uint8_t ran, VMRealStep* code, int32_t* count) {
+  int32_t n = *count;
+  const auto next = [&]() -> VMRealStep& {
+    VMRealStep& s = code[n++];
+    s = VMRealStep{};
+    s.at = at;
+    s.ran = ran;
+    return s;
+  };
+  const auto constantLeaf = [&](uint8_t r) { return r < kVMRealLeaves && e->leaves[r].kind == VMR_CONSTANT; };
+  const auto lastOp = [&](uint8_t r, int32_t opsBefore) { return opsBefore > 0 && r == kVMRealLeaves + opsBefore - 1; };
+  for (int32_t j = 0; j < e->leafCount; ++j) {
+    const VMRealLeaf& leaf = e->leaves[j];
+    if (leaf.kind == VMR_CONSTANT) continue;
+    VMRealStep& s = next();
+    s.dst = static_cast<uint8_t>(j);
+    s.record = leaf.record;
+    s.slot = static_cast<int16_t>(leaf.slot);
+    s.id = leaf.id;
+    s.code = leaf.kind == VMR_LOCAL      ? VMRS_LOCAL
+             : leaf.kind == VMR_ARGUMENT ? VMRS_ARGUMENT
+             : leaf.kind == VMR_ELEMENT  ? VMRS_ELEMENT
+             : leaf.kind == VMR_ELEMENT1 ? VMRS_ELEMENT1
+                                         : VMRS_ELEMENT2;
+  }
+  // Each operand's mode: the op before's result, a constant leaf, or a register.
+  const auto modeOf = [&](uint8_t r, int32_t opsBefore, uint8_t last, uint8_t constant, VMRealStep* s) -> uint8_t {
+    if (lastOp(r, opsBefore)) return last;
+    if (!constantLeaf(r)) return 0;
+    s->k = e->leaves[r].constant;
+    return constant;
+  };
+  for (int32_t j = 0; j < e->opCount; ++j) {
+    const VMRealOp& o = e->ops[j];
+    VMRealStep& s = next();
+    s.dst = static_cast<uint8_t>(kVMRealLeaves + j);
+    s.a = o.a;
+    s.b = o.b;
+    s.op = o.op;
+    s.bReal = o.bReal;
+    if (constantLeaf(o.a) && constantLeaf(o.b)) return false;
+    s.mode = modeOf(o.a, j, VMRM_A_LAST, VMRM_A_CONSTANT, &s) | modeOf(o.b, j, VMRM_B_LAST, VMRM_B_CONSTANT, &s);
+    // The pair's place among an op's seven steps (AR, AK, RA, RR, RK, KA, KR).
+    static constexpr int8_t kPairs[3][3] = {{3, 2, 4}, {0, -1, 1}, {6, 5, -1}};  // [a][b]: R, A, K
+    const auto modeIndex = [](uint8_t m, uint8_t last, uint8_t constant) {
+      return (m & last) != 0 ? 1 : (m & constant) != 0 ? 2 : 0;
+    };
+    const int8_t pair =
+        kPairs[modeIndex(s.mode, VMRM_A_LAST, VMRM_A_CONSTANT)][modeIndex(s.mode, VMRM_B_LAST, VMRM_B_CONSTANT)];
+    int32_t first = -1;
+    if (o.op == VM_ADD) first = VMRS_ADD_AR;
+    if (o.op == VM_SUB) first = VMRS_SUB_AR;
+    if (o.op == VM_MUL) first = VMRS_MUL_AR;
+    // A divisor register is a real; a constant one the divide refuses is left to VMRS_ARITH, which reports.
+    if (o.op == VM_DIV && ((s.mode & VMRM_B_CONSTANT) == 0 || !VM_RefusedDivisor(s.k, o.bReal))) first = VMRS_DIV_AR;
+    if (o.wholeMod && (s.mode & VMRM_B_CONSTANT) != 0 && (s.mode & VMRM_A_CONSTANT) == 0) {
+      s.code = VMRS_MOD_WHOLE;
+    } else if (first >= 0 && pair >= 0) {
+      s.code = static_cast<uint8_t>(first + pair);
+    } else {
+      s.code = VMRS_ARITH;
+      if (o.wholeMod) s.mode |= VMRM_WHOLE_MOD;
+    }
+  }
+  for (int32_t j = 0; j < e->leafCount; ++j) {
+    if (e->leaves[j].kind != VMR_ELEMENT) continue;
+    VMRealStep& s = next();
+    s.code = VMRS_OWNER;
+    s.dst = static_cast<uint8_t>(j);
+  }
+  VMRealStep& s = next();
+  s.record = e->endRecord;
+  s.a = e->result;
+  s.mode = modeOf(e->result, e->opCount, VMRM_A_LAST, VMRM_A_CONSTANT, &s);
+  switch (e->end) {
+    case VMR_STORE:
+      s.code = VMRS_STORE;
+      s.slot = static_cast<int16_t>(e->endRecord->target);
+      s.id = static_cast<int32_t>(e->endRecord->ref & VM_VARREF_ID_MASK);
+      break;
+    case VMR_STORE_ELEMENT:
+      s.code = VMRS_STORE_ELEMENT;
+      s.b = e->storeLeaf >= 0 ? static_cast<uint8_t>(e->storeLeaf) : uint8_t{0xff};
+      break;
+    case VMR_STORE_ELEMENT1: s.code = VMRS_STORE_ELEMENT1; break;
+    case VMR_STORE_ELEMENT2: s.code = VMRS_STORE_ELEMENT2; break;
+    case VMR_BRANCH:
+      if (constantLeaf(e->result) && constantLeaf(e->compareB)) return false;
+      s.code = VMRS_BRANCH;
+      s.dst = static_cast<uint8_t>(ran + e->steps);
+      s.op = e->compareOp;
+      s.b = e->compareB;
+      s.mode |= modeOf(e->compareB, e->opCount, VMRM_B_LAST, VMRM_B_CONSTANT, &s);
+      break;
+    case VMR_PUSH: s.code = VMRS_PUSH; break;
+    default: return false;
+  }
+  *count = n;
+  return true;
 }
 
 // Whether record i may begin a real expression: not inside another super-instruction, and of a kind
@@ -777,8 +882,166 @@ bool TouchesElements(const VMRealExpr& e) {
   return false;
 }
 
+// Whether record i may begin a statement after the first of a program (see VMRealStep::at): as a
+// program's first record, or a store of a variable and a constant or of two variables, which are
+// only fused records.
+bool RealStatementStart(const VMRunForm* form, int32_t i, const bool* inside) {
+  const uint8_t kind = form->insns[i].kind;
+  return RealExpressionStart(form, i, inside) ||
+         (!inside[i] && (kind == VMK_LOCAL_IMM_STORE || kind == VMK_VAR_VAR_STORE));
+}
+
+// The statements from record i on that make one program with the first, `e` (see VMRealStep::at), each
+// a real expression stored, or compared and branched on where one way of the branch goes on to the next
+// statement, but perhaps the last, which may be a loop's step: the program's steps in a new[] block
+// (*code), and `e` grown to cover them all; false, `e` as it was, when no statement follows the first.
+bool GrowRealProgram(const VMRunForm* form, int32_t i, const bool* inside, VMRealExpr* e, VMRealStep** code) {
+  constexpr int32_t kMostStatements = 8;
+  // The instructions of a loop's step, its jump and its test (what the run loop charges for them).
+  constexpr int32_t kStepSteps = 9;
+  const auto stepAt = [&](int32_t at) {
+    const VMInsn& r = form->insns[at];
+    return (r.kind == VMK_IMM_STEP || r.kind == VMK_VAR_STEP) && (r.pad & VMF_SELF_TEST) != 0 && !inside[at];
+  };
+  // Where the program goes on after a statement ending as `end` at `endRecord`, or -1: after a store,
+  // the next record; after a branch, whichever of its ways comes to a statement or a step further on.
+  const auto goesOn = [&](uint8_t end, const VMInsn* endRecord, int32_t next, uint8_t* way) -> int32_t {
+    *way = 0;
+    if (end == VMR_STORE || end == VMR_STORE_ELEMENT || end == VMR_STORE_ELEMENT1 || end == VMR_STORE_ELEMENT2) {
+      return next;
+    }
+    if (end != VMR_BRANCH) return -1;
+    const auto branch = static_cast<int32_t>(endRecord - form->insns);
+    const auto statement = [&](int32_t at) {
+      return at > branch && at < form->count && (stepAt(at) || RealStatementStart(form, at, inside));
+    };
+    if (statement(branch + 1)) {
+      *way = VMRM_GO_ON_FALL;
+      return branch + 1;
+    }
+    if (statement(endRecord->target)) {
+      *way = VMRM_GO_ON_TAKEN;
+      return endRecord->target;
+    }
+    return -1;
+  };
+  // The records the loop would dispatch one after the other for a statement on their fast paths; one
+  // for an element's move or one op on elements, which its element records do faster than a program
+  // (`if (a[i] <= b[j]) { c[k] = a[i]; i += 1; }` ran 9 % slower as one).
+  const auto dispatchesOf = [&](const VMRealExpr& statement, int32_t from) {
+    if (statement.opCount < 2 && TouchesElements(statement)) return 1;
+    int32_t d = 0;
+    for (int32_t j = from; j < from + statement.steps; j += form->insns[j].span) ++d;
+    return d;
+  };
+  VMRealStep steps[kMostStatements * kVMRealSteps];
+  int32_t count = 0;
+  if (!CompileRealExpression(e, 0, 0, steps, &count)) return false;
+  int32_t dispatches = dispatchesOf(*e, i);
+  int32_t ran = e->steps;
+  int32_t statements = 1;
+  uint8_t end = e->end;
+  int32_t depth = e->depth;
+  uint8_t way = 0;
+  int32_t next = goesOn(e->end, e->endRecord, i + e->steps, &way);
+  int32_t branchStep = count - 1;  // the last statement's end
+  int32_t after = e->after;        // the record after the last statement that ends in a store or a push
+  bool loops = false;              // the program ends in a step whose test may go back to its start
+  while (statements < kMostStatements && next >= 0 && next < form->count && next - i <= 255) {
+    const auto at = static_cast<uint8_t>(next - i);
+    if (stepAt(next)) {
+      if (ran + kStepSteps > 255) break;
+      const VMInsn& r = form->insns[next];
+      VMRealStep& s = steps[count++];
+      s = VMRealStep{};
+      s.code = VMRS_STEP;
+      s.at = at;
+      s.ran = static_cast<uint8_t>(ran);
+      s.record = &r;
+      const VMInsn* test = form->insns + form->insns[next + 4].target;
+      loops = test[3].target == i || test + 4 == form->insns + i;
+      const uint8_t op = form->insns[next + 2].op;
+      if (r.kind == VMK_IMM_STEP && (op == VM_ADD || op == VM_SUB)) {
+        // Its parts found here, the test's bound in the step after it.
+        s.code = VMRS_STEP_IMM;
+        s.slot = static_cast<int16_t>(r.target);
+        s.id = static_cast<int32_t>(r.ref & VM_VARREF_ID_MASK);
+        s.op = op;
+        s.k = r.constant.real;
+        s.a = test[2].op;
+        s.record = test;
+        VMRealStep& bound = steps[count++];
+        bound = VMRealStep{};
+        bound.at = s.at;
+        bound.ran = s.ran;
+        if (test->kind == VMK_VAR_VAR_BRANCH) {
+          s.mode = VMRM_B_LAST;
+          bound.slot = static_cast<int16_t>(test[1].target);
+          bound.id = static_cast<int32_t>(test[1].ref & VM_VARREF_ID_MASK);
+        } else {
+          bound.k = test->constant.real;
+        }
+      }
+      steps[branchStep].mode |= way;
+      ran += kStepSteps;
+      ++dispatches;
+      end = VMR_STEP;
+      ++statements;
+      break;
+    }
+    if (!RealStatementStart(form, next, inside)) break;
+    VMRealExpr following{};
+    const int32_t before = count;
+    if (!ParseRealExpression(form, next, &following) || following.end == VMR_TEST || ran + following.steps > 255 ||
+        at + following.steps > 255 ||
+        !CompileRealExpression(&following, at, static_cast<uint8_t>(ran), steps, &count)) {
+      count = before;
+      break;
+    }
+    steps[branchStep].mode |= way;
+    branchStep = count - 1;
+    dispatches += dispatchesOf(following, next);
+    ran += following.steps;
+    end = following.end;
+    depth = std::max<int32_t>(depth, following.depth);
+    after = at + following.steps;
+    ++statements;
+    next = goesOn(following.end, following.endRecord, next + following.steps, &way);
+  }
+  // A few fused records run faster so than as a program (measured: `if (i mod 3 == 0) e += 1;`, three
+  // records, 10 % more instructions as one), unless it is a loop's whole body that it may run on with.
+  if (statements < 2 || (dispatches < 4 && !loops)) return false;
+  if (end != VMR_BRANCH && end != VMR_PUSH && end != VMR_STEP) steps[count - 1].mode |= VMRM_LAST_STORE;
+  e->end = end;
+  e->after = static_cast<uint8_t>(after);
+  e->steps = static_cast<uint8_t>(ran);
+  e->depth = static_cast<uint8_t>(depth);
+  *code = new VMRealStep[count];
+  std::copy(steps, steps + count, *code);
+  e->loop = *code;
+  if (end != VMR_STEP) return true;
+  // Once an iteration ran whole, its locals are in their slots as reals, and only the loop's stores of
+  // reals write them: unless an element store may turn one into an array, later iterations need not look.
+  // Every step of the program ran in it: a branch in it that goes on does so one way only.
+  for (int32_t j = 0; j < count; ++j) {
+    const uint8_t c = steps[j].code;
+    if (c == VMRS_STORE_ELEMENT || c == VMRS_STORE_ELEMENT1 || c == VMRS_STORE_ELEMENT2) return true;
+  }
+  for (int32_t j = 0; j < count; ++j) {
+    VMRealStep& step = steps[j];
+    if (step.code == VMRS_LOCAL) step.code = VMRS_LOCAL_HELD;
+    if (step.code == VMRS_STORE) step.code = VMRS_STORE_HELD;
+    if (step.code == VMRS_STEP_IMM) step.code = VMRS_STEP_IMM_HELD;
+  }
+  e->loop = new VMRealStep[count];
+  std::copy(steps, steps + count, e->loop);
+  return true;
+}
+
 // Makes each real expression (see VMRealExpr) that saves dispatches one VMK_REAL_EXPR record, last: the
-// record keeps every other field for the kind it had.
+// record keeps every other field for the kind it had. The statements that follow one another make one
+// program; those after the first stay records of their own too, for the jumps to them and for a
+// program that stops short.
 void MarkRealExpressions(VMRunForm* form) {
   const int32_t n = form->count;
   bool* inside = static_cast<bool*>(MEM_ALLOC(static_cast<size_t>(n) + 1));
@@ -786,10 +1049,27 @@ void MarkRealExpressions(VMRunForm* form) {
   for (int32_t i = 0; i < n; ++i) {
     for (int32_t j = 1; j < form->insns[i].span && i + j < n; ++j) inside[i + j] = true;
   }
+  // Each statement alone first: a program of several looks at the kinds the records had.
+  auto** alone = static_cast<VMRealExpr**>(MEM_ALLOC(sizeof(VMRealExpr*) * (static_cast<size_t>(n) + 1)));
+  std::memset(static_cast<void*>(alone), 0, sizeof(VMRealExpr*) * (static_cast<size_t>(n) + 1));
   for (int32_t i = 0; i < n; ++i) {
-    if (!RealExpressionStart(form, i, inside)) continue;
+    if (!RealStatementStart(form, i, inside)) continue;
     auto* e = new VMRealExpr{};
     if (!ParseRealExpression(form, i, e)) {
+      delete e;
+      continue;
+    }
+    // The next statement is looked at on its own too, as the first of its program.
+    const int32_t first = e->steps;
+    VMRealStep* grown = nullptr;
+    if (GrowRealProgram(form, i, inside, e, &grown)) {
+      e->code = grown;
+      alone[i] = e;
+      i += first - 1;
+      continue;
+    }
+    // A store of a variable and a constant or of two variables is one fused record already.
+    if (!RealExpressionStart(form, i, inside)) {
       delete e;
       continue;
     }
@@ -805,11 +1085,28 @@ void MarkRealExpressions(VMRunForm* form) {
       delete e;
       continue;
     }
-    e->kind = form->insns[i].kind;
-    form->insns[i].kind = VMK_REAL_EXPR;
-    VM_RealExprSlot(form->insns, i) = e;
+    if (e->end != VMR_TEST) {
+      VMRealStep steps[kVMRealSteps];
+      int32_t count = 0;
+      if (!CompileRealExpression(e, 0, 0, steps, &count)) {
+        delete e;
+        continue;
+      }
+      steps[count - 1].mode |= VMRM_LAST_STORE;
+      e->code = new VMRealStep[count];
+      std::copy(steps, steps + count, e->code);
+      e->loop = e->code;
+    }
+    alone[i] = e;
     i += e->steps - 1;
   }
+  for (int32_t i = 0; i < n; ++i) {
+    if (alone[i] == nullptr) continue;
+    alone[i]->kind = form->insns[i].kind;
+    form->insns[i].kind = VMK_REAL_EXPR;
+    VM_RealExprSlot(form->insns, i) = alone[i];
+  }
+  MEM_FREE(alone);
   MEM_FREE(inside);
 }
 

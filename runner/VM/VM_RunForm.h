@@ -221,6 +221,7 @@ enum : uint8_t {
   VMR_BRANCH,          // compare.v.v of `a` and `b`, then bt/bf (`end`: the comparison)
   VMR_PUSH,            // the result left on the stack as a value entry
   VMR_TEST,            // bt/bf on a bool register (`end`: the branch), a chain of `&&` of comparisons
+  VMR_STEP,            // a program's last statement: a loop's step marked VMF_SELF_TEST and its test
 };
 struct VMRealLeaf {
   uint8_t kind;  // VMR_LOCAL ..
@@ -235,6 +236,92 @@ struct VMRealOp {
   uint8_t a, b;       // registers
   bool aLast, bLast;  // a (b) is the op before's result, used where it was computed
 };
+
+// A program other than VMR_TEST's, compiled to steps that RunRealExpr runs one after another, each by
+// a handler of its own: the leaves that are not constants read into their registers, the ops in their
+// order, the element leaves' owners marked, then the end. An op reads each operand from the op
+// before's result (A), a register (R) or its constant (K), fixed when the program is made, so that no
+// step tests what the program already knows. Statements that follow one another, each a real expression
+// stored, or compared and branched on with one way going on to the next, may make one program, ended
+// perhaps by the loop's step after them: each statement's steps follow the last one's (see
+// VMRealStep::at).
+#define VM_REAL_OP_MODES(X, OP) X(OP##_AR) X(OP##_AK) X(OP##_RA) X(OP##_RR) X(OP##_RK) X(OP##_KA) X(OP##_KR)
+#define VM_REAL_STEP_LIST(X)                                                                                \
+  X(LOCAL)    /* a local through its slot (`slot`, `id`) into register `dst` */                             \
+  X(ARGUMENT) /* an argument variable (`slot`) */                                                           \
+  X(ELEMENT)  /* the VMF_SLOTTED element push `record` */                                                   \
+  X(ELEMENT1) /* the VMK_ELEMENT_PUSH record */                                                             \
+  X(ELEMENT2) /* the VMK_ELEMENT2_PUSH record */                                                            \
+  /* add, sub, mul and div of two reals, their operands as the name says; a div by K only with a K the */   \
+  /* divide does not refuse. */                                                                             \
+  VM_REAL_OP_MODES(X, ADD)                                                                                  \
+  VM_REAL_OP_MODES(X, SUB)                                                                                  \
+  VM_REAL_OP_MODES(X, MUL)                                                                                  \
+  VM_REAL_OP_MODES(X, DIV)                                                                                  \
+  X(MOD_WHOLE) /* mod by a whole K other than zero pushed as an int */                                      \
+  X(ARITH)     /* any other op (`op`, `bReal`), its operands as `mode` says */                              \
+  X(OWNER)     /* the element leaf `dst`'s array marked as its row's owner when the row has none */         \
+  /* The ends (VMR_STORE ..), the result as `mode` says: */                                                 \
+  X(STORE)                                                                                                  \
+  X(STORE_ELEMENT) /* `b`: the storeLeaf, or 0xff */                                                        \
+  X(STORE_ELEMENT1)                                                                                         \
+  X(STORE_ELEMENT2)                                                                                         \
+  X(BRANCH) /* compared as `op` with the operand b */                                                       \
+  X(PUSH)                                                                                                   \
+  X(STEP) /* the step `record` and its test, as RunSelfTestStepOf runs them */                              \
+  /* A step adding K to or taking it from a local (`slot`, `id`, `op`, `k`) and its test `record`, which */ \
+  /* compares it (as `a`) with the constant or local the next step holds (VMRM_B_LAST: a local). */         \
+  X(STEP_IMM)                                                                                               \
+  /* The steps of a loop's later iterations (VMRealExpr::loop) that LOCAL, STORE and STEP_IMM become: */    \
+  /* what the first iteration checked holds still, the loop's own stores alone having written since. */     \
+  X(LOCAL_HELD)                                                                                             \
+  X(STORE_HELD)                                                                                             \
+  X(STEP_IMM_HELD)
+
+enum : uint8_t {
+#define VM_REAL_STEP_ENUMERATOR(name) VMRS_##name,
+  VM_REAL_STEP_LIST(VM_REAL_STEP_ENUMERATOR)
+#undef VM_REAL_STEP_ENUMERATOR
+      VMRS_STEP_COUNT,
+};
+// The operand modes of a step (VMRealStep::mode) whose code does not fix them.
+enum : uint8_t {
+  VMRM_A_LAST = 1,      // a is the op before's result
+  VMRM_A_CONSTANT = 2,  // a is `k`
+  VMRM_B_LAST = 4,
+  VMRM_B_CONSTANT = 8,
+  VMRM_WHOLE_MOD = 16,   // VMRS_ARITH: a mod by a whole constant other than zero pushed as an int
+  VMRM_LAST_STORE = 32,  // a store that ends the program (one that does not goes on to the next step)
+  // VMRS_BRANCH: the way the program goes on, to the branch's target or to the record after the branch;
+  // the other way ends it.
+  VMRM_GO_ON_TAKEN = 64,
+  VMRM_GO_ON_FALL = 128,
+};
+struct VMRealStep {
+  uint8_t code;  // VMRS_*
+  uint8_t dst;   // the register written; VMRS_BRANCH: the instructions run when it ends the program
+  uint8_t a, b;  // the registers read
+  uint8_t op;    // VMRS_ARITH, VMRS_BRANCH: the opcode
+  uint8_t mode;  // VMRM_* flags
+  bool bReal;    // VMRS_ARITH: b is a real (VM_RealArith's bReal)
+  // The records before the step's statement in the program: where the program goes on record by record
+  // when the statement would not run (0: the record's own kind runs it); and the instructions run
+  // before it (fewer than `at` past a branch that went forward).
+  uint8_t at, ran;
+  int16_t slot;
+  int32_t id;
+  const VMInsn* record;
+  double k;  // the constant operand
+};
+// Most steps of one statement.
+inline constexpr int32_t kVMRealSteps = kVMRealLeaves + kVMRealOps + kVMRealLeaves + 1;
+// What a program run leaves its caller: the instructions it ran (fewer than the record's steps when it
+// stopped at a statement after the first), and the result a VMR_PUSH program pushes.
+struct VMRealRun {
+  int32_t steps;
+  double pushed;
+};
+
 struct VMRealExpr {
   uint8_t kind;  // the record's kind before it was made one
   uint8_t end;   // VMR_STORE ..
@@ -242,8 +329,9 @@ struct VMRealExpr {
   uint8_t result;     // the register stored, pushed or compared as `a`
   uint8_t compareB;   // VMR_BRANCH: the register compared as `b`
   uint8_t compareOp;  // VMR_BRANCH: the comparison's opcode
-  uint8_t steps;      // instructions run
-  uint8_t depth;      // most stack entries the instructions one by one hold at once
+  uint8_t steps;      // instructions run (all the statements')
+  uint8_t after;      // the record after the last statement, from the first (a store's or a push's)
+  uint8_t depth;      // most stack entries the instructions one by one hold at once (in any statement)
   const VMInsn* endRecord;
   // VMR_STORE_ELEMENT to the element that leaf holds (`a[i] = a[i] op x`), or -1: written where it was read.
   int8_t storeLeaf;
@@ -256,6 +344,15 @@ struct VMRealExpr {
     uint8_t op, a, b;  // a and b: leaves
   } comparisons[kVMRealOps];
   uint8_t comparisonCount;
+  VMRealStep* code;  // the program as RunRealExpr runs it, but for VMR_TEST (new[])
+  // A VMR_STEP program's steps for the loop's iterations after the first that ran whole in it: `code`,
+  // or (new[]) a copy whose steps skip the checks the first iteration passed, when no statement stores
+  // into an element (which may turn a local into an array).
+  VMRealStep* loop;
+  ~VMRealExpr() {
+    if (loop != code) delete[] loop;
+    delete[] code;
+  }
 };
 
 struct VMRunForm {

@@ -271,6 +271,11 @@ TEST_F(VMFastPathTest, NumericProgramsGiveTheSameResults) {
 // where the record steps aside for the instructions.
 TEST_F(VMFastPathTest, RealExpressionsGiveTheSameResults) {
   Script_AddText("scr_area", "return 1 / ((argument0 + argument1) * (argument0 + argument1 + 1) / 2 + argument0 + 1);");
+  // Returned from inside a `repeat`, its count on the level under the value.
+  Script_AddText(
+      "scr_spin",
+      "var n; n = 0; repeat (3) { n += 1; if (n == 2) return n * argument0 + argument0 / argument1 - 0.5 * n; } "
+      "return -1;");
   const struct {
     const char* text;
     const char* expected;
@@ -309,6 +314,40 @@ TEST_F(VMFastPathTest, RealExpressionsGiveTheSameResults) {
       {"var a, i, x; a[3] = 2; i = 1.5; x = 4; a[i] = x * 3; i = 6; a[i] = x - 1; return a[1] + a[6] * 100;",
        "real 312"},
       {"var x, y; y = 3; x = y * 2 + 1; return x;", "real 7"},
+      // Constants on either side of each op, beside the result before it or a register.
+      {"var x, y, z; x = 3; y = 0.5; z = 10 - x * y; "
+       "z = 2 / (x - y) + z * 1 - (x - 1) * 4 - 7 / x + (1 - z) * (y + 2) + x / y; return z;",
+       "real -13.783333333333331"},
+      // Statements that follow one another, run as one: a later one meeting a text is left to its
+      // instructions, and those after it go on.
+      {"var a, b, c, d, i, s; s = \"\"; b = 2; for (i = 0; i < 4; i += 1) { a = i * 2 + 1; c = b; b = a * 3 - i; "
+       "d[i] = b * 2 + a; if (i == 1) b = \"u\"; s += string(c) + \",\"; } return s + string(d[3]);",
+       "string 2,3,u,13,43"},
+      // A move and a fused store too few to make one program: each goes on where it ends.
+      {"var a, b, c; b = 2; c = 0; a = b; c += 1; if (a != 2) return -1; return c;", "real 1"},
+      // Loops whose bodies are such statements, run on with their steps and tests: a bound the body
+      // moves, a step down by a fraction, and more iterations than a pump of messages is apart.
+      {"var i, n, s, t; n = 20; s = 0; for (i = 0; i < n; i += 1) { n = n - 0.5; t = i * 3 - n; s = s + t * 0.5; } "
+       "return s * 100 + i;",
+       "real 2289"},
+      {"var i, s; s = 0; for (i = 10; i > -3; i -= 0.75) s = s * 0.5 + i * i; return s;", "real 10.248982429504398"},
+      {"var i, s, t; s = 0; for (i = 0; i < 10000; i += 1) { t = i mod 7; s = s + t * t; } return s;", "real 129962"},
+      // Loops whose bodies branch: out of the loop part-way, and around statements the program goes on
+      // into, over more iterations than a pump of messages is apart.
+      {"var k, x, s; s = 0; x = 1; for (k = 0; k < 100; k += 1) { x = x * 1.5 + 0.25; s = s + x; if (x > 50) break; } "
+       "return k * 1000 + s;",
+       "real 8163.9951171875"},
+      {"var i, s, t; s = 0; for (i = 0; i < 6000; i += 1) { t = i mod 9 - 3; if (t > 4.5) { s = s + t * 2; "
+       "t = 1 - s * 0.01; } s = s + t * 0.5; } return s;",
+       "real 2398.1875053929039"},
+      // A `switch`'s cases compared in turn, past more jumps than a pump of messages is apart.
+      {"var i, s; s = 0; for (i = 0; i < 9000; i += 1) { switch (i mod 7) { case 0: s += 1; break; "
+       "case 1: case 2: s += 10; break; case 3: s += 100; break; case 4: s -= 3; break; default: s += 0.5; } } "
+       "return s;",
+       "real 153033"},
+      // Remainders by a whole constant of whole and fractional dividends, either sign.
+      {"var x, s; s = 0; for (x = -3; x < 3; x += 0.75) s = s * 3 + (x * 2 + 0.5) mod 2 + (x * 4) mod 3; return s;",
+       "real -3707"},
       {"var i, x, y; x = 1; for (i = 0; i < 3; i += 1) { y = x + 1; x = y * y; } return x;", "real 676"},
       // Two indices, self's and a global array, an element written back where it was read, a row shared.
       {"var a, i, j, s; for (i = 0; i < 4; i += 1) for (j = 0; j < 3; j += 1) a[i, j] = i * 10 + j * 0.5; s = 0; "
@@ -322,6 +361,7 @@ TEST_F(VMFastPathTest, RealExpressionsGiveTheSameResults) {
        "real 260"},
       {"var i, s; s = 0; for (i = 0; i < 5; i += 1) s += scr_area(i, i + 1) * 1000 + scr_area(i * 0.5, 2); return s;",
        "real 732.5240769406048"},
+      {"var i, s; s = 0; for (i = 1; i < 4; i += 1) s = s * 10 + scr_spin(i, 0.5); return s;", "real 381"},
   };
   for (const auto& c : kCases) EXPECT_EQ(RunBothWays(c.text).result, c.expected) << c.text;
 }
@@ -396,6 +436,25 @@ TEST_F(VMFastPathTest, InstanceAndGlobalVariablesGiveTheSameResults) {
       "hp[1] = 2; mp = 1; mp += hp; return mp;",
   };
   for (const char* text : kErrors) EXPECT_FALSE(RunBothWays(text).errors.empty()) << text;
+}
+
+// Each op with each pair of operand places a real expression's steps tell apart: a local, a constant,
+// the op before's result and an earlier result, in a loop's body and alone, including divisors that
+// come to zero; the results and the reports must be those of the instructions one by one.
+TEST_F(VMFastPathTest, RealOpsOnEveryPairOfOperandsGiveTheSameResults) {
+  const char* const kOperands[] = {"x", "4", "(y - 1)", "(y * 0.5 + x)"};
+  for (const char* op : {"+", "-", "*", "/", "mod"}) {
+    for (const char* a : kOperands) {
+      for (const char* b : kOperands) {
+        if (a[0] == '4' && b[0] == '4') continue;
+        const std::string expression = std::string(a) + " " + op + " " + b;
+        const std::string text =
+            "var x, y, z, s, i; s = \"\"; y = 3; for (i = 0; i < 4; i += 1) { x = i - 1.5; z = " + expression +
+            " + y * 2; s += string(z) + \",\"; y -= 0.5; } x = 2; y = 1; z = " + expression + "; return s + string(z);";
+        RunBothWays(text.c_str());
+      }
+    }
+  }
 }
 
 // Calls whose arguments are read and handed back in place: `return argumentN` of each kind and past
@@ -518,6 +577,13 @@ TEST_F(VMFastPathTest, ErrorsAreReportedTheSameWay) {
       "var x, y, z; x = 1; y = \"t\"; z = x * x - y * 2; return z;",
       "var a, i, x; a[0] = 1; i = 3; x = 2; x = a[i] * 2 + x; return x;",
       "var x, y; x = 1; y = \"t\"; if (x * 2 + y > 1) return 1; return 0;",
+      "var x, y, z; x = 1; y = 0.00000000001; z = x * 2 + 1 / y; return z;",
+      "var x, z; x = 1; z = x * 2 + 3 / (x - 1); return z;",
+      "var x, z; x = 1; z = (x + 1) * 2 / 0; return z;",
+      "var x, y, z; x = 1; y = 0; z = x * 2 + 1; x = z / y; return x;",
+      "var a, i, s, t; a[4] = 1; s = 0; for (i = 0; i < 10; i += 1) { t = a[i] * 2; s = s + t; } return s;",
+      // A loop's body turning a local it reads as a real into an array.
+      "var a, i, s; a = 1; s = 0; for (i = 0; i < 3; i += 1) { s = s + a * 2; a[i] = s + 1; } return s;",
   };
   for (const char* text : kCases) EXPECT_FALSE(RunBothWays(text).errors.empty()) << text;
 }
@@ -539,6 +605,9 @@ TEST_F(VMFastPathTest, StepBudgetRunsOutAtTheSameInstruction) {
         // Real expressions stored, moved, compared and written into elements.
         "var a, i, x, y, t; x = 0.5; y = 0.25; a[9] = 0; for (i = 0; i < 100000; i += 1) { t = x * x - y * y + 0.1; "
         "y = 2 * x * y - 0.2; x = t; if (x * x + y * y > 4) { x = 0.5; y = 0.25; } a[i mod 10] = x; } return x;",
+        "var i, n, s, t; n = 100000; s = 0; for (i = 0; i < n; i += 1) { t = i * 2 + 1; s = s - t * 0.5; } return s;",
+        "var i, s, t; s = 0; for (i = 0; i < 100000; i += 1) { t = i mod 9 - 3; if (t > 4.5) { s = s + t * 2; "
+        "t = 1 - s * 0.01; } s = s + t * 0.5; } return s;",
         // Calls and returns, the arguments handed back in place among them.
         "var i, s; s = 0; for (i = 0; i < 100000; i += 1) s += scr_first(i) + scr_fib(2); return s;",
         "var i, s; s = 0; for (i = 0; i < 100000; i += 1) s += scr_tak(3, 2, i); return s;",
