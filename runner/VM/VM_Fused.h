@@ -155,6 +155,86 @@ template <bool kTwo>
   return true;
 }
 
+// The index an index computation of a record marked VMF_SLOT_INDEXED gives, its local read through
+// its slot alone, as SourceIndex gives it; -1 when the slot holds no real for it or SourceIndex would
+// give -1.
+[[gnu::always_inline]] inline int32_t SlotSourceIndex(const VMInsn* source, const VMFrame* f) {
+  const SVariableNode* x = f->slots[source->target];
+  if (x == nullptr || x->id != static_cast<int32_t>(source->ref & VM_VARREF_ID_MASK) ||
+      CodeValue_Kind(&x->value) != VALUE_REAL) {
+    return -1;
+  }
+  double v = x->value.val;
+  if (source->kind == VMK_LOCAL_IMM_CONV) {
+    if ((source->pad & VMF_INT_DIVISOR) != 0 && v > -2147483648.0 && v < 2147483648.0) {
+      const auto whole = static_cast<int32_t>(v);
+      if (static_cast<double>(whole) == v) {
+        const int32_t index = whole % static_cast<int32_t>(source->constant.real);
+        return index >= 0 && index < ARRAY_ROW_STRIDE ? index : -1;
+      }
+    }
+    if (!VM_RealArith(source[2].op, v, source->constant.real, (source->pad & VMF_REAL_CONSTANT) != 0, &v)) return -1;
+  }
+  return v > -1.0 && v < ARRAY_ROW_STRIDE ? static_cast<int32_t>(v) : -1;
+}
+
+// The array record a record marked VMF_SLOT_INDEXED indexes, through the array local's slot, and the
+// row and column of the element (the row 0 for one index); null with nothing changed when a local is
+// not in its slot as it must be or an index would not pass its check. *array: the local's value.
+template <bool kTwo>
+[[gnu::always_inline]] inline SValueArray* SlotIndexedArray(const VMInsn* ip, const VMFrame* f, SValue** array,
+                                                            int32_t* row, int32_t* column) {
+  const int32_t first = SlotSourceIndex(ip + 1, f);
+  if (first < 0) return nullptr;
+  *row = 0;
+  *column = first;
+  if constexpr (kTwo) {
+    *row = first;
+    *column = SlotSourceIndex(ip + ip->target, f);
+    if (*column < 0) return nullptr;
+  }
+  const VMInsn* access = ip + ip->span - 1;
+  SVariableNode* a = f->slots[access->target];
+  if (a == nullptr || a->id != static_cast<int32_t>(access->ref & VM_VARREF_ID_MASK) ||
+      CodeValue_Kind(&a->value) != VALUE_ARRAY || a->value.arr == nullptr) {
+    return nullptr;
+  }
+  *array = &a->value;
+  return a->value.arr;
+}
+
+// The in-range element a record marked VMF_SLOT_INDEXED reads, the reader marked as owner of an unowned
+// record as ElementInRange marks it; null with nothing changed otherwise.
+template <bool kTwo>
+[[gnu::always_inline]] inline const SValue* SlotIndexedElement(const VMInsn* ip, const VMFrame* f) {
+  SValue* array;
+  int32_t row, column;
+  SValueArray* record = SlotIndexedArray<kTwo>(ip, f, &array, &row, &column);
+  if (record == nullptr || row >= record->rowCount || column >= record->rows[row].length) return nullptr;
+  if (record->owner == nullptr) record->owner = array;
+  return &record->rows[row].items[column];
+}
+
+// What StoreLocal does to the element a record marked VMF_SLOT_INDEXED names for a plain or text
+// `value`, when the element lies in range or one past a row's end within its room; false with nothing
+// changed when it would not.
+template <bool kTwo>
+[[gnu::always_inline]] inline bool StoreSlotIndexed(const VMInsn* ip, const VMFrame* f, const SValue& value) {
+  const uint32_t kind = CodeValue_Kind(&value);
+  if (!IsPlainKind(kind) && kind != VALUE_STRING) return false;
+  SValue* array;
+  int32_t row, column;
+  SValueArray* record = SlotIndexedArray<kTwo>(ip, f, &array, &row, &column);
+  if (record == nullptr || (record->owner != array && record->refcount != 1)) return false;
+  SValue* element = CodeValue_WritableItem(record, row, column);
+  if (element == nullptr) return false;
+  if (record->owner == nullptr) record->owner = array;
+  if (!IsPlainKind(CodeValue_Kind(element))) Value_FreePayload(element);
+  element->v64 = value.v64;
+  element->kind = value.kind;
+  return true;
+}
+
 // kKind: the record's kind.
 template <uint8_t kKind>
 [[gnu::always_inline]] inline uint8_t* RunElement(const VMInsn* ip, uint8_t* sp, VMFrame* f) {
@@ -167,6 +247,19 @@ template <uint8_t kKind>
     if (StoreSlottedElement(ip, f, value)) {
       --f->typeCount;
       return sp + size;
+    }
+  }
+  if ((ip->pad & VMF_SLOT_INDEXED) != 0) {
+    if constexpr (kKind == VMK_ELEMENT_POP || kKind == VMK_ELEMENT2_POP) {
+      SValue value;
+      int32_t size;
+      PoppedValue(CodeBytecode_WordType2(ip[ip->span - 1].word), sp, &value, &size);  // a type the form took
+      if (StoreSlotIndexed<kTwo>(ip, f, value)) {
+        --f->typeCount;
+        return sp + size;
+      }
+    } else if (const SValue* from = SlotIndexedElement<kTwo>(ip, f); from != nullptr) {
+      if (IsPlainKind(CodeValue_Kind(from))) return PushVariableEntry(sp, PlainCopy(*from), f);
     }
   }
   double unusedRead;
@@ -200,6 +293,7 @@ template <bool kTwo>
   const VMInsn* element = ip + 1;
   const SValue value = StoredConstant(ip);
   if (!kTwo && (element->pad & VMF_SLOTTED) != 0 && StoreSlottedElement(element, f, value)) return true;
+  if ((element->pad & VMF_SLOT_INDEXED) != 0 && StoreSlotIndexed<kTwo>(element, f, value)) return true;
   double unusedRead;
   const int32_t index = ElementIndex<kTwo>(element, f, &unusedRead);
   if (index < 0) return false;
@@ -820,8 +914,16 @@ template <uint8_t kKind>
     } else if (leaf.kind != VMR_ELEMENT) {
       // What the element push's fast path reads (marking the reader as owner of an unowned row).
       const VMInsn* element = leaf.record;
-      double unused;
       const bool two = leaf.kind == VMR_ELEMENT2;
+      if ((element->pad & VMF_SLOT_INDEXED) != 0) {
+        const SValue* from = two ? SlotIndexedElement<true>(element, f) : SlotIndexedElement<false>(element, f);
+        if (from != nullptr) {
+          if (CodeValue_Kind(from) != VALUE_REAL) return nullptr;
+          reg[j] = from->val;
+          continue;
+        }
+      }
+      double unused;
       const int32_t index = two ? ElementIndex<true>(element, f, &unused) : ElementIndex<false>(element, f, &unused);
       if (index < 0) return nullptr;
       const VMInsn* access = element + element->span - 1;
@@ -881,6 +983,10 @@ template <uint8_t kKind>
       // As the element pop's fast path stores.
       const VMInsn* element = e->endRecord;
       const bool two = e->end == VMR_STORE_ELEMENT2;
+      if ((element->pad & VMF_SLOT_INDEXED) != 0 && (two ? StoreSlotIndexed<true>(element, f, RealValue(v))
+                                                         : StoreSlotIndexed<false>(element, f, RealValue(v)))) {
+        return ip + e->steps;
+      }
       double unused;
       const int32_t index = two ? ElementIndex<true>(element, f, &unused) : ElementIndex<false>(element, f, &unused);
       if (index < 0) return nullptr;

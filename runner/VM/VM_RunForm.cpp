@@ -490,6 +490,33 @@ void MarkSlotted(VMRunForm* form, int32_t i) {
   }
 }
 
+// Whether the index computation at record `at` reads a local with a slot (see IndexSpan).
+bool SlottedIndexSource(const VMInsn& r) {
+  return (r.kind == VMK_PUSH_VAR || r.kind == VMK_LOCAL_IMM_CONV) && (r.pad & VMF_LOCAL_SOURCE) != 0 && r.target >= 0;
+}
+
+// Marks the element records whose array and index variables are all locals with slots
+// (VMF_SLOT_INDEXED), after MarkSlotted: an element record's `target` is otherwise unused.
+void MarkSlotIndexed(VMRunForm* form, int32_t i) {
+  VMInsn* r = form->insns;
+  const uint8_t kind = r[i].kind;
+  const bool two = kind == VMK_ELEMENT2_PUSH || kind == VMK_ELEMENT2_POP;
+  if (!two && kind != VMK_ELEMENT_PUSH && kind != VMK_ELEMENT_POP && kind != VMK_SLOTTED_ELEMENT_PUSH) return;
+  const int32_t designator = r[i].constant.i32[0];
+  if ((designator != DESIGNATOR_LOCAL && designator != DESIGNATOR_LOCAL_OR_SELF) || r[i + r[i].span - 1].target < 0 ||
+      !SlottedIndexSource(r[i + 1])) {
+    return;
+  }
+  int32_t last = 1;
+  if (two) {
+    // After the row's computation, its check, the stride's push and the multiplication.
+    last = 1 + IndexSpan(form, i + 1) + 3;
+    if (!SlottedIndexSource(r[i + last])) return;
+  }
+  r[i].pad |= VMF_SLOT_INDEXED;
+  r[i].target = last;
+}
+
 // Marks `push.e K` or `push.i K` followed by `conv.i.v` at record i (see VMK_INT_VALUE), after every
 // other super-instruction is marked: those find their constants by the push's kind.
 void MarkIntValue(VMRunForm* form, int32_t i) {
@@ -886,6 +913,7 @@ void RunFormDecode(VMRunForm* form) {
   for (int32_t i = 0; i < n; ++i) MarkConstantElement(form, i);
   for (int32_t i = 0; i < n; ++i) MarkArithStore(form, i);
   for (int32_t i = 0; i < n; ++i) MarkSlotted(form, i);
+  for (int32_t i = 0; i < n; ++i) MarkSlotIndexed(form, i);
   for (int32_t i = 0; i < n; ++i) MarkStep(form, i);
   for (int32_t i = 0; i < n; ++i) MarkIntValue(form, i);
   for (int32_t i = 0; i < n; ++i) MarkTextCompare(form, i);

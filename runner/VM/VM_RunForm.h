@@ -145,6 +145,11 @@ enum : uint8_t {
   // constant is a whole number other than zero pushed as an int: a whole dividend's remainder is taken
   // in 32 bits without testing the divisor.
   VMF_WHOLE_DIVISOR = 64,
+  // An element record (ELEMENT_PUSH, ELEMENT_POP, their two-index forms and SLOTTED_ELEMENT_PUSH) of a
+  // local array with a slot whose every index is `push.v X; conv.v.i` or a VMK_LOCAL_IMM_CONV of a
+  // local X with a slot: the loop reaches the element through the slots alone. Its `target` holds the
+  // offset of the last index's first record from it.
+  VMF_SLOT_INDEXED = 128,
 };
 
 struct VMInsn {

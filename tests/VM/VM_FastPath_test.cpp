@@ -311,6 +311,37 @@ TEST_F(VMFastPathTest, RealExpressionsGiveTheSameResults) {
   for (const auto& c : kCases) EXPECT_EQ(RunBothWays(c.text).result, c.expected) << c.text;
 }
 
+// Elements of local arrays reached through the slots, by one or two indices each a local or a local
+// and a constant: read and written in range, a row lengthened and rows added, texts stored, a shared
+// row copied before the write, remainders and quotients as indices.
+TEST_F(VMFastPathTest, ElementsThroughSlotsGiveTheSameResults) {
+  const struct {
+    const char* text;
+    const char* expected;
+  } kCases[] = {
+      {"var a, i, j, s; for (i = 0; i < 3; i += 1) for (j = 0; j < 4; j += 1) a[i, j] = i * 4 + j; s = 0; "
+       "for (i = 0; i < 2; i += 1) for (j = 1; j < 4; j += 1) { a[i + 1, j - 1] = a[i, j] + a[i + 1, j - 1]; "
+       "s += a[i + 1, j - 1]; } return s;",
+       "real 71"},
+      {"var a, i, j; i = 0; for (j = 0; j < 5; j += 1) a[i, j] = j; i = 2; j = 1; a[i, j] = 7; "
+       "return a[0, 4] * 100 + a[i, j];",
+       "real 407"},
+      {"var a, i, j, s; i = 1; j = 0; a[i, j] = \"x\"; a[i, j + 1] = a[i, j] + \"y\"; s = a[i, j + 1]; a[i, j] = 2; "
+       "return s + string(a[i, j]);",
+       "string xy2"},
+      {"var a, b, i, j; for (i = 0; i < 2; i += 1) for (j = 0; j < 2; j += 1) a[i, j] = i + j; b = a; i = 1; j = 1; "
+       "b[i, j] = 9; b[i - 1, j] = b[i, j] * 2; return a[1, 1] * 1000 + a[0, 1] * 100 + b[1, 1] * 10 + b[0, 1];",
+       "real 2208"},
+      {"var a, i, s; for (i = 0; i < 6; i += 1) a[i] = i; s = 0; for (i = 0; i < 12; i += 1) "
+       "s += a[i mod 6] * 10 + a[i div 2]; return s;",
+       "real 330"},
+      {"var a, i, k; for (i = 0; i < 5; i += 1) a[i] = i; for (i = 0; i < 4; i += 1) a[i] = a[i + 1]; k = a[4]; "
+       "a[i + 1] = k; return a[0] * 10000 + a[3] * 100 + a[5] * 10 + i;",
+       "real 10444"},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(RunBothWays(c.text).result, c.expected) << c.text;
+}
+
 // Calls whose arguments are read and handed back in place: `return argumentN` of each kind and past
 // the passed ones, from a level holding a `repeat` count; callers holding texts and a `repeat` count
 // under the call's arguments; every argument of a call from a call of its own.
@@ -391,6 +422,11 @@ TEST_F(VMFastPathTest, ErrorsAreReportedTheSameWay) {
       "var a, i; i = 1; return a[i];",
       "var a, i, x; i = 0; x = 0; a[0] = 1; a[i] /= x; return a[0];",
       "var a, i, x; i = 0; x = 1; a[0] = 1; a[i + 1] += x; return a[1];",
+      // Two indices through the slots: past a row's end, past the rows, below zero, a text.
+      "var a, i, j; a[1, 1] = 0; i = 1; j = 5; return a[i, j - 1];",
+      "var a, i, j; a[1, 1] = 0; i = 3; j = 0; return a[i, j];",
+      "var a, i, j; a[1, 1] = 0; i = 1; j = -2; a[i, j + 1] = 1; return 0;",
+      "var a, i, j; a[1, 1] = 0; i = \"t\"; j = 0; return a[i, j] + 1;",
       // A local array by a local index: a text compared with a number, added to one or divided, a
       // division by a zero element and of an element by zero.
       "var a, i; a[0] = \"t\"; i = 0; if (a[i] == 1) return 1; return 0;",
