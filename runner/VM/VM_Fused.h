@@ -37,6 +37,12 @@ namespace {
 [[gnu::always_inline]] inline int32_t SourceIndex(const VMInsn* source, VMFrame* f, double* read) {
   double v;
   SVariableNode* unused;
+  if (source->kind == VMK_PUSH_IMM || source->kind == VMK_PUSH_4) {
+    // A constant index (an int, as the form took it).
+    const int32_t index = source->constant.i32[0];
+    *read = index;
+    return index >= 0 && index < ARRAY_ROW_STRIDE ? index : -1;
+  }
   if (!RecordReal(source, f, &v, &unused)) return -1;
   *read = v;
   // What VM_ModReal and the conversion give for a whole X in 32 bits, without the real between.
@@ -66,9 +72,8 @@ template <bool kTwo>
   if (!kTwo || row < 0) return row;
   // The column's computation follows the row's, its check, and the stride's push and multiplication:
   // both in range, the packed index is what the int arithmetic gives.
-  const VMInsn* column = ip + 1 + (ip[1].kind == VMK_LOCAL_IMM_CONV ? 4 : 2) + 3;
   double unused;
-  const int32_t j = SourceIndex(column, f, &unused);
+  const int32_t j = SourceIndex(ip + ip->target, f, &unused);
   return j < 0 ? -1 : row * ARRAY_ROW_STRIDE + j;
 }
 

@@ -272,12 +272,18 @@ bool PoppedNumberOrValue(uint32_t word) {
          (type == VMT_VARIABLE || type == VMT_INT || type == VMT_DOUBLE || type == VMT_BOOL);
 }
 
-// The records of an index computed from a variable that starts at record `at` (I in VMK_ELEMENT_PUSH):
-// 2 for `push.v X; conv.v.i`, 4 for a VMK_LOCAL_IMM_CONV, 0 for anything else.
+// Whether record r pushes a constant index: push.e K or push.i K.
+bool ConstantIndex(const VMInsn& r) {
+  return r.kind == VMK_PUSH_IMM || (r.kind == VMK_PUSH_4 && CodeBytecode_WordType1(r.word) == VMT_INT);
+}
+
+// The records of an index that starts at record `at` (I in VMK_ELEMENT_PUSH): 1 for a constant (see
+// ConstantIndex), 2 for `push.v X; conv.v.i`, 4 for a VMK_LOCAL_IMM_CONV, 0 for anything else.
 int32_t IndexSpan(const VMRunForm* form, int32_t at) {
   if (at + 2 > form->count) return 0;
   const VMInsn* r = form->insns;
   bool stored = false;
+  if (ConstantIndex(r[at])) return 1;
   if (r[at].kind == VMK_LOCAL_IMM_CONV) return 4;
   if (r[at].kind == VMK_PUSH_VAR && FusableSource(r[at].word, r[at].ref, &stored) &&
       (r[at + 1].word & 0xffff0000u) == CodeBytecode_Word2(VM_CONV, VMT_VARIABLE, VMT_INT)) {
@@ -321,6 +327,8 @@ void MarkElement(VMRunForm* form, int32_t i) {
     return;
   }
   r[i].span = static_cast<uint8_t>(accessAt - i + 1);
+  // The last index's first record (see ElementIndex): an element record's own target is otherwise unused.
+  r[i].target = two ? 1 + firstSpan + 3 : 1;
 }
 
 // Whether records [a, a + n) and [b, b + n) are the same instructions with the same operands.
@@ -507,14 +515,8 @@ void MarkSlotIndexed(VMRunForm* form, int32_t i) {
       !SlottedIndexSource(r[i + 1])) {
     return;
   }
-  int32_t last = 1;
-  if (two) {
-    // After the row's computation, its check, the stride's push and the multiplication.
-    last = 1 + IndexSpan(form, i + 1) + 3;
-    if (!SlottedIndexSource(r[i + last])) return;
-  }
+  if (two && !SlottedIndexSource(r[i + r[i].target])) return;
   r[i].pad |= VMF_SLOT_INDEXED;
-  r[i].target = last;
 }
 
 // Marks `push.e K` or `push.i K` followed by `conv.i.v` at record i (see VMK_INT_VALUE), after every

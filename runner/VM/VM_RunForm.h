@@ -33,7 +33,7 @@ struct VMCallSite {
 // local, one of self's or a global variable or an argument; K a constant pushed as push.e, push.i or push.d
 // (the record's `constant` holds K as a real). An array element is named by a designator constant D
 // and an index computed from X (I below): I is `push.v X; conv.v.i` or
-// `push.v X; push K; arith.k.v; conv.v.i`; the access is a push.v or a pop.v of a value or a number (value below the
+// `push.v X; push K; arith.k.v; conv.v.i`, or an index K pushed as an int; the access is a push.v or a pop.v of a value or a number (value below the
 // reference) whose designator and index come from the stack. A super-instruction the values do not
 // allow runs its first instruction alone, and so does every one while a debugger is on.
 #define VM_KIND_LIST(X)                                                                                      \
@@ -147,8 +147,7 @@ enum : uint8_t {
   VMF_WHOLE_DIVISOR = 64,
   // An element record (ELEMENT_PUSH, ELEMENT_POP, their two-index forms and SLOTTED_ELEMENT_PUSH) of a
   // local array with a slot whose every index is `push.v X; conv.v.i` or a VMK_LOCAL_IMM_CONV of a
-  // local X with a slot: the loop reaches the element through the slots alone. Its `target` holds the
-  // offset of the last index's first record from it.
+  // local X with a slot: the loop reaches the element through the slots alone.
   VMF_SLOT_INDEXED = 128,
 };
 
@@ -161,7 +160,8 @@ struct VMInsn {
   int32_t offset;  // byte offset of the instruction
   int32_t next;    // byte offset after it (and its operand)
   // Branches: the target record's index (the target's byte offset in a record VM_DecodeInsn made);
-  // -1 for a target outside the block. Argument sources
+  // -1 for a target outside the block. Element records: the offset of the last index's first record
+  // from the record. Argument sources
   // (VMF_ARGUMENT_SOURCE): the argument slot the variable names (see VM_ArgumentSlotOf). push.v and
   // pop of a variable that may be a local: the level's local slot of its id (see kVMLocalSlots), or -1.
   int32_t target;

@@ -338,6 +338,10 @@ TEST_F(VMFastPathTest, ElementsThroughSlotsGiveTheSameResults) {
       {"var a, i, k; for (i = 0; i < 5; i += 1) a[i] = i; for (i = 0; i < 4; i += 1) a[i] = a[i + 1]; k = a[4]; "
        "a[i + 1] = k; return a[0] * 10000 + a[3] * 100 + a[5] * 10 + i;",
        "real 10444"},
+      // Constant indices, alone and beside a variable one, of a local's, self's and a global array.
+      {"var a, i; a[0] = 3; a[1] = a[0] * 2; a[2, 1] = a[1] + 1; i = 2; a[i, 0] = a[2, 1] * 10; hp[1] = a[i, 0]; "
+       "hp[0] = hp[1] + a[0]; global.g[3] = hp[0]; return global.g[3] * 100 + a[2, 0] + a[1];",
+       "real 7376"},
   };
   for (const auto& c : kCases) EXPECT_EQ(RunBothWays(c.text).result, c.expected) << c.text;
 }
@@ -422,6 +426,10 @@ TEST_F(VMFastPathTest, ErrorsAreReportedTheSameWay) {
       "var a, i; i = 1; return a[i];",
       "var a, i, x; i = 0; x = 0; a[0] = 1; a[i] /= x; return a[0];",
       "var a, i, x; i = 0; x = 1; a[0] = 1; a[i + 1] += x; return a[1];",
+      // Constant indices: below zero, past the row limit, past a row's end.
+      "var a; a[0] = 1; return a[-1];",
+      "var a; a[0] = 1; a[40000] = 2; return 0;",
+      "var a, i; a[1, 1] = 0; i = 1; return a[i, 2];",
       // Two indices through the slots: past a row's end, past the rows, below zero, a text.
       "var a, i, j; a[1, 1] = 0; i = 1; j = 5; return a[i, j - 1];",
       "var a, i, j; a[1, 1] = 0; i = 3; j = 0; return a[i, j];",
