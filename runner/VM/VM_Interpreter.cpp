@@ -497,6 +497,21 @@ A_PUSH_ARG_RET:
 
 L_POP:
 A_POP:
+  if ((ip->pad & VMF_SLOTTED) != 0) {
+    // A value entry into a local holding a number, through its slot: what StoreLocal does then.
+    SVariableNode* node = f->slots[ip->target];
+    const SValue value = VM_Load<SValue>(sp);
+    const uint32_t kind = CodeValue_Kind(&value);
+    if (node != nullptr && node->id == static_cast<int32_t>(ip->ref & VM_VARREF_ID_MASK) &&
+        IsPlainKind(CodeValue_Kind(&node->value)) &&
+        (IsPlainKind(kind) || kind == VALUE_STRING || kind == VALUE_ARRAY)) {
+      node->value.v64 = value.v64;
+      node->value.kind = value.kind;
+      sp += sizeof(SValue);
+      --f->typeCount;
+      VM_NEXT(1);
+    }
+  }
   next = FastPopLocal(ip->word, ip->target, sp, f->code + ip->offset + 4, f);
   if (next == nullptr) goto L_GENERIC;
   sp = next;

@@ -485,6 +485,12 @@ void MarkSlotted(VMRunForm* form, int32_t i) {
     case VMK_VAR_VAR_STORE:
       if (Slotted(r[i]) && Slotted(r[i + 1]) && Slotted(r[i + 3])) r[i].pad |= VMF_SLOTTED;
       break;
+    case VMK_POP:
+      if ((r[i].word & 0xffff0000u) == CodeBytecode_Word2(VM_POP, VM_POP_FORM_VALUE_LAST, VMT_VARIABLE) &&
+          Slotted(r[i])) {
+        r[i].pad |= VMF_SLOTTED;
+      }
+      break;
     case VMK_ELEMENT_PUSH:
     case VMK_ELEMENT_POP:
       // One index, `push.v X; conv.v.i` (its access is the fifth record), of a local array.

@@ -134,8 +134,8 @@ enum : uint8_t {
   // A store sequence (LOCAL_IMM_STORE, VAR_VAR_STORE and the steps made of them) whose variables are
   // all locals with slots, or a comparison and branch (LOCAL_IMM_BRANCH, VAR_VAR_BRANCH) reading only
   // such locals, or an element record (ELEMENT_PUSH, which becomes SLOTTED_ELEMENT_PUSH, and
-  // ELEMENT_POP) of a local array with a slot indexed by one such local (`push.v X; conv.v.i`): the loop
-  // runs it through the slots alone.
+  // ELEMENT_POP) of a local array with a slot indexed by one such local (`push.v X; conv.v.i`), or a
+  // pop.v.v of a value entry into such a local: the loop runs it through the slots alone.
   VMF_SLOTTED = 16,
   // A VMF_SLOTTED VMK_IMM_STEP or VMK_VAR_STEP whose test is a VMF_SLOTTED comparison whose first
   // variable is the local the step stores (`for (...; i < n; i += k)`): the new value is compared as

@@ -241,6 +241,10 @@ TEST_F(VMFastPathTest, NumericProgramsGiveTheSameResults) {
       {"var x, y; x = 2; y = x; if (x == y) x = x * y; return x + x;", "real 8"},
       {"var x; x = 0.1; if (x + 0.2 == 0.3) return 1; return 0;", "real 1"},
       {"return scr_pair(6, 4);", "real 3761"},
+      // Values popped into locals holding numbers, texts and arrays: a text, an array and a number each way.
+      {"var a, x, y; x = 1; y = \"t\"; x = y + \"u\"; a[0] = 2; y = a; x = y[0] + 1; y = x; return string(x) + string(y);",
+       "string 33"},
+      {"var a, b; a[0] = 5; b = 0; b = a; b[0] = 6; return a[0] * 10 + b[0];", "real 56"},
       // A real's truth, and its negation: true above one half only; a text is false.
       {"var a, i, n; a[0] = 0.5; a[1] = 0.5000001; a[2] = -3; a[3] = 1; a[4] = \"1\"; n = 0; "
        "for (i = 0; i < 5; i += 1) { if (a[i]) n += 1; if (!a[i]) n += 10; while (!a[i]) a[i] = 2; } "
