@@ -37,13 +37,14 @@ namespace {
 [[gnu::always_inline]] inline int32_t SourceIndex(const VMInsn* source, VMFrame* f, double* read) {
   double v;
   SVariableNode* unused;
-  if (source->kind == VMK_PUSH_IMM || source->kind == VMK_PUSH_4) {
-    // A constant index (an int, as the form took it).
+  if (!RecordReal(source, f, &v, &unused)) {
+    // A constant index (an int, as the form took it), which no variable's read takes: looked at only
+    // here, after the reads of the variables' indices.
+    if (source->kind != VMK_PUSH_IMM && source->kind != VMK_PUSH_4) return -1;
     const int32_t index = source->constant.i32[0];
     *read = index;
     return index >= 0 && index < ARRAY_ROW_STRIDE ? index : -1;
   }
-  if (!RecordReal(source, f, &v, &unused)) return -1;
   *read = v;
   // What VM_ModReal and the conversion give for a whole X in 32 bits, without the real between.
   if ((source->pad & VMF_INT_DIVISOR) != 0 && v > -2147483648.0 && v < 2147483648.0) {
@@ -892,6 +893,23 @@ template <uint8_t kKind>
   return BranchTo(e->endRecord, result, base);
 }
 
+// The real a VMR_ELEMENT1 or VMR_ELEMENT2 leaf reads (`two`: the latter) on the element push's general
+// fast path, marking the reader as owner of an unowned row; false when it would not read a real. A call
+// of its own: inlined, its paths held registers the expressions of locals alone then lacked.
+[[gnu::noinline]] bool ElementLeafReal(const VMInsn* element, bool two, VMFrame* f, double* out) {
+  double unused;
+  const int32_t index = two ? ElementIndex<true>(element, f, &unused) : ElementIndex<false>(element, f, &unused);
+  if (index < 0) return false;
+  const VMInsn* access = element + element->span - 1;
+  SVariableNode* node =
+      ElementNode(f, element->constant.i32[0], static_cast<int32_t>(access->ref & VM_VARREF_ID_MASK), access->target);
+  if (node == nullptr) return false;
+  const SValue* from = two ? ElementInRange<false>(&node->value, index) : ElementInRange<true>(&node->value, index);
+  if (from == nullptr || CodeValue_Kind(from) != VALUE_REAL) return false;
+  *out = from->val;
+  return true;
+}
+
 // VMK_REAL_EXPR: the program `e` of the record at `ip` (see VMRealExpr) as its instructions one by one
 // leave it on their fast paths, the values on the stack never made: every leaf read as a real first,
 // the ops in their order, then the store, the comparison and branch, or the result for the caller to push
@@ -917,27 +935,18 @@ template <uint8_t kKind>
     } else if (leaf.kind == VMR_ARGUMENT) {
       if (!ArgumentSlotReal(static_cast<int8_t>(leaf.record->target), &reg[j])) return nullptr;
     } else if (leaf.kind != VMR_ELEMENT) {
-      // What the element push's fast path reads (marking the reader as owner of an unowned row).
       const VMInsn* element = leaf.record;
       const bool two = leaf.kind == VMR_ELEMENT2;
+      const SValue* from = nullptr;
       if ((element->pad & VMF_SLOT_INDEXED) != 0) {
-        const SValue* from = two ? SlotIndexedElement<true>(element, f) : SlotIndexedElement<false>(element, f);
-        if (from != nullptr) {
-          if (CodeValue_Kind(from) != VALUE_REAL) return nullptr;
-          reg[j] = from->val;
-          continue;
-        }
+        from = two ? SlotIndexedElement<true>(element, f) : SlotIndexedElement<false>(element, f);
       }
-      double unused;
-      const int32_t index = two ? ElementIndex<true>(element, f, &unused) : ElementIndex<false>(element, f, &unused);
-      if (index < 0) return nullptr;
-      const VMInsn* access = element + element->span - 1;
-      SVariableNode* node = ElementNode(f, element->constant.i32[0],
-                                        static_cast<int32_t>(access->ref & VM_VARREF_ID_MASK), access->target);
-      if (node == nullptr) return nullptr;
-      const SValue* from = two ? ElementInRange<false>(&node->value, index) : ElementInRange<true>(&node->value, index);
-      if (from == nullptr || CodeValue_Kind(from) != VALUE_REAL) return nullptr;
-      reg[j] = from->val;
+      if (from == nullptr) {
+        if (!ElementLeafReal(element, two, f, &reg[j])) return nullptr;
+      } else {
+        if (CodeValue_Kind(from) != VALUE_REAL) return nullptr;
+        reg[j] = from->val;
+      }
     } else {
       SValue* array;
       SValue* from = SlottedElement(leaf.record, f, &array);
