@@ -109,6 +109,7 @@ void Variable_PrepareGlobals() {
   MEM_FREE(registry.declared);
   registry.declared = nullptr;
   registry.declaredLength = 0;
+  ++registry.nodeEpoch;
   ResizeDeclared(kDeclaredInitialLength);
 }
 
@@ -122,6 +123,7 @@ SVariableNode* Variable_DeclareGlobal(int32_t id) {
     ResizeDeclared(static_cast<int32_t>(registry.declaredLength + steps * kDeclaredGrowth));
   }
   registry.declared[n] = 1;
+  ++registry.nodeEpoch;
   return CodeVariable_Globals()->FindOrAdd(id);
 }
 
@@ -157,6 +159,7 @@ bool Variable_LoadGlobals(IBuffer* buffer) {
   MEM_FREE(registry.declared);
   registry.declared = entries;
   registry.declaredLength = length;
+  ++registry.nodeEpoch;
   return true;
 }
 
@@ -179,4 +182,5 @@ void Variable_Finalize() {
   MEM_FREE(registry.declared);
   registry.declared = nullptr;
   registry.declaredLength = 0;
+  ++registry.nodeEpoch;
 }

@@ -85,6 +85,37 @@ template <bool kTwo>
   return nullptr;
 }
 
+// The node of the array variable an element record's access names (see ElementNode), a node of self's
+// or a global variable taken from the record's VMNodeCache while it stands and remembered there when
+// found.
+[[gnu::always_inline]] inline SVariableNode* CachedElementNode(VMFrame* f, int32_t designator, const VMInsn* access) {
+  const auto id = static_cast<int32_t>(access->ref & VM_VARREF_ID_MASK);
+  VMNodeCache* cache = access->constant.cache;
+  if (designator == DESIGNATOR_LOCAL || designator == DESIGNATOR_LOCAL_OR_SELF || cache == nullptr) {
+    return ElementNode(f, designator, id, access->target);
+  }
+  const uint32_t epoch = Code_State().variables.nodeEpoch;
+  if (cache->self == f->self && cache->epoch == epoch && cache->node != nullptr) return cache->node;
+  CVariableList* list = NamedList(f, designator, id);
+  SVariableNode* node = list != nullptr ? list->Find(id) : nullptr;
+  *cache = {f->self, node, epoch};
+  return node;
+}
+
+// StoreLocal for an element record's element `index` (see CachedElementNode): an existing variable
+// of self's or a global one found through the record's cache.
+template <bool kColumn>
+[[gnu::always_inline]] inline bool StoreElement(VMFrame* f, int32_t designator, const VMInsn* access, int32_t index,
+                                                const SValue* value) {
+  const uint32_t kind = CodeValue_Kind(value);
+  if (access->constant.cache != nullptr && (IsPlainKind(kind) || kind == VALUE_STRING || kind == VALUE_ARRAY)) {
+    if (SVariableNode* node = CachedElementNode(f, designator, access))
+      return StoreIntoNode<kColumn>(node, index, value);
+  }
+  return StoreLocal<kColumn>(f, designator, static_cast<int32_t>(access->ref & VM_VARREF_ID_MASK), index, value,
+                             access->target);
+}
+
 // VMK_ELEMENT_UPDATE: A[I] = A[I] op X for a real element and a real X, when the element may be
 // written in place (what the element pop's fast path asks); false with nothing changed otherwise.
 // Only clear of the stack's margin, as the instructions one by one would be.
@@ -97,8 +128,7 @@ template <bool kTwo>
   const VMInsn* access = ip + half - 1;
   const VMInsn* source = ip + half;
   const uint8_t op = ip[half + 1].op;
-  SVariableNode* node =
-      ElementNode(f, ip->constant.i32[0], static_cast<int32_t>(access->ref & VM_VARREF_ID_MASK), access->target);
+  SVariableNode* node = CachedElementNode(f, ip->constant.i32[0], access);
   if (node == nullptr) return false;
   SValue* array = &node->value;
   if (CodeValue_Kind(array) != VALUE_ARRAY || array->arr == nullptr) return false;
@@ -273,16 +303,15 @@ template <uint8_t kKind>
   if (index < 0) return nullptr;
   const VMInsn* access = ip + ip->span - 1;
   const int32_t designator = ip->constant.i32[0];
-  const auto id = static_cast<int32_t>(access->ref & VM_VARREF_ID_MASK);
   if constexpr (kKind == VMK_ELEMENT_POP || kKind == VMK_ELEMENT2_POP) {
     SValue value;
     int32_t size;
     PoppedValue(CodeBytecode_WordType2(access->word), sp, &value, &size);  // a type the form took
-    if (!StoreLocal<!kTwo>(f, designator, id, index, &value, access->target)) return nullptr;
+    if (!StoreElement<!kTwo>(f, designator, access, index, &value)) return nullptr;
     --f->typeCount;
     return sp + size;
   } else {
-    SVariableNode* node = ElementNode(f, designator, id, access->target);
+    SVariableNode* node = CachedElementNode(f, designator, access);
     if (node == nullptr) return nullptr;
     const SValue* from = ElementInRange<!kTwo>(&node->value, index);
     if (from == nullptr || !IsPlainKind(CodeValue_Kind(from))) return nullptr;
@@ -303,12 +332,7 @@ template <bool kTwo>
   double unusedRead;
   const int32_t index = ElementIndex<kTwo>(element, f, &unusedRead);
   if (index < 0) return false;
-  const VMInsn* access = element + element->span - 1;
-  if (!StoreLocal<!kTwo>(f, element->constant.i32[0], static_cast<int32_t>(access->ref & VM_VARREF_ID_MASK), index,
-                         &value, access->target)) {
-    return false;
-  }
-  return true;
+  return StoreElement<!kTwo>(f, element->constant.i32[0], element + element->span - 1, index, &value);
 }
 
 constexpr bool IsBranchSequence(uint8_t kind) {
@@ -900,9 +924,7 @@ template <uint8_t kKind>
   double unused;
   const int32_t index = two ? ElementIndex<true>(element, f, &unused) : ElementIndex<false>(element, f, &unused);
   if (index < 0) return false;
-  const VMInsn* access = element + element->span - 1;
-  SVariableNode* node =
-      ElementNode(f, element->constant.i32[0], static_cast<int32_t>(access->ref & VM_VARREF_ID_MASK), access->target);
+  SVariableNode* node = CachedElementNode(f, element->constant.i32[0], element + element->span - 1);
   if (node == nullptr) return false;
   const SValue* from = two ? ElementInRange<false>(&node->value, index) : ElementInRange<true>(&node->value, index);
   if (from == nullptr || CodeValue_Kind(from) != VALUE_REAL) return false;
@@ -1005,10 +1027,9 @@ template <uint8_t kKind>
       const int32_t index = two ? ElementIndex<true>(element, f, &unused) : ElementIndex<false>(element, f, &unused);
       if (index < 0) return nullptr;
       const VMInsn* access = element + element->span - 1;
-      const auto id = static_cast<int32_t>(access->ref & VM_VARREF_ID_MASK);
       SValue out = RealValue(v);
-      if (two ? !StoreLocal<false>(f, element->constant.i32[0], id, index, &out, access->target)
-              : !StoreLocal<true>(f, element->constant.i32[0], id, index, &out, access->target)) {
+      if (two ? !StoreElement<false>(f, element->constant.i32[0], access, index, &out)
+              : !StoreElement<true>(f, element->constant.i32[0], access, index, &out)) {
         return nullptr;
       }
       return ip + e->steps;

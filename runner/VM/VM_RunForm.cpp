@@ -22,6 +22,7 @@ void FreeForm(void* p) {
   }
   MEM_FREE(form->indexOfWord);
   MEM_FREE(form->sites);
+  MEM_FREE(form->caches);
   delete form;
 }
 
@@ -817,6 +818,48 @@ void MarkRealExpressions(VMRunForm* form) {
 
 }  // namespace
 
+namespace {
+
+// The access record of the element record at i (the push's, for an update), or null for another record.
+VMInsn* ElementAccess(VMRunForm* form, int32_t i) {
+  VMInsn& r = form->insns[i];
+  const uint8_t kind = r.kind == VMK_REAL_EXPR ? VM_RealExprSlot(form->insns, i)->kind : r.kind;
+  switch (kind) {
+    case VMK_ELEMENT_PUSH:
+    case VMK_ELEMENT_POP:
+    case VMK_ELEMENT2_PUSH:
+    case VMK_ELEMENT2_POP:
+    case VMK_SLOTTED_ELEMENT_PUSH: return &r + r.span - 1;
+    case VMK_ELEMENT_UPDATE: return &r + (r.span - 2) / 2 - 1;
+    default: return nullptr;
+  }
+}
+
+// Gives each element record of self's, a self-or-global or a global array a VMNodeCache, last: the
+// marks compare the access records' operands, which their constants copy.
+void GiveNodeCaches(VMRunForm* form) {
+  const auto cached = [&](int32_t i) {
+    const int32_t designator = form->insns[i].constant.i32[0];
+    return designator == DESIGNATOR_SELF || designator == DESIGNATOR_SELF_OR_GLOBAL || designator == DESIGNATOR_GLOBAL;
+  };
+  int32_t count = 0;
+  for (int32_t i = 0; i < form->count; ++i) {
+    if (VMInsn* access = ElementAccess(form, i)) {
+      access->constant.cache = nullptr;
+      count += cached(i) ? 1 : 0;
+    }
+  }
+  if (count == 0) return;
+  form->caches = static_cast<VMNodeCache*>(MEM_ALLOC(sizeof(VMNodeCache) * static_cast<size_t>(count)));
+  std::memset(static_cast<void*>(form->caches), 0, sizeof(VMNodeCache) * static_cast<size_t>(count));
+  VMNodeCache* cache = form->caches;
+  for (int32_t i = 0; i < form->count; ++i) {
+    if (VMInsn* access = ElementAccess(form, i); access != nullptr && cached(i)) access->constant.cache = cache++;
+  }
+}
+
+}  // namespace
+
 void VM_DecodeInsn(const uint8_t* code, int32_t size, int32_t offset, uint32_t word, VMInsn* r) {
   std::memset(static_cast<void*>(r), 0, sizeof *r);
   r->word = word;
@@ -937,6 +980,7 @@ void RunFormDecode(VMRunForm* form) {
     }
   }
   MarkRealExpressions(form);
+  GiveNodeCaches(form);
   int32_t calls = 0;
   for (int32_t i = 0; i < n; ++i) calls += form->insns[i].kind == VMK_CALL ? 1 : 0;
   if (calls > 0) {

@@ -11,7 +11,17 @@
 
 class CCode;
 class VMBuffer;
+struct SVariableNode;
 struct VMRunForm;
+
+// The node an element record's array of self's or a global variable was found at last, for `self`
+// while the variables' node epoch (SVariableRegistryState::nodeEpoch) stays `epoch`: the record's
+// access (its last record) points at its own, in the form's `caches`.
+struct VMNodeCache {
+  const void* self;
+  SVariableNode* node;
+  uint32_t epoch;
+};
 
 // What a script call record entered last, while Code_State().scriptGeneration stays at `generation`
 // (0: nothing yet) and `form` is still its block's form: the call then skips the table's lookup.
@@ -172,6 +182,9 @@ struct VMInsn {
     int32_t i32[2];
     // VMK_CALL in a block's form: its own entry of the form's `sites`; null in a decoded record.
     VMCallSite* site;
+    // The access of an element record (its last record) in a block's form: its VMNodeCache when the
+    // record's designator is self, self-or-global or global, else null.
+    VMNodeCache* cache;
   } constant;
 };
 
@@ -259,6 +272,7 @@ struct VMRunForm {
   VMInsn* insns = nullptr;
   int32_t* indexOfWord = nullptr;  // size / 4 + 1 entries: the record starting at a word, or -1
   VMCallSite* sites = nullptr;     // one per VMK_CALL record
+  VMNodeCache* caches = nullptr;   // one per element record of self's or a global array (VMNodeCache)
   // The table of the VMK_REAL_EXPR records' programs (see VM_RealExprOf), null for other records; the
   // records follow it in the same block.
   VMRealExpr** realExprs = nullptr;

@@ -613,6 +613,44 @@ TEST_F(VMFastPathTest, CallSitesFollowTheScriptTable) {
   EXPECT_EQ(run(), "undefined | call to non-existent script\n");
 }
 
+// An element record of self's or a global array remembers the variable it found: another self, the
+// instance's variables cleared and set again, and the name declared global each send it to the
+// variable the name now means. Read and written through elements, the last index a constant too.
+TEST_F(VMFastPathTest, ArraysOfSelfFollowTheInstanceAndTheGlobalDeclarations) {
+  CInstance other;
+  other.variables = new CVariableList();
+  CCode code("var i; i = 0; tq_moved[i] = tq_moved[i] + 1; return tq_moved[1] * 10 + tq_moved[i];", false);
+  ASSERT_TRUE(code.Compile("moved"));
+  const auto run = [&](CInstance* self, const char* text) {
+    CCode once(text, false);
+    EXPECT_TRUE(once.Compile("once")) << text;
+    SValue result = CodeValue_Undefined();
+    test::ScopedErrorRecorder recorder;
+    Code_Execute(self, self, text[0] == '\0' ? &code : &once, &result);
+    std::string out = vmtest::Describe(result);
+    for (const std::string& error : recorder.errors) out += " | " + error;
+    Value_Free(&result);
+    return out;
+  };
+  run(&m_self, "tq_moved[0] = 1; tq_moved[1] = 2;");
+  run(&other, "tq_moved[0] = 3; tq_moved[1] = 4;");
+  EXPECT_EQ(run(&m_self, ""), "real 22");
+  EXPECT_EQ(run(&other, ""), "real 44");
+  EXPECT_EQ(run(&m_self, ""), "real 23");
+  // Cleared, the nodes go back to the shared spares: set again, the name has a node of its own.
+  m_self.variables->Clear();
+  run(&other, "other_a = 1; other_b = 2;");
+  run(&m_self, "tq_moved[0] = 5; tq_moved[1] = 6;");
+  EXPECT_EQ(run(&m_self, ""), "real 66");
+  EXPECT_EQ(run(&other, ""), "real 45");
+  // Declared global, the name is the global's from then on, for either instance.
+  run(&m_self, "globalvar tq_moved; tq_moved[0] = 7; tq_moved[1] = 8;");
+  EXPECT_EQ(run(&other, ""), "real 88");
+  EXPECT_EQ(run(&m_self, ""), "real 89");
+  delete other.variables;
+  other.variables = nullptr;
+}
+
 // With the profiler on, each script call opens a mark under its caller's and its return closes it:
 // calls in a loop add to one node, recursion makes one node per depth, on every form. (Text scripts
 // share one key, so the nodes are told apart by depth alone.)
