@@ -31,16 +31,38 @@ namespace {
 // index computed from its variables, checked, and the element of a local, of one of self's variables
 // or of a global read or written, when every step would take its fast path; null with nothing changed
 // otherwise.
+template <bool kTwo, bool kNested = false>
+inline const SValue* SlotIndexedElement(const VMInsn* ip, const VMFrame* f);
+
+// The index an element push through the slots at `source` gives converted (see IndexSpan), as the
+// push, the conversion and the check one by one give it; -1 for any other record, or when the element
+// is not a real or the check would report. *read: the element.
+[[gnu::always_inline]] inline int32_t ElementSourceIndex(const VMInsn* source, const VMFrame* f, double* read) {
+  if ((source->kind != VMK_ELEMENT_PUSH && source->kind != VMK_SLOTTED_ELEMENT_PUSH) ||
+      (source->pad & VMF_SLOT_INDEXED) == 0) {
+    return -1;
+  }
+  const SValue* from = SlotIndexedElement<false>(source, f);
+  if (from == nullptr || CodeValue_Kind(from) != VALUE_REAL) return -1;
+  const double v = from->val;
+  *read = v;
+  return v > -1.0 && v < ARRAY_ROW_STRIDE ? static_cast<int32_t>(v) : -1;
+}
+
 // The index an index computation starting at record `source` gives and its check passes, or -1 when
 // a step would not take its fast path or the check would report.
 // *read: the index variable's value before the arithmetic.
+// kNested: an element's index is taken too (see ElementSourceIndex), else the index gives -1; only
+// the paths out of the run loop take them, whose other paths then keep their registers.
+template <bool kNested = false>
 [[gnu::always_inline]] inline int32_t SourceIndex(const VMInsn* source, VMFrame* f, double* read) {
   double v;
   SVariableNode* unused;
   if (!RecordReal(source, f, &v, &unused)) {
-    // A constant index (an int, as the form took it), which no variable's read takes: looked at only
-    // here, after the reads of the variables' indices.
-    if (source->kind != VMK_PUSH_IMM && source->kind != VMK_PUSH_4) return -1;
+    // A constant index (an int, as the form took it) or an element's, which no variable's read takes:
+    // looked at only here, after the reads of the variables' indices.
+    if (source->kind != VMK_PUSH_IMM && source->kind != VMK_PUSH_4)
+      return kNested ? ElementSourceIndex(source, f, read) : -1;
     const int32_t index = source->constant.i32[0];
     *read = index;
     return index >= 0 && index < ARRAY_ROW_STRIDE ? index : -1;
@@ -67,14 +89,14 @@ constexpr bool IsTwoIndexElement(uint8_t kind) { return kind == VMK_ELEMENT2_PUS
 
 // The element index of an element super-instruction (see SourceIndex); *read: the first index
 // variable's value before the arithmetic. kTwo: IsTwoIndexElement(ip->kind).
-template <bool kTwo>
+template <bool kTwo, bool kNested = false>
 [[gnu::always_inline]] inline int32_t ElementIndex(const VMInsn* ip, VMFrame* f, double* read) {
-  const int32_t row = SourceIndex(ip + 1, f, read);
+  const int32_t row = SourceIndex<kNested>(ip + 1, f, read);
   if (!kTwo || row < 0) return row;
   // The column's computation follows the row's, its check, and the stride's push and multiplication:
   // both in range, the packed index is what the int arithmetic gives.
   double unused;
-  const int32_t j = SourceIndex(ip + ip->target, f, &unused);
+  const int32_t j = SourceIndex<kNested>(ip + ip->target, f, &unused);
   return j < 0 ? -1 : row * ARRAY_ROW_STRIDE + j;
 }
 
@@ -194,11 +216,15 @@ template <bool kColumn>
 // The index an index computation of a record marked VMF_SLOT_INDEXED gives, its local read through
 // its slot alone, as SourceIndex gives it; -1 when the slot holds no real for it or SourceIndex would
 // give -1.
+template <bool kNested>
 [[gnu::always_inline]] inline int32_t SlotSourceIndex(const VMInsn* source, const VMFrame* f) {
+  // An element push's target is its last index's place, a slot in range, and its ref 0, no local's id:
+  // an element's index is looked at only once the slot's read failed.
   const SVariableNode* x = f->slots[source->target];
   if (x == nullptr || x->id != static_cast<int32_t>(source->ref & VM_VARREF_ID_MASK) ||
       CodeValue_Kind(&x->value) != VALUE_REAL) {
-    return -1;
+    double unused;
+    return kNested ? ElementSourceIndex(source, f, &unused) : -1;
   }
   double v = x->value.val;
   if (source->kind == VMK_LOCAL_IMM_CONV) {
@@ -217,16 +243,16 @@ template <bool kColumn>
 // The array record a record marked VMF_SLOT_INDEXED indexes, through the array local's slot, and the
 // row and column of the element (the row 0 for one index); null with nothing changed when a local is
 // not in its slot as it must be or an index would not pass its check. *array: the local's value.
-template <bool kTwo>
+template <bool kTwo, bool kNested = false>
 [[gnu::always_inline]] inline SValueArray* SlotIndexedArray(const VMInsn* ip, const VMFrame* f, SValue** array,
                                                             int32_t* row, int32_t* column) {
-  const int32_t first = SlotSourceIndex(ip + 1, f);
+  const int32_t first = SlotSourceIndex<kNested>(ip + 1, f);
   if (first < 0) return nullptr;
   *row = 0;
   *column = first;
   if constexpr (kTwo) {
     *row = first;
-    *column = SlotSourceIndex(ip + ip->target, f);
+    *column = SlotSourceIndex<kNested>(ip + ip->target, f);
     if (*column < 0) return nullptr;
   }
   const VMInsn* access = ip + ip->span - 1;
@@ -241,11 +267,11 @@ template <bool kTwo>
 
 // The in-range element a record marked VMF_SLOT_INDEXED reads, the reader marked as owner of an unowned
 // record as ElementInRange marks it; null with nothing changed otherwise.
-template <bool kTwo>
+template <bool kTwo, bool kNested>
 [[gnu::always_inline]] inline const SValue* SlotIndexedElement(const VMInsn* ip, const VMFrame* f) {
   SValue* array;
   int32_t row, column;
-  SValueArray* record = SlotIndexedArray<kTwo>(ip, f, &array, &row, &column);
+  SValueArray* record = SlotIndexedArray<kTwo, kNested>(ip, f, &array, &row, &column);
   if (record == nullptr || row >= record->rowCount || column >= record->rows[row].length) return nullptr;
   if (record->owner == nullptr) record->owner = array;
   return &record->rows[row].items[column];
@@ -921,8 +947,18 @@ template <uint8_t kKind>
 // fast path, marking the reader as owner of an unowned row; false when it would not read a real. A call
 // of its own: inlined, its paths held registers the expressions of locals alone then lacked.
 [[gnu::noinline]] bool ElementLeafReal(const VMInsn* element, bool two, VMFrame* f, double* out) {
+  if ((element->pad & VMF_SLOT_INDEXED) != 0) {
+    // Through the slots with an element's index (`a[b[i]]`), which the loop's paths leave.
+    const SValue* from = two ? SlotIndexedElement<true, true>(element, f) : SlotIndexedElement<false, true>(element, f);
+    if (from != nullptr) {
+      if (CodeValue_Kind(from) != VALUE_REAL) return false;
+      *out = from->val;
+      return true;
+    }
+  }
   double unused;
-  const int32_t index = two ? ElementIndex<true>(element, f, &unused) : ElementIndex<false>(element, f, &unused);
+  const int32_t index =
+      two ? ElementIndex<true, true>(element, f, &unused) : ElementIndex<false, true>(element, f, &unused);
   if (index < 0) return false;
   SVariableNode* node = CachedElementNode(f, element->constant.i32[0], element + element->span - 1);
   if (node == nullptr) return false;

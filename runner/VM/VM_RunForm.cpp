@@ -273,18 +273,30 @@ bool PoppedNumberOrValue(uint32_t word) {
          (type == VMT_VARIABLE || type == VMT_INT || type == VMT_DOUBLE || type == VMT_BOOL);
 }
 
+// Whether record r is a one-index element push through the slots (see VMF_SLOT_INDEXED), whose
+// element, converted, may index another element.
+bool ElementIndexSource(const VMInsn& r) {
+  return (r.kind == VMK_ELEMENT_PUSH || r.kind == VMK_SLOTTED_ELEMENT_PUSH) && (r.pad & VMF_SLOT_INDEXED) != 0;
+}
+
 // Whether record r pushes a constant index: push.e K or push.i K.
 bool ConstantIndex(const VMInsn& r) {
   return r.kind == VMK_PUSH_IMM || (r.kind == VMK_PUSH_4 && CodeBytecode_WordType1(r.word) == VMT_INT);
 }
 
 // The records of an index that starts at record `at` (I in VMK_ELEMENT_PUSH): 1 for a constant (see
-// ConstantIndex), 2 for `push.v X; conv.v.i`, 4 for a VMK_LOCAL_IMM_CONV, 0 for anything else.
+// ConstantIndex), 2 for `push.v X; conv.v.i`, 4 for a VMK_LOCAL_IMM_CONV, the element push's and one
+// more for an element through the slots converted (`a[b[i]]`, see ElementIndexSource), 0 for anything
+// else.
 int32_t IndexSpan(const VMRunForm* form, int32_t at) {
   if (at + 2 > form->count) return 0;
   const VMInsn* r = form->insns;
   bool stored = false;
   if (ConstantIndex(r[at])) return 1;
+  if (ElementIndexSource(r[at]) && at + r[at].span < form->count &&
+      (r[at + r[at].span].word & 0xffff0000u) == CodeBytecode_Word2(VM_CONV, VMT_VARIABLE, VMT_INT)) {
+    return r[at].span + 1;
+  }
   if (r[at].kind == VMK_LOCAL_IMM_CONV) return 4;
   if (r[at].kind == VMK_PUSH_VAR && FusableSource(r[at].word, r[at].ref, &stored) &&
       (r[at + 1].word & 0xffff0000u) == CodeBytecode_Word2(VM_CONV, VMT_VARIABLE, VMT_INT)) {
@@ -505,9 +517,11 @@ void MarkSlotted(VMRunForm* form, int32_t i) {
   }
 }
 
-// Whether the index computation at record `at` reads a local with a slot (see IndexSpan).
+// Whether the index computation at record `at` reads a local with a slot or an element through the
+// slots (see IndexSpan).
 bool SlottedIndexSource(const VMInsn& r) {
-  return (r.kind == VMK_PUSH_VAR || r.kind == VMK_LOCAL_IMM_CONV) && (r.pad & VMF_LOCAL_SOURCE) != 0 && r.target >= 0;
+  return ElementIndexSource(r) ||
+         ((r.kind == VMK_PUSH_VAR || r.kind == VMK_LOCAL_IMM_CONV) && (r.pad & VMF_LOCAL_SOURCE) != 0 && r.target >= 0);
 }
 
 // Marks the element records whose array and index variables are all locals with slots
@@ -965,6 +979,12 @@ void RunFormDecode(VMRunForm* form) {
   for (int32_t i = 0; i < n; ++i) MarkArithStore(form, i);
   for (int32_t i = 0; i < n; ++i) MarkSlotted(form, i);
   for (int32_t i = 0; i < n; ++i) MarkSlotIndexed(form, i);
+  // Elements indexed by elements through the slots, now marked (`a[b[i], c[j]]`).
+  for (int32_t i = 0; i < n; ++i) {
+    if (form->insns[i].kind != VMK_PUSH_IMM) continue;
+    MarkElement(form, i);
+    MarkSlotIndexed(form, i);
+  }
   for (int32_t i = 0; i < n; ++i) MarkStep(form, i);
   for (int32_t i = 0; i < n; ++i) MarkIntValue(form, i);
   for (int32_t i = 0; i < n; ++i) MarkTextCompare(form, i);

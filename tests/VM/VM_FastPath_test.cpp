@@ -342,6 +342,13 @@ TEST_F(VMFastPathTest, ElementsThroughSlotsGiveTheSameResults) {
       {"var a, i, k; for (i = 0; i < 5; i += 1) a[i] = i; for (i = 0; i < 4; i += 1) a[i] = a[i + 1]; k = a[4]; "
        "a[i + 1] = k; return a[0] * 10000 + a[3] * 100 + a[5] * 10 + i;",
        "real 10444"},
+      // Indices that are elements themselves (`a[b[i], b[j + 1]]`), whole and fractional.
+      {"var a, b, i, j, s; for (i = 0; i < 4; i += 1) { b[i] = 3 - i; for (j = 0; j < 3; j += 1) a[i, j] = i * 10 + j; } "
+       "s = 0; for (i = 0; i < 4; i += 1) for (j = 0; j < 3; j += 1) s += a[b[i], b[j + 1]] * (j + 1); "
+       "a[b[0], b[1]] = s; return s * 100 + a[3, 2];",
+       "real 37976"},
+      {"var a, b, i; a[0] = 5; a[1] = 6; b[0] = 1.5; b[1] = 0.2; i = 0; return a[b[i]] * 10 + a[b[i + 1]];", "real 65"},
+      {"var a, b, i; a[0] = 1; b[0] = \"x\"; i = 0; return a[b[i]];", "real 1"},
       // Constant indices, alone and beside a variable one, of a local's, self's and a global array.
       {"var a, i; a[0] = 3; a[1] = a[0] * 2; a[2, 1] = a[1] + 1; i = 2; a[i, 0] = a[2, 1] * 10; hp[1] = a[i, 0]; "
        "hp[0] = hp[1] + a[0]; global.g[3] = hp[0]; return global.g[3] * 100 + a[2, 0] + a[1];",
@@ -434,6 +441,8 @@ TEST_F(VMFastPathTest, ErrorsAreReportedTheSameWay) {
       "var a; a[0] = 1; return a[-1];",
       "var a; a[0] = 1; a[40000] = 2; return 0;",
       "var a, i; a[1, 1] = 0; i = 1; return a[i, 2];",
+      // An element's index below zero.
+      "var a, b, i; a[0] = 1; b[0] = -1; i = 0; return a[b[i]];",
       // Two indices through the slots: past a row's end, past the rows, below zero, a text.
       "var a, i, j; a[1, 1] = 0; i = 1; j = 5; return a[i, j - 1];",
       "var a, i, j; a[1, 1] = 0; i = 3; j = 0; return a[i, j];",
