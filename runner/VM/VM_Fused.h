@@ -31,7 +31,7 @@ namespace {
 // index computed from its variables, checked, and the element of a local, of one of self's variables
 // or of a global read or written, when every step would take its fast path; null with nothing changed
 // otherwise.
-template <bool kTwo, bool kNested = false>
+template <bool kTwo, bool kNested>
 inline const SValue* SlotIndexedElement(const VMInsn* ip, const VMFrame* f);
 
 // The index an element push through the slots at `source` gives converted (see IndexSpan), as the
@@ -42,7 +42,7 @@ inline const SValue* SlotIndexedElement(const VMInsn* ip, const VMFrame* f);
       (source->pad & VMF_SLOT_INDEXED) == 0) {
     return -1;
   }
-  const SValue* from = SlotIndexedElement<false>(source, f);
+  const SValue* from = SlotIndexedElement<false, false>(source, f);
   if (from == nullptr || CodeValue_Kind(from) != VALUE_REAL) return -1;
   const double v = from->val;
   *read = v;
@@ -54,7 +54,7 @@ inline const SValue* SlotIndexedElement(const VMInsn* ip, const VMFrame* f);
 // *read: the index variable's value before the arithmetic.
 // kNested: an element's index is taken too (see ElementSourceIndex), else the index gives -1; only
 // the paths out of the run loop take them, whose other paths then keep their registers.
-template <bool kNested = false>
+template <bool kNested>
 [[gnu::always_inline]] inline int32_t SourceIndex(const VMInsn* source, VMFrame* f, double* read) {
   double v;
   SVariableNode* unused;
@@ -89,8 +89,8 @@ constexpr bool IsTwoIndexElement(uint8_t kind) { return kind == VMK_ELEMENT2_PUS
 
 // The element index of an element super-instruction (see SourceIndex); *read: the first index
 // variable's value before the arithmetic. kTwo: IsTwoIndexElement(ip->kind).
-template <bool kTwo, bool kNested = false>
-[[gnu::always_inline]] inline int32_t ElementIndex(const VMInsn* ip, VMFrame* f, double* read) {
+template <bool kTwo, bool kNested>
+[[gnu::always_inline]] inline int32_t ElementIndexOf(const VMInsn* ip, VMFrame* f, double* read) {
   const int32_t row = SourceIndex<kNested>(ip + 1, f, read);
   if (!kTwo || row < 0) return row;
   // The column's computation follows the row's, its check, and the stride's push and multiplication:
@@ -98,6 +98,10 @@ template <bool kTwo, bool kNested = false>
   double unused;
   const int32_t j = SourceIndex<kNested>(ip + ip->target, f, &unused);
   return j < 0 ? -1 : row * ARRAY_ROW_STRIDE + j;
+}
+template <bool kTwo>
+[[gnu::always_inline]] inline int32_t ElementIndex(const VMInsn* ip, VMFrame* f, double* read) {
+  return ElementIndexOf<kTwo, false>(ip, f, read);
 }
 
 // The node of the variable an element super-instruction reads, or null.
@@ -243,7 +247,7 @@ template <bool kNested>
 // The array record a record marked VMF_SLOT_INDEXED indexes, through the array local's slot, and the
 // row and column of the element (the row 0 for one index); null with nothing changed when a local is
 // not in its slot as it must be or an index would not pass its check. *array: the local's value.
-template <bool kTwo, bool kNested = false>
+template <bool kTwo, bool kNested>
 [[gnu::always_inline]] inline SValueArray* SlotIndexedArray(const VMInsn* ip, const VMFrame* f, SValue** array,
                                                             int32_t* row, int32_t* column) {
   const int32_t first = SlotSourceIndex<kNested>(ip + 1, f);
@@ -286,7 +290,7 @@ template <bool kTwo>
   if (!IsPlainKind(kind) && kind != VALUE_STRING) return false;
   SValue* array;
   int32_t row, column;
-  SValueArray* record = SlotIndexedArray<kTwo>(ip, f, &array, &row, &column);
+  SValueArray* record = SlotIndexedArray<kTwo, false>(ip, f, &array, &row, &column);
   if (record == nullptr || (record->owner != array && record->refcount != 1)) return false;
   SValue* element = CodeValue_WritableItem(record, row, column);
   if (element == nullptr) return false;
@@ -320,7 +324,7 @@ template <uint8_t kKind>
         --f->typeCount;
         return sp + size;
       }
-    } else if (const SValue* from = SlotIndexedElement<kTwo>(ip, f); from != nullptr) {
+    } else if (const SValue* from = SlotIndexedElement<kTwo, false>(ip, f); from != nullptr) {
       if (IsPlainKind(CodeValue_Kind(from))) return PushVariableEntry(sp, PlainCopy(*from), f);
     }
   }
@@ -958,7 +962,7 @@ template <uint8_t kKind>
   }
   double unused;
   const int32_t index =
-      two ? ElementIndex<true, true>(element, f, &unused) : ElementIndex<false, true>(element, f, &unused);
+      two ? ElementIndexOf<true, true>(element, f, &unused) : ElementIndexOf<false, true>(element, f, &unused);
   if (index < 0) return false;
   SVariableNode* node = CachedElementNode(f, element->constant.i32[0], element + element->span - 1);
   if (node == nullptr) return false;
@@ -997,7 +1001,7 @@ template <uint8_t kKind>
       const bool two = leaf.kind == VMR_ELEMENT2;
       const SValue* from = nullptr;
       if ((element->pad & VMF_SLOT_INDEXED) != 0) {
-        from = two ? SlotIndexedElement<true>(element, f) : SlotIndexedElement<false>(element, f);
+        from = two ? SlotIndexedElement<true, false>(element, f) : SlotIndexedElement<false, false>(element, f);
       }
       if (from == nullptr) {
         if (!ElementLeafReal(element, two, f, &reg[j])) return nullptr;
