@@ -97,6 +97,10 @@ struct SVariableRegistryState {
   CVariableList* globals = nullptr;
   uint8_t* declared = nullptr;  // one byte per user variable id, 1 when declared global
   int32_t declaredLength = 0;
+  // Moves on whenever a variable list may have freed a node and whenever the declared globals change:
+  // a node found for a name, remembered with the epoch it was found in, is still that name's node
+  // while the epoch stands.
+  uint32_t nodeEpoch = 0;
 
   // Inline: the interpreter asks on every read of self's variables.
   [[gnu::always_inline]] bool IsGlobalDeclared(int32_t id) const {

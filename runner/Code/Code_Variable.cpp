@@ -190,6 +190,11 @@ void CVariableList::Set(int32_t id, int32_t index, SValue* value) {
 }
 
 void CVariableList::Clear() {
+  if (m_first != nullptr) ++Code_State().variables.nodeEpoch;
+  ClearKeepingEpoch();
+}
+
+void CVariableList::ClearKeepingEpoch() {
   SUserVariableState& user = Code_State().userVariables;
   SVariableNode* node = m_first;
   // Every node is on the list, so the buckets it reaches are all the buckets in use: a script's few

@@ -54,6 +54,9 @@ class CVariableList {
     return Add(id);
   }
   void Clear();
+  // Clear for a list none of whose nodes is remembered past it (a script level's locals): the node
+  // epoch (SVariableRegistryState::nodeEpoch) stays where it is.
+  void ClearKeepingEpoch();
   void CopyFrom(const CVariableList& other);
   void Save(IBuffer* buffer) const;
   // False when the bytes are cut short or malformed; the list then holds what was read before.

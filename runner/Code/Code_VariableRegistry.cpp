@@ -116,6 +116,7 @@ void Variable_PrepareGlobals() {
   MEM_FREE(registry.declared);
   registry.declared = nullptr;
   registry.declaredLength = 0;
+  ++registry.nodeEpoch;
   ResizeDeclared(kDeclaredInitialLength);
 }
 
@@ -129,6 +130,7 @@ SVariableNode* Variable_DeclareGlobal(int32_t id) {
     ResizeDeclared(static_cast<int32_t>(registry.declaredLength + steps * kDeclaredGrowth));
   }
   registry.declared[n] = 1;
+  ++registry.nodeEpoch;
   return CodeVariable_Globals()->FindOrAdd(id);
 }
 
@@ -164,6 +166,7 @@ bool Variable_LoadGlobals(IBuffer* buffer) {
   MEM_FREE(registry.declared);
   registry.declared = entries;
   registry.declaredLength = length;
+  ++registry.nodeEpoch;
   return true;
 }
 
@@ -187,4 +190,5 @@ void Variable_Finalize() {
   MEM_FREE(registry.declared);
   registry.declared = nullptr;
   registry.declaredLength = 0;
+  ++registry.nodeEpoch;
 }

@@ -20,12 +20,12 @@ CVariableList* VM_PoolTake() {
   std::vector<CVariableList*>& pool = *s.pool;
   if (s.poolTop == static_cast<int32_t>(pool.size())) pool.push_back(new CVariableList());
   CVariableList* list = pool[static_cast<size_t>(s.poolTop++)];
-  if (list->Count() > 0) list->Clear();
+  if (list->Count() > 0) list->ClearKeepingEpoch();
   return list;
 }
 
 void VM_PoolRelease(CVariableList* list) {
-  if (list->Count() > 0) list->Clear();
+  if (list->Count() > 0) list->ClearKeepingEpoch();
   --VM_State().interpreter.poolTop;
 }
 

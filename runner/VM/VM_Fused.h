@@ -36,13 +36,42 @@ namespace {
 // index computed from its variables, checked, and the element of a local, of one of self's variables
 // or of a global read or written, when every step would take its fast path; null with nothing changed
 // otherwise.
+template <bool kTwo, bool kNested>
+inline const SValue* SlotIndexedElement(const VMInsn* ip, const VMFrame* f);
+
+// The index an element push through the slots at `source` gives converted (see IndexSpan), as the
+// push, the conversion and the check one by one give it; -1 for any other record, or when the element
+// is not a real or the check would report. *read: the element.
+[[gnu::always_inline]] inline int32_t ElementSourceIndex(const VMInsn* source, const VMFrame* f, double* read) {
+  if ((source->kind != VMK_ELEMENT_PUSH && source->kind != VMK_SLOTTED_ELEMENT_PUSH) ||
+      (source->pad & VMF_SLOT_INDEXED) == 0) {
+    return -1;
+  }
+  const SValue* from = SlotIndexedElement<false, false>(source, f);
+  if (from == nullptr || CodeValue_Kind(from) != VALUE_REAL) return -1;
+  const double v = from->val;
+  *read = v;
+  return v > -1.0 && v < ARRAY_ROW_STRIDE ? static_cast<int32_t>(v) : -1;
+}
+
 // The index an index computation starting at record `source` gives and its check passes, or -1 when
 // a step would not take its fast path or the check would report.
 // *read: the index variable's value before the arithmetic.
+// kNested: an element's index is taken too (see ElementSourceIndex), else the index gives -1; only
+// the paths out of the run loop take them, whose other paths then keep their registers.
+template <bool kNested>
 [[gnu::always_inline]] inline int32_t SourceIndex(const VMInsn* source, VMFrame* f, double* read) {
   double v;
   SVariableNode* unused;
-  if (!RecordReal(source, f, &v, &unused)) return -1;
+  if (!RecordReal(source, f, &v, &unused)) {
+    // A constant index (an int, as the form took it) or an element's, which no variable's read takes:
+    // looked at only here, after the reads of the variables' indices.
+    if (source->kind != VMK_PUSH_IMM && source->kind != VMK_PUSH_4)
+      return kNested ? ElementSourceIndex(source, f, read) : -1;
+    const int32_t index = source->constant.i32[0];
+    *read = index;
+    return index >= 0 && index < ARRAY_ROW_STRIDE ? index : -1;
+  }
   *read = v;
   // What VM_ModReal and the conversion give for a whole X in 32 bits, without the real between.
   if ((source->pad & VMF_INT_DIVISOR) != 0 && v > -2147483648.0 && v < 2147483648.0) {
@@ -65,16 +94,19 @@ constexpr bool IsTwoIndexElement(uint8_t kind) { return kind == VMK_ELEMENT2_PUS
 
 // The element index of an element super-instruction (see SourceIndex); *read: the first index
 // variable's value before the arithmetic. kTwo: IsTwoIndexElement(ip->kind).
-template <bool kTwo>
-[[gnu::always_inline]] inline int32_t ElementIndex(const VMInsn* ip, VMFrame* f, double* read) {
-  const int32_t row = SourceIndex(ip + 1, f, read);
+template <bool kTwo, bool kNested>
+[[gnu::always_inline]] inline int32_t ElementIndexOf(const VMInsn* ip, VMFrame* f, double* read) {
+  const int32_t row = SourceIndex<kNested>(ip + 1, f, read);
   if (!kTwo || row < 0) return row;
   // The column's computation follows the row's, its check, and the stride's push and multiplication:
   // both in range, the packed index is what the int arithmetic gives.
-  const VMInsn* column = ip + 1 + (ip[1].kind == VMK_LOCAL_IMM_CONV ? 4 : 2) + 3;
   double unused;
-  const int32_t j = SourceIndex(column, f, &unused);
+  const int32_t j = SourceIndex<kNested>(ip + ip->target, f, &unused);
   return j < 0 ? -1 : row * ARRAY_ROW_STRIDE + j;
+}
+template <bool kTwo>
+[[gnu::always_inline]] inline int32_t ElementIndex(const VMInsn* ip, VMFrame* f, double* read) {
+  return ElementIndexOf<kTwo, false>(ip, f, read);
 }
 
 // The node of the variable an element super-instruction reads, or null.
@@ -82,6 +114,37 @@ template <bool kTwo>
   if (designator == DESIGNATOR_LOCAL || designator == DESIGNATOR_LOCAL_OR_SELF) return SlotLocal(f, slot, id);
   if (CVariableList* list = NamedList(f, designator, id)) return list->Find(id);
   return nullptr;
+}
+
+// The node of the array variable an element record's access names (see ElementNode), a node of self's
+// or a global variable taken from the record's VMNodeCache while it stands and remembered there when
+// found.
+[[gnu::always_inline]] inline SVariableNode* CachedElementNode(VMFrame* f, int32_t designator, const VMInsn* access) {
+  const auto id = static_cast<int32_t>(access->ref & VM_VARREF_ID_MASK);
+  VMNodeCache* cache = access->constant.cache;
+  if (designator == DESIGNATOR_LOCAL || designator == DESIGNATOR_LOCAL_OR_SELF || cache == nullptr) {
+    return ElementNode(f, designator, id, access->target);
+  }
+  const uint32_t epoch = Code_State().variables.nodeEpoch;
+  if (cache->self == f->self && cache->epoch == epoch && cache->node != nullptr) return cache->node;
+  CVariableList* list = NamedList(f, designator, id);
+  SVariableNode* node = list != nullptr ? list->Find(id) : nullptr;
+  *cache = {f->self, node, epoch};
+  return node;
+}
+
+// StoreLocal for an element record's element `index` (see CachedElementNode): an existing variable
+// of self's or a global one found through the record's cache.
+template <bool kColumn>
+[[gnu::always_inline]] inline bool StoreElement(VMFrame* f, int32_t designator, const VMInsn* access, int32_t index,
+                                                const SValue* value) {
+  const uint32_t kind = CodeValue_Kind(value);
+  if (access->constant.cache != nullptr && (IsPlainKind(kind) || kind == VALUE_STRING || kind == VALUE_ARRAY)) {
+    if (SVariableNode* node = CachedElementNode(f, designator, access))
+      return StoreIntoNode<kColumn>(node, index, value);
+  }
+  return StoreLocal<kColumn>(f, designator, static_cast<int32_t>(access->ref & VM_VARREF_ID_MASK), index, value,
+                             access->target);
 }
 
 // VMK_ELEMENT_UPDATE: A[I] = A[I] op X for a real element and a real X, when the element may be
@@ -96,8 +159,7 @@ template <bool kTwo>
   const VMInsn* access = ip + half - 1;
   const VMInsn* source = ip + half;
   const uint8_t op = ip[half + 1].op;
-  SVariableNode* node =
-      ElementNode(f, ip->constant.i32[0], static_cast<int32_t>(access->ref & VM_VARREF_ID_MASK), access->target);
+  SVariableNode* node = CachedElementNode(f, ip->constant.i32[0], access);
   if (node == nullptr) return false;
   SValue* array = &node->value;
   if (CodeValue_Kind(array) != VALUE_ARRAY || array->arr == nullptr) return false;
@@ -160,6 +222,90 @@ template <bool kTwo>
   return true;
 }
 
+// The index an index computation of a record marked VMF_SLOT_INDEXED gives, its local read through
+// its slot alone, as SourceIndex gives it; -1 when the slot holds no real for it or SourceIndex would
+// give -1.
+template <bool kNested>
+[[gnu::always_inline]] inline int32_t SlotSourceIndex(const VMInsn* source, const VMFrame* f) {
+  // An element push's target is its last index's place, a slot in range, and its ref 0, no local's id:
+  // an element's index is looked at only once the slot's read failed.
+  const SVariableNode* x = f->slots[source->target];
+  if (x == nullptr || x->id != static_cast<int32_t>(source->ref & VM_VARREF_ID_MASK) ||
+      CodeValue_Kind(&x->value) != VALUE_REAL) {
+    double unused;
+    return kNested ? ElementSourceIndex(source, f, &unused) : -1;
+  }
+  double v = x->value.val;
+  if (source->kind == VMK_LOCAL_IMM_CONV) {
+    if ((source->pad & VMF_INT_DIVISOR) != 0 && v > -2147483648.0 && v < 2147483648.0) {
+      const auto whole = static_cast<int32_t>(v);
+      if (static_cast<double>(whole) == v) {
+        const int32_t index = whole % static_cast<int32_t>(source->constant.real);
+        return index >= 0 && index < ARRAY_ROW_STRIDE ? index : -1;
+      }
+    }
+    if (!VM_RealArith(source[2].op, v, source->constant.real, (source->pad & VMF_REAL_CONSTANT) != 0, &v)) return -1;
+  }
+  return v > -1.0 && v < ARRAY_ROW_STRIDE ? static_cast<int32_t>(v) : -1;
+}
+
+// The array record a record marked VMF_SLOT_INDEXED indexes, through the array local's slot, and the
+// row and column of the element (the row 0 for one index); null with nothing changed when a local is
+// not in its slot as it must be or an index would not pass its check. *array: the local's value.
+template <bool kTwo, bool kNested>
+[[gnu::always_inline]] inline SValueArray* SlotIndexedArray(const VMInsn* ip, const VMFrame* f, SValue** array,
+                                                            int32_t* row, int32_t* column) {
+  const int32_t first = SlotSourceIndex<kNested>(ip + 1, f);
+  if (first < 0) return nullptr;
+  *row = 0;
+  *column = first;
+  if constexpr (kTwo) {
+    *row = first;
+    *column = SlotSourceIndex<kNested>(ip + ip->target, f);
+    if (*column < 0) return nullptr;
+  }
+  const VMInsn* access = ip + ip->span - 1;
+  SVariableNode* a = f->slots[access->target];
+  if (a == nullptr || a->id != static_cast<int32_t>(access->ref & VM_VARREF_ID_MASK) ||
+      CodeValue_Kind(&a->value) != VALUE_ARRAY || a->value.arr == nullptr) {
+    return nullptr;
+  }
+  *array = &a->value;
+  return a->value.arr;
+}
+
+// The in-range element a record marked VMF_SLOT_INDEXED reads, the reader marked as owner of an unowned
+// record as ElementInRange marks it; null with nothing changed otherwise.
+template <bool kTwo, bool kNested>
+[[gnu::always_inline]] inline const SValue* SlotIndexedElement(const VMInsn* ip, const VMFrame* f) {
+  SValue* array;
+  int32_t row, column;
+  SValueArray* record = SlotIndexedArray<kTwo, kNested>(ip, f, &array, &row, &column);
+  if (record == nullptr || row >= record->rowCount || column >= record->rows[row].length) return nullptr;
+  if (record->owner == nullptr) record->owner = array;
+  return &record->rows[row].items[column];
+}
+
+// What StoreLocal does to the element a record marked VMF_SLOT_INDEXED names for a plain or text
+// `value`, when the element lies in range or one past a row's end within its room; false with nothing
+// changed when it would not.
+template <bool kTwo>
+[[gnu::always_inline]] inline bool StoreSlotIndexed(const VMInsn* ip, const VMFrame* f, const SValue& value) {
+  const uint32_t kind = CodeValue_Kind(&value);
+  if (!IsPlainKind(kind) && kind != VALUE_STRING) return false;
+  SValue* array;
+  int32_t row, column;
+  SValueArray* record = SlotIndexedArray<kTwo, false>(ip, f, &array, &row, &column);
+  if (record == nullptr || (record->owner != array && record->refcount != 1)) return false;
+  SValue* element = CodeValue_WritableItem(record, row, column);
+  if (element == nullptr) return false;
+  if (record->owner == nullptr) record->owner = array;
+  if (!IsPlainKind(CodeValue_Kind(element))) Value_FreePayload(element);
+  element->v64 = value.v64;
+  element->kind = value.kind;
+  return true;
+}
+
 // kKind: the record's kind.
 template <uint8_t kKind>
 [[gnu::always_inline]] inline uint8_t* RunElement(const VMInsn* ip, uint8_t* sp, VMFrame* f) {
@@ -174,21 +320,33 @@ template <uint8_t kKind>
       return sp + size;
     }
   }
+  if ((ip->pad & VMF_SLOT_INDEXED) != 0) {
+    if constexpr (kKind == VMK_ELEMENT_POP || kKind == VMK_ELEMENT2_POP) {
+      SValue value;
+      int32_t size;
+      PoppedValue(CodeBytecode_WordType2(ip[ip->span - 1].word), sp, &value, &size);  // a type the form took
+      if (StoreSlotIndexed<kTwo>(ip, f, value)) {
+        --f->typeCount;
+        return sp + size;
+      }
+    } else if (const SValue* from = SlotIndexedElement<kTwo, false>(ip, f); from != nullptr) {
+      if (IsPlainKind(CodeValue_Kind(from))) return PushVariableEntry(sp, PlainCopy(*from), f);
+    }
+  }
   double unusedRead;
   const int32_t index = ElementIndex<kTwo>(ip, f, &unusedRead);
   if (index < 0) return nullptr;
   const VMInsn* access = ip + ip->span - 1;
   const int32_t designator = ip->constant.i32[0];
-  const auto id = static_cast<int32_t>(access->ref & VM_VARREF_ID_MASK);
   if constexpr (kKind == VMK_ELEMENT_POP || kKind == VMK_ELEMENT2_POP) {
     SValue value;
     int32_t size;
     PoppedValue(CodeBytecode_WordType2(access->word), sp, &value, &size);  // a type the form took
-    if (!StoreLocal<!kTwo>(f, designator, id, index, &value, access->target)) return nullptr;
+    if (!StoreElement<!kTwo>(f, designator, access, index, &value)) return nullptr;
     --f->typeCount;
     return sp + size;
   } else {
-    SVariableNode* node = ElementNode(f, designator, id, access->target);
+    SVariableNode* node = CachedElementNode(f, designator, access);
     if (node == nullptr) return nullptr;
     const SValue* from = ElementInRange<!kTwo>(&node->value, index);
     if (from == nullptr || !IsPlainKind(CodeValue_Kind(from))) return nullptr;
@@ -252,15 +410,11 @@ template <bool kTwo>
   const VMInsn* element = ip + 1;
   const SValue value = StoredConstant(ip);
   if (!kTwo && (element->pad & VMF_SLOTTED) != 0 && StoreSlottedElement(element, f, value)) return true;
+  if ((element->pad & VMF_SLOT_INDEXED) != 0 && StoreSlotIndexed<kTwo>(element, f, value)) return true;
   double unusedRead;
   const int32_t index = ElementIndex<kTwo>(element, f, &unusedRead);
   if (index < 0) return false;
-  const VMInsn* access = element + element->span - 1;
-  if (!StoreLocal<!kTwo>(f, element->constant.i32[0], static_cast<int32_t>(access->ref & VM_VARREF_ID_MASK), index,
-                         &value, access->target)) {
-    return false;
-  }
-  return true;
+  return StoreElement<!kTwo>(f, element->constant.i32[0], element + element->span - 1, index, &value);
 }
 
 constexpr bool IsBranchSequence(uint8_t kind) {
@@ -913,6 +1067,31 @@ template <uint8_t kKind>
   return BranchTo(e->endRecord, result, base);
 }
 
+// The real a VMR_ELEMENT1 or VMR_ELEMENT2 leaf reads (`two`: the latter) on the element push's general
+// fast path, marking the reader as owner of an unowned row; false when it would not read a real. A call
+// of its own: inlined, its paths held registers the expressions of locals alone then lacked.
+[[gnu::noinline]] bool ElementLeafReal(const VMInsn* element, bool two, VMFrame* f, double* out) {
+  if ((element->pad & VMF_SLOT_INDEXED) != 0) {
+    // Through the slots with an element's index (`a[b[i]]`), which the loop's paths leave.
+    const SValue* from = two ? SlotIndexedElement<true, true>(element, f) : SlotIndexedElement<false, true>(element, f);
+    if (from != nullptr) {
+      if (CodeValue_Kind(from) != VALUE_REAL) return false;
+      *out = from->val;
+      return true;
+    }
+  }
+  double unused;
+  const int32_t index =
+      two ? ElementIndexOf<true, true>(element, f, &unused) : ElementIndexOf<false, true>(element, f, &unused);
+  if (index < 0) return false;
+  SVariableNode* node = CachedElementNode(f, element->constant.i32[0], element + element->span - 1);
+  if (node == nullptr) return false;
+  const SValue* from = two ? ElementInRange<false>(&node->value, index) : ElementInRange<true>(&node->value, index);
+  if (from == nullptr || CodeValue_Kind(from) != VALUE_REAL) return false;
+  *out = from->val;
+  return true;
+}
+
 // VMK_REAL_EXPR: the program `e` of the record at `ip` (see VMRealExpr) as its instructions one by one
 // leave it on their fast paths, the values on the stack never made: in each statement every leaf read as
 // a real first, the ops in their order, then the store, the comparison and branch, or the result for the
@@ -998,19 +1177,19 @@ S_ELEMENT : {
 }
 S_ELEMENT1:
 S_ELEMENT2 : {
-  // What the element push's fast path reads (marking the reader as owner of an unowned row).
+  // What the element push's fast paths read (marking the reader as owner of an unowned row).
   const VMInsn* element = s->record;
-  double unused;
   const bool two = s->code == VMRS_ELEMENT2;
-  const int32_t index = two ? ElementIndex<true>(element, f, &unused) : ElementIndex<false>(element, f, &unused);
-  if (index < 0) goto stop;
-  const VMInsn* access = element + element->span - 1;
-  SVariableNode* node =
-      ElementNode(f, element->constant.i32[0], static_cast<int32_t>(access->ref & VM_VARREF_ID_MASK), access->target);
-  if (node == nullptr) goto stop;
-  const SValue* from = two ? ElementInRange<false>(&node->value, index) : ElementInRange<true>(&node->value, index);
-  if (from == nullptr || CodeValue_Kind(from) != VALUE_REAL) goto stop;
-  reg[s->dst] = from->val;
+  const SValue* from = nullptr;
+  if ((element->pad & VMF_SLOT_INDEXED) != 0) {
+    from = two ? SlotIndexedElement<true, false>(element, f) : SlotIndexedElement<false, false>(element, f);
+  }
+  if (from == nullptr) {
+    if (!ElementLeafReal(element, two, f, &reg[s->dst])) goto stop;
+  } else {
+    if (CodeValue_Kind(from) != VALUE_REAL) goto stop;
+    reg[s->dst] = from->val;
+  }
   VM_REAL_NEXT();
 }
 
@@ -1102,14 +1281,17 @@ S_STORE_ELEMENT2 : {
   const double v = VM_REAL_A();
   const VMInsn* element = s->record;
   const bool two = s->code == VMRS_STORE_ELEMENT2;
+  if ((element->pad & VMF_SLOT_INDEXED) != 0 &&
+      (two ? StoreSlotIndexed<true>(element, f, RealValue(v)) : StoreSlotIndexed<false>(element, f, RealValue(v)))) {
+    VM_REAL_STORED();
+  }
   double unused;
   const int32_t index = two ? ElementIndex<true>(element, f, &unused) : ElementIndex<false>(element, f, &unused);
   if (index < 0) goto stop;
   const VMInsn* access = element + element->span - 1;
-  const auto id = static_cast<int32_t>(access->ref & VM_VARREF_ID_MASK);
   SValue out = RealValue(v);
-  if (two ? !StoreLocal<false>(f, element->constant.i32[0], id, index, &out, access->target)
-          : !StoreLocal<true>(f, element->constant.i32[0], id, index, &out, access->target)) {
+  if (two ? !StoreElement<false>(f, element->constant.i32[0], access, index, &out)
+          : !StoreElement<true>(f, element->constant.i32[0], access, index, &out)) {
     goto stop;
   }
   VM_REAL_STORED();

@@ -142,6 +142,9 @@ VM_RUN_LOOP_TAILS_APART bool RunLoop(VMFrame* f) {
     if (kPlain || kCounted || __builtin_expect(reinterpret_cast<uintptr_t>(sp) < f->fetchBound, 0)) goto trap; \
     goto* kLabels[ip->kind];                                                                                   \
   } while (0)
+  // The kind whose paths a record runs: a real expression that does not run as one falls back to the
+  // paths of the kind it had, which must not take it for another of theirs.
+#define VM_RECORD_KIND() (kPlain || ip->kind != VMK_REAL_EXPR ? ip->kind : VM_RealExprOf(base, ip)->kind)
   // The record after the running one, or `count` records further for a super-instruction.
 #define VM_NEXT(count)      \
   do {                      \
@@ -302,7 +305,8 @@ L_STEP:
       }
     }
     if ((ip->pad & VMF_SLOTTED) != 0 &&
-        (ip->kind == VMK_VAR_STEP ? RunSlottedStore<true>(ip, sp, f) : RunSlottedStore<false>(ip, sp, f)) != nullptr) {
+        (VM_RECORD_KIND() == VMK_VAR_STEP ? RunSlottedStore<true>(ip, sp, f) : RunSlottedStore<false>(ip, sp, f)) !=
+            nullptr) {
       // The store, then the jump; the test too when it can run through its slots.
       const VMInsn* test = base + ip[4].target;
       const bool pumped = CountedJump(ip + 4, f);
@@ -319,8 +323,8 @@ L_STEP:
     }
     const VMInsn* after = nullptr;
     int32_t steps = 0;
-    uint8_t* stepped = ip->kind == VMK_IMM_STEP ? RunStep<VMK_LOCAL_IMM_STORE>(ip, sp, f, base, &after, &steps)
-                                                : RunStep<VMK_VAR_VAR_STORE>(ip, sp, f, base, &after, &steps);
+    uint8_t* stepped = VM_RECORD_KIND() == VMK_IMM_STEP ? RunStep<VMK_LOCAL_IMM_STORE>(ip, sp, f, base, &after, &steps)
+                                                        : RunStep<VMK_VAR_VAR_STORE>(ip, sp, f, base, &after, &steps);
     if (stepped != nullptr) {
       VM_CHARGE(steps);
       sp = stepped;
@@ -333,15 +337,15 @@ A_STEP:
 
 L_ELEMENT:
   if (!kPlain) {
-    if (ip->kind == VMK_ELEMENT_UPDATE) {
+    if (VM_RECORD_KIND() == VMK_ELEMENT_UPDATE) {
       if (RunElementUpdate(ip, sp, f)) {
         VM_CHARGE(ip->span);
         VM_NEXT(ip->span);
       }
-    } else if (uint8_t* done = ip->kind == VMK_ELEMENT_PUSH    ? RunElement<VMK_ELEMENT_PUSH>(ip, sp, f)
-                               : ip->kind == VMK_ELEMENT_POP   ? RunElement<VMK_ELEMENT_POP>(ip, sp, f)
-                               : ip->kind == VMK_ELEMENT2_PUSH ? RunElement<VMK_ELEMENT2_PUSH>(ip, sp, f)
-                                                               : RunElement<VMK_ELEMENT2_POP>(ip, sp, f)) {
+    } else if (uint8_t* done = VM_RECORD_KIND() == VMK_ELEMENT_PUSH    ? RunElement<VMK_ELEMENT_PUSH>(ip, sp, f)
+                               : VM_RECORD_KIND() == VMK_ELEMENT_POP   ? RunElement<VMK_ELEMENT_POP>(ip, sp, f)
+                               : VM_RECORD_KIND() == VMK_ELEMENT2_PUSH ? RunElement<VMK_ELEMENT2_PUSH>(ip, sp, f)
+                                                                       : RunElement<VMK_ELEMENT2_POP>(ip, sp, f)) {
       VM_CHARGE(ip->span);
       sp = done;
       VM_NEXT(ip->span);
@@ -352,7 +356,7 @@ A_ELEMENT:
 
 L_INDEX_ELEMENT:
   if (!kPlain) {
-    if (ip->kind == VMK_INDEX_PUSH) {
+    if (VM_RECORD_KIND() == VMK_INDEX_PUSH) {
       if (uint8_t* done = RunIndexElement<false, false>(ip, sp, f)) {
         sp = done;
         // The op on the element right after it (`a[i + 1] == 0`), as its record would run it next.
@@ -378,8 +382,8 @@ A_INDEX_ELEMENT:
 
 L_INDEX2_ELEMENT:
   if (!kPlain) {
-    if (uint8_t* done = ip->kind == VMK_INDEX2_PUSH ? RunIndexElement<true, false>(ip, sp, f)
-                                                    : RunIndexElement<true, true>(ip, sp, f)) {
+    if (uint8_t* done = VM_RECORD_KIND() == VMK_INDEX2_PUSH ? RunIndexElement<true, false>(ip, sp, f)
+                                                            : RunIndexElement<true, true>(ip, sp, f)) {
       VM_CHARGE(4);
       sp = done;
       VM_NEXT(4);
@@ -852,8 +856,8 @@ A_INDEX_CHECK : {
 
 L_STACK_OP:
   if (!kPlain) {
-    uint8_t* done = ip->kind == VMK_STACK_VAR_OP ? RunStackOp<VMK_STACK_VAR_OP>(ip, sp, f)
-                                                 : RunStackOp<VMK_STACK_IMM_OP>(ip, sp, f);
+    uint8_t* done = VM_RECORD_KIND() == VMK_STACK_VAR_OP ? RunStackOp<VMK_STACK_VAR_OP>(ip, sp, f)
+                                                         : RunStackOp<VMK_STACK_IMM_OP>(ip, sp, f);
     if (done != nullptr) {
       VM_CHARGE(2);
       sp = done;
@@ -861,7 +865,7 @@ L_STACK_OP:
     }
   }
 A_STACK_OP:
-  if (ip->kind == VMK_STACK_VAR_OP) goto L_PUSH_VAR;
+  if (VM_RECORD_KIND() == VMK_STACK_VAR_OP) goto L_PUSH_VAR;
   if ((ip->pad & VMF_REAL_CONSTANT) != 0) goto L_PUSH_8;
   goto L_PUSH_IMM;
 
@@ -869,15 +873,15 @@ L_STACK_BRANCH:
   if (!kPlain) {
     // A `switch`'s cases run on here while they fall through (left alone while steps are counted, as
     // the budget charges each record).
-    if (!kCounted && ip->kind == VMK_CASE_BRANCH) {
+    if (!kCounted && VM_RECORD_KIND() == VMK_CASE_BRANCH) {
       if (const VMInsn* after = RunCaseBranches(ip, sp, f, base)) {
         ip = after;
         VM_DISPATCH();
       }
     }
     if (const VMInsn* after = RunStackBranch(ip, sp, f, base)) {
-      VM_CHARGE(ip->kind == VMK_CASE_BRANCH ? 4 : 3);
-      if (ip->kind == VMK_STACK_IMM_BRANCH) {
+      VM_CHARGE(VM_RECORD_KIND() == VMK_CASE_BRANCH ? 4 : 3);
+      if (VM_RECORD_KIND() == VMK_STACK_IMM_BRANCH) {
         sp += sizeof(SValue);
         --f->typeCount;
       }
@@ -885,10 +889,10 @@ L_STACK_BRANCH:
       VM_DISPATCH();
     }
   }
-  if (ip->kind == VMK_CASE_BRANCH) goto L_DUP_VAR;
+  if (VM_RECORD_KIND() == VMK_CASE_BRANCH) goto L_DUP_VAR;
   goto L_STACK_OP;
 A_STACK_BRANCH:
-  if (ip->kind == VMK_CASE_BRANCH) goto L_DUP_VAR;
+  if (VM_RECORD_KIND() == VMK_CASE_BRANCH) goto L_DUP_VAR;
   goto A_STACK_OP;
 
 L_DUP_VAR:
@@ -1067,6 +1071,7 @@ done:
   f->sp = sp;
   return true;
 #undef VM_DISPATCH
+#undef VM_RECORD_KIND
 #undef VM_CHARGE
 #undef VM_NEXT
 #undef VM_JUMP

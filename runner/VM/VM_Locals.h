@@ -238,6 +238,33 @@ inline uint8_t* ReadReference(uint32_t word, uint32_t ref, uint8_t* p, int32_t* 
   return p;
 }
 
+// StoreLocal's store once the variable's node is found (the value's kind checked as it checks it).
+template <bool kColumn>
+[[gnu::always_inline]] inline bool StoreIntoNode(SVariableNode* node, int32_t index, const SValue* value) {
+  SValue* dst = &node->value;
+  if (index == ARRAY_INDEX_NONE) {
+    if (CodeValue_Kind(dst) == VALUE_ARRAY) return false;
+    if (CodeValue_Kind(dst) == VALUE_STRING) Code_TextRelease(dst->str);
+  } else {
+    // A write into a record another value shares copies it first: the general path does that.
+    if (!kColumn && index < 0) return false;
+    SValue* element = nullptr;
+    if (CodeValue_Kind(dst) == VALUE_ARRAY && dst->arr != nullptr) {
+      SValueArray* record = dst->arr;
+      if (record->owner != dst && record->refcount != 1) return false;
+      if (record->owner == nullptr) record->owner = dst;
+      element = WritableElement<kColumn>(record, index);
+    }
+    // A new array, or one that must grow to take the element.
+    if (element == nullptr) element = Value_ElementForWrite(dst, index);
+    dst = element;
+    if (!IsPlainKind(CodeValue_Kind(dst))) Value_FreePayload(dst);
+  }
+  dst->v64 = value->v64;
+  dst->kind = value->kind;
+  return true;
+}
+
 // A plain number, a text or an array popped into a local or one of self's or a global variable, or
 // into an element of such an array that is in range or one past a row's end within its room. The stack
 // entry's text or share of an array moves into the destination (the general path copies it and frees
@@ -264,29 +291,9 @@ template <bool kColumn>
   } else {
     return false;
   }
-  SValue* dst = &node->value;
-  if (index == ARRAY_INDEX_NONE) {
-    if (CodeValue_Kind(dst) == VALUE_ARRAY) return false;
-    if (CodeValue_Kind(dst) == VALUE_STRING) Code_TextRelease(dst->str);
-  } else {
-    // A write into a record another value shares copies it first: the general path does that.
-    if (!kColumn && index < 0) return false;
-    SValue* element = nullptr;
-    if (CodeValue_Kind(dst) == VALUE_ARRAY && dst->arr != nullptr) {
-      SValueArray* record = dst->arr;
-      if (record->owner != dst && record->refcount != 1) return false;
-      if (record->owner == nullptr) record->owner = dst;
-      element = WritableElement<kColumn>(record, index);
-    }
-    // A new array, or one that must grow to take the element.
-    if (element == nullptr) element = Value_ElementForWrite(dst, index);
-    dst = element;
-    if (!IsPlainKind(CodeValue_Kind(dst))) Value_FreePayload(dst);
-  }
-  dst->v64 = value->v64;
-  dst->kind = value->kind;
-  return true;
+  return StoreIntoNode<kColumn>(node, index, value);
 }
+
 
 // The argument slot a built-in variable id names (see VM_ArgumentSlotOf), found once per id and run:
 // the registrations do not change while code runs.

@@ -22,6 +22,7 @@ void FreeForm(void* p) {
   }
   MEM_FREE(form->indexOfWord);
   MEM_FREE(form->sites);
+  MEM_FREE(form->caches);
   delete form;
 }
 
@@ -279,12 +280,30 @@ bool PoppedNumberOrValue(uint32_t word) {
          (type == VMT_VARIABLE || type == VMT_INT || type == VMT_DOUBLE || type == VMT_BOOL);
 }
 
-// The records of an index computed from a variable that starts at record `at` (I in VMK_ELEMENT_PUSH):
-// 2 for `push.v X; conv.v.i`, 4 for a VMK_LOCAL_IMM_CONV, 0 for anything else.
+// Whether record r is a one-index element push through the slots (see VMF_SLOT_INDEXED), whose
+// element, converted, may index another element.
+bool ElementIndexSource(const VMInsn& r) {
+  return (r.kind == VMK_ELEMENT_PUSH || r.kind == VMK_SLOTTED_ELEMENT_PUSH) && (r.pad & VMF_SLOT_INDEXED) != 0;
+}
+
+// Whether record r pushes a constant index: push.e K or push.i K.
+bool ConstantIndex(const VMInsn& r) {
+  return r.kind == VMK_PUSH_IMM || (r.kind == VMK_PUSH_4 && CodeBytecode_WordType1(r.word) == VMT_INT);
+}
+
+// The records of an index that starts at record `at` (I in VMK_ELEMENT_PUSH): 1 for a constant (see
+// ConstantIndex), 2 for `push.v X; conv.v.i`, 4 for a VMK_LOCAL_IMM_CONV, the element push's and one
+// more for an element through the slots converted (`a[b[i]]`, see ElementIndexSource), 0 for anything
+// else.
 int32_t IndexSpan(const VMRunForm* form, int32_t at) {
   if (at + 2 > form->count) return 0;
   const VMInsn* r = form->insns;
   bool stored = false;
+  if (ConstantIndex(r[at])) return 1;
+  if (ElementIndexSource(r[at]) && at + r[at].span < form->count &&
+      (r[at + r[at].span].word & 0xffff0000u) == CodeBytecode_Word2(VM_CONV, VMT_VARIABLE, VMT_INT)) {
+    return r[at].span + 1;
+  }
   if (r[at].kind == VMK_LOCAL_IMM_CONV) return 4;
   if (r[at].kind == VMK_PUSH_VAR && FusableSource(r[at].word, r[at].ref, &stored) &&
       (r[at + 1].word & 0xffff0000u) == CodeBytecode_Word2(VM_CONV, VMT_VARIABLE, VMT_INT)) {
@@ -328,6 +347,8 @@ void MarkElement(VMRunForm* form, int32_t i) {
     return;
   }
   r[i].span = static_cast<uint8_t>(accessAt - i + 1);
+  // The last index's first record (see ElementIndex): an element record's own target is otherwise unused.
+  r[i].target = two ? 1 + firstSpan + 3 : 1;
 }
 
 // Whether records [a, a + n) and [b, b + n) are the same instructions with the same operands.
@@ -495,6 +516,29 @@ void MarkSlotted(VMRunForm* form, int32_t i) {
       break;
     default: break;
   }
+}
+
+// Whether the index computation at record `at` reads a local with a slot or an element through the
+// slots (see IndexSpan).
+bool SlottedIndexSource(const VMInsn& r) {
+  return ElementIndexSource(r) ||
+         ((r.kind == VMK_PUSH_VAR || r.kind == VMK_LOCAL_IMM_CONV) && (r.pad & VMF_LOCAL_SOURCE) != 0 && r.target >= 0);
+}
+
+// Marks the element records whose array and index variables are all locals with slots
+// (VMF_SLOT_INDEXED), after MarkSlotted: an element record's `target` is otherwise unused.
+void MarkSlotIndexed(VMRunForm* form, int32_t i) {
+  VMInsn* r = form->insns;
+  const uint8_t kind = r[i].kind;
+  const bool two = kind == VMK_ELEMENT2_PUSH || kind == VMK_ELEMENT2_POP;
+  if (!two && kind != VMK_ELEMENT_PUSH && kind != VMK_ELEMENT_POP && kind != VMK_SLOTTED_ELEMENT_PUSH) return;
+  const int32_t designator = r[i].constant.i32[0];
+  if ((designator != DESIGNATOR_LOCAL && designator != DESIGNATOR_LOCAL_OR_SELF) || r[i + r[i].span - 1].target < 0 ||
+      !SlottedIndexSource(r[i + 1])) {
+    return;
+  }
+  if (two && !SlottedIndexSource(r[i + r[i].target])) return;
+  r[i].pad |= VMF_SLOT_INDEXED;
 }
 
 // Marks `push.e K` or `push.i K` followed by `conv.i.v` at record i (see VMK_INT_VALUE), after every
@@ -1112,6 +1156,48 @@ void MarkRealExpressions(VMRunForm* form) {
 
 }  // namespace
 
+namespace {
+
+// The access record of the element record at i (the push's, for an update), or null for another record.
+VMInsn* ElementAccess(VMRunForm* form, int32_t i) {
+  VMInsn& r = form->insns[i];
+  const uint8_t kind = r.kind == VMK_REAL_EXPR ? VM_RealExprSlot(form->insns, i)->kind : r.kind;
+  switch (kind) {
+    case VMK_ELEMENT_PUSH:
+    case VMK_ELEMENT_POP:
+    case VMK_ELEMENT2_PUSH:
+    case VMK_ELEMENT2_POP:
+    case VMK_SLOTTED_ELEMENT_PUSH: return &r + r.span - 1;
+    case VMK_ELEMENT_UPDATE: return &r + (r.span - 2) / 2 - 1;
+    default: return nullptr;
+  }
+}
+
+// Gives each element record of self's, a self-or-global or a global array a VMNodeCache, last: the
+// marks compare the access records' operands, which their constants copy.
+void GiveNodeCaches(VMRunForm* form) {
+  const auto cached = [&](int32_t i) {
+    const int32_t designator = form->insns[i].constant.i32[0];
+    return designator == DESIGNATOR_SELF || designator == DESIGNATOR_SELF_OR_GLOBAL || designator == DESIGNATOR_GLOBAL;
+  };
+  int32_t count = 0;
+  for (int32_t i = 0; i < form->count; ++i) {
+    if (VMInsn* access = ElementAccess(form, i)) {
+      access->constant.cache = nullptr;
+      count += cached(i) ? 1 : 0;
+    }
+  }
+  if (count == 0) return;
+  form->caches = static_cast<VMNodeCache*>(MEM_ALLOC(sizeof(VMNodeCache) * static_cast<size_t>(count)));
+  std::memset(static_cast<void*>(form->caches), 0, sizeof(VMNodeCache) * static_cast<size_t>(count));
+  VMNodeCache* cache = form->caches;
+  for (int32_t i = 0; i < form->count; ++i) {
+    if (VMInsn* access = ElementAccess(form, i); access != nullptr && cached(i)) access->constant.cache = cache++;
+  }
+}
+
+}  // namespace
+
 void VM_DecodeInsn(const uint8_t* code, int32_t size, int32_t offset, uint32_t word, VMInsn* r) {
   std::memset(static_cast<void*>(r), 0, sizeof *r);
   r->word = word;
@@ -1222,6 +1308,13 @@ void RunFormDecode(VMRunForm* form) {
   for (int32_t i = 0; i < n; ++i) MarkConstantElement(form, i);
   for (int32_t i = 0; i < n; ++i) MarkArithStore(form, i);
   for (int32_t i = 0; i < n; ++i) MarkSlotted(form, i);
+  for (int32_t i = 0; i < n; ++i) MarkSlotIndexed(form, i);
+  // Elements indexed by elements through the slots, now marked (`a[b[i], c[j]]`).
+  for (int32_t i = 0; i < n; ++i) {
+    if (form->insns[i].kind != VMK_PUSH_IMM) continue;
+    MarkElement(form, i);
+    MarkSlotIndexed(form, i);
+  }
   for (int32_t i = 0; i < n; ++i) MarkStep(form, i);
   for (int32_t i = 0; i < n; ++i) MarkIntValue(form, i);
   for (int32_t i = 0; i < n; ++i) MarkTextCompare(form, i);
@@ -1238,6 +1331,7 @@ void RunFormDecode(VMRunForm* form) {
   }
   MarkRealExpressions(form);
   for (int32_t i = 0; i < n; ++i) MarkIndexElement(form, i);
+  GiveNodeCaches(form);
   int32_t calls = 0;
   for (int32_t i = 0; i < n; ++i) calls += form->insns[i].kind == VMK_CALL ? 1 : 0;
   if (calls > 0) {

@@ -11,7 +11,17 @@
 
 class CCode;
 class VMBuffer;
+struct SVariableNode;
 struct VMRunForm;
+
+// The node an element record's array of self's or a global variable was found at last, for `self`
+// while the variables' node epoch (SVariableRegistryState::nodeEpoch) stays `epoch`: the record's
+// access (its last record) points at its own, in the form's `caches`.
+struct VMNodeCache {
+  const void* self;
+  SVariableNode* node;
+  uint32_t epoch;
+};
 
 // What a script call record entered last, while Code_State().scriptGeneration stays at `generation`
 // (0: nothing yet) and `form` is still its block's form: the call then skips the table's lookup.
@@ -33,7 +43,7 @@ struct VMCallSite {
 // local, one of self's or a global variable or an argument; K a constant pushed as push.e, push.i or push.d
 // (the record's `constant` holds K as a real). An array element is named by a designator constant D
 // and an index computed from X (I below): I is `push.v X; conv.v.i` or
-// `push.v X; push K; arith.k.v; conv.v.i`; the access is a push.v or a pop.v of a value or a number (value below the
+// `push.v X; push K; arith.k.v; conv.v.i`, or an index K pushed as an int; the access is a push.v or a pop.v of a value or a number (value below the
 // reference) whose designator and index come from the stack. A super-instruction the values do not
 // allow runs its first instruction alone, and so does every one while a debugger is on.
 #define VM_KIND_LIST(X)                                                                                      \
@@ -157,6 +167,10 @@ enum : uint8_t {
   // push.v (or a super-instruction starting with one) of an unindexed user variable of self's, other's
   // or the globals', the designator in the immediate: the loop goes to its list without the other checks.
   VMF_OWN_SOURCE = 128,
+  // The same bit on an element record, which never starts with a push.v: an element record
+  // (ELEMENT_PUSH, ELEMENT_POP, their two-index forms and SLOTTED_ELEMENT_PUSH) of a local array with a slot whose every index is `push.v X; conv.v.i` or a VMK_LOCAL_IMM_CONV of a
+  // local X with a slot: the loop reaches the element through the slots alone.
+  VMF_SLOT_INDEXED = 128,
 };
 
 struct VMInsn {
@@ -168,7 +182,8 @@ struct VMInsn {
   int32_t offset;  // byte offset of the instruction
   int32_t next;    // byte offset after it (and its operand)
   // Branches: the target record's index (the target's byte offset in a record VM_DecodeInsn made);
-  // -1 for a target outside the block. Argument sources
+  // -1 for a target outside the block. Element records: the offset of the last index's first record
+  // from the record. Argument sources
   // (VMF_ARGUMENT_SOURCE): the argument slot the variable names (see VM_ArgumentSlotOf). push.v and
   // pop of a variable that may be a local: the level's local slot of its id (see kVMLocalSlots), or -1.
   int32_t target;
@@ -179,6 +194,9 @@ struct VMInsn {
     int32_t i32[2];
     // VMK_CALL in a block's form: its own entry of the form's `sites`; null in a decoded record.
     VMCallSite* site;
+    // The access of an element record (its last record) in a block's form: its VMNodeCache when the
+    // record's designator is self, self-or-global or global, else null.
+    VMNodeCache* cache;
   } constant;
 };
 
@@ -363,6 +381,7 @@ struct VMRunForm {
   VMInsn* insns = nullptr;
   int32_t* indexOfWord = nullptr;  // size / 4 + 1 entries: the record starting at a word, or -1
   VMCallSite* sites = nullptr;     // one per VMK_CALL record
+  VMNodeCache* caches = nullptr;   // one per element record of self's or a global array (VMNodeCache)
   // The table of the VMK_REAL_EXPR records' programs (see VM_RealExprOf), null for other records; the
   // records follow it in the same block.
   VMRealExpr** realExprs = nullptr;

@@ -179,6 +179,10 @@ TEST_F(VMFastPathTest, NumericProgramsGiveTheSameResults) {
        "return arr[0] * 100 + arr[1] * 10 + arr[2];",
        "real 1035"},
       {"var a, i; a[0] = 1; for (i = 1; i < 4; i += 1) a[i] = a[i - 1] * 2; return a[3];", "real 8"},
+      // Statements a real expression cannot run whole (an element past the row's end) fall back to the
+      // records of the kind they began with, element records of a constant index among them.
+      {"var a, i; a[0] = 1; for (i = 1; i < 4; i += 1) a[i] = a[0] * 2; return a[3];", "real 2"},
+      {"var a, i; a[0] = 1; for (i = 1; i < 4; i += 1) a[i] = a[i - 1]; return a[3];", "real 1"},
       {"var a, i; a[1] = \"x\"; a[0] = \"y\"; for (i = 0; i < 4; i += 1) a[i mod 2] += \"z\"; "
        "return a[0] + a[1];",
        "string yzzxzz"},
@@ -241,6 +245,10 @@ TEST_F(VMFastPathTest, NumericProgramsGiveTheSameResults) {
       {"var x, y; x = 2; y = x; if (x == y) x = x * y; return x + x;", "real 8"},
       {"var x; x = 0.1; if (x + 0.2 == 0.3) return 1; return 0;", "real 1"},
       {"return scr_pair(6, 4);", "real 3761"},
+      // Values popped into locals holding numbers, texts and arrays: a text, an array and a number each way.
+      {"var a, x, y; x = 1; y = \"t\"; x = y + \"u\"; a[0] = 2; y = a; x = y[0] + 1; y = x; return string(x) + string(y);",
+       "string 33"},
+      {"var a, b; a[0] = 5; b = 0; b = a; b[0] = 6; return a[0] * 10 + b[0];", "real 56"},
       // A real's truth, and its negation: true above one half only; a text is false.
       {"var a, i, n; a[0] = 0.5; a[1] = 0.5000001; a[2] = -3; a[3] = 1; a[4] = \"1\"; n = 0; "
        "for (i = 0; i < 5; i += 1) { if (a[i]) n += 1; if (!a[i]) n += 10; while (!a[i]) a[i] = 2; } "
@@ -457,6 +465,48 @@ TEST_F(VMFastPathTest, RealOpsOnEveryPairOfOperandsGiveTheSameResults) {
   }
 }
 
+// Elements of local arrays reached through the slots, by one or two indices each a local or a local
+// and a constant: read and written in range, a row lengthened and rows added, texts stored, a shared
+// row copied before the write, remainders and quotients as indices.
+TEST_F(VMFastPathTest, ElementsThroughSlotsGiveTheSameResults) {
+  const struct {
+    const char* text;
+    const char* expected;
+  } kCases[] = {
+      {"var a, i, j, s; for (i = 0; i < 3; i += 1) for (j = 0; j < 4; j += 1) a[i, j] = i * 4 + j; s = 0; "
+       "for (i = 0; i < 2; i += 1) for (j = 1; j < 4; j += 1) { a[i + 1, j - 1] = a[i, j] + a[i + 1, j - 1]; "
+       "s += a[i + 1, j - 1]; } return s;",
+       "real 71"},
+      {"var a, i, j; i = 0; for (j = 0; j < 5; j += 1) a[i, j] = j; i = 2; j = 1; a[i, j] = 7; "
+       "return a[0, 4] * 100 + a[i, j];",
+       "real 407"},
+      {"var a, i, j, s; i = 1; j = 0; a[i, j] = \"x\"; a[i, j + 1] = a[i, j] + \"y\"; s = a[i, j + 1]; a[i, j] = 2; "
+       "return s + string(a[i, j]);",
+       "string xy2"},
+      {"var a, b, i, j; for (i = 0; i < 2; i += 1) for (j = 0; j < 2; j += 1) a[i, j] = i + j; b = a; i = 1; j = 1; "
+       "b[i, j] = 9; b[i - 1, j] = b[i, j] * 2; return a[1, 1] * 1000 + a[0, 1] * 100 + b[1, 1] * 10 + b[0, 1];",
+       "real 2208"},
+      {"var a, i, s; for (i = 0; i < 6; i += 1) a[i] = i; s = 0; for (i = 0; i < 12; i += 1) "
+       "s += a[i mod 6] * 10 + a[i div 2]; return s;",
+       "real 330"},
+      {"var a, i, k; for (i = 0; i < 5; i += 1) a[i] = i; for (i = 0; i < 4; i += 1) a[i] = a[i + 1]; k = a[4]; "
+       "a[i + 1] = k; return a[0] * 10000 + a[3] * 100 + a[5] * 10 + i;",
+       "real 10444"},
+      // Indices that are elements themselves (`a[b[i], b[j + 1]]`), whole and fractional.
+      {"var a, b, i, j, s; for (i = 0; i < 4; i += 1) { b[i] = 3 - i; for (j = 0; j < 3; j += 1) a[i, j] = i * 10 + j; } "
+       "s = 0; for (i = 0; i < 4; i += 1) for (j = 0; j < 3; j += 1) s += a[b[i], b[j + 1]] * (j + 1); "
+       "a[b[0], b[1]] = s; return s * 100 + a[3, 2];",
+       "real 37976"},
+      {"var a, b, i; a[0] = 5; a[1] = 6; b[0] = 1.5; b[1] = 0.2; i = 0; return a[b[i]] * 10 + a[b[i + 1]];", "real 65"},
+      {"var a, b, i; a[0] = 1; b[0] = \"x\"; i = 0; return a[b[i]];", "real 1"},
+      // Constant indices, alone and beside a variable one, of a local's, self's and a global array.
+      {"var a, i; a[0] = 3; a[1] = a[0] * 2; a[2, 1] = a[1] + 1; i = 2; a[i, 0] = a[2, 1] * 10; hp[1] = a[i, 0]; "
+       "hp[0] = hp[1] + a[0]; global.g[3] = hp[0]; return global.g[3] * 100 + a[2, 0] + a[1];",
+       "real 7376"},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(RunBothWays(c.text).result, c.expected) << c.text;
+}
+
 // Calls whose arguments are read and handed back in place: `return argumentN` of each kind and past
 // the passed ones, from a level holding a `repeat` count; callers holding texts and a `repeat` count
 // under the call's arguments; every argument of a call from a call of its own.
@@ -559,6 +609,17 @@ TEST_F(VMFastPathTest, ErrorsAreReportedTheSameWay) {
       "var a, i; a[1, 1] = 0; i = -1; return a[i, 0];",
       "var a, i; a[1, 1] = 0; i = -1.5; return a[1, i];",
       "var a, b; a[1, 1] = 0; b[0] = 1; b[1] = 2; return a[b[0], b[1]];",
+      // Constant indices: below zero, past the row limit, past a row's end.
+      "var a; a[0] = 1; return a[-1];",
+      "var a; a[0] = 1; a[40000] = 2; return 0;",
+      "var a, i; a[1, 1] = 0; i = 1; return a[i, 2];",
+      // An element's index below zero.
+      "var a, b, i; a[0] = 1; b[0] = -1; i = 0; return a[b[i]];",
+      // Two indices through the slots: past a row's end, past the rows, below zero, a text.
+      "var a, i, j; a[1, 1] = 0; i = 1; j = 5; return a[i, j - 1];",
+      "var a, i, j; a[1, 1] = 0; i = 3; j = 0; return a[i, j];",
+      "var a, i, j; a[1, 1] = 0; i = 1; j = -2; a[i, j + 1] = 1; return 0;",
+      "var a, i, j; a[1, 1] = 0; i = \"t\"; j = 0; return a[i, j] + 1;",
       // A local array by a local index: a text compared with a number, added to one or divided, a
       // division by a zero element and of an element by zero.
       "var a, i; a[0] = \"t\"; i = 0; if (a[i] == 1) return 1; return 0;",
@@ -741,6 +802,44 @@ TEST_F(VMFastPathTest, CallSitesFollowTheScriptTable) {
   // A table without the caller's first script: the call site must not go on into the freed code.
   Script_FreeAll();
   EXPECT_EQ(run(), "undefined | call to non-existent script\n");
+}
+
+// An element record of self's or a global array remembers the variable it found: another self, the
+// instance's variables cleared and set again, and the name declared global each send it to the
+// variable the name now means. Read and written through elements, the last index a constant too.
+TEST_F(VMFastPathTest, ArraysOfSelfFollowTheInstanceAndTheGlobalDeclarations) {
+  CInstance other;
+  other.variables = new CVariableList();
+  CCode code("var i; i = 0; tq_moved[i] = tq_moved[i] + 1; return tq_moved[1] * 10 + tq_moved[i];", false);
+  ASSERT_TRUE(code.Compile("moved"));
+  const auto run = [&](CInstance* self, const char* text) {
+    CCode once(text, false);
+    EXPECT_TRUE(once.Compile("once")) << text;
+    SValue result = CodeValue_Undefined();
+    test::ScopedErrorRecorder recorder;
+    Code_Execute(self, self, text[0] == '\0' ? &code : &once, &result);
+    std::string out = vmtest::Describe(result);
+    for (const std::string& error : recorder.errors) out += " | " + error;
+    Value_Free(&result);
+    return out;
+  };
+  run(&m_self, "tq_moved[0] = 1; tq_moved[1] = 2;");
+  run(&other, "tq_moved[0] = 3; tq_moved[1] = 4;");
+  EXPECT_EQ(run(&m_self, ""), "real 22");
+  EXPECT_EQ(run(&other, ""), "real 44");
+  EXPECT_EQ(run(&m_self, ""), "real 23");
+  // Cleared, the nodes go back to the shared spares: set again, the name has a node of its own.
+  m_self.variables->Clear();
+  run(&other, "other_a = 1; other_b = 2;");
+  run(&m_self, "tq_moved[0] = 5; tq_moved[1] = 6;");
+  EXPECT_EQ(run(&m_self, ""), "real 66");
+  EXPECT_EQ(run(&other, ""), "real 45");
+  // Declared global, the name is the global's from then on, for either instance.
+  run(&m_self, "globalvar tq_moved; tq_moved[0] = 7; tq_moved[1] = 8;");
+  EXPECT_EQ(run(&other, ""), "real 88");
+  EXPECT_EQ(run(&m_self, ""), "real 89");
+  delete other.variables;
+  other.variables = nullptr;
 }
 
 // With the profiler on, each script call opens a mark under its caller's and its return closes it:
