@@ -377,8 +377,10 @@ L_INDEX_ELEMENT:
       VM_NEXT(3);
     }
   }
-A_INDEX_ELEMENT:
   goto L_CONV;
+A_INDEX_ELEMENT:
+  // Alone: the conversion by itself, not joined to the check after it.
+  goto A_CONV;
 
 L_INDEX2_ELEMENT:
   if (!kPlain) {
@@ -389,8 +391,10 @@ L_INDEX2_ELEMENT:
       VM_NEXT(4);
     }
   }
-A_INDEX2_ELEMENT:
   goto L_CONV;
+A_INDEX2_ELEMENT:
+  // Alone: the conversion by itself, not joined to the check after it.
+  goto A_CONV;
 
 L_SLOTTED_ELEMENT_PUSH:
   // Joined to the record after it when both run so; else as VMK_ELEMENT_PUSH.
