@@ -8,19 +8,27 @@
 
 #include "platform/Host.h"
 #include "runner/Base/Base_Numeric.h"
+#include "runner/Code/Code_Bytecode.h"
 #include "runner/Code/Code_Constant.h"
 #include "runner/Code/Code_Function.h"
+#include "runner/Code/Code_Main.h"
 #include "runner/Code/Code_RuntimeError.h"
+#include "runner/Code/Code_State.h"
 #include "runner/Code/Code_Testing.h"
 #include "runner/Code/Code_Value.h"
 #include "runner/Code/Code_Variable.h"
+#include "runner/Code/Code_VariableRegistry.h"
 #include "runner/Core/Core_Console.h"
+#include "runner/Core/Core_RunState.h"
+#include "runner/Core/Core_State.h"
 #include "runner/Function/Function_Registrars.h"
 #include "runner/Function/Function_Testing.h"
 #include "runner/Function/Function_VarArguments.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/Instance_World.h"
 #include "runner/Runner/Runner_Scripting.h"
+#include "runner/Script/Script_Main.h"
+#include "runner/VM/VM_Interpreter.h"
 
 namespace scriptfuzz {
 
@@ -124,6 +132,21 @@ inline FuzzWorld* ScriptFuzz_Init(ConsoleSink console, RuntimeErrorHandler error
   auto* world = new FuzzWorld();
   Instance_SetWorld(world);
   return world;
+}
+
+// Forgets everything an input made: scripts, globals, variable names, compiled strings, argument slots,
+// the interpreter's pools and the flags a run may leave set.
+inline void DropInput(FuzzWorld* world) {
+  Script_FreeAll();
+  Variable_PrepareGlobals();
+  world->ResetVariables();
+  Code_FreeArguments();
+  Code_Variable_Finalize();
+  CodeBytecode_FreeStrings();
+  VM_FreeEnvList();
+  Core_State().launch.oldExec = false;
+  Code_State().errorOccurred = false;
+  Core_State().newRoom = ROOM_CODE_NONE;
 }
 
 }  // namespace scriptfuzz

@@ -184,16 +184,7 @@ inline std::string CompareForms(scriptfuzz::FuzzWorld* world, const std::string&
 inline std::string CheckInput(scriptfuzz::FuzzWorld* world, const std::string& text) {
   for (const auto& script : scriptfuzz::kScripts) Script_AddText(script[0], script[1]);
   const std::string differences = CompareForms(world, text);
-  Script_FreeAll();
-  Variable_PrepareGlobals();
-  world->ResetVariables();
-  Code_FreeArguments();
-  Code_Variable_Finalize();
-  CodeBytecode_FreeStrings();
-  VM_FreeEnvList();
-  Core_State().launch.oldExec = false;
-  Code_State().errorOccurred = false;
-  Core_State().newRoom = ROOM_CODE_NONE;
+  scriptfuzz::DropInput(world);
   return differences;
 }
 

@@ -86,15 +86,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   RunOnce(text, true);
 
   // Nothing of this input stays: scripts, globals, variable names, compiled strings, argument slots.
-  Script_FreeAll();
-  Variable_PrepareGlobals();
-  g_world->ResetVariables();
-  Code_FreeArguments();
-  Code_Variable_Finalize();
-  CodeBytecode_FreeStrings();
-  VM_FreeEnvList();
-  Core_State().launch.oldExec = false;
-  Code_State().errorOccurred = false;
-  Core_State().newRoom = ROOM_CODE_NONE;
+  scriptfuzz::DropInput(g_world);
   return 0;
 }

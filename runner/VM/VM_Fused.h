@@ -554,18 +554,12 @@ template <uint8_t kStore>
   return true;
 }
 
-// What push.s K pushes (see VM_PushedString), false outside the table.
+// What push.s K pushes (see VM_PushedString), false outside the table: a game's text copied, an added
+// one shared.
 [[gnu::always_inline]] inline bool PushedText(int32_t n, char** pushed) {
-  if (n < 0) return false;
-  const int32_t game = GameData_State().stringCount;
-  if (n < game) {
-    *pushed = Code_TextDup(GameData_State().strings[n]);
-    return true;
-  }
-  const std::vector<char*>& added = VM_State().strings.added;
-  const auto at = static_cast<size_t>(int64_t{n} - game);
-  if (at >= added.size()) return false;
-  *pushed = Code_TextShare(added[at]);
+  const char* text;
+  if (!TableText(n, &text)) return false;
+  *pushed = n < GameData_State().stringCount ? Code_TextDup(text) : Code_TextShare(const_cast<char*>(text));
   return true;
 }
 
