@@ -1086,6 +1086,21 @@ template <uint8_t kKind>
   return true;
 }
 
+// The real v stored into the element a VMR_STORE_ELEMENT1 or VMR_STORE_ELEMENT2 end names (`two`: the
+// latter) as the element pop's fast paths store it; false with nothing changed when they would not.
+[[gnu::noinline]] bool StoreElementLeaf(const VMInsn* element, bool two, VMFrame* f, double v) {
+  if ((element->pad & VMF_SLOT_INDEXED) != 0 &&
+      (two ? StoreSlotIndexed<true>(element, f, RealValue(v)) : StoreSlotIndexed<false>(element, f, RealValue(v)))) {
+    return true;
+  }
+  double unused;
+  const int32_t index = two ? ElementIndex<true>(element, f, &unused) : ElementIndex<false>(element, f, &unused);
+  if (index < 0) return false;
+  SValue out = RealValue(v);
+  return two ? StoreElement<false>(f, element->constant.i32[0], element + element->span - 1, index, &out)
+             : StoreElement<true>(f, element->constant.i32[0], element + element->span - 1, index, &out);
+}
+
 // VMK_REAL_EXPR: the program `e` of the record at `ip` (see VMRealExpr) as its instructions one by one
 // leave it on their fast paths, the values on the stack never made: in each statement every leaf read as
 // a real first, the ops in their order, then the store, the comparison and branch, or the result for the
@@ -1170,22 +1185,10 @@ S_ELEMENT : {
   VM_REAL_NEXT();
 }
 S_ELEMENT1:
-S_ELEMENT2 : {
-  // What the element push's fast paths read (marking the reader as owner of an unowned row).
-  const VMInsn* element = s->record;
-  const bool two = s->code == VMRS_ELEMENT2;
-  const SValue* from = nullptr;
-  if ((element->pad & VMF_SLOT_INDEXED) != 0) {
-    from = two ? SlotIndexedElement<true, false>(element, f) : SlotIndexedElement<false, false>(element, f);
-  }
-  if (from == nullptr) {
-    if (!ElementLeafReal(element, two, f, &reg[s->dst])) goto stop;
-  } else {
-    if (CodeValue_Kind(from) != VALUE_REAL) goto stop;
-    reg[s->dst] = from->val;
-  }
+S_ELEMENT2:
+  // Out of line, as the element push's fast paths read it: the loops of locals alone keep their registers.
+  if (!ElementLeafReal(s->record, s->code == VMRS_ELEMENT2, f, &reg[s->dst])) goto stop;
   VM_REAL_NEXT();
-}
 
 // The ops whose operands the code fixes: A the op before's result, R a register, K the constant.
 #define VM_REAL_OPERAND(M, r) VM_REAL_OPERAND_##M##_OF(r)
@@ -1270,26 +1273,9 @@ S_STORE_ELEMENT : {
   VM_REAL_STORED();
 }
 S_STORE_ELEMENT1:
-S_STORE_ELEMENT2 : {
-  // As the element pop's fast path stores.
-  const double v = VM_REAL_A();
-  const VMInsn* element = s->record;
-  const bool two = s->code == VMRS_STORE_ELEMENT2;
-  if ((element->pad & VMF_SLOT_INDEXED) != 0 &&
-      (two ? StoreSlotIndexed<true>(element, f, RealValue(v)) : StoreSlotIndexed<false>(element, f, RealValue(v)))) {
-    VM_REAL_STORED();
-  }
-  double unused;
-  const int32_t index = two ? ElementIndex<true>(element, f, &unused) : ElementIndex<false>(element, f, &unused);
-  if (index < 0) goto stop;
-  const VMInsn* access = element + element->span - 1;
-  SValue out = RealValue(v);
-  if (two ? !StoreElement<false>(f, element->constant.i32[0], access, index, &out)
-          : !StoreElement<true>(f, element->constant.i32[0], access, index, &out)) {
-    goto stop;
-  }
+S_STORE_ELEMENT2:
+  if (!StoreElementLeaf(s->record, s->code == VMRS_STORE_ELEMENT2, f, VM_REAL_A())) goto stop;
   VM_REAL_STORED();
-}
 S_BRANCH : {
   const int32_t result = VM_CompareDiff(s->op, VM_REAL_A() - VM_REAL_B(), Code_State().mathEpsilon);
   const bool pumped = CountedJump(s->record, f);
