@@ -161,15 +161,6 @@ inline void VM_Store(uint8_t* p, const T& v) {
   std::memcpy(static_cast<void*>(p), &v, sizeof v);
 }
 
-// A value entry holding the real d.
-inline SValue RealValue(double d) {
-  SValue v;
-  v.val = d;
-  v.flags = 0;
-  v.kind = VALUE_REAL;
-  return v;
-}
-
 // A value entry's 16 bytes moved as two 8-byte halves (both read before either is written, so the
 // places may overlap). The fast paths write entries in halves: a 16-byte read of them just after
 // stalls until the writes are done.
@@ -510,14 +501,20 @@ inline uint8_t* VM_FastTextAdd(uint32_t word, uint8_t* sp, VMFrame* f) {
   const uint32_t from = CodeBytecode_WordType1(word);
   const uint32_t to = CodeBytecode_WordType2(word);
   if (from == VMT_BOOL && to == VMT_VARIABLE) {
-    const SValue v = RealValue(VM_Load<int32_t>(sp) != 0 ? 1.0 : 0.0);
+    SValue v;
+    v.val = VM_Load<int32_t>(sp) != 0 ? 1.0 : 0.0;
+    v.flags = 0;
+    v.kind = VALUE_REAL;
     sp -= 12;
     VM_Store(sp, v);
     f->types[f->typeCount - 1] = VMT_VARIABLE;
     return sp;
   }
   if (from == VMT_DOUBLE && to == VMT_VARIABLE) {
-    const SValue v = RealValue(VM_Load<double>(sp));
+    SValue v;
+    v.val = VM_Load<double>(sp);
+    v.flags = 0;
+    v.kind = VALUE_REAL;
     sp -= 8;
     VM_Store(sp, v);
     f->types[f->typeCount - 1] = VMT_VARIABLE;
@@ -557,7 +554,10 @@ inline uint8_t* VM_FastConv(uint32_t word, uint8_t* sp, VMFrame* f) {
     return sp;
   }
   if (from == VMT_INT && to == VMT_VARIABLE) {
-    const SValue v = RealValue(VM_Load<int32_t>(sp));
+    SValue v;
+    v.val = VM_Load<int32_t>(sp);
+    v.flags = 0;
+    v.kind = VALUE_REAL;
     sp -= 12;
     VM_Store(sp, v);
     f->types[f->typeCount - 1] = VMT_VARIABLE;

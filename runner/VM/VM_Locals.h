@@ -114,6 +114,14 @@ inline void FillSlot(VMFrame* f, int32_t slot, SVariableNode* node) { FillSlotIn
   return node;
 }
 
+inline SValue RealValue(double d) {
+  SValue v;
+  v.val = d;
+  v.flags = 0;
+  v.kind = VALUE_REAL;
+  return v;
+}
+
 inline bool IsRawType(uint8_t t) { return t <= VMT_BOOL; }
 
 // A plain (number-like) value as the stack holds it: payload and kind, no ownership flags.
