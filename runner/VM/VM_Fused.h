@@ -538,31 +538,6 @@ template <uint8_t kStore>
   return stored;
 }
 
-// The table's own text K (not shared), or false outside the table: what push.s K would push, read
-// with one look at the game's count.
-[[gnu::always_inline]] inline bool TableText(int32_t n, const char** text) {
-  if (n < 0) return false;
-  const int32_t game = GameData_State().stringCount;
-  if (n < game) {
-    *text = GameData_State().strings[n];
-    return true;
-  }
-  const std::vector<char*>& added = VM_State().strings.added;
-  const auto at = static_cast<size_t>(int64_t{n} - game);
-  if (at >= added.size()) return false;
-  *text = added[at];
-  return true;
-}
-
-// What push.s K pushes (see VM_PushedString), false outside the table: a game's text copied, an added
-// one shared.
-[[gnu::always_inline]] inline bool PushedText(int32_t n, char** pushed) {
-  const char* text;
-  if (!TableText(n, &text)) return false;
-  *pushed = n < GameData_State().stringCount ? Code_TextDup(text) : Code_TextShare(const_cast<char*>(text));
-  return true;
-}
-
 // The text an unindexed local, one of self's or a global variable read by record `r` holds, not
 // shared; *found false when it holds none or no such variable exists (the push then runs alone).
 [[gnu::always_inline]] inline const char* RecordText(const VMInsn* r, VMFrame* f, bool* found) {
@@ -583,7 +558,7 @@ template <uint8_t kStore>
 [[gnu::always_inline]] inline uint8_t* RunTextCompare(const VMInsn* ip, uint8_t* sp, VMFrame* f) {
   const char* k;
   bool found;
-  if (!StackRoom(sp, f, 2 * sizeof(SValue)) || !TableText(ip[1].constant.i32[0], &k)) return nullptr;
+  if (!StackRoom(sp, f, 2 * sizeof(SValue)) || !VM_TableText(ip[1].constant.i32[0], &k)) return nullptr;
   const char* x = RecordText(ip, f, &found);
   if (!found) return nullptr;
   const bool equal = VM_TextsEqual(x, k);

@@ -511,7 +511,7 @@ A_PUSH_4:
 L_PUSH_TEXT:
 A_PUSH_TEXT:
   // What the handler pushes for a text of the table; it reports an index outside it.
-  if (char* pushed; PushedText(ip->constant.i32[0], &pushed)) {
+  if (char* pushed; VM_TablePushed(ip->constant.i32[0], &pushed)) {
     sp -= sizeof(char*);
     VM_Store<char*>(sp, pushed);
     VM_PushType(f, VMT_STRING);

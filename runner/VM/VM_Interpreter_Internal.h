@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "runner/Base/Base_Numeric.h"
 #include "runner/Code/Code_Bytecode.h"
@@ -20,7 +21,9 @@
 #include "runner/Code/Code_State.h"
 #include "runner/Code/Code_Text.h"
 #include "runner/Code/Code_Value.h"
+#include "runner/GameData/GameData_State.h"
 #include "runner/VM/VM_RunForm.h"
+#include "runner/VM/VM_State.h"
 
 class CInstance;
 class CVariableList;
@@ -602,6 +605,31 @@ uint8_t* DoExit(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
 // What `push.s n` pushes: a share of the table's own text for a text compiled code added, a new text
 // for one of the game's strings; null outside the table.
 char* VM_PushedString(int32_t n);
+
+// The table's own text n (not shared), or false outside the table: the game's strings first, then the
+// texts compiled code added, read with one look at the game's count. The run loop's `push.s` and
+// comparisons with a constant take it in line.
+[[gnu::always_inline]] inline bool VM_TableText(int32_t n, const char** text) {
+  if (n < 0) return false;
+  const SGameDataState& game = GameData_State();
+  if (n < game.stringCount) {
+    *text = game.strings[n];
+    return true;
+  }
+  const std::vector<char*>& added = VM_State().strings.added;
+  const auto at = static_cast<size_t>(int64_t{n} - game.stringCount);
+  if (at >= added.size()) return false;
+  *text = added[at];
+  return true;
+}
+
+// What `push.s n` pushes, false outside the table: a game's text copied, an added one shared.
+[[gnu::always_inline]] inline bool VM_TablePushed(int32_t n, char** pushed) {
+  const char* text;
+  if (!VM_TableText(n, &text)) return false;
+  *pushed = n < GameData_State().stringCount ? Code_TextDup(text) : Code_TextShare(const_cast<char*>(text));
+  return true;
+}
 
 // Strings of type 7 operands (the debugger's table).
 const char* VM_GetDebugString(int32_t n);

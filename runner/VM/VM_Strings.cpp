@@ -26,23 +26,14 @@ int32_t CodeBytecode_AddString(const char* text) {
   return GameData_StringCount() + position;
 }
 
-// The game's table read in place: a text compared with a constant, or pushed, asks for both counts,
-// and a call for each was as long as the comparison.
 const char* CodeBytecode_GetString(int32_t n) {
-  const SVMStringsState& s = VM_State().strings;
-  const SGameDataState& game = GameData_State();
-  if (n < 0) return nullptr;
-  if (n < game.stringCount) return game.strings[n];
-  const int64_t added = int64_t{n} - game.stringCount;
-  return added < static_cast<int64_t>(s.added.size()) ? s.added[static_cast<size_t>(added)] : nullptr;
+  const char* text;
+  return VM_TableText(n, &text) ? text : nullptr;
 }
 
 char* VM_PushedString(int32_t n) {
-  const SVMStringsState& s = VM_State().strings;
-  const int64_t added = int64_t{n} - GameData_State().stringCount;
-  if (added >= 0 && added < static_cast<int64_t>(s.added.size()))
-    return Code_TextShare(s.added[static_cast<size_t>(added)]);
-  return Code_TextDup(CodeBytecode_GetString(n));
+  char* pushed;
+  return VM_TablePushed(n, &pushed) ? pushed : nullptr;
 }
 
 int32_t CodeBytecode_StringCount() {
