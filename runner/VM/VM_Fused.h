@@ -960,20 +960,11 @@ struct VMLoopStep {
   return PushVariableEntry(sp, PlainCopy(*from), f);
 }
 
-// VMK_STACK_VAR_OP and VMK_STACK_IMM_OP: a number on top, then X or K and the op, as the push and the
-// op's fast path leave it (a real value entry, or a comparison's bool), the pushed entry never made.
-// Under X the number is a real value entry, an int or a double, as the op's word says; under K a real
-// value entry. Null with nothing changed when the values do not allow it.
+// RunStackOp past the entry below: `a` read from it, `size` its bytes (`value`: a value entry, whose
+// type stays).
 template <uint8_t kKind>
-[[gnu::always_inline]] inline uint8_t* RunStackOp(const VMInsn* ip, uint8_t* sp, VMFrame* f) {
-  const uint32_t below = kKind == VMK_STACK_VAR_OP ? CodeBytecode_WordType2(ip[1].word) : uint32_t{VMT_VARIABLE};
-  double a;
-  int32_t size;
-  bool unusedReal;
-  if (!StackRoom(sp, f, sizeof(SValue)) || VM_TopType(f) != below ||
-      !VM_FastNumber(below, sp, &a, &size, &unusedReal)) {
-    return nullptr;
-  }
+[[gnu::always_inline]] inline uint8_t* StackOpWith(const VMInsn* ip, uint8_t* sp, VMFrame* f, double a, int32_t size,
+                                                   bool value) {
   double b;
   bool bReal = true;
   if (kKind == VMK_STACK_VAR_OP) {
@@ -996,8 +987,29 @@ template <uint8_t kKind>
   if (!whole && !VM_RealArith(op, a, b, bReal, &v)) return nullptr;
   sp += size - static_cast<int32_t>(sizeof(SValue));
   VM_Store(sp, RealValue(v));
-  f->types[f->typeCount - 1] = VMT_VARIABLE;
+  if (!value) f->types[f->typeCount - 1] = VMT_VARIABLE;
   return sp;
+}
+
+// VMK_STACK_VAR_OP and VMK_STACK_IMM_OP: a number on top, then X or K and the op, as the push and the
+// op's fast path leave it (a real value entry, or a comparison's bool), the pushed entry never made.
+// Under X the number is a real value entry, an int or a double, as the op's word says; under K a real
+// value entry. Null with nothing changed when the values do not allow it.
+// The block passed the verifier: a value entry is below where the op's word names one, as the handlers
+// take it, and its type needs no test; an int or a double is tested, its class holding others too.
+template <uint8_t kKind>
+[[gnu::always_inline]] inline uint8_t* RunStackOp(const VMInsn* ip, uint8_t* sp, VMFrame* f) {
+  const uint32_t below = kKind == VMK_STACK_VAR_OP ? CodeBytecode_WordType2(ip[1].word) : uint32_t{VMT_VARIABLE};
+  if (!StackRoom(sp, f, sizeof(SValue))) return nullptr;
+  if (__builtin_expect(below == VMT_VARIABLE, 1)) {
+    if ((VM_Load<uint32_t>(sp + 12) & VALUE_KIND_MASK) != VALUE_REAL) return nullptr;
+    return StackOpWith<kKind>(ip, sp, f, VM_Load<double>(sp), sizeof(SValue), true);
+  }
+  double a;
+  int32_t size;
+  bool unusedReal;
+  if (VM_TopType(f) != below || !VM_FastNumber(below, sp, &a, &size, &unusedReal)) return nullptr;
+  return StackOpWith<kKind>(ip, sp, f, a, size, false);
 }
 
 // SlottedReal for a real expression's local leaf, the slot and the id at hand: false when the local

@@ -757,6 +757,24 @@ A_TEXT_COMPARE:
   goto L_PUSH_VAR;
 
 L_LOGIC:
+  // The last `&&` or `||` of a condition and the branch on it: the bool goes to the branch without
+  // its entry. The stack is as the branch alone finds it when the jump may pump messages.
+  if (!kPlain && (ip[1].kind == VMK_BT || ip[1].kind == VMK_BF)) {
+    const bool b = VM_Load<int32_t>(sp) != 0;
+    const bool a = VM_Load<int32_t>(sp + 4) != 0;
+    const bool truth = VM_LogicOp(ip->op, a, b) != 0;
+    VM_CHARGE(2);
+    --f->typeCount;
+    ++ip;
+    CountedJump(ip, f);
+    --f->typeCount;
+    sp += 8;
+    if (truth == (ip->kind == VMK_BT))
+      VM_JUMP(ip->target);
+    else
+      ++ip;
+    VM_DISPATCH();
+  }
 A_LOGIC : {
   // What the general handler gives two bools: an int 0 or 1.
   const bool b = VM_Load<int32_t>(sp) != 0;
@@ -858,18 +876,27 @@ A_INDEX_CHECK : {
   goto L_GENERIC;
 }
 
-L_STACK_OP:
+// Each kind its own body: a real expression's record that falls back comes here by its kind too.
+L_STACK_VAR_OP:
   if (!kPlain) {
-    uint8_t* done = VM_RECORD_KIND() == VMK_STACK_VAR_OP ? RunStackOp<VMK_STACK_VAR_OP>(ip, sp, f)
-                                                         : RunStackOp<VMK_STACK_IMM_OP>(ip, sp, f);
-    if (done != nullptr) {
+    if (uint8_t* done = RunStackOp<VMK_STACK_VAR_OP>(ip, sp, f)) {
       VM_CHARGE(2);
       sp = done;
       VM_NEXT(2);
     }
   }
-A_STACK_OP:
-  if (VM_RECORD_KIND() == VMK_STACK_VAR_OP) goto L_PUSH_VAR;
+A_STACK_VAR_OP:
+  goto L_PUSH_VAR;
+
+L_STACK_IMM_OP:
+  if (!kPlain) {
+    if (uint8_t* done = RunStackOp<VMK_STACK_IMM_OP>(ip, sp, f)) {
+      VM_CHARGE(2);
+      sp = done;
+      VM_NEXT(2);
+    }
+  }
+A_STACK_IMM_OP:
   if ((ip->pad & VMF_REAL_CONSTANT) != 0) goto L_PUSH_8;
   goto L_PUSH_IMM;
 
@@ -894,10 +921,10 @@ L_STACK_BRANCH:
     }
   }
   if (VM_RECORD_KIND() == VMK_CASE_BRANCH) goto L_DUP_VAR;
-  goto L_STACK_OP;
+  goto L_STACK_IMM_OP;
 A_STACK_BRANCH:
   if (VM_RECORD_KIND() == VMK_CASE_BRANCH) goto L_DUP_VAR;
-  goto A_STACK_OP;
+  goto A_STACK_IMM_OP;
 
 L_DUP_VAR:
 A_DUP_VAR:

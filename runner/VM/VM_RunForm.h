@@ -87,9 +87,9 @@ struct VMCallSite {
   X(VAR_VAR_BRANCH, VAR_VAR_BRANCH) /* push.v X; push.v Y; compare.v.v; bt/bf */                             \
   X(VAR_VAR_STORE, VAR_VAR_STORE)   /* push.v X; push.v Y; arith.v.v; pop.v.v Z  (Z = X op Y) */             \
   /* The value on top with X or K (`expr + x`, `expr mod 7`, a `switch` case's comparison): */               \
-  X(STACK_VAR_OP, STACK_OP) /* push.v X; op.v.v, .v.i, .v.d */                                               \
-  X(STACK_IMM_OP, STACK_OP) /* push K; op.k.v (VMF_REAL_CONSTANT: K is constant.real, else i32[0]) */        \
-  X(DUP_VAR, DUP_VAR)       /* dup.v of one value entry */                                                   \
+  X(STACK_VAR_OP, STACK_VAR_OP) /* push.v X; op.v.v, .v.i, .v.d */                                           \
+  X(STACK_IMM_OP, STACK_IMM_OP) /* push K; op.k.v (VMF_REAL_CONSTANT: K is constant.real, else i32[0]) */    \
+  X(DUP_VAR, DUP_VAR)           /* dup.v of one value entry */                                               \
   /* A loop's step and its test run as one (a `for` body's end): LOCAL_IMM_STORE or VAR_VAR_STORE, */        \
   /* then `b` to a LOCAL_IMM_BRANCH or VAR_VAR_BRANCH. */                                                    \
   X(IMM_STEP, STEP)                                                                                          \

@@ -264,6 +264,16 @@ TEST_F(VMFastPathTest, NumericProgramsGiveTheSameResults) {
       {"var a, b, n; a[1, 2] = 3; a[0, 1] = \"t\"; b[0] = 1; b[1] = 2; n = a[b[0], b[1]]; "
        "return string(n) + a[b[0] - 1, b[0]];",
        "string 3t"},
+      // Conditions of comparisons joined by &&, || and ^^ (both sides evaluated), branched on at once:
+      // each outcome of each op, in `if`, `while` and a stored condition; and a number below the op
+      // pushed as an int or a double (`3 > x`, `2.5 * x`).
+      {"var i, j, n, w, q; n = 0; for (i = 0; i < 4; i += 1) for (j = 0; j < 4; j += 1) { if (i < j && j < 3) n += 1; "
+       "if (i == 1 || j > 2) n += 10; if ((i > 1) ^^ (j > 1)) n += 100; if ((i < 1 && j < 1) || i > 2) n += 1000; } "
+       "w = 0; while (w < 5 && n > 0) w += 1; q = (w > 4 && n > 5) * 10000; return n + q + w * 0.5;",
+       "real 15875.5"},
+      {"var x, n; x = 1.5; n = 0; if (3 > x) n += 1; if (1 >= x) n += 10; n += 2 - x; n += 2.5 * x; "
+       "n += 7 mod x; return n;",
+       "real 6.25"},
       // A comparison's outcome stored and added, an int's truth (none at or below zero).
       {"var t, a, b, n, c; a = 2; b = 3; t = a < b; n = t * 10 + (a > b); c[0] = a == 2; "
        "while (true) { n += 1; if (n > 12) break; } if (-1) n += 100; if (0) n += 1000; if (2) n += 10000; "
@@ -669,6 +679,9 @@ TEST_F(VMFastPathTest, StepBudgetRunsOutAtTheSameInstruction) {
         "var i, n, s, t; n = 100000; s = 0; for (i = 0; i < n; i += 1) { t = i * 2 + 1; s = s - t * 0.5; } return s;",
         "var i, s, t; s = 0; for (i = 0; i < 100000; i += 1) { t = i mod 9 - 3; if (t > 4.5) { s = s + t * 2; "
         "t = 1 - s * 0.01; } s = s + t * 0.5; } return s;",
+        // Conditions joined by && and ||, branched on.
+        "var i, n; n = 0; for (i = 0; i < 100000; i += 1) { if (i mod 3 == 0 && n < 50 || i mod 7 == 1) n += 1; "
+        "if (n > 40 && i mod 2 == 0) n -= 5; } return n;",
         // Calls and returns, the arguments handed back in place among them.
         "var i, s; s = 0; for (i = 0; i < 100000; i += 1) s += scr_first(i) + scr_fib(2); return s;",
         "var i, s; s = 0; for (i = 0; i < 100000; i += 1) s += scr_tak(3, 2, i); return s;",
