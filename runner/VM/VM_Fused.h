@@ -686,6 +686,27 @@ template <bool kTwo, bool kTestTwo>
   return BranchTo(branch, result, base);
 }
 
+// A VMF_SLOTTED step whose test is VMF_SLOTTED too but reads another local first (`while (n != 1) { ...
+// len += 1; }`): the store, the jump and the test as RunSlottedStore and RunSlottedTest run them one
+// after the other, the jumps counted together. The record after the test, or null with nothing changed
+// when a local is not in its slot as a real, the op would report, or either jump would pump messages.
+// The test's locals are checked before the store, which leaves a real a real, and read after it.
+template <bool kTwo, bool kTestTwo>
+[[gnu::always_inline]] inline const VMInsn* RunStepTest(const VMInsn* ip, const uint8_t* sp, VMFrame* f,
+                                                        const VMInsn* base, const VMInsn* test) {
+  uint32_t& jumps = VM_State().interpreter.jumpCount;
+  if ((jumps & (kPumpInterval - 1)) >= kPumpInterval - 2) return nullptr;
+  const SVariableNode* a = SlottedReal(test, f);
+  if (a == nullptr) return nullptr;
+  const SVariableNode* y = nullptr;
+  if (kTestTwo && (y = SlottedReal(test + 1, f)) == nullptr) return nullptr;
+  if (RunSlottedStore<kTwo>(ip, sp, f) == nullptr) return nullptr;
+  jumps += 2;
+  const double b = kTestTwo ? y->value.val : test->constant.real;
+  const int32_t result = VM_CompareDiff(test[2].op, a->value.val - b, Code_State().mathEpsilon);
+  return BranchTo(test + 3, result, base);
+}
+
 // RunSelfTestStep for a step marked VMF_SELF_TEST, of whichever kinds.
 [[gnu::always_inline]] inline const VMInsn* RunSelfTestStepOf(const VMInsn* ip, const uint8_t* sp, VMFrame* f,
                                                               const VMInsn* base) {

@@ -155,6 +155,19 @@ VM_RUN_LOOP_TAILS_APART bool RunLoop(VMFrame* f) {
     }                       \
     VM_DISPATCH();          \
   } while (0)
+  // VM_NEXT from a body that only its dispatch reaches (an `L_` part, never an `A_` one, which the trap
+  // enters), whose record neither lowered the stack nor called out: the bound this record's fetch
+  // passed holds for the next one's.
+#define VM_NEXT_PASSED(count)          \
+  do {                                 \
+    if constexpr (kPlain) {            \
+      pc = ip->next;                   \
+    } else {                           \
+      ip += (count);                   \
+    }                                  \
+    if (kPlain || kCounted) goto trap; \
+    goto* kLabels[ip->kind];           \
+  } while (0)
   // The record at a branch's target.
 #define VM_JUMP(target)     \
   do {                      \
@@ -304,22 +317,35 @@ L_STEP:
         VM_DISPATCH();
       }
     }
-    if ((ip->pad & VMF_SLOTTED) != 0 &&
-        (VM_RECORD_KIND() == VMK_VAR_STEP ? RunSlottedStore<true>(ip, sp, f) : RunSlottedStore<false>(ip, sp, f)) !=
-            nullptr) {
-      // The store, then the jump; the test too when it can run through its slots.
+    if ((ip->pad & VMF_SLOTTED) != 0) {
       const VMInsn* test = base + ip[4].target;
-      const bool pumped = CountedJump(ip + 4, f);
-      int32_t steps = 5;
-      ip = test;
-      if (!pumped && (test->pad & VMF_SLOTTED) != 0) {
-        if (const VMInsn* tested = RunSlottedTest(test, sp, f, base)) {
-          steps = 9;
+      if ((test->pad & VMF_SLOTTED) != 0) {
+        const bool testTwo = test->kind == VMK_VAR_VAR_BRANCH;
+        if (const VMInsn* tested = VM_RECORD_KIND() == VMK_VAR_STEP
+                                       ? (testTwo ? RunStepTest<true, true>(ip, sp, f, base, test)
+                                                  : RunStepTest<true, false>(ip, sp, f, base, test))
+                                       : (testTwo ? RunStepTest<false, true>(ip, sp, f, base, test)
+                                                  : RunStepTest<false, false>(ip, sp, f, base, test))) {
+          VM_CHARGE(9);
           ip = tested;
+          VM_DISPATCH();
         }
       }
-      VM_CHARGE(steps);
-      VM_DISPATCH();
+      if ((VM_RECORD_KIND() == VMK_VAR_STEP ? RunSlottedStore<true>(ip, sp, f) : RunSlottedStore<false>(ip, sp, f)) !=
+          nullptr) {
+        // The store, then the jump; the test too when it can run through its slots.
+        const bool pumped = CountedJump(ip + 4, f);
+        int32_t steps = 5;
+        ip = test;
+        if (!pumped && (test->pad & VMF_SLOTTED) != 0) {
+          if (const VMInsn* tested = RunSlottedTest(test, sp, f, base)) {
+            steps = 9;
+            ip = tested;
+          }
+        }
+        VM_CHARGE(steps);
+        VM_DISPATCH();
+      }
     }
     const VMInsn* after = nullptr;
     int32_t steps = 0;
@@ -757,7 +783,7 @@ A_TEXT_COMPARE:
   goto L_PUSH_VAR;
 
 L_LOGIC:
-  // The last `&&` or `||` of a condition and the branch on it: the bool goes to the branch without
+  // The last `&&`, `||` or `^^` of a condition and the branch on it: the bool goes to the branch without
   // its entry. The stack is as the branch alone finds it when the jump may pump messages.
   if (!kPlain && (ip[1].kind == VMK_BT || ip[1].kind == VMK_BF)) {
     const bool b = VM_Load<int32_t>(sp) != 0;
@@ -774,6 +800,15 @@ L_LOGIC:
     else
       ++ip;
     VM_DISPATCH();
+  }
+  if (!kPlain) {
+    const bool b = VM_Load<int32_t>(sp) != 0;
+    const bool a = VM_Load<int32_t>(sp + 4) != 0;
+    sp += 4;
+    VM_Store<int32_t>(sp, VM_LogicOp(ip->op, a, b));
+    f->types[f->typeCount - 2] = VMT_INT;
+    --f->typeCount;
+    VM_NEXT_PASSED(1);
   }
 A_LOGIC : {
   // What the general handler gives two bools: an int 0 or 1.
@@ -882,7 +917,7 @@ L_STACK_VAR_OP:
     if (uint8_t* done = RunStackOp<VMK_STACK_VAR_OP>(ip, sp, f)) {
       VM_CHARGE(2);
       sp = done;
-      VM_NEXT(2);
+      VM_NEXT_PASSED(2);
     }
   }
 A_STACK_VAR_OP:
@@ -893,7 +928,7 @@ L_STACK_IMM_OP:
     if (uint8_t* done = RunStackOp<VMK_STACK_IMM_OP>(ip, sp, f)) {
       VM_CHARGE(2);
       sp = done;
-      VM_NEXT(2);
+      VM_NEXT_PASSED(2);
     }
   }
 A_STACK_IMM_OP:
@@ -1105,6 +1140,7 @@ done:
 #undef VM_RECORD_KIND
 #undef VM_CHARGE
 #undef VM_NEXT
+#undef VM_NEXT_PASSED
 #undef VM_JUMP
 #undef VM_AT
 }

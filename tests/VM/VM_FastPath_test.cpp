@@ -274,6 +274,12 @@ TEST_F(VMFastPathTest, NumericProgramsGiveTheSameResults) {
       {"var x, n; x = 1.5; n = 0; if (3 > x) n += 1; if (1 >= x) n += 10; n += 2 - x; n += 2.5 * x; "
        "n += 7 mod x; return n;",
        "real 6.25"},
+      // A loop's last store to one local and its test of another (against a constant and a local), and
+      // the store to the local the test compares with.
+      {"var n, len, k; n = 27; len = 0; while (n != 1) { if (n mod 2 == 0) n = n div 2; else n = 3 * n + 1; "
+       "len += 1; } k = 0; n = 5; while (k < n) { k += 1; len += 1; } return len;",
+       "real 116"},
+      {"var i, n; i = 0; n = 3; while (i < n) { i += 1; n -= 0.5; } return i * 10 + n;", "real 22"},
       // A comparison's outcome stored and added, an int's truth (none at or below zero).
       {"var t, a, b, n, c; a = 2; b = 3; t = a < b; n = t * 10 + (a > b); c[0] = a == 2; "
        "while (true) { n += 1; if (n > 12) break; } if (-1) n += 100; if (0) n += 1000; if (2) n += 10000; "
@@ -679,6 +685,9 @@ TEST_F(VMFastPathTest, StepBudgetRunsOutAtTheSameInstruction) {
         "var i, n, s, t; n = 100000; s = 0; for (i = 0; i < n; i += 1) { t = i * 2 + 1; s = s - t * 0.5; } return s;",
         "var i, s, t; s = 0; for (i = 0; i < 100000; i += 1) { t = i mod 9 - 3; if (t > 4.5) { s = s + t * 2; "
         "t = 1 - s * 0.01; } s = s + t * 0.5; } return s;",
+        // A loop's last store to one local, then its test of another (against a local and a constant).
+        "var i, k, n; i = 0; k = 0; n = 200000; while (i < n) { i += 2; k += 1; } return k;",
+        "var i, k; i = 0; k = 0.5; while (i != 150000) { i += 1; k += i; } return k;",
         // Conditions joined by && and ||, branched on.
         "var i, n; n = 0; for (i = 0; i < 100000; i += 1) { if (i mod 3 == 0 && n < 50 || i mod 7 == 1) n += 1; "
         "if (n > 40 && i mod 2 == 0) n -= 5; } return n;",
