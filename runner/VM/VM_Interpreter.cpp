@@ -687,7 +687,16 @@ L_CONV:
   }
 A_CONV:
   next = VM_FastConv(ip->word, sp, f);
-  if (next == nullptr) next = VM_FastConvRest(ip->word, sp, f);
+  if (next == nullptr) {
+    // An int's truth (`while (true)`), in place as VM_FastConvRest gives it: once a loop's turn, its
+    // call cost more than the test.
+    if ((ip->word & 0x00ff0000u) == CodeBytecode_Word2(0, VMT_INT, VMT_BOOL)) {
+      VM_Store(sp, VM_Load<int32_t>(sp) > 0 ? 1 : 0);
+      f->types[f->typeCount - 1] = VMT_BOOL;
+      VM_NEXT(1);
+    }
+    next = VM_FastConvRest(ip->word, sp, f);
+  }
   if (next == nullptr) goto L_GENERIC;
   sp = next;
   VM_NEXT(1);
@@ -765,8 +774,13 @@ A_COMPARE:
     --f->typeCount;
     VM_NEXT(1);
   }
-  next = VM_FastCompare(ip->word, sp, f);
-  if (next == nullptr) next = VM_FastTextEqual(ip->word, sp, f);
+  // A text on top goes to the texts' comparison alone: the numbers' test, a call, refuses it.
+  if (const uint32_t top = CodeBytecode_WordType1(ip->word);
+      top == VMT_STRING || (top == VMT_VARIABLE && (VM_Load<uint32_t>(sp + 12) & VALUE_KIND_MASK) == VALUE_STRING)) {
+    next = VM_FastTextEqual(ip->word, sp, f);
+  } else {
+    next = VM_FastCompare(ip->word, sp, f);
+  }
   if (next == nullptr) goto L_GENERIC;
   sp = next;
   VM_NEXT(1);
