@@ -336,9 +336,12 @@ inline constexpr double kVMDivideEpsilon = 1e-10;
   return op == VM_SGT && diff > e ? 1 : 0;
 }
 
-// and, or, xor of two bools: 0 or 1, as the general handler gives them.
+// and, or, xor of two bools: 0 or 1, as the general handler gives them. Read from the ops' truth
+// tables, four bits each (bit 2a + b), in one shift: the tests of the op, each a branch, cost more.
 [[gnu::always_inline]] inline int32_t VM_LogicOp(uint8_t op, bool a, bool b) {
-  return (op == VM_OR ? (a || b) : op == VM_AND ? (a && b) : a != b) ? 1 : 0;
+  static_assert(VM_OR == VM_AND + 1 && VM_XOR == VM_AND + 2);
+  constexpr uint32_t kTables = 0x8u | 0xEu << 4 | 0x6u << 8;  // and, or, xor
+  return static_cast<int32_t>((kTables >> ((op - VM_AND) * 4 + (a ? 2 : 0) + (b ? 1 : 0))) & 1u);
 }
 
 // mul, div, rem, mod, add, sub of two numbers of which one at least is a real (the pair computes in reals;
