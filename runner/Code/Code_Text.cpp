@@ -241,13 +241,11 @@ bool Code_TextTestShortest(const char* text) {
   return header->shortest == 1;
 }
 
-uint32_t Code_TextCrc32(const char* text) {
+uint32_t Code_TextHashCrc32(const char* text) {
   if (text == nullptr) return 0xFFFFFFFFu;
   STextHeader* header = HeaderOf(text);
-  if (!header->hashed) {
-    header->crc = CRC32_Buffer(text, static_cast<int64_t>(header->length));
-    header->hashed = true;
-  }
+  header->crc = CRC32_Buffer(text, static_cast<int64_t>(header->length));
+  header->hashed = true;
   return header->crc;
 }
 

@@ -275,6 +275,27 @@ TEST_F(CodeText, OneAsciiCharacterPartsShareOneText) {
   for (char* t : {text, first, wide, changed}) Code_TextRelease(t);
 }
 
+// Every length up to past the word-sized compares, a byte changed at each place in turn: the short
+// paths compare in overlapping words and must not miss any byte.
+TEST_F(CodeText, SameSeesEveryByteAtEveryLength) {
+  for (size_t n = 1; n <= 40; ++n) {
+    std::string bytes;
+    for (size_t i = 0; i < n; ++i) bytes += static_cast<char>('a' + i % 26);
+    char* text = Code_TextFrom(bytes.data(), n);
+    char* same = Code_TextFrom(bytes.data(), n);
+    EXPECT_TRUE(Code_TextSame(text, same)) << n;
+    for (size_t at = 0; at < n; ++at) {
+      std::string other = bytes;
+      other[at] = static_cast<char>(other[at] ^ 0x80);
+      char* changed = Code_TextFrom(other.data(), n);
+      EXPECT_FALSE(Code_TextSame(text, changed)) << n << " at " << at;
+      Code_TextRelease(changed);
+    }
+    Code_TextRelease(text);
+    Code_TextRelease(same);
+  }
+}
+
 TEST_F(CodeText, CompareAndSameAgreeWithStrcmp) {
   const char* const samples[] = {"", "a", "b", "ab", "abc", "abd", "ab\xc3\xa9", "\xff", "\x7f", "B"};
   std::vector<char*> texts;
