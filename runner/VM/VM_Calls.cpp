@@ -216,7 +216,13 @@ uint8_t* VM_RunBuiltin(int32_t id, int32_t argc, uint8_t* sp, VMFrame* f) {
     SValue result = RealValue(0.0);
     code.currentBuiltin = id;
     entry.function(&result, f->self, f->other, argc, items);
-    VM_ReleaseArgumentSlots(items, argc);
+    // One or two arguments (most calls) without the walk, and two numbers with one test.
+    if (argc > 2) {
+      VM_ReleaseArgumentSlots(items, argc);
+    } else if (argc > 0 && ((items[0].kind | items[argc - 1].kind) & VALUE_KIND_MASK) != VALUE_REAL) {
+      Value_FreePayload(&items[0]);
+      if (argc == 2) Value_FreePayload(&items[1]);
+    }
     return PushCallResult(f, sp, argc, &result);
   }
   return RunBuiltinAside(id, argc, sp, f);
