@@ -43,8 +43,7 @@ bool ExactKey(const SValue* stored, const SValue* key) {
 
 }  // namespace
 
-uint32_t DS_HashKey(const SValue* key) {
-  if (key->kind == VALUE_STRING) return Code_TextCrc32(key->str);
+uint32_t DS_HashPayload(const SValue* key) {
   // A 32-bit integer's upper half carries nothing; it must not decide the bucket.
   const uint64_t payload = CodeValue_Kind(key) == VALUE_INT32 ? static_cast<uint32_t>(key->v32) : key->v64;
   unsigned char bytes[8];
@@ -179,8 +178,6 @@ SDsMapNode* CDS_Map::FindNode(const SValue* key, uint32_t hash) const {
   }
   return nullptr;
 }
-
-SDsMapEntry* CDS_Map::Find(const SValue* key) const { return Find(key, DS_HashKey(key)); }
 
 SDsMapEntry* CDS_Map::Find(const SValue* key, uint32_t hash) const {
   SDsMapNode* node = FindNode(key, hash);
