@@ -203,28 +203,8 @@ namespace {
 }  // namespace
 
 uint8_t* VM_RunBuiltin(int32_t id, int32_t argc, uint8_t* sp, VMFrame* f) {
-  SCodeState& code = Code_State();
-  const SBuiltinFunction& entry = code.builtinFunctions[id];
-  // The common call (at least as many arguments as the built-in reads, aligned on the stack, no trace,
-  // no profiler) passes the arguments where they lie (a built-in that runs code runs it on a stack of
-  // its own) and keeps nothing else: its frame is a result and three registers, so a short built-in
-  // does not pay for the copies and marks the other calls need.
-  if (argc >= entry.argCount && argc <= kArgumentSlots &&
-      (reinterpret_cast<uintptr_t>(sp) & (alignof(SValue) - 1)) == 0 &&
-      !(Core_State().launch.traceCalls | g_ProfilerOn)) [[likely]] {
-    auto* items = reinterpret_cast<SValue*>(sp);
-    SValue result = RealValue(0.0);
-    code.currentBuiltin = id;
-    entry.function(&result, f->self, f->other, argc, items);
-    // One or two arguments (most calls) without the walk, and two numbers with one test.
-    if (argc > 2) {
-      VM_ReleaseArgumentSlots(items, argc);
-    } else if (argc > 0 && ((items[0].kind | items[argc - 1].kind) & VALUE_KIND_MASK) != VALUE_REAL) {
-      Value_FreePayload(&items[0]);
-      if (argc == 2) Value_FreePayload(&items[1]);
-    }
-    return PushCallResult(f, sp, argc, &result);
-  }
+  if (uint8_t* after = RunCommonBuiltin(id, argc, sp, f)) [[likely]]
+    return after;
   return RunBuiltinAside(id, argc, sp, f);
 }
 
