@@ -106,6 +106,7 @@ class CDS_Map {
 
  private:
   SDsMapNode* FindNode(const SValue* key, uint32_t hash) const;
+  SDsMapNode* FindNodeAny(const SValue* key, uint32_t hash) const;
   SDsMapNode* NewNode();
   void FreeNode(SDsMapNode* node);
   // A block of `nodes` fresh nodes; what was left of the previous block goes to the spare nodes.
