@@ -24,6 +24,9 @@ namespace {
 // The tables read in line: the accessors' calls were a tenth of a short row's time.
 [[gnu::always_inline]] inline DsHandleTable<CDS_List>& Lists() { return DS_State().lists; }
 [[gnu::always_inline]] inline DsHandleTable<CDS_Map>& Maps() { return DS_State().maps; }
+[[gnu::always_inline]] inline DsHandleTable<CDS_Stack>& Stacks() { return DS_State().stacks; }
+[[gnu::always_inline]] inline DsHandleTable<CDS_Queue>& Queues() { return DS_State().queues; }
+[[gnu::always_inline]] inline DsHandleTable<CDS_Priority>& Priorities() { return DS_State().priorities; }
 
 // In line: a call for each was a fifth of a short row's time.
 [[gnu::always_inline]] inline int32_t Handle(const BuiltinArgs& a, int32_t i) { return a.Number(i).Round(); }
@@ -278,43 +281,43 @@ BUILTIN(F_DsMapSecureLoad) {
 
 // ---- Stacks ----
 
-BUILTIN(F_DsStackCreate) { CodeValue_SetReal(result, DS_Stacks().Add(new CDS_Stack())); }
+BUILTIN(F_DsStackCreate) { CodeValue_SetReal(result, Stacks().Add(new CDS_Stack())); }
 BUILTIN(F_DsStackDestroy) {
   if (!DS_Destroy(DS_KIND_STACK, Handle(BuiltinArgs(argc, args), 0))) DS_ReportMissing();
 }
 BUILTIN(F_DsStackClear) {
-  if (CDS_Stack* s = Arg(DS_Stacks(), BuiltinArgs(argc, args))) s->Clear();
+  if (CDS_Stack* s = Arg(Stacks(), BuiltinArgs(argc, args))) s->Clear();
 }
 BUILTIN(F_DsStackCopy) {
   CDS_Stack* d = nullptr;
   CDS_Stack* s = nullptr;
-  if (Pair(DS_Stacks(), BuiltinArgs(argc, args), &d, &s)) d->Copy(s);
+  if (Pair(Stacks(), BuiltinArgs(argc, args), &d, &s)) d->Copy(s);
 }
 BUILTIN(F_DsStackSize) {
-  if (CDS_Stack* s = Arg(DS_Stacks(), BuiltinArgs(argc, args))) CodeValue_SetReal(result, s->Size());
+  if (CDS_Stack* s = Arg(Stacks(), BuiltinArgs(argc, args))) CodeValue_SetReal(result, s->Size());
 }
 BUILTIN(F_DsStackEmpty) {
-  if (CDS_Stack* s = Arg(DS_Stacks(), BuiltinArgs(argc, args))) CodeValue_SetReal(result, s->Empty() ? 1 : 0);
+  if (CDS_Stack* s = Arg(Stacks(), BuiltinArgs(argc, args))) CodeValue_SetReal(result, s->Empty() ? 1 : 0);
 }
 BUILTIN(F_DsStackPush) {
   const BuiltinArgs a(argc, args);
   // The one row that truncates its handle.
-  CDS_Stack* s = argc >= 2 ? DS_Stacks().Get(a.Number(0).Trunc()) : nullptr;
+  CDS_Stack* s = argc >= 2 ? Stacks().Get(a.Number(0).Trunc()) : nullptr;
   if (s == nullptr) return DS_ReportMissing();
   for (int32_t i = 1; i < argc; ++i) s->Push(&args[i]);
 }
 BUILTIN(F_DsStackPop) {
-  if (CDS_Stack* s = Arg(DS_Stacks(), BuiltinArgs(argc, args))) GiveOrZero(result, s->Pop());
+  if (CDS_Stack* s = Arg(Stacks(), BuiltinArgs(argc, args))) GiveOrZero(result, s->Pop());
 }
 BUILTIN(F_DsStackTop) {
-  if (CDS_Stack* s = Arg(DS_Stacks(), BuiltinArgs(argc, args))) GiveOrZero(result, s->Top());
+  if (CDS_Stack* s = Arg(Stacks(), BuiltinArgs(argc, args))) GiveOrZero(result, s->Top());
 }
 BUILTIN(F_DsStackWrite) {
-  if (CDS_Stack* s = Arg(DS_Stacks(), BuiltinArgs(argc, args))) GiveText(result, s->Write());
+  if (CDS_Stack* s = Arg(Stacks(), BuiltinArgs(argc, args))) GiveText(result, s->Write());
 }
 BUILTIN(F_DsStackRead) {
   const BuiltinArgs a(argc, args);
-  CDS_Stack* s = Arg(DS_Stacks(), a);
+  CDS_Stack* s = Arg(Stacks(), a);
   if (s == nullptr) return;
   if (const char* text = a.CheckedText(1)) s->Read(text, Legacy(a));
 }
@@ -326,96 +329,95 @@ BUILTIN(F_DsQueueDestroy) {
   if (!DS_Destroy(DS_KIND_QUEUE, Handle(BuiltinArgs(argc, args), 0))) DS_ReportMissing();
 }
 BUILTIN(F_DsQueueClear) {
-  if (CDS_Queue* q = Arg(DS_Queues(), BuiltinArgs(argc, args))) q->Clear();
+  if (CDS_Queue* q = Arg(Queues(), BuiltinArgs(argc, args))) q->Clear();
 }
 BUILTIN(F_DsQueueCopy) {
   CDS_Queue* d = nullptr;
   CDS_Queue* s = nullptr;
-  if (Pair(DS_Queues(), BuiltinArgs(argc, args), &d, &s)) d->Copy(s);
+  if (Pair(Queues(), BuiltinArgs(argc, args), &d, &s)) d->Copy(s);
 }
 BUILTIN(F_DsQueueSize) {
-  if (CDS_Queue* q = Arg(DS_Queues(), BuiltinArgs(argc, args))) CodeValue_SetReal(result, q->Size());
+  if (CDS_Queue* q = Arg(Queues(), BuiltinArgs(argc, args))) CodeValue_SetReal(result, q->Size());
 }
 BUILTIN(F_DsQueueEmpty) {
-  if (CDS_Queue* q = Arg(DS_Queues(), BuiltinArgs(argc, args))) CodeValue_SetReal(result, q->Empty() ? 1 : 0);
+  if (CDS_Queue* q = Arg(Queues(), BuiltinArgs(argc, args))) CodeValue_SetReal(result, q->Empty() ? 1 : 0);
 }
 BUILTIN(F_DsQueueEnqueue) {
-  CDS_Queue* q = Arg(DS_Queues(), BuiltinArgs(argc, args));
+  CDS_Queue* q = Arg(Queues(), BuiltinArgs(argc, args));
   if (q == nullptr) return;
   for (int32_t i = 1; i < argc; ++i) q->Enqueue(&args[i]);
 }
 BUILTIN(F_DsQueueDequeue) {
-  if (CDS_Queue* q = Arg(DS_Queues(), BuiltinArgs(argc, args))) GiveOrZero(result, q->Dequeue());
+  if (CDS_Queue* q = Arg(Queues(), BuiltinArgs(argc, args))) GiveOrZero(result, q->Dequeue());
 }
 BUILTIN(F_DsQueueHead) {
-  if (CDS_Queue* q = Arg(DS_Queues(), BuiltinArgs(argc, args))) GiveOrZero(result, q->Head());
+  if (CDS_Queue* q = Arg(Queues(), BuiltinArgs(argc, args))) GiveOrZero(result, q->Head());
 }
 BUILTIN(F_DsQueueTail) {
-  if (CDS_Queue* q = Arg(DS_Queues(), BuiltinArgs(argc, args))) GiveOrZero(result, q->Tail());
+  if (CDS_Queue* q = Arg(Queues(), BuiltinArgs(argc, args))) GiveOrZero(result, q->Tail());
 }
 BUILTIN(F_DsQueueWrite) {
-  if (CDS_Queue* q = Arg(DS_Queues(), BuiltinArgs(argc, args))) GiveText(result, q->Write());
+  if (CDS_Queue* q = Arg(Queues(), BuiltinArgs(argc, args))) GiveText(result, q->Write());
 }
 BUILTIN(F_DsQueueRead) {
   const BuiltinArgs a(argc, args);
-  CDS_Queue* q = Arg(DS_Queues(), a);
+  CDS_Queue* q = Arg(Queues(), a);
   if (q == nullptr) return;
   if (const char* text = a.CheckedText(1)) q->Read(text, Legacy(a));
 }
 
 // ---- Priority queues ----
 
-BUILTIN(F_DsPriorityCreate) { CodeValue_SetReal(result, DS_Priorities().Add(new CDS_Priority())); }
+BUILTIN(F_DsPriorityCreate) { CodeValue_SetReal(result, Priorities().Add(new CDS_Priority())); }
 BUILTIN(F_DsPriorityDestroy) {
   if (!DS_Destroy(DS_KIND_PRIORITY, Handle(BuiltinArgs(argc, args), 0))) DS_ReportMissing();
 }
 BUILTIN(F_DsPriorityClear) {
-  if (CDS_Priority* p = Arg(DS_Priorities(), BuiltinArgs(argc, args))) p->Clear();
+  if (CDS_Priority* p = Arg(Priorities(), BuiltinArgs(argc, args))) p->Clear();
 }
 BUILTIN(F_DsPriorityCopy) {
   CDS_Priority* d = nullptr;
   CDS_Priority* s = nullptr;
-  if (Pair(DS_Priorities(), BuiltinArgs(argc, args), &d, &s)) d->Copy(s);
+  if (Pair(Priorities(), BuiltinArgs(argc, args), &d, &s)) d->Copy(s);
 }
 BUILTIN(F_DsPrioritySize) {
-  if (CDS_Priority* p = Arg(DS_Priorities(), BuiltinArgs(argc, args))) CodeValue_SetReal(result, p->Size());
+  if (CDS_Priority* p = Arg(Priorities(), BuiltinArgs(argc, args))) CodeValue_SetReal(result, p->Size());
 }
 BUILTIN(F_DsPriorityEmpty) {
-  if (CDS_Priority* p = Arg(DS_Priorities(), BuiltinArgs(argc, args))) CodeValue_SetReal(result, p->Empty() ? 1 : 0);
+  if (CDS_Priority* p = Arg(Priorities(), BuiltinArgs(argc, args))) CodeValue_SetReal(result, p->Empty() ? 1 : 0);
 }
 BUILTIN(F_DsPriorityAdd) {
-  if (CDS_Priority* p = Arg(DS_Priorities(), BuiltinArgs(argc, args))) p->Add(&args[1], &args[2]);
+  if (CDS_Priority* p = Arg(Priorities(), BuiltinArgs(argc, args))) p->Add(&args[1], &args[2]);
 }
 BUILTIN(F_DsPriorityChangePriority) {
-  if (CDS_Priority* p = Arg(DS_Priorities(), BuiltinArgs(argc, args))) p->ChangePriority(&args[1], &args[2]);
+  if (CDS_Priority* p = Arg(Priorities(), BuiltinArgs(argc, args))) p->ChangePriority(&args[1], &args[2]);
 }
 BUILTIN(F_DsPriorityFindPriority) {
-  if (CDS_Priority* p = Arg(DS_Priorities(), BuiltinArgs(argc, args)))
-    GiveOrUndefined(result, p->FindPriority(&args[1]));
+  if (CDS_Priority* p = Arg(Priorities(), BuiltinArgs(argc, args))) GiveOrUndefined(result, p->FindPriority(&args[1]));
 }
 BUILTIN(F_DsPriorityDeleteValue) {
-  if (CDS_Priority* p = Arg(DS_Priorities(), BuiltinArgs(argc, args))) p->DeleteValue(&args[1]);
+  if (CDS_Priority* p = Arg(Priorities(), BuiltinArgs(argc, args))) p->DeleteValue(&args[1]);
 }
 BUILTIN(F_DsPriorityDeleteMin) {
   CodeValue_SetReal(result, 0);
-  if (CDS_Priority* p = Arg(DS_Priorities(), BuiltinArgs(argc, args))) p->DeleteMin(result);
+  if (CDS_Priority* p = Arg(Priorities(), BuiltinArgs(argc, args))) p->DeleteMin(result);
 }
 BUILTIN(F_DsPriorityFindMin) {
-  if (CDS_Priority* p = Arg(DS_Priorities(), BuiltinArgs(argc, args))) GiveOrUndefined(result, p->FindMin());
+  if (CDS_Priority* p = Arg(Priorities(), BuiltinArgs(argc, args))) GiveOrUndefined(result, p->FindMin());
 }
 BUILTIN(F_DsPriorityDeleteMax) {
   CodeValue_SetReal(result, 0);
-  if (CDS_Priority* p = Arg(DS_Priorities(), BuiltinArgs(argc, args))) p->DeleteMax(result);
+  if (CDS_Priority* p = Arg(Priorities(), BuiltinArgs(argc, args))) p->DeleteMax(result);
 }
 BUILTIN(F_DsPriorityFindMax) {
-  if (CDS_Priority* p = Arg(DS_Priorities(), BuiltinArgs(argc, args))) GiveOrUndefined(result, p->FindMax());
+  if (CDS_Priority* p = Arg(Priorities(), BuiltinArgs(argc, args))) GiveOrUndefined(result, p->FindMax());
 }
 BUILTIN(F_DsPriorityWrite) {
-  if (CDS_Priority* p = Arg(DS_Priorities(), BuiltinArgs(argc, args))) GiveText(result, p->Write());
+  if (CDS_Priority* p = Arg(Priorities(), BuiltinArgs(argc, args))) GiveText(result, p->Write());
 }
 BUILTIN(F_DsPriorityRead) {
   const BuiltinArgs a(argc, args);
-  CDS_Priority* p = Arg(DS_Priorities(), a);
+  CDS_Priority* p = Arg(Priorities(), a);
   if (p == nullptr) return;
   if (const char* text = a.CheckedText(1)) p->Read(text, Legacy(a));
 }
