@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 inline constexpr int32_t kInt32Indefinite = INT32_MIN;
 inline constexpr int64_t kInt64Indefinite = INT64_MIN;
 
@@ -19,10 +23,17 @@ int32_t Base_TruncToInt32(double d);
   // A whole number (nearly every handle, index or position a built-in is passed) rounds to itself,
   // here: nearbyint is a call through the library's dispatch, and the call to this one was a fifth
   // of a short built-in's time.
+#if defined(__SSE2__)
+  // The processor's truncation gives the indefinite value for NaN and out of range, which converts back
+  // to the real only when it was that very number: no range test needed.
+  const int32_t i = _mm_cvttsd_si32(_mm_set_sd(d));
+  if (static_cast<double>(i) == d) return i;
+#else
   if (d > -2147483649.0 && d < 2147483648.0) {
     const auto i = static_cast<int32_t>(d);
     if (static_cast<double>(i) == d) return i;
   }
+#endif
   return Base_TruncToInt32(Base_RoundHalfEven(d));
 }
 int64_t Base_RoundToInt64(double d);

@@ -124,6 +124,38 @@ bool IsAscii(const char* bytes, size_t length) {
   return true;
 }
 
+// CopyBytes that also tells whether every byte copied is ASCII, from the words it moves: an append's
+// tail is looked at once.
+inline bool CopyBytesAscii(char* to, const char* from, size_t n) {
+  if (n > 16) {
+    std::memcpy(to, from, n);
+    return IsAscii(from, n);
+  }
+  if (n >= 8) {
+    uint64_t head, tail;
+    std::memcpy(&head, from, 8);
+    std::memcpy(&tail, from + n - 8, 8);
+    std::memcpy(to, &head, 8);
+    std::memcpy(to + n - 8, &tail, 8);
+    return ((head | tail) & 0x8080808080808080u) == 0;
+  }
+  if (n >= 4) {
+    uint32_t head, tail;
+    std::memcpy(&head, from, 4);
+    std::memcpy(&tail, from + n - 4, 4);
+    std::memcpy(to, &head, 4);
+    std::memcpy(to + n - 4, &tail, 4);
+    return ((head | tail) & 0x80808080u) == 0;
+  }
+  if (n == 0) return true;
+  const char first = from[0], middle = from[n / 2], last = from[n - 1];
+  to[0] = first;
+  to[n / 2] = middle;
+  to[n - 1] = last;
+  return ((static_cast<unsigned char>(first) | static_cast<unsigned char>(middle) | static_cast<unsigned char>(last)) &
+          0x80u) == 0;
+}
+
 // Whether a text is known to be all ASCII: as many characters as bytes, the last one too. A last byte
 // of 0x80 or above counts as a character of its own only because the text ends there, and takes the
 // first byte of anything put after it.
@@ -241,13 +273,11 @@ bool Code_TextTestShortest(const char* text) {
   return header->shortest == 1;
 }
 
-uint32_t Code_TextCrc32(const char* text) {
+uint32_t Code_TextHashCrc32(const char* text) {
   if (text == nullptr) return 0xFFFFFFFFu;
   STextHeader* header = HeaderOf(text);
-  if (!header->hashed) {
-    header->crc = CRC32_Buffer(text, static_cast<int64_t>(header->length));
-    header->hashed = true;
-  }
+  header->crc = CRC32_Buffer(text, static_cast<int64_t>(header->length));
+  header->hashed = true;
   return header->crc;
 }
 
@@ -325,20 +355,22 @@ char* Code_TextAppend(char* text, const char* tail, size_t tailLength) {
   STextHeader* header = HeaderOf(text);
   const size_t length = header->length;
   const size_t need = length + tailLength;
-  // An ASCII text keeps an exact count past an ASCII tail.
-  const bool counted = AllAscii(text) && IsAscii(tail, tailLength);
-  const int32_t characters = counted ? header->characters + static_cast<int32_t>(tailLength) : -1;
+  // An ASCII text keeps an exact count past an ASCII tail (known once it is copied).
+  const bool asciiText = AllAscii(text);
+  const int32_t textCharacters = header->characters;
+  bool asciiTail;
   if (header->holders != 1 || RoomOf(text) < need) {
     // The tail may be the old text's own characters: both are copied before it is given up.
     char* grown = TextWithRoom(need, need < 47 ? 47 : need + need / 2);
     CopyBytes(grown, text, length);
-    CopyBytes(grown + length, tail, tailLength);
+    asciiTail = CopyBytesAscii(grown + length, tail, tailLength);
     Code_TextRelease(text);
     text = grown;
     header = HeaderOf(text);
   } else {
-    CopyBytes(text + length, tail, tailLength);
+    asciiTail = CopyBytesAscii(text + length, tail, tailLength);
   }
+  const int32_t characters = asciiText && asciiTail ? textCharacters + static_cast<int32_t>(tailLength) : -1;
   text[need] = '\0';
   DropPlaces(header);
   *header = FreshHeader(header->holders, need, characters);

@@ -73,11 +73,33 @@ inline int32_t Code_TextCharacters(const char* text) {
 
 // Whether two texts hold the same bytes, null reading as the empty text. One block, or two lengths,
 // decide it without a walk.
+// Whether n bytes (at most 16) at a and b are the same: two overlapping words each, without a call.
+inline bool Code_TextSameShort(const char* a, const char* b, size_t n) {
+  if (n >= 8) {
+    uint64_t a0, a1, b0, b1;
+    std::memcpy(&a0, a, 8);
+    std::memcpy(&b0, b, 8);
+    std::memcpy(&a1, a + n - 8, 8);
+    std::memcpy(&b1, b + n - 8, 8);
+    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+  }
+  if (n >= 4) {
+    uint32_t a0, a1, b0, b1;
+    std::memcpy(&a0, a, 4);
+    std::memcpy(&b0, b, 4);
+    std::memcpy(&a1, a + n - 4, 4);
+    std::memcpy(&b1, b + n - 4, 4);
+    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+  }
+  return n == 0 || (a[0] == b[0] && a[n / 2] == b[n / 2] && a[n - 1] == b[n - 1]);
+}
+
 inline bool Code_TextSame(const char* a, const char* b) {
   if (a == b) return true;
   const size_t n = Code_TextLength(a);
   if (n != Code_TextLength(b)) return false;
-  return n == 0 || std::memcmp(a, b, n) == 0;
+  // Short texts (map keys, names) without the library call.
+  return n <= 16 ? Code_TextSameShort(a, b, n) : std::memcmp(a, b, n) == 0;
 }
 
 // The order of two texts as strcmp gives it (bytes as unsigned), negative, 0 or positive, null reading
@@ -93,7 +115,11 @@ inline int Code_TextCompare(const char* a, const char* b) {
 
 // The CRC-32 of the text's bytes (runner/Bytes/Bytes_CRC32.h), worked out once per text; 0xFFFFFFFF for
 // null.
-uint32_t Code_TextCrc32(const char* text);
+uint32_t Code_TextHashCrc32(const char* text);  // the CRC worked out and kept, for a text not yet hashed
+inline uint32_t Code_TextCrc32(const char* text) {
+  if (text != nullptr && Code_TextHeader(text)->hashed) return Code_TextHeader(text)->crc;
+  return Code_TextHashCrc32(text);
+}
 
 // Whether the text is in shortest form (BaseUTF8_IsShortest), tested once; true for null.
 bool Code_TextTestShortest(const char* text);  // the test made and kept, for a text not yet tested

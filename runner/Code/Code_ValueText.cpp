@@ -81,13 +81,29 @@ struct TextWalk {
 
 // "%lld" of x written backwards from `end`, without the C library's format parser (turning counters into
 // texts is most of what `string` does); returns where the text starts.
+// "00" to "99", two digits a division.
+constexpr char kDigitPairs[201] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 char* IntegerText(int64_t x, char* end) {
   uint64_t magnitude = x < 0 ? 0 - static_cast<uint64_t>(x) : static_cast<uint64_t>(x);
   char* at = end;
-  do {
-    *--at = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
+  while (magnitude >= 100) {
+    const auto pair = static_cast<size_t>(magnitude % 100) * 2;
+    magnitude /= 100;
+    at -= 2;
+    at[0] = kDigitPairs[pair];
+    at[1] = kDigitPairs[pair + 1];
+  }
+  if (magnitude >= 10) {
+    at -= 2;
+    at[0] = kDigitPairs[magnitude * 2];
+    at[1] = kDigitPairs[magnitude * 2 + 1];
+  } else {
+    *--at = static_cast<char>('0' + magnitude);
+  }
   if (x < 0) *--at = '-';
   return at;
 }

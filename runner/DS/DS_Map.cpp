@@ -43,8 +43,7 @@ bool ExactKey(const SValue* stored, const SValue* key) {
 
 }  // namespace
 
-uint32_t DS_HashKey(const SValue* key) {
-  if (key->kind == VALUE_STRING) return Code_TextCrc32(key->str);
+uint32_t DS_HashPayload(const SValue* key) {
   // A 32-bit integer's upper half carries nothing; it must not decide the bucket.
   const uint64_t payload = CodeValue_Kind(key) == VALUE_INT32 ? static_cast<uint32_t>(key->v32) : key->v64;
   unsigned char bytes[8];
@@ -164,6 +163,26 @@ inline bool SameTextKey(const SValue* stored, const char* text) {
 }  // namespace
 
 SDsMapNode* CDS_Map::FindNode(const SValue* key, uint32_t hash) const {
+  // A short text key (nearly every one) in the index, by a walk that calls nothing and so saves no
+  // registers; any other key below.
+  if (key->kind == VALUE_STRING && slots != nullptr && key->str != nullptr && Code_TextLength(key->str) <= 16) {
+    const char* const text = key->str;
+    const size_t n = Code_TextLength(text);
+    for (uint32_t i = SlotOf(hash, slotMask); slots[i].node != nullptr; i = (i + 1) & slotMask) {
+      if (slots[i].hash != hash) continue;
+      const SValue& stored = slots[i].node->entry.key;
+      if (CodeValue_Kind(&stored) != VALUE_STRING) continue;
+      if (stored.str == text ||
+          (stored.str != nullptr && Code_TextLength(stored.str) == n && Code_TextSameShort(stored.str, text, n))) {
+        return slots[i].node;
+      }
+    }
+    return nullptr;
+  }
+  return FindNodeAny(key, hash);
+}
+
+SDsMapNode* CDS_Map::FindNodeAny(const SValue* key, uint32_t hash) const {
   const bool text = CodeValue_Kind(key) == VALUE_STRING;
   const auto matches = [key, text](const SValue* stored) {
     return text ? SameTextKey(stored, key->str) : Value_Equal(stored, key);
@@ -179,8 +198,6 @@ SDsMapNode* CDS_Map::FindNode(const SValue* key, uint32_t hash) const {
   }
   return nullptr;
 }
-
-SDsMapEntry* CDS_Map::Find(const SValue* key) const { return Find(key, DS_HashKey(key)); }
 
 SDsMapEntry* CDS_Map::Find(const SValue* key, uint32_t hash) const {
   SDsMapNode* node = FindNode(key, hash);

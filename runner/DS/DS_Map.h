@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "runner/Code/Code_Text.h"
 #include "runner/Code/Code_Value.h"
 
 struct SDsMapEntry {
@@ -36,8 +37,12 @@ struct SDsMapIterator {
   SDsMapNode* node = nullptr;
 };
 
-// The hash a key is filed under.
-uint32_t DS_HashKey(const SValue* key);
+// The hash a key is filed under: a text's kept CRC-32 in line, any other key's by a call.
+uint32_t DS_HashPayload(const SValue* key);
+inline uint32_t DS_HashKey(const SValue* key) {
+  if (key->kind == VALUE_STRING) return Code_TextCrc32(key->str);
+  return DS_HashPayload(key);
+}
 
 class CDS_Map {
  public:
@@ -55,7 +60,10 @@ class CDS_Map {
   void Set(const SValue* key, const SValue* value, SValue* previous = nullptr);
   // True when a value was replaced, false when the entry was added.
   bool Replace(const SValue* key, const SValue* value);
-  SDsMapEntry* Find(const SValue* key) const;
+  SDsMapEntry* Find(const SValue* key) const {
+    SDsMapNode* node = FindNode(key, DS_HashKey(key));
+    return node != nullptr ? &node->entry : nullptr;
+  }
   // The same, for a key whose DS_HashKey the caller has.
   SDsMapEntry* Find(const SValue* key, uint32_t hash) const;
   bool Exists(const SValue* key) const { return Find(key) != nullptr; }
@@ -98,6 +106,7 @@ class CDS_Map {
 
  private:
   SDsMapNode* FindNode(const SValue* key, uint32_t hash) const;
+  SDsMapNode* FindNodeAny(const SValue* key, uint32_t hash) const;
   SDsMapNode* NewNode();
   void FreeNode(SDsMapNode* node);
   // A block of `nodes` fresh nodes; what was left of the previous block goes to the spare nodes.

@@ -21,6 +21,13 @@
 
 namespace {
 
+// The tables read in line: the accessors' calls were a tenth of a short row's time.
+[[gnu::always_inline]] inline DsHandleTable<CDS_List>& Lists() { return DS_State().lists; }
+[[gnu::always_inline]] inline DsHandleTable<CDS_Map>& Maps() { return DS_State().maps; }
+[[gnu::always_inline]] inline DsHandleTable<CDS_Stack>& Stacks() { return DS_State().stacks; }
+[[gnu::always_inline]] inline DsHandleTable<CDS_Queue>& Queues() { return DS_State().queues; }
+[[gnu::always_inline]] inline DsHandleTable<CDS_Priority>& Priorities() { return DS_State().priorities; }
+
 // In line: a call for each was a fifth of a short row's time.
 [[gnu::always_inline]] inline int32_t Handle(const BuiltinArgs& a, int32_t i) { return a.Number(i).Round(); }
 [[gnu::always_inline]] inline int32_t Position(const BuiltinArgs& a, int32_t i) { return a.Number(i).Round(); }
@@ -82,52 +89,52 @@ BUILTIN(F_DsListCreate) { CodeValue_SetReal(result, DsList_Create()); }
 BUILTIN(F_DsListDestroy) {
   const int32_t h = Handle(BuiltinArgs(argc, args), 0);
   // A freed slot inside the table is accepted silently.
-  if (h < 0 || h >= DS_Lists().count) return DS_ReportMissing();
+  if (h < 0 || h >= Lists().count) return DS_ReportMissing();
   DS_Destroy(DS_KIND_LIST, h);
 }
 BUILTIN(F_DsListClear) {
-  if (CDS_List* l = Arg(DS_Lists(), BuiltinArgs(argc, args))) l->Clear();
+  if (CDS_List* l = Arg(Lists(), BuiltinArgs(argc, args))) l->Clear();
 }
 BUILTIN(F_DsListCopy) {
   CDS_List* d = nullptr;
   CDS_List* s = nullptr;
-  if (Pair(DS_Lists(), BuiltinArgs(argc, args), &d, &s)) d->Copy(s);
+  if (Pair(Lists(), BuiltinArgs(argc, args), &d, &s)) d->Copy(s);
 }
 BUILTIN(F_DsListSize) {
-  if (CDS_List* l = Arg(DS_Lists(), BuiltinArgs(argc, args))) CodeValue_SetReal(result, l->Size());
+  if (CDS_List* l = Arg(Lists(), BuiltinArgs(argc, args))) CodeValue_SetReal(result, l->Size());
 }
 BUILTIN(F_DsListEmpty) {
-  if (CDS_List* l = Arg(DS_Lists(), BuiltinArgs(argc, args))) CodeValue_SetReal(result, l->Empty() ? 1 : 0);
+  if (CDS_List* l = Arg(Lists(), BuiltinArgs(argc, args))) CodeValue_SetReal(result, l->Empty() ? 1 : 0);
 }
 BUILTIN(F_DsListAdd) {
   const BuiltinArgs a(argc, args);
-  CDS_List* l = argc >= 2 ? Arg(DS_Lists(), a) : nullptr;
+  CDS_List* l = argc >= 2 ? Arg(Lists(), a) : nullptr;
   if (argc < 2) DS_ReportMissing();
   if (l == nullptr) return;
   for (int32_t i = 1; i < argc; ++i) l->Add(&args[i]);
 }
 BUILTIN(F_DsListInsert) {
   const BuiltinArgs a(argc, args);
-  if (CDS_List* l = Arg(DS_Lists(), a)) l->Insert(Position(a, 1), &args[2]);
+  if (CDS_List* l = Arg(Lists(), a)) l->Insert(Position(a, 1), &args[2]);
 }
 BUILTIN(F_DsListReplace) {
   const BuiltinArgs a(argc, args);
-  if (CDS_List* l = Arg(DS_Lists(), a)) l->Replace(Position(a, 1), &args[2]);
+  if (CDS_List* l = Arg(Lists(), a)) l->Replace(Position(a, 1), &args[2]);
 }
 BUILTIN(F_DsListSet) {
   const BuiltinArgs a(argc, args);
-  if (CDS_List* l = Arg(DS_Lists(), a)) l->Set(Position(a, 1), &args[2]);
+  if (CDS_List* l = Arg(Lists(), a)) l->Set(Position(a, 1), &args[2]);
 }
 BUILTIN(F_DsListSetPre) {
   const BuiltinArgs a(argc, args);
-  CDS_List* l = Arg(DS_Lists(), a);
+  CDS_List* l = Arg(Lists(), a);
   if (l == nullptr) return;
   l->Set(Position(a, 1), &args[2]);
   if (Position(a, 1) >= 0) DS_CopyOut(result, &args[2]);
 }
 BUILTIN(F_DsListSetPost) {
   const BuiltinArgs a(argc, args);
-  CDS_List* l = Arg(DS_Lists(), a);
+  CDS_List* l = Arg(Lists(), a);
   if (l == nullptr) return;
   SValue previous = CodeValue_Undefined();
   l->Set(Position(a, 1), &args[2], &previous);
@@ -136,37 +143,37 @@ BUILTIN(F_DsListSetPost) {
 }
 BUILTIN(F_DsListDelete) {
   const BuiltinArgs a(argc, args);
-  if (CDS_List* l = Arg(DS_Lists(), a)) l->Delete(Position(a, 1));
+  if (CDS_List* l = Arg(Lists(), a)) l->Delete(Position(a, 1));
 }
 BUILTIN(F_DsListFindIndex) {
   const BuiltinArgs a(argc, args);
-  if (CDS_List* l = Arg(DS_Lists(), a)) CodeValue_SetReal(result, l->FindIndex(&args[1]));
+  if (CDS_List* l = Arg(Lists(), a)) CodeValue_SetReal(result, l->FindIndex(&args[1]));
 }
 BUILTIN(F_DsListFindValue) {
   const BuiltinArgs a(argc, args);
-  if (CDS_List* l = Arg(DS_Lists(), a)) GiveOrUndefined(result, l->GetItem(Position(a, 1)));
+  if (CDS_List* l = Arg(Lists(), a)) GiveOrUndefined(result, l->GetItem(Position(a, 1)));
 }
 BUILTIN(F_DsListMarkAsList) {
   const BuiltinArgs a(argc, args);
-  if (CDS_List* l = Arg(DS_Lists(), a)) DsList_MarkElement(l, Position(a, 1), kDsMarkList, result);
+  if (CDS_List* l = Arg(Lists(), a)) DsList_MarkElement(l, Position(a, 1), kDsMarkList, result);
 }
 BUILTIN(F_DsListMarkAsMap) {
   const BuiltinArgs a(argc, args);
-  if (CDS_List* l = Arg(DS_Lists(), a)) DsList_MarkElement(l, Position(a, 1), kDsMarkMap, result);
+  if (CDS_List* l = Arg(Lists(), a)) DsList_MarkElement(l, Position(a, 1), kDsMarkMap, result);
 }
 BUILTIN(F_DsListSort) {
   const BuiltinArgs a(argc, args);
-  if (CDS_List* l = Arg(DS_Lists(), a)) l->Sort(a.Number(1).FlagFromHalf());
+  if (CDS_List* l = Arg(Lists(), a)) l->Sort(a.Number(1).FlagFromHalf());
 }
 BUILTIN(F_DsListShuffle) {
-  if (CDS_List* l = Arg(DS_Lists(), BuiltinArgs(argc, args))) l->Shuffle();
+  if (CDS_List* l = Arg(Lists(), BuiltinArgs(argc, args))) l->Shuffle();
 }
 BUILTIN(F_DsListWrite) {
-  if (CDS_List* l = Arg(DS_Lists(), BuiltinArgs(argc, args))) GiveText(result, l->Write());
+  if (CDS_List* l = Arg(Lists(), BuiltinArgs(argc, args))) GiveText(result, l->Write());
 }
 BUILTIN(F_DsListRead) {
   const BuiltinArgs a(argc, args);
-  CDS_List* l = Arg(DS_Lists(), a);
+  CDS_List* l = Arg(Lists(), a);
   if (l == nullptr) return;
   if (const char* text = a.CheckedText(1)) l->Read(text, Legacy(a));
 }
@@ -179,33 +186,32 @@ BUILTIN(F_DsMapCreate) {
 }
 BUILTIN(F_DsMapDestroy) { DsMap_Destroy(Handle(BuiltinArgs(argc, args), 0)); }
 BUILTIN(F_DsMapClear) {
-  if (CDS_Map* m = Arg(DS_Maps(), BuiltinArgs(argc, args))) m->Clear();
+  if (CDS_Map* m = Arg(Maps(), BuiltinArgs(argc, args))) m->Clear();
 }
 BUILTIN(F_DsMapCopy) {
   CDS_Map* d = nullptr;
   CDS_Map* s = nullptr;
-  if (Pair(DS_Maps(), BuiltinArgs(argc, args), &d, &s)) d->Copy(s);
+  if (Pair(Maps(), BuiltinArgs(argc, args), &d, &s)) d->Copy(s);
 }
 BUILTIN(F_DsMapSize) {
-  if (CDS_Map* m = Arg(DS_Maps(), BuiltinArgs(argc, args))) CodeValue_SetReal(result, m->Size());
+  if (CDS_Map* m = Arg(Maps(), BuiltinArgs(argc, args))) CodeValue_SetReal(result, m->Size());
 }
 BUILTIN(F_DsMapEmpty) {
-  if (CDS_Map* m = Arg(DS_Maps(), BuiltinArgs(argc, args))) CodeValue_SetReal(result, m->Empty() ? 1 : 0);
+  if (CDS_Map* m = Arg(Maps(), BuiltinArgs(argc, args))) CodeValue_SetReal(result, m->Empty() ? 1 : 0);
 }
 BUILTIN(F_DsMapAdd) {
   CodeValue_SetReal(result, 0);
-  if (CDS_Map* m = Arg(DS_Maps(), BuiltinArgs(argc, args)))
-    CodeValue_SetReal(result, m->Add(&args[1], &args[2]) ? 1 : 0);
+  if (CDS_Map* m = Arg(Maps(), BuiltinArgs(argc, args))) CodeValue_SetReal(result, m->Add(&args[1], &args[2]) ? 1 : 0);
 }
 BUILTIN(F_DsMapSet) {
-  if (CDS_Map* m = Arg(DS_Maps(), BuiltinArgs(argc, args))) m->Set(&args[1], &args[2]);
+  if (CDS_Map* m = Arg(Maps(), BuiltinArgs(argc, args))) m->Set(&args[1], &args[2]);
 }
 BUILTIN(F_DsMapSetPre) {
   DS_CopyOut(result, &args[2]);
-  if (CDS_Map* m = Arg(DS_Maps(), BuiltinArgs(argc, args))) m->Set(&args[1], &args[2]);
+  if (CDS_Map* m = Arg(Maps(), BuiltinArgs(argc, args))) m->Set(&args[1], &args[2]);
 }
 BUILTIN(F_DsMapSetPost) {
-  CDS_Map* m = Arg(DS_Maps(), BuiltinArgs(argc, args));
+  CDS_Map* m = Arg(Maps(), BuiltinArgs(argc, args));
   if (m == nullptr) return;
   SValue previous = CodeValue_Undefined();
   m->Set(&args[1], &args[2], &previous);
@@ -214,49 +220,49 @@ BUILTIN(F_DsMapSetPost) {
 }
 void AddNested(SValue* result, int32_t argc, SValue* args, uint32_t mark, bool replace) {
   CodeValue_SetReal(result, 0);
-  CDS_Map* m = Arg(DS_Maps(), BuiltinArgs(argc, args));
+  CDS_Map* m = Arg(Maps(), BuiltinArgs(argc, args));
   if (m != nullptr) CodeValue_SetReal(result, DsMap_AddNested(m, &args[1], &args[2], mark, replace) ? 1 : 0);
 }
 BUILTIN(F_DsMapAddList) { AddNested(result, argc, args, kDsMarkList, false); }
 BUILTIN(F_DsMapAddMap) { AddNested(result, argc, args, kDsMarkMap, false); }
 BUILTIN(F_DsMapReplace) {
   CodeValue_SetReal(result, 0);
-  if (CDS_Map* m = Arg(DS_Maps(), BuiltinArgs(argc, args))) {
+  if (CDS_Map* m = Arg(Maps(), BuiltinArgs(argc, args))) {
     CodeValue_SetReal(result, m->Replace(&args[1], &args[2]) ? 1 : 0);
   }
 }
 BUILTIN(F_DsMapReplaceList) { AddNested(result, argc, args, kDsMarkList, true); }
 BUILTIN(F_DsMapReplaceMap) { AddNested(result, argc, args, kDsMarkMap, true); }
 BUILTIN(F_DsMapDelete) {
-  if (CDS_Map* m = Arg(DS_Maps(), BuiltinArgs(argc, args))) m->Delete(&args[1]);
+  if (CDS_Map* m = Arg(Maps(), BuiltinArgs(argc, args))) m->Delete(&args[1]);
 }
 BUILTIN(F_DsMapExists) {
-  if (CDS_Map* m = Arg(DS_Maps(), BuiltinArgs(argc, args))) CodeValue_SetReal(result, m->Exists(&args[1]) ? 1 : 0);
+  if (CDS_Map* m = Arg(Maps(), BuiltinArgs(argc, args))) CodeValue_SetReal(result, m->Exists(&args[1]) ? 1 : 0);
 }
 BUILTIN(F_DsMapFindValue) {
-  if (CDS_Map* m = Arg(DS_Maps(), BuiltinArgs(argc, args))) {
+  if (CDS_Map* m = Arg(Maps(), BuiltinArgs(argc, args))) {
     const SDsMapEntry* e = m->Find(&args[1]);
     GiveOrUndefined(result, e ? &e->value : nullptr);
   }
 }
 BUILTIN(F_DsMapFindFirst) {
-  if (CDS_Map* m = Arg(DS_Maps(), BuiltinArgs(argc, args))) GiveKey(result, m->FindFirst());
+  if (CDS_Map* m = Arg(Maps(), BuiltinArgs(argc, args))) GiveKey(result, m->FindFirst());
 }
 BUILTIN(F_DsMapFindLast) {
-  if (CDS_Map* m = Arg(DS_Maps(), BuiltinArgs(argc, args))) GiveKey(result, m->FindLast());
+  if (CDS_Map* m = Arg(Maps(), BuiltinArgs(argc, args))) GiveKey(result, m->FindLast());
 }
 BUILTIN(F_DsMapFindNext) {
-  if (CDS_Map* m = Arg(DS_Maps(), BuiltinArgs(argc, args))) GiveKey(result, m->FindNext(&args[1]));
+  if (CDS_Map* m = Arg(Maps(), BuiltinArgs(argc, args))) GiveKey(result, m->FindNext(&args[1]));
 }
 BUILTIN(F_DsMapFindPrevious) {
-  if (CDS_Map* m = Arg(DS_Maps(), BuiltinArgs(argc, args))) GiveKey(result, m->FindPrevious(&args[1]));
+  if (CDS_Map* m = Arg(Maps(), BuiltinArgs(argc, args))) GiveKey(result, m->FindPrevious(&args[1]));
 }
 BUILTIN(F_DsMapWrite) {
-  if (CDS_Map* m = Arg(DS_Maps(), BuiltinArgs(argc, args))) GiveText(result, m->Write());
+  if (CDS_Map* m = Arg(Maps(), BuiltinArgs(argc, args))) GiveText(result, m->Write());
 }
 BUILTIN(F_DsMapRead) {
   const BuiltinArgs a(argc, args);
-  CDS_Map* m = Arg(DS_Maps(), a);
+  CDS_Map* m = Arg(Maps(), a);
   if (m == nullptr) return;
   // The map form has no legacy variant; the flag is read (and its misuse reported) all the same.
   (void)Legacy(a);
@@ -275,43 +281,43 @@ BUILTIN(F_DsMapSecureLoad) {
 
 // ---- Stacks ----
 
-BUILTIN(F_DsStackCreate) { CodeValue_SetReal(result, DS_Stacks().Add(new CDS_Stack())); }
+BUILTIN(F_DsStackCreate) { CodeValue_SetReal(result, Stacks().Add(new CDS_Stack())); }
 BUILTIN(F_DsStackDestroy) {
   if (!DS_Destroy(DS_KIND_STACK, Handle(BuiltinArgs(argc, args), 0))) DS_ReportMissing();
 }
 BUILTIN(F_DsStackClear) {
-  if (CDS_Stack* s = Arg(DS_Stacks(), BuiltinArgs(argc, args))) s->Clear();
+  if (CDS_Stack* s = Arg(Stacks(), BuiltinArgs(argc, args))) s->Clear();
 }
 BUILTIN(F_DsStackCopy) {
   CDS_Stack* d = nullptr;
   CDS_Stack* s = nullptr;
-  if (Pair(DS_Stacks(), BuiltinArgs(argc, args), &d, &s)) d->Copy(s);
+  if (Pair(Stacks(), BuiltinArgs(argc, args), &d, &s)) d->Copy(s);
 }
 BUILTIN(F_DsStackSize) {
-  if (CDS_Stack* s = Arg(DS_Stacks(), BuiltinArgs(argc, args))) CodeValue_SetReal(result, s->Size());
+  if (CDS_Stack* s = Arg(Stacks(), BuiltinArgs(argc, args))) CodeValue_SetReal(result, s->Size());
 }
 BUILTIN(F_DsStackEmpty) {
-  if (CDS_Stack* s = Arg(DS_Stacks(), BuiltinArgs(argc, args))) CodeValue_SetReal(result, s->Empty() ? 1 : 0);
+  if (CDS_Stack* s = Arg(Stacks(), BuiltinArgs(argc, args))) CodeValue_SetReal(result, s->Empty() ? 1 : 0);
 }
 BUILTIN(F_DsStackPush) {
   const BuiltinArgs a(argc, args);
   // The one row that truncates its handle.
-  CDS_Stack* s = argc >= 2 ? DS_Stacks().Get(a.Number(0).Trunc()) : nullptr;
+  CDS_Stack* s = argc >= 2 ? Stacks().Get(a.Number(0).Trunc()) : nullptr;
   if (s == nullptr) return DS_ReportMissing();
   for (int32_t i = 1; i < argc; ++i) s->Push(&args[i]);
 }
 BUILTIN(F_DsStackPop) {
-  if (CDS_Stack* s = Arg(DS_Stacks(), BuiltinArgs(argc, args))) GiveOrZero(result, s->Pop());
+  if (CDS_Stack* s = Arg(Stacks(), BuiltinArgs(argc, args))) GiveOrZero(result, s->Pop());
 }
 BUILTIN(F_DsStackTop) {
-  if (CDS_Stack* s = Arg(DS_Stacks(), BuiltinArgs(argc, args))) GiveOrZero(result, s->Top());
+  if (CDS_Stack* s = Arg(Stacks(), BuiltinArgs(argc, args))) GiveOrZero(result, s->Top());
 }
 BUILTIN(F_DsStackWrite) {
-  if (CDS_Stack* s = Arg(DS_Stacks(), BuiltinArgs(argc, args))) GiveText(result, s->Write());
+  if (CDS_Stack* s = Arg(Stacks(), BuiltinArgs(argc, args))) GiveText(result, s->Write());
 }
 BUILTIN(F_DsStackRead) {
   const BuiltinArgs a(argc, args);
-  CDS_Stack* s = Arg(DS_Stacks(), a);
+  CDS_Stack* s = Arg(Stacks(), a);
   if (s == nullptr) return;
   if (const char* text = a.CheckedText(1)) s->Read(text, Legacy(a));
 }
@@ -323,96 +329,95 @@ BUILTIN(F_DsQueueDestroy) {
   if (!DS_Destroy(DS_KIND_QUEUE, Handle(BuiltinArgs(argc, args), 0))) DS_ReportMissing();
 }
 BUILTIN(F_DsQueueClear) {
-  if (CDS_Queue* q = Arg(DS_Queues(), BuiltinArgs(argc, args))) q->Clear();
+  if (CDS_Queue* q = Arg(Queues(), BuiltinArgs(argc, args))) q->Clear();
 }
 BUILTIN(F_DsQueueCopy) {
   CDS_Queue* d = nullptr;
   CDS_Queue* s = nullptr;
-  if (Pair(DS_Queues(), BuiltinArgs(argc, args), &d, &s)) d->Copy(s);
+  if (Pair(Queues(), BuiltinArgs(argc, args), &d, &s)) d->Copy(s);
 }
 BUILTIN(F_DsQueueSize) {
-  if (CDS_Queue* q = Arg(DS_Queues(), BuiltinArgs(argc, args))) CodeValue_SetReal(result, q->Size());
+  if (CDS_Queue* q = Arg(Queues(), BuiltinArgs(argc, args))) CodeValue_SetReal(result, q->Size());
 }
 BUILTIN(F_DsQueueEmpty) {
-  if (CDS_Queue* q = Arg(DS_Queues(), BuiltinArgs(argc, args))) CodeValue_SetReal(result, q->Empty() ? 1 : 0);
+  if (CDS_Queue* q = Arg(Queues(), BuiltinArgs(argc, args))) CodeValue_SetReal(result, q->Empty() ? 1 : 0);
 }
 BUILTIN(F_DsQueueEnqueue) {
-  CDS_Queue* q = Arg(DS_Queues(), BuiltinArgs(argc, args));
+  CDS_Queue* q = Arg(Queues(), BuiltinArgs(argc, args));
   if (q == nullptr) return;
   for (int32_t i = 1; i < argc; ++i) q->Enqueue(&args[i]);
 }
 BUILTIN(F_DsQueueDequeue) {
-  if (CDS_Queue* q = Arg(DS_Queues(), BuiltinArgs(argc, args))) GiveOrZero(result, q->Dequeue());
+  if (CDS_Queue* q = Arg(Queues(), BuiltinArgs(argc, args))) GiveOrZero(result, q->Dequeue());
 }
 BUILTIN(F_DsQueueHead) {
-  if (CDS_Queue* q = Arg(DS_Queues(), BuiltinArgs(argc, args))) GiveOrZero(result, q->Head());
+  if (CDS_Queue* q = Arg(Queues(), BuiltinArgs(argc, args))) GiveOrZero(result, q->Head());
 }
 BUILTIN(F_DsQueueTail) {
-  if (CDS_Queue* q = Arg(DS_Queues(), BuiltinArgs(argc, args))) GiveOrZero(result, q->Tail());
+  if (CDS_Queue* q = Arg(Queues(), BuiltinArgs(argc, args))) GiveOrZero(result, q->Tail());
 }
 BUILTIN(F_DsQueueWrite) {
-  if (CDS_Queue* q = Arg(DS_Queues(), BuiltinArgs(argc, args))) GiveText(result, q->Write());
+  if (CDS_Queue* q = Arg(Queues(), BuiltinArgs(argc, args))) GiveText(result, q->Write());
 }
 BUILTIN(F_DsQueueRead) {
   const BuiltinArgs a(argc, args);
-  CDS_Queue* q = Arg(DS_Queues(), a);
+  CDS_Queue* q = Arg(Queues(), a);
   if (q == nullptr) return;
   if (const char* text = a.CheckedText(1)) q->Read(text, Legacy(a));
 }
 
 // ---- Priority queues ----
 
-BUILTIN(F_DsPriorityCreate) { CodeValue_SetReal(result, DS_Priorities().Add(new CDS_Priority())); }
+BUILTIN(F_DsPriorityCreate) { CodeValue_SetReal(result, Priorities().Add(new CDS_Priority())); }
 BUILTIN(F_DsPriorityDestroy) {
   if (!DS_Destroy(DS_KIND_PRIORITY, Handle(BuiltinArgs(argc, args), 0))) DS_ReportMissing();
 }
 BUILTIN(F_DsPriorityClear) {
-  if (CDS_Priority* p = Arg(DS_Priorities(), BuiltinArgs(argc, args))) p->Clear();
+  if (CDS_Priority* p = Arg(Priorities(), BuiltinArgs(argc, args))) p->Clear();
 }
 BUILTIN(F_DsPriorityCopy) {
   CDS_Priority* d = nullptr;
   CDS_Priority* s = nullptr;
-  if (Pair(DS_Priorities(), BuiltinArgs(argc, args), &d, &s)) d->Copy(s);
+  if (Pair(Priorities(), BuiltinArgs(argc, args), &d, &s)) d->Copy(s);
 }
 BUILTIN(F_DsPrioritySize) {
-  if (CDS_Priority* p = Arg(DS_Priorities(), BuiltinArgs(argc, args))) CodeValue_SetReal(result, p->Size());
+  if (CDS_Priority* p = Arg(Priorities(), BuiltinArgs(argc, args))) CodeValue_SetReal(result, p->Size());
 }
 BUILTIN(F_DsPriorityEmpty) {
-  if (CDS_Priority* p = Arg(DS_Priorities(), BuiltinArgs(argc, args))) CodeValue_SetReal(result, p->Empty() ? 1 : 0);
+  if (CDS_Priority* p = Arg(Priorities(), BuiltinArgs(argc, args))) CodeValue_SetReal(result, p->Empty() ? 1 : 0);
 }
 BUILTIN(F_DsPriorityAdd) {
-  if (CDS_Priority* p = Arg(DS_Priorities(), BuiltinArgs(argc, args))) p->Add(&args[1], &args[2]);
+  if (CDS_Priority* p = Arg(Priorities(), BuiltinArgs(argc, args))) p->Add(&args[1], &args[2]);
 }
 BUILTIN(F_DsPriorityChangePriority) {
-  if (CDS_Priority* p = Arg(DS_Priorities(), BuiltinArgs(argc, args))) p->ChangePriority(&args[1], &args[2]);
+  if (CDS_Priority* p = Arg(Priorities(), BuiltinArgs(argc, args))) p->ChangePriority(&args[1], &args[2]);
 }
 BUILTIN(F_DsPriorityFindPriority) {
-  if (CDS_Priority* p = Arg(DS_Priorities(), BuiltinArgs(argc, args)))
-    GiveOrUndefined(result, p->FindPriority(&args[1]));
+  if (CDS_Priority* p = Arg(Priorities(), BuiltinArgs(argc, args))) GiveOrUndefined(result, p->FindPriority(&args[1]));
 }
 BUILTIN(F_DsPriorityDeleteValue) {
-  if (CDS_Priority* p = Arg(DS_Priorities(), BuiltinArgs(argc, args))) p->DeleteValue(&args[1]);
+  if (CDS_Priority* p = Arg(Priorities(), BuiltinArgs(argc, args))) p->DeleteValue(&args[1]);
 }
 BUILTIN(F_DsPriorityDeleteMin) {
   CodeValue_SetReal(result, 0);
-  if (CDS_Priority* p = Arg(DS_Priorities(), BuiltinArgs(argc, args))) p->DeleteMin(result);
+  if (CDS_Priority* p = Arg(Priorities(), BuiltinArgs(argc, args))) p->DeleteMin(result);
 }
 BUILTIN(F_DsPriorityFindMin) {
-  if (CDS_Priority* p = Arg(DS_Priorities(), BuiltinArgs(argc, args))) GiveOrUndefined(result, p->FindMin());
+  if (CDS_Priority* p = Arg(Priorities(), BuiltinArgs(argc, args))) GiveOrUndefined(result, p->FindMin());
 }
 BUILTIN(F_DsPriorityDeleteMax) {
   CodeValue_SetReal(result, 0);
-  if (CDS_Priority* p = Arg(DS_Priorities(), BuiltinArgs(argc, args))) p->DeleteMax(result);
+  if (CDS_Priority* p = Arg(Priorities(), BuiltinArgs(argc, args))) p->DeleteMax(result);
 }
 BUILTIN(F_DsPriorityFindMax) {
-  if (CDS_Priority* p = Arg(DS_Priorities(), BuiltinArgs(argc, args))) GiveOrUndefined(result, p->FindMax());
+  if (CDS_Priority* p = Arg(Priorities(), BuiltinArgs(argc, args))) GiveOrUndefined(result, p->FindMax());
 }
 BUILTIN(F_DsPriorityWrite) {
-  if (CDS_Priority* p = Arg(DS_Priorities(), BuiltinArgs(argc, args))) GiveText(result, p->Write());
+  if (CDS_Priority* p = Arg(Priorities(), BuiltinArgs(argc, args))) GiveText(result, p->Write());
 }
 BUILTIN(F_DsPriorityRead) {
   const BuiltinArgs a(argc, args);
-  CDS_Priority* p = Arg(DS_Priorities(), a);
+  CDS_Priority* p = Arg(Priorities(), a);
   if (p == nullptr) return;
   if (const char* text = a.CheckedText(1)) p->Read(text, Legacy(a));
 }

@@ -15,12 +15,15 @@
 
 namespace {
 
+// The table read in line, without the accessor's call.
+[[gnu::always_inline]] inline DsHandleTable<CDS_Grid>& Grids() { return DS_State().grids; }
+
 int32_t GridHandle(const BuiltinArgs& a, int32_t i) { return a.Number(i).Round(); }
 
 // Destination and source, both checked (one report).
 bool DSGridPair(const BuiltinArgs& a, CDS_Grid** destination, CDS_Grid** source) {
-  *destination = DS_Grids().Get(GridHandle(a, 0));
-  *source = DS_Grids().Get(GridHandle(a, 1));
+  *destination = Grids().Get(GridHandle(a, 0));
+  *source = Grids().Get(GridHandle(a, 1));
   if (*destination != nullptr && *source != nullptr) return true;
   DS_ReportMissing();
   return false;
@@ -28,7 +31,7 @@ bool DSGridPair(const BuiltinArgs& a, CDS_Grid** destination, CDS_Grid** source)
 
 bool GridLegacy(const BuiltinArgs& a) { return a.Count() > 2 && a.CheckedInt(2) > 0; }
 
-CDS_Grid* GridArg(const BuiltinArgs& a) { return DS_Lookup(DS_Grids(), GridHandle(a, 0)); }
+CDS_Grid* GridArg(const BuiltinArgs& a) { return DS_Lookup(Grids(), GridHandle(a, 0)); }
 int32_t Coord(const BuiltinArgs& a, int32_t i) { return a.Number(i).Round(); }
 double Real(const BuiltinArgs& a, int32_t i) { return a.Number(i).Real(); }
 
@@ -44,7 +47,7 @@ BUILTIN(F_DsGridCreate) {
     delete grid;
     return;
   }
-  CodeValue_SetReal(result, DS_Grids().Add(grid));
+  CodeValue_SetReal(result, Grids().Add(grid));
 }
 BUILTIN(F_DsGridDestroy) {
   if (!DS_Destroy(DS_KIND_GRID, GridHandle(BuiltinArgs(argc, args), 0))) DS_ReportMissing();
@@ -77,7 +80,7 @@ BUILTIN(F_DsGridClear) {
 void GridSet(SValue* result, int32_t argc, SValue* args, DsGridReturn give) {
   const BuiltinArgs a(argc, args);
   const int32_t h = GridHandle(a, 0);
-  if (CDS_Grid* g = DS_Lookup(DS_Grids(), h)) DsGrid_SetChecked(h, g, Coord(a, 1), Coord(a, 2), &args[3], give, result);
+  if (CDS_Grid* g = DS_Lookup(Grids(), h)) DsGrid_SetChecked(h, g, Coord(a, 1), Coord(a, 2), &args[3], give, result);
 }
 BUILTIN(F_DsGridSet) { GridSet(result, argc, args, DsGridReturn::None); }
 BUILTIN(F_DsGridSetPre) { GridSet(result, argc, args, DsGridReturn::Pre); }
@@ -90,14 +93,14 @@ BUILTIN(F_DsGridGet) {
 // ignored rather than trusted.
 BUILTIN(F_DsGridSetUnchecked) {
   const BuiltinArgs a(argc, args);
-  CDS_Grid* g = DS_Grids().Get(GridHandle(a, 0));
+  CDS_Grid* g = Grids().Get(GridHandle(a, 0));
   const int32_t x = Coord(a, 1);
   const int32_t y = Coord(a, 2);
   if (g != nullptr && g->Inside(x, y)) g->SetCell(x, y, &args[3]);
 }
 BUILTIN(F_DsGridGetUnchecked) {
   const BuiltinArgs a(argc, args);
-  CDS_Grid* g = DS_Grids().Get(GridHandle(a, 0));
+  CDS_Grid* g = Grids().Get(GridHandle(a, 0));
   const int32_t x = Coord(a, 1);
   const int32_t y = Coord(a, 2);
   if (g != nullptr && g->Inside(x, y)) {
@@ -108,7 +111,7 @@ BUILTIN(F_DsGridGetUnchecked) {
 void GridCell(int32_t argc, SValue* args, int32_t op) {
   const BuiltinArgs a(argc, args);
   const int32_t h = GridHandle(a, 0);
-  if (CDS_Grid* g = DS_Lookup(DS_Grids(), h)) g->ApplyCell(h, op, Coord(a, 1), Coord(a, 2), &args[3]);
+  if (CDS_Grid* g = DS_Lookup(Grids(), h)) g->ApplyCell(h, op, Coord(a, 1), Coord(a, 2), &args[3]);
 }
 BUILTIN(F_DsGridAdd) { GridCell(argc, args, DS_GRID_ADD); }
 BUILTIN(F_DsGridMultiply) { GridCell(argc, args, DS_GRID_MULTIPLY); }
@@ -186,7 +189,7 @@ BUILTIN(F_DsGridRead) {
 BUILTIN(F_DsGridSort) {
   const BuiltinArgs a(argc, args);
   if (argc != 3 || !a.IsReal(0) || !a.IsReal(1) || !a.IsReal(2)) return;
-  if (CDS_Grid* g = DS_Lookup(DS_Grids(), a.Number(0).Trunc())) {
+  if (CDS_Grid* g = DS_Lookup(Grids(), a.Number(0).Trunc())) {
     g->Sort(a.Number(1).Trunc(), a.Number(2).Real() > 0.5 ? 1 : -1);
   }
 }

@@ -183,32 +183,11 @@ class ArgumentCopy {
 
 }  // namespace
 
-uint8_t* VM_RunBuiltin(int32_t id, int32_t argc, uint8_t* sp, VMFrame* f) {
-  SCodeState& code = Code_State();
-  const SBuiltinFunction& entry = code.builtinFunctions[id];
-  const int32_t slots = argc > entry.argCount ? argc : entry.argCount;
-  // The common call (no trace, no profiler, arguments in the local slots) with nothing around it:
-  // each test and each register saved for the cases it leaves out costs on every call.
-  if (slots <= kArgumentSlots && !Core_State().launch.traceCalls && !g_ProfilerOn) [[likely]] {
-    // Arguments aligned on the stack, as many as the built-in reads, are passed where they lie (a
-    // built-in that runs code runs it on a stack of its own); others are copied, padded with
-    // undefined values.
-    SValue local[kArgumentSlots];
-    SValue* items = local;
-    if (argc == slots && (reinterpret_cast<uintptr_t>(sp) & (alignof(SValue) - 1)) == 0) {
-      items = reinterpret_cast<SValue*>(sp);
-    } else {
-      for (int32_t i = 0; i < argc; ++i) {
-        VM_StoreValueBits(&local[i], VM_LoadValueBits(sp + sizeof(SValue) * static_cast<size_t>(i)));
-      }
-      for (int32_t i = argc; i < slots; ++i) local[i] = CodeValue_Undefined();
-    }
-    SValue result = RealValue(0.0);
-    code.currentBuiltin = id;
-    entry.function(&result, f->self, f->other, argc, items);
-    VM_ReleaseArgumentSlots(items, argc);
-    return PushCallResult(f, sp, argc, &result);
-  }
+namespace {
+
+// Every call the fast path leaves out: arguments to copy or pad, a trace, the profiler.
+[[gnu::noinline]] uint8_t* RunBuiltinAside(int32_t id, int32_t argc, uint8_t* sp, VMFrame* f) {
+  const SBuiltinFunction& entry = Code_State().builtinFunctions[id];
   ArgumentCopy args(sp, argc, entry.argCount);
   SValue result = RealValue(0.0);
   Code_State().currentBuiltin = id;
@@ -219,6 +198,14 @@ uint8_t* VM_RunBuiltin(int32_t id, int32_t argc, uint8_t* sp, VMFrame* f) {
   }
   args.Release();
   return PushCallResult(f, sp, argc, &result);
+}
+
+}  // namespace
+
+uint8_t* VM_RunBuiltin(int32_t id, int32_t argc, uint8_t* sp, VMFrame* f) {
+  if (uint8_t* after = RunCommonBuiltin(id, argc, sp, f)) [[likely]]
+    return after;
+  return RunBuiltinAside(id, argc, sp, f);
 }
 
 uint8_t* VM_CallNative(int32_t index, int32_t argc, uint8_t* sp, VMFrame* f) {

@@ -53,6 +53,36 @@ uint8_t* VM_EnterExecutedScript(int32_t argc, uint8_t* sp, VMFrame* f, const VMI
 
 namespace {
 
+// The common built-in call (at least as many arguments as the built-in reads, aligned on the stack, no
+// trace, no profiler), its arguments passed where they lie (a built-in that runs code runs it on a
+// stack of its own) and replaced by its result; null, nothing done, for any other call (VM_RunBuiltin
+// runs them all). In the run loop's body it saves the registers a call of its own would save.
+[[gnu::always_inline]] inline uint8_t* RunCommonBuiltin(int32_t id, int32_t argc, uint8_t* sp, VMFrame* f) {
+  SCodeState& code = Code_State();
+  const SBuiltinFunction& entry = code.builtinFunctions[id];
+  if (argc < entry.argCount || argc > kArgumentSlots ||
+      (reinterpret_cast<uintptr_t>(sp) & (alignof(SValue) - 1)) != 0 || (Core_State().launch.traceCalls | g_ProfilerOn))
+      [[unlikely]] {
+    return nullptr;
+  }
+  auto* items = reinterpret_cast<SValue*>(sp);
+  SValue result = RealValue(0.0);
+  code.currentBuiltin = id;
+  entry.function(&result, f->self, f->other, argc, items);
+  // One or two arguments (most calls) without the walk, and two numbers with one test.
+  if (argc > 2) {
+    VM_ReleaseArgumentSlots(items, argc);
+  } else if (argc > 0 && ((items[0].kind | items[argc - 1].kind) & VALUE_KIND_MASK) != VALUE_REAL) {
+    Value_FreePayload(&items[0]);
+    if (argc == 2) Value_FreePayload(&items[1]);
+  }
+  f->typeCount -= argc;
+  sp += static_cast<ptrdiff_t>(sizeof(SValue)) * argc - static_cast<ptrdiff_t>(sizeof(SValue));
+  VM_StoreValue(sp, result, &result);
+  VM_PushType(f, VMT_VARIABLE);
+  return sp;
+}
+
 // Script_Get and Script_GetName, inlined into the call path: through the two calls a lookup took as
 // many instructions as the rest of the call record.
 [[gnu::always_inline]] inline CScript* ScriptInTable(int32_t index) {

@@ -1077,7 +1077,11 @@ A_BUILTIN_CALL : {
   if (static_cast<int32_t>(ip->ref) < Code_State().builtinFunctionCount && TopValueEntries(f, argc)) {
     f->pc = ip->next;
     f->instructionStart = ip->offset;
-    sp = VM_RunBuiltin(static_cast<int32_t>(ip->ref), argc, sp, f);
+    if (uint8_t* after = RunCommonBuiltin(static_cast<int32_t>(ip->ref), argc, sp, f)) [[likely]] {
+      sp = after;
+    } else {
+      sp = VM_RunBuiltin(static_cast<int32_t>(ip->ref), argc, sp, f);
+    }
     goto after_handler;
   }
   goto L_GENERIC;

@@ -543,7 +543,12 @@ inline bool TextPushFollows(uint32_t word, uint32_t ref, const uint8_t* operand,
 // Whether the level's top `count` entries are all value entries, as DoCall asks of a call's arguments.
 [[gnu::always_inline]] inline bool TopValueEntries(const VMFrame* f, int32_t count) {
   if (count > f->typeCount - f->levelTypes) return false;
-  for (const uint8_t *t = f->types + f->typeCount - count, *const top = f->types + f->typeCount; t < top; ++t) {
+  // Most calls pass one or two: tested without a loop, which cost a third of the call's entry.
+  const uint8_t* const top = f->types + f->typeCount;
+  if (count <= 2)
+    return count == 2 ? VM_Load<uint16_t>(top - 2) == (VMT_VARIABLE | VMT_VARIABLE << 8)
+                      : count == 0 || top[-1] == VMT_VARIABLE;
+  for (const uint8_t* t = top - count; t < top; ++t) {
     if (*t != VMT_VARIABLE) return false;
   }
   return true;

@@ -275,6 +275,50 @@ TEST_F(CodeText, OneAsciiCharacterPartsShareOneText) {
   for (char* t : {text, first, wide, changed}) Code_TextRelease(t);
 }
 
+// An append keeps an exact count only past an ASCII tail: tails of every length through the
+// word-sized copies, with one two-byte character at each place in turn or none, into a text held
+// alone (in place) and one held twice (copied).
+TEST_F(CodeText, AppendCountsCharactersPastTailsOfEveryLength) {
+  for (size_t n = 1; n <= 20; ++n) {
+    for (size_t at = 0; at <= n; ++at) {
+      std::string tail(n, 't');
+      if (at < n) tail.replace(at, 1, "\xc3\xa9");
+      for (const bool shared : {false, true}) {
+        char* text = Code_TextFrom("ab", 2);
+        ASSERT_EQ(Code_TextCharacters(text), 2);
+        char* other = shared ? Code_TextShare(text) : nullptr;
+        char* sum = Code_TextAppend(text, tail.data(), tail.size());
+        const std::string whole = "ab" + tail;
+        EXPECT_EQ(std::string(sum), whole);
+        EXPECT_EQ(Code_TextCharacters(sum), UTF8_Length(whole.c_str())) << n << " at " << at;
+        Code_TextRelease(sum);
+        Code_TextRelease(other);
+      }
+    }
+  }
+}
+
+// Every length up to past the word-sized compares, a byte changed at each place in turn: the short
+// paths compare in overlapping words and must not miss any byte.
+TEST_F(CodeText, SameSeesEveryByteAtEveryLength) {
+  for (size_t n = 1; n <= 40; ++n) {
+    std::string bytes;
+    for (size_t i = 0; i < n; ++i) bytes += static_cast<char>('a' + i % 26);
+    char* text = Code_TextFrom(bytes.data(), n);
+    char* same = Code_TextFrom(bytes.data(), n);
+    EXPECT_TRUE(Code_TextSame(text, same)) << n;
+    for (size_t at = 0; at < n; ++at) {
+      std::string other = bytes;
+      other[at] = static_cast<char>(other[at] ^ 0x80);
+      char* changed = Code_TextFrom(other.data(), n);
+      EXPECT_FALSE(Code_TextSame(text, changed)) << n << " at " << at;
+      Code_TextRelease(changed);
+    }
+    Code_TextRelease(text);
+    Code_TextRelease(same);
+  }
+}
+
 TEST_F(CodeText, CompareAndSameAgreeWithStrcmp) {
   const char* const samples[] = {"", "a", "b", "ab", "abc", "abd", "ab\xc3\xa9", "\xff", "\x7f", "B"};
   std::vector<char*> texts;

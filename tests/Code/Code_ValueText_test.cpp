@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "runner/Base/Base_Strings.h"
 #include "runner/Code/Code_State.h"
@@ -81,6 +83,26 @@ TEST_F(ValueText, RealsAreWholeNumbersOrTwoDecimals) {
   for (const Case& c : cases) {
     SValue v = valuetest::Real(c.d);
     EXPECT_EQ(Text(&v), c.text) << c.d;
+  }
+}
+
+// Whole numbers are written two digits at a time: every count of digits, both signs, each end of a
+// pair, as printf writes them.
+TEST_F(ValueText, WholeNumbersOfEveryLengthMatchPrintf) {
+  std::vector<int64_t> values;
+  for (int64_t v = 0; v < 1000; ++v) values.push_back(v);
+  for (int64_t p = 1000; p > 0 && p <= 1000000000000000000ll; p *= 10) {
+    for (const int64_t v : {p - 1, p, p + 1, p + 9, p + 10, 7 * p + 99}) values.push_back(v);
+  }
+  for (const int64_t v : values) {
+    for (const int64_t signed_v : {v, -v}) {
+      char expected[32];
+      std::snprintf(expected, sizeof expected, "%lld", static_cast<long long>(signed_v));
+      SValue real = valuetest::Real(static_cast<double>(signed_v));
+      if (static_cast<int64_t>(static_cast<double>(signed_v)) == signed_v) EXPECT_EQ(Text(&real), expected);
+      SValue whole = Kind(VALUE_INT64, signed_v);
+      EXPECT_EQ(Text(&whole), expected);
+    }
   }
 }
 

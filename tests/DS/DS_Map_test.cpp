@@ -68,21 +68,27 @@ TEST_F(DsMap, SetReplacesInPlaceAndReportsTheOldValue) {
 }
 
 TEST_F(DsMap, KeysOfEqualCrcStayTwoEntriesThroughSetAndDelete) {
-  // A well-known CRC-32 collision.
+  // A well-known CRC-32 collision, in a map walked as a list and in one large enough for its index.
   Held plumless(Str("plumless")), buckeroo(Str("buckeroo"));
   ASSERT_EQ(DS_HashKey(&plumless), DS_HashKey(&buckeroo));
-  CDS_Map map;
-  Held one(Real(1)), two(Real(2)), three(Real(3));
-  map.Set(&plumless, &one);
-  map.Set(&buckeroo, &two);
-  EXPECT_EQ(map.Size(), 2);
-  map.Set(&buckeroo, &three);
-  EXPECT_EQ(Show(&map.Find(&plumless)->value), "1");
-  EXPECT_EQ(Show(&map.Find(&buckeroo)->value), "3");
-  EXPECT_TRUE(map.Delete(&buckeroo));
-  EXPECT_EQ(Show(&map.Find(&plumless)->value), "1");
-  EXPECT_EQ(map.Find(&buckeroo), nullptr);
-  EXPECT_FALSE(map.Delete(&buckeroo));
+  for (const int filler : {0, 40}) {
+    CDS_Map map;
+    Held zero(Real(0)), one(Real(1)), two(Real(2)), three(Real(3));
+    for (int i = 0; i < filler; ++i) {
+      Held key(Str(("filler key " + std::to_string(i)).c_str()));
+      map.Set(&key, &zero);
+    }
+    map.Set(&plumless, &one);
+    map.Set(&buckeroo, &two);
+    EXPECT_EQ(map.Size(), filler + 2);
+    map.Set(&buckeroo, &three);
+    EXPECT_EQ(Show(&map.Find(&plumless)->value), "1") << filler;
+    EXPECT_EQ(Show(&map.Find(&buckeroo)->value), "3") << filler;
+    EXPECT_TRUE(map.Delete(&buckeroo));
+    EXPECT_EQ(Show(&map.Find(&plumless)->value), "1") << filler;
+    EXPECT_EQ(map.Find(&buckeroo), nullptr) << filler;
+    EXPECT_FALSE(map.Delete(&buckeroo));
+  }
 }
 
 TEST_F(DsMap, StepsMatchKeysExactlyAndWalkInBucketOrder) {

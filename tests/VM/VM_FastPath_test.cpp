@@ -585,6 +585,25 @@ TEST_F(VMFastPathTest, ValuesStoredIntoArgumentSlotsAreReleasedByTheReturn) {
   }
 }
 
+// Built-ins handed one argument or two (a real, a text, an array, a text and a real, two texts) or
+// more release every text and array they were passed, on every form: a run adds nothing to the memory in use.
+TEST_F(VMFastPathTest, BuiltinArgumentsOfEveryKindAreReleased) {
+  const char* const kText =
+      "var i, s, t, a; a[3] = 1; s = 0; "
+      "for (i = 0; i < 20; i += 1) { t = \"x\" + string(i); "
+      "s += string_length(t) + string_length(\"ab\" + t) + string_byte_at(t, 1) + string_pos(\"1\", t) "
+      "+ string_pos(t, \"<\" + t) + string_length(string(a)) + string_byte_at(chr(65 + i), 1) "
+      "+ string_length(string_copy(t + \"yz\", 1, 2)); } return s;";
+  for (const bool plain : {false, true}) {
+    const int64_t budget = plain ? int64_t{1} << 40 : -1;
+    const std::string first = Run(kText, budget, plain).result;  // the pools and the stack reach their sizes
+    const int64_t bytes = MemoryManager_BytesInUse();
+    EXPECT_EQ(Run(kText, budget, plain).result, first);
+    EXPECT_EQ(MemoryManager_BytesInUse(), bytes) << (plain ? "plain" : "fast");
+  }
+  EXPECT_EQ(RunBothWays(kText).result, "real 4472");
+}
+
 // Recursion past the stack's limit, or past the bound on the texts its suspended levels hold, is
 // reported the same way at the same instruction on every form.
 TEST_F(VMFastPathTest, RecursionPastTheLimitsIsReportedTheSameWay) {
