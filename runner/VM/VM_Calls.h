@@ -213,15 +213,28 @@ template <typename TCallee>
                                                   ~uintptr_t{alignof(VMCallRecord) - 1});
   auto* const rec = reinterpret_cast<VMCallRecord*>(record);
   SValue* const slots = rec->args;
-  // The moves join the kinds (each in the top half of a value's upper word) for the slots' onlyReals.
-  const uint8_t* from = sp;
-  uint64_t upper = 0;
-  for (SValue *to = slots, *const last = slots + argc; to < last; ++to, from += sizeof(SValue)) {
-    const VMValueBits bits = VM_LoadValueBits(from);
-    upper |= bits.high;
-    VM_StoreValueBits(to, bits);
+  bool onlyReals = true;
+  if (levelBytes == 0) {
+    // The caller's walk found reals alone on the level, the arguments among them: plain 16-byte moves,
+    // one vector register each (the general registers are scarce in the run loop, and two halves
+    // through them were kept on the machine stack). The barrier keeps the loop from becoming a call.
+    auto* const to = reinterpret_cast<uint8_t*>(slots);
+    for (ptrdiff_t at = 0, bytes = ptrdiff_t{argc} * ptrdiff_t{sizeof(SValue)}; at < bytes; at += sizeof(SValue)) {
+      asm("" : "+r"(at));
+      std::memcpy(to + at, sp + at, sizeof(SValue));
+    }
+  } else {
+    // The moves join the kinds (each in the top half of a value's upper word) for the slots' onlyReals.
+    const uint8_t* from = sp;
+    uint64_t upper = 0;
+    for (SValue *to = slots, *const last = slots + argc; to < last; ++to, from += sizeof(SValue)) {
+      const VMValueBits bits = VM_LoadValueBits(from);
+      upper |= bits.high;
+      VM_StoreValueBits(to, bits);
+    }
+    static_assert(offsetof(SValue, kind) == 12 && VALUE_REAL == 0);
+    onlyReals = ((upper >> 32) & VALUE_KIND_MASK) == 0;
   }
-  static_assert(offsetof(SValue, kind) == 12 && VALUE_REAL == 0);
   rec->pc = f->pc;
   rec->argCount = codeState.argumentCount;
   rec->levelBaseDistance = static_cast<int32_t>(f->stackEnd() - f->levelBase);
@@ -255,7 +268,7 @@ template <typename TCallee>
     }
     ClearSlots(f);
   }
-  codeState.arguments = {slots, argc, ((upper >> 32) & VALUE_KIND_MASK) == 0};
+  codeState.arguments = {slots, argc, onlyReals};
   f->typeCount -= argc;
   VM_PushType(f, VMS_CALL);
   f->levelBase = record;
