@@ -213,28 +213,22 @@ template <typename TCallee>
                                                   ~uintptr_t{alignof(VMCallRecord) - 1});
   auto* const rec = reinterpret_cast<VMCallRecord*>(record);
   SValue* const slots = rec->args;
-  bool onlyReals = true;
-  if (levelBytes == 0) {
-    // The caller's walk found reals alone on the level, the arguments among them: plain 16-byte moves,
-    // one vector register each (the general registers are scarce in the run loop, and two halves
-    // through them were kept on the machine stack). The barrier keeps the loop from becoming a call.
-    auto* const to = reinterpret_cast<uint8_t*>(slots);
-    for (ptrdiff_t at = 0, bytes = ptrdiff_t{argc} * ptrdiff_t{sizeof(SValue)}; at < bytes; at += sizeof(SValue)) {
-      asm("" : "+r"(at));
-      std::memcpy(to + at, sp + at, sizeof(SValue));
-    }
-  } else {
-    // The moves join the kinds (each in the top half of a value's upper word) for the slots' onlyReals.
-    const uint8_t* from = sp;
-    uint64_t upper = 0;
-    for (SValue *to = slots, *const last = slots + argc; to < last; ++to, from += sizeof(SValue)) {
-      const VMValueBits bits = VM_LoadValueBits(from);
-      upper |= bits.high;
-      VM_StoreValueBits(to, bits);
-    }
-    static_assert(offsetof(SValue, kind) == 12 && VALUE_REAL == 0);
-    onlyReals = ((upper >> 32) & VALUE_KIND_MASK) == 0;
+  // Whole 16-byte values, one vector register each, their words joined in another for the slots'
+  // onlyReals (a value's kind is its last word): the general registers are scarce in the run loop, and
+  // two halves through them were kept on the machine stack. The barrier keeps the loop from becoming
+  // a call.
+  using Words = uint32_t __attribute__((vector_size(16)));
+  static_assert(sizeof(Words) == sizeof(SValue) && offsetof(SValue, kind) == 12 && VALUE_REAL == 0);
+  Words joined = {};
+  auto* const to = reinterpret_cast<uint8_t*>(slots);
+  for (ptrdiff_t at = 0, bytes = ptrdiff_t{argc} * ptrdiff_t{sizeof(SValue)}; at < bytes; at += sizeof(SValue)) {
+    asm("" : "+r"(at));
+    Words value;
+    std::memcpy(&value, sp + at, sizeof value);
+    joined |= value;
+    std::memcpy(to + at, &value, sizeof value);
   }
+  const bool onlyReals = (joined[3] & VALUE_KIND_MASK) == 0;
   rec->pc = f->pc;
   rec->argCount = codeState.argumentCount;
   rec->levelBaseDistance = static_cast<int32_t>(f->stackEnd() - f->levelBase);

@@ -533,6 +533,26 @@ TEST_F(VMTest, CallRecordsSurviveStackMovesWithOwnedArguments) {
   EXPECT_EQ(record->owner, &Code_State().arguments[0]);
 }
 
+// A script call's slots give their shares back on return whatever else the caller's level holds: an
+// array passed beside reals, with reals pending below the arguments, holds no text to count.
+TEST_F(VMTest, ScriptCallReleasesAnArrayArgumentOnReturn) {
+  ArgumentScope scope;
+  vmtest::FakeScripts scripts;
+  const int32_t a = Var("vm_arg_arr");
+  Assembler body;
+  body.Exit();
+  const int32_t script = scripts.Add("vm_takes_array", &body);
+  Assembler code;
+  code.Call(ids.array, 0).Store(-7, a);
+  code.PushE(1).Conv(VMT_INT, VMT_VARIABLE);
+  code.PushV(-7, Ref(a)).PushE(2).Conv(VMT_INT, VMT_VARIABLE).Call(script, 2).Popz(VMT_VARIABLE);
+  code.Popz(VMT_VARIABLE).PushV(-7, Ref(a));
+  EXPECT_EQ(Run(code), "array");
+  EXPECT_TRUE(errors.errors.empty());
+  // The run's locals are gone: the result alone holds the array.
+  EXPECT_EQ(result.arr->refcount, 1);
+}
+
 // A call fills only the slots it passes: a slot past them reads as real 0 even where an earlier call
 // at the same depth left a text, and what a callee stores past them is released on return.
 TEST_F(VMTest, SlotsPastTheArgumentsReadAsZeroAfterEarlierCalls) {
