@@ -89,7 +89,9 @@ inline SValue* RecordArguments(const uint8_t* record) {
   // test for them all. Any other entry or kind is counted again by VM_LevelTextBytes.
   const uint8_t* at = sp;
   uint32_t kinds = 0;
-  while (type > first && type[-1] == VMT_VARIABLE) {
+  // The entry below a level's first is never a value entry (a call record's own, or the guard below
+  // the run's first): it ends the walk alone.
+  while (type[-1] == VMT_VARIABLE) {
     --type;
     kinds |= VM_Load<uint32_t>(at + offsetof(SValue, kind));
     at += sizeof(SValue);

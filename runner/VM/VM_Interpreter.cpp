@@ -1123,7 +1123,7 @@ class RunScope {
     while (s.poolTop > m_poolTop) VM_PoolRelease((*s.pool)[static_cast<size_t>(s.poolTop - 1)]);
     Code_SetCurrentFrame(m_previous);
     MEM_FREE(m_frame->stackBase);
-    MEM_FREE(m_frame->types);
+    MEM_FREE(m_frame->types - 1);
     MEM_FREE(m_frame->spareSlots);
   }
   RunScope(const RunScope&) = delete;
@@ -1148,7 +1148,9 @@ void VM_Exec(const char* name, CInstance* self, CInstance* other, VMBuffer* code
   f->stackBase = static_cast<uint8_t*>(MemoryManager_Alloc(kVMStackStep, __FILE__, __LINE__, false));
   f->typeCapacity = kVMStackStep / 4 + 4;
   f->types =
-      static_cast<uint8_t*>(MemoryManager_Alloc(static_cast<size_t>(f->typeCapacity), __FILE__, __LINE__, false));
+      static_cast<uint8_t*>(MemoryManager_Alloc(static_cast<size_t>(f->typeCapacity) + 1, __FILE__, __LINE__, false)) +
+      1;
+  f->types[-1] = kVMTypeGuard;
   f->initialTop = f->stackBase + kVMStackStep - kInitialTopGap;
   f->levelBase = f->initialTop;
   f->sp = f->initialTop;
