@@ -121,6 +121,8 @@ inline void ReleaseHeldBytes(VMFrame* f, const VMCallRecord* rec) { f->heldBytes
 // profiler's mark the call opened is closed. Returns the
 // stack pointer just past the record (and its gap). Inlined into the run form's return: as a call,
 // its entry and exit were a sixth of its cost.
+// kForResult: the record's own entry stays, made the result's value entry (the level holds none).
+template <bool kForResult = false>
 [[gnu::always_inline]] inline uint8_t* PopCallLevelInline(VMFrame* f) {
   SCodeState& codeState = Code_State();
   uint8_t* record = f->levelBase;
@@ -174,7 +176,11 @@ inline void ReleaseHeldBytes(VMFrame* f, const VMCallRecord* rec) { f->heldBytes
   f->levelBase = f->stackEnd() - rec->levelBaseDistance;
   f->levelTypes = rec->levelTypes;
   const int32_t gap = rec->gap;
-  --f->typeCount;  // the record's own entry
+  if constexpr (kForResult) {
+    f->types[f->typeCount - 1] = VMT_VARIABLE;
+  } else {
+    --f->typeCount;  // the record's own entry
+  }
   --f->depth;
   codeState.arguments = {f->depth > 0 ? RecordArguments(f->levelBase) : f->outerArguments.at, rec->callerFilled,
                          rec->callerOnlyReals};
@@ -265,10 +271,13 @@ template <typename TCallee>
     ClearSlots(f);
   }
   codeState.arguments = {slots, argc, onlyReals};
-  f->typeCount -= argc;
-  VM_PushType(f, VMS_CALL);
+  // The record's own entry takes the first argument's place. Kept in a register: a store through
+  // the types would have the count loaded again.
+  const int32_t recordEntry = f->typeCount - argc;
+  f->types[recordEntry] = VMS_CALL;
+  f->typeCount = recordEntry + 1;
   f->levelBase = record;
-  f->levelTypes = f->typeCount;
+  f->levelTypes = recordEntry + 1;
   // A call into the running code (recursion, nearly every call a deep run makes) leaves it in force:
   // the record keeps the block alone, which the debugger reads, and a size of 0 marks it. The
   // caller's name, lines and text are then the callee's (see VMFrame::Level). A block's size, lines

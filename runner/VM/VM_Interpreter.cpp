@@ -805,9 +805,8 @@ return_value : {
   const auto* const rec = reinterpret_cast<const VMCallRecord*>(f->levelBase);
   const VMInsn* const resumeAt = rec->resumeAt;
   const VMRunForm* const resumeForm = rec->resumeForm;
-  sp = PopCallLevelInline(f) - sizeof(SValue);
+  sp = PopCallLevelInline<true>(f) - sizeof(SValue);
   VM_StoreValueBits(sp, returned);
-  VM_PushType(f, VMT_VARIABLE);
   // Straight on in the caller's form, dispatched from here: the place a return goes on to follows
   // the calls, which the shared dispatch after a handler could not predict. The form a run form's
   // call was made from is taken back as it was: a block's form is made again only for changed bytes,
