@@ -951,23 +951,31 @@ A_CALL:
       // What the site found last, while nothing that could change it has happened since and the form
       // it entered is still its block's: none of the loads from the table to the form, each waiting on
       // the one before.
-      // A call into the running block (recursion) takes the form in hand, as a return into it does.
-      VMBuffer* const calleeBlock = site->block;
-      const VMRunForm* const calleeForm = calleeBlock == block ? form : site->form;
-      if (site->generation == Code_State().scriptGeneration && !Core_State().launch.traceCalls &&
-          (calleeBlock == block || (calleeBlock->runForm == calleeForm && calleeForm->bytes == calleeBlock->bytes &&
-                                    calleeForm->size == (calleeBlock->size & ~3)))) {
-        next = EnterScriptInline(*site, calleeForm->size, CodeBytecode_WordImmediate(ip->word), sp, f, levelBytes,
-                                 ip + 1, form);
-        if (next == nullptr) goto after_handler;  // the level's texts passed their bound
-        sp = next;
-        if (calleeBlock != block) {
+      if (site->generation == Code_State().scriptGeneration && !Core_State().launch.traceCalls) {
+        VMBuffer* const calleeBlock = site->block;
+        // A call into the running block (recursion) takes the form in hand, as a return into it does:
+        // an entry of its own, which tests the block once.
+        if (calleeBlock == block) {
+          next = EnterScriptInline(*site, form->size, CodeBytecode_WordImmediate(ip->word), sp, f, levelBytes, ip + 1,
+                                   form);
+          if (next == nullptr) goto after_handler;  // the level's texts passed their bound
+          sp = next;
+          VM_JUMP(0);
+          VM_DISPATCH();
+        }
+        const VMRunForm* const calleeForm = site->form;
+        if (calleeBlock->runForm == calleeForm && calleeForm->bytes == calleeBlock->bytes &&
+            calleeForm->size == (calleeBlock->size & ~3)) {
+          next = EnterScriptInline(*site, calleeForm->size, CodeBytecode_WordImmediate(ip->word), sp, f, levelBytes,
+                                   ip + 1, form);
+          if (next == nullptr) goto after_handler;  // the level's texts passed their bound
+          sp = next;
           block = calleeBlock;
           form = calleeForm;
           base = calleeForm->insns;
+          VM_JUMP(0);
+          VM_DISPATCH();
         }
-        VM_JUMP(0);
-        VM_DISPATCH();
       }
     }
     SCallee callee;
