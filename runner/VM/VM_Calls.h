@@ -228,11 +228,15 @@ template <typename TCallee>
   using Words = uint32_t __attribute__((vector_size(16)));
   static_assert(sizeof(Words) == sizeof(SValue) && offsetof(SValue, kind) == 12 && VALUE_REAL == 0);
   Words joined = {};
-  auto* const to = reinterpret_cast<uint8_t*>(slots);
+  // Copies of their own, kept in registers for the loop's short span (the originals live across the
+  // run loop, and were loaded again from the machine stack at every move).
+  auto* to = reinterpret_cast<uint8_t*>(slots);
+  const uint8_t* from = sp;
+  asm("" : "+r"(to), "+r"(from));
   for (ptrdiff_t at = 0, bytes = ptrdiff_t{argc} * ptrdiff_t{sizeof(SValue)}; at < bytes; at += sizeof(SValue)) {
     asm("" : "+r"(at));
     Words value;
-    std::memcpy(&value, sp + at, sizeof value);
+    std::memcpy(&value, from + at, sizeof value);
     joined |= value;
     std::memcpy(to + at, &value, sizeof value);
   }
