@@ -204,7 +204,8 @@ struct SCallee {
 // levelBytes: what VM_LevelTextBytes counts on the level, when the caller has counted it already (-1: not).
 // resumeAt, resumeForm: the record to go on at in the caller's run form (null: none).
 // The callee's record, or null after the error when the level's texts pass the bound.
-template <typename TCallee>
+// kRunningBlock: the caller knows the callee's block is the running one.
+template <bool kRunningBlock = false, typename TCallee>
 [[gnu::always_inline]] inline uint8_t* EnterScriptInline(const TCallee& callee, int32_t codeSize, int32_t argc,
                                                          uint8_t* sp, VMFrame* f, int64_t levelBytes,
                                                          const VMInsn* resumeAt, const VMRunForm* resumeForm) {
@@ -286,7 +287,7 @@ template <typename TCallee>
   // the record keeps the block alone, which the debugger reads, and a size of 0 marks it. The
   // caller's name, lines and text are then the callee's (see VMFrame::Level). A block's size, lines
   // and text are those of the code that owns it, wherever a level entered it; its name may differ.
-  if (callee.block == f->codeBlock && callee.name == f->name) {
+  if ((kRunningBlock || callee.block == f->codeBlock) && callee.name == f->name) {
     rec->codeSize = 0;
   } else {
     rec->codeSize = f->codeSize;

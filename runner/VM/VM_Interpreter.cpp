@@ -956,8 +956,8 @@ A_CALL:
         // A call into the running block (recursion) takes the form in hand, as a return into it does:
         // an entry of its own, which tests the block once.
         if (calleeBlock == block) {
-          next = EnterScriptInline(*site, form->size, CodeBytecode_WordImmediate(ip->word), sp, f, levelBytes, ip + 1,
-                                   form);
+          next = EnterScriptInline<true>(*site, form->size, CodeBytecode_WordImmediate(ip->word), sp, f, levelBytes,
+                                         ip + 1, form);
           if (next == nullptr) goto after_handler;  // the level's texts passed their bound
           sp = next;
           VM_JUMP(0);
