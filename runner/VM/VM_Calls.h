@@ -173,7 +173,8 @@ template <bool kForResult = false>
     f->codeSize = rec->codeSize;
   }
   f->pc = rec->pc;
-  f->levelBase = f->stackEnd() - rec->levelBaseDistance;
+  uint8_t* const callerBase = f->stackEnd() - rec->levelBaseDistance;
+  f->levelBase = callerBase;
   f->levelTypes = rec->levelTypes;
   const int32_t gap = rec->gap;
   if constexpr (kForResult) {
@@ -181,8 +182,10 @@ template <bool kForResult = false>
   } else {
     --f->typeCount;  // the record's own entry
   }
-  --f->depth;
-  codeState.arguments = {f->depth > 0 ? RecordArguments(f->levelBase) : f->outerArguments.at, rec->callerFilled,
+  const int32_t depth = f->depth - 1;
+  f->depth = depth;
+  // From values in hand: the stores through the shadow stack above would have them loaded again.
+  codeState.arguments = {depth > 0 ? RecordArguments(callerBase) : f->outerArguments.at, rec->callerFilled,
                          rec->callerOnlyReals};
   return record + sizeof(VMCallRecord) + gap;
 }
