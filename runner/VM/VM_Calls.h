@@ -80,10 +80,8 @@ inline SValue* RecordArguments(const uint8_t* record) {
 // Inlined into the call path, and its loops only look: most levels hold no text, and a count made
 // in the loops (a call inside them) had the loop's registers saved and restored around them.
 [[gnu::always_inline]] inline int64_t CallLevelTextBytes(const VMFrame* f, const uint8_t* sp, int32_t argc) {
-  const uint8_t* type = f->types + f->typeCount;
-  const uint8_t* const first = f->types + f->levelTypes;
-  if (argc > type - first) return -1;
-  const uint8_t* const arguments = type - argc;
+  const uint8_t* const top = f->types + f->typeCount;
+  const uint8_t* type = top;
   // One walk down the level's value entries, the arguments and whatever the level keeps pending below
   // them (an outer call's arguments), their kinds joined: all reals (kind 0, nearly every call) is one
   // test for them all. Any other entry or kind is counted again by VM_LevelTextBytes.
@@ -96,9 +94,10 @@ inline SValue* RecordArguments(const uint8_t* record) {
     kinds |= VM_Load<uint32_t>(at + offsetof(SValue, kind));
     at += sizeof(SValue);
   }
-  if (type > arguments) return -1;
+  // The walk never passes the level's first entry: fewer entries than arguments end it short of them.
+  if (top - type < argc) return -1;
   static_assert(VALUE_REAL == 0);
-  if ((kinds & VALUE_KIND_MASK) == 0 && type == first) return 0;
+  if ((kinds & VALUE_KIND_MASK) == 0 && type == f->types + f->levelTypes) return 0;
   return VM_LevelTextBytes(f, sp);
 }
 
