@@ -97,8 +97,17 @@ inline SValue* RecordArguments(const uint8_t* record) {
   // The walk never passes the level's first entry: fewer entries than arguments end it short of them.
   if (top - type < argc) return -1;
   static_assert(VALUE_REAL == 0);
-  if ((kinds & VALUE_KIND_MASK) == 0 && type == f->types + f->levelTypes) return 0;
-  return VM_LevelTextBytes(f, sp);
+  if (type != f->types + f->levelTypes) return VM_LevelTextBytes(f, sp);
+  if ((kinds & VALUE_KIND_MASK) == 0) return 0;
+    // Value entries alone, not all reals (arrays passed down a tree, say): only a text among them
+    // holds bytes, and a look at each kind finds whether one does.
+#pragma GCC unroll 1
+  for (const uint8_t* entry = sp; entry < at; entry += sizeof(SValue)) {
+    if ((VM_Load<uint32_t>(entry + offsetof(SValue, kind)) & VALUE_KIND_MASK) == VALUE_STRING) {
+      return VM_LevelTextBytes(f, sp);
+    }
+  }
+  return 0;
 }
 
 // A call about to suspend the running level: its texts (`bytes`, as VM_LevelTextBytes counts them) are
