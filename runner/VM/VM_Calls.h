@@ -84,7 +84,8 @@ inline SValue* RecordArguments(const uint8_t* record) {
   const uint8_t* type = top;
   // One walk down the level's value entries, the arguments and whatever the level keeps pending below
   // them (an outer call's arguments), their kinds joined: all reals (kind 0, nearly every call) is one
-  // test for them all. Any other entry or kind is counted again by VM_LevelTextBytes.
+  // test for them all. A level with any other entry is counted again by VM_LevelTextBytes, and one
+  // with other kinds when a text is among them.
   const uint8_t* at = sp;
   uint32_t kinds = 0;
   // The entry below a level's first is never a value entry (a call record's own, or the guard below
@@ -99,9 +100,8 @@ inline SValue* RecordArguments(const uint8_t* record) {
   static_assert(VALUE_REAL == 0);
   if (type != f->types + f->levelTypes) return VM_LevelTextBytes(f, sp);
   if ((kinds & VALUE_KIND_MASK) == 0) return 0;
-    // Value entries alone, not all reals (arrays passed down a tree, say): only a text among them
-    // holds bytes, and a look at each kind finds whether one does.
-#pragma GCC unroll 1
+  // Value entries alone, not all reals (arrays passed down a tree, say): only a text among them
+  // holds bytes, and a look at each kind finds whether one does.
   for (const uint8_t* entry = sp; entry < at; entry += sizeof(SValue)) {
     if ((VM_Load<uint32_t>(entry + offsetof(SValue, kind)) & VALUE_KIND_MASK) == VALUE_STRING) {
       return VM_LevelTextBytes(f, sp);
