@@ -233,26 +233,6 @@ template <bool kRunningBlock = false, typename TCallee>
                                                   ~uintptr_t{alignof(VMCallRecord) - 1});
   auto* const rec = reinterpret_cast<VMCallRecord*>(record);
   SValue* const slots = rec->args;
-  // Whole 16-byte values, one vector register each, their words joined in another for the slots'
-  // onlyReals (a value's kind is its last word): the general registers are scarce in the run loop, and
-  // two halves through them were kept on the machine stack. The barrier keeps the loop from becoming
-  // a call.
-  using Words = uint32_t __attribute__((vector_size(16)));
-  static_assert(sizeof(Words) == sizeof(SValue) && offsetof(SValue, kind) == 12 && VALUE_REAL == 0);
-  Words joined = {};
-  // Copies of their own, kept in registers for the loop's short span (the originals live across the
-  // run loop, and were loaded again from the machine stack at every move).
-  auto* to = reinterpret_cast<uint8_t*>(slots);
-  const uint8_t* from = sp;
-  asm("" : "+r"(to), "+r"(from));
-  for (ptrdiff_t at = 0, bytes = ptrdiff_t{argc} * ptrdiff_t{sizeof(SValue)}; at < bytes; at += sizeof(SValue)) {
-    asm("" : "+r"(at));
-    Words value;
-    std::memcpy(&value, from + at, sizeof value);
-    joined |= value;
-    std::memcpy(to + at, &value, sizeof value);
-  }
-  const bool onlyReals = (joined[3] & VALUE_KIND_MASK) == 0;
   rec->pc = f->pc;
   rec->argCount = codeState.argumentCount;
   rec->levelBaseDistance = static_cast<int32_t>(f->stackEnd() - f->levelBase);
@@ -286,6 +266,29 @@ template <bool kRunningBlock = false, typename TCallee>
     }
     ClearSlots(f);
   }
+  // The arguments move after the header is written: it lies wholly below the first argument (at most
+  // kArgumentSlots of them end the record), and its stores read the caller's state still in the
+  // registers the walk left it in. Whole 16-byte values, one vector register each, their words
+  // joined in another for the slots' onlyReals (a value's kind is its last word): the general
+  // registers are scarce in the run loop, and two halves through them were kept on the machine stack.
+  // The barrier keeps the loop from becoming a call.
+  static_assert(offsetof(VMCallRecord, args) + sizeof(SValue) * kArgumentSlots == sizeof(VMCallRecord));
+  using Words = uint32_t __attribute__((vector_size(16)));
+  static_assert(sizeof(Words) == sizeof(SValue) && offsetof(SValue, kind) == 12 && VALUE_REAL == 0);
+  Words joined = {};
+  // Copies of their own, kept in registers for the loop's short span (the originals live across the
+  // run loop, and were loaded again from the machine stack at every move).
+  auto* to = reinterpret_cast<uint8_t*>(slots);
+  const uint8_t* from = sp;
+  asm("" : "+r"(to), "+r"(from));
+  for (ptrdiff_t at = 0, bytes = ptrdiff_t{argc} * ptrdiff_t{sizeof(SValue)}; at < bytes; at += sizeof(SValue)) {
+    asm("" : "+r"(at));
+    Words value;
+    std::memcpy(&value, from + at, sizeof value);
+    joined |= value;
+    std::memcpy(to + at, &value, sizeof value);
+  }
+  const bool onlyReals = (joined[3] & VALUE_KIND_MASK) == 0;
   codeState.arguments = {slots, argc, onlyReals};
   // The record's own entry takes the first argument's place. Kept in a register: a store through
   // the types would have the count loaded again.
