@@ -197,16 +197,22 @@ void CVariableList::Clear() {
 void CVariableList::ClearKeepingEpoch() {
   SUserVariableState& user = Code_State().userVariables;
   SVariableNode* node = m_first;
+  if (node == nullptr) {
+    m_count = 0;
+    return;
+  }
   // Every node is on the list, so the buckets it reaches are all the buckets in use: a script's few
-  // locals clear a few words, not the whole table.
-  while (node != nullptr) {
-    SVariableNode* next = node->listNext;
+  // locals clear a few words, not the whole table. The list, linked as the free nodes are, joins
+  // them whole.
+  SVariableNode* last;
+  do {
+    last = node;
     m_buckets[Bucket(node->id)] = nullptr;
     Value_Free(&node->value);
-    node->listNext = user.freeNodes;
-    user.freeNodes = node;
-    node = next;
-  }
+    node = node->listNext;
+  } while (node != nullptr);
+  last->listNext = user.freeNodes;
+  user.freeNodes = m_first;
   m_first = nullptr;
   m_count = 0;
 }

@@ -110,24 +110,34 @@ inline SValue* RecordArguments(const uint8_t* record) {
 // Inlined into the call path, and its loops only look: most levels hold no text, and a count made
 // in the loops (a call inside them) had the loop's registers saved and restored around them.
 [[gnu::always_inline]] inline int64_t CallLevelTextBytes(const VMFrame* f, const uint8_t* sp, int32_t argc) {
-  const uint8_t* type = f->types + f->typeCount;
-  const uint8_t* const first = f->types + f->levelTypes;
-  if (argc > type - first) return -1;
-  const uint8_t* const arguments = type - argc;
+  const uint8_t* const top = f->types + f->typeCount;
+  const uint8_t* type = top;
   // One walk down the level's value entries, the arguments and whatever the level keeps pending below
   // them (an outer call's arguments), their kinds joined: all reals (kind 0, nearly every call) is one
-  // test for them all. Any other entry or kind is counted again by VM_LevelTextBytes.
+  // test for them all. A level with any other entry is counted again by VM_LevelTextBytes, and one
+  // with other kinds when a text is among them.
   const uint8_t* at = sp;
   uint32_t kinds = 0;
-  while (type > first && type[-1] == VMT_VARIABLE) {
+  // The entry below a level's first is never a value entry (a call record's own, or the guard below
+  // the run's first): it ends the walk alone.
+  while (type[-1] == VMT_VARIABLE) {
     --type;
     kinds |= VM_Load<uint32_t>(at + offsetof(SValue, kind));
     at += sizeof(SValue);
   }
-  if (type > arguments) return -1;
+  // The walk never passes the level's first entry: fewer entries than arguments end it short of them.
+  if (top - type < argc) return -1;
   static_assert(VALUE_REAL == 0);
-  if ((kinds & VALUE_KIND_MASK) == 0 && type == first) return 0;
-  return VM_LevelTextBytes(f, sp);
+  if (type != f->types + f->levelTypes) return VM_LevelTextBytes(f, sp);
+  if ((kinds & VALUE_KIND_MASK) == 0) return 0;
+  // Value entries alone, not all reals (arrays passed down a tree, say): only a text among them
+  // holds bytes, and a look at each kind finds whether one does.
+  for (const uint8_t* entry = sp; entry < at; entry += sizeof(SValue)) {
+    if ((VM_Load<uint32_t>(entry + offsetof(SValue, kind)) & VALUE_KIND_MASK) == VALUE_STRING) {
+      return VM_LevelTextBytes(f, sp);
+    }
+  }
+  return 0;
 }
 
 // A call about to suspend the running level: its texts (`bytes`, as VM_LevelTextBytes counts them) are
@@ -149,6 +159,8 @@ inline void ReleaseHeldBytes(VMFrame* f, const VMCallRecord* rec) { f->heldBytes
 // profiler's mark the call opened is closed. Returns the
 // stack pointer just past the record (and its gap). Inlined into the run form's return: as a call,
 // its entry and exit were a sixth of its cost.
+// kForResult: the record's own entry stays, made the result's value entry (the level holds none).
+template <bool kForResult = false>
 [[gnu::always_inline]] inline uint8_t* PopCallLevelInline(VMFrame* f) {
   SCodeState& codeState = Code_State();
   uint8_t* record = f->levelBase;
@@ -199,12 +211,19 @@ inline void ReleaseHeldBytes(VMFrame* f, const VMCallRecord* rec) { f->heldBytes
     f->codeSize = rec->codeSize;
   }
   f->pc = rec->pc;
-  f->levelBase = f->stackEnd() - rec->levelBaseDistance;
+  uint8_t* const callerBase = f->stackEnd() - rec->levelBaseDistance;
+  f->levelBase = callerBase;
   f->levelTypes = rec->levelTypes;
   const int32_t gap = rec->gap;
-  --f->typeCount;  // the record's own entry
-  --f->depth;
-  codeState.arguments = {f->depth > 0 ? RecordArguments(f->levelBase) : f->outerArguments.at, rec->callerFilled,
+  if constexpr (kForResult) {
+    f->types[f->typeCount - 1] = VMT_VARIABLE;
+  } else {
+    --f->typeCount;  // the record's own entry
+  }
+  const int32_t depth = f->depth - 1;
+  f->depth = depth;
+  // From values in hand: the stores through the shadow stack above would have them loaded again.
+  codeState.arguments = {depth > 0 ? RecordArguments(callerBase) : f->outerArguments.at, rec->callerFilled,
                          rec->callerOnlyReals};
   return record + sizeof(VMCallRecord) + gap;
 }
@@ -226,7 +245,8 @@ struct SCallee {
 // levelBytes: what VM_LevelTextBytes counts on the level, when the caller has counted it already (-1: not).
 // resumeAt, resumeForm: the record to go on at in the caller's run form (null: none).
 // The callee's record, or null after the error when the level's texts pass the bound.
-template <typename TCallee>
+// kRunningBlock: the caller knows the callee's block is the running one.
+template <bool kRunningBlock = false, typename TCallee>
 [[gnu::always_inline]] inline uint8_t* EnterScriptInline(const TCallee& callee, int32_t codeSize, int32_t argc,
                                                          uint8_t* sp, VMFrame* f, int64_t levelBytes,
                                                          const VMInsn* resumeAt, const VMRunForm* resumeForm) {
@@ -243,15 +263,6 @@ template <typename TCallee>
                                                   ~uintptr_t{alignof(VMCallRecord) - 1});
   auto* const rec = reinterpret_cast<VMCallRecord*>(record);
   SValue* const slots = rec->args;
-  // The moves join the kinds (each in the top half of a value's upper word) for the slots' onlyReals.
-  const uint8_t* from = sp;
-  uint64_t upper = 0;
-  for (SValue *to = slots, *const last = slots + argc; to < last; ++to, from += sizeof(SValue)) {
-    const VMValueBits bits = VM_LoadValueBits(from);
-    upper |= bits.high;
-    VM_StoreValueBits(to, bits);
-  }
-  static_assert(offsetof(SValue, kind) == 12 && VALUE_REAL == 0);
   rec->pc = f->pc;
   rec->argCount = codeState.argumentCount;
   rec->levelBaseDistance = static_cast<int32_t>(f->stackEnd() - f->levelBase);
@@ -285,16 +296,42 @@ template <typename TCallee>
     }
     ClearSlots(f);
   }
-  codeState.arguments = {slots, argc, ((upper >> 32) & VALUE_KIND_MASK) == 0};
-  f->typeCount -= argc;
-  VM_PushType(f, VMS_CALL);
+  // The arguments move after the header is written: it lies wholly below the first argument (at most
+  // kArgumentSlots of them end the record), and its stores read the caller's state still in the
+  // registers the walk left it in. Whole 16-byte values, one vector register each, their words
+  // joined in another for the slots' onlyReals (a value's kind is its last word): the general
+  // registers are scarce in the run loop, and two halves through them were kept on the machine stack.
+  // The barrier keeps the loop from becoming a call.
+  static_assert(offsetof(VMCallRecord, args) + sizeof(SValue) * kArgumentSlots == sizeof(VMCallRecord));
+  using Words = uint32_t __attribute__((vector_size(16)));
+  static_assert(sizeof(Words) == sizeof(SValue) && offsetof(SValue, kind) == 12 && VALUE_REAL == 0);
+  Words joined = {};
+  // Copies of their own, kept in registers for the loop's short span (the originals live across the
+  // run loop, and were loaded again from the machine stack at every move).
+  auto* to = reinterpret_cast<uint8_t*>(slots);
+  const uint8_t* from = sp;
+  asm("" : "+r"(to), "+r"(from));
+  for (ptrdiff_t at = 0, bytes = ptrdiff_t{argc} * ptrdiff_t{sizeof(SValue)}; at < bytes; at += sizeof(SValue)) {
+    asm("" : "+r"(at));
+    Words value;
+    std::memcpy(&value, from + at, sizeof value);
+    joined |= value;
+    std::memcpy(to + at, &value, sizeof value);
+  }
+  const bool onlyReals = (joined[3] & VALUE_KIND_MASK) == 0;
+  codeState.arguments = {slots, argc, onlyReals};
+  // The record's own entry takes the first argument's place. Kept in a register: a store through
+  // the types would have the count loaded again.
+  const int32_t recordEntry = f->typeCount - argc;
+  f->types[recordEntry] = VMS_CALL;
+  f->typeCount = recordEntry + 1;
   f->levelBase = record;
-  f->levelTypes = f->typeCount;
+  f->levelTypes = recordEntry + 1;
   // A call into the running code (recursion, nearly every call a deep run makes) leaves it in force:
   // the record keeps the block alone, which the debugger reads, and a size of 0 marks it. The
   // caller's name, lines and text are then the callee's (see VMFrame::Level). A block's size, lines
   // and text are those of the code that owns it, wherever a level entered it; its name may differ.
-  if (callee.block == f->codeBlock && callee.name == f->name) {
+  if ((kRunningBlock || callee.block == f->codeBlock) && callee.name == f->name) {
     rec->codeSize = 0;
   } else {
     rec->codeSize = f->codeSize;

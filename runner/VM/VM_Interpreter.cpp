@@ -872,9 +872,8 @@ return_value : {
   const auto* const rec = reinterpret_cast<const VMCallRecord*>(f->levelBase);
   const VMInsn* const resumeAt = rec->resumeAt;
   const VMRunForm* const resumeForm = rec->resumeForm;
-  sp = PopCallLevelInline(f) - sizeof(SValue);
+  sp = PopCallLevelInline<true>(f) - sizeof(SValue);
   VM_StoreValueBits(sp, returned);
-  VM_PushType(f, VMT_VARIABLE);
   // Straight on in the caller's form, dispatched from here: the place a return goes on to follows
   // the calls, which the shared dispatch after a handler could not predict. The form a run form's
   // call was made from is taken back as it was: a block's form is made again only for changed bytes,
@@ -1028,23 +1027,31 @@ A_CALL:
       // What the site found last, while nothing that could change it has happened since and the form
       // it entered is still its block's: none of the loads from the table to the form, each waiting on
       // the one before.
-      // A call into the running block (recursion) takes the form in hand, as a return into it does.
-      VMBuffer* const calleeBlock = site->block;
-      const VMRunForm* const calleeForm = calleeBlock == block ? form : site->form;
-      if (site->generation == Code_State().scriptGeneration && !Core_State().launch.traceCalls &&
-          (calleeBlock == block || (calleeBlock->runForm == calleeForm && calleeForm->bytes == calleeBlock->bytes &&
-                                    calleeForm->size == (calleeBlock->size & ~3)))) {
-        next = EnterScriptInline(*site, calleeForm->size, CodeBytecode_WordImmediate(ip->word), sp, f, levelBytes,
-                                 ip + 1, form);
-        if (next == nullptr) goto after_handler;  // the level's texts passed their bound
-        sp = next;
-        if (calleeBlock != block) {
+      if (site->generation == Code_State().scriptGeneration && !Core_State().launch.traceCalls) {
+        VMBuffer* const calleeBlock = site->block;
+        // A call into the running block (recursion) takes the form in hand, as a return into it does:
+        // an entry of its own, which tests the block once.
+        if (calleeBlock == block) {
+          next = EnterScriptInline<true>(*site, form->size, CodeBytecode_WordImmediate(ip->word), sp, f, levelBytes,
+                                         ip + 1, form);
+          if (next == nullptr) goto after_handler;  // the level's texts passed their bound
+          sp = next;
+          VM_JUMP(0);
+          VM_DISPATCH();
+        }
+        const VMRunForm* const calleeForm = site->form;
+        if (calleeBlock->runForm == calleeForm && calleeForm->bytes == calleeBlock->bytes &&
+            calleeForm->size == (calleeBlock->size & ~3)) {
+          next = EnterScriptInline(*site, calleeForm->size, CodeBytecode_WordImmediate(ip->word), sp, f, levelBytes,
+                                   ip + 1, form);
+          if (next == nullptr) goto after_handler;  // the level's texts passed their bound
+          sp = next;
           block = calleeBlock;
           form = calleeForm;
           base = calleeForm->insns;
+          VM_JUMP(0);
+          VM_DISPATCH();
         }
-        VM_JUMP(0);
-        VM_DISPATCH();
       }
     }
     SCallee callee;
@@ -1204,7 +1211,7 @@ class RunScope {
     while (s.poolTop > m_poolTop) VM_PoolRelease((*s.pool)[static_cast<size_t>(s.poolTop - 1)]);
     Code_SetCurrentFrame(m_previous);
     MEM_FREE(m_frame->stackBase);
-    MEM_FREE(m_frame->types);
+    MEM_FREE(m_frame->types - 1);
     MEM_FREE(m_frame->spareSlots);
   }
   RunScope(const RunScope&) = delete;
@@ -1229,7 +1236,9 @@ void VM_Exec(const char* name, CInstance* self, CInstance* other, VMBuffer* code
   f->stackBase = static_cast<uint8_t*>(MemoryManager_Alloc(kVMStackStep, __FILE__, __LINE__, false));
   f->typeCapacity = kVMStackStep / 4 + 4;
   f->types =
-      static_cast<uint8_t*>(MemoryManager_Alloc(static_cast<size_t>(f->typeCapacity), __FILE__, __LINE__, false));
+      static_cast<uint8_t*>(MemoryManager_Alloc(static_cast<size_t>(f->typeCapacity) + 1, __FILE__, __LINE__, false)) +
+      1;
+  f->types[-1] = kVMTypeGuard;
   f->initialTop = f->stackBase + kVMStackStep - kInitialTopGap;
   f->levelBase = f->initialTop;
   f->sp = f->initialTop;

@@ -55,6 +55,10 @@ inline constexpr int32_t kVMKeptSlots = 4;
 // interpreter too); its last 16 bytes and the gap become the slot of the script's result. It holds
 // what the caller's level needs back and the callee's own argument slots: the caller's slots stay
 // where they are (the record below, or the run's outer slots).
+// The byte below the shadow stack's entry 0, the type of no entry: a walk down a level's entries stops
+// at the entry below the level's first without a bound (a call record's own entry, or this).
+inline constexpr uint8_t kVMTypeGuard = 0xff;
+
 struct VMCallRecord {
   int32_t pc;
   int32_t argCount;           // the caller's argument_count
@@ -97,7 +101,7 @@ struct VMFrame final : IVMFrameView {
   uint8_t* sp = nullptr;  // kept here only while the loop is not running a handler
   uint8_t* initialTop = nullptr;
   uint8_t* levelBase = nullptr;  // the current call record, or the initial top
-  uint8_t* types = nullptr;      // the shadow stack, entry 0 the deepest
+  uint8_t* types = nullptr;      // the shadow stack, entry 0 the deepest; a guard below it (kVMTypeGuard)
   int32_t typeCount = 0;
   int32_t typeCapacity = 0;
   int32_t levelTypes = 0;  // first shadow entry of the current level

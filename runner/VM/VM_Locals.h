@@ -317,7 +317,9 @@ template <bool kColumn>
   } else {
     const VMValueBits held = VM_LoadValueBits(&arguments.at[slot]);
     const auto kind = static_cast<uint32_t>(held.high >> 32);
-    if (!IsPlainKind(kind & VALUE_KIND_MASK)) return false;
+    // A real (nearly every argument) in one test, the bit test after it.
+    if (__builtin_expect((kind & VALUE_KIND_MASK) != VALUE_REAL, 0) && !IsPlainKind(kind & VALUE_KIND_MASK))
+      return false;
     out->v64 = static_cast<int64_t>(held.low);
     out->flags = 0;
     out->kind = kind;

@@ -138,7 +138,14 @@ TEST_F(VariableList, CollidingIdsShareABucketButStayApart) {
     EXPECT_EQ(list.FindOrAdd(ids[i]), node);
   }
   EXPECT_EQ(list.Find(VARIABLE_USER_BASE + 7 + 10 * CVariableList::kBuckets), nullptr);
+  const auto freeNodes = [] {
+    size_t n = 0;
+    for (const SVariableNode* node = Code_State().userVariables.freeNodes; node != nullptr; node = node->listNext) ++n;
+    return n;
+  };
+  const size_t freeBefore = freeNodes();
   list.Clear();
+  EXPECT_EQ(freeNodes(), freeBefore + ids.size()) << "every node goes back for reuse";
   EXPECT_EQ(list.Count(), 0);
   EXPECT_EQ(list.Find(ids[0]), nullptr);
   SVariableNode* fresh = list.FindOrAdd(ids[3]);

@@ -40,6 +40,7 @@ class HostileRecursion : public testing::Test {
     // level while it calls, one passes a short text.
     Script_AddText("scr_pass", "levels += 1; return scr_pass(argument0);");
     Script_AddText("scr_pending", "levels += 1; return held_text + scr_pending();");
+    Script_AddText("scr_pass_beside", "levels += 1; return scr_pass_beside(argument0, argument1);");
     Script_AddText("scr_short",
                    "levels += 1; if (levels >= argument1) return 0; return scr_short(argument0, argument1);");
     // The same through script_execute of the script held in a variable, and one that never ends.
@@ -81,7 +82,9 @@ class HostileRecursion : public testing::Test {
 };
 
 TEST_F(HostileRecursion, LevelsHoldingALongTextEndAtTheHeldBound) {
-  for (const char* program : {"levels = 0; scr_pass(held_text);", "levels = 0; scr_pending();"}) {
+  // The text is counted passed beside an array too.
+  for (const char* program : {"levels = 0; scr_pass(held_text);", "levels = 0; scr_pending();",
+                              "levels = 0; var a; a[0] = 1; scr_pass_beside(a, held_text);"}) {
     SCOPED_TRACE(program);
     const std::vector<std::string> errors = Run(program);
     ASSERT_EQ(errors.size(), 1u);

@@ -379,6 +379,41 @@ TEST_F(VMTest, MissingScriptIsAnError) {
   EXPECT_EQ(Error(), "call to non-existent script\n");
 }
 
+// A script call takes its arguments from the running level alone: fewer value entries there than it
+// names stop the run, whether the level runs short (a called level's caller keeps values below it)
+// or holds another kind of entry among them.
+TEST_F(VMTest, ScriptCallWithoutItsArgumentsOnTheLevelIsAnError) {
+  ArgumentScope scope;
+  vmtest::FakeScripts scripts;
+  Assembler empty;
+  empty.Exit();
+  const int32_t target = scripts.Add("vm_target", &empty);
+  Assembler reaching;
+  reaching.PushE(1).Conv(VMT_INT, VMT_VARIABLE).Call(target, 3).Popz(VMT_VARIABLE).Exit();
+  const int32_t reacher = scripts.Add("vm_reacher", &reaching);
+  const struct {
+    Assembler code;
+    const char* error;
+  } cases[] = {
+      {Assembler().PushE(1).Conv(VMT_INT, VMT_VARIABLE).Call(target, 3).Popz(VMT_VARIABLE), "3 arguments"},
+      {Assembler().PushE(1).Conv(VMT_INT, VMT_VARIABLE).PushE(2).Call(target, 2).Popz(VMT_VARIABLE), "2 arguments"},
+      {Assembler()
+           .PushE(5)
+           .Conv(VMT_INT, VMT_VARIABLE)
+           .PushE(6)
+           .Conv(VMT_INT, VMT_VARIABLE)
+           .Call(reacher, 2)
+           .Popz(VMT_VARIABLE),
+       "3 arguments"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.error);
+    errors.errors.clear();
+    Run(c.code, nullptr, nullptr, false);
+    EXPECT_EQ(Error(), std::string("DoCall :: Execution Error - ") + c.error + " expected on the stack");
+  }
+}
+
 TEST_F(VMTest, DeepRecursionRunsOnTheGrowingStack) {
   ArgumentScope scope;
   vmtest::FakeScripts scripts;
@@ -531,6 +566,26 @@ TEST_F(VMTest, CallRecordsSurviveStackMovesWithOwnedArguments) {
   Run(Assembler().PushE(5).Conv(VMT_INT, VMT_VARIABLE).Call(script, 1).Popz(VMT_VARIABLE));
   EXPECT_EQ(Code_State().arguments[0].arr, record);
   EXPECT_EQ(record->owner, &Code_State().arguments[0]);
+}
+
+// A script call's slots give their shares back on return whatever else the caller's level holds: an
+// array passed beside reals, with reals pending below the arguments, holds no text to count.
+TEST_F(VMTest, ScriptCallReleasesAnArrayArgumentOnReturn) {
+  ArgumentScope scope;
+  vmtest::FakeScripts scripts;
+  const int32_t a = Var("vm_arg_arr");
+  Assembler body;
+  body.Exit();
+  const int32_t script = scripts.Add("vm_takes_array", &body);
+  Assembler code;
+  code.Call(ids.array, 0).Store(-7, a);
+  code.PushE(1).Conv(VMT_INT, VMT_VARIABLE);
+  code.PushV(-7, Ref(a)).PushE(2).Conv(VMT_INT, VMT_VARIABLE).Call(script, 2).Popz(VMT_VARIABLE);
+  code.Popz(VMT_VARIABLE).PushV(-7, Ref(a));
+  EXPECT_EQ(Run(code), "array");
+  EXPECT_TRUE(errors.errors.empty());
+  // The run's locals are gone: the result alone holds the array.
+  EXPECT_EQ(result.arr->refcount, 1);
 }
 
 // A call fills only the slots it passes: a slot past them reads as real 0 even where an earlier call
