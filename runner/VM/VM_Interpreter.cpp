@@ -115,6 +115,10 @@ VM_RUN_LOOP_TAILS_APART bool RunLoop(VMFrame* f) {
   const VMInsn* ip = nullptr;
   VMInsn decoded;  // the plain form's record
   int32_t pc = f->pc;
+  // The block and its form kept in memory (their addresses handed to an empty asm): only calls, returns
+  // and handlers read them, yet held in registers across the loop they took two of the six that survive
+  // calls, and the compiler gave up `sp` instead, a store and a reload of it in nearly every record.
+  asm("" : : "r"(&block), "r"(&form));
   if constexpr (kPlain) {
     ip = &decoded;
   } else {
