@@ -1109,6 +1109,16 @@ template <uint8_t kKind>
              : StoreElement<true>(f, element->constant.i32[0], element + element->span - 1, index, &out);
 }
 
+// Laid out as the run loop is (VM_Interpreter.cpp): GCC otherwise joined the op steps' common tail (the
+// result's store and the dispatch) into one reached by a jump, so that every op step shared one indirect
+// jump and its prediction; and aligned to a cache line, so that the steps' places within the lines do not
+// move with the code placed before it.
+#if defined(__GNUC__) && !defined(__clang__)
+#define VM_REAL_STEPS_LAYOUT __attribute__((optimize("no-crossjumping", "no-tree-tail-merge"), aligned(64)))
+#else
+#define VM_REAL_STEPS_LAYOUT __attribute__((aligned(64)))
+#endif
+
 // VMK_REAL_EXPR: the program `e` of the record at `ip` (see VMRealExpr) as its instructions one by one
 // leave it on their fast paths, the values on the stack never made: in each statement every leaf read as
 // a real first, the ops in their order, then the store, the comparison and branch, or the result for the
@@ -1119,8 +1129,9 @@ template <uint8_t kKind>
 // Only clear of the stack's margin, as the instructions one by one would be.
 // A call of its own: inside the loop's body its loops had no registers left and ran through memory.
 // The steps (VMRealStep) are threaded: each handler goes straight to the next one's.
-[[gnu::noinline]] const VMInsn* RunRealExpr(const VMInsn* ip, const VMRealExpr* e, const uint8_t* sp, VMFrame* f,
-                                            const VMInsn* base, VMRealRun* run, bool mayLoop) {
+[[gnu::noinline]] VM_REAL_STEPS_LAYOUT const VMInsn* RunRealExpr(const VMInsn* ip, const VMRealExpr* e,
+                                                                 const uint8_t* sp, VMFrame* f, const VMInsn* base,
+                                                                 VMRealRun* run, bool mayLoop) {
   if (!StackRoom(sp, f, (e->depth + 1) * static_cast<ptrdiff_t>(sizeof(SValue)))) return nullptr;
 #define VM_REAL_STEP_LABEL(name) &&S_##name,
   static void* const kSteps[VMRS_STEP_COUNT] = {VM_REAL_STEP_LIST(VM_REAL_STEP_LABEL)};

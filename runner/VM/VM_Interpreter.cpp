@@ -83,10 +83,12 @@ static_assert(DESIGNATOR_LOCAL == DESIGNATOR_LOCAL_OR_SELF + 1, "the run loop te
 
 // GCC otherwise joins the bodies' common tails into one reached by a jump: every record that ran
 // through a shared tail paid the jump, and which tails were joined changed with any body added.
+// Aligned to a cache line: where the records fall within the lines then no longer moves with the size of
+// the code placed before the loop, which moved the short call loops' times by up to a tenth.
 #if defined(__GNUC__) && !defined(__clang__)
-#define VM_RUN_LOOP_TAILS_APART __attribute__((optimize("no-crossjumping", "no-tree-tail-merge")))
+#define VM_RUN_LOOP_TAILS_APART __attribute__((optimize("no-crossjumping", "no-tree-tail-merge"), aligned(64)))
 #else
-#define VM_RUN_LOOP_TAILS_APART
+#define VM_RUN_LOOP_TAILS_APART __attribute__((aligned(64)))
 #endif
 
 // The two forms differ only in how the next record is found: the fast form steps through the block's
@@ -113,6 +115,10 @@ VM_RUN_LOOP_TAILS_APART bool RunLoop(VMFrame* f) {
   const VMInsn* ip = nullptr;
   VMInsn decoded;  // the plain form's record
   int32_t pc = f->pc;
+  // The block and its form kept in memory (their addresses handed to an empty asm): only calls, returns
+  // and handlers read them, yet held in registers across the loop they took two of the six that survive
+  // calls, and the compiler gave up `sp` instead, a store and a reload of it in nearly every record.
+  asm("" : : "r"(&block), "r"(&form));
   if constexpr (kPlain) {
     ip = &decoded;
   } else {
