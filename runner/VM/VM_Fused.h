@@ -125,7 +125,7 @@ template <bool kTwo>
   if (designator == DESIGNATOR_LOCAL || designator == DESIGNATOR_LOCAL_OR_SELF || cache == nullptr) {
     return ElementNode(f, designator, id, access->target);
   }
-  const uint32_t epoch = Code_State().variables.nodeEpoch;
+  const uint64_t epoch = Code_State().variables.nodeEpoch;
   if (cache->self == f->self && cache->epoch == epoch && cache->node != nullptr) return cache->node;
   CVariableList* list = NamedList(f, designator, id);
   SVariableNode* node = list != nullptr ? list->Find(id) : nullptr;

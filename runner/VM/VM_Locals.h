@@ -68,13 +68,13 @@ constexpr uint32_t kPumpInterval = kVMPumpInterval;
   const std::vector<CVariableList*>& pool = *s.pool;
   if (s.poolTop >= static_cast<int32_t>(pool.size())) return f->locals = VM_PoolTake();
   CVariableList* const list = pool[static_cast<size_t>(s.poolTop++)];
-  if (list->Count() > 0) list->Clear();
+  if (list->Count() > 0) list->ClearKeepingEpoch();
   return f->locals = list;
 }
 
 // VM_PoolRelease, in place (see TakeLocals).
 [[gnu::always_inline]] inline void ReleaseLocals(CVariableList* list) {
-  if (list->Count() > 0) list->Clear();
+  if (list->Count() > 0) list->ClearKeepingEpoch();
   --VM_State().interpreter.poolTop;
 }
 
@@ -167,11 +167,28 @@ inline bool IsRawType(uint8_t t) { return t <= VMT_BOOL; }
   return f->self != nullptr ? f->self->variables : nullptr;
 }
 
-// The node of the variable a record marked VMF_OWN_SOURCE reads, or null.
+// OwnNode past its cache: the variable of designator `designator` and id `id` looked up, and
+// remembered in `cache` (when there is one) when found; a variable not found is not, so that one
+// added later is found. A call of its own, given the record's fields rather than the record: inlined at
+// every read, or given the address of a record after the running one, it cost the loop's other paths
+// their registers.
+[[gnu::noinline, gnu::cold]] SVariableNode* OwnNodeLookup(int32_t designator, int32_t id, VMNodeCache* cache,
+                                                          const VMFrame* f) {
+  CVariableList* list = NamedList(f, designator, id);
+  SVariableNode* node = list != nullptr ? list->Find(id) : nullptr;
+  if (cache != nullptr && node != nullptr) *cache = {f->self, node, Code_State().variables.nodeEpoch};
+  return node;
+}
+
+// The node of the variable a record marked VMF_OWN_SOURCE reads, or null: through the cache the
+// record shares with its form's other reads of the variable (see VM_OwnCacheOf) while that stands for
+// this self and node epoch.
 [[gnu::always_inline]] inline SVariableNode* OwnNode(const VMInsn* r, const VMFrame* f) {
-  const auto id = static_cast<int32_t>(r->ref & VM_VARREF_ID_MASK);
-  CVariableList* list = NamedList(f, CodeBytecode_WordImmediate(r->word), id);
-  return list != nullptr ? list->Find(id) : nullptr;
+  VMNodeCache* cache = VM_OwnCacheOf(r);
+  if (cache != nullptr && cache->self == f->self && cache->epoch == Code_State().variables.nodeEpoch) {
+    return cache->node;
+  }
+  return OwnNodeLookup(CodeBytecode_WordImmediate(r->word), static_cast<int32_t>(r->ref & VM_VARREF_ID_MASK), cache, f);
 }
 
 // The local a designator reads or writes without an instance, when it exists.
