@@ -642,6 +642,31 @@ template <bool kTwo>
   return z;
 }
 
+// The arithmetic sequences marked VMF_SLOTTED (VMK_LOCAL_IMM_OP, VMK_VAR_VAR_OP; kTwo: the latter)
+// through the slots: the stack pointer after the result's push, as RunSequence pushes it, or null with
+// nothing changed when a local is not in its slot as a real or the op would report. Only clear of the
+// stack's margin, as the instructions one by one would be.
+template <bool kTwo>
+[[gnu::always_inline]] inline uint8_t* RunSlottedOp(const VMInsn* ip, uint8_t* sp, VMFrame* f) {
+  if (!StackRoom(sp, f, 2 * sizeof(SValue))) return nullptr;
+  const SVariableNode* x = SlottedReal(ip, f);
+  if (x == nullptr) return nullptr;
+  double b = ip->constant.real;
+  if constexpr (kTwo) {
+    const SVariableNode* y = SlottedReal(ip + 1, f);
+    if (y == nullptr) return nullptr;
+    b = y->value.val;
+  }
+  const uint8_t op = ip[2].op;
+  double v;
+  if (!(!kTwo && op == VM_MOD && (ip->pad & VMF_WHOLE_DIVISOR) != 0 &&
+        VM_ModWhole(x->value.val, static_cast<int32_t>(b), &v)) &&
+      !VM_RealArith(op, x->value.val, b, kTwo || (ip->pad & VMF_REAL_CONSTANT) != 0, &v)) {
+    return nullptr;
+  }
+  return PushVariableEntry(sp, RealValue(v), f);
+}
+
 // The test sequences marked VMF_SLOTTED (VMK_LOCAL_IMM_BRANCH, VMK_VAR_VAR_BRANCH) through the slots:
 // the record after the branch, or null with nothing changed when a local is not in its slot as a real;
 // Only clear of the stack's margin, as the instructions one by one would be.

@@ -242,6 +242,14 @@ trap:
     VM_CHARGE(4);                                                                              \
     VM_NEXT(4);                                                                                \
   }
+#define VM_RUN_SLOTTED_OP(TWO)                          \
+  if (!kPlain && (ip->pad & VMF_SLOTTED) != 0) {        \
+    if (uint8_t* done = RunSlottedOp<TWO>(ip, sp, f)) { \
+      VM_CHARGE(3);                                     \
+      sp = done;                                        \
+      VM_NEXT(3);                                       \
+    }                                                   \
+  }
 #define VM_RUN_SLOTTED_TEST()                                     \
   if (!kPlain && (ip->pad & VMF_SLOTTED) != 0) {                  \
     if (const VMInsn* tested = RunSlottedTest(ip, sp, f, base)) { \
@@ -252,6 +260,7 @@ trap:
   }
 
 L_LOCAL_IMM_OP:
+  VM_RUN_SLOTTED_OP(false)
   VM_RUN_SEQUENCE(LOCAL_IMM_OP)
 A_LOCAL_IMM_OP:
   goto L_PUSH_VAR;
@@ -278,6 +287,7 @@ L_ARG_IMM_BRANCH:
 A_ARG_IMM_BRANCH:
   goto L_PUSH_VAR;
 L_VAR_VAR_OP:
+  VM_RUN_SLOTTED_OP(true)
   VM_RUN_SEQUENCE(VAR_VAR_OP)
 A_VAR_VAR_OP:
   goto L_PUSH_VAR;
@@ -292,6 +302,7 @@ L_VAR_VAR_STORE:
 A_VAR_VAR_STORE:
   goto L_PUSH_VAR;
 #undef VM_RUN_SLOTTED_STORE
+#undef VM_RUN_SLOTTED_OP
 #undef VM_RUN_SLOTTED_TEST
 #undef VM_RUN_SEQUENCE
 

@@ -502,6 +502,12 @@ void MarkSlotted(VMRunForm* form, int32_t i) {
     case VMK_LOCAL_IMM_BRANCH:
       if (Slotted(r[i])) r[i].pad |= VMF_SLOTTED;
       break;
+    case VMK_LOCAL_IMM_OP:
+      if (Slotted(r[i]) && IsArithOp(r[i + 2].op)) r[i].pad |= VMF_SLOTTED;
+      break;
+    case VMK_VAR_VAR_OP:
+      if (Slotted(r[i]) && Slotted(r[i + 1]) && IsArithOp(r[i + 2].op)) r[i].pad |= VMF_SLOTTED;
+      break;
     case VMK_VAR_VAR_BRANCH:
       if (Slotted(r[i]) && Slotted(r[i + 1])) r[i].pad |= VMF_SLOTTED;
       break;

@@ -152,8 +152,8 @@ enum : uint8_t {
   // an int: the remainder of a whole X is taken in 32 bits.
   VMF_INT_DIVISOR = 8,
   // A store sequence (LOCAL_IMM_STORE, VAR_VAR_STORE and the steps made of them) whose variables are
-  // all locals with slots, or a comparison and branch (LOCAL_IMM_BRANCH, VAR_VAR_BRANCH) reading only
-  // such locals, or an element record (ELEMENT_PUSH, which becomes SLOTTED_ELEMENT_PUSH, and
+  // all locals with slots, or a comparison and branch (LOCAL_IMM_BRANCH, VAR_VAR_BRANCH) or an
+  // arithmetic op (LOCAL_IMM_OP, VAR_VAR_OP) reading only such locals, or an element record (ELEMENT_PUSH, which becomes SLOTTED_ELEMENT_PUSH, and
   // ELEMENT_POP) of a local array with a slot indexed by one such local (`push.v X; conv.v.i`): the loop
   // runs it through the slots alone.
   VMF_SLOTTED = 16,
