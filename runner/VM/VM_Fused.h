@@ -484,7 +484,8 @@ template <uint8_t kKind>
     }
     // Stored as the pop's fast path stores, or nothing done when it would not.
     SValue out = RealValue(v);
-    if (!StoreLocal<false>(f, CodeBytecode_WordImmediate(pop->word), static_cast<int32_t>(pop->ref & VM_VARREF_ID_MASK),
+    if (!((pop->pad & VMF_OWN_SOURCE) != 0 && StoreOwn(pop, f, &out)) &&
+        !StoreLocal<false>(f, CodeBytecode_WordImmediate(pop->word), static_cast<int32_t>(pop->ref & VM_VARREF_ID_MASK),
                            ARRAY_INDEX_NONE, &out, pop->target)) {
       return nullptr;
     }

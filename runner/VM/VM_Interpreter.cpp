@@ -636,6 +636,15 @@ A_POP:
       }
     }
   }
+  // A value entry into one of self's or a global variable already there, through its cache.
+  if ((ip->pad & VMF_OWN_SOURCE) != 0) {
+    const SValue value = VM_Load<SValue>(sp);
+    if (StoreOwn(ip, f, &value)) {
+      sp += sizeof(SValue);
+      --f->typeCount;
+      VM_NEXT(1);
+    }
+  }
   next = FastPopLocal(ip->word, ip->target, sp, f->code + ip->offset + 4, f);
   if (next == nullptr) goto L_GENERIC;
   sp = next;
@@ -685,8 +694,9 @@ L_ARITH_STORE:
     SValue v = RealValue(0.0);
     const VMInsn* pop = ip + 1;
     if (VM_RealArith(ip->op, VM_Load<double>(sp + 16), VM_Load<double>(sp), true, &v.val) &&
-        StoreLocal<false>(f, CodeBytecode_WordImmediate(pop->word), static_cast<int32_t>(pop->ref & VM_VARREF_ID_MASK),
-                          ARRAY_INDEX_NONE, &v, pop->target)) {
+        (((pop->pad & VMF_OWN_SOURCE) != 0 && StoreOwn(pop, f, &v)) ||
+         StoreLocal<false>(f, CodeBytecode_WordImmediate(pop->word), static_cast<int32_t>(pop->ref & VM_VARREF_ID_MASK),
+                           ARRAY_INDEX_NONE, &v, pop->target))) {
       VM_CHARGE(2);
       sp += 2 * sizeof(SValue);
       f->typeCount -= 2;

@@ -311,6 +311,15 @@ template <bool kColumn>
   return StoreIntoNode<kColumn>(node, index, value);
 }
 
+// StoreLocal for a pop record marked VMF_OWN_SOURCE, the variable found through its cache (see
+// OwnNode): false with nothing changed when the variable is not there yet (the general path adds it)
+// or StoreLocal would not store.
+[[gnu::always_inline]] inline bool StoreOwn(const VMInsn* pop, VMFrame* f, const SValue* value) {
+  const uint32_t kind = CodeValue_Kind(value);
+  if (!IsPlainKind(kind) && kind != VALUE_STRING && kind != VALUE_ARRAY) return false;
+  SVariableNode* node = OwnNode(pop, f);
+  return node != nullptr && StoreIntoNode<false>(node, ARRAY_INDEX_NONE, value);
+}
 
 // The argument slot a built-in variable id names (see VM_ArgumentSlotOf), found once per id and run:
 // the registrations do not change while code runs.

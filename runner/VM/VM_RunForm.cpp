@@ -1205,12 +1205,16 @@ void GiveNodeCaches(VMRunForm* form) {
   }
 }
 
-// Gives the push.v records marked VMF_OWN_SOURCE the VMNodeCache of their designator and id, one for
-// all the form's records of it (see VM_OwnCacheOf); last, as the marks read their targets and
-// constants. A read of other's (whose instance the caches do not hold) loses the mark and goes to the
+// Gives the push.v records marked VMF_OWN_SOURCE, and the pops of a value into such a variable (which
+// it marks so), the VMNodeCache of their designator and id, one for all the form's records of it (see
+// VM_OwnCacheOf); last, as the marks read their targets and constants. A read of other's (whose instance the caches do not hold) loses the mark and goes to the
 // general paths.
 void GiveOwnCaches(VMRunForm* form) {
+  // Pops of a value entry, value last, are marked here, with their caches.
   const auto owned = [](const VMInsn& r) {
+    if ((r.word & 0xffff0000u) == CodeBytecode_Word2(VM_POP, VM_POP_FORM_VALUE_LAST, VMT_VARIABLE)) {
+      return r.pad == 0 && OwnSource(r.word, r.ref);
+    }
     return CodeBytecode_WordOp(r.word) == VM_PUSH && CodeBytecode_WordType1(r.word) == VMT_VARIABLE &&
            (r.pad & VMF_OWN_SOURCE) != 0 && OwnSource(r.word, r.ref);
   };
@@ -1251,6 +1255,7 @@ void GiveOwnCaches(VMRunForm* form) {
     VMInsn& r = form->insns[i];
     const auto at = static_cast<size_t>(std::lower_bound(keys.begin(), keys.end(), key(r)) - keys.begin());
     form->insns[i + on].constant.cache = &form->ownCaches[at];
+    r.pad |= VMF_OWN_SOURCE;
     r.target = -static_cast<int32_t>(static_cast<size_t>(on) * sizeof(VMInsn) + offsetof(VMInsn, constant));
   }
 }

@@ -168,7 +168,7 @@ enum : uint8_t {
   // push.v (or a super-instruction starting with one) of an unindexed user variable of self's, other's
   // or the globals', the designator in the immediate: the loop goes to its list without the other checks.
   // Its `target` says where its form's VMNodeCache for the variable is held (see VM_OwnCacheOf); a
-  // read of other's goes unmarked.
+  // read of other's goes unmarked. Also a pop.v.v into such a variable, but other's, with its cache.
   VMF_OWN_SOURCE = 128,
   // The same bit on an element record, which never starts with a push.v: an element record
   // (ELEMENT_PUSH, ELEMENT_POP, their two-index forms and SLOTTED_ELEMENT_PUSH) of a local array with a slot whose every index is `push.v X; conv.v.i` or a VMK_LOCAL_IMM_CONV of a
