@@ -172,23 +172,28 @@ inline bool IsRawType(uint8_t t) { return t <= VMT_BOOL; }
 // added later is found. A call of its own, given the record's fields rather than the record: inlined at
 // every read, or given the address of a record after the running one, it cost the loop's other paths
 // their registers.
-[[gnu::noinline, gnu::cold]] SVariableNode* OwnNodeLookup(int32_t designator, int32_t id, VMNodeCache* cache,
+[[gnu::noinline, gnu::cold]] SVariableNode* OwnNodeLookup(int32_t designator, int32_t id, VMOwnCache* cache,
                                                           const VMFrame* f) {
   CVariableList* list = NamedList(f, designator, id);
   SVariableNode* node = list != nullptr ? list->Find(id) : nullptr;
-  if (cache != nullptr && node != nullptr) *cache = {f->self, node, Code_State().variables.nodeEpoch};
+  if (cache != nullptr && node != nullptr) {
+    cache->instance = f->*cache->owner;
+    cache->node = node;
+    cache->epoch = Code_State().variables.nodeEpoch;
+  }
   return node;
 }
 
-// The node of the variable a record marked VMF_OWN_SOURCE reads, or null: through the cache the
-// record shares with its form's other reads of the variable (see VM_OwnCacheOf) while that stands for
-// this self and node epoch.
+// The node of the variable a record marked VMF_OWN_SOURCE reads or writes, or null: through the cache
+// the record shares with its form's other records of the variable (see VM_OwnCacheOf) while that
+// stands for this self (other, for other's) and node epoch.
 [[gnu::always_inline]] inline SVariableNode* OwnNode(const VMInsn* r, const VMFrame* f) {
-  VMNodeCache* cache = VM_OwnCacheOf(r);
-  if (cache != nullptr && cache->self == f->self && cache->epoch == Code_State().variables.nodeEpoch) {
+  const VMOwnCache* cache = VM_OwnCacheOf(r);
+  if (cache != nullptr && cache->instance == f->*cache->owner && cache->epoch == Code_State().variables.nodeEpoch) {
     return cache->node;
   }
-  return OwnNodeLookup(CodeBytecode_WordImmediate(r->word), static_cast<int32_t>(r->ref & VM_VARREF_ID_MASK), cache, f);
+  return OwnNodeLookup(CodeBytecode_WordImmediate(r->word), static_cast<int32_t>(r->ref & VM_VARREF_ID_MASK),
+                       VM_OwnCacheOf(r), f);
 }
 
 // The local a designator reads or writes without an instance, when it exists.

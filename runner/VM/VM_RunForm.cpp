@@ -1206,9 +1206,8 @@ void GiveNodeCaches(VMRunForm* form) {
 }
 
 // Gives the push.v records marked VMF_OWN_SOURCE, and the pops of a value into such a variable (which
-// it marks so), the VMNodeCache of their designator and id, one for all the form's records of it (see
-// VM_OwnCacheOf); last, as the marks read their targets and constants. A read of other's (whose instance the caches do not hold) loses the mark and goes to the
-// general paths.
+// it marks so), the VMOwnCache of their designator and id, one for all the form's records of it (see
+// VM_OwnCacheOf); last, as the marks read their targets and constants.
 void GiveOwnCaches(VMRunForm* form) {
   // Pops of a value entry, value last, are marked here, with their caches.
   const auto owned = [](const VMInsn& r) {
@@ -1234,27 +1233,24 @@ void GiveOwnCaches(VMRunForm* form) {
   for (int32_t i = 0; i < form->count; ++i) {
     VMInsn& r = form->insns[i];
     if (!owned(r)) continue;
-    if (CodeBytecode_WordImmediate(r.word) == DESIGNATOR_OTHER) {
-      r.pad = static_cast<uint8_t>(r.pad & ~VMF_OWN_SOURCE);
-    } else if ((holders[static_cast<size_t>(i)] = holder(i)) >= 0) {
-      keys.push_back(key(r));
-    }
+    if ((holders[static_cast<size_t>(i)] = holder(i)) >= 0) keys.push_back(key(r));
   }
   if (keys.empty()) return;
   std::sort(keys.begin(), keys.end());
   keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
   const size_t count = keys.size();
-  form->ownCaches = static_cast<VMNodeCache*>(MEM_ALLOC(sizeof(VMNodeCache) * count));
+  form->ownCaches = static_cast<VMOwnCache*>(MEM_ALLOC(sizeof(VMOwnCache) * count));
   for (size_t k = 0; k < count; ++k) {
-    // Standing for no instance at first: no self is the cache's own address.
-    form->ownCaches[k] = {&form->ownCaches[k], nullptr, 0};
+    // Standing for no instance at first: no instance is the cache's own address.
+    const bool other = static_cast<int16_t>(keys[k] >> 32) == DESIGNATOR_OTHER;
+    form->ownCaches[k] = {&form->ownCaches[k], nullptr, 0, other ? &VMFrame::other : &VMFrame::self};
   }
   for (int32_t i = 0; i < form->count; ++i) {
     const int32_t on = holders[static_cast<size_t>(i)];
     if (on < 0) continue;
     VMInsn& r = form->insns[i];
     const auto at = static_cast<size_t>(std::lower_bound(keys.begin(), keys.end(), key(r)) - keys.begin());
-    form->insns[i + on].constant.cache = &form->ownCaches[at];
+    form->insns[i + on].constant.own = &form->ownCaches[at];
     r.pad |= VMF_OWN_SOURCE;
     r.target = -static_cast<int32_t>(static_cast<size_t>(on) * sizeof(VMInsn) + offsetof(VMInsn, constant));
   }

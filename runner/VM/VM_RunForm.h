@@ -11,7 +11,9 @@
 #include "runner/Code/Code_ArgumentSlots.h"
 
 class CCode;
+class CInstance;
 class VMBuffer;
+struct VMFrame;
 struct SVariableNode;
 struct VMRunForm;
 
@@ -22,6 +24,16 @@ struct VMNodeCache {
   const void* self;
   SVariableNode* node;
   uint64_t epoch;
+};
+
+// The node of a variable of self's, other's or the globals' that records of a form read or write,
+// found last for the instance `owner` names in the running frame (self, or other for other's) while
+// that stays `instance` and the node epoch stays `epoch` (see VM_OwnCacheOf).
+struct VMOwnCache {
+  const void* instance;
+  SVariableNode* node;
+  uint64_t epoch;
+  CInstance* VMFrame::*owner;
 };
 
 // What a script call record entered last, while Code_State().scriptGeneration stays at `generation`
@@ -167,8 +179,8 @@ enum : uint8_t {
   VMF_WHOLE_DIVISOR = 64,
   // push.v (or a super-instruction starting with one) of an unindexed user variable of self's, other's
   // or the globals', the designator in the immediate: the loop goes to its list without the other checks.
-  // Its `target` says where its form's VMNodeCache for the variable is held (see VM_OwnCacheOf); a
-  // read of other's goes unmarked. Also a pop.v.v into such a variable, but other's, with its cache.
+  // Its `target` says where its form's VMOwnCache for the variable is held (see VM_OwnCacheOf). Also
+  // a pop.v.v into such a variable, with its cache.
   VMF_OWN_SOURCE = 128,
   // The same bit on an element record, which never starts with a push.v: an element record
   // (ELEMENT_PUSH, ELEMENT_POP, their two-index forms and SLOTTED_ELEMENT_PUSH) of a local array with a slot whose every index is `push.v X; conv.v.i` or a VMK_LOCAL_IMM_CONV of a
@@ -198,8 +210,9 @@ struct VMInsn {
     // VMK_CALL in a block's form: its own entry of the form's `sites`; null in a decoded record.
     VMCallSite* site;
     // The access of an element record (its last record) in a block's form: its VMNodeCache when the
-    // record's designator is self, self-or-global or global, else null. See also VM_OwnCacheOf.
+    // record's designator is self, self-or-global or global, else null.
     VMNodeCache* cache;
+    VMOwnCache* own;  // see VM_OwnCacheOf
   } constant;
 };
 
@@ -382,22 +395,22 @@ struct VMRunForm {
   bool usable = false;  // false: the block did not verify, and runs on the plain form only
   int32_t count = 0;    // records before the end record
   VMInsn* insns = nullptr;
-  int32_t* indexOfWord = nullptr;    // size / 4 + 1 entries: the record starting at a word, or -1
-  VMCallSite* sites = nullptr;       // one per VMK_CALL record
-  VMNodeCache* caches = nullptr;     // one per element record of self's or a global array (VMNodeCache)
-  VMNodeCache* ownCaches = nullptr;  // one per designator and id of the push.v records marked VMF_OWN_SOURCE
+  int32_t* indexOfWord = nullptr;   // size / 4 + 1 entries: the record starting at a word, or -1
+  VMCallSite* sites = nullptr;      // one per VMK_CALL record
+  VMNodeCache* caches = nullptr;    // one per element record of self's or a global array (VMNodeCache)
+  VMOwnCache* ownCaches = nullptr;  // one per designator and id of the records marked VMF_OWN_SOURCE
   // The table of the VMK_REAL_EXPR records' programs (see VM_RealExprOf), null for other records; the
   // records follow it in the same block.
   VMRealExpr** realExprs = nullptr;
 };
 
-// The VMNodeCache of a push.v record marked VMF_OWN_SOURCE, shared by the form's records of the same
-// designator and id, or null. It is held in the `constant` of the record itself, or of the op two
-// records on when the record's own holds the constant after it, minus `target` bytes from the record:
-// a negative target, which no element record (whose flag is the same bit) has, and -1 for none.
-[[gnu::always_inline]] inline VMNodeCache* VM_OwnCacheOf(const VMInsn* r) {
+// The VMOwnCache of a record marked VMF_OWN_SOURCE (a push.v or a pop), shared by the form's records
+// of the same designator and id, or null. It is held in the `constant` of the record itself, or of the
+// op two records on when the record's own holds the constant after it, minus `target` bytes from the
+// record: a negative target, which no element record (whose flag is the same bit) has, and -1 for none.
+[[gnu::always_inline]] inline VMOwnCache* VM_OwnCacheOf(const VMInsn* r) {
   if (r->target >= -1) return nullptr;
-  VMNodeCache* cache;
+  VMOwnCache* cache;
   std::memcpy(&cache, reinterpret_cast<const char*>(r) - r->target, sizeof cache);
   return cache;
 }
