@@ -100,7 +100,8 @@ struct SVariableRegistryState {
   // Moves on whenever a variable list may have freed a node and whenever the declared globals change:
   // a node found for a name, remembered with the epoch it was found in, is still that name's node
   // while the epoch stands.
-  uint32_t nodeEpoch = 0;
+  // 64 bits: a count that wrapped would bring a remembered node back to life.
+  uint64_t nodeEpoch = 0;
 
   // Inline: the interpreter asks on every read of self's variables.
   [[gnu::always_inline]] bool IsGlobalDeclared(int32_t id) const {

@@ -125,7 +125,7 @@ template <bool kTwo>
   if (designator == DESIGNATOR_LOCAL || designator == DESIGNATOR_LOCAL_OR_SELF || cache == nullptr) {
     return ElementNode(f, designator, id, access->target);
   }
-  const uint32_t epoch = Code_State().variables.nodeEpoch;
+  const uint64_t epoch = Code_State().variables.nodeEpoch;
   if (cache->self == f->self && cache->epoch == epoch && cache->node != nullptr) return cache->node;
   CVariableList* list = NamedList(f, designator, id);
   SVariableNode* node = list != nullptr ? list->Find(id) : nullptr;
@@ -484,7 +484,8 @@ template <uint8_t kKind>
     }
     // Stored as the pop's fast path stores, or nothing done when it would not.
     SValue out = RealValue(v);
-    if (!StoreLocal<false>(f, CodeBytecode_WordImmediate(pop->word), static_cast<int32_t>(pop->ref & VM_VARREF_ID_MASK),
+    if (!((pop->pad & VMF_OWN_SOURCE) != 0 && StoreOwn(pop, f, &out)) &&
+        !StoreLocal<false>(f, CodeBytecode_WordImmediate(pop->word), static_cast<int32_t>(pop->ref & VM_VARREF_ID_MASK),
                            ARRAY_INDEX_NONE, &out, pop->target)) {
       return nullptr;
     }
@@ -640,6 +641,31 @@ template <bool kTwo>
   z->value.val = v;
   z->value.kind = VALUE_REAL;
   return z;
+}
+
+// The arithmetic sequences marked VMF_SLOTTED (VMK_LOCAL_IMM_OP, VMK_VAR_VAR_OP; kTwo: the latter)
+// through the slots: the stack pointer after the result's push, as RunSequence pushes it, or null with
+// nothing changed when a local is not in its slot as a real or the op would report. Only clear of the
+// stack's margin, as the instructions one by one would be.
+template <bool kTwo>
+[[gnu::always_inline]] inline uint8_t* RunSlottedOp(const VMInsn* ip, uint8_t* sp, VMFrame* f) {
+  if (!StackRoom(sp, f, 2 * sizeof(SValue))) return nullptr;
+  const SVariableNode* x = SlottedReal(ip, f);
+  if (x == nullptr) return nullptr;
+  double b = ip->constant.real;
+  if constexpr (kTwo) {
+    const SVariableNode* y = SlottedReal(ip + 1, f);
+    if (y == nullptr) return nullptr;
+    b = y->value.val;
+  }
+  const uint8_t op = ip[2].op;
+  double v;
+  if (!(!kTwo && op == VM_MOD && (ip->pad & VMF_WHOLE_DIVISOR) != 0 &&
+        VM_ModWhole(x->value.val, static_cast<int32_t>(b), &v)) &&
+      !VM_RealArith(op, x->value.val, b, kTwo || (ip->pad & VMF_REAL_CONSTANT) != 0, &v)) {
+    return nullptr;
+  }
+  return PushVariableEntry(sp, RealValue(v), f);
 }
 
 // The test sequences marked VMF_SLOTTED (VMK_LOCAL_IMM_BRANCH, VMK_VAR_VAR_BRANCH) through the slots:

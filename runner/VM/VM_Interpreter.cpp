@@ -261,6 +261,14 @@ trap:
     VM_CHARGE(4);                                                                              \
     VM_NEXT(4);                                                                                \
   }
+#define VM_RUN_SLOTTED_OP(TWO)                          \
+  if (!kPlain && (ip->pad & VMF_SLOTTED) != 0) {        \
+    if (uint8_t* done = RunSlottedOp<TWO>(ip, sp, f)) { \
+      VM_CHARGE(3);                                     \
+      sp = done;                                        \
+      VM_NEXT(3);                                       \
+    }                                                   \
+  }
 #define VM_RUN_SLOTTED_TEST()                                     \
   if (!kPlain && (ip->pad & VMF_SLOTTED) != 0) {                  \
     if (const VMInsn* tested = RunSlottedTest(ip, sp, f, base)) { \
@@ -271,6 +279,7 @@ trap:
   }
 
 L_LOCAL_IMM_OP:
+  VM_RUN_SLOTTED_OP(false)
   VM_RUN_SEQUENCE(LOCAL_IMM_OP)
 A_LOCAL_IMM_OP:
   goto L_PUSH_VAR;
@@ -297,6 +306,7 @@ L_ARG_IMM_BRANCH:
 A_ARG_IMM_BRANCH:
   goto L_PUSH_VAR;
 L_VAR_VAR_OP:
+  VM_RUN_SLOTTED_OP(true)
   VM_RUN_SEQUENCE(VAR_VAR_OP)
 A_VAR_VAR_OP:
   goto L_PUSH_VAR;
@@ -311,6 +321,7 @@ L_VAR_VAR_STORE:
 A_VAR_VAR_STORE:
   goto L_PUSH_VAR;
 #undef VM_RUN_SLOTTED_STORE
+#undef VM_RUN_SLOTTED_OP
 #undef VM_RUN_SLOTTED_TEST
 #undef VM_RUN_SEQUENCE
 
@@ -657,6 +668,15 @@ A_POP:
       }
     }
   }
+  // A value entry into one of self's or a global variable already there, through its cache.
+  if ((ip->pad & VMF_OWN_SOURCE) != 0) {
+    const SValue value = VM_Load<SValue>(sp);
+    if (StoreOwn(ip, f, &value)) {
+      sp += sizeof(SValue);
+      --f->typeCount;
+      VM_NEXT(1);
+    }
+  }
   next = FastPopLocal(ip->word, ip->target, sp, f->code + ip->offset + 4, f);
   if (next == nullptr) goto L_GENERIC;
   sp = next;
@@ -715,8 +735,9 @@ L_ARITH_STORE:
     SValue v = RealValue(0.0);
     const VMInsn* pop = ip + 1;
     if (VM_RealArith(ip->op, VM_Load<double>(sp + 16), VM_Load<double>(sp), true, &v.val) &&
-        StoreLocal<false>(f, CodeBytecode_WordImmediate(pop->word), static_cast<int32_t>(pop->ref & VM_VARREF_ID_MASK),
-                          ARRAY_INDEX_NONE, &v, pop->target)) {
+        (((pop->pad & VMF_OWN_SOURCE) != 0 && StoreOwn(pop, f, &v)) ||
+         StoreLocal<false>(f, CodeBytecode_WordImmediate(pop->word), static_cast<int32_t>(pop->ref & VM_VARREF_ID_MASK),
+                           ARRAY_INDEX_NONE, &v, pop->target))) {
       VM_CHARGE(2);
       sp += 2 * sizeof(SValue);
       f->typeCount -= 2;

@@ -68,13 +68,13 @@ constexpr uint32_t kPumpInterval = kVMPumpInterval;
   const std::vector<CVariableList*>& pool = *s.pool;
   if (s.poolTop >= static_cast<int32_t>(pool.size())) return f->locals = VM_PoolTake();
   CVariableList* const list = pool[static_cast<size_t>(s.poolTop++)];
-  if (list->Count() > 0) list->Clear();
+  if (list->Count() > 0) list->ClearKeepingEpoch();
   return f->locals = list;
 }
 
 // VM_PoolRelease, in place (see TakeLocals).
 [[gnu::always_inline]] inline void ReleaseLocals(CVariableList* list) {
-  if (list->Count() > 0) list->Clear();
+  if (list->Count() > 0) list->ClearKeepingEpoch();
   --VM_State().interpreter.poolTop;
 }
 
@@ -167,11 +167,33 @@ inline bool IsRawType(uint8_t t) { return t <= VMT_BOOL; }
   return f->self != nullptr ? f->self->variables : nullptr;
 }
 
-// The node of the variable a record marked VMF_OWN_SOURCE reads, or null.
+// OwnNode past its cache: the variable of designator `designator` and id `id` looked up, and
+// remembered in `cache` (when there is one) when found; a variable not found is not, so that one
+// added later is found. A call of its own, given the record's fields rather than the record: inlined at
+// every read, or given the address of a record after the running one, it cost the loop's other paths
+// their registers.
+[[gnu::noinline, gnu::cold]] SVariableNode* OwnNodeLookup(int32_t designator, int32_t id, VMOwnCache* cache,
+                                                          const VMFrame* f) {
+  CVariableList* list = NamedList(f, designator, id);
+  SVariableNode* node = list != nullptr ? list->Find(id) : nullptr;
+  if (cache != nullptr && node != nullptr) {
+    cache->instance = f->*cache->owner;
+    cache->node = node;
+    cache->epoch = Code_State().variables.nodeEpoch;
+  }
+  return node;
+}
+
+// The node of the variable a record marked VMF_OWN_SOURCE reads or writes, or null: through the cache
+// the record shares with its form's other records of the variable (see VM_OwnCacheOf) while that
+// stands for this self (other, for other's) and node epoch.
 [[gnu::always_inline]] inline SVariableNode* OwnNode(const VMInsn* r, const VMFrame* f) {
-  const auto id = static_cast<int32_t>(r->ref & VM_VARREF_ID_MASK);
-  CVariableList* list = NamedList(f, CodeBytecode_WordImmediate(r->word), id);
-  return list != nullptr ? list->Find(id) : nullptr;
+  const VMOwnCache* cache = VM_OwnCacheOf(r);
+  if (cache != nullptr && cache->instance == f->*cache->owner && cache->epoch == Code_State().variables.nodeEpoch) {
+    return cache->node;
+  }
+  return OwnNodeLookup(CodeBytecode_WordImmediate(r->word), static_cast<int32_t>(r->ref & VM_VARREF_ID_MASK),
+                       VM_OwnCacheOf(r), f);
 }
 
 // The local a designator reads or writes without an instance, when it exists.
@@ -294,6 +316,15 @@ template <bool kColumn>
   return StoreIntoNode<kColumn>(node, index, value);
 }
 
+// StoreLocal for a pop record marked VMF_OWN_SOURCE, the variable found through its cache (see
+// OwnNode): false with nothing changed when the variable is not there yet (the general path adds it)
+// or StoreLocal would not store.
+[[gnu::always_inline]] inline bool StoreOwn(const VMInsn* pop, VMFrame* f, const SValue* value) {
+  const uint32_t kind = CodeValue_Kind(value);
+  if (!IsPlainKind(kind) && kind != VALUE_STRING && kind != VALUE_ARRAY) return false;
+  SVariableNode* node = OwnNode(pop, f);
+  return node != nullptr && StoreIntoNode<false>(node, ARRAY_INDEX_NONE, value);
+}
 
 // The argument slot a built-in variable id names (see VM_ArgumentSlotOf), found once per id and run:
 // the registrations do not change while code runs.

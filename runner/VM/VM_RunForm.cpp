@@ -1,7 +1,9 @@
 #include "runner/VM/VM_RunForm.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <vector>
 
 #include "runner/Code/Code_Bytecode.h"
 #include "runner/Code/Code_Function.h"
@@ -23,6 +25,7 @@ void FreeForm(void* p) {
   MEM_FREE(form->indexOfWord);
   MEM_FREE(form->sites);
   MEM_FREE(form->caches);
+  MEM_FREE(form->ownCaches);
   delete form;
 }
 
@@ -498,6 +501,12 @@ void MarkSlotted(VMRunForm* form, int32_t i) {
     case VMK_LOCAL_IMM_STORE:
     case VMK_LOCAL_IMM_BRANCH:
       if (Slotted(r[i])) r[i].pad |= VMF_SLOTTED;
+      break;
+    case VMK_LOCAL_IMM_OP:
+      if (Slotted(r[i]) && IsArithOp(r[i + 2].op)) r[i].pad |= VMF_SLOTTED;
+      break;
+    case VMK_VAR_VAR_OP:
+      if (Slotted(r[i]) && Slotted(r[i + 1]) && IsArithOp(r[i + 2].op)) r[i].pad |= VMF_SLOTTED;
       break;
     case VMK_VAR_VAR_BRANCH:
       if (Slotted(r[i]) && Slotted(r[i + 1])) r[i].pad |= VMF_SLOTTED;
@@ -1196,6 +1205,57 @@ void GiveNodeCaches(VMRunForm* form) {
   }
 }
 
+// Gives the push.v records marked VMF_OWN_SOURCE, and the pops of a value into such a variable (which
+// it marks so), the VMOwnCache of their designator and id, one for all the form's records of it (see
+// VM_OwnCacheOf); last, as the marks read their targets and constants.
+void GiveOwnCaches(VMRunForm* form) {
+  // Pops of a value entry, value last, are marked here, with their caches.
+  const auto owned = [](const VMInsn& r) {
+    if ((r.word & 0xffff0000u) == CodeBytecode_Word2(VM_POP, VM_POP_FORM_VALUE_LAST, VMT_VARIABLE)) {
+      return r.pad == 0 && OwnSource(r.word, r.ref);
+    }
+    return CodeBytecode_WordOp(r.word) == VM_PUSH && CodeBytecode_WordType1(r.word) == VMT_VARIABLE &&
+           (r.pad & VMF_OWN_SOURCE) != 0 && OwnSource(r.word, r.ref);
+  };
+  const auto key = [](const VMInsn& r) { return uint64_t{r.word & 0xffffu} << 32 | (r.ref & VM_VARREF_ID_MASK); };
+  // The record whose constant holds record i's cache, counted from i: its own, which holds no more
+  // than the operand's copy, or else the op's after its constant's push, which holds nothing; -1 for
+  // none.
+  const auto holder = [&](int32_t i) -> int32_t {
+    const VMInsn& r = form->insns[i];
+    const bool constant = r.kind == VMK_LOCAL_IMM_OP || r.kind == VMK_LOCAL_IMM_BRANCH ||
+                          r.kind == VMK_LOCAL_IMM_CONV || r.kind == VMK_LOCAL_IMM_STORE;
+    if (!constant) return r.constant.i32[1] == 0 && static_cast<uint32_t>(r.constant.i32[0]) == r.ref ? 0 : -1;
+    return i + 2 < form->count && form->insns[i + 2].constant.bits == 0 ? 2 : -1;
+  };
+  std::vector<uint64_t> keys;
+  std::vector<int32_t> holders(static_cast<size_t>(form->count), -1);
+  for (int32_t i = 0; i < form->count; ++i) {
+    VMInsn& r = form->insns[i];
+    if (!owned(r)) continue;
+    if ((holders[static_cast<size_t>(i)] = holder(i)) >= 0) keys.push_back(key(r));
+  }
+  if (keys.empty()) return;
+  std::sort(keys.begin(), keys.end());
+  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+  const size_t count = keys.size();
+  form->ownCaches = static_cast<VMOwnCache*>(MEM_ALLOC(sizeof(VMOwnCache) * count));
+  for (size_t k = 0; k < count; ++k) {
+    // Standing for no instance at first: no instance is the cache's own address.
+    const bool other = static_cast<int16_t>(keys[k] >> 32) == DESIGNATOR_OTHER;
+    form->ownCaches[k] = {&form->ownCaches[k], nullptr, 0, other ? &VMFrame::other : &VMFrame::self};
+  }
+  for (int32_t i = 0; i < form->count; ++i) {
+    const int32_t on = holders[static_cast<size_t>(i)];
+    if (on < 0) continue;
+    VMInsn& r = form->insns[i];
+    const auto at = static_cast<size_t>(std::lower_bound(keys.begin(), keys.end(), key(r)) - keys.begin());
+    form->insns[i + on].constant.own = &form->ownCaches[at];
+    r.pad |= VMF_OWN_SOURCE;
+    r.target = -static_cast<int32_t>(static_cast<size_t>(on) * sizeof(VMInsn) + offsetof(VMInsn, constant));
+  }
+}
+
 }  // namespace
 
 void VM_DecodeInsn(const uint8_t* code, int32_t size, int32_t offset, uint32_t word, VMInsn* r) {
@@ -1332,6 +1392,7 @@ void RunFormDecode(VMRunForm* form) {
   MarkRealExpressions(form);
   for (int32_t i = 0; i < n; ++i) MarkIndexElement(form, i);
   GiveNodeCaches(form);
+  GiveOwnCaches(form);
   int32_t calls = 0;
   for (int32_t i = 0; i < n; ++i) calls += form->insns[i].kind == VMK_CALL ? 1 : 0;
   if (calls > 0) {

@@ -6,11 +6,14 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "runner/Code/Code_ArgumentSlots.h"
 
 class CCode;
+class CInstance;
 class VMBuffer;
+struct VMFrame;
 struct SVariableNode;
 struct VMRunForm;
 
@@ -20,7 +23,17 @@ struct VMRunForm;
 struct VMNodeCache {
   const void* self;
   SVariableNode* node;
-  uint32_t epoch;
+  uint64_t epoch;
+};
+
+// The node of a variable of self's, other's or the globals' that records of a form read or write,
+// found last for the instance `owner` names in the running frame (self, or other for other's) while
+// that stays `instance` and the node epoch stays `epoch` (see VM_OwnCacheOf).
+struct VMOwnCache {
+  const void* instance;
+  SVariableNode* node;
+  uint64_t epoch;
+  CInstance* VMFrame::*owner;
 };
 
 // What a script call record entered last, while Code_State().scriptGeneration stays at `generation`
@@ -151,8 +164,8 @@ enum : uint8_t {
   // an int: the remainder of a whole X is taken in 32 bits.
   VMF_INT_DIVISOR = 8,
   // A store sequence (LOCAL_IMM_STORE, VAR_VAR_STORE and the steps made of them) whose variables are
-  // all locals with slots, or a comparison and branch (LOCAL_IMM_BRANCH, VAR_VAR_BRANCH) reading only
-  // such locals, or an element record (ELEMENT_PUSH, which becomes SLOTTED_ELEMENT_PUSH, and
+  // all locals with slots, or a comparison and branch (LOCAL_IMM_BRANCH, VAR_VAR_BRANCH) or an
+  // arithmetic op (LOCAL_IMM_OP, VAR_VAR_OP) reading only such locals, or an element record (ELEMENT_PUSH, which becomes SLOTTED_ELEMENT_PUSH, and
   // ELEMENT_POP) of a local array with a slot indexed by one such local (`push.v X; conv.v.i`): the loop
   // runs it through the slots alone.
   VMF_SLOTTED = 16,
@@ -166,6 +179,8 @@ enum : uint8_t {
   VMF_WHOLE_DIVISOR = 64,
   // push.v (or a super-instruction starting with one) of an unindexed user variable of self's, other's
   // or the globals', the designator in the immediate: the loop goes to its list without the other checks.
+  // Its `target` says where its form's VMOwnCache for the variable is held (see VM_OwnCacheOf). Also
+  // a pop.v.v into such a variable, with its cache.
   VMF_OWN_SOURCE = 128,
   // The same bit on an element record, which never starts with a push.v: an element record
   // (ELEMENT_PUSH, ELEMENT_POP, their two-index forms and SLOTTED_ELEMENT_PUSH) of a local array with a slot whose every index is `push.v X; conv.v.i` or a VMK_LOCAL_IMM_CONV of a
@@ -197,6 +212,7 @@ struct VMInsn {
     // The access of an element record (its last record) in a block's form: its VMNodeCache when the
     // record's designator is self, self-or-global or global, else null.
     VMNodeCache* cache;
+    VMOwnCache* own;  // see VM_OwnCacheOf
   } constant;
 };
 
@@ -379,13 +395,25 @@ struct VMRunForm {
   bool usable = false;  // false: the block did not verify, and runs on the plain form only
   int32_t count = 0;    // records before the end record
   VMInsn* insns = nullptr;
-  int32_t* indexOfWord = nullptr;  // size / 4 + 1 entries: the record starting at a word, or -1
-  VMCallSite* sites = nullptr;     // one per VMK_CALL record
-  VMNodeCache* caches = nullptr;   // one per element record of self's or a global array (VMNodeCache)
+  int32_t* indexOfWord = nullptr;   // size / 4 + 1 entries: the record starting at a word, or -1
+  VMCallSite* sites = nullptr;      // one per VMK_CALL record
+  VMNodeCache* caches = nullptr;    // one per element record of self's or a global array (VMNodeCache)
+  VMOwnCache* ownCaches = nullptr;  // one per designator and id of the records marked VMF_OWN_SOURCE
   // The table of the VMK_REAL_EXPR records' programs (see VM_RealExprOf), null for other records; the
   // records follow it in the same block.
   VMRealExpr** realExprs = nullptr;
 };
+
+// The VMOwnCache of a record marked VMF_OWN_SOURCE (a push.v or a pop), shared by the form's records
+// of the same designator and id, or null. It is held in the `constant` of the record itself, or of the
+// op two records on when the record's own holds the constant after it, minus `target` bytes from the
+// record: a negative target, which no element record (whose flag is the same bit) has, and -1 for none.
+[[gnu::always_inline]] inline VMOwnCache* VM_OwnCacheOf(const VMInsn* r) {
+  if (r->target >= -1) return nullptr;
+  VMOwnCache* cache;
+  std::memcpy(&cache, reinterpret_cast<const char*>(r) - r->target, sizeof cache);
+  return cache;
+}
 
 // The entry of record i in the table before a form's records, the entries in reverse: the loop finds a
 // record's program from the records' base alone, without the form in hand.

@@ -481,6 +481,22 @@ TEST_F(VMFastPathTest, RealOpsOnEveryPairOfOperandsGiveTheSameResults) {
   }
 }
 
+// Each arithmetic op of two locals and of a local and a constant, its result handed on: a divisor that
+// comes to zero, a whole and a fractional dividend's remainder, and a local holding a text part-way.
+TEST_F(VMFastPathTest, LocalOpsGiveTheSameResults) {
+  for (const char* op : {"+", "-", "*", "/", "mod", "div"}) {
+    for (const char* pair : {"x OP y", "x OP 3", "y OP 2.5", "x OP x"}) {
+      std::string expression = pair;
+      expression.replace(expression.find("OP"), 2, op);
+      const std::string text =
+          "var x, y, s, i; s = \"\"; for (i = 0; i < 5; i += 1) { x = i * 1.5 - 2; y = 2 - i; "
+          "if (i == 4) { x = \"a\"; y = \"b\"; } s += string(" +
+          expression + ") + \",\"; } return s;";
+      RunBothWays(text.c_str());
+    }
+  }
+}
+
 // Elements of local arrays reached through the slots, by one or two indices each a local or a local
 // and a constant: read and written in range, a row lengthened and rows added, texts stored, a shared
 // row copied before the write, remainders and quotients as indices.
