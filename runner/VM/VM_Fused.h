@@ -1125,21 +1125,26 @@ S_LOCAL_HELD:
 S_STORE_HELD:
   f->slots[s->slot]->value.val = VM_REAL_A();
   VM_REAL_STORED();
-S_STEP_IMM_HELD : {
+S_STORE_HELD_A:
+  // In a loop's program, whose step ends it: the store goes on.
+  f->slots[s->slot]->value.val = acc;
+  VM_REAL_NEXT();
+S_STEP_IMM_HELD:
+S_STEP_IMM_HELD_LOCAL : {
   uint32_t& jumps = VM_State().interpreter.jumpCount;
   if ((jumps & (kPumpInterval - 1)) >= kPumpInterval - 2) goto stop;
   SVariableNode* x = f->slots[s->slot];
-  const double v = s->op == VM_ADD ? x->value.val + s->k : x->value.val - s->k;
+  const double v = x->value.val + s->k;
   x->value.val = v;
   jumps += 2;
-  const double bound = (s->mode & VMRM_B_LAST) != 0 ? f->slots[s[1].slot]->value.val : s[1].k;
-  const VMInsn* next = BranchTo(s->record + 3, VM_CompareDiff(s->a, v - bound, Code_State().mathEpsilon), base);
-  if (next == ip) {
+  const double bound = s->code == VMRS_STEP_IMM_HELD ? s[1].k : f->slots[s[1].slot]->value.val;
+  const int32_t result = VM_CompareDiff(s->a, v - bound, Code_State().mathEpsilon);
+  if (result == s->b) {
     s = e->loop;
     goto* kSteps[s->code];
   }
   run->steps = e->steps;
-  return next;
+  return BranchTo(s->record + 3, result, base);
 }
 S_LOCAL : {
   const SVariableNode* node = f->slots[s->slot];
@@ -1170,6 +1175,9 @@ S_ELEMENT2:
 #define VM_REAL_OPERAND_A_OF(r) acc
 #define VM_REAL_OPERAND_R_OF(r) reg[s->r]
 #define VM_REAL_OPERAND_K_OF(r) s->k
+#define VM_REAL_OPERAND_L_OF(r) VM_REAL_SLOT_##r
+#define VM_REAL_SLOT_a f->slots[s->slot]->value.val
+#define VM_REAL_SLOT_b f->slots[s->id]->value.val
 #define VM_REAL_OP_STEP(NAME, MA, MB, EXPR, CHECK) \
   S_##NAME##_##MA##MB : {                          \
     const double a = VM_REAL_OPERAND(MA, a);       \
@@ -1186,7 +1194,14 @@ S_ELEMENT2:
   VM_REAL_OP_STEP(NAME, R, R, EXPR, CHECK)   \
   VM_REAL_OP_STEP(NAME, R, K, EXPR, (void)0) \
   VM_REAL_OP_STEP(NAME, K, A, EXPR, CHECK)   \
-  VM_REAL_OP_STEP(NAME, K, R, EXPR, CHECK)
+  VM_REAL_OP_STEP(NAME, K, R, EXPR, CHECK)   \
+  VM_REAL_OP_STEP(NAME, A, L, EXPR, CHECK)   \
+  VM_REAL_OP_STEP(NAME, L, A, EXPR, CHECK)   \
+  VM_REAL_OP_STEP(NAME, L, L, EXPR, CHECK)   \
+  VM_REAL_OP_STEP(NAME, L, K, EXPR, (void)0) \
+  VM_REAL_OP_STEP(NAME, K, L, EXPR, CHECK)   \
+  VM_REAL_OP_STEP(NAME, L, R, EXPR, CHECK)   \
+  VM_REAL_OP_STEP(NAME, R, L, EXPR, CHECK)
   VM_REAL_OP_STEPS(ADD, a + b, (void)0)
   VM_REAL_OP_STEPS(SUB, a - b, (void)0)
   VM_REAL_OP_STEPS(MUL, a * b, (void)0)
@@ -1194,6 +1209,9 @@ S_ELEMENT2:
   VM_REAL_OP_STEPS(DIV, a / b, if (std::fabs(b) < kVMDivideEpsilon) goto stop)
 #undef VM_REAL_OP_STEPS
 #undef VM_REAL_OP_STEP
+#undef VM_REAL_SLOT_b
+#undef VM_REAL_SLOT_a
+#undef VM_REAL_OPERAND_L_OF
 #undef VM_REAL_OPERAND_K_OF
 #undef VM_REAL_OPERAND_R_OF
 #undef VM_REAL_OPERAND_A_OF

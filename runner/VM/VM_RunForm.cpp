@@ -935,12 +935,108 @@ bool RealStatementStart(const VMRunForm* form, int32_t i, const bool* inside) {
          (!inside[i] && (kind == VMK_LOCAL_IMM_STORE || kind == VMK_VAR_VAR_STORE));
 }
 
+// Most statements of one program, and their steps.
+constexpr int32_t kMostRealStatements = 8;
+constexpr int32_t kMostRealProgramSteps = kMostRealStatements * kVMRealSteps;
+
+// An op step's operands: a register, the op before's result, the constant, or a local's slot (held).
+enum : uint8_t { kOperandR, kOperandA, kOperandK, kOperandL };
+constexpr uint8_t kPlainOperands[7][2] = {{kOperandA, kOperandR}, {kOperandA, kOperandK}, {kOperandR, kOperandA},
+                                          {kOperandR, kOperandR}, {kOperandR, kOperandK}, {kOperandK, kOperandA},
+                                          {kOperandK, kOperandR}};
+constexpr uint8_t kHeldOperands[7][2] = {{kOperandA, kOperandL}, {kOperandL, kOperandA}, {kOperandL, kOperandL},
+                                         {kOperandL, kOperandK}, {kOperandK, kOperandL}, {kOperandL, kOperandR},
+                                         {kOperandR, kOperandL}};
+
+// The op (0 add .. 3 div) and operands of an op step of fixed operands; false for any other step.
+bool OpStepOperands(uint8_t code, int32_t* op, uint8_t* a, uint8_t* b) {
+  const uint8_t* pair;
+  if (code >= VMRS_ADD_AR && code < VMRS_ADD_AR + 28) {
+    *op = (code - VMRS_ADD_AR) / 7;
+    pair = kPlainOperands[(code - VMRS_ADD_AR) % 7];
+  } else if (code >= VMRS_ADD_AL && code < VMRS_ADD_AL + 28) {
+    *op = (code - VMRS_ADD_AL) / 7;
+    pair = kHeldOperands[(code - VMRS_ADD_AL) % 7];
+  } else {
+    return false;
+  }
+  *a = pair[0];
+  *b = pair[1];
+  return true;
+}
+
+// Whether step s reads register r.
+bool ReadsRegister(const VMRealStep& s, uint8_t r) {
+  int32_t op;
+  uint8_t a, b;
+  if (OpStepOperands(s.code, &op, &a, &b)) return (a == kOperandR && s.a == r) || (b == kOperandR && s.b == r);
+  const bool readsA = (s.mode & (VMRM_A_LAST | VMRM_A_CONSTANT)) == 0 && s.a == r;
+  const bool readsB = (s.mode & (VMRM_B_LAST | VMRM_B_CONSTANT)) == 0 && s.b == r;
+  switch (s.code) {
+    case VMRS_MOD_WHOLE:
+    case VMRS_STORE:
+    case VMRS_STORE_HELD:
+    case VMRS_STORE_HELD_A:
+    case VMRS_STORE_ELEMENT:
+    case VMRS_STORE_ELEMENT1:
+    case VMRS_STORE_ELEMENT2:
+    case VMRS_PUSH: return readsA;
+    case VMRS_ARITH:
+    case VMRS_BRANCH: return readsA || readsB;
+    default: return false;
+  }
+}
+
+// A loop's later iterations (VMRealExpr::loop): an op reads a local leaf from its slot itself, where
+// the value is a real still, and the leaf's step goes once no other step reads its register. A
+// statement's leaves are read before its ops, and none of them writes a local.
+void HoldLocalOperands(VMRealStep* steps, int32_t* count) {
+  // The step after a loop's step holds its test's bound, whatever its code.
+  const auto leaf = [&](int32_t j) {
+    return steps[j].code == VMRS_LOCAL_HELD &&
+           (j == 0 || (steps[j - 1].code != VMRS_STEP_IMM_HELD && steps[j - 1].code != VMRS_STEP_IMM_HELD_LOCAL));
+  };
+  const auto localLeaf = [&](const VMRealStep& s, uint8_t r) -> const VMRealStep* {
+    for (int32_t j = 0; j < *count; ++j) {
+      if (leaf(j) && steps[j].at == s.at && steps[j].dst == r) return &steps[j];
+    }
+    return nullptr;
+  };
+  for (int32_t j = 0; j < *count; ++j) {
+    VMRealStep& s = steps[j];
+    int32_t op;
+    uint8_t a, b;
+    if (!OpStepOperands(s.code, &op, &a, &b)) continue;
+    const VMRealStep* la = a == kOperandR ? localLeaf(s, s.a) : nullptr;
+    const VMRealStep* lb = b == kOperandR ? localLeaf(s, s.b) : nullptr;
+    const uint8_t heldA = la != nullptr ? uint8_t{kOperandL} : a;
+    const uint8_t heldB = lb != nullptr ? uint8_t{kOperandL} : b;
+    for (int32_t p = 0; p < 7 && (la != nullptr || lb != nullptr); ++p) {
+      if (kHeldOperands[p][0] != heldA || kHeldOperands[p][1] != heldB) continue;
+      s.code = static_cast<uint8_t>(VMRS_ADD_AL + op * 7 + p);
+      if (la != nullptr) s.slot = la->slot;
+      if (lb != nullptr) s.id = lb->slot;
+    }
+  }
+  bool keep[kMostRealProgramSteps];
+  for (int32_t j = 0; j < *count; ++j) {
+    keep[j] = !leaf(j);
+    for (int32_t k = 0; k < *count && !keep[j]; ++k) {
+      keep[j] = steps[k].at == steps[j].at && ReadsRegister(steps[k], steps[j].dst);
+    }
+  }
+  int32_t kept = 0;
+  for (int32_t j = 0; j < *count; ++j) {
+    if (keep[j]) steps[kept++] = steps[j];
+  }
+  *count = kept;
+}
+
 // The statements from record i on that make one program with the first, `e` (see VMRealStep::at), each
 // a real expression stored, or compared and branched on where one way of the branch goes on to the next
 // statement, but perhaps the last, which may be a loop's step: the program's steps in a new[] block
 // (*code), and `e` grown to cover them all; false, `e` as it was, when no statement follows the first.
 bool GrowRealProgram(const VMRunForm* form, int32_t i, const bool* inside, VMRealExpr* e, VMRealStep** code) {
-  constexpr int32_t kMostStatements = 8;
   // The instructions of a loop's step, its jump and its test (what the run loop charges for them).
   constexpr int32_t kStepSteps = 9;
   const auto stepAt = [&](int32_t at) {
@@ -978,7 +1074,7 @@ bool GrowRealProgram(const VMRunForm* form, int32_t i, const bool* inside, VMRea
     for (int32_t j = from; j < from + statement.steps; j += form->insns[j].span) ++d;
     return d;
   };
-  VMRealStep steps[kMostStatements * kVMRealSteps];
+  VMRealStep steps[kMostRealProgramSteps];
   int32_t count = 0;
   if (!CompileRealExpression(e, 0, 0, steps, &count)) return false;
   int32_t dispatches = dispatchesOf(*e, i);
@@ -991,7 +1087,7 @@ bool GrowRealProgram(const VMRunForm* form, int32_t i, const bool* inside, VMRea
   int32_t branchStep = count - 1;  // the last statement's end
   int32_t after = e->after;        // the record after the last statement that ends in a store or a push
   bool loops = false;              // the program ends in a step whose test may go back to its start
-  while (statements < kMostStatements && next >= 0 && next < form->count && next - i <= 255) {
+  while (statements < kMostRealStatements && next >= 0 && next < form->count && next - i <= 255) {
     const auto at = static_cast<uint8_t>(next - i);
     if (stepAt(next)) {
       if (ran + kStepSteps > 255) break;
@@ -1071,12 +1167,24 @@ bool GrowRealProgram(const VMRunForm* form, int32_t i, const bool* inside, VMRea
     const uint8_t c = steps[j].code;
     if (c == VMRS_STORE_ELEMENT || c == VMRS_STORE_ELEMENT1 || c == VMRS_STORE_ELEMENT2) return true;
   }
+  const VMInsn* start = form->insns + i;
   for (int32_t j = 0; j < count; ++j) {
     VMRealStep& step = steps[j];
     if (step.code == VMRS_LOCAL) step.code = VMRS_LOCAL_HELD;
-    if (step.code == VMRS_STORE) step.code = VMRS_STORE_HELD;
-    if (step.code == VMRS_STEP_IMM) step.code = VMRS_STEP_IMM_HELD;
+    // No store ends the program: its step does.
+    if (step.code == VMRS_STORE) step.code = (step.mode & VMRM_A_LAST) != 0 ? VMRS_STORE_HELD_A : VMRS_STORE_HELD;
+    if (step.code == VMRS_STEP_IMM) {
+      step.code = (step.mode & VMRM_B_LAST) != 0 ? VMRS_STEP_IMM_HELD_LOCAL : VMRS_STEP_IMM_HELD;
+      if (step.op == VM_SUB) step.k = -step.k;  // x - k is x + -k, to the last bit
+      // The test's result that comes back to the program's start (BranchTo).
+      const VMInsn* branch = step.record + 3;
+      const VMInsn* taken = form->insns + branch->target;
+      const VMInsn* onTrue = branch->op == VM_BT ? taken : branch + 1;
+      const VMInsn* onFalse = branch->op == VM_BT ? branch + 1 : taken;
+      step.b = static_cast<uint8_t>(onTrue == start ? 1 : onFalse == start ? 0 : 2);
+    }
   }
+  HoldLocalOperands(steps, &count);
   e->loop = new VMRealStep[count];
   std::copy(steps, steps + count, e->loop);
   return true;

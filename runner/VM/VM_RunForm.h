@@ -264,6 +264,7 @@ struct VMRealOp {
 // perhaps by the loop's step after them: each statement's steps follow the last one's (see
 // VMRealStep::at).
 #define VM_REAL_OP_MODES(X, OP) X(OP##_AR) X(OP##_AK) X(OP##_RA) X(OP##_RR) X(OP##_RK) X(OP##_KA) X(OP##_KR)
+#define VM_REAL_HELD_OP_MODES(X, OP) X(OP##_AL) X(OP##_LA) X(OP##_LL) X(OP##_LK) X(OP##_KL) X(OP##_LR) X(OP##_RL)
 #define VM_REAL_STEP_LIST(X)                                                                                \
   X(LOCAL)    /* a local through its slot (`slot`, `id`) into register `dst` */                             \
   X(ARGUMENT) /* an argument variable (`slot`) */                                                           \
@@ -294,7 +295,14 @@ struct VMRealOp {
   /* what the first iteration checked holds still, the loop's own stores alone having written since. */     \
   X(LOCAL_HELD)                                                                                             \
   X(STORE_HELD)                                                                                             \
-  X(STEP_IMM_HELD)
+  X(STEP_IMM_HELD)                                                                                          \
+  X(STEP_IMM_HELD_LOCAL) /* the bound a local */                                                            \
+  X(STORE_HELD_A)        /* the op before's result */                                                       \
+  /* The ops of those iterations, an operand L a local read from its slot (a: `slot`, b: `id`). */          \
+  VM_REAL_HELD_OP_MODES(X, ADD)                                                                             \
+  VM_REAL_HELD_OP_MODES(X, SUB)                                                                             \
+  VM_REAL_HELD_OP_MODES(X, MUL)                                                                             \
+  VM_REAL_HELD_OP_MODES(X, DIV)
 
 enum : uint8_t {
 #define VM_REAL_STEP_ENUMERATOR(name) VMRS_##name,
@@ -318,7 +326,9 @@ enum : uint8_t {
 struct VMRealStep {
   uint8_t code;  // VMRS_*
   uint8_t dst;   // the register written; VMRS_BRANCH: the instructions run when it ends the program
-  uint8_t a, b;  // the registers read
+  // The registers read; VMRS_STEP_IMM_HELD: `a` the test's comparison, `b` the result that goes on
+  // with the loop (2: neither), its `k` negated for a step that takes it.
+  uint8_t a, b;
   uint8_t op;    // VMRS_ARITH, VMRS_BRANCH: the opcode
   uint8_t mode;  // VMRM_* flags
   bool bReal;    // VMRS_ARITH: b is a real (VM_RealArith's bReal)

@@ -465,6 +465,34 @@ TEST_F(VMFastPathTest, RealOpsOnEveryPairOfOperandsGiveTheSameResults) {
   }
 }
 
+// A loop whose body is real statements alone runs its later iterations reading the locals where they
+// are held: each op on every pair of a local, another local, a constant, the op before's result and an
+// element, counting up and down against a constant or a local bound; a divisor that comes to zero on a
+// later iteration is reported as the instructions report it.
+TEST_F(VMFastPathTest, LoopBodiesOfRealStatementsGiveTheSameResults) {
+  const char* const kOperands[] = {"x", "y", "4", "(y - 1)", "a[k]"};
+  for (const char* op : {"+", "-", "*", "/"}) {
+    for (const char* a : kOperands) {
+      for (const char* b : kOperands) {
+        if (a[0] == '4' && b[0] == '4') continue;
+        const std::string expression = std::string(a) + " " + op + " " + b;
+        for (const char* loop : {"i = 0; i < n; i += 1", "i = 9; i >= n - 4; i -= 2"}) {
+          const std::string text = "var a, k, n, x, y, z, i; a[1] = 2.5; k = 1; n = 5; y = 3; z = 0; for (" +
+                                   std::string(loop) + ") { x = i - 1.5; z = z * 0.5 + " + expression +
+                                   "; y -= 0.25; } return string(z) + \",\" + string(i) + \",\" + string(y);";
+          const Outcome fast = RunBothWays(text.c_str());
+          EXPECT_TRUE(fast.errors.empty()) << text;
+        }
+      }
+    }
+  }
+  const char* const kErrors[] = {
+      "var i, y, z; y = 3; z = 0; for (i = 0; i < 9; i += 1) { y -= 1; z = z + 1 / y; } return z;",
+      "var i, y, z; y = 3; z = 0; for (i = 0; i < 9; i += 1) { y -= 1; z = z * 2 + i / y; } return z;",
+  };
+  for (const char* text : kErrors) EXPECT_FALSE(RunBothWays(text).errors.empty()) << text;
+}
+
 // Elements of local arrays reached through the slots, by one or two indices each a local or a local
 // and a constant: read and written in range, a row lengthened and rows added, texts stored, a shared
 // row copied before the write, remainders and quotients as indices.
