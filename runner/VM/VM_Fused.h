@@ -1129,23 +1129,35 @@ S_STORE_HELD_A:
   // In a loop's program, whose step ends it: the store goes on.
   f->slots[s->slot]->value.val = acc;
   VM_REAL_NEXT();
-S_STEP_IMM_HELD:
-S_STEP_IMM_HELD_LOCAL : {
-  uint32_t& jumps = VM_State().interpreter.jumpCount;
-  if ((jumps & (kPumpInterval - 1)) >= kPumpInterval - 2) goto stop;
-  SVariableNode* x = f->slots[s->slot];
-  const double v = x->value.val + s->k;
-  x->value.val = v;
-  jumps += 2;
-  const double bound = s->code == VMRS_STEP_IMM_HELD ? s[1].k : f->slots[s[1].slot]->value.val;
-  const int32_t result = VM_CompareDiff(s->a, v - bound, Code_State().mathEpsilon);
-  if (result == s->b) {
-    s = e->loop;
-    goto* kSteps[s->code];
+  // Each comparison as VM_CompareDiff makes it.
+#define VM_REAL_HELD_STEP(NAME, BOUND, RESULT)                         \
+  S_STEP_IMM_HELD##NAME : {                                            \
+    uint32_t& jumps = VM_State().interpreter.jumpCount;                \
+    if ((jumps & (kPumpInterval - 1)) >= kPumpInterval - 2) goto stop; \
+    SVariableNode* x = f->slots[s->slot];                              \
+    const double v = x->value.val + s->k;                              \
+    x->value.val = v;                                                  \
+    jumps += 2;                                                        \
+    const double diff = v - (BOUND);                                   \
+    const double epsilon = Code_State().mathEpsilon;                   \
+    const int32_t result = (RESULT);                                   \
+    if (result == s->b) {                                              \
+      s = e->loop;                                                     \
+      goto* kSteps[s->code];                                           \
+    }                                                                  \
+    run->steps = e->steps;                                             \
+    return BranchTo(s->record + 3, result, base);                      \
   }
-  run->steps = e->steps;
-  return BranchTo(s->record + 3, result, base);
-}
+#define VM_REAL_HELD_STEPS(NAME, BOUND)                               \
+  VM_REAL_HELD_STEP(NAME, BOUND, VM_CompareDiff(s->a, diff, epsilon)) \
+  VM_REAL_HELD_STEP(NAME##_SLT, BOUND, diff < -epsilon ? 1 : 0)       \
+  VM_REAL_HELD_STEP(NAME##_SLE, BOUND, diff <= epsilon ? 1 : 0)       \
+  VM_REAL_HELD_STEP(NAME##_SGE, BOUND, diff >= -epsilon ? 1 : 0)      \
+  VM_REAL_HELD_STEP(NAME##_SGT, BOUND, diff > epsilon ? 1 : 0)
+  VM_REAL_HELD_STEPS(, s[1].k)
+  VM_REAL_HELD_STEPS(_LOCAL, f->slots[s[1].slot]->value.val)
+#undef VM_REAL_HELD_STEPS
+#undef VM_REAL_HELD_STEP
 S_LOCAL : {
   const SVariableNode* node = f->slots[s->slot];
   if (node == nullptr || node->id != s->id || CodeValue_Kind(&node->value) != VALUE_REAL) goto stop;

@@ -994,7 +994,7 @@ void HoldLocalOperands(VMRealStep* steps, int32_t* count) {
   // The step after a loop's step holds its test's bound, whatever its code.
   const auto leaf = [&](int32_t j) {
     return steps[j].code == VMRS_LOCAL_HELD &&
-           (j == 0 || (steps[j - 1].code != VMRS_STEP_IMM_HELD && steps[j - 1].code != VMRS_STEP_IMM_HELD_LOCAL));
+           (j == 0 || steps[j - 1].code < VMRS_STEP_IMM_HELD || steps[j - 1].code > VMRS_STEP_IMM_HELD_LOCAL_SGT);
   };
   const auto localLeaf = [&](const VMRealStep& s, uint8_t r) -> const VMRealStep* {
     for (int32_t j = 0; j < *count; ++j) {
@@ -1174,7 +1174,13 @@ bool GrowRealProgram(const VMRunForm* form, int32_t i, const bool* inside, VMRea
     // No store ends the program: its step does.
     if (step.code == VMRS_STORE) step.code = (step.mode & VMRM_A_LAST) != 0 ? VMRS_STORE_HELD_A : VMRS_STORE_HELD;
     if (step.code == VMRS_STEP_IMM) {
-      step.code = (step.mode & VMRM_B_LAST) != 0 ? VMRS_STEP_IMM_HELD_LOCAL : VMRS_STEP_IMM_HELD;
+      const bool local = (step.mode & VMRM_B_LAST) != 0;
+      step.code = local ? VMRS_STEP_IMM_HELD_LOCAL : VMRS_STEP_IMM_HELD;
+      const uint8_t order[] = {VM_SLT, VM_SLE, VM_SGE, VM_SGT};
+      for (uint8_t k = 0; k < 4; ++k) {
+        if (step.a == order[k])
+          step.code = static_cast<uint8_t>((local ? VMRS_STEP_IMM_HELD_LOCAL_SLT : VMRS_STEP_IMM_HELD_SLT) + k);
+      }
       if (step.op == VM_SUB) step.k = -step.k;  // x - k is x + -k, to the last bit
       // The test's result that comes back to the program's start (BranchTo).
       const VMInsn* branch = step.record + 3;

@@ -295,9 +295,19 @@ struct VMRealOp {
   /* what the first iteration checked holds still, the loop's own stores alone having written since. */     \
   X(LOCAL_HELD)                                                                                             \
   X(STORE_HELD)                                                                                             \
+  /* STEP_IMM_HELD: a constant bound, any comparison; then a local bound, then each order comparison */     \
+  /* against a constant and against a local. */                                                             \
   X(STEP_IMM_HELD)                                                                                          \
-  X(STEP_IMM_HELD_LOCAL) /* the bound a local */                                                            \
-  X(STORE_HELD_A)        /* the op before's result */                                                       \
+  X(STEP_IMM_HELD_LOCAL)                                                                                    \
+  X(STEP_IMM_HELD_SLT)                                                                                      \
+  X(STEP_IMM_HELD_SLE)                                                                                      \
+  X(STEP_IMM_HELD_SGE)                                                                                      \
+  X(STEP_IMM_HELD_SGT)                                                                                      \
+  X(STEP_IMM_HELD_LOCAL_SLT)                                                                                \
+  X(STEP_IMM_HELD_LOCAL_SLE)                                                                                \
+  X(STEP_IMM_HELD_LOCAL_SGE)                                                                                \
+  X(STEP_IMM_HELD_LOCAL_SGT)                                                                                \
+  X(STORE_HELD_A) /* the op before's result */                                                              \
   /* The ops of those iterations, an operand L a local read from its slot (a: `slot`, b: `id`). */          \
   VM_REAL_HELD_OP_MODES(X, ADD)                                                                             \
   VM_REAL_HELD_OP_MODES(X, SUB)                                                                             \

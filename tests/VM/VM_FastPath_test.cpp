@@ -4,6 +4,7 @@
 // must give the same result and the same reports each way.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -471,14 +472,21 @@ TEST_F(VMFastPathTest, RealOpsOnEveryPairOfOperandsGiveTheSameResults) {
 // later iteration is reported as the instructions report it.
 TEST_F(VMFastPathTest, LoopBodiesOfRealStatementsGiveTheSameResults) {
   const char* const kOperands[] = {"x", "y", "4", "(y - 1)", "a[k]"};
+  // Each comparison against a constant and a local, taken in turn.
+  const char* const kLoops[] = {"i = 0; i < n; i += 1",   "i = 9; i >= m; i -= 2", "i = 0; i <= 4; i += 0.5",
+                                "i = 6; i > m; i -= 0.5", "i = 0; i != 5; i += 1", "i = 1; i < 6; i += 1",
+                                "i = 1; i <= n; i += 2",  "i = 7; i >= 2; i -= 1", "i = 8; i > 0.5; i -= 3",
+                                "i = 0; i == 0; i += 1"};
+  int32_t next = 0;
   for (const char* op : {"+", "-", "*", "/"}) {
     for (const char* a : kOperands) {
       for (const char* b : kOperands) {
         if (a[0] == '4' && b[0] == '4') continue;
         const std::string expression = std::string(a) + " " + op + " " + b;
-        for (const char* loop : {"i = 0; i < n; i += 1", "i = 9; i >= n - 4; i -= 2"}) {
-          const std::string text = "var a, k, n, x, y, z, i; a[1] = 2.5; k = 1; n = 5; y = 3; z = 0; for (" +
-                                   std::string(loop) + ") { x = i - 1.5; z = z * 0.5 + " + expression +
+        for (int32_t twice = 0; twice < 2; ++twice) {
+          const char* loop = kLoops[next++ % std::size(kLoops)];
+          const std::string text = "var a, k, m, n, x, y, z, i; a[1] = 2.5; k = 1; m = 1; n = 5; y = 3; z = 0; for (" +
+                                   std::string(loop) + ") { x = i - 1.25; z = z * 0.5 + " + expression +
                                    "; y -= 0.25; } return string(z) + \",\" + string(i) + \",\" + string(y);";
           const Outcome fast = RunBothWays(text.c_str());
           EXPECT_TRUE(fast.errors.empty()) << text;
