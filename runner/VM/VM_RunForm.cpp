@@ -1032,6 +1032,31 @@ void HoldLocalOperands(VMRealStep* steps, int32_t* count) {
   *count = kept;
 }
 
+// Whether no element store of a loop's program may turn a local its steps read or write as a real into
+// an array: a store through the slots writes into an array that is there, and one to an array of self's
+// or a global one reaches no local; one to a local array by a general path may make one of a real.
+bool ElementStoresKeepLocals(const VMRealStep* steps, int32_t count) {
+  const auto held = [&](int32_t slot) {
+    for (int32_t j = 0; j < count; ++j) {
+      const VMRealStep& s = steps[j];
+      if ((s.code == VMRS_LOCAL || s.code == VMRS_STORE || s.code == VMRS_STEP_IMM) && s.slot == slot) return true;
+      if (s.code == VMRS_STEP_IMM && (s.mode & VMRM_B_LAST) != 0 && steps[j + 1].slot == slot) return true;
+    }
+    return false;
+  };
+  for (int32_t j = 0; j < count; ++j) {
+    const VMRealStep& s = steps[j];
+    if (s.code != VMRS_STORE_ELEMENT1 && s.code != VMRS_STORE_ELEMENT2) continue;
+    const int32_t designator = s.record->constant.i32[0];
+    const VMInsn* access = s.record + s.record->span - 1;
+    if ((designator == DESIGNATOR_LOCAL || designator == DESIGNATOR_LOCAL_OR_SELF) &&
+        (access->target < 0 || held(access->target))) {
+      return false;
+    }
+  }
+  return true;
+}
+
 // The statements from record i on that make one program with the first, `e` (see VMRealStep::at), each
 // a real expression stored, or compared and branched on where one way of the branch goes on to the next
 // statement, but perhaps the last, which may be a loop's step: the program's steps in a new[] block
@@ -1163,10 +1188,7 @@ bool GrowRealProgram(const VMRunForm* form, int32_t i, const bool* inside, VMRea
   // Once an iteration ran whole, its locals are in their slots as reals, and only the loop's stores of
   // reals write them: unless an element store may turn one into an array, later iterations need not look.
   // Every step of the program ran in it: a branch in it that goes on does so one way only.
-  for (int32_t j = 0; j < count; ++j) {
-    const uint8_t c = steps[j].code;
-    if (c == VMRS_STORE_ELEMENT || c == VMRS_STORE_ELEMENT1 || c == VMRS_STORE_ELEMENT2) return true;
-  }
+  if (!ElementStoresKeepLocals(steps, count)) return true;
   const VMInsn* start = form->insns + i;
   for (int32_t j = 0; j < count; ++j) {
     VMRealStep& step = steps[j];

@@ -494,7 +494,26 @@ TEST_F(VMFastPathTest, LoopBodiesOfRealStatementsGiveTheSameResults) {
       }
     }
   }
+  // Element stores beside held locals: a local array through the slots, self's and a global array, and
+  // a local read as a real that a store by a constant index turns into an array on the way.
+  const struct {
+    const char* text;
+    const char* expected;
+  } kCases[] = {
+      {"var a, i, x, y; y = 0.5; for (i = 0; i < 4; i += 1) a[i] = 0; for (i = 0; i < 4; i += 1) { x = i * y; "
+       "a[i] = x + 1; y = y + x; } return a[3] * 100 + y;",
+       "real 1012"},
+      {"var i, x; hp[0] = 0; global.g[3] = 0; for (i = 0; i < 5; i += 1) { x = i * 2 + 1; hp[i] = x * 0.5; "
+       "global.g[i] = x + hp[i]; } return hp[4] * 100 + global.g[4];",
+       "real 463.5"},
+      {"var i, x, y, s; y = 3; s = 0; for (i = 0; i < 3; i += 1) { x = i * 2 + 1; y[0] = x * 2; s = s + x; } "
+       "return s + y[0];",
+       "real 19"},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(RunBothWays(c.text).result, c.expected) << c.text;
   const char* const kErrors[] = {
+      "var i, x, y, s; y = 3; s = 0; for (i = 0; i < 3; i += 1) { x = y * 2 + i; y[0] = x * 2; s = s + x; } "
+      "return s;",
       "var i, y, z; y = 3; z = 0; for (i = 0; i < 9; i += 1) { y -= 1; z = z + 1 / y; } return z;",
       "var i, y, z; y = 3; z = 0; for (i = 0; i < 9; i += 1) { y -= 1; z = z * 2 + i / y; } return z;",
   };
