@@ -1198,6 +1198,13 @@ S_ELEMENT2:
     acc = (EXPR);                                  \
     reg[s->dst] = acc;                             \
     VM_REAL_NEXT();                                \
+  }                                                \
+  S_ACC_##NAME##_##MA##MB : {                      \
+    const double a = VM_REAL_OPERAND(MA, a);       \
+    const double b = VM_REAL_OPERAND(MB, b);       \
+    CHECK;                                         \
+    acc = (EXPR);                                  \
+    VM_REAL_NEXT();                                \
   }
 #define VM_REAL_OP_STEPS(NAME, EXPR, CHECK)  \
   VM_REAL_OP_STEP(NAME, A, R, EXPR, CHECK)   \

@@ -950,19 +950,15 @@ constexpr uint8_t kHeldOperands[7][2] = {{kOperandA, kOperandL}, {kOperandL, kOp
 
 // The op (0 add .. 3 div) and operands of an op step of fixed operands; false for any other step.
 bool OpStepOperands(uint8_t code, int32_t* op, uint8_t* a, uint8_t* b) {
-  const uint8_t* pair;
-  if (code >= VMRS_ADD_AR && code < VMRS_ADD_AR + 28) {
-    *op = (code - VMRS_ADD_AR) / 7;
-    pair = kPlainOperands[(code - VMRS_ADD_AR) % 7];
-  } else if (code >= VMRS_ADD_AL && code < VMRS_ADD_AL + 28) {
-    *op = (code - VMRS_ADD_AL) / 7;
-    pair = kHeldOperands[(code - VMRS_ADD_AL) % 7];
-  } else {
-    return false;
-  }
-  *a = pair[0];
-  *b = pair[1];
-  return true;
+  const auto in = [&](uint8_t first, const uint8_t(*pairs)[2]) {
+    if (code < first || code >= first + 28) return false;
+    *op = (code - first) / 7;
+    *a = pairs[(code - first) % 7][0];
+    *b = pairs[(code - first) % 7][1];
+    return true;
+  };
+  return in(VMRS_ADD_AR, kPlainOperands) || in(VMRS_ADD_AL, kHeldOperands) || in(VMRS_ACC_ADD_AR, kPlainOperands) ||
+         in(VMRS_ACC_ADD_AL, kHeldOperands);
 }
 
 // Whether step s reads register r.
@@ -984,6 +980,21 @@ bool ReadsRegister(const VMRealStep& s, uint8_t r) {
     case VMRS_ARITH:
     case VMRS_BRANCH: return readsA || readsB;
     default: return false;
+  }
+}
+
+// Each op step whose result no later step of its statement reads from its register leaves it in the
+// op's result alone (VMRS_ACC_ADD_AR ..).
+void UnkeptResults(VMRealStep* steps, int32_t count) {
+  for (int32_t j = 0; j < count; ++j) {
+    VMRealStep& s = steps[j];
+    const uint8_t c = s.code;
+    if (!(c >= VMRS_ADD_AR && c < VMRS_ADD_AR + 28) && !(c >= VMRS_ADD_AL && c < VMRS_ADD_AL + 28)) continue;
+    bool read = false;
+    for (int32_t k = j + 1; k < count && !read; ++k) read = steps[k].at == s.at && ReadsRegister(steps[k], s.dst);
+    if (read) continue;
+    s.code = static_cast<uint8_t>(c >= VMRS_ADD_AL ? VMRS_ACC_ADD_AL + (c - VMRS_ADD_AL)
+                                                   : VMRS_ACC_ADD_AR + (c - VMRS_ADD_AR));
   }
 }
 
@@ -1183,6 +1194,7 @@ bool GrowRealProgram(const VMRunForm* form, int32_t i, const bool* inside, VMRea
   e->depth = static_cast<uint8_t>(depth);
   *code = new VMRealStep[count];
   std::copy(steps, steps + count, *code);
+  UnkeptResults(*code, count);
   e->loop = *code;
   if (end != VMR_STEP) return true;
   // Once an iteration ran whole, its locals are in their slots as reals, and only the loop's stores of
@@ -1213,6 +1225,7 @@ bool GrowRealProgram(const VMRunForm* form, int32_t i, const bool* inside, VMRea
     }
   }
   HoldLocalOperands(steps, &count);
+  UnkeptResults(steps, count);
   e->loop = new VMRealStep[count];
   std::copy(steps, steps + count, e->loop);
   return true;
@@ -1273,6 +1286,7 @@ void MarkRealExpressions(VMRunForm* form) {
         continue;
       }
       steps[count - 1].mode |= VMRM_LAST_STORE;
+      UnkeptResults(steps, count);
       e->code = new VMRealStep[count];
       std::copy(steps, steps + count, e->code);
       e->loop = e->code;

@@ -312,7 +312,16 @@ struct VMRealOp {
   VM_REAL_HELD_OP_MODES(X, ADD)                                                                             \
   VM_REAL_HELD_OP_MODES(X, SUB)                                                                             \
   VM_REAL_HELD_OP_MODES(X, MUL)                                                                             \
-  VM_REAL_HELD_OP_MODES(X, DIV)
+  VM_REAL_HELD_OP_MODES(X, DIV)                                                                             \
+  /* Each op above whose result no later step reads from its register (the next may take it as A). */       \
+  VM_REAL_OP_MODES(X, ACC_ADD)                                                                              \
+  VM_REAL_OP_MODES(X, ACC_SUB)                                                                              \
+  VM_REAL_OP_MODES(X, ACC_MUL)                                                                              \
+  VM_REAL_OP_MODES(X, ACC_DIV)                                                                              \
+  VM_REAL_HELD_OP_MODES(X, ACC_ADD)                                                                         \
+  VM_REAL_HELD_OP_MODES(X, ACC_SUB)                                                                         \
+  VM_REAL_HELD_OP_MODES(X, ACC_MUL)                                                                         \
+  VM_REAL_HELD_OP_MODES(X, ACC_DIV)
 
 enum : uint8_t {
 #define VM_REAL_STEP_ENUMERATOR(name) VMRS_##name,
