@@ -1223,6 +1223,32 @@ S_ELEMENT2:
   VM_REAL_OP_STEP(NAME, R, L, EXPR, CHECK)
   VM_REAL_OP_STEPS(ADD, a + b, (void)0)
   VM_REAL_OP_STEPS(SUB, a - b, (void)0)
+  // VMRS_BRANCH as its operands are.
+#define VM_REAL_BRANCH_STEP(MA, MB)                                                \
+  S_BRANCH_##MA##MB : {                                                            \
+    const double a = VM_REAL_OPERAND(MA, a);                                       \
+    const double b = VM_REAL_OPERAND(MB, b);                                       \
+    const int32_t result = VM_CompareDiff(s->op, a - b, Code_State().mathEpsilon); \
+    const bool pumped = CountedJump(s->record, f);                                 \
+    if (result == s->goOn && !pumped) VM_REAL_NEXT();                              \
+    run->steps = s->dst;                                                           \
+    return BranchTo(s->record, result, base);                                      \
+  }
+  VM_REAL_BRANCH_STEP(A, R)
+  VM_REAL_BRANCH_STEP(A, K)
+  VM_REAL_BRANCH_STEP(R, A)
+  VM_REAL_BRANCH_STEP(R, R)
+  VM_REAL_BRANCH_STEP(R, K)
+  VM_REAL_BRANCH_STEP(K, A)
+  VM_REAL_BRANCH_STEP(K, R)
+  VM_REAL_BRANCH_STEP(A, L)
+  VM_REAL_BRANCH_STEP(L, A)
+  VM_REAL_BRANCH_STEP(L, L)
+  VM_REAL_BRANCH_STEP(L, K)
+  VM_REAL_BRANCH_STEP(K, L)
+  VM_REAL_BRANCH_STEP(L, R)
+  VM_REAL_BRANCH_STEP(R, L)
+#undef VM_REAL_BRANCH_STEP
   VM_REAL_OP_STEPS(MUL, a * b, (void)0)
   // A divisor in a register is a real: refused as VM_RefusedDivisor refuses a real.
   VM_REAL_OP_STEPS(DIV, a / b, if (std::fabs(b) < kVMDivideEpsilon) goto stop)
@@ -1290,16 +1316,12 @@ S_STORE_ELEMENT2:
   VM_REAL_STORED();
 S_BRANCH : {
   const int32_t result = VM_CompareDiff(s->op, VM_REAL_A() - VM_REAL_B(), Code_State().mathEpsilon);
-  const bool pumped = CountedJump(s->record, f);
-  const VMInsn* next = BranchTo(s->record, result, base);
   // On to the next statement the way the program goes on, unless messages were pumped (the loop's
   // fetch must then look).
-  if ((s->mode & (VMRM_GO_ON_TAKEN | VMRM_GO_ON_FALL)) != 0 && !pumped &&
-      next == ((s->mode & VMRM_GO_ON_FALL) != 0 ? s->record + 1 : base + s->record->target)) {
-    VM_REAL_NEXT();
-  }
+  const bool pumped = CountedJump(s->record, f);
+  if (result == s->goOn && !pumped) VM_REAL_NEXT();
   run->steps = s->dst;
-  return next;
+  return BranchTo(s->record, result, base);
 }
 S_PUSH:
   run->pushed = VM_REAL_A();

@@ -787,6 +787,16 @@ bool ParseRealExpression(const VMRunForm* form, int32_t i, VMRealExpr* e) {
   return e->end != VMR_TEST || MakeConjunction(e);
 }
 
+// The place of a step's operand modes (VMRM_A_LAST ..) among an op's seven steps (AR, AK, RA, RR, RK,
+// KA, KR), or -1.
+int8_t OperandPair(uint8_t mode) {
+  static constexpr int8_t kPairs[3][3] = {{3, 2, 4}, {0, -1, 1}, {6, 5, -1}};  // [a][b]: R, A, K
+  const auto modeIndex = [&](uint8_t last, uint8_t constant) {
+    return (mode & last) != 0 ? 1 : (mode & constant) != 0 ? 2 : 0;
+  };
+  return kPairs[modeIndex(VMRM_A_LAST, VMRM_A_CONSTANT)][modeIndex(VMRM_B_LAST, VMRM_B_CONSTANT)];
+}
+
 // The steps of a program other than VMR_TEST's (see VMRealStep), put at code[*count] on and counted;
 // false for one they cannot express. `at`, `ran`: the records before the program's in a longer one and
 // the instructions run before it (see VMRealStep::at).
@@ -832,13 +842,7 @@ bool CompileRealExpression(const VMRealExpr* e, uint8_t at, uint8_t ran, VMRealS
     s.bReal = o.bReal;
     if (constantLeaf(o.a) && constantLeaf(o.b)) return false;
     s.mode = modeOf(o.a, j, VMRM_A_LAST, VMRM_A_CONSTANT, &s) | modeOf(o.b, j, VMRM_B_LAST, VMRM_B_CONSTANT, &s);
-    // The pair's place among an op's seven steps (AR, AK, RA, RR, RK, KA, KR).
-    static constexpr int8_t kPairs[3][3] = {{3, 2, 4}, {0, -1, 1}, {6, 5, -1}};  // [a][b]: R, A, K
-    const auto modeIndex = [](uint8_t m, uint8_t last, uint8_t constant) {
-      return (m & last) != 0 ? 1 : (m & constant) != 0 ? 2 : 0;
-    };
-    const int8_t pair =
-        kPairs[modeIndex(s.mode, VMRM_A_LAST, VMRM_A_CONSTANT)][modeIndex(s.mode, VMRM_B_LAST, VMRM_B_CONSTANT)];
+    const int8_t pair = OperandPair(s.mode);
     int32_t first = -1;
     if (o.op == VM_ADD) first = VMRS_ADD_AR;
     if (o.op == VM_SUB) first = VMRS_SUB_AR;
@@ -876,14 +880,17 @@ bool CompileRealExpression(const VMRealExpr* e, uint8_t at, uint8_t ran, VMRealS
       break;
     case VMR_STORE_ELEMENT1: s.code = VMRS_STORE_ELEMENT1; break;
     case VMR_STORE_ELEMENT2: s.code = VMRS_STORE_ELEMENT2; break;
-    case VMR_BRANCH:
+    case VMR_BRANCH: {
       if (constantLeaf(e->result) && constantLeaf(e->compareB)) return false;
-      s.code = VMRS_BRANCH;
       s.dst = static_cast<uint8_t>(ran + e->steps);
       s.op = e->compareOp;
       s.b = e->compareB;
+      s.goOn = 2;
       s.mode |= modeOf(e->compareB, e->opCount, VMRM_B_LAST, VMRM_B_CONSTANT, &s);
+      const int8_t pair = OperandPair(s.mode);
+      s.code = pair >= 0 ? static_cast<uint8_t>(VMRS_BRANCH_AR + pair) : uint8_t{VMRS_BRANCH};
       break;
+    }
     case VMR_PUSH: s.code = VMRS_PUSH; break;
     default: return false;
   }
@@ -948,17 +955,20 @@ constexpr uint8_t kHeldOperands[7][2] = {{kOperandA, kOperandL}, {kOperandL, kOp
                                          {kOperandL, kOperandK}, {kOperandK, kOperandL}, {kOperandL, kOperandR},
                                          {kOperandR, kOperandL}};
 
-// The op (0 add .. 3 div) and operands of an op step of fixed operands; false for any other step.
+// The op (0 add .. 3 div, kBranchOp a branch's comparison) and operands of a step of fixed operands;
+// false for any other step.
+constexpr int32_t kBranchOp = 4;
 bool OpStepOperands(uint8_t code, int32_t* op, uint8_t* a, uint8_t* b) {
-  const auto in = [&](uint8_t first, const uint8_t(*pairs)[2]) {
-    if (code < first || code >= first + 28) return false;
-    *op = (code - first) / 7;
+  const auto in = [&](uint8_t first, int32_t ops, int32_t firstOp, const uint8_t(*pairs)[2]) {
+    if (code < first || code >= first + 7 * ops) return false;
+    *op = firstOp + (code - first) / 7;
     *a = pairs[(code - first) % 7][0];
     *b = pairs[(code - first) % 7][1];
     return true;
   };
-  return in(VMRS_ADD_AR, kPlainOperands) || in(VMRS_ADD_AL, kHeldOperands) || in(VMRS_ACC_ADD_AR, kPlainOperands) ||
-         in(VMRS_ACC_ADD_AL, kHeldOperands);
+  return in(VMRS_ADD_AR, 4, 0, kPlainOperands) || in(VMRS_ADD_AL, 4, 0, kHeldOperands) ||
+         in(VMRS_ACC_ADD_AR, 4, 0, kPlainOperands) || in(VMRS_ACC_ADD_AL, 4, 0, kHeldOperands) ||
+         in(VMRS_BRANCH_AR, 1, kBranchOp, kPlainOperands) || in(VMRS_BRANCH_AL, 1, kBranchOp, kHeldOperands);
 }
 
 // Whether step s reads register r.
@@ -1024,7 +1034,7 @@ void HoldLocalOperands(VMRealStep* steps, int32_t* count) {
     const uint8_t heldB = lb != nullptr ? uint8_t{kOperandL} : b;
     for (int32_t p = 0; p < 7 && (la != nullptr || lb != nullptr); ++p) {
       if (kHeldOperands[p][0] != heldA || kHeldOperands[p][1] != heldB) continue;
-      s.code = static_cast<uint8_t>(VMRS_ADD_AL + op * 7 + p);
+      s.code = static_cast<uint8_t>((op == kBranchOp ? VMRS_BRANCH_AL : VMRS_ADD_AL + op * 7) + p);
       if (la != nullptr) s.slot = la->slot;
       if (lb != nullptr) s.id = lb->slot;
     }
@@ -1066,6 +1076,15 @@ bool ElementStoresKeepLocals(const VMRealStep* steps, int32_t count) {
     }
   }
   return true;
+}
+
+// A statement's end going on to the next statement `way` (VMRM_GO_ON_TAKEN ..): for a branch, the
+// result of its comparison that goes there (BranchTo).
+void GoOn(VMRealStep* end, uint8_t way) {
+  end->mode |= way;
+  if (way == 0) return;
+  const bool onTrue = end->record->op == VM_BT;  // a true result takes the branch
+  end->goOn = static_cast<uint8_t>((way == VMRM_GO_ON_TAKEN) == onTrue ? 1 : 0);
 }
 
 // The statements from record i on that make one program with the first, `e` (see VMRealStep::at), each
@@ -1158,7 +1177,7 @@ bool GrowRealProgram(const VMRunForm* form, int32_t i, const bool* inside, VMRea
           bound.k = test->constant.real;
         }
       }
-      steps[branchStep].mode |= way;
+      GoOn(&steps[branchStep], way);
       ran += kStepSteps;
       ++dispatches;
       end = VMR_STEP;
@@ -1174,7 +1193,7 @@ bool GrowRealProgram(const VMRunForm* form, int32_t i, const bool* inside, VMRea
       count = before;
       break;
     }
-    steps[branchStep].mode |= way;
+    GoOn(&steps[branchStep], way);
     branchStep = count - 1;
     dispatches += dispatchesOf(following, next);
     ran += following.steps;

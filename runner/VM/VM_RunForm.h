@@ -321,7 +321,10 @@ struct VMRealOp {
   VM_REAL_HELD_OP_MODES(X, ACC_ADD)                                                                         \
   VM_REAL_HELD_OP_MODES(X, ACC_SUB)                                                                         \
   VM_REAL_HELD_OP_MODES(X, ACC_MUL)                                                                         \
-  VM_REAL_HELD_OP_MODES(X, ACC_DIV)
+  VM_REAL_HELD_OP_MODES(X, ACC_DIV)                                                                         \
+  /* VMRS_BRANCH, its operands as the name says (the other ops' modes). */                                  \
+  VM_REAL_OP_MODES(X, BRANCH)                                                                               \
+  VM_REAL_HELD_OP_MODES(X, BRANCH)
 
 enum : uint8_t {
 #define VM_REAL_STEP_ENUMERATOR(name) VMRS_##name,
@@ -355,6 +358,8 @@ struct VMRealStep {
   // when the statement would not run (0: the record's own kind runs it); and the instructions run
   // before it (fewer than `at` past a branch that went forward).
   uint8_t at, ran;
+  // VMRS_BRANCH: the comparison's result on which the program goes on to its next statement (2: none).
+  uint8_t goOn;
   int16_t slot;
   int32_t id;
   const VMInsn* record;
