@@ -1176,6 +1176,16 @@ S_ELEMENT : {
   holders[s->dst] = array;
   VM_REAL_NEXT();
 }
+S_ELEMENT_OWNED : {
+  SValue* array;
+  SValue* from = SlottedElement(s->record, f, &array);
+  if (from == nullptr || CodeValue_Kind(from) != VALUE_REAL) goto stop;
+  reg[s->dst] = from->val;
+  elements[s->dst] = from;
+  holders[s->dst] = array;
+  if (array->arr->owner == nullptr) array->arr->owner = array;
+  VM_REAL_NEXT();
+}
 S_ELEMENT1:
 S_ELEMENT2:
   // Out of line, as the element push's fast paths read it: the loops of locals alone keep their registers.

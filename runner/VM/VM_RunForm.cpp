@@ -858,7 +858,19 @@ bool CompileRealExpression(const VMRealExpr* e, uint8_t at, uint8_t ran, VMRealS
       if (o.wholeMod) s.mode |= VMRM_WHOLE_MOD;
     }
   }
-  for (int32_t j = 0; j < e->leafCount; ++j) {
+  // An element's row is marked where the element push would mark it: after the ops when one may stop
+  // the statement (its instructions then report before any later push), else as the leaf is read.
+  bool opMayStop = false;
+  for (int32_t j = *count; j < n; ++j) {
+    const uint8_t c = code[j].code;
+    const bool constantDivisor = c == VMRS_DIV_AK || c == VMRS_DIV_RK;
+    opMayStop = opMayStop || c == VMRS_ARITH || c == VMRS_MOD_WHOLE ||
+                (c >= VMRS_DIV_AR && c <= VMRS_DIV_KR && !constantDivisor);
+  }
+  for (int32_t j = *count; j < n && !opMayStop; ++j) {
+    if (code[j].code == VMRS_ELEMENT) code[j].code = VMRS_ELEMENT_OWNED;
+  }
+  for (int32_t j = 0; j < e->leafCount && opMayStop; ++j) {
     if (e->leaves[j].kind != VMR_ELEMENT) continue;
     VMRealStep& s = next();
     s.code = VMRS_OWNER;

@@ -266,11 +266,12 @@ struct VMRealOp {
 #define VM_REAL_OP_MODES(X, OP) X(OP##_AR) X(OP##_AK) X(OP##_RA) X(OP##_RR) X(OP##_RK) X(OP##_KA) X(OP##_KR)
 #define VM_REAL_HELD_OP_MODES(X, OP) X(OP##_AL) X(OP##_LA) X(OP##_LL) X(OP##_LK) X(OP##_KL) X(OP##_LR) X(OP##_RL)
 #define VM_REAL_STEP_LIST(X)                                                                                \
-  X(LOCAL)    /* a local through its slot (`slot`, `id`) into register `dst` */                             \
-  X(ARGUMENT) /* an argument variable (`slot`) */                                                           \
-  X(ELEMENT)  /* the VMF_SLOTTED element push `record` */                                                   \
-  X(ELEMENT1) /* the VMK_ELEMENT_PUSH record */                                                             \
-  X(ELEMENT2) /* the VMK_ELEMENT2_PUSH record */                                                            \
+  X(LOCAL)         /* a local through its slot (`slot`, `id`) into register `dst` */                        \
+  X(ARGUMENT)      /* an argument variable (`slot`) */                                                      \
+  X(ELEMENT)       /* the VMF_SLOTTED element push `record` */                                              \
+  X(ELEMENT_OWNED) /* ELEMENT, its row marked as VMRS_OWNER marks it */                                     \
+  X(ELEMENT1)      /* the VMK_ELEMENT_PUSH record */                                                        \
+  X(ELEMENT2)      /* the VMK_ELEMENT2_PUSH record */                                                       \
   /* add, sub, mul and div of two reals, their operands as the name says; a div by K only with a K the */   \
   /* divide does not refuse. */                                                                             \
   VM_REAL_OP_MODES(X, ADD)                                                                                  \
