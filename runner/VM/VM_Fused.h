@@ -1292,34 +1292,39 @@ S_OWNER:
   if (holders[s->dst]->arr->owner == nullptr) holders[s->dst]->arr->owner = holders[s->dst];
   VM_REAL_NEXT();
 
-S_STORE : {
-  // A local holding a real takes the new one in place, as StoreLocal would store it.
-  const double v = VM_REAL_A();
-  if (SVariableNode* node = f->slots[s->slot];
-      node != nullptr && node->id == s->id && CodeValue_Kind(&node->value) == VALUE_REAL) {
-    node->value.val = v;
-    node->value.kind = VALUE_REAL;
-    VM_REAL_STORED();
+  // The stores, their value as the mode gives it or (_A) the op before's result.
+#define VM_REAL_STORE_STEPS(NAME, VALUE)                                                                            \
+  S_STORE##NAME : {                                                                                                 \
+    /* A local holding a real takes the new one in place, as StoreLocal would store it. */                          \
+    const double v = (VALUE);                                                                                       \
+    if (SVariableNode* node = f->slots[s->slot];                                                                    \
+        node != nullptr && node->id == s->id && CodeValue_Kind(&node->value) == VALUE_REAL) {                       \
+      node->value.val = v;                                                                                          \
+      node->value.kind = VALUE_REAL;                                                                                \
+      VM_REAL_STORED();                                                                                             \
+    }                                                                                                               \
+    const VMInsn* pop = s->record;                                                                                  \
+    SValue out = RealValue(v);                                                                                      \
+    if (!StoreLocal<false>(f, CodeBytecode_WordImmediate(pop->word), s->id, ARRAY_INDEX_NONE, &out, pop->target)) { \
+      goto stop;                                                                                                    \
+    }                                                                                                               \
+    VM_REAL_STORED();                                                                                               \
+  }                                                                                                                 \
+  S_STORE_ELEMENT##NAME : {                                                                                         \
+    const double v = (VALUE);                                                                                       \
+    if (s->b != 0xff) {                                                                                             \
+      /* The element read above, a real: written in place where StoreSlottedElement would write it. */              \
+      const SValue* array = holders[s->b];                                                                          \
+      if (array->arr->owner != array && array->arr->refcount != 1) goto stop;                                       \
+      elements[s->b]->val = v;                                                                                      \
+      VM_REAL_STORED();                                                                                             \
+    }                                                                                                               \
+    if (!StoreSlottedElement(s->record, f, RealValue(v))) goto stop;                                                \
+    VM_REAL_STORED();                                                                                               \
   }
-  const VMInsn* pop = s->record;
-  SValue out = RealValue(v);
-  if (!StoreLocal<false>(f, CodeBytecode_WordImmediate(pop->word), s->id, ARRAY_INDEX_NONE, &out, pop->target)) {
-    goto stop;
-  }
-  VM_REAL_STORED();
-}
-S_STORE_ELEMENT : {
-  const double v = VM_REAL_A();
-  if (s->b != 0xff) {
-    // The element read above, a real: written in place where StoreSlottedElement would write it.
-    const SValue* array = holders[s->b];
-    if (array->arr->owner != array && array->arr->refcount != 1) goto stop;
-    elements[s->b]->val = v;
-    VM_REAL_STORED();
-  }
-  if (!StoreSlottedElement(s->record, f, RealValue(v))) goto stop;
-  VM_REAL_STORED();
-}
+  VM_REAL_STORE_STEPS(, VM_REAL_A())
+  VM_REAL_STORE_STEPS(_A, acc)
+#undef VM_REAL_STORE_STEPS
 S_STORE_ELEMENT1:
 S_STORE_ELEMENT2:
   if (!StoreElementLeaf(s->record, s->code == VMRS_STORE_ELEMENT2, f, VM_REAL_A())) goto stop;

@@ -882,12 +882,12 @@ bool CompileRealExpression(const VMRealExpr* e, uint8_t at, uint8_t ran, VMRealS
   s.mode = modeOf(e->result, e->opCount, VMRM_A_LAST, VMRM_A_CONSTANT, &s);
   switch (e->end) {
     case VMR_STORE:
-      s.code = VMRS_STORE;
+      s.code = (s.mode & VMRM_A_LAST) != 0 ? VMRS_STORE_A : VMRS_STORE;
       s.slot = static_cast<int16_t>(e->endRecord->target);
       s.id = static_cast<int32_t>(e->endRecord->ref & VM_VARREF_ID_MASK);
       break;
     case VMR_STORE_ELEMENT:
-      s.code = VMRS_STORE_ELEMENT;
+      s.code = (s.mode & VMRM_A_LAST) != 0 ? VMRS_STORE_ELEMENT_A : VMRS_STORE_ELEMENT;
       s.b = e->storeLeaf >= 0 ? static_cast<uint8_t>(e->storeLeaf) : uint8_t{0xff};
       break;
     case VMR_STORE_ELEMENT1: s.code = VMRS_STORE_ELEMENT1; break;
@@ -1072,7 +1072,9 @@ bool ElementStoresKeepLocals(const VMRealStep* steps, int32_t count) {
   const auto held = [&](int32_t slot) {
     for (int32_t j = 0; j < count; ++j) {
       const VMRealStep& s = steps[j];
-      if ((s.code == VMRS_LOCAL || s.code == VMRS_STORE || s.code == VMRS_STEP_IMM) && s.slot == slot) return true;
+      const bool local =
+          s.code == VMRS_LOCAL || s.code == VMRS_STORE || s.code == VMRS_STORE_A || s.code == VMRS_STEP_IMM;
+      if (local && s.slot == slot) return true;
       if (s.code == VMRS_STEP_IMM && (s.mode & VMRM_B_LAST) != 0 && steps[j + 1].slot == slot) return true;
     }
     return false;
@@ -1237,7 +1239,8 @@ bool GrowRealProgram(const VMRunForm* form, int32_t i, const bool* inside, VMRea
     VMRealStep& step = steps[j];
     if (step.code == VMRS_LOCAL) step.code = VMRS_LOCAL_HELD;
     // No store ends the program: its step does.
-    if (step.code == VMRS_STORE) step.code = (step.mode & VMRM_A_LAST) != 0 ? VMRS_STORE_HELD_A : VMRS_STORE_HELD;
+    if (step.code == VMRS_STORE) step.code = VMRS_STORE_HELD;
+    if (step.code == VMRS_STORE_A) step.code = VMRS_STORE_HELD_A;
     if (step.code == VMRS_STEP_IMM) {
       const bool local = (step.mode & VMRM_B_LAST) != 0;
       step.code = local ? VMRS_STEP_IMM_HELD_LOCAL : VMRS_STEP_IMM_HELD;

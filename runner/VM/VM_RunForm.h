@@ -286,7 +286,9 @@ struct VMRealOp {
   X(STORE_ELEMENT) /* `b`: the storeLeaf, or 0xff */                                                        \
   X(STORE_ELEMENT1)                                                                                         \
   X(STORE_ELEMENT2)                                                                                         \
-  X(BRANCH) /* compared as `op` with the operand b */                                                       \
+  X(STORE_A)         /* STORE of the op before's result */                                                  \
+  X(STORE_ELEMENT_A) /* STORE_ELEMENT of the op before's result */                                          \
+  X(BRANCH)          /* compared as `op` with the operand b */                                              \
   X(PUSH)                                                                                                   \
   X(STEP) /* the step `record` and its test, as RunSelfTestStepOf runs them */                              \
   /* A step adding K to or taking it from a local (`slot`, `id`, `op`, `k`) and its test `record`, which */ \
