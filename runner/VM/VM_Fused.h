@@ -1087,8 +1087,8 @@ template <uint8_t kKind>
 // A call of its own: inside the loop's body its loops had no registers left and ran through memory.
 // The steps (VMRealStep) are threaded: each handler goes straight to the next one's.
 [[gnu::noinline]] const VMInsn* RunRealExpr(const VMInsn* ip, const VMRealExpr* e, const uint8_t* sp, VMFrame* f,
-                                            const VMInsn* base, VMRealRun* run, bool mayLoop) {
-  if (!StackRoom(sp, f, (e->depth + 1) * static_cast<ptrdiff_t>(sizeof(SValue)))) return nullptr;
+                                            const VMInsn* base, VMRealRun* run) {
+  if (!StackRoom(sp, f, e->room)) return nullptr;
 #define VM_REAL_STEP_LABEL(name) &&S_##name,
   static void* const kSteps[VMRS_STEP_COUNT] = {VM_REAL_STEP_LIST(VM_REAL_STEP_LABEL)};
 #undef VM_REAL_STEP_LABEL
@@ -1348,7 +1348,7 @@ S_STEP : {
   // Back to the program's start (`for` loop whose body it all is): while its iterations take the fast
   // paths the loop runs on here. The step never pumps messages, so nothing the loop's fetch would look
   // at can change between them.
-  if (next == ip && mayLoop) {
+  if (next == ip && run->mayLoop) {
     s = e->loop;
     goto* kSteps[s->code];
   }
@@ -1374,7 +1374,7 @@ S_STEP_IMM : {
   // The bound read after the store, which may have been to it.
   const double bound = y != nullptr ? y->value.val : held.k;
   const VMInsn* next = BranchTo(s->record + 3, VM_CompareDiff(s->a, v - bound, Code_State().mathEpsilon), base);
-  if (next == ip && mayLoop) {
+  if (next == ip && run->mayLoop) {
     s = e->loop;
     goto* kSteps[s->code];
   }

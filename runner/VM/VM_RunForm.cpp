@@ -1331,6 +1331,7 @@ void MarkRealExpressions(VMRunForm* form) {
   for (int32_t i = 0; i < n; ++i) {
     if (alone[i] == nullptr) continue;
     alone[i]->kind = form->insns[i].kind;
+    alone[i]->room = (alone[i]->depth + 1) * static_cast<int32_t>(sizeof(SValue));
     form->insns[i].kind = VMK_REAL_EXPR;
     VM_RealExprSlot(form->insns, i) = alone[i];
   }

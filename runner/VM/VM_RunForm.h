@@ -375,6 +375,7 @@ inline constexpr int32_t kVMRealSteps = kVMRealLeaves + kVMRealOps + kVMRealLeav
 struct VMRealRun {
   int32_t steps;
   double pushed;
+  bool mayLoop;  // from the caller: a loop's program may run on through its iterations (no steps counted)
 };
 
 struct VMRealExpr {
@@ -387,6 +388,7 @@ struct VMRealExpr {
   uint8_t steps;      // instructions run (all the statements')
   uint8_t after;      // the record after the last statement, from the first (a store's or a push's)
   uint8_t depth;      // most stack entries the instructions one by one hold at once (in any statement)
+  int32_t room;       // the stack's bytes those entries and one more take, as RunRealExpr checks them
   const VMInsn* endRecord;
   // VMR_STORE_ELEMENT to the element that leaf holds (`a[i] = a[i] op x`), or -1: written where it was read.
   int8_t storeLeaf;
