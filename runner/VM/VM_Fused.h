@@ -1215,6 +1215,13 @@ S_ELEMENT2:
     CHECK;                                         \
     acc = (EXPR);                                  \
     VM_REAL_NEXT();                                \
+  }                                                \
+  S_PUT_##NAME##_##MA##MB : {                      \
+    const double a = VM_REAL_OPERAND(MA, a);       \
+    const double b = VM_REAL_OPERAND(MB, b);       \
+    CHECK;                                         \
+    f->slots[s->into]->value.val = (EXPR);         \
+    VM_REAL_NEXT();                                \
   }
 #define VM_REAL_OP_STEPS(NAME, EXPR, CHECK)  \
   VM_REAL_OP_STEP(NAME, A, R, EXPR, CHECK)   \

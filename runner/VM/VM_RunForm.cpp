@@ -980,6 +980,7 @@ bool OpStepOperands(uint8_t code, int32_t* op, uint8_t* a, uint8_t* b) {
   };
   return in(VMRS_ADD_AR, 4, 0, kPlainOperands) || in(VMRS_ADD_AL, 4, 0, kHeldOperands) ||
          in(VMRS_ACC_ADD_AR, 4, 0, kPlainOperands) || in(VMRS_ACC_ADD_AL, 4, 0, kHeldOperands) ||
+         in(VMRS_PUT_ADD_AR, 4, 0, kPlainOperands) || in(VMRS_PUT_ADD_AL, 4, 0, kHeldOperands) ||
          in(VMRS_BRANCH_AR, 1, kBranchOp, kPlainOperands) || in(VMRS_BRANCH_AL, 1, kBranchOp, kHeldOperands);
 }
 
@@ -1061,6 +1062,28 @@ void HoldLocalOperands(VMRealStep* steps, int32_t* count) {
   int32_t kept = 0;
   for (int32_t j = 0; j < *count; ++j) {
     if (keep[j]) steps[kept++] = steps[j];
+  }
+  *count = kept;
+}
+
+// A loop's later iterations: an op whose result the next step stores into a local stores it itself
+// (VMRS_PUT_ADD_AR ..), the store's step gone.
+void PutResults(VMRealStep* steps, int32_t* count) {
+  int32_t kept = 0;
+  for (int32_t j = 0; j < *count; ++j) {
+    VMRealStep& s = steps[j];
+    const uint8_t c = s.code;
+    const bool plain = c >= VMRS_ACC_ADD_AR && c < VMRS_ACC_ADD_AR + 28;
+    const bool held = c >= VMRS_ACC_ADD_AL && c < VMRS_ACC_ADD_AL + 28;
+    if ((plain || held) && j + 1 < *count && steps[j + 1].code == VMRS_STORE_HELD_A && steps[j + 1].at == s.at) {
+      s.code = static_cast<uint8_t>(plain ? VMRS_PUT_ADD_AR + (c - VMRS_ACC_ADD_AR)
+                                          : VMRS_PUT_ADD_AL + (c - VMRS_ACC_ADD_AL));
+      s.into = steps[j + 1].slot;
+      steps[kept++] = s;
+      ++j;
+      continue;
+    }
+    steps[kept++] = s;
   }
   *count = kept;
 }
@@ -1260,6 +1283,7 @@ bool GrowRealProgram(const VMRunForm* form, int32_t i, const bool* inside, VMRea
   }
   HoldLocalOperands(steps, &count);
   UnkeptResults(steps, count);
+  PutResults(steps, &count);
   e->loop = new VMRealStep[count];
   std::copy(steps, steps + count, e->loop);
   return true;

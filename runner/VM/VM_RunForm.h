@@ -325,6 +325,16 @@ struct VMRealOp {
   VM_REAL_HELD_OP_MODES(X, ACC_SUB)                                                                         \
   VM_REAL_HELD_OP_MODES(X, ACC_MUL)                                                                         \
   VM_REAL_HELD_OP_MODES(X, ACC_DIV)                                                                         \
+  /* In a loop's later iterations, ACC_ADD_AR .. whose result the next step stores into a local: the */     \
+  /* op stores it into the local `into` itself. */                                                          \
+  VM_REAL_OP_MODES(X, PUT_ADD)                                                                              \
+  VM_REAL_OP_MODES(X, PUT_SUB)                                                                              \
+  VM_REAL_OP_MODES(X, PUT_MUL)                                                                              \
+  VM_REAL_OP_MODES(X, PUT_DIV)                                                                              \
+  VM_REAL_HELD_OP_MODES(X, PUT_ADD)                                                                         \
+  VM_REAL_HELD_OP_MODES(X, PUT_SUB)                                                                         \
+  VM_REAL_HELD_OP_MODES(X, PUT_MUL)                                                                         \
+  VM_REAL_HELD_OP_MODES(X, PUT_DIV)                                                                         \
   /* VMRS_BRANCH, its operands as the name says (the other ops' modes). */                                  \
   VM_REAL_OP_MODES(X, BRANCH)                                                                               \
   VM_REAL_HELD_OP_MODES(X, BRANCH)
@@ -335,6 +345,7 @@ enum : uint8_t {
 #undef VM_REAL_STEP_ENUMERATOR
       VMRS_STEP_COUNT,
 };
+static_assert(VMRS_STEP_COUNT <= 256, "a step's code is a byte");
 // The operand modes of a step (VMRealStep::mode) whose code does not fix them.
 enum : uint8_t {
   VMRM_A_LAST = 1,      // a is the op before's result
@@ -366,7 +377,8 @@ struct VMRealStep {
   int16_t slot;
   int32_t id;
   const VMInsn* record;
-  double k;  // the constant operand
+  double k;      // the constant operand
+  int16_t into;  // VMRS_PUT_ADD_AR ..: the local's slot
 };
 // Most steps of one statement.
 inline constexpr int32_t kVMRealSteps = kVMRealLeaves + kVMRealOps + kVMRealLeaves + 1;
