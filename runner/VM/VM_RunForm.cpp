@@ -1158,10 +1158,15 @@ bool GrowRealProgram(const VMRunForm* form, int32_t i, const bool* inside, VMRea
     return -1;
   };
   // The records the loop would dispatch one after the other for a statement on their fast paths; one
-  // for an element's move or one op on elements, which its element records do faster than a program
-  // (`if (a[i] <= b[j]) { c[k] = a[i]; i += 1; }` ran 9 % slower as one).
+  // for an element's move or comparison, or one op on elements not all reached through the slots,
+  // which its element records do faster than a program (`if (a[i] <= b[j]) { c[k] = a[i]; i += 1; }`
+  // ran 9 % slower as one; one op on local arrays' elements, `x = a[i] + b[i];`, runs faster in one).
   const auto dispatchesOf = [&](const VMRealExpr& statement, int32_t from) {
-    if (statement.opCount < 2 && TouchesElements(statement)) return 1;
+    bool slotted = statement.end != VMR_STORE_ELEMENT1 && statement.end != VMR_STORE_ELEMENT2;
+    for (int32_t j = 0; j < statement.leafCount; ++j) {
+      slotted = slotted && statement.leaves[j].kind != VMR_ELEMENT1 && statement.leaves[j].kind != VMR_ELEMENT2;
+    }
+    if (TouchesElements(statement) && (statement.opCount == 0 || (statement.opCount == 1 && !slotted))) return 1;
     int32_t d = 0;
     for (int32_t j = from; j < from + statement.steps; j += form->insns[j].span) ++d;
     return d;
