@@ -1157,8 +1157,8 @@ template <uint8_t kKind>
 // The steps (VMRealStep) are threaded: each handler goes straight to the next one's.
 [[gnu::noinline]] VM_REAL_STEPS_LAYOUT const VMInsn* RunRealExpr(const VMInsn* ip, const VMRealExpr* e,
                                                                  const uint8_t* sp, VMFrame* f, const VMInsn* base,
-                                                                 VMRealRun* run, bool mayLoop) {
-  if (!StackRoom(sp, f, (e->depth + 1) * static_cast<ptrdiff_t>(sizeof(SValue)))) return nullptr;
+                                                                 VMRealRun* run) {
+  if (!StackRoom(sp, f, e->room)) return nullptr;
 #define VM_REAL_STEP_LABEL(name) &&S_##name,
   static void* const kSteps[VMRS_STEP_COUNT] = {VM_REAL_STEP_LIST(VM_REAL_STEP_LABEL)};
 #undef VM_REAL_STEP_LABEL
@@ -1195,22 +1195,39 @@ S_LOCAL_HELD:
 S_STORE_HELD:
   f->slots[s->slot]->value.val = VM_REAL_A();
   VM_REAL_STORED();
-S_STEP_IMM_HELD : {
-  uint32_t& jumps = VM_State().interpreter.jumpCount;
-  if ((jumps & (kPumpInterval - 1)) >= kPumpInterval - 2) goto stop;
-  SVariableNode* x = f->slots[s->slot];
-  const double v = s->op == VM_ADD ? x->value.val + s->k : x->value.val - s->k;
-  x->value.val = v;
-  jumps += 2;
-  const double bound = (s->mode & VMRM_B_LAST) != 0 ? f->slots[s[1].slot]->value.val : s[1].k;
-  const VMInsn* next = BranchTo(s->record + 3, VM_CompareDiff(s->a, v - bound, Code_State().mathEpsilon), base);
-  if (next == ip) {
-    s = e->loop;
-    goto* kSteps[s->code];
+S_STORE_HELD_A:
+  // In a loop's program, whose step ends it: the store goes on.
+  f->slots[s->slot]->value.val = acc;
+  VM_REAL_NEXT();
+  // Each comparison as VM_CompareDiff makes it.
+#define VM_REAL_HELD_STEP(NAME, BOUND, RESULT)                         \
+  S_STEP_IMM_HELD##NAME : {                                            \
+    uint32_t& jumps = VM_State().interpreter.jumpCount;                \
+    if ((jumps & (kPumpInterval - 1)) >= kPumpInterval - 2) goto stop; \
+    SVariableNode* x = f->slots[s->slot];                              \
+    const double v = x->value.val + s->k;                              \
+    x->value.val = v;                                                  \
+    jumps += 2;                                                        \
+    const double diff = v - (BOUND);                                   \
+    const double epsilon = Code_State().mathEpsilon;                   \
+    const int32_t result = (RESULT);                                   \
+    if (result == s->b) {                                              \
+      s = e->loop;                                                     \
+      goto* kSteps[s->code];                                           \
+    }                                                                  \
+    run->steps = e->steps;                                             \
+    return BranchTo(s->record + 3, result, base);                      \
   }
-  run->steps = e->steps;
-  return next;
-}
+#define VM_REAL_HELD_STEPS(NAME, BOUND)                               \
+  VM_REAL_HELD_STEP(NAME, BOUND, VM_CompareDiff(s->a, diff, epsilon)) \
+  VM_REAL_HELD_STEP(NAME##_SLT, BOUND, diff < -epsilon ? 1 : 0)       \
+  VM_REAL_HELD_STEP(NAME##_SLE, BOUND, diff <= epsilon ? 1 : 0)       \
+  VM_REAL_HELD_STEP(NAME##_SGE, BOUND, diff >= -epsilon ? 1 : 0)      \
+  VM_REAL_HELD_STEP(NAME##_SGT, BOUND, diff > epsilon ? 1 : 0)
+  VM_REAL_HELD_STEPS(, s[1].k)
+  VM_REAL_HELD_STEPS(_LOCAL, f->slots[s[1].slot]->value.val)
+#undef VM_REAL_HELD_STEPS
+#undef VM_REAL_HELD_STEP
 S_LOCAL : {
   const SVariableNode* node = f->slots[s->slot];
   if (node == nullptr || node->id != s->id || CodeValue_Kind(&node->value) != VALUE_REAL) goto stop;
@@ -1229,6 +1246,16 @@ S_ELEMENT : {
   holders[s->dst] = array;
   VM_REAL_NEXT();
 }
+S_ELEMENT_OWNED : {
+  SValue* array;
+  SValue* from = SlottedElement(s->record, f, &array);
+  if (from == nullptr || CodeValue_Kind(from) != VALUE_REAL) goto stop;
+  reg[s->dst] = from->val;
+  elements[s->dst] = from;
+  holders[s->dst] = array;
+  if (array->arr->owner == nullptr) array->arr->owner = array;
+  VM_REAL_NEXT();
+}
 S_ELEMENT1:
 S_ELEMENT2:
   // Out of line, as the element push's fast paths read it: the loops of locals alone keep their registers.
@@ -1240,6 +1267,9 @@ S_ELEMENT2:
 #define VM_REAL_OPERAND_A_OF(r) acc
 #define VM_REAL_OPERAND_R_OF(r) reg[s->r]
 #define VM_REAL_OPERAND_K_OF(r) s->k
+#define VM_REAL_OPERAND_L_OF(r) VM_REAL_SLOT_##r
+#define VM_REAL_SLOT_a f->slots[s->slot]->value.val
+#define VM_REAL_SLOT_b f->slots[s->id]->value.val
 #define VM_REAL_OP_STEP(NAME, MA, MB, EXPR, CHECK) \
   S_##NAME##_##MA##MB : {                          \
     const double a = VM_REAL_OPERAND(MA, a);       \
@@ -1247,6 +1277,20 @@ S_ELEMENT2:
     CHECK;                                         \
     acc = (EXPR);                                  \
     reg[s->dst] = acc;                             \
+    VM_REAL_NEXT();                                \
+  }                                                \
+  S_ACC_##NAME##_##MA##MB : {                      \
+    const double a = VM_REAL_OPERAND(MA, a);       \
+    const double b = VM_REAL_OPERAND(MB, b);       \
+    CHECK;                                         \
+    acc = (EXPR);                                  \
+    VM_REAL_NEXT();                                \
+  }                                                \
+  S_PUT_##NAME##_##MA##MB : {                      \
+    const double a = VM_REAL_OPERAND(MA, a);       \
+    const double b = VM_REAL_OPERAND(MB, b);       \
+    CHECK;                                         \
+    f->slots[s->into]->value.val = (EXPR);         \
     VM_REAL_NEXT();                                \
   }
 #define VM_REAL_OP_STEPS(NAME, EXPR, CHECK)  \
@@ -1256,14 +1300,50 @@ S_ELEMENT2:
   VM_REAL_OP_STEP(NAME, R, R, EXPR, CHECK)   \
   VM_REAL_OP_STEP(NAME, R, K, EXPR, (void)0) \
   VM_REAL_OP_STEP(NAME, K, A, EXPR, CHECK)   \
-  VM_REAL_OP_STEP(NAME, K, R, EXPR, CHECK)
+  VM_REAL_OP_STEP(NAME, K, R, EXPR, CHECK)   \
+  VM_REAL_OP_STEP(NAME, A, L, EXPR, CHECK)   \
+  VM_REAL_OP_STEP(NAME, L, A, EXPR, CHECK)   \
+  VM_REAL_OP_STEP(NAME, L, L, EXPR, CHECK)   \
+  VM_REAL_OP_STEP(NAME, L, K, EXPR, (void)0) \
+  VM_REAL_OP_STEP(NAME, K, L, EXPR, CHECK)   \
+  VM_REAL_OP_STEP(NAME, L, R, EXPR, CHECK)   \
+  VM_REAL_OP_STEP(NAME, R, L, EXPR, CHECK)
   VM_REAL_OP_STEPS(ADD, a + b, (void)0)
   VM_REAL_OP_STEPS(SUB, a - b, (void)0)
+  // VMRS_BRANCH as its operands are.
+#define VM_REAL_BRANCH_STEP(MA, MB)                                                \
+  S_BRANCH_##MA##MB : {                                                            \
+    const double a = VM_REAL_OPERAND(MA, a);                                       \
+    const double b = VM_REAL_OPERAND(MB, b);                                       \
+    const int32_t result = VM_CompareDiff(s->op, a - b, Code_State().mathEpsilon); \
+    const bool pumped = CountedJump(s->record, f);                                 \
+    if (result == s->goOn && !pumped) VM_REAL_NEXT();                              \
+    run->steps = s->dst;                                                           \
+    return BranchTo(s->record, result, base);                                      \
+  }
+  VM_REAL_BRANCH_STEP(A, R)
+  VM_REAL_BRANCH_STEP(A, K)
+  VM_REAL_BRANCH_STEP(R, A)
+  VM_REAL_BRANCH_STEP(R, R)
+  VM_REAL_BRANCH_STEP(R, K)
+  VM_REAL_BRANCH_STEP(K, A)
+  VM_REAL_BRANCH_STEP(K, R)
+  VM_REAL_BRANCH_STEP(A, L)
+  VM_REAL_BRANCH_STEP(L, A)
+  VM_REAL_BRANCH_STEP(L, L)
+  VM_REAL_BRANCH_STEP(L, K)
+  VM_REAL_BRANCH_STEP(K, L)
+  VM_REAL_BRANCH_STEP(L, R)
+  VM_REAL_BRANCH_STEP(R, L)
+#undef VM_REAL_BRANCH_STEP
   VM_REAL_OP_STEPS(MUL, a * b, (void)0)
   // A divisor in a register is a real: refused as VM_RefusedDivisor refuses a real.
   VM_REAL_OP_STEPS(DIV, a / b, if (std::fabs(b) < kVMDivideEpsilon) goto stop)
 #undef VM_REAL_OP_STEPS
 #undef VM_REAL_OP_STEP
+#undef VM_REAL_SLOT_b
+#undef VM_REAL_SLOT_a
+#undef VM_REAL_OPERAND_L_OF
 #undef VM_REAL_OPERAND_K_OF
 #undef VM_REAL_OPERAND_R_OF
 #undef VM_REAL_OPERAND_A_OF
@@ -1289,50 +1369,51 @@ S_OWNER:
   if (holders[s->dst]->arr->owner == nullptr) holders[s->dst]->arr->owner = holders[s->dst];
   VM_REAL_NEXT();
 
-S_STORE : {
-  // A local holding a real takes the new one in place, as StoreLocal would store it.
-  const double v = VM_REAL_A();
-  if (SVariableNode* node = f->slots[s->slot];
-      node != nullptr && node->id == s->id && CodeValue_Kind(&node->value) == VALUE_REAL) {
-    node->value.val = v;
-    node->value.kind = VALUE_REAL;
-    VM_REAL_STORED();
+  // The stores, their value as the mode gives it or (_A) the op before's result.
+#define VM_REAL_STORE_STEPS(NAME, VALUE)                                                                            \
+  S_STORE##NAME : {                                                                                                 \
+    /* A local holding a real takes the new one in place, as StoreLocal would store it. */                          \
+    const double v = (VALUE);                                                                                       \
+    if (SVariableNode* node = f->slots[s->slot];                                                                    \
+        node != nullptr && node->id == s->id && CodeValue_Kind(&node->value) == VALUE_REAL) {                       \
+      node->value.val = v;                                                                                          \
+      node->value.kind = VALUE_REAL;                                                                                \
+      VM_REAL_STORED();                                                                                             \
+    }                                                                                                               \
+    const VMInsn* pop = s->record;                                                                                  \
+    SValue out = RealValue(v);                                                                                      \
+    if (!StoreLocal<false>(f, CodeBytecode_WordImmediate(pop->word), s->id, ARRAY_INDEX_NONE, &out, pop->target)) { \
+      goto stop;                                                                                                    \
+    }                                                                                                               \
+    VM_REAL_STORED();                                                                                               \
+  }                                                                                                                 \
+  S_STORE_ELEMENT##NAME : {                                                                                         \
+    const double v = (VALUE);                                                                                       \
+    if (s->b != 0xff) {                                                                                             \
+      /* The element read above, a real: written in place where StoreSlottedElement would write it. */              \
+      const SValue* array = holders[s->b];                                                                          \
+      if (array->arr->owner != array && array->arr->refcount != 1) goto stop;                                       \
+      elements[s->b]->val = v;                                                                                      \
+      VM_REAL_STORED();                                                                                             \
+    }                                                                                                               \
+    if (!StoreSlottedElement(s->record, f, RealValue(v))) goto stop;                                                \
+    VM_REAL_STORED();                                                                                               \
   }
-  const VMInsn* pop = s->record;
-  SValue out = RealValue(v);
-  if (!StoreLocal<false>(f, CodeBytecode_WordImmediate(pop->word), s->id, ARRAY_INDEX_NONE, &out, pop->target)) {
-    goto stop;
-  }
-  VM_REAL_STORED();
-}
-S_STORE_ELEMENT : {
-  const double v = VM_REAL_A();
-  if (s->b != 0xff) {
-    // The element read above, a real: written in place where StoreSlottedElement would write it.
-    const SValue* array = holders[s->b];
-    if (array->arr->owner != array && array->arr->refcount != 1) goto stop;
-    elements[s->b]->val = v;
-    VM_REAL_STORED();
-  }
-  if (!StoreSlottedElement(s->record, f, RealValue(v))) goto stop;
-  VM_REAL_STORED();
-}
+  VM_REAL_STORE_STEPS(, VM_REAL_A())
+  VM_REAL_STORE_STEPS(_A, acc)
+#undef VM_REAL_STORE_STEPS
 S_STORE_ELEMENT1:
 S_STORE_ELEMENT2:
   if (!StoreElementLeaf(s->record, s->code == VMRS_STORE_ELEMENT2, f, VM_REAL_A())) goto stop;
   VM_REAL_STORED();
 S_BRANCH : {
   const int32_t result = VM_CompareDiff(s->op, VM_REAL_A() - VM_REAL_B(), Code_State().mathEpsilon);
-  const bool pumped = CountedJump(s->record, f);
-  const VMInsn* next = BranchTo(s->record, result, base);
   // On to the next statement the way the program goes on, unless messages were pumped (the loop's
   // fetch must then look).
-  if ((s->mode & (VMRM_GO_ON_TAKEN | VMRM_GO_ON_FALL)) != 0 && !pumped &&
-      next == ((s->mode & VMRM_GO_ON_FALL) != 0 ? s->record + 1 : base + s->record->target)) {
-    VM_REAL_NEXT();
-  }
+  const bool pumped = CountedJump(s->record, f);
+  if (result == s->goOn && !pumped) VM_REAL_NEXT();
   run->steps = s->dst;
-  return next;
+  return BranchTo(s->record, result, base);
 }
 S_PUSH:
   run->pushed = VM_REAL_A();
@@ -1344,7 +1425,7 @@ S_STEP : {
   // Back to the program's start (`for` loop whose body it all is): while its iterations take the fast
   // paths the loop runs on here. The step never pumps messages, so nothing the loop's fetch would look
   // at can change between them.
-  if (next == ip && mayLoop) {
+  if (next == ip && run->mayLoop) {
     s = e->loop;
     goto* kSteps[s->code];
   }
@@ -1370,7 +1451,7 @@ S_STEP_IMM : {
   // The bound read after the store, which may have been to it.
   const double bound = y != nullptr ? y->value.val : held.k;
   const VMInsn* next = BranchTo(s->record + 3, VM_CompareDiff(s->a, v - bound, Code_State().mathEpsilon), base);
-  if (next == ip && mayLoop) {
+  if (next == ip && run->mayLoop) {
     s = e->loop;
     goto* kSteps[s->code];
   }

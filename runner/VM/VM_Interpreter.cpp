@@ -509,7 +509,8 @@ L_REAL_EXPR:
       goto* kLabels[expr->kind];
     }
     VMRealRun run;
-    if (const VMInsn* after = RunRealExpr(ip, expr, sp, f, base, &run, !kCounted)) {
+    run.mayLoop = !kCounted;
+    if (const VMInsn* after = RunRealExpr(ip, expr, sp, f, base, &run)) {
       if (expr->end == VMR_PUSH && after == ip + expr->after) {
         // `return expr;`: with nothing else on the level the value goes back without its push.
         if (after->kind == VMK_RET && f->typeCount == f->levelTypes && f->depth > 0) {

@@ -796,6 +796,16 @@ bool ParseRealExpression(const VMRunForm* form, int32_t i, VMRealExpr* e) {
   return e->end != VMR_TEST || MakeConjunction(e);
 }
 
+// The place of a step's operand modes (VMRM_A_LAST ..) among an op's seven steps (AR, AK, RA, RR, RK,
+// KA, KR), or -1.
+int8_t OperandPair(uint8_t mode) {
+  static constexpr int8_t kPairs[3][3] = {{3, 2, 4}, {0, -1, 1}, {6, 5, -1}};  // [a][b]: R, A, K
+  const auto modeIndex = [&](uint8_t last, uint8_t constant) {
+    return (mode & last) != 0 ? 1 : (mode & constant) != 0 ? 2 : 0;
+  };
+  return kPairs[modeIndex(VMRM_A_LAST, VMRM_A_CONSTANT)][modeIndex(VMRM_B_LAST, VMRM_B_CONSTANT)];
+}
+
 // The steps of a program other than VMR_TEST's (see VMRealStep), put at code[*count] on and counted;
 // false for one they cannot express. `at`, `ran`: the records before the program's in a longer one and
 // the instructions run before it (see VMRealStep::at).
@@ -841,13 +851,7 @@ bool CompileRealExpression(const VMRealExpr* e, uint8_t at, uint8_t ran, VMRealS
     s.bReal = o.bReal;
     if (constantLeaf(o.a) && constantLeaf(o.b)) return false;
     s.mode = modeOf(o.a, j, VMRM_A_LAST, VMRM_A_CONSTANT, &s) | modeOf(o.b, j, VMRM_B_LAST, VMRM_B_CONSTANT, &s);
-    // The pair's place among an op's seven steps (AR, AK, RA, RR, RK, KA, KR).
-    static constexpr int8_t kPairs[3][3] = {{3, 2, 4}, {0, -1, 1}, {6, 5, -1}};  // [a][b]: R, A, K
-    const auto modeIndex = [](uint8_t m, uint8_t last, uint8_t constant) {
-      return (m & last) != 0 ? 1 : (m & constant) != 0 ? 2 : 0;
-    };
-    const int8_t pair =
-        kPairs[modeIndex(s.mode, VMRM_A_LAST, VMRM_A_CONSTANT)][modeIndex(s.mode, VMRM_B_LAST, VMRM_B_CONSTANT)];
+    const int8_t pair = OperandPair(s.mode);
     int32_t first = -1;
     if (o.op == VM_ADD) first = VMRS_ADD_AR;
     if (o.op == VM_SUB) first = VMRS_SUB_AR;
@@ -863,7 +867,19 @@ bool CompileRealExpression(const VMRealExpr* e, uint8_t at, uint8_t ran, VMRealS
       if (o.wholeMod) s.mode |= VMRM_WHOLE_MOD;
     }
   }
-  for (int32_t j = 0; j < e->leafCount; ++j) {
+  // An element's row is marked where the element push would mark it: after the ops when one may stop
+  // the statement (its instructions then report before any later push), else as the leaf is read.
+  bool opMayStop = false;
+  for (int32_t j = *count; j < n; ++j) {
+    const uint8_t c = code[j].code;
+    const bool constantDivisor = c == VMRS_DIV_AK || c == VMRS_DIV_RK;
+    opMayStop = opMayStop || c == VMRS_ARITH || c == VMRS_MOD_WHOLE ||
+                (c >= VMRS_DIV_AR && c <= VMRS_DIV_KR && !constantDivisor);
+  }
+  for (int32_t j = *count; j < n && !opMayStop; ++j) {
+    if (code[j].code == VMRS_ELEMENT) code[j].code = VMRS_ELEMENT_OWNED;
+  }
+  for (int32_t j = 0; j < e->leafCount && opMayStop; ++j) {
     if (e->leaves[j].kind != VMR_ELEMENT) continue;
     VMRealStep& s = next();
     s.code = VMRS_OWNER;
@@ -875,24 +891,27 @@ bool CompileRealExpression(const VMRealExpr* e, uint8_t at, uint8_t ran, VMRealS
   s.mode = modeOf(e->result, e->opCount, VMRM_A_LAST, VMRM_A_CONSTANT, &s);
   switch (e->end) {
     case VMR_STORE:
-      s.code = VMRS_STORE;
+      s.code = (s.mode & VMRM_A_LAST) != 0 ? VMRS_STORE_A : VMRS_STORE;
       s.slot = static_cast<int16_t>(e->endRecord->target);
       s.id = static_cast<int32_t>(e->endRecord->ref & VM_VARREF_ID_MASK);
       break;
     case VMR_STORE_ELEMENT:
-      s.code = VMRS_STORE_ELEMENT;
+      s.code = (s.mode & VMRM_A_LAST) != 0 ? VMRS_STORE_ELEMENT_A : VMRS_STORE_ELEMENT;
       s.b = e->storeLeaf >= 0 ? static_cast<uint8_t>(e->storeLeaf) : uint8_t{0xff};
       break;
     case VMR_STORE_ELEMENT1: s.code = VMRS_STORE_ELEMENT1; break;
     case VMR_STORE_ELEMENT2: s.code = VMRS_STORE_ELEMENT2; break;
-    case VMR_BRANCH:
+    case VMR_BRANCH: {
       if (constantLeaf(e->result) && constantLeaf(e->compareB)) return false;
-      s.code = VMRS_BRANCH;
       s.dst = static_cast<uint8_t>(ran + e->steps);
       s.op = e->compareOp;
       s.b = e->compareB;
+      s.goOn = 2;
       s.mode |= modeOf(e->compareB, e->opCount, VMRM_B_LAST, VMRM_B_CONSTANT, &s);
+      const int8_t pair = OperandPair(s.mode);
+      s.code = pair >= 0 ? static_cast<uint8_t>(VMRS_BRANCH_AR + pair) : uint8_t{VMRS_BRANCH};
       break;
+    }
     case VMR_PUSH: s.code = VMRS_PUSH; break;
     default: return false;
   }
@@ -944,12 +963,181 @@ bool RealStatementStart(const VMRunForm* form, int32_t i, const bool* inside) {
          (!inside[i] && (kind == VMK_LOCAL_IMM_STORE || kind == VMK_VAR_VAR_STORE));
 }
 
+// Most statements of one program, and their steps.
+constexpr int32_t kMostRealStatements = 8;
+constexpr int32_t kMostRealProgramSteps = kMostRealStatements * kVMRealSteps;
+
+// An op step's operands: a register, the op before's result, the constant, or a local's slot (held).
+enum : uint8_t { kOperandR, kOperandA, kOperandK, kOperandL };
+constexpr uint8_t kPlainOperands[7][2] = {{kOperandA, kOperandR}, {kOperandA, kOperandK}, {kOperandR, kOperandA},
+                                          {kOperandR, kOperandR}, {kOperandR, kOperandK}, {kOperandK, kOperandA},
+                                          {kOperandK, kOperandR}};
+constexpr uint8_t kHeldOperands[7][2] = {{kOperandA, kOperandL}, {kOperandL, kOperandA}, {kOperandL, kOperandL},
+                                         {kOperandL, kOperandK}, {kOperandK, kOperandL}, {kOperandL, kOperandR},
+                                         {kOperandR, kOperandL}};
+
+// The op (0 add .. 3 div, kBranchOp a branch's comparison) and operands of a step of fixed operands;
+// false for any other step.
+constexpr int32_t kBranchOp = 4;
+bool OpStepOperands(uint8_t code, int32_t* op, uint8_t* a, uint8_t* b) {
+  const auto in = [&](uint8_t first, int32_t ops, int32_t firstOp, const uint8_t(*pairs)[2]) {
+    if (code < first || code >= first + 7 * ops) return false;
+    *op = firstOp + (code - first) / 7;
+    *a = pairs[(code - first) % 7][0];
+    *b = pairs[(code - first) % 7][1];
+    return true;
+  };
+  return in(VMRS_ADD_AR, 4, 0, kPlainOperands) || in(VMRS_ADD_AL, 4, 0, kHeldOperands) ||
+         in(VMRS_ACC_ADD_AR, 4, 0, kPlainOperands) || in(VMRS_ACC_ADD_AL, 4, 0, kHeldOperands) ||
+         in(VMRS_PUT_ADD_AR, 4, 0, kPlainOperands) || in(VMRS_PUT_ADD_AL, 4, 0, kHeldOperands) ||
+         in(VMRS_BRANCH_AR, 1, kBranchOp, kPlainOperands) || in(VMRS_BRANCH_AL, 1, kBranchOp, kHeldOperands);
+}
+
+// Whether step s reads register r.
+bool ReadsRegister(const VMRealStep& s, uint8_t r) {
+  int32_t op;
+  uint8_t a, b;
+  if (OpStepOperands(s.code, &op, &a, &b)) return (a == kOperandR && s.a == r) || (b == kOperandR && s.b == r);
+  const bool readsA = (s.mode & (VMRM_A_LAST | VMRM_A_CONSTANT)) == 0 && s.a == r;
+  const bool readsB = (s.mode & (VMRM_B_LAST | VMRM_B_CONSTANT)) == 0 && s.b == r;
+  switch (s.code) {
+    case VMRS_MOD_WHOLE:
+    case VMRS_STORE:
+    case VMRS_STORE_HELD:
+    case VMRS_STORE_HELD_A:
+    case VMRS_STORE_ELEMENT:
+    case VMRS_STORE_ELEMENT1:
+    case VMRS_STORE_ELEMENT2:
+    case VMRS_PUSH: return readsA;
+    case VMRS_ARITH:
+    case VMRS_BRANCH: return readsA || readsB;
+    default: return false;
+  }
+}
+
+// Each op step whose result no later step of its statement reads from its register leaves it in the
+// op's result alone (VMRS_ACC_ADD_AR ..).
+void UnkeptResults(VMRealStep* steps, int32_t count) {
+  for (int32_t j = 0; j < count; ++j) {
+    VMRealStep& s = steps[j];
+    const uint8_t c = s.code;
+    if (!(c >= VMRS_ADD_AR && c < VMRS_ADD_AR + 28) && !(c >= VMRS_ADD_AL && c < VMRS_ADD_AL + 28)) continue;
+    bool read = false;
+    for (int32_t k = j + 1; k < count && !read; ++k) read = steps[k].at == s.at && ReadsRegister(steps[k], s.dst);
+    if (read) continue;
+    s.code = static_cast<uint8_t>(c >= VMRS_ADD_AL ? VMRS_ACC_ADD_AL + (c - VMRS_ADD_AL)
+                                                   : VMRS_ACC_ADD_AR + (c - VMRS_ADD_AR));
+  }
+}
+
+// A loop's later iterations (VMRealExpr::loop): an op reads a local leaf from its slot itself, where
+// the value is a real still, and the leaf's step goes once no other step reads its register. A
+// statement's leaves are read before its ops, and none of them writes a local.
+void HoldLocalOperands(VMRealStep* steps, int32_t* count) {
+  // The step after a loop's step holds its test's bound, whatever its code.
+  const auto leaf = [&](int32_t j) {
+    return steps[j].code == VMRS_LOCAL_HELD &&
+           (j == 0 || steps[j - 1].code < VMRS_STEP_IMM_HELD || steps[j - 1].code > VMRS_STEP_IMM_HELD_LOCAL_SGT);
+  };
+  const auto localLeaf = [&](const VMRealStep& s, uint8_t r) -> const VMRealStep* {
+    for (int32_t j = 0; j < *count; ++j) {
+      if (leaf(j) && steps[j].at == s.at && steps[j].dst == r) return &steps[j];
+    }
+    return nullptr;
+  };
+  for (int32_t j = 0; j < *count; ++j) {
+    VMRealStep& s = steps[j];
+    int32_t op;
+    uint8_t a, b;
+    if (!OpStepOperands(s.code, &op, &a, &b)) continue;
+    const VMRealStep* la = a == kOperandR ? localLeaf(s, s.a) : nullptr;
+    const VMRealStep* lb = b == kOperandR ? localLeaf(s, s.b) : nullptr;
+    const uint8_t heldA = la != nullptr ? uint8_t{kOperandL} : a;
+    const uint8_t heldB = lb != nullptr ? uint8_t{kOperandL} : b;
+    for (int32_t p = 0; p < 7 && (la != nullptr || lb != nullptr); ++p) {
+      if (kHeldOperands[p][0] != heldA || kHeldOperands[p][1] != heldB) continue;
+      s.code = static_cast<uint8_t>((op == kBranchOp ? VMRS_BRANCH_AL : VMRS_ADD_AL + op * 7) + p);
+      if (la != nullptr) s.slot = la->slot;
+      if (lb != nullptr) s.id = lb->slot;
+    }
+  }
+  bool keep[kMostRealProgramSteps];
+  for (int32_t j = 0; j < *count; ++j) {
+    keep[j] = !leaf(j);
+    for (int32_t k = 0; k < *count && !keep[j]; ++k) {
+      keep[j] = steps[k].at == steps[j].at && ReadsRegister(steps[k], steps[j].dst);
+    }
+  }
+  int32_t kept = 0;
+  for (int32_t j = 0; j < *count; ++j) {
+    if (keep[j]) steps[kept++] = steps[j];
+  }
+  *count = kept;
+}
+
+// A loop's later iterations: an op whose result the next step stores into a local stores it itself
+// (VMRS_PUT_ADD_AR ..), the store's step gone.
+void PutResults(VMRealStep* steps, int32_t* count) {
+  int32_t kept = 0;
+  for (int32_t j = 0; j < *count; ++j) {
+    VMRealStep& s = steps[j];
+    const uint8_t c = s.code;
+    const bool plain = c >= VMRS_ACC_ADD_AR && c < VMRS_ACC_ADD_AR + 28;
+    const bool held = c >= VMRS_ACC_ADD_AL && c < VMRS_ACC_ADD_AL + 28;
+    if ((plain || held) && j + 1 < *count && steps[j + 1].code == VMRS_STORE_HELD_A && steps[j + 1].at == s.at) {
+      s.code = static_cast<uint8_t>(plain ? VMRS_PUT_ADD_AR + (c - VMRS_ACC_ADD_AR)
+                                          : VMRS_PUT_ADD_AL + (c - VMRS_ACC_ADD_AL));
+      s.into = steps[j + 1].slot;
+      steps[kept++] = s;
+      ++j;
+      continue;
+    }
+    steps[kept++] = s;
+  }
+  *count = kept;
+}
+
+// Whether no element store of a loop's program may turn a local its steps read or write as a real into
+// an array: a store through the slots writes into an array that is there, and one to an array of self's
+// or a global one reaches no local; one to a local array by a general path may make one of a real.
+bool ElementStoresKeepLocals(const VMRealStep* steps, int32_t count) {
+  const auto held = [&](int32_t slot) {
+    for (int32_t j = 0; j < count; ++j) {
+      const VMRealStep& s = steps[j];
+      const bool local =
+          s.code == VMRS_LOCAL || s.code == VMRS_STORE || s.code == VMRS_STORE_A || s.code == VMRS_STEP_IMM;
+      if (local && s.slot == slot) return true;
+      if (s.code == VMRS_STEP_IMM && (s.mode & VMRM_B_LAST) != 0 && steps[j + 1].slot == slot) return true;
+    }
+    return false;
+  };
+  for (int32_t j = 0; j < count; ++j) {
+    const VMRealStep& s = steps[j];
+    if (s.code != VMRS_STORE_ELEMENT1 && s.code != VMRS_STORE_ELEMENT2) continue;
+    const int32_t designator = s.record->constant.i32[0];
+    const VMInsn* access = s.record + s.record->span - 1;
+    if ((designator == DESIGNATOR_LOCAL || designator == DESIGNATOR_LOCAL_OR_SELF) &&
+        (access->target < 0 || held(access->target))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// A statement's end going on to the next statement `way` (VMRM_GO_ON_TAKEN ..): for a branch, the
+// result of its comparison that goes there (BranchTo).
+void GoOn(VMRealStep* end, uint8_t way) {
+  end->mode |= way;
+  if (way == 0) return;
+  const bool onTrue = end->record->op == VM_BT;  // a true result takes the branch
+  end->goOn = static_cast<uint8_t>((way == VMRM_GO_ON_TAKEN) == onTrue ? 1 : 0);
+}
+
 // The statements from record i on that make one program with the first, `e` (see VMRealStep::at), each
 // a real expression stored, or compared and branched on where one way of the branch goes on to the next
 // statement, but perhaps the last, which may be a loop's step: the program's steps in a new[] block
 // (*code), and `e` grown to cover them all; false, `e` as it was, when no statement follows the first.
 bool GrowRealProgram(const VMRunForm* form, int32_t i, const bool* inside, VMRealExpr* e, VMRealStep** code) {
-  constexpr int32_t kMostStatements = 8;
   // The instructions of a loop's step, its jump and its test (what the run loop charges for them).
   constexpr int32_t kStepSteps = 9;
   const auto stepAt = [&](int32_t at) {
@@ -979,15 +1167,20 @@ bool GrowRealProgram(const VMRunForm* form, int32_t i, const bool* inside, VMRea
     return -1;
   };
   // The records the loop would dispatch one after the other for a statement on their fast paths; one
-  // for an element's move or one op on elements, which its element records do faster than a program
-  // (`if (a[i] <= b[j]) { c[k] = a[i]; i += 1; }` ran 9 % slower as one).
+  // for an element's move or comparison, or one op on elements not all reached through the slots,
+  // which its element records do faster than a program (`if (a[i] <= b[j]) { c[k] = a[i]; i += 1; }`
+  // ran 9 % slower as one; one op on local arrays' elements, `x = a[i] + b[i];`, runs faster in one).
   const auto dispatchesOf = [&](const VMRealExpr& statement, int32_t from) {
-    if (statement.opCount < 2 && TouchesElements(statement)) return 1;
+    bool slotted = statement.end != VMR_STORE_ELEMENT1 && statement.end != VMR_STORE_ELEMENT2;
+    for (int32_t j = 0; j < statement.leafCount; ++j) {
+      slotted = slotted && statement.leaves[j].kind != VMR_ELEMENT1 && statement.leaves[j].kind != VMR_ELEMENT2;
+    }
+    if (TouchesElements(statement) && (statement.opCount == 0 || (statement.opCount == 1 && !slotted))) return 1;
     int32_t d = 0;
     for (int32_t j = from; j < from + statement.steps; j += form->insns[j].span) ++d;
     return d;
   };
-  VMRealStep steps[kMostStatements * kVMRealSteps];
+  VMRealStep steps[kMostRealProgramSteps];
   int32_t count = 0;
   if (!CompileRealExpression(e, 0, 0, steps, &count)) return false;
   int32_t dispatches = dispatchesOf(*e, i);
@@ -1000,7 +1193,7 @@ bool GrowRealProgram(const VMRunForm* form, int32_t i, const bool* inside, VMRea
   int32_t branchStep = count - 1;  // the last statement's end
   int32_t after = e->after;        // the record after the last statement that ends in a store or a push
   bool loops = false;              // the program ends in a step whose test may go back to its start
-  while (statements < kMostStatements && next >= 0 && next < form->count && next - i <= 255) {
+  while (statements < kMostRealStatements && next >= 0 && next < form->count && next - i <= 255) {
     const auto at = static_cast<uint8_t>(next - i);
     if (stepAt(next)) {
       if (ran + kStepSteps > 255) break;
@@ -1035,7 +1228,7 @@ bool GrowRealProgram(const VMRunForm* form, int32_t i, const bool* inside, VMRea
           bound.k = test->constant.real;
         }
       }
-      steps[branchStep].mode |= way;
+      GoOn(&steps[branchStep], way);
       ran += kStepSteps;
       ++dispatches;
       end = VMR_STEP;
@@ -1051,7 +1244,7 @@ bool GrowRealProgram(const VMRunForm* form, int32_t i, const bool* inside, VMRea
       count = before;
       break;
     }
-    steps[branchStep].mode |= way;
+    GoOn(&steps[branchStep], way);
     branchStep = count - 1;
     dispatches += dispatchesOf(following, next);
     ran += following.steps;
@@ -1071,21 +1264,40 @@ bool GrowRealProgram(const VMRunForm* form, int32_t i, const bool* inside, VMRea
   e->depth = static_cast<uint8_t>(depth);
   *code = new VMRealStep[count];
   std::copy(steps, steps + count, *code);
+  UnkeptResults(*code, count);
   e->loop = *code;
   if (end != VMR_STEP) return true;
   // Once an iteration ran whole, its locals are in their slots as reals, and only the loop's stores of
   // reals write them: unless an element store may turn one into an array, later iterations need not look.
   // Every step of the program ran in it: a branch in it that goes on does so one way only.
-  for (int32_t j = 0; j < count; ++j) {
-    const uint8_t c = steps[j].code;
-    if (c == VMRS_STORE_ELEMENT || c == VMRS_STORE_ELEMENT1 || c == VMRS_STORE_ELEMENT2) return true;
-  }
+  if (!ElementStoresKeepLocals(steps, count)) return true;
+  const VMInsn* start = form->insns + i;
   for (int32_t j = 0; j < count; ++j) {
     VMRealStep& step = steps[j];
     if (step.code == VMRS_LOCAL) step.code = VMRS_LOCAL_HELD;
+    // No store ends the program: its step does.
     if (step.code == VMRS_STORE) step.code = VMRS_STORE_HELD;
-    if (step.code == VMRS_STEP_IMM) step.code = VMRS_STEP_IMM_HELD;
+    if (step.code == VMRS_STORE_A) step.code = VMRS_STORE_HELD_A;
+    if (step.code == VMRS_STEP_IMM) {
+      const bool local = (step.mode & VMRM_B_LAST) != 0;
+      step.code = local ? VMRS_STEP_IMM_HELD_LOCAL : VMRS_STEP_IMM_HELD;
+      const uint8_t order[] = {VM_SLT, VM_SLE, VM_SGE, VM_SGT};
+      for (uint8_t k = 0; k < 4; ++k) {
+        if (step.a == order[k])
+          step.code = static_cast<uint8_t>((local ? VMRS_STEP_IMM_HELD_LOCAL_SLT : VMRS_STEP_IMM_HELD_SLT) + k);
+      }
+      if (step.op == VM_SUB) step.k = -step.k;  // x - k is x + -k, to the last bit
+      // The test's result that comes back to the program's start (BranchTo).
+      const VMInsn* branch = step.record + 3;
+      const VMInsn* taken = form->insns + branch->target;
+      const VMInsn* onTrue = branch->op == VM_BT ? taken : branch + 1;
+      const VMInsn* onFalse = branch->op == VM_BT ? branch + 1 : taken;
+      step.b = static_cast<uint8_t>(onTrue == start ? 1 : onFalse == start ? 0 : 2);
+    }
   }
+  HoldLocalOperands(steps, &count);
+  UnkeptResults(steps, count);
+  PutResults(steps, &count);
   e->loop = new VMRealStep[count];
   std::copy(steps, steps + count, e->loop);
   return true;
@@ -1146,6 +1358,7 @@ void MarkRealExpressions(VMRunForm* form) {
         continue;
       }
       steps[count - 1].mode |= VMRM_LAST_STORE;
+      UnkeptResults(steps, count);
       e->code = new VMRealStep[count];
       std::copy(steps, steps + count, e->code);
       e->loop = e->code;
@@ -1156,6 +1369,7 @@ void MarkRealExpressions(VMRunForm* form) {
   for (int32_t i = 0; i < n; ++i) {
     if (alone[i] == nullptr) continue;
     alone[i]->kind = form->insns[i].kind;
+    alone[i]->room = (alone[i]->depth + 1) * static_cast<int32_t>(sizeof(SValue));
     form->insns[i].kind = VMK_REAL_EXPR;
     VM_RealExprSlot(form->insns, i) = alone[i];
   }

@@ -280,12 +280,14 @@ struct VMRealOp {
 // perhaps by the loop's step after them: each statement's steps follow the last one's (see
 // VMRealStep::at).
 #define VM_REAL_OP_MODES(X, OP) X(OP##_AR) X(OP##_AK) X(OP##_RA) X(OP##_RR) X(OP##_RK) X(OP##_KA) X(OP##_KR)
+#define VM_REAL_HELD_OP_MODES(X, OP) X(OP##_AL) X(OP##_LA) X(OP##_LL) X(OP##_LK) X(OP##_KL) X(OP##_LR) X(OP##_RL)
 #define VM_REAL_STEP_LIST(X)                                                                                \
-  X(LOCAL)    /* a local through its slot (`slot`, `id`) into register `dst` */                             \
-  X(ARGUMENT) /* an argument variable (`slot`) */                                                           \
-  X(ELEMENT)  /* the VMF_SLOTTED element push `record` */                                                   \
-  X(ELEMENT1) /* the VMK_ELEMENT_PUSH record */                                                             \
-  X(ELEMENT2) /* the VMK_ELEMENT2_PUSH record */                                                            \
+  X(LOCAL)         /* a local through its slot (`slot`, `id`) into register `dst` */                        \
+  X(ARGUMENT)      /* an argument variable (`slot`) */                                                      \
+  X(ELEMENT)       /* the VMF_SLOTTED element push `record` */                                              \
+  X(ELEMENT_OWNED) /* ELEMENT, its row marked as VMRS_OWNER marks it */                                     \
+  X(ELEMENT1)      /* the VMK_ELEMENT_PUSH record */                                                        \
+  X(ELEMENT2)      /* the VMK_ELEMENT2_PUSH record */                                                       \
   /* add, sub, mul and div of two reals, their operands as the name says; a div by K only with a K the */   \
   /* divide does not refuse. */                                                                             \
   VM_REAL_OP_MODES(X, ADD)                                                                                  \
@@ -300,7 +302,9 @@ struct VMRealOp {
   X(STORE_ELEMENT) /* `b`: the storeLeaf, or 0xff */                                                        \
   X(STORE_ELEMENT1)                                                                                         \
   X(STORE_ELEMENT2)                                                                                         \
-  X(BRANCH) /* compared as `op` with the operand b */                                                       \
+  X(STORE_A)         /* STORE of the op before's result */                                                  \
+  X(STORE_ELEMENT_A) /* STORE_ELEMENT of the op before's result */                                          \
+  X(BRANCH)          /* compared as `op` with the operand b */                                              \
   X(PUSH)                                                                                                   \
   X(STEP) /* the step `record` and its test, as RunSelfTestStepOf runs them */                              \
   /* A step adding K to or taking it from a local (`slot`, `id`, `op`, `k`) and its test `record`, which */ \
@@ -310,7 +314,46 @@ struct VMRealOp {
   /* what the first iteration checked holds still, the loop's own stores alone having written since. */     \
   X(LOCAL_HELD)                                                                                             \
   X(STORE_HELD)                                                                                             \
-  X(STEP_IMM_HELD)
+  /* STEP_IMM_HELD: a constant bound, any comparison; then a local bound, then each order comparison */     \
+  /* against a constant and against a local. */                                                             \
+  X(STEP_IMM_HELD)                                                                                          \
+  X(STEP_IMM_HELD_LOCAL)                                                                                    \
+  X(STEP_IMM_HELD_SLT)                                                                                      \
+  X(STEP_IMM_HELD_SLE)                                                                                      \
+  X(STEP_IMM_HELD_SGE)                                                                                      \
+  X(STEP_IMM_HELD_SGT)                                                                                      \
+  X(STEP_IMM_HELD_LOCAL_SLT)                                                                                \
+  X(STEP_IMM_HELD_LOCAL_SLE)                                                                                \
+  X(STEP_IMM_HELD_LOCAL_SGE)                                                                                \
+  X(STEP_IMM_HELD_LOCAL_SGT)                                                                                \
+  X(STORE_HELD_A) /* the op before's result */                                                              \
+  /* The ops of those iterations, an operand L a local read from its slot (a: `slot`, b: `id`). */          \
+  VM_REAL_HELD_OP_MODES(X, ADD)                                                                             \
+  VM_REAL_HELD_OP_MODES(X, SUB)                                                                             \
+  VM_REAL_HELD_OP_MODES(X, MUL)                                                                             \
+  VM_REAL_HELD_OP_MODES(X, DIV)                                                                             \
+  /* Each op above whose result no later step reads from its register (the next may take it as A). */       \
+  VM_REAL_OP_MODES(X, ACC_ADD)                                                                              \
+  VM_REAL_OP_MODES(X, ACC_SUB)                                                                              \
+  VM_REAL_OP_MODES(X, ACC_MUL)                                                                              \
+  VM_REAL_OP_MODES(X, ACC_DIV)                                                                              \
+  VM_REAL_HELD_OP_MODES(X, ACC_ADD)                                                                         \
+  VM_REAL_HELD_OP_MODES(X, ACC_SUB)                                                                         \
+  VM_REAL_HELD_OP_MODES(X, ACC_MUL)                                                                         \
+  VM_REAL_HELD_OP_MODES(X, ACC_DIV)                                                                         \
+  /* In a loop's later iterations, ACC_ADD_AR .. whose result the next step stores into a local: the */     \
+  /* op stores it into the local `into` itself. */                                                          \
+  VM_REAL_OP_MODES(X, PUT_ADD)                                                                              \
+  VM_REAL_OP_MODES(X, PUT_SUB)                                                                              \
+  VM_REAL_OP_MODES(X, PUT_MUL)                                                                              \
+  VM_REAL_OP_MODES(X, PUT_DIV)                                                                              \
+  VM_REAL_HELD_OP_MODES(X, PUT_ADD)                                                                         \
+  VM_REAL_HELD_OP_MODES(X, PUT_SUB)                                                                         \
+  VM_REAL_HELD_OP_MODES(X, PUT_MUL)                                                                         \
+  VM_REAL_HELD_OP_MODES(X, PUT_DIV)                                                                         \
+  /* VMRS_BRANCH, its operands as the name says (the other ops' modes). */                                  \
+  VM_REAL_OP_MODES(X, BRANCH)                                                                               \
+  VM_REAL_HELD_OP_MODES(X, BRANCH)
 
 enum : uint8_t {
 #define VM_REAL_STEP_ENUMERATOR(name) VMRS_##name,
@@ -318,6 +361,7 @@ enum : uint8_t {
 #undef VM_REAL_STEP_ENUMERATOR
       VMRS_STEP_COUNT,
 };
+static_assert(VMRS_STEP_COUNT <= 256, "a step's code is a byte");
 // The operand modes of a step (VMRealStep::mode) whose code does not fix them.
 enum : uint8_t {
   VMRM_A_LAST = 1,      // a is the op before's result
@@ -334,7 +378,9 @@ enum : uint8_t {
 struct VMRealStep {
   uint8_t code;  // VMRS_*
   uint8_t dst;   // the register written; VMRS_BRANCH: the instructions run when it ends the program
-  uint8_t a, b;  // the registers read
+  // The registers read; VMRS_STEP_IMM_HELD: `a` the test's comparison, `b` the result that goes on
+  // with the loop (2: neither), its `k` negated for a step that takes it.
+  uint8_t a, b;
   uint8_t op;    // VMRS_ARITH, VMRS_BRANCH: the opcode
   uint8_t mode;  // VMRM_* flags
   bool bReal;    // VMRS_ARITH: b is a real (VM_RealArith's bReal)
@@ -342,10 +388,13 @@ struct VMRealStep {
   // when the statement would not run (0: the record's own kind runs it); and the instructions run
   // before it (fewer than `at` past a branch that went forward).
   uint8_t at, ran;
+  // VMRS_BRANCH: the comparison's result on which the program goes on to its next statement (2: none).
+  uint8_t goOn;
   int16_t slot;
   int32_t id;
   const VMInsn* record;
-  double k;  // the constant operand
+  double k;      // the constant operand
+  int16_t into;  // VMRS_PUT_ADD_AR ..: the local's slot
 };
 // Most steps of one statement.
 inline constexpr int32_t kVMRealSteps = kVMRealLeaves + kVMRealOps + kVMRealLeaves + 1;
@@ -354,6 +403,7 @@ inline constexpr int32_t kVMRealSteps = kVMRealLeaves + kVMRealOps + kVMRealLeav
 struct VMRealRun {
   int32_t steps;
   double pushed;
+  bool mayLoop;  // from the caller: a loop's program may run on through its iterations (no steps counted)
 };
 
 struct VMRealExpr {
@@ -366,6 +416,7 @@ struct VMRealExpr {
   uint8_t steps;      // instructions run (all the statements')
   uint8_t after;      // the record after the last statement, from the first (a store's or a push's)
   uint8_t depth;      // most stack entries the instructions one by one hold at once (in any statement)
+  int32_t room;       // the stack's bytes those entries and one more take, as RunRealExpr checks them
   const VMInsn* endRecord;
   // VMR_STORE_ELEMENT to the element that leaf holds (`a[i] = a[i] op x`), or -1: written where it was read.
   int8_t storeLeaf;

@@ -4,6 +4,7 @@
 // must give the same result and the same reports each way.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -495,6 +496,60 @@ TEST_F(VMFastPathTest, LocalOpsGiveTheSameResults) {
       RunBothWays(text.c_str());
     }
   }
+}
+
+// A loop whose body is real statements alone runs its later iterations reading the locals where they
+// are held: each op on every pair of a local, another local, a constant, the op before's result and an
+// element, counting up and down against a constant or a local bound; a divisor that comes to zero on a
+// later iteration is reported as the instructions report it.
+TEST_F(VMFastPathTest, LoopBodiesOfRealStatementsGiveTheSameResults) {
+  const char* const kOperands[] = {"x", "y", "4", "(y - 1)", "a[k]"};
+  // Each comparison against a constant and a local, taken in turn.
+  const char* const kLoops[] = {"i = 0; i < n; i += 1",   "i = 9; i >= m; i -= 2", "i = 0; i <= 4; i += 0.5",
+                                "i = 6; i > m; i -= 0.5", "i = 0; i != 5; i += 1", "i = 1; i < 6; i += 1",
+                                "i = 1; i <= n; i += 2",  "i = 7; i >= 2; i -= 1", "i = 8; i > 0.5; i -= 3",
+                                "i = 0; i == 0; i += 1"};
+  int32_t next = 0;
+  for (const char* op : {"+", "-", "*", "/"}) {
+    for (const char* a : kOperands) {
+      for (const char* b : kOperands) {
+        if (a[0] == '4' && b[0] == '4') continue;
+        const std::string expression = std::string(a) + " " + op + " " + b;
+        for (int32_t twice = 0; twice < 2; ++twice) {
+          const char* loop = kLoops[next++ % std::size(kLoops)];
+          const std::string text = "var a, k, m, n, x, y, z, i; a[1] = 2.5; k = 1; m = 1; n = 5; y = 3; z = 0; for (" +
+                                   std::string(loop) + ") { x = i - 1.25; z = z * 0.5 + " + expression +
+                                   "; y -= 0.25; } return string(z) + \",\" + string(i) + \",\" + string(y);";
+          const Outcome fast = RunBothWays(text.c_str());
+          EXPECT_TRUE(fast.errors.empty()) << text;
+        }
+      }
+    }
+  }
+  // Element stores beside held locals: a local array through the slots, self's and a global array, and
+  // a local read as a real that a store by a constant index turns into an array on the way.
+  const struct {
+    const char* text;
+    const char* expected;
+  } kCases[] = {
+      {"var a, i, x, y; y = 0.5; for (i = 0; i < 4; i += 1) a[i] = 0; for (i = 0; i < 4; i += 1) { x = i * y; "
+       "a[i] = x + 1; y = y + x; } return a[3] * 100 + y;",
+       "real 1012"},
+      {"var i, x; hp[0] = 0; global.g[3] = 0; for (i = 0; i < 5; i += 1) { x = i * 2 + 1; hp[i] = x * 0.5; "
+       "global.g[i] = x + hp[i]; } return hp[4] * 100 + global.g[4];",
+       "real 463.5"},
+      {"var i, x, y, s; y = 3; s = 0; for (i = 0; i < 3; i += 1) { x = i * 2 + 1; y[0] = x * 2; s = s + x; } "
+       "return s + y[0];",
+       "real 19"},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(RunBothWays(c.text).result, c.expected) << c.text;
+  const char* const kErrors[] = {
+      "var i, x, y, s; y = 3; s = 0; for (i = 0; i < 3; i += 1) { x = y * 2 + i; y[0] = x * 2; s = s + x; } "
+      "return s;",
+      "var i, y, z; y = 3; z = 0; for (i = 0; i < 9; i += 1) { y -= 1; z = z + 1 / y; } return z;",
+      "var i, y, z; y = 3; z = 0; for (i = 0; i < 9; i += 1) { y -= 1; z = z * 2 + i / y; } return z;",
+  };
+  for (const char* text : kErrors) EXPECT_FALSE(RunBothWays(text).errors.empty()) << text;
 }
 
 // Elements of local arrays reached through the slots, by one or two indices each a local or a local
