@@ -662,6 +662,18 @@ template <bool kTwo>
   return BranchTo(branch, result, base);
 }
 
+// ArgumentSlotReal with its common case, a filled argumentN holding a real, laid out first.
+[[gnu::always_inline]] inline bool FilledArgumentReal(const SArgumentSlots& slots, int8_t slot, double* out) {
+  if (static_cast<uint8_t>(slot) < kArgumentSlots && slot < slots.filled) [[likely]] {
+    const SValue& held = slots.at[slot];
+    if (CodeValue_Kind(&held) != VALUE_REAL) [[unlikely]]
+      return false;
+    *out = held.val;
+    return true;
+  }
+  return ArgumentSlotReal(slot, out);
+}
+
 // VMK_ARG_IMM_BRANCH (kTwo false: Y is the constant) and VMK_ARG_ARG_BRANCH: the record after the
 // branch, or null with nothing changed when an argument holds other than a real. Only clear of the
 // stack's margin, as the instructions one by one would be.
@@ -671,8 +683,9 @@ template <bool kTwo>
   if (!StackRoom(sp, f, 2 * sizeof(SValue))) return nullptr;
   double a;
   double b = ip->constant.real;
-  if (!ArgumentSlotReal(static_cast<int8_t>(ip->target), &a) ||
-      (kTwo && !ArgumentSlotReal(static_cast<int8_t>(ip[1].target), &b))) {
+  const SArgumentSlots& slots = Code_State().arguments;
+  if (!FilledArgumentReal(slots, static_cast<int8_t>(ip->target), &a) ||
+      (kTwo && !FilledArgumentReal(slots, static_cast<int8_t>(ip[1].target), &b))) {
     return nullptr;
   }
   const int32_t result = VM_CompareDiff(ip[2].op, a - b, Code_State().mathEpsilon);
