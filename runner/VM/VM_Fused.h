@@ -688,6 +688,38 @@ template <bool kTwo>
   return BranchTo(branch, result, base);
 }
 
+// ArgumentSlotReal with its common case, a filled argumentN holding a real, laid out first.
+[[gnu::always_inline]] inline bool FilledArgumentReal(const SArgumentSlots& slots, int8_t slot, double* out) {
+  if (static_cast<uint8_t>(slot) < kArgumentSlots && slot < slots.filled) [[likely]] {
+    const SValue& held = slots.at[slot];
+    if (CodeValue_Kind(&held) != VALUE_REAL) [[unlikely]]
+      return false;
+    *out = held.val;
+    return true;
+  }
+  return ArgumentSlotReal(slot, out);
+}
+
+// VMK_ARG_IMM_BRANCH (kTwo false: Y is the constant) and VMK_ARG_ARG_BRANCH: the record after the
+// branch, or null with nothing changed when an argument holds other than a real. Only clear of the
+// stack's margin, as the instructions one by one would be.
+template <bool kTwo>
+[[gnu::always_inline]] inline const VMInsn* RunArgumentTest(const VMInsn* ip, const uint8_t* sp, VMFrame* f,
+                                                            const VMInsn* base) {
+  if (!StackRoom(sp, f, 2 * sizeof(SValue))) return nullptr;
+  double a;
+  double b = ip->constant.real;
+  const SArgumentSlots& slots = Code_State().arguments;
+  if (!FilledArgumentReal(slots, static_cast<int8_t>(ip->target), &a) ||
+      (kTwo && !FilledArgumentReal(slots, static_cast<int8_t>(ip[1].target), &b))) {
+    return nullptr;
+  }
+  const int32_t result = VM_CompareDiff(ip[2].op, a - b, Code_State().mathEpsilon);
+  const VMInsn* branch = ip + 3;
+  CountedJump(branch, f);
+  return BranchTo(branch, result, base);
+}
+
 // The steps marked VMF_SELF_TEST: the store, the jump and the test as RunSlottedStore and
 // RunSlottedTest run them one after the other, the stored value compared without looking its local up
 // again. The record after the test, or null with nothing changed when a local is not in its slot as a

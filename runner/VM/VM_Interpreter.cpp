@@ -301,8 +301,17 @@ L_ARG_IMM_OP:
   VM_RUN_SEQUENCE(ARG_IMM_OP)
 A_ARG_IMM_OP:
   goto L_PUSH_VAR;
+  // An argument compared with K or with another argument, and the branch.
+#define VM_RUN_ARGUMENT_TEST(TWO)                                       \
+  if (!kPlain) {                                                        \
+    if (const VMInsn* tested = RunArgumentTest<TWO>(ip, sp, f, base)) { \
+      VM_CHARGE(4);                                                     \
+      ip = tested;                                                      \
+      VM_DISPATCH();                                                    \
+    }                                                                   \
+  }
 L_ARG_IMM_BRANCH:
-  VM_RUN_SEQUENCE(ARG_IMM_BRANCH)
+  VM_RUN_ARGUMENT_TEST(false)
 A_ARG_IMM_BRANCH:
   goto L_PUSH_VAR;
 L_VAR_VAR_OP:
@@ -320,6 +329,11 @@ L_VAR_VAR_STORE:
   VM_RUN_SEQUENCE(VAR_VAR_STORE)
 A_VAR_VAR_STORE:
   goto L_PUSH_VAR;
+L_ARG_ARG_BRANCH:
+  VM_RUN_ARGUMENT_TEST(true)
+A_ARG_ARG_BRANCH:
+  goto L_PUSH_VAR;
+#undef VM_RUN_ARGUMENT_TEST
 #undef VM_RUN_SLOTTED_STORE
 #undef VM_RUN_SLOTTED_OP
 #undef VM_RUN_SLOTTED_TEST

@@ -274,6 +274,11 @@ void MarkSequence(VMRunForm* form, int32_t i) {
   if ((r.pad & VMF_ARGUMENT_SOURCE) == 0) return;
   if (r.kind == VMK_LOCAL_IMM_OP) r.kind = VMK_ARG_IMM_OP;
   if (r.kind == VMK_LOCAL_IMM_BRANCH) r.kind = VMK_ARG_IMM_BRANCH;
+  constexpr uint8_t kSources = VMF_ARGUMENT_SOURCE | VMF_LOCAL_SOURCE;
+  if (r.kind == VMK_VAR_VAR_BRANCH && (r.pad & kSources) == VMF_ARGUMENT_SOURCE &&
+      (form->insns[i + 1].pad & kSources) == VMF_ARGUMENT_SOURCE) {
+    r.kind = VMK_ARG_ARG_BRANCH;
+  }
 }
 
 // Whether a pop stores, value last, a value entry or a number the loop converts (see PoppedValue).

@@ -141,7 +141,10 @@ struct VMCallSite {
   /* The same for a second index J above the row times the stride: conv.v.i; break; add.i.i; then the */     \
   /* access. */                                                                                              \
   X(INDEX2_PUSH, INDEX2_ELEMENT)                                                                             \
-  X(INDEX2_POP, INDEX2_ELEMENT)
+  X(INDEX2_POP, INDEX2_ELEMENT)                                                                              \
+  /* A VAR_VAR_BRANCH whose X and Y are both argument variables (VMF_ARGUMENT_SOURCE): read through */       \
+  /* their slots. */                                                                                         \
+  X(ARG_ARG_BRANCH, ARG_ARG_BRANCH)
 
 enum : uint8_t {
 #define VM_KIND_ENUMERATOR(kind, label) VMK_##kind,

@@ -617,6 +617,37 @@ TEST_F(VMFastPathTest, ArgumentsHandedBackGiveTheSameResults) {
   for (const auto& c : kCases) EXPECT_EQ(RunBothWays(c.text).result, c.expected) << c.text;
 }
 
+// Two argument variables compared and branched on, every comparison at once (the ones that hold add
+// their digit): numbers, numbers within epsilon, texts, a slot past those filled, argument_count.
+TEST_F(VMFastPathTest, ArgumentsComparedWithArgumentsGiveTheSameResults) {
+  Script_AddText("scr_order",
+                 "var s; s = 0; if (argument0 < argument1) s += 1; if (argument0 <= argument1) s += 10; "
+                 "if (argument0 == argument1) s += 100; if (argument0 != argument1) s += 1000; "
+                 "if (argument0 >= argument1) s += 10000; if (argument0 > argument1) s += 100000; return s;");
+  Script_AddText("scr_count", "if (argument_count > argument0) return 1; return 0;");
+  Script_AddText("scr_near", "if (argument0 == 0.25) return 1; if (argument0 >= 2) return 2; return 0;");
+  const struct {
+    const char* text;
+    const char* expected;
+  } kCases[] = {
+      {"return scr_order(1, 2);", "real 1011"},
+      {"return scr_order(2, 1);", "real 111000"},
+      {"return scr_order(-0.5, -0.5);", "real 10110"},
+      {"return scr_order(1, 1.00000000001);", "real 10110"},
+      {"return scr_order(\"a\", \"b\");", "real 1011"},
+      {"return scr_order(\"b\", \"b\");", "real 10110"},
+      {"return scr_order(-1);", "real 1011"},
+      {"return scr_order(0);", "real 10110"},
+      {"return scr_count(0) * 10 + scr_count(5, 0);", "real 10"},
+      // One argument and a constant.
+      {"return scr_near(0.25000000001) * 100 + scr_near(2) * 10 + scr_near(1.99);", "real 120"},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(RunBothWays(c.text).result, c.expected) << c.text;
+  for (const char* text : {"return scr_order(1, \"a\");", "return scr_order(\"a\", 1);", "return scr_near(\"b\");"}) {
+    EXPECT_FALSE(RunBothWays(text).errors.empty()) << text;
+  }
+}
+
 // Callers holding more locals than a call record keeps find each of them again after the call, at
 // every depth of a recursion whose levels hold as many, also after an error has unwound such levels.
 TEST_F(VMFastPathTest, CallersWithManyLocalsKeepThemAcrossCalls) {
