@@ -416,12 +416,18 @@ template <bool kRunningBlock = false, typename TCallee>
   CScript* script = ScriptInTable(Base_RoundToInt32(first.val));
   if (script == nullptr) return false;
   CCode* code = script->GetCode();
-  if (code == nullptr || code->compiledFunction != nullptr || !code->compiled || code->kind != CODE_KIND_PROGRAM)
-    return false;
-  VMBuffer* block = code->vmCode;
-  if (block == nullptr || block->bytes == nullptr || block->size < 4) return false;
+  if (code == nullptr) return false;
   const SLaunchOptions& launch = Core_State().launch;
   if (launch.oldExec || launch.traceCalls || g_ProfilerOn || Code_State().hooks.engine != &VM_Engine()) return false;
+  // The code's own tests, passed once while the generation holds (a change of a script's code, of the
+  // table or of the hooks moves it on).
+  const uint64_t generation = Code_State().scriptGeneration;
+  VMBuffer* block = code->vmCode;
+  if (code->enterableGeneration != generation) {
+    if (code->compiledFunction != nullptr || !code->compiled || code->kind != CODE_KIND_PROGRAM) return false;
+    if (block == nullptr || block->bytes == nullptr || block->size < 4) return false;
+    code->enterableGeneration = generation;
+  }
   *callee = {code, block, block->size & ~3, code->lineTable, code->textCopy, code->name};
   return true;
 }

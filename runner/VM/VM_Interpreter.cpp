@@ -133,6 +133,12 @@ VM_RUN_LOOP_TAILS_APART bool RunLoop(VMFrame* f) {
   uint8_t* sp = f->sp;
   f->fetchBound = VM_FetchBound(f);
   uint8_t* next = nullptr;
+  // A script call's entry: the script, its arguments and the level's texts. Held at the loop's scope:
+  // so, the call paths took fewer instructions than with them declared in the call's block.
+  SCallee callee;
+  int32_t callArgc;
+  int64_t callBytes;
+  bool inTable;
   VMValueBits returned{};  // the value return_value hands back
   bool counting = false;   // kCounted: the running record was entered with steps counted
 
@@ -1061,7 +1067,8 @@ A_CALL:
   // The level's walk for held texts checks the arguments as DoCall would pass them on to CallScript
   // (the form made a VMK_CALL record only for an int operand naming a script, and 0 <= argc <= 16).
   // The callee was entered and nothing ran: the stack, the budget and the debugger are as they were.
-  if (const int64_t levelBytes = CallLevelTextBytes(f, sp, CodeBytecode_WordImmediate(ip->word)); levelBytes >= 0) {
+  callArgc = CodeBytecode_WordImmediate(ip->word);
+  if ((callBytes = CallLevelTextBytes(f, sp, callArgc)) >= 0) {
     f->pc = ip->next;
     f->instructionStart = ip->offset;
     if constexpr (!kPlain) {
@@ -1074,7 +1081,7 @@ A_CALL:
         // A call into the running block (recursion) takes the form in hand, as a return into it does:
         // an entry of its own, which tests the block once.
         if (calleeBlock == block) {
-          next = EnterScriptInline<true>(*site, form->size, CodeBytecode_WordImmediate(ip->word), sp, f, levelBytes,
+          next = EnterScriptInline<true>(*site, form->size, CodeBytecode_WordImmediate(ip->word), sp, f, callBytes,
                                          ip + 1, form);
           if (next == nullptr) goto after_handler;  // the level's texts passed their bound
           sp = next;
@@ -1084,7 +1091,7 @@ A_CALL:
         const VMRunForm* const calleeForm = site->form;
         if (calleeBlock->runForm == calleeForm && calleeForm->bytes == calleeBlock->bytes &&
             calleeForm->size == (calleeBlock->size & ~3)) {
-          next = EnterScriptInline(*site, calleeForm->size, CodeBytecode_WordImmediate(ip->word), sp, f, levelBytes,
+          next = EnterScriptInline(*site, calleeForm->size, CodeBytecode_WordImmediate(ip->word), sp, f, callBytes,
                                    ip + 1, form);
           if (next == nullptr) goto after_handler;  // the level's texts passed their bound
           sp = next;
@@ -1096,15 +1103,11 @@ A_CALL:
         }
       }
     }
-    SCallee callee;
-    bool inTable = false;
-    if (uint8_t* after =
-            FindCallee(static_cast<int32_t>(ip->ref), CodeBytecode_WordImmediate(ip->word), sp, f, &callee, &inTable)) {
+    if (uint8_t* after = FindCallee(static_cast<int32_t>(ip->ref), callArgc, sp, f, &callee, &inTable)) {
       sp = after;
       goto after_handler;  // a native script ran, or the call failed
     }
-    next = EnterScriptInline(callee, callee.codeSize, CodeBytecode_WordImmediate(ip->word), sp, f, levelBytes,
-                             kPlain ? nullptr : ip + 1, form);
+    next = EnterScriptInline(callee, callee.codeSize, callArgc, sp, f, callBytes, kPlain ? nullptr : ip + 1, form);
     if (next == nullptr) goto after_handler;  // the level's texts passed their bound
     sp = next;
     if constexpr (kPlain) goto resync;
@@ -1140,7 +1143,8 @@ L_SCRIPT_EXECUTE:
 A_SCRIPT_EXECUTE:
   // script_execute enters the script it names as a script call does, on this stack and in this loop;
   // whatever it cannot enter is the built-in's. Entered out of line: its own copy of the entry in the
-  // loop's body made the loop's other paths slower.
+  // loop's body made the loop's other paths slower, and through the call's entry in the loop it took
+  // longer than out of line.
   if (static_cast<int32_t>(ip->ref) < Code_State().builtinFunctionCount) {
     f->pc = ip->next;
     f->instructionStart = ip->offset;

@@ -10,6 +10,7 @@
 
 #include "runner/Code/Code_ArgumentSlots.h"
 #include "runner/Code/Code_Constant.h"
+#include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_Main.h"
 #include "runner/Code/Code_State.h"
 #include "runner/Core/Core_Profiler.h"
@@ -945,6 +946,48 @@ TEST_F(VMFastPathTest, CallSitesFollowTheScriptTable) {
   // A table without the caller's first script: the call site must not go on into the freed code.
   Script_FreeAll();
   EXPECT_EQ(run(), "undefined | call to non-existent script\n");
+}
+
+// script_execute keeps, with each script's code, that it may be entered on the running stack: the
+// same compiled caller, run after the table was filled anew with other bodies (the new code may sit
+// where the old was freed) and after it was emptied, must reach what the table holds now, passing
+// each script its own arguments.
+TEST_F(VMFastPathTest, ExecutedScriptsFollowTheScriptTable) {
+  if (int32_t id; !Function_Find("script_execute", &id)) InitResourceFunctions();
+  CCode code(
+      "var i, k, s; k[0] = scr_mix; k[1] = scr_alt; s = 0; "
+      "for (i = 0; i < 4; i += 1) s = s * 100 + script_execute(k[i mod 2], i, 3); return s;",
+      false);
+  ASSERT_TRUE(code.Compile("caller"));
+  const auto run = [&] {
+    test::ScopedErrorRecorder recorder;
+    SValue result = CodeValue_Undefined();
+    Code_Execute(&m_self, &m_self, &code, &result);
+    std::string out = vmtest::Describe(result);
+    for (const std::string& error : recorder.errors) out += " | " + error;
+    Value_Free(&result);
+    return out;
+  };
+  // The names at the places the caller was compiled against, with the given bodies of two.
+  const auto fill = [](const char* mix, const char* alt) {
+    Script_FreeAll();
+    Script_AddText("scr_mix", mix);
+    Script_AddText("scr_fib", "return 0;");
+    Script_AddText("scr_text", "return \"\";");
+    Script_AddText("scr_pair", "return 0;");
+    Script_AddText("scr_bump", "return 0;");
+    Script_AddText("scr_alt", alt);
+  };
+  fill("return argument0 + argument1 * 10;", "return argument_count * 10 + argument0;");
+  // 30, 21, 32, 23.
+  EXPECT_EQ(run(), "real 30213223");
+  EXPECT_EQ(run(), "real 30213223");
+  fill("return argument1 - argument0;", "return argument0 * 2;");
+  // 3, 2, 1, 6.
+  EXPECT_EQ(run(), "real 3020106");
+  // Emptied: the built-in's own answer for an index that names no script, not the freed code.
+  Script_FreeAll();
+  EXPECT_EQ(run(), "real 0");
 }
 
 // An element record of self's or a global array remembers the variable it found: another self, the
