@@ -87,31 +87,6 @@ char* TextWithRoom(size_t length, size_t room) {
   return text;
 }
 
-// memcpy of n bytes, a short run (nearly every append's tail) without the library call: every byte is
-// read before any is written.
-inline void CopyBytes(char* to, const char* from, size_t n) {
-  if (n > 16) {
-    std::memcpy(to, from, n);
-  } else if (n >= 8) {
-    uint64_t head, tail;
-    std::memcpy(&head, from, 8);
-    std::memcpy(&tail, from + n - 8, 8);
-    std::memcpy(to, &head, 8);
-    std::memcpy(to + n - 8, &tail, 8);
-  } else if (n >= 4) {
-    uint32_t head, tail;
-    std::memcpy(&head, from, 4);
-    std::memcpy(&tail, from + n - 4, 4);
-    std::memcpy(to, &head, 4);
-    std::memcpy(to + n - 4, &tail, 4);
-  } else if (n > 0) {
-    const char first = from[0], middle = from[n / 2], last = from[n - 1];
-    to[0] = first;
-    to[n / 2] = middle;
-    to[n - 1] = last;
-  }
-}
-
 bool IsAscii(const char* bytes, size_t length) {
   size_t i = 0;
   for (; i + 8 <= length; i += 8) {
@@ -124,29 +99,29 @@ bool IsAscii(const char* bytes, size_t length) {
   return true;
 }
 
-// CopyBytes that also tells whether every byte copied is ASCII, from the words it moves: an append's
-// tail is looked at once.
-inline bool CopyBytesAscii(char* to, const char* from, size_t n) {
+// The first and the last word of a run of n bytes (one to two words long) moved, both read before
+// either is written; their bits joined, for the ASCII test.
+template <typename W>
+inline W CopyEnds(char* to, const char* from, size_t n) {
+  W head, tail;
+  std::memcpy(&head, from, sizeof(W));
+  std::memcpy(&tail, from + n - sizeof(W), sizeof(W));
+  std::memcpy(to, &head, sizeof(W));
+  std::memcpy(to + n - sizeof(W), &tail, sizeof(W));
+  return head | tail;
+}
+
+// memcpy of n bytes, a short run (nearly every append's tail) without the library call: every byte is
+// read before any is written. kAscii: also whether every byte copied is ASCII, told from the words it
+// moves, so that an append's tail is looked at once.
+template <bool kAscii>
+inline bool CopyBytesOf(char* to, const char* from, size_t n) {
   if (n > 16) {
     std::memcpy(to, from, n);
-    return IsAscii(from, n);
+    return kAscii && IsAscii(from, n);
   }
-  if (n >= 8) {
-    uint64_t head, tail;
-    std::memcpy(&head, from, 8);
-    std::memcpy(&tail, from + n - 8, 8);
-    std::memcpy(to, &head, 8);
-    std::memcpy(to + n - 8, &tail, 8);
-    return ((head | tail) & 0x8080808080808080u) == 0;
-  }
-  if (n >= 4) {
-    uint32_t head, tail;
-    std::memcpy(&head, from, 4);
-    std::memcpy(&tail, from + n - 4, 4);
-    std::memcpy(to, &head, 4);
-    std::memcpy(to + n - 4, &tail, 4);
-    return ((head | tail) & 0x80808080u) == 0;
-  }
+  if (n >= 8) return (CopyEnds<uint64_t>(to, from, n) & 0x8080808080808080u) == 0;
+  if (n >= 4) return (CopyEnds<uint32_t>(to, from, n) & 0x80808080u) == 0;
   if (n == 0) return true;
   const char first = from[0], middle = from[n / 2], last = from[n - 1];
   to[0] = first;
@@ -155,6 +130,9 @@ inline bool CopyBytesAscii(char* to, const char* from, size_t n) {
   return ((static_cast<unsigned char>(first) | static_cast<unsigned char>(middle) | static_cast<unsigned char>(last)) &
           0x80u) == 0;
 }
+
+inline void CopyBytes(char* to, const char* from, size_t n) { CopyBytesOf<false>(to, from, n); }
+inline bool CopyBytesAscii(char* to, const char* from, size_t n) { return CopyBytesOf<true>(to, from, n); }
 
 // Whether a text is known to be all ASCII: as many characters as bytes, the last one too. A last byte
 // of 0x80 or above counts as a character of its own only because the text ends there, and takes the

@@ -71,29 +71,26 @@ inline int32_t Code_TextCharacters(const char* text) {
   return known >= 0 ? known : Code_TextCountCharacters(text);
 }
 
-// Whether two texts hold the same bytes, null reading as the empty text. One block, or two lengths,
-// decide it without a walk.
+// Whether the first and the last word of n bytes (one to two words) at a and b are the same.
+template <typename W>
+inline bool Code_TextEndsSame(const char* a, const char* b, size_t n) {
+  W a0, a1, b0, b1;
+  std::memcpy(&a0, a, sizeof(W));
+  std::memcpy(&b0, b, sizeof(W));
+  std::memcpy(&a1, a + n - sizeof(W), sizeof(W));
+  std::memcpy(&b1, b + n - sizeof(W), sizeof(W));
+  return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+}
+
 // Whether n bytes (at most 16) at a and b are the same: two overlapping words each, without a call.
 inline bool Code_TextSameShort(const char* a, const char* b, size_t n) {
-  if (n >= 8) {
-    uint64_t a0, a1, b0, b1;
-    std::memcpy(&a0, a, 8);
-    std::memcpy(&b0, b, 8);
-    std::memcpy(&a1, a + n - 8, 8);
-    std::memcpy(&b1, b + n - 8, 8);
-    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
-  }
-  if (n >= 4) {
-    uint32_t a0, a1, b0, b1;
-    std::memcpy(&a0, a, 4);
-    std::memcpy(&b0, b, 4);
-    std::memcpy(&a1, a + n - 4, 4);
-    std::memcpy(&b1, b + n - 4, 4);
-    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
-  }
+  if (n >= 8) return Code_TextEndsSame<uint64_t>(a, b, n);
+  if (n >= 4) return Code_TextEndsSame<uint32_t>(a, b, n);
   return n == 0 || (a[0] == b[0] && a[n / 2] == b[n / 2] && a[n - 1] == b[n - 1]);
 }
 
+// Whether two texts hold the same bytes, null reading as the empty text. One block, or two lengths,
+// decide it without a walk.
 inline bool Code_TextSame(const char* a, const char* b) {
   if (a == b) return true;
   const size_t n = Code_TextLength(a);
