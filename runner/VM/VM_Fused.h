@@ -1177,7 +1177,7 @@ template <uint8_t kKind>
 #define VM_REAL_STEPS_LAYOUT __attribute__((aligned(64)))
 #endif
 
-// VMK_REAL_EXPR: the program `e` of the record at `ip` (see VMRealExpr) as its instructions one by one
+// VMK_REAL_EXPR: the program `e` of the record at run->ip (see VMRealExpr) as its instructions one by one
 // leave it on their fast paths, the values on the stack never made: in each statement every leaf read as
 // a real first, the ops in their order, then the store, the comparison and branch, or the result for the
 // caller to push (run->pushed). The record to go on at, run->steps the instructions run; or null with
@@ -1187,10 +1187,8 @@ template <uint8_t kKind>
 // Only clear of the stack's margin, as the instructions one by one would be.
 // A call of its own: inside the loop's body its loops had no registers left and ran through memory.
 // The steps (VMRealStep) are threaded: each handler goes straight to the next one's.
-[[gnu::noinline]] VM_REAL_STEPS_LAYOUT const VMInsn* RunRealExpr(const VMInsn* ip, const VMRealExpr* e,
-                                                                 const uint8_t* sp, VMFrame* f, const VMInsn* base,
-                                                                 VMRealRun* run) {
-  if (!StackRoom(sp, f, e->room)) return nullptr;
+[[gnu::noinline]] VM_REAL_STEPS_LAYOUT const VMInsn* RunRealExpr(const VMRealExpr* e, VMFrame* f, VMRealRun* run) {
+  if (!StackRoom(run->sp, f, e->room)) return nullptr;
 #define VM_REAL_STEP_LABEL(name) &&S_##name,
   static void* const kSteps[VMRS_STEP_COUNT] = {VM_REAL_STEP_LIST(VM_REAL_STEP_LABEL)};
 #undef VM_REAL_STEP_LABEL
@@ -1209,7 +1207,7 @@ template <uint8_t kKind>
   do {                                      \
     if ((s->mode & VMRM_LAST_STORE) != 0) { \
       run->steps = e->steps;                \
-      return ip + e->after;                 \
+      return run->ip + e->after;            \
     }                                       \
     VM_REAL_NEXT();                         \
   } while (0)
@@ -1219,7 +1217,7 @@ template <uint8_t kKind>
 stop:
   if (s->at == 0) return nullptr;
   run->steps = s->ran;
-  return ip + s->at;
+  return run->ip + s->at;
 
 S_LOCAL_HELD:
   reg[s->dst] = f->slots[s->slot]->value.val;
@@ -1248,7 +1246,7 @@ S_STORE_HELD_A:
       goto* kSteps[s->code];                                           \
     }                                                                  \
     run->steps = e->steps;                                             \
-    return BranchTo(s->record + 3, result, base);                      \
+    return BranchTo(s->record + 3, result, run->base);                 \
   }
 #define VM_REAL_HELD_STEPS(NAME, BOUND)                               \
   VM_REAL_HELD_STEP(NAME, BOUND, VM_CompareDiff(s->a, diff, epsilon)) \
@@ -1351,7 +1349,7 @@ S_ELEMENT2:
     const bool pumped = CountedJump(s->record, f);                                 \
     if (result == s->goOn && !pumped) VM_REAL_NEXT();                              \
     run->steps = s->dst;                                                           \
-    return BranchTo(s->record, result, base);                                      \
+    return BranchTo(s->record, result, run->base);                                 \
   }
   VM_REAL_BRANCH_STEP(A, R)
   VM_REAL_BRANCH_STEP(A, K)
@@ -1445,19 +1443,19 @@ S_BRANCH : {
   const bool pumped = CountedJump(s->record, f);
   if (result == s->goOn && !pumped) VM_REAL_NEXT();
   run->steps = s->dst;
-  return BranchTo(s->record, result, base);
+  return BranchTo(s->record, result, run->base);
 }
 S_PUSH:
   run->pushed = VM_REAL_A();
   run->steps = e->steps;
-  return ip + e->after;
+  return run->ip + e->after;
 S_STEP : {
-  const VMInsn* next = RunSelfTestStepOf(s->record, sp, f, base);
+  const VMInsn* next = RunSelfTestStepOf(s->record, run->sp, f, run->base);
   if (next == nullptr) goto stop;
   // Back to the program's start (`for` loop whose body it all is): while its iterations take the fast
   // paths the loop runs on here. The step never pumps messages, so nothing the loop's fetch would look
   // at can change between them.
-  if (next == ip && run->mayLoop) {
+  if (next == run->ip && run->mayLoop) {
     s = e->loop;
     goto* kSteps[s->code];
   }
@@ -1482,8 +1480,8 @@ S_STEP_IMM : {
   jumps += 2;
   // The bound read after the store, which may have been to it.
   const double bound = y != nullptr ? y->value.val : held.k;
-  const VMInsn* next = BranchTo(s->record + 3, VM_CompareDiff(s->a, v - bound, Code_State().mathEpsilon), base);
-  if (next == ip && run->mayLoop) {
+  const VMInsn* next = BranchTo(s->record + 3, VM_CompareDiff(s->a, v - bound, Code_State().mathEpsilon), run->base);
+  if (next == run->ip && run->mayLoop) {
     s = e->loop;
     goto* kSteps[s->code];
   }

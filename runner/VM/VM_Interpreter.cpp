@@ -530,7 +530,10 @@ L_REAL_EXPR:
     }
     VMRealRun run;
     run.mayLoop = !kCounted;
-    if (const VMInsn* after = RunRealExpr(ip, expr, sp, f, base, &run)) {
+    run.ip = ip;
+    run.sp = sp;
+    run.base = base;
+    if (const VMInsn* after = RunRealExpr(expr, f, &run)) {
       if (expr->end == VMR_PUSH && after == ip + expr->after) {
         // `return expr;`: with nothing else on the level the value goes back without its push.
         if (after->kind == VMK_RET && f->typeCount == f->levelTypes && f->depth > 0) {

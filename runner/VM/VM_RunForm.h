@@ -407,6 +407,10 @@ struct VMRealRun {
   int32_t steps;
   double pushed;
   bool mayLoop;  // from the caller: a loop's program may run on through its iterations (no steps counted)
+  // From the caller too, read where the program ends: in registers they cost each entry their saves.
+  const VMInsn* ip;
+  const uint8_t* sp;
+  const VMInsn* base;
 };
 
 struct VMRealExpr {
