@@ -90,18 +90,53 @@ template <bool kNested>
   return v > -1.0 && v < ARRAY_ROW_STRIDE ? static_cast<int32_t>(v) : -1;
 }
 
+// The index a chain of arithmetic (VMF_INDEX_CHAIN) starting at record `source` gives and its check
+// passes, each op done as the stack op's fast path does it on the running value; -1 when a variable
+// holds no real, an op would report or the check would. *read: the first variable's value.
+[[gnu::always_inline]] inline int32_t ChainIndex(const VMInsn* source, VMFrame* f, double* read) {
+  double v;
+  SVariableNode* unused;
+  if (!RecordReal(source, f, &v, &unused)) return -1;
+  *read = v;
+  const VMInsn* r = source + 1;
+  do {
+    const uint8_t op = r[1].op;
+    const uint32_t type = CodeBytecode_WordType1(r->word);
+    double b;
+    bool bReal = true;
+    if (type == VMT_VARIABLE) {
+      if (!RecordReal(r, f, &b, &unused)) return -1;
+    } else if (type == VMT_DOUBLE) {
+      b = r->constant.real;
+    } else {
+      const int32_t k = r->constant.i32[0];
+      b = k;
+      bReal = false;
+    }
+    // An int K other than 0 takes a whole dividend's remainder in 32 bits, as the stack op does.
+    if (!(op == VM_MOD && !bReal && b != 0.0 && VM_ModWhole(v, static_cast<int32_t>(b), &v)) &&
+        !VM_RealArith(op, v, b, bReal, &v)) {
+      return -1;
+    }
+    r += 2;
+  } while (r->op != VM_CONV);
+  return v > -1.0 && v < ARRAY_ROW_STRIDE ? static_cast<int32_t>(v) : -1;
+}
+
 constexpr bool IsTwoIndexElement(uint8_t kind) { return kind == VMK_ELEMENT2_PUSH || kind == VMK_ELEMENT2_POP; }
 
 // The element index of an element super-instruction (see SourceIndex); *read: the first index
 // variable's value before the arithmetic. kTwo: IsTwoIndexElement(ip->kind).
 template <bool kTwo, bool kNested>
 [[gnu::always_inline]] inline int32_t ElementIndexOf(const VMInsn* ip, VMFrame* f, double* read) {
-  const int32_t row = SourceIndex<kNested>(ip + 1, f, read);
+  const int32_t row =
+      (ip->pad & VMF_INDEX_CHAIN) != 0 ? ChainIndex(ip + 1, f, read) : SourceIndex<kNested>(ip + 1, f, read);
   if (!kTwo || row < 0) return row;
   // The column's computation follows the row's, its check, and the stride's push and multiplication:
   // both in range, the packed index is what the int arithmetic gives.
   double unused;
-  const int32_t j = SourceIndex<kNested>(ip + ip->target, f, &unused);
+  const int32_t j = (ip->pad & VMF_INDEX2_CHAIN) != 0 ? ChainIndex(ip + ip->target, f, &unused)
+                                                      : SourceIndex<kNested>(ip + ip->target, f, &unused);
   return j < 0 ? -1 : row * ARRAY_ROW_STRIDE + j;
 }
 template <bool kTwo>
@@ -1036,10 +1071,9 @@ template <uint8_t kKind>
   return BranchTo(e->endRecord, result, base);
 }
 
-// The real a VMR_ELEMENT1 or VMR_ELEMENT2 leaf reads (`two`: the latter) on the element push's general
-// fast path, marking the reader as owner of an unowned row; false when it would not read a real. A call
-// of its own: inlined, its paths held registers the expressions of locals alone then lacked.
-[[gnu::noinline]] bool ElementLeafReal(const VMInsn* element, bool two, VMFrame* f, double* out) {
+// ElementLeafReal for an element's index (or an index its paths refuse): through the slots, then the
+// general fast path.
+[[gnu::noinline]] bool ElementLeafRealOf(const VMInsn* element, bool two, VMFrame* f, double* out) {
   if ((element->pad & VMF_SLOT_INDEXED) != 0) {
     // Through the slots with an element's index (`a[b[i]]`), which the loop's paths leave.
     const SValue* from = two ? SlotIndexedElement<true, true>(element, f) : SlotIndexedElement<false, true>(element, f);
@@ -1057,6 +1091,31 @@ template <uint8_t kKind>
   if (node == nullptr) return false;
   const SValue* from = two ? ElementInRange<false>(&node->value, index) : ElementInRange<true>(&node->value, index);
   if (from == nullptr || CodeValue_Kind(from) != VALUE_REAL) return false;
+  *out = from->val;
+  return true;
+}
+
+// The real a VMR_ELEMENT1 or VMR_ELEMENT2 leaf reads (`two`: the latter) on the element push's general
+// fast path, marking the reader as owner of an unowned row; false when it would not read a real. A call
+// of its own: inlined, its paths held registers the expressions of locals alone then lacked. The paths
+// whose indices are no elements alone here, the rest a call away: with an element's index beside them
+// every call saved and restored the registers that needs.
+[[gnu::noinline]] bool ElementLeafReal(const VMInsn* element, bool two, VMFrame* f, double* out) {
+  const SValue* from = nullptr;
+  if ((element->pad & VMF_SLOT_INDEXED) != 0) {
+    from = two ? SlotIndexedElement<true, false>(element, f) : SlotIndexedElement<false, false>(element, f);
+  }
+  if (from == nullptr) {
+    double unused;
+    const int32_t index =
+        two ? ElementIndexOf<true, false>(element, f, &unused) : ElementIndexOf<false, false>(element, f, &unused);
+    if (index < 0) return ElementLeafRealOf(element, two, f, out);
+    SVariableNode* node = CachedElementNode(f, element->constant.i32[0], element + element->span - 1);
+    if (node == nullptr) return false;
+    from = two ? ElementInRange<false>(&node->value, index) : ElementInRange<true>(&node->value, index);
+    if (from == nullptr) return false;
+  }
+  if (CodeValue_Kind(from) != VALUE_REAL) return false;
   *out = from->val;
   return true;
 }

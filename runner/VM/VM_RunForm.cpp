@@ -293,9 +293,31 @@ bool ConstantIndex(const VMInsn& r) {
 
 // The records of an index that starts at record `at` (I in VMK_ELEMENT_PUSH): 1 for a constant (see
 // ConstantIndex), 2 for `push.v X; conv.v.i`, 4 for a VMK_LOCAL_IMM_CONV, the element push's and one
-// more for an element through the slots converted (`a[b[i]]`, see ElementIndexSource), 0 for anything
-// else.
-int32_t IndexSpan(const VMRunForm* form, int32_t at) {
+// more for an element through the slots converted (`a[b[i]]`, see ElementIndexSource), a chain's
+// (IndexChainSpan, *chain set), 0 for anything else.
+// The records of a chain of arithmetic on one running value starting at record `at` and ending with its
+// `conv.v.i` (see VMF_INDEX_CHAIN), or 0: `push.v X`, then pairs of `push.v Y` or `push K` and an op.
+int32_t IndexChainSpan(const VMRunForm* form, int32_t at) {
+  constexpr int32_t kMostPairs = 6;
+  const VMInsn* r = form->insns;
+  bool stored = false;
+  const auto variable = [&](const VMInsn& x) {
+    return x.op == VM_PUSH && CodeBytecode_WordType1(x.word) == VMT_VARIABLE && FusableSource(x.word, x.ref, &stored);
+  };
+  if (!variable(r[at])) return 0;
+  int32_t k = at + 1;
+  for (int32_t pairs = 0; pairs < kMostPairs && k + 2 < form->count; ++pairs, k += 2) {
+    double constant;
+    uint32_t type = VMT_VARIABLE;
+    if (!variable(r[k]) && !PushedConstant(r[k], &constant, &type)) return 0;
+    if (!IsArithOp(r[k + 1].op) || (r[k + 1].word & 0x00ff0000u) != CodeBytecode_Word2(0, type, VMT_VARIABLE)) return 0;
+    if ((r[k + 2].word & 0xffff0000u) == CodeBytecode_Word2(VM_CONV, VMT_VARIABLE, VMT_INT)) return k + 3 - at;
+  }
+  return 0;
+}
+
+int32_t IndexSpan(const VMRunForm* form, int32_t at, bool* chain) {
+  *chain = false;
   if (at + 2 > form->count) return 0;
   const VMInsn* r = form->insns;
   bool stored = false;
@@ -309,14 +331,18 @@ int32_t IndexSpan(const VMRunForm* form, int32_t at) {
       (r[at + 1].word & 0xffff0000u) == CodeBytecode_Word2(VM_CONV, VMT_VARIABLE, VMT_INT)) {
     return 2;
   }
-  return 0;
+  const int32_t span = IndexChainSpan(form, at);
+  *chain = span > 0;
+  return span;
 }
 
 // Marks `push.e D; I; break; push.v/pop.v A[]` at record i, or its two-index form (VMK_ELEMENT2_PUSH) (see VMK_ELEMENT_PUSH), after the
 // variable-and-constant sequences are marked.
 void MarkElement(VMRunForm* form, int32_t i) {
   VMInsn* r = form->insns;
-  const int32_t firstSpan = IndexSpan(form, i + 1);
+  bool firstChain = false;
+  bool secondChain = false;
+  const int32_t firstSpan = IndexSpan(form, i + 1, &firstChain);
   if (firstSpan == 0) return;
   const int32_t check = i + 1 + firstSpan;
   if (check + 2 > form->count || r[check].kind != VMK_INDEX_CHECK) return;
@@ -327,7 +353,7 @@ void MarkElement(VMRunForm* form, int32_t i) {
   if (check + 4 < form->count && stride.kind == VMK_PUSH_4 && CodeBytecode_WordType1(stride.word) == VMT_INT &&
       stride.constant.i32[0] == ARRAY_ROW_STRIDE &&
       (r[check + 2].word & 0xffff0000u) == CodeBytecode_Word2(VM_MUL, VMT_INT, VMT_INT)) {
-    const int32_t secondSpan = IndexSpan(form, check + 3);
+    const int32_t secondSpan = IndexSpan(form, check + 3, &secondChain);
     const int32_t secondCheck = check + 3 + secondSpan;
     if (secondSpan == 0 || secondCheck + 3 > form->count || r[secondCheck].kind != VMK_INDEX_CHECK ||
         (r[secondCheck + 1].word & 0xffff0000u) != CodeBytecode_Word2(VM_ADD, VMT_INT, VMT_INT)) {
@@ -349,6 +375,8 @@ void MarkElement(VMRunForm* form, int32_t i) {
   r[i].span = static_cast<uint8_t>(accessAt - i + 1);
   // The last index's first record (see ElementIndex): an element record's own target is otherwise unused.
   r[i].target = two ? 1 + firstSpan + 3 : 1;
+  if (firstChain) r[i].pad |= VMF_INDEX_CHAIN;
+  if (secondChain) r[i].pad |= VMF_INDEX2_CHAIN;
 }
 
 // Whether records [a, a + n) and [b, b + n) are the same instructions with the same operands.
@@ -538,6 +566,7 @@ void MarkSlotIndexed(VMRunForm* form, int32_t i) {
     return;
   }
   if (two && !SlottedIndexSource(r[i + r[i].target])) return;
+  if ((r[i].pad & (VMF_INDEX_CHAIN | VMF_INDEX2_CHAIN)) != 0) return;
   r[i].pad |= VMF_SLOT_INDEXED;
 }
 

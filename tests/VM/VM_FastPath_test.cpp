@@ -419,6 +419,49 @@ TEST_F(VMFastPathTest, ElementsByAComputedIndexGiveTheSameResults) {
   for (const char* text : kErrors) EXPECT_FALSE(RunBothWays(text).errors.empty()) << text;
 }
 
+// Indices computed by a chain of ops on one running value (`a[r * 10 + d]`, `a[i - j + n - 1]`) taken
+// with the element: every op, an int and a real constant, a variable of self's, a global and an argument
+// in the chain, both indices of two, updates and constant stores; and a chain that must fall back part
+// of the way (a text, a variable never set, a divisor of zero, an index the check refuses).
+TEST_F(VMFastPathTest, ElementsByAChainedIndexGiveTheSameResults) {
+  const struct {
+    const char* text;
+    const char* expected;
+  } kCases[] = {
+      {"var a, r, d, n; for (r = 0; r < 3; r += 1) for (d = 1; d <= 4; d += 1) a[r * 10 + d] = r + d; n = 0; "
+       "for (r = 0; r < 3; r += 1) for (d = 1; d <= 4; d += 1) if (a[r * 10 + d] == r + d) n += a[r * 10 + d]; "
+       "return n;",
+       "real 42"},
+      {"var i, j, n; n = 0; hp = 3; global.g = 2; for (i = 0; i < 5; i += 1) global.q[i] = 0; for (i = 0; i < 3; i += 1) "
+       "for (j = 0; j < 3; j += 1) global.q[i - j + hp - 1] += 1; for (i = 0; i < 5; i += 1) n = n * 10 + global.q[i + global.g - 2]; return n;",
+       "real 12321"},
+      {"var a, i, k; k = 7; for (i = 0; i < 8; i += 1) a[i] = i; return a[k mod 4 + 1] * 1000 + a[k div 2 - 1] * 100 "
+       "+ a[k / 2 - 0.5] * 10 + a[k * 0.5 + 0.25];",
+       "real 4233"},
+      {"var a, i; i = -5; a[4] = 9; a[0] = 1; return a[i mod 3 + 4] * 10 + a[i + 9 mod 4 + 4];", "real 1"},
+      {"var a, i, j; for (i = 0; i < 3; i += 1) for (j = 0; j < 3; j += 1) a[i * 2 - i, j + i - i] = i * 3 + j; "
+       "return a[i - 1 - 1, j * 2 - 5] * 10 + a[i + 0 - 3, j - 1 + 0];",
+       "real 42"},
+      {"var a, i; i = 1; a[0] = \"x\"; a[i + i] = a[i - 1] + \"y\"; a[i * 2] += \"z\"; a[i + 2] = 4; "
+       "return a[i * 2 + 0] + string(a[i + i + 1]);",
+       "string xyz4"},
+      {"return scr_chain(2, 3);", "real 23"},
+  };
+  Script_AddText("scr_chain", "var a; a[argument0 * 10 + argument1] = 23; return a[argument1 + argument0 * 10 - 0];");
+  for (const auto& c : kCases) EXPECT_EQ(RunBothWays(c.text).result, c.expected) << c.text;
+  const char* const kErrors[] = {
+      "var a, i, j; a[5] = 1; i = 2; j = \"t\"; return a[i * 2 + j];",
+      "var a, i, j; a[5] = 1; i = 2; return a[i * 2 + j];",
+      "var a, i, j; a[5] = 1; i = 2; j = 0; return a[i * 2 div j];",
+      "var a, i, j; a[5] = 1; i = 2; j = 0; return a[i + 1 mod j];",
+      "var a, i; a[5] = 1; i = 2; return a[i * 2 - 5];",
+      "var a, i; a[5] = 1; i = 2; a[i * 2 - 5] = 3; return 0;",
+      "var a, i; a[5] = 1; i = 2; return a[i * 16000 + i * 0];",
+      "var a, i; a[1, 1] = 1; i = 1; return a[i + 0, i * 2];",
+  };
+  for (const char* text : kErrors) EXPECT_FALSE(RunBothWays(text).errors.empty()) << text;
+}
+
 // Self's, other's and global variables read, compared and stored by the sequences and pushed alone:
 // `X += Y` of the same and of another variable, a name declared global, one holding a
 // text or an array where a number was, and one never set.
