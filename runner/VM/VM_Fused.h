@@ -953,12 +953,12 @@ struct VMLoopStep {
 
 // A one-index element push marked VMF_SLOTTED followed by an arithmetic VMK_STACK_VAR_OP or
 // VMK_STACK_IMM_OP (`a[i] + x`, `a[i] mod 7`): the push and RunStackOp as they run one after the other,
-// the element never pushed, the op's result pushed in its place. The stack pointer after it, or null
-// with nothing changed when either would not take its fast path (a comparison is left to them).
+// the element never pushed, the op's result pushed in its place (a comparison's bool). The stack pointer
+// after it, or null with nothing changed when either would not take its fast path.
 [[gnu::always_inline]] inline uint8_t* RunSlottedElementOp(const VMInsn* ip, uint8_t* sp, VMFrame* f) {
   const VMInsn* push = ip + 5;
   const uint8_t op = push[1].op;
-  if (!StackRoom(sp, f, 2 * sizeof(SValue)) || (op >= VM_SLT && op <= VM_SGT) ||
+  if (!StackRoom(sp, f, 2 * sizeof(SValue)) ||
       (push->kind == VMK_STACK_VAR_OP && CodeBytecode_WordType2(push[1].word) != VMT_VARIABLE)) {
     return nullptr;
   }
@@ -976,6 +976,13 @@ struct VMLoopStep {
     bReal = (push->pad & VMF_REAL_CONSTANT) != 0;
     b = bReal ? push->constant.real : push->constant.i32[0];
     whole = (push->pad & VMF_WHOLE_DIVISOR) != 0 && op == VM_MOD && VM_ModWhole(a, push->constant.i32[0], &v);
+  }
+  if (op >= VM_SLT && op <= VM_SGT) {
+    if (array->arr->owner == nullptr) array->arr->owner = array;
+    sp -= 4;
+    VM_Store(sp, VM_CompareDiff(op, a - b, Code_State().mathEpsilon));
+    VM_PushType(f, VMT_BOOL);
+    return sp;
   }
   if (!whole && !VM_RealArith(op, a, b, bReal, &v)) return nullptr;
   if (array->arr->owner == nullptr) array->arr->owner = array;

@@ -344,23 +344,24 @@ L_ELEMENT_UPDATE:
 A_ELEMENT_UPDATE:
   goto L_PUSH_IMM;
 
-  // An element push, then the op on the element right after it (`a[i] == 0`, `a[i, j] + x`) as its
-  // record would run it next.
-#define VM_RUN_ELEMENT_PUSH(KIND)                                                                           \
-  if (!kPlain) {                                                                                            \
-    if (uint8_t* done = RunElement<VMK_##KIND>(ip, sp, f)) {                                                \
-      sp = done;                                                                                            \
-      if (const VMInsn* op = ip + ip->span; op->kind == VMK_STACK_IMM_OP || op->kind == VMK_STACK_VAR_OP) { \
-        if (uint8_t* opDone = op->kind == VMK_STACK_IMM_OP ? RunStackOp<VMK_STACK_IMM_OP>(op, sp, f)        \
-                                                           : RunStackOp<VMK_STACK_VAR_OP>(op, sp, f)) {     \
-          VM_CHARGE(ip->span + 2);                                                                          \
-          sp = opDone;                                                                                      \
-          VM_NEXT(ip->span + 2);                                                                            \
-        }                                                                                                   \
-      }                                                                                                     \
-      VM_CHARGE(ip->span);                                                                                  \
-      VM_NEXT(ip->span);                                                                                    \
-    }                                                                                                       \
+  // An element push, then the op on the element right after it (`a[i] == 0`, `a[i, j] + x`) or the
+  // element pop it moves to (`a[i] = b[j]`) as its record would run it next.
+#define VM_RUN_ELEMENT_PUSH(KIND)                                                                             \
+  if (!kPlain) {                                                                                              \
+    if (uint8_t* done = RunElement<VMK_##KIND>(ip, sp, f)) {                                                  \
+      sp = done;                                                                                              \
+      const VMInsn* after = ip + ip->span;                                                                    \
+      if (after->kind == VMK_STACK_IMM_OP || after->kind == VMK_STACK_VAR_OP) {                               \
+        if (uint8_t* opDone = after->kind == VMK_STACK_IMM_OP ? RunStackOp<VMK_STACK_IMM_OP>(after, sp, f)    \
+                                                              : RunStackOp<VMK_STACK_VAR_OP>(after, sp, f)) { \
+          VM_CHARGE(ip->span + 2);                                                                            \
+          sp = opDone;                                                                                        \
+          VM_NEXT(ip->span + 2);                                                                              \
+        }                                                                                                     \
+      }                                                                                                       \
+      VM_CHARGE(ip->span);                                                                                    \
+      VM_NEXT(ip->span);                                                                                      \
+    }                                                                                                         \
   }
 #define VM_RUN_ELEMENT_POP(KIND)                             \
   if (!kPlain) {                                             \

@@ -542,6 +542,10 @@ TEST_F(VMFastPathTest, ElementsThroughSlotsGiveTheSameResults) {
        "real 37976"},
       {"var a, b, i; a[0] = 5; a[1] = 6; b[0] = 1.5; b[1] = 0.2; i = 0; return a[b[i]] * 10 + a[b[i + 1]];", "real 65"},
       {"var a, b, i; a[0] = 1; b[0] = \"x\"; i = 0; return a[b[i]];", "real 1"},
+      // An element compared with a variable or a constant, for a branch and inside `&&`.
+      {"var a, i, k, n; k = 2; for (i = 0; i < 5; i += 1) a[i] = i; n = 0; for (i = 0; i < 5; i += 1) { "
+       "if (a[i] < k) n += 1; if (a[i] >= k && a[i] != 3) n += 10; n += (a[i] == k) * 100; } return n;",
+       "real 122"},
       // Constant indices, alone and beside a variable one, of a local's, self's and a global array.
       {"var a, i; a[0] = 3; a[1] = a[0] * 2; a[2, 1] = a[1] + 1; i = 2; a[i, 0] = a[2, 1] * 10; hp[1] = a[i, 0]; "
        "hp[0] = hp[1] + a[0]; global.g[3] = hp[0]; return global.g[3] * 100 + a[2, 0] + a[1];",
@@ -666,6 +670,8 @@ TEST_F(VMFastPathTest, ErrorsAreReportedTheSameWay) {
       // A local array by a local index: a text compared with a number, added to one or divided, a
       // division by a zero element and of an element by zero.
       "var a, i; a[0] = \"t\"; i = 0; if (a[i] == 1) return 1; return 0;",
+      "var a, i, k; a[0] = \"t\"; i = 0; k = 1; if (a[i] < k) return 1; return 0;",
+      "var a, i, k; a[0] = \"t\"; i = 0; k = 1; return a[i] != 1 && k;",
       "var a, i, s; a[0] = \"t\"; i = 0; s = 1; s += a[i]; return s;",
       "var a, i, s; a[0] = 0; i = 0; s = 1; s /= a[i]; return s;",
       "var a, i, x; a[0] = 1; i = 0; x = 0; return a[i] / x;",
