@@ -68,13 +68,13 @@ constexpr uint32_t kPumpInterval = kVMPumpInterval;
   const std::vector<CVariableList*>& pool = *s.pool;
   if (s.poolTop >= static_cast<int32_t>(pool.size())) return f->locals = VM_PoolTake();
   CVariableList* const list = pool[static_cast<size_t>(s.poolTop++)];
-  if (list->Count() > 0) list->Clear();
+  if (list->Count() > 0) list->ClearKeepingEpoch();
   return f->locals = list;
 }
 
 // VM_PoolRelease, in place (see TakeLocals).
 [[gnu::always_inline]] inline void ReleaseLocals(CVariableList* list) {
-  if (list->Count() > 0) list->Clear();
+  if (list->Count() > 0) list->ClearKeepingEpoch();
   --VM_State().interpreter.poolTop;
 }
 
