@@ -90,9 +90,14 @@ template <bool kNested>
   return v > -1.0 && v < ARRAY_ROW_STRIDE ? static_cast<int32_t>(v) : -1;
 }
 
+[[gnu::noinline]] bool ElementLeafReal(const VMInsn* element, bool two, VMFrame* f, double* out);
+
 // The index a chain of arithmetic (VMF_INDEX_CHAIN) starting at record `source` gives and its check
-// passes, each op done as the stack op's fast path does it on the running value; -1 when a variable
-// holds no real, an op would report or the check would. *read: the first variable's value.
+// passes, each op done as the stack op's fast path does it on the running value, an element operand read
+// as a real expression's element leaf; -1 when a variable or an element holds no real, an op would report
+// or the check would. *read: the first variable's value. kElements: the chain may read an element
+// (VMF_CHAIN_ELEMENTS).
+template <bool kElements>
 [[gnu::always_inline]] inline int32_t ChainIndex(const VMInsn* source, VMFrame* f, double* read) {
   double v;
   SVariableNode* unused;
@@ -100,27 +105,40 @@ template <bool kNested>
   *read = v;
   const VMInsn* r = source + 1;
   do {
-    const uint8_t op = r[1].op;
     const uint32_t type = CodeBytecode_WordType1(r->word);
+    int32_t width = 1;
     double b;
     bool bReal = true;
     if (type == VMT_VARIABLE) {
       if (!RecordReal(r, f, &b, &unused)) return -1;
     } else if (type == VMT_DOUBLE) {
       b = r->constant.real;
+    } else if (kElements &&
+               (r->kind == VMK_ELEMENT_PUSH || r->kind == VMK_SLOTTED_ELEMENT_PUSH || r->kind == VMK_ELEMENT2_PUSH)) {
+      if (!ElementLeafReal(r, r->kind == VMK_ELEMENT2_PUSH, f, &b)) return -1;
+      width = r->span;
     } else {
-      const int32_t k = r->constant.i32[0];
-      b = k;
+      b = r->constant.i32[0];
       bReal = false;
     }
+    const uint8_t op = r[width].op;
     // An int K other than 0 takes a whole dividend's remainder in 32 bits, as the stack op does.
     if (!(op == VM_MOD && !bReal && b != 0.0 && VM_ModWhole(v, static_cast<int32_t>(b), &v)) &&
         !VM_RealArith(op, v, b, bReal, &v)) {
       return -1;
     }
-    r += 2;
+    r += width + 1;
   } while (r->op != VM_CONV);
   return v > -1.0 && v < ARRAY_ROW_STRIDE ? static_cast<int32_t>(v) : -1;
+}
+// A call of its own: inlined, the element's call cost every chain the registers it clobbers.
+[[gnu::noinline]] int32_t ElementChainIndex(const VMInsn* source, VMFrame* f, double* read) {
+  return ChainIndex<true>(source, f, read);
+}
+[[gnu::always_inline]] inline int32_t ChainIndexOf(const VMInsn* element, const VMInsn* source, VMFrame* f,
+                                                   double* read) {
+  return (element->pad & VMF_CHAIN_ELEMENTS) != 0 ? ElementChainIndex(source, f, read)
+                                                  : ChainIndex<false>(source, f, read);
 }
 
 constexpr bool IsTwoIndexElement(uint8_t kind) { return kind == VMK_ELEMENT2_PUSH || kind == VMK_ELEMENT2_POP; }
@@ -130,12 +148,12 @@ constexpr bool IsTwoIndexElement(uint8_t kind) { return kind == VMK_ELEMENT2_PUS
 template <bool kTwo, bool kNested>
 [[gnu::always_inline]] inline int32_t ElementIndexOf(const VMInsn* ip, VMFrame* f, double* read) {
   const int32_t row =
-      (ip->pad & VMF_INDEX_CHAIN) != 0 ? ChainIndex(ip + 1, f, read) : SourceIndex<kNested>(ip + 1, f, read);
+      (ip->pad & VMF_INDEX_CHAIN) != 0 ? ChainIndexOf(ip, ip + 1, f, read) : SourceIndex<kNested>(ip + 1, f, read);
   if (!kTwo || row < 0) return row;
   // The column's computation follows the row's, its check, and the stride's push and multiplication:
   // both in range, the packed index is what the int arithmetic gives.
   double unused;
-  const int32_t j = (ip->pad & VMF_INDEX2_CHAIN) != 0 ? ChainIndex(ip + ip->target, f, &unused)
+  const int32_t j = (ip->pad & VMF_INDEX2_CHAIN) != 0 ? ChainIndexOf(ip, ip + ip->target, f, &unused)
                                                       : SourceIndex<kNested>(ip + ip->target, f, &unused);
   return j < 0 ? -1 : row * ARRAY_ROW_STRIDE + j;
 }

@@ -294,10 +294,12 @@ bool ConstantIndex(const VMInsn& r) {
 // The records of an index that starts at record `at` (I in VMK_ELEMENT_PUSH): 1 for a constant (see
 // ConstantIndex), 2 for `push.v X; conv.v.i`, 4 for a VMK_LOCAL_IMM_CONV, the element push's and one
 // more for an element through the slots converted (`a[b[i]]`, see ElementIndexSource), a chain's
-// (IndexChainSpan, *chain set), 0 for anything else.
+// (IndexChainSpan, *chain set, and *elements when it reads an element), 0 for anything else.
 // The records of a chain of arithmetic on one running value starting at record `at` and ending with its
-// `conv.v.i` (see VMF_INDEX_CHAIN), or 0: `push.v X`, then pairs of `push.v Y` or `push K` and an op.
-int32_t IndexChainSpan(const VMRunForm* form, int32_t at) {
+// `conv.v.i` (see VMF_INDEX_CHAIN), or 0: `push.v X`, then pairs of an operand and an op, the operand
+// `push.v Y`, `push K` or an element push record already marked (`c - w[i]`). Read by the words: the
+// second marking of elements meets records the sequences have marked since.
+int32_t IndexChainSpan(const VMRunForm* form, int32_t at, bool* elements) {
   constexpr int32_t kMostPairs = 6;
   const VMInsn* r = form->insns;
   bool stored = false;
@@ -306,17 +308,31 @@ int32_t IndexChainSpan(const VMRunForm* form, int32_t at) {
   };
   if (!variable(r[at])) return 0;
   int32_t k = at + 1;
-  for (int32_t pairs = 0; pairs < kMostPairs && k + 2 < form->count; ++pairs, k += 2) {
-    double constant;
+  for (int32_t pairs = 0; pairs < kMostPairs; ++pairs) {
+    const VMInsn& x = r[k];
+    const uint32_t t1 = CodeBytecode_WordType1(x.word);
     uint32_t type = VMT_VARIABLE;
-    if (!variable(r[k]) && !PushedConstant(r[k], &constant, &type)) return 0;
-    if (!IsArithOp(r[k + 1].op) || (r[k + 1].word & 0x00ff0000u) != CodeBytecode_Word2(0, type, VMT_VARIABLE)) return 0;
-    if ((r[k + 2].word & 0xffff0000u) == CodeBytecode_Word2(VM_CONV, VMT_VARIABLE, VMT_INT)) return k + 3 - at;
+    int32_t width = 1;
+    if (x.kind == VMK_ELEMENT_PUSH || x.kind == VMK_SLOTTED_ELEMENT_PUSH || x.kind == VMK_ELEMENT2_PUSH) {
+      width = x.span;
+      *elements = true;
+    } else if (x.op == VM_PUSH && (t1 == VMT_IMMEDIATE || t1 == VMT_INT)) {
+      type = VMT_INT;
+    } else if (x.op == VM_PUSH && t1 == VMT_DOUBLE) {
+      type = VMT_DOUBLE;
+    } else if (!variable(x)) {
+      return 0;
+    }
+    if (k + width + 2 > form->count) return 0;
+    const VMInsn& op = r[k + width];
+    if (!IsArithOp(op.op) || (op.word & 0x00ff0000u) != CodeBytecode_Word2(0, type, VMT_VARIABLE)) return 0;
+    k += width + 1;
+    if ((r[k].word & 0xffff0000u) == CodeBytecode_Word2(VM_CONV, VMT_VARIABLE, VMT_INT)) return k + 1 - at;
   }
   return 0;
 }
 
-int32_t IndexSpan(const VMRunForm* form, int32_t at, bool* chain) {
+int32_t IndexSpan(const VMRunForm* form, int32_t at, bool* chain, bool* elements) {
   *chain = false;
   if (at + 2 > form->count) return 0;
   const VMInsn* r = form->insns;
@@ -331,7 +347,7 @@ int32_t IndexSpan(const VMRunForm* form, int32_t at, bool* chain) {
       (r[at + 1].word & 0xffff0000u) == CodeBytecode_Word2(VM_CONV, VMT_VARIABLE, VMT_INT)) {
     return 2;
   }
-  const int32_t span = IndexChainSpan(form, at);
+  const int32_t span = IndexChainSpan(form, at, elements);
   *chain = span > 0;
   return span;
 }
@@ -342,7 +358,8 @@ void MarkElement(VMRunForm* form, int32_t i) {
   VMInsn* r = form->insns;
   bool firstChain = false;
   bool secondChain = false;
-  const int32_t firstSpan = IndexSpan(form, i + 1, &firstChain);
+  bool elements = false;
+  const int32_t firstSpan = IndexSpan(form, i + 1, &firstChain, &elements);
   if (firstSpan == 0) return;
   const int32_t check = i + 1 + firstSpan;
   if (check + 2 > form->count || r[check].kind != VMK_INDEX_CHECK) return;
@@ -353,7 +370,7 @@ void MarkElement(VMRunForm* form, int32_t i) {
   if (check + 4 < form->count && stride.kind == VMK_PUSH_4 && CodeBytecode_WordType1(stride.word) == VMT_INT &&
       stride.constant.i32[0] == ARRAY_ROW_STRIDE &&
       (r[check + 2].word & 0xffff0000u) == CodeBytecode_Word2(VM_MUL, VMT_INT, VMT_INT)) {
-    const int32_t secondSpan = IndexSpan(form, check + 3, &secondChain);
+    const int32_t secondSpan = IndexSpan(form, check + 3, &secondChain, &elements);
     const int32_t secondCheck = check + 3 + secondSpan;
     if (secondSpan == 0 || secondCheck + 3 > form->count || r[secondCheck].kind != VMK_INDEX_CHECK ||
         (r[secondCheck + 1].word & 0xffff0000u) != CodeBytecode_Word2(VM_ADD, VMT_INT, VMT_INT)) {
@@ -377,6 +394,7 @@ void MarkElement(VMRunForm* form, int32_t i) {
   r[i].target = two ? 1 + firstSpan + 3 : 1;
   if (firstChain) r[i].pad |= VMF_INDEX_CHAIN;
   if (secondChain) r[i].pad |= VMF_INDEX2_CHAIN;
+  if (elements) r[i].pad |= VMF_CHAIN_ELEMENTS;
 }
 
 // Whether records [a, a + n) and [b, b + n) are the same instructions with the same operands.

@@ -178,6 +178,8 @@ enum : uint8_t {
   // `push K` and an op, again and again, before `conv.v.i` (`a[r * 10 + d]`, `a[i - j + n - 1]`).
   VMF_INDEX_CHAIN = 8,
   VMF_INDEX2_CHAIN = 64,
+  // Bit 1 on an element record: a chain of its reads an element (`a[c - w[i]]`).
+  VMF_CHAIN_ELEMENTS = 1,
 };
 
 struct VMInsn {

@@ -446,6 +446,13 @@ TEST_F(VMFastPathTest, ElementsByAChainedIndexGiveTheSameResults) {
        "return a[i * 2 + 0] + string(a[i + i + 1]);",
        "string xyz4"},
       {"return scr_chain(2, 3);", "real 23"},
+      // An element among the chain's operands (`b[i - 1, c - w[i]]`), of a local's and a global array.
+      {"var b, w, i, c, n; for (i = 0; i < 4; i += 1) { w[i] = i + 1; global.w[i] = 3 - i; for (c = 0; c < 6; c += 1) "
+       "b[i, c] = i * 10 + c; } n = 0; for (i = 1; i < 4; i += 1) for (c = 4; c < 6; c += 1) { n += b[i - 1, c - w[i]] "
+       "+ b[i, c - global.w[i] * 1]; b[i - 1, c - w[i] + 0] = 0; } return n * 100 + b[0, 2] + b[2, 1];",
+       "real 21000"},
+      {"var a, w, i; a[3] = 5; a[1] = 7; w[0] = 0.25; w[1] = 2.5; i = 1; return a[i + w[i]] * 10 + a[i * 1 + w[i - 1]];",
+       "real 57"},
   };
   Script_AddText("scr_chain", "var a; a[argument0 * 10 + argument1] = 23; return a[argument1 + argument0 * 10 - 0];");
   for (const auto& c : kCases) EXPECT_EQ(RunBothWays(c.text).result, c.expected) << c.text;
@@ -458,6 +465,9 @@ TEST_F(VMFastPathTest, ElementsByAChainedIndexGiveTheSameResults) {
       "var a, i; a[5] = 1; i = 2; a[i * 2 - 5] = 3; return 0;",
       "var a, i; a[5] = 1; i = 2; return a[i * 16000 + i * 0];",
       "var a, i; a[1, 1] = 1; i = 1; return a[i + 0, i * 2];",
+      "var a, w, i; a[3] = 5; w[0] = 9; i = 1; return a[i + w[i]];",
+      "var a, w, i; a[3] = 5; w[0] = 9; i = 0; return a[i - w[i]];",
+      "var a, w, i; a[3] = 5; w[0] = \"t\"; i = 0; return a[i - w[i]];",
   };
   for (const char* text : kErrors) EXPECT_FALSE(RunBothWays(text).errors.empty()) << text;
 }
