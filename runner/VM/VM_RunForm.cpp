@@ -291,10 +291,10 @@ bool ConstantIndex(const VMInsn& r) {
   return r.kind == VMK_PUSH_IMM || (r.kind == VMK_PUSH_4 && CodeBytecode_WordType1(r.word) == VMT_INT);
 }
 
-// The records of an index that starts at record `at` (I in VMK_ELEMENT_PUSH): 1 for a constant (see
-// ConstantIndex), 2 for `push.v X; conv.v.i`, 4 for a VMK_LOCAL_IMM_CONV, the element push's and one
-// more for an element through the slots converted (`a[b[i]]`, see ElementIndexSource), a chain's
-// (IndexChainSpan, *chain set, and *elements when it reads an element), 0 for anything else.
+// The most records an element record spans: well inside a record's span, with a constant's push before
+// it and an op after it.
+constexpr int32_t kMostElementSpan = 128;
+
 // The records of a chain of arithmetic on one running value starting at record `at` and ending with its
 // `conv.v.i` (see VMF_INDEX_CHAIN), or 0: `push.v X`, then pairs of an operand and an op, the operand
 // `push.v Y`, `push K` or an element push record already marked (`c - w[i]`). Read by the words: the
@@ -332,6 +332,10 @@ int32_t IndexChainSpan(const VMRunForm* form, int32_t at, bool* elements) {
   return 0;
 }
 
+// The records of an index that starts at record `at` (I in VMK_ELEMENT_PUSH): 1 for a constant (see
+// ConstantIndex), 2 for `push.v X; conv.v.i`, 4 for a VMK_LOCAL_IMM_CONV, the element push's and one
+// more for an element through the slots converted (`a[b[i]]`, see ElementIndexSource), a chain's
+// (IndexChainSpan, *chain set, and *elements when it reads an element), 0 for anything else.
 int32_t IndexSpan(const VMRunForm* form, int32_t at, bool* chain, bool* elements) {
   *chain = false;
   if (at + 2 > form->count) return 0;
@@ -381,7 +385,7 @@ void MarkElement(VMRunForm* form, int32_t i) {
   }
   const VMInsn& access = r[accessAt];
   constexpr uint32_t kFlags = VM_VARREF_IMMEDIATE | VM_VARREF_NO_INDEX | VM_VARREF_INSTANCE_ID;
-  if ((access.ref & kFlags) != 0) return;
+  if ((access.ref & kFlags) != 0 || accessAt - i + 1 > kMostElementSpan) return;
   if (access.kind == VMK_PUSH_VAR) {
     r[i].kind = two ? VMK_ELEMENT2_PUSH : VMK_ELEMENT_PUSH;
   } else if (access.kind == VMK_POP && PoppedNumberOrValue(access.word)) {
@@ -415,7 +419,7 @@ void MarkElementUpdate(VMRunForm* form, int32_t i) {
   const int32_t span = r[i].span;
   const int32_t pop = i + span + 2;
   bool stored = false;
-  if (pop + span > form->count || r[pop].kind != VMK_ELEMENT_POP || r[pop].span != span) return;
+  if (pop + span > form->count || r[pop].kind != VMK_ELEMENT_POP || r[pop].span != span || 2 * span + 2 > 255) return;
   const VMInsn& value = r[i + span];
   const VMInsn& op = r[i + span + 1];
   if (value.kind != VMK_PUSH_VAR || !FusableSource(value.word, value.ref, &stored) || !IsArithOp(op.op) ||
