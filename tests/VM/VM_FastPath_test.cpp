@@ -456,6 +456,13 @@ TEST_F(VMFastPathTest, ElementsByAChainedIndexGiveTheSameResults) {
   };
   Script_AddText("scr_chain", "var a; a[argument0 * 10 + argument1] = 23; return a[argument1 + argument0 * 10 - 0];");
   for (const auto& c : kCases) EXPECT_EQ(RunBothWays(c.text).result, c.expected) << c.text;
+  // Indices of six elements each, every one by two chains of six ops: more records than one record spans.
+  const std::string inner = "b[i + j - j + i - i + j - j, j + i - i + j - j + i - i]";
+  std::string sum = "i";
+  for (int k = 0; k < 6; ++k) sum += " + " + inner;
+  const std::string longest = "var a, b, i, j; i = 1; j = 1; b[1, 1] = 0; a[1, 1] = 42; a[" + sum + ", " + sum +
+                              "] += 1; return a[" + sum + ", " + sum + "];";
+  EXPECT_EQ(RunBothWays(longest.c_str()).result, "real 43");
   const char* const kErrors[] = {
       "var a, i, j; a[5] = 1; i = 2; j = \"t\"; return a[i * 2 + j];",
       "var a, i, j; a[5] = 1; i = 2; return a[i * 2 + j];",
