@@ -145,16 +145,17 @@ constexpr bool IsTwoIndexElement(uint8_t kind) { return kind == VMK_ELEMENT2_PUS
 
 // The element index of an element super-instruction (see SourceIndex); *read: the first index
 // variable's value before the arithmetic. kTwo: IsTwoIndexElement(ip->kind).
-template <bool kTwo, bool kNested>
+// kChains: the record may have a chain (VMF_INDEX_CHAIN, VMF_INDEX2_CHAIN).
+template <bool kTwo, bool kNested, bool kChains = true>
 [[gnu::always_inline]] inline int32_t ElementIndexOf(const VMInsn* ip, VMFrame* f, double* read) {
-  const int32_t row =
-      (ip->pad & VMF_INDEX_CHAIN) != 0 ? ChainIndexOf(ip, ip + 1, f, read) : SourceIndex<kNested>(ip + 1, f, read);
+  const int32_t row = kChains && (ip->pad & VMF_INDEX_CHAIN) != 0 ? ChainIndexOf(ip, ip + 1, f, read)
+                                                                  : SourceIndex<kNested>(ip + 1, f, read);
   if (!kTwo || row < 0) return row;
   // The column's computation follows the row's, its check, and the stride's push and multiplication:
   // both in range, the packed index is what the int arithmetic gives.
   double unused;
-  const int32_t j = (ip->pad & VMF_INDEX2_CHAIN) != 0 ? ChainIndexOf(ip, ip + ip->target, f, &unused)
-                                                      : SourceIndex<kNested>(ip + ip->target, f, &unused);
+  const int32_t j = kChains && (ip->pad & VMF_INDEX2_CHAIN) != 0 ? ChainIndexOf(ip, ip + ip->target, f, &unused)
+                                                                 : SourceIndex<kNested>(ip + ip->target, f, &unused);
   return j < 0 ? -1 : row * ARRAY_ROW_STRIDE + j;
 }
 template <bool kTwo>
@@ -1096,8 +1097,8 @@ template <uint8_t kKind>
   return BranchTo(e->endRecord, result, base);
 }
 
-// ElementLeafReal for an element's index (or an index its paths refuse): through the slots, then the
-// general fast path.
+// ElementLeafReal for an element's index or a chain (or an index its paths refuse): through the slots,
+// then the general fast path.
 [[gnu::noinline]] bool ElementLeafRealOf(const VMInsn* element, bool two, VMFrame* f, double* out) {
   if ((element->pad & VMF_SLOT_INDEXED) != 0) {
     // Through the slots with an element's index (`a[b[i]]`), which the loop's paths leave.
@@ -1123,17 +1124,18 @@ template <uint8_t kKind>
 // The real a VMR_ELEMENT1 or VMR_ELEMENT2 leaf reads (`two`: the latter) on the element push's general
 // fast path, marking the reader as owner of an unowned row; false when it would not read a real. A call
 // of its own: inlined, its paths held registers the expressions of locals alone then lacked. The paths
-// whose indices are no elements alone here, the rest a call away: with an element's index beside them
-// every call saved and restored the registers that needs.
+// whose indices are neither elements nor chains alone here, the rest a call away: with those beside them
+// every call saved and restored the registers they need.
 [[gnu::noinline]] bool ElementLeafReal(const VMInsn* element, bool two, VMFrame* f, double* out) {
   const SValue* from = nullptr;
   if ((element->pad & VMF_SLOT_INDEXED) != 0) {
     from = two ? SlotIndexedElement<true, false>(element, f) : SlotIndexedElement<false, false>(element, f);
   }
   if (from == nullptr) {
+    if ((element->pad & (VMF_INDEX_CHAIN | VMF_INDEX2_CHAIN)) != 0) return ElementLeafRealOf(element, two, f, out);
     double unused;
-    const int32_t index =
-        two ? ElementIndexOf<true, false>(element, f, &unused) : ElementIndexOf<false, false>(element, f, &unused);
+    const int32_t index = two ? ElementIndexOf<true, false, false>(element, f, &unused)
+                              : ElementIndexOf<false, false, false>(element, f, &unused);
     if (index < 0) return ElementLeafRealOf(element, two, f, out);
     SVariableNode* node = CachedElementNode(f, element->constant.i32[0], element + element->span - 1);
     if (node == nullptr) return false;
