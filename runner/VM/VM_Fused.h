@@ -1097,21 +1097,12 @@ template <uint8_t kKind>
   return BranchTo(e->endRecord, result, base);
 }
 
-// ElementLeafReal for an element's index or a chain (or an index its paths refuse): through the slots,
-// then the general fast path.
-[[gnu::noinline]] bool ElementLeafRealOf(const VMInsn* element, bool two, VMFrame* f, double* out) {
-  if ((element->pad & VMF_SLOT_INDEXED) != 0) {
-    // Through the slots with an element's index (`a[b[i]]`), which the loop's paths leave.
-    const SValue* from = two ? SlotIndexedElement<true, true>(element, f) : SlotIndexedElement<false, true>(element, f);
-    if (from != nullptr) {
-      if (CodeValue_Kind(from) != VALUE_REAL) return false;
-      *out = from->val;
-      return true;
-    }
-  }
+// ElementLeafReal for an element record with a chained index (VMF_INDEX_CHAIN, VMF_INDEX2_CHAIN). A call
+// of its own: inline, the chain's registers cost every other leaf.
+[[gnu::noinline]] bool ChainedElementLeafReal(const VMInsn* element, bool two, VMFrame* f, double* out) {
   double unused;
   const int32_t index =
-      two ? ElementIndexOf<true, true>(element, f, &unused) : ElementIndexOf<false, true>(element, f, &unused);
+      two ? ElementIndexOf<true, false>(element, f, &unused) : ElementIndexOf<false, false>(element, f, &unused);
   if (index < 0) return false;
   SVariableNode* node = CachedElementNode(f, element->constant.i32[0], element + element->span - 1);
   if (node == nullptr) return false;
@@ -1123,26 +1114,26 @@ template <uint8_t kKind>
 
 // The real a VMR_ELEMENT1 or VMR_ELEMENT2 leaf reads (`two`: the latter) on the element push's general
 // fast path, marking the reader as owner of an unowned row; false when it would not read a real. A call
-// of its own: inlined, its paths held registers the expressions of locals alone then lacked. The paths
-// whose indices are neither elements nor chains alone here, the rest a call away: with those beside them
-// every call saved and restored the registers they need.
+// of its own: inlined, its paths held registers the expressions of locals alone then lacked.
 [[gnu::noinline]] bool ElementLeafReal(const VMInsn* element, bool two, VMFrame* f, double* out) {
-  const SValue* from = nullptr;
   if ((element->pad & VMF_SLOT_INDEXED) != 0) {
-    from = two ? SlotIndexedElement<true, false>(element, f) : SlotIndexedElement<false, false>(element, f);
+    // Through the slots with an element's index (`a[b[i]]`), which the loop's paths leave.
+    const SValue* from = two ? SlotIndexedElement<true, true>(element, f) : SlotIndexedElement<false, true>(element, f);
+    if (from != nullptr) {
+      if (CodeValue_Kind(from) != VALUE_REAL) return false;
+      *out = from->val;
+      return true;
+    }
   }
-  if (from == nullptr) {
-    if ((element->pad & (VMF_INDEX_CHAIN | VMF_INDEX2_CHAIN)) != 0) return ElementLeafRealOf(element, two, f, out);
-    double unused;
-    const int32_t index = two ? ElementIndexOf<true, false, false>(element, f, &unused)
-                              : ElementIndexOf<false, false, false>(element, f, &unused);
-    if (index < 0) return ElementLeafRealOf(element, two, f, out);
-    SVariableNode* node = CachedElementNode(f, element->constant.i32[0], element + element->span - 1);
-    if (node == nullptr) return false;
-    from = two ? ElementInRange<false>(&node->value, index) : ElementInRange<true>(&node->value, index);
-    if (from == nullptr) return false;
-  }
-  if (CodeValue_Kind(from) != VALUE_REAL) return false;
+  if ((element->pad & (VMF_INDEX_CHAIN | VMF_INDEX2_CHAIN)) != 0) return ChainedElementLeafReal(element, two, f, out);
+  double unused;
+  const int32_t index = two ? ElementIndexOf<true, true, false>(element, f, &unused)
+                            : ElementIndexOf<false, true, false>(element, f, &unused);
+  if (index < 0) return false;
+  SVariableNode* node = CachedElementNode(f, element->constant.i32[0], element + element->span - 1);
+  if (node == nullptr) return false;
+  const SValue* from = two ? ElementInRange<false>(&node->value, index) : ElementInRange<true>(&node->value, index);
+  if (from == nullptr || CodeValue_Kind(from) != VALUE_REAL) return false;
   *out = from->val;
   return true;
 }
