@@ -146,7 +146,7 @@ constexpr bool IsTwoIndexElement(uint8_t kind) { return kind == VMK_ELEMENT2_PUS
 // The element index of an element super-instruction (see SourceIndex); *read: the first index
 // variable's value before the arithmetic. kTwo: IsTwoIndexElement(ip->kind).
 // kChains: the record may have a chain (VMF_INDEX_CHAIN, VMF_INDEX2_CHAIN).
-template <bool kTwo, bool kNested, bool kChains = true>
+template <bool kTwo, bool kNested, bool kChains>
 [[gnu::always_inline]] inline int32_t ElementIndexOf(const VMInsn* ip, VMFrame* f, double* read) {
   const int32_t row = kChains && (ip->pad & VMF_INDEX_CHAIN) != 0 ? ChainIndexOf(ip, ip + 1, f, read)
                                                                   : SourceIndex<kNested>(ip + 1, f, read);
@@ -160,7 +160,7 @@ template <bool kTwo, bool kNested, bool kChains = true>
 }
 template <bool kTwo>
 [[gnu::always_inline]] inline int32_t ElementIndex(const VMInsn* ip, VMFrame* f, double* read) {
-  return ElementIndexOf<kTwo, false>(ip, f, read);
+  return ElementIndexOf<kTwo, false, true>(ip, f, read);
 }
 
 // The node of the variable an element super-instruction reads, or null.
@@ -1101,8 +1101,8 @@ template <uint8_t kKind>
 // of its own: inline, the chain's registers cost every other leaf.
 [[gnu::noinline]] bool ChainedElementLeafReal(const VMInsn* element, bool two, VMFrame* f, double* out) {
   double unused;
-  const int32_t index =
-      two ? ElementIndexOf<true, false>(element, f, &unused) : ElementIndexOf<false, false>(element, f, &unused);
+  const int32_t index = two ? ElementIndexOf<true, false, true>(element, f, &unused)
+                            : ElementIndexOf<false, false, true>(element, f, &unused);
   if (index < 0) return false;
   SVariableNode* node = CachedElementNode(f, element->constant.i32[0], element + element->span - 1);
   if (node == nullptr) return false;
