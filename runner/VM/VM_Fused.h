@@ -90,23 +90,77 @@ template <bool kNested>
   return v > -1.0 && v < ARRAY_ROW_STRIDE ? static_cast<int32_t>(v) : -1;
 }
 
+[[gnu::noinline]] bool ElementLeafReal(const VMInsn* element, bool two, VMFrame* f, double* out);
+
+// The index a chain of arithmetic (VMF_INDEX_CHAIN) starting at record `source` gives and its check
+// passes, each op done as the stack op's fast path does it on the running value, an element operand read
+// as a real expression's element leaf; -1 when a variable or an element holds no real, an op would report
+// or the check would. *read: the first variable's value. kElements: the chain may read an element
+// (VMF_CHAIN_ELEMENTS).
+template <bool kElements>
+[[gnu::always_inline]] inline int32_t ChainIndex(const VMInsn* source, VMFrame* f, double* read) {
+  double v;
+  SVariableNode* unused;
+  if (!RecordReal(source, f, &v, &unused)) return -1;
+  *read = v;
+  const VMInsn* r = source + 1;
+  do {
+    const uint32_t type = CodeBytecode_WordType1(r->word);
+    int32_t width = 1;
+    double b;
+    bool bReal = true;
+    if (type == VMT_VARIABLE) {
+      if (!RecordReal(r, f, &b, &unused)) return -1;
+    } else if (type == VMT_DOUBLE) {
+      b = r->constant.real;
+    } else if (kElements &&
+               (r->kind == VMK_ELEMENT_PUSH || r->kind == VMK_SLOTTED_ELEMENT_PUSH || r->kind == VMK_ELEMENT2_PUSH)) {
+      if (!ElementLeafReal(r, r->kind == VMK_ELEMENT2_PUSH, f, &b)) return -1;
+      width = r->span;
+    } else {
+      b = r->constant.i32[0];
+      bReal = false;
+    }
+    const uint8_t op = r[width].op;
+    // An int K other than 0 takes a whole dividend's remainder in 32 bits, as the stack op does.
+    if (!(op == VM_MOD && !bReal && b != 0.0 && VM_ModWhole(v, static_cast<int32_t>(b), &v)) &&
+        !VM_RealArith(op, v, b, bReal, &v)) {
+      return -1;
+    }
+    r += width + 1;
+  } while (r->op != VM_CONV);
+  return v > -1.0 && v < ARRAY_ROW_STRIDE ? static_cast<int32_t>(v) : -1;
+}
+// A call of its own: inlined, the element's call cost every chain the registers it clobbers.
+[[gnu::noinline]] int32_t ElementChainIndex(const VMInsn* source, VMFrame* f, double* read) {
+  return ChainIndex<true>(source, f, read);
+}
+[[gnu::always_inline]] inline int32_t ChainIndexOf(const VMInsn* element, const VMInsn* source, VMFrame* f,
+                                                   double* read) {
+  return (element->pad & VMF_CHAIN_ELEMENTS) != 0 ? ElementChainIndex(source, f, read)
+                                                  : ChainIndex<false>(source, f, read);
+}
+
 constexpr bool IsTwoIndexElement(uint8_t kind) { return kind == VMK_ELEMENT2_PUSH || kind == VMK_ELEMENT2_POP; }
 
 // The element index of an element super-instruction (see SourceIndex); *read: the first index
 // variable's value before the arithmetic. kTwo: IsTwoIndexElement(ip->kind).
-template <bool kTwo, bool kNested>
+// kChains: the record may have a chain (VMF_INDEX_CHAIN, VMF_INDEX2_CHAIN).
+template <bool kTwo, bool kNested, bool kChains>
 [[gnu::always_inline]] inline int32_t ElementIndexOf(const VMInsn* ip, VMFrame* f, double* read) {
-  const int32_t row = SourceIndex<kNested>(ip + 1, f, read);
+  const int32_t row = kChains && (ip->pad & VMF_INDEX_CHAIN) != 0 ? ChainIndexOf(ip, ip + 1, f, read)
+                                                                  : SourceIndex<kNested>(ip + 1, f, read);
   if (!kTwo || row < 0) return row;
   // The column's computation follows the row's, its check, and the stride's push and multiplication:
   // both in range, the packed index is what the int arithmetic gives.
   double unused;
-  const int32_t j = SourceIndex<kNested>(ip + ip->target, f, &unused);
+  const int32_t j = kChains && (ip->pad & VMF_INDEX2_CHAIN) != 0 ? ChainIndexOf(ip, ip + ip->target, f, &unused)
+                                                                 : SourceIndex<kNested>(ip + ip->target, f, &unused);
   return j < 0 ? -1 : row * ARRAY_ROW_STRIDE + j;
 }
 template <bool kTwo>
 [[gnu::always_inline]] inline int32_t ElementIndex(const VMInsn* ip, VMFrame* f, double* read) {
-  return ElementIndexOf<kTwo, false>(ip, f, read);
+  return ElementIndexOf<kTwo, false, true>(ip, f, read);
 }
 
 // The node of the variable an element super-instruction reads, or null.
@@ -997,12 +1051,12 @@ struct VMLoopStep {
 
 // A one-index element push marked VMF_SLOTTED followed by an arithmetic VMK_STACK_VAR_OP or
 // VMK_STACK_IMM_OP (`a[i] + x`, `a[i] mod 7`): the push and RunStackOp as they run one after the other,
-// the element never pushed, the op's result pushed in its place. The stack pointer after it, or null
-// with nothing changed when either would not take its fast path (a comparison is left to them).
+// the element never pushed, the op's result pushed in its place (a comparison's bool). The stack pointer
+// after it, or null with nothing changed when either would not take its fast path.
 [[gnu::always_inline]] inline uint8_t* RunSlottedElementOp(const VMInsn* ip, uint8_t* sp, VMFrame* f) {
   const VMInsn* push = ip + 5;
   const uint8_t op = push[1].op;
-  if (!StackRoom(sp, f, 2 * sizeof(SValue)) || (op >= VM_SLT && op <= VM_SGT) ||
+  if (!StackRoom(sp, f, 2 * sizeof(SValue)) ||
       (push->kind == VMK_STACK_VAR_OP && CodeBytecode_WordType2(push[1].word) != VMT_VARIABLE)) {
     return nullptr;
   }
@@ -1020,6 +1074,13 @@ struct VMLoopStep {
     bReal = (push->pad & VMF_REAL_CONSTANT) != 0;
     b = bReal ? push->constant.real : push->constant.i32[0];
     whole = (push->pad & VMF_WHOLE_DIVISOR) != 0 && op == VM_MOD && VM_ModWhole(a, push->constant.i32[0], &v);
+  }
+  if (op >= VM_SLT && op <= VM_SGT) {
+    if (array->arr->owner == nullptr) array->arr->owner = array;
+    sp -= 4;
+    VM_Store(sp, VM_CompareDiff(op, a - b, Code_State().mathEpsilon));
+    VM_PushType(f, VMT_BOOL);
+    return sp;
   }
   if (!whole && !VM_RealArith(op, a, b, bReal, &v)) return nullptr;
   if (array->arr->owner == nullptr) array->arr->owner = array;
@@ -1127,6 +1188,21 @@ template <uint8_t kKind>
   return BranchTo(e->endRecord, result, base);
 }
 
+// ElementLeafReal for an element record with a chained index (VMF_INDEX_CHAIN, VMF_INDEX2_CHAIN). A call
+// of its own: inline, the chain's registers cost every other leaf.
+[[gnu::noinline]] bool ChainedElementLeafReal(const VMInsn* element, bool two, VMFrame* f, double* out) {
+  double unused;
+  const int32_t index = two ? ElementIndexOf<true, false, true>(element, f, &unused)
+                            : ElementIndexOf<false, false, true>(element, f, &unused);
+  if (index < 0) return false;
+  SVariableNode* node = CachedElementNode(f, element->constant.i32[0], element + element->span - 1);
+  if (node == nullptr) return false;
+  const SValue* from = two ? ElementInRange<false>(&node->value, index) : ElementInRange<true>(&node->value, index);
+  if (from == nullptr || CodeValue_Kind(from) != VALUE_REAL) return false;
+  *out = from->val;
+  return true;
+}
+
 // The real a VMR_ELEMENT1 or VMR_ELEMENT2 leaf reads (`two`: the latter) on the element push's general
 // fast path, marking the reader as owner of an unowned row; false when it would not read a real. A call
 // of its own: inlined, its paths held registers the expressions of locals alone then lacked.
@@ -1140,9 +1216,10 @@ template <uint8_t kKind>
       return true;
     }
   }
+  if ((element->pad & (VMF_INDEX_CHAIN | VMF_INDEX2_CHAIN)) != 0) return ChainedElementLeafReal(element, two, f, out);
   double unused;
-  const int32_t index =
-      two ? ElementIndexOf<true, true>(element, f, &unused) : ElementIndexOf<false, true>(element, f, &unused);
+  const int32_t index = two ? ElementIndexOf<true, true, false>(element, f, &unused)
+                            : ElementIndexOf<false, true, false>(element, f, &unused);
   if (index < 0) return false;
   SVariableNode* node = CachedElementNode(f, element->constant.i32[0], element + element->span - 1);
   if (node == nullptr) return false;

@@ -398,24 +398,60 @@ L_STEP:
 A_STEP:
   goto L_PUSH_VAR;
 
-L_ELEMENT:
-  if (!kPlain) {
-    if (VM_RECORD_KIND() == VMK_ELEMENT_UPDATE) {
-      if (RunElementUpdate(ip, sp, f)) {
-        VM_CHARGE(ip->span);
-        VM_NEXT(ip->span);
-      }
-    } else if (uint8_t* done = VM_RECORD_KIND() == VMK_ELEMENT_PUSH    ? RunElement<VMK_ELEMENT_PUSH>(ip, sp, f)
-                               : VM_RECORD_KIND() == VMK_ELEMENT_POP   ? RunElement<VMK_ELEMENT_POP>(ip, sp, f)
-                               : VM_RECORD_KIND() == VMK_ELEMENT2_PUSH ? RunElement<VMK_ELEMENT2_PUSH>(ip, sp, f)
-                                                                       : RunElement<VMK_ELEMENT2_POP>(ip, sp, f)) {
-      VM_CHARGE(ip->span);
-      sp = done;
-      VM_NEXT(ip->span);
-    }
+// The element records, one body each: the kind is known without a test.
+L_ELEMENT_UPDATE:
+  if (!kPlain && RunElementUpdate(ip, sp, f)) {
+    VM_CHARGE(ip->span);
+    VM_NEXT(ip->span);
   }
-A_ELEMENT:
+A_ELEMENT_UPDATE:
   goto L_PUSH_IMM;
+
+  // An element push, then the op on the element right after it (`a[i] == 0`, `a[i, j] + x`) or the
+  // element pop it moves to (`a[i] = b[j]`) as its record would run it next.
+#define VM_RUN_ELEMENT_PUSH(KIND)                                                                             \
+  if (!kPlain) {                                                                                              \
+    if (uint8_t* done = RunElement<VMK_##KIND>(ip, sp, f)) {                                                  \
+      sp = done;                                                                                              \
+      const VMInsn* after = ip + ip->span;                                                                    \
+      if (after->kind == VMK_STACK_IMM_OP || after->kind == VMK_STACK_VAR_OP) {                               \
+        if (uint8_t* opDone = after->kind == VMK_STACK_IMM_OP ? RunStackOp<VMK_STACK_IMM_OP>(after, sp, f)    \
+                                                              : RunStackOp<VMK_STACK_VAR_OP>(after, sp, f)) { \
+          VM_CHARGE(ip->span + 2);                                                                            \
+          sp = opDone;                                                                                        \
+          VM_NEXT(ip->span + 2);                                                                              \
+        }                                                                                                     \
+      }                                                                                                       \
+      VM_CHARGE(ip->span);                                                                                    \
+      VM_NEXT(ip->span);                                                                                      \
+    }                                                                                                         \
+  }
+#define VM_RUN_ELEMENT_POP(KIND)                             \
+  if (!kPlain) {                                             \
+    if (uint8_t* done = RunElement<VMK_##KIND>(ip, sp, f)) { \
+      VM_CHARGE(ip->span);                                   \
+      sp = done;                                             \
+      VM_NEXT(ip->span);                                     \
+    }                                                        \
+  }
+L_ELEMENT_PUSH:
+  VM_RUN_ELEMENT_PUSH(ELEMENT_PUSH)
+A_ELEMENT_PUSH:
+  goto L_PUSH_IMM;
+L_ELEMENT2_PUSH:
+  VM_RUN_ELEMENT_PUSH(ELEMENT2_PUSH)
+A_ELEMENT2_PUSH:
+  goto L_PUSH_IMM;
+L_ELEMENT_POP:
+  VM_RUN_ELEMENT_POP(ELEMENT_POP)
+A_ELEMENT_POP:
+  goto L_PUSH_IMM;
+L_ELEMENT2_POP:
+  VM_RUN_ELEMENT_POP(ELEMENT2_POP)
+A_ELEMENT2_POP:
+  goto L_PUSH_IMM;
+#undef VM_RUN_ELEMENT_POP
+#undef VM_RUN_ELEMENT_PUSH
 
 L_INDEX_ELEMENT:
   if (!kPlain) {

@@ -299,11 +299,53 @@ bool ConstantIndex(const VMInsn& r) {
   return r.kind == VMK_PUSH_IMM || (r.kind == VMK_PUSH_4 && CodeBytecode_WordType1(r.word) == VMT_INT);
 }
 
+// The most records an element record spans: well inside a record's span, with a constant's push before
+// it and an op after it.
+constexpr int32_t kMostElementSpan = 128;
+
+// The records of a chain of arithmetic on one running value starting at record `at` and ending with its
+// `conv.v.i` (see VMF_INDEX_CHAIN), or 0: `push.v X`, then pairs of an operand and an op, the operand
+// `push.v Y`, `push K` or an element push record already marked (`c - w[i]`). Read by the words: the
+// second marking of elements meets records the sequences have marked since.
+int32_t IndexChainSpan(const VMRunForm* form, int32_t at, bool* elements) {
+  constexpr int32_t kMostPairs = 6;
+  const VMInsn* r = form->insns;
+  bool stored = false;
+  const auto variable = [&](const VMInsn& x) {
+    return x.op == VM_PUSH && CodeBytecode_WordType1(x.word) == VMT_VARIABLE && FusableSource(x.word, x.ref, &stored);
+  };
+  if (!variable(r[at])) return 0;
+  int32_t k = at + 1;
+  for (int32_t pairs = 0; pairs < kMostPairs; ++pairs) {
+    const VMInsn& x = r[k];
+    const uint32_t t1 = CodeBytecode_WordType1(x.word);
+    uint32_t type = VMT_VARIABLE;
+    int32_t width = 1;
+    if (x.kind == VMK_ELEMENT_PUSH || x.kind == VMK_SLOTTED_ELEMENT_PUSH || x.kind == VMK_ELEMENT2_PUSH) {
+      width = x.span;
+      *elements = true;
+    } else if (x.op == VM_PUSH && (t1 == VMT_IMMEDIATE || t1 == VMT_INT)) {
+      type = VMT_INT;
+    } else if (x.op == VM_PUSH && t1 == VMT_DOUBLE) {
+      type = VMT_DOUBLE;
+    } else if (!variable(x)) {
+      return 0;
+    }
+    if (k + width + 2 > form->count) return 0;
+    const VMInsn& op = r[k + width];
+    if (!IsArithOp(op.op) || (op.word & 0x00ff0000u) != CodeBytecode_Word2(0, type, VMT_VARIABLE)) return 0;
+    k += width + 1;
+    if ((r[k].word & 0xffff0000u) == CodeBytecode_Word2(VM_CONV, VMT_VARIABLE, VMT_INT)) return k + 1 - at;
+  }
+  return 0;
+}
+
 // The records of an index that starts at record `at` (I in VMK_ELEMENT_PUSH): 1 for a constant (see
 // ConstantIndex), 2 for `push.v X; conv.v.i`, 4 for a VMK_LOCAL_IMM_CONV, the element push's and one
-// more for an element through the slots converted (`a[b[i]]`, see ElementIndexSource), 0 for anything
-// else.
-int32_t IndexSpan(const VMRunForm* form, int32_t at) {
+// more for an element through the slots converted (`a[b[i]]`, see ElementIndexSource), a chain's
+// (IndexChainSpan, *chain set, and *elements when it reads an element), 0 for anything else.
+int32_t IndexSpan(const VMRunForm* form, int32_t at, bool* chain, bool* elements) {
+  *chain = false;
   if (at + 2 > form->count) return 0;
   const VMInsn* r = form->insns;
   bool stored = false;
@@ -317,14 +359,19 @@ int32_t IndexSpan(const VMRunForm* form, int32_t at) {
       (r[at + 1].word & 0xffff0000u) == CodeBytecode_Word2(VM_CONV, VMT_VARIABLE, VMT_INT)) {
     return 2;
   }
-  return 0;
+  const int32_t span = IndexChainSpan(form, at, elements);
+  *chain = span > 0;
+  return span;
 }
 
 // Marks `push.e D; I; break; push.v/pop.v A[]` at record i, or its two-index form (VMK_ELEMENT2_PUSH) (see VMK_ELEMENT_PUSH), after the
 // variable-and-constant sequences are marked.
 void MarkElement(VMRunForm* form, int32_t i) {
   VMInsn* r = form->insns;
-  const int32_t firstSpan = IndexSpan(form, i + 1);
+  bool firstChain = false;
+  bool secondChain = false;
+  bool elements = false;
+  const int32_t firstSpan = IndexSpan(form, i + 1, &firstChain, &elements);
   if (firstSpan == 0) return;
   const int32_t check = i + 1 + firstSpan;
   if (check + 2 > form->count || r[check].kind != VMK_INDEX_CHECK) return;
@@ -335,7 +382,7 @@ void MarkElement(VMRunForm* form, int32_t i) {
   if (check + 4 < form->count && stride.kind == VMK_PUSH_4 && CodeBytecode_WordType1(stride.word) == VMT_INT &&
       stride.constant.i32[0] == ARRAY_ROW_STRIDE &&
       (r[check + 2].word & 0xffff0000u) == CodeBytecode_Word2(VM_MUL, VMT_INT, VMT_INT)) {
-    const int32_t secondSpan = IndexSpan(form, check + 3);
+    const int32_t secondSpan = IndexSpan(form, check + 3, &secondChain, &elements);
     const int32_t secondCheck = check + 3 + secondSpan;
     if (secondSpan == 0 || secondCheck + 3 > form->count || r[secondCheck].kind != VMK_INDEX_CHECK ||
         (r[secondCheck + 1].word & 0xffff0000u) != CodeBytecode_Word2(VM_ADD, VMT_INT, VMT_INT)) {
@@ -346,7 +393,7 @@ void MarkElement(VMRunForm* form, int32_t i) {
   }
   const VMInsn& access = r[accessAt];
   constexpr uint32_t kFlags = VM_VARREF_IMMEDIATE | VM_VARREF_NO_INDEX | VM_VARREF_INSTANCE_ID;
-  if ((access.ref & kFlags) != 0) return;
+  if ((access.ref & kFlags) != 0 || accessAt - i + 1 > kMostElementSpan) return;
   if (access.kind == VMK_PUSH_VAR) {
     r[i].kind = two ? VMK_ELEMENT2_PUSH : VMK_ELEMENT_PUSH;
   } else if (access.kind == VMK_POP && PoppedNumberOrValue(access.word)) {
@@ -357,6 +404,9 @@ void MarkElement(VMRunForm* form, int32_t i) {
   r[i].span = static_cast<uint8_t>(accessAt - i + 1);
   // The last index's first record (see ElementIndex): an element record's own target is otherwise unused.
   r[i].target = two ? 1 + firstSpan + 3 : 1;
+  if (firstChain) r[i].pad |= VMF_INDEX_CHAIN;
+  if (secondChain) r[i].pad |= VMF_INDEX2_CHAIN;
+  if (elements) r[i].pad |= VMF_CHAIN_ELEMENTS;
 }
 
 // Whether records [a, a + n) and [b, b + n) are the same instructions with the same operands.
@@ -377,7 +427,7 @@ void MarkElementUpdate(VMRunForm* form, int32_t i) {
   const int32_t span = r[i].span;
   const int32_t pop = i + span + 2;
   bool stored = false;
-  if (pop + span > form->count || r[pop].kind != VMK_ELEMENT_POP || r[pop].span != span) return;
+  if (pop + span > form->count || r[pop].kind != VMK_ELEMENT_POP || r[pop].span != span || 2 * span + 2 > 255) return;
   const VMInsn& value = r[i + span];
   const VMInsn& op = r[i + span + 1];
   if (value.kind != VMK_PUSH_VAR || !FusableSource(value.word, value.ref, &stored) || !IsArithOp(op.op) ||
@@ -552,6 +602,7 @@ void MarkSlotIndexed(VMRunForm* form, int32_t i) {
     return;
   }
   if (two && !SlottedIndexSource(r[i + r[i].target])) return;
+  if ((r[i].pad & (VMF_INDEX_CHAIN | VMF_INDEX2_CHAIN)) != 0) return;
   r[i].pad |= VMF_SLOT_INDEXED;
 }
 

@@ -56,7 +56,8 @@ struct VMCallSite {
 // local, one of self's or a global variable or an argument; K a constant pushed as push.e, push.i or push.d
 // (the record's `constant` holds K as a real). An array element is named by a designator constant D
 // and an index computed from X (I below): I is `push.v X; conv.v.i` or
-// `push.v X; push K; arith.k.v; conv.v.i`, or an index K pushed as an int; the access is a push.v or a pop.v of a value or a number (value below the
+// `push.v X; push K; arith.k.v; conv.v.i`, or an index K pushed as an int, or a chain of ops (see
+// VMF_INDEX_CHAIN); the access is a push.v or a pop.v of a value or a number (value below the
 // reference) whose designator and index come from the stack. A super-instruction the values do not
 // allow runs its first instruction alone, and so does every one while a debugger is on.
 #define VM_KIND_LIST(X)                                                                                      \
@@ -84,14 +85,15 @@ struct VMCallSite {
   X(LOCAL_IMM_BRANCH, LOCAL_IMM_BRANCH) /* push.v X; push K; compare.k.v; bt/bf */                           \
   X(LOCAL_IMM_CONV, LOCAL_IMM_CONV)     /* push.v X; push K; arith.k.v; conv.v.i */                          \
   X(LOCAL_IMM_STORE, LOCAL_IMM_STORE)   /* push.v X; push K; arith.k.v; pop.v.v X  (X += K) */               \
-  X(ELEMENT_PUSH, ELEMENT)              /* push.e D; I; break (index check); push.v A[] */                   \
-  X(ELEMENT_POP, ELEMENT)               /* push.e D; I; break (index check); pop.v A[] */                    \
+  X(ELEMENT_PUSH, ELEMENT_PUSH)         /* push.e D; I; break (index check); push.v A[] */                   \
+  X(ELEMENT_POP, ELEMENT_POP)           /* push.e D; I; break (index check); pop.v A[] */                    \
   /* The element push, push.v X, an arithmetic op.v.v, then the element pop of the same element   \
      (what `A[I] op= X` compiles to): the index is computed once. */          \
-  X(ELEMENT_UPDATE, ELEMENT)                                                                                 \
+  X(ELEMENT_UPDATE, ELEMENT_UPDATE)                                                                          \
   /* Two indices, I then J (computed as I is from a variable): the row times the stride plus the column. */  \
-  X(ELEMENT2_PUSH, ELEMENT) /* push.e D; I; break; push.i 32000; mul.i.i; J; break; add.i.i; push.v A[] */   \
-  X(ELEMENT2_POP, ELEMENT)  /* the same with pop.v A[] */                                                    \
+  /* push.e D; I; break; push.i 32000; mul.i.i; J; break; add.i.i; push.v A[], or pop.v A[] */               \
+  X(ELEMENT2_PUSH, ELEMENT2_PUSH)                                                                            \
+  X(ELEMENT2_POP, ELEMENT2_POP)                                                                              \
   /* LOCAL_IMM_OP and LOCAL_IMM_BRANCH whose X is an argument variable (VMF_ARGUMENT_SOURCE). */             \
   X(ARG_IMM_OP, ARG_IMM_OP)                                                                                  \
   X(ARG_IMM_BRANCH, ARG_IMM_BRANCH)                                                                          \
@@ -189,6 +191,13 @@ enum : uint8_t {
   // (ELEMENT_PUSH, ELEMENT_POP, their two-index forms and SLOTTED_ELEMENT_PUSH) of a local array with a slot whose every index is `push.v X; conv.v.i` or a VMK_LOCAL_IMM_CONV of a
   // local X with a slot: the loop reaches the element through the slots alone.
   VMF_SLOT_INDEXED = 128,
+  // Bits 8 and 64 on an element record: its first index (VMF_INDEX_CHAIN) or its second
+  // (VMF_INDEX2_CHAIN) is a chain of arithmetic on one running value, `push.v X` then `push.v Y` or
+  // `push K` and an op, again and again, before `conv.v.i` (`a[r * 10 + d]`, `a[i - j + n - 1]`).
+  VMF_INDEX_CHAIN = 8,
+  VMF_INDEX2_CHAIN = 64,
+  // Bit 1 on an element record: a chain of its reads an element (`a[c - w[i]]`).
+  VMF_CHAIN_ELEMENTS = 1,
 };
 
 struct VMInsn {

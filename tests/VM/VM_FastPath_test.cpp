@@ -437,6 +437,66 @@ TEST_F(VMFastPathTest, ElementsByAComputedIndexGiveTheSameResults) {
   for (const char* text : kErrors) EXPECT_FALSE(RunBothWays(text).errors.empty()) << text;
 }
 
+// Indices computed by a chain of ops on one running value (`a[r * 10 + d]`, `a[i - j + n - 1]`) taken
+// with the element: every op, an int and a real constant, a variable of self's, a global and an argument
+// in the chain, both indices of two, updates and constant stores; and a chain that must fall back part
+// of the way (a text, a variable never set, a divisor of zero, an index the check refuses).
+TEST_F(VMFastPathTest, ElementsByAChainedIndexGiveTheSameResults) {
+  const struct {
+    const char* text;
+    const char* expected;
+  } kCases[] = {
+      {"var a, r, d, n; for (r = 0; r < 3; r += 1) for (d = 1; d <= 4; d += 1) a[r * 10 + d] = r + d; n = 0; "
+       "for (r = 0; r < 3; r += 1) for (d = 1; d <= 4; d += 1) if (a[r * 10 + d] == r + d) n += a[r * 10 + d]; "
+       "return n;",
+       "real 42"},
+      {"var i, j, n; n = 0; hp = 3; global.g = 2; for (i = 0; i < 5; i += 1) global.q[i] = 0; for (i = 0; i < 3; i += 1) "
+       "for (j = 0; j < 3; j += 1) global.q[i - j + hp - 1] += 1; for (i = 0; i < 5; i += 1) n = n * 10 + global.q[i + global.g - 2]; return n;",
+       "real 12321"},
+      {"var a, i, k; k = 7; for (i = 0; i < 8; i += 1) a[i] = i; return a[k mod 4 + 1] * 1000 + a[k div 2 - 1] * 100 "
+       "+ a[k / 2 - 0.5] * 10 + a[k * 0.5 + 0.25];",
+       "real 4233"},
+      {"var a, i; i = -5; a[4] = 9; a[0] = 1; return a[i mod 3 + 4] * 10 + a[i + 9 mod 4 + 4];", "real 1"},
+      {"var a, i, j; for (i = 0; i < 3; i += 1) for (j = 0; j < 3; j += 1) a[i * 2 - i, j + i - i] = i * 3 + j; "
+       "return a[i - 1 - 1, j * 2 - 5] * 10 + a[i + 0 - 3, j - 1 + 0];",
+       "real 42"},
+      {"var a, i; i = 1; a[0] = \"x\"; a[i + i] = a[i - 1] + \"y\"; a[i * 2] += \"z\"; a[i + 2] = 4; "
+       "return a[i * 2 + 0] + string(a[i + i + 1]);",
+       "string xyz4"},
+      {"return scr_chain(2, 3);", "real 23"},
+      // An element among the chain's operands (`b[i - 1, c - w[i]]`), of a local's and a global array.
+      {"var b, w, i, c, n; for (i = 0; i < 4; i += 1) { w[i] = i + 1; global.w[i] = 3 - i; for (c = 0; c < 6; c += 1) "
+       "b[i, c] = i * 10 + c; } n = 0; for (i = 1; i < 4; i += 1) for (c = 4; c < 6; c += 1) { n += b[i - 1, c - w[i]] "
+       "+ b[i, c - global.w[i] * 1]; b[i - 1, c - w[i] + 0] = 0; } return n * 100 + b[0, 2] + b[2, 1];",
+       "real 21000"},
+      {"var a, w, i; a[3] = 5; a[1] = 7; w[0] = 0.25; w[1] = 2.5; i = 1; return a[i + w[i]] * 10 + a[i * 1 + w[i - 1]];",
+       "real 57"},
+  };
+  Script_AddText("scr_chain", "var a; a[argument0 * 10 + argument1] = 23; return a[argument1 + argument0 * 10 - 0];");
+  for (const auto& c : kCases) EXPECT_EQ(RunBothWays(c.text).result, c.expected) << c.text;
+  // Indices of six elements each, every one by two chains of six ops: more records than one record spans.
+  const std::string inner = "b[i + j - j + i - i + j - j, j + i - i + j - j + i - i]";
+  std::string sum = "i";
+  for (int k = 0; k < 6; ++k) sum += " + " + inner;
+  const std::string longest = "var a, b, i, j; i = 1; j = 1; b[1, 1] = 0; a[1, 1] = 42; a[" + sum + ", " + sum +
+                              "] += 1; return a[" + sum + ", " + sum + "];";
+  EXPECT_EQ(RunBothWays(longest.c_str()).result, "real 43");
+  const char* const kErrors[] = {
+      "var a, i, j; a[5] = 1; i = 2; j = \"t\"; return a[i * 2 + j];",
+      "var a, i, j; a[5] = 1; i = 2; return a[i * 2 + j];",
+      "var a, i, j; a[5] = 1; i = 2; j = 0; return a[i * 2 div j];",
+      "var a, i, j; a[5] = 1; i = 2; j = 0; return a[i + 1 mod j];",
+      "var a, i; a[5] = 1; i = 2; return a[i * 2 - 5];",
+      "var a, i; a[5] = 1; i = 2; a[i * 2 - 5] = 3; return 0;",
+      "var a, i; a[5] = 1; i = 2; return a[i * 16000 + i * 0];",
+      "var a, i; a[1, 1] = 1; i = 1; return a[i + 0, i * 2];",
+      "var a, w, i; a[3] = 5; w[0] = 9; i = 1; return a[i + w[i]];",
+      "var a, w, i; a[3] = 5; w[0] = 9; i = 0; return a[i - w[i]];",
+      "var a, w, i; a[3] = 5; w[0] = \"t\"; i = 0; return a[i - w[i]];",
+  };
+  for (const char* text : kErrors) EXPECT_FALSE(RunBothWays(text).errors.empty()) << text;
+}
+
 // Self's, other's and global variables read, compared and stored by the sequences and pushed alone:
 // `X += Y` of the same and of another variable, a name declared global, one holding a
 // text or an array where a number was, and one never set.
@@ -587,6 +647,10 @@ TEST_F(VMFastPathTest, ElementsThroughSlotsGiveTheSameResults) {
        "real 37976"},
       {"var a, b, i; a[0] = 5; a[1] = 6; b[0] = 1.5; b[1] = 0.2; i = 0; return a[b[i]] * 10 + a[b[i + 1]];", "real 65"},
       {"var a, b, i; a[0] = 1; b[0] = \"x\"; i = 0; return a[b[i]];", "real 1"},
+      // An element compared with a variable or a constant, for a branch and inside `&&`.
+      {"var a, i, k, n; k = 2; for (i = 0; i < 5; i += 1) a[i] = i; n = 0; for (i = 0; i < 5; i += 1) { "
+       "if (a[i] < k) n += 1; if (a[i] >= k && a[i] != 3) n += 10; n += (a[i] == k) * 100; } return n;",
+       "real 122"},
       // Constant indices, alone and beside a variable one, of a local's, self's and a global array.
       {"var a, i; a[0] = 3; a[1] = a[0] * 2; a[2, 1] = a[1] + 1; i = 2; a[i, 0] = a[2, 1] * 10; hp[1] = a[i, 0]; "
        "hp[0] = hp[1] + a[0]; global.g[3] = hp[0]; return global.g[3] * 100 + a[2, 0] + a[1];",
@@ -761,6 +825,8 @@ TEST_F(VMFastPathTest, ErrorsAreReportedTheSameWay) {
       // A local array by a local index: a text compared with a number, added to one or divided, a
       // division by a zero element and of an element by zero.
       "var a, i; a[0] = \"t\"; i = 0; if (a[i] == 1) return 1; return 0;",
+      "var a, i, k; a[0] = \"t\"; i = 0; k = 1; if (a[i] < k) return 1; return 0;",
+      "var a, i, k; a[0] = \"t\"; i = 0; k = 1; return a[i] != 1 && k;",
       "var a, i, s; a[0] = \"t\"; i = 0; s = 1; s += a[i]; return s;",
       "var a, i, s; a[0] = 0; i = 0; s = 1; s /= a[i]; return s;",
       "var a, i, x; a[0] = 1; i = 0; x = 0; return a[i] / x;",
