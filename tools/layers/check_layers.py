@@ -253,7 +253,7 @@ def free_functions(text):
             bare = without_templates(flat)
             is_type = re.match(r'^(\w+\s+)*(class|struct|union|enum)\b', bare) and \
                 not re.match(r'^(\w+\s+)*(class|struct|union|enum)\s+\w+\s*[*&]*\s*\w+\s*\(', bare)
-            if not is_type and '(' in flat and '=' not in flat.split('(')[0]:
+            if not is_type and '(' in bare and '=' not in bare.split('(')[0]:
                 note(head, buf_start)  # a function defined in the header
                 i = end
                 buf, buf_start, chunk = [], i, i

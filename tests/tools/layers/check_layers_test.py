@@ -247,6 +247,8 @@ class Declarations(unittest.TestCase):
             ('void A_One();', ['A_One']),
             ('inline int A_Two(int x) { return x; }', ['A_Two']),
             ('template <typename T>\nT A_Three(T t) { return t; }', ['A_Three']),
+            ('template <typename T, bool kB = true>\nT A_Ten(T t) { return t; }\nint A_Eleven() { return 1; }',
+             ['A_Ten', 'A_Eleven']),
             ('[[nodiscard]] const char* A_Four(const char* s = "x(");', ['A_Four']),
             ('BUILTIN(F_Five);', ['F_Five']),
             ('namespace ns {\nint Six();\n}', ['ns::Six']),
