@@ -591,19 +591,9 @@ A_PUSH_VAR : {
   } else {
     // One of self's, other's or a global variable holding a plain number: through its list alone.
     if ((ip->pad & VMF_OWN_SOURCE) != 0) {
-      if (const SVariableNode* node = OwnNode(ip, f); node != nullptr) {
-        if (IsPlainKind(CodeValue_Kind(&node->value))) {
-          sp = PushVariableEntry(sp, PlainCopy(node->value), f);
-          VM_NEXT(1);
-        }
-        // A text, as a share, as for a local above (`X += "k"` is the handler's, appended in place).
-        if (!kPlain && CodeValue_Kind(&node->value) == VALUE_STRING &&
-            !(ip[1].kind == VMK_PUSH_TEXT && ip[2].kind == VMK_ARITH && ip[3].op == VM_POP && ip[3].ref == ip->ref)) {
-          SValue value = PlainCopy(node->value);
-          Code_TextShare(value.str);
-          sp = PushVariableEntry(sp, value, f);
-          VM_NEXT(1);
-        }
+      if (const SVariableNode* node = OwnNode(ip, f); node != nullptr && IsPlainKind(CodeValue_Kind(&node->value))) {
+        sp = PushVariableEntry(sp, PlainCopy(node->value), f);
+        VM_NEXT(1);
       }
     }
     // An element of a local array with a slot, its index and designator on the stack, holding a plain
