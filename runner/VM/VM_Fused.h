@@ -546,8 +546,6 @@ template <uint8_t kStore>
   const SVariableNode* node = nullptr;
   if ((r->pad & VMF_LOCAL_SOURCE) != 0) {
     node = SlotLocal(f, r->target, id);
-  } else if ((r->pad & VMF_OWN_SOURCE) != 0) {
-    node = OwnNode(r, f);
   } else if (CVariableList* list = NamedList(f, CodeBytecode_WordImmediate(r->word), id)) {
     node = list->Find(id);
   }
