@@ -669,6 +669,14 @@ A_PUSH_VAR : {
           sp = PushVariableEntry(sp + 8, PlainCopy(*from), f);
           VM_NEXT(1);
         }
+        // A text element, as a share.
+        if (!kPlain && from != nullptr && CodeValue_Kind(from) == VALUE_STRING) {
+          SValue value = PlainCopy(*from);
+          Code_TextShare(value.str);
+          f->typeCount -= 2;
+          sp = PushVariableEntry(sp + 8, value, f);
+          VM_NEXT(1);
+        }
       }
     }
     next = FastPushLocal(ip->word, ip->target, sp, operand, f);
