@@ -403,8 +403,14 @@ template <uint8_t kKind>
     SVariableNode* node = CachedElementNode(f, designator, access);
     if (node == nullptr) return nullptr;
     const SValue* from = ElementInRange<!kTwo>(&node->value, index);
-    if (from == nullptr || !IsPlainKind(CodeValue_Kind(from))) return nullptr;
-    return PushVariableEntry(sp, PlainCopy(*from), f);
+    if (from == nullptr) return nullptr;
+    if (IsPlainKind(CodeValue_Kind(from))) return PushVariableEntry(sp, PlainCopy(*from), f);
+    // A text pushed as the handler's read gives it, the entry owning its share: given up here, a
+    // computed index would be worked out again by the records one by one.
+    if (CodeValue_Kind(from) != VALUE_STRING) return nullptr;
+    SValue value;
+    Value_CopyShared(&value, from);
+    return PushVariableEntry(sp, value, f);
   }
 }
 
