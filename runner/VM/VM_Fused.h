@@ -1194,12 +1194,10 @@ template <uint8_t kKind>
   return BranchTo(e->endRecord, result, base);
 }
 
-// ElementLeafReal for an element record with a chained index (VMF_INDEX_CHAIN, VMF_INDEX2_CHAIN). A call
-// of its own: inline, the chain's registers cost every other leaf.
-[[gnu::noinline]] bool ChainedElementLeafReal(const VMInsn* element, bool two, VMFrame* f, double* out) {
-  double unused;
-  const int32_t index = two ? ElementIndexOf<true, false, true>(element, f, &unused)
-                            : ElementIndexOf<false, false, true>(element, f, &unused);
+// The real at `index` of the array an element record names, through its node cache; false when the index
+// is none (negative) or the element is out of range or holds no real.
+[[gnu::always_inline]] inline bool ElementRealAt(const VMInsn* element, bool two, VMFrame* f, int32_t index,
+                                                 double* out) {
   if (index < 0) return false;
   SVariableNode* node = CachedElementNode(f, element->constant.i32[0], element + element->span - 1);
   if (node == nullptr) return false;
@@ -1207,6 +1205,15 @@ template <uint8_t kKind>
   if (from == nullptr || CodeValue_Kind(from) != VALUE_REAL) return false;
   *out = from->val;
   return true;
+}
+
+// ElementLeafReal for an element record with a chained index (VMF_INDEX_CHAIN, VMF_INDEX2_CHAIN). A call
+// of its own: inline, the chain's registers cost every other leaf.
+[[gnu::noinline]] bool ChainedElementLeafReal(const VMInsn* element, bool two, VMFrame* f, double* out) {
+  double unused;
+  const int32_t index = two ? ElementIndexOf<true, false, true>(element, f, &unused)
+                            : ElementIndexOf<false, false, true>(element, f, &unused);
+  return ElementRealAt(element, two, f, index, out);
 }
 
 // The real a VMR_ELEMENT1 or VMR_ELEMENT2 leaf reads (`two`: the latter) on the element push's general
@@ -1226,13 +1233,7 @@ template <uint8_t kKind>
   double unused;
   const int32_t index = two ? ElementIndexOf<true, true, false>(element, f, &unused)
                             : ElementIndexOf<false, true, false>(element, f, &unused);
-  if (index < 0) return false;
-  SVariableNode* node = CachedElementNode(f, element->constant.i32[0], element + element->span - 1);
-  if (node == nullptr) return false;
-  const SValue* from = two ? ElementInRange<false>(&node->value, index) : ElementInRange<true>(&node->value, index);
-  if (from == nullptr || CodeValue_Kind(from) != VALUE_REAL) return false;
-  *out = from->val;
-  return true;
+  return ElementRealAt(element, two, f, index, out);
 }
 
 // The real v stored into the element a VMR_STORE_ELEMENT1 or VMR_STORE_ELEMENT2 end names (`two`: the
