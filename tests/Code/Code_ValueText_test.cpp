@@ -91,8 +91,10 @@ TEST_F(ValueText, RealsAreWholeNumbersOrTwoDecimals) {
 TEST_F(ValueText, WholeNumbersOfEveryLengthMatchPrintf) {
   std::vector<int64_t> values;
   for (int64_t v = 0; v < 1000; ++v) values.push_back(v);
-  for (int64_t p = 1000; p > 0 && p <= 1000000000000000000ll; p *= 10) {
+  // Up to 10^18, the last power of ten an int64 holds: the step past it would overflow.
+  for (int64_t p = 1000;; p *= 10) {
     for (const int64_t v : {p - 1, p, p + 1, p + 9, p + 10, 7 * p + 99}) values.push_back(v);
+    if (p > std::numeric_limits<int64_t>::max() / 10) break;
   }
   for (const int64_t v : values) {
     for (const int64_t signed_v : {v, -v}) {
