@@ -117,15 +117,19 @@ class Hash {
     return true;
   }
 
-  // Removes every entry, disposing of the values by mode.
+  // Removes every entry, disposing of the values by mode. An empty bucket holds no links, so the walk
+  // ends with the last entry: a sparse table (and an empty one, as the destructor finds it after a
+  // clear) is not read through to its end.
   void Clear(int mode) {
-    for (int32_t i = 0; i <= mask; ++i) {
+    for (int32_t i = 0, left = count; left > 0 && i <= mask; ++i) {
       Node* node = buckets[i].first;
+      if (node == nullptr) continue;
       while (node != nullptr) {
         Node* next = node->next;
         Dispose(node->value, mode);
         MemoryManager_Free(node);
         node = next;
+        --left;
       }
       buckets[i] = Bucket{nullptr, nullptr};
     }

@@ -167,6 +167,26 @@ TEST_F(Containers, HashClearDisposesOfEveryValueAndLeavesAUsableTable) {
   EXPECT_EQ(Tracked::destroyed, 2000);
 }
 
+// Clear stops once it has removed as many entries as the table holds: entries left only in the last
+// bucket, after deletes elsewhere, and a chain of several there, are still all disposed of and unlinked.
+TEST_F(Containers, HashClearReachesTheLastBucketAfterDeletes) {
+  Hash<Tracked> h(8);
+  h.Insert(0, new Tracked(0));
+  h.Insert(7, new Tracked(7));
+  h.Insert(15, new Tracked(15));
+  h.Insert(3, new Tracked(3));
+  EXPECT_TRUE(h.Delete(0, HASH_DELETE));
+  EXPECT_TRUE(h.Delete(3, HASH_DELETE));
+  h.Clear(HASH_DELETE);
+  EXPECT_EQ(Tracked::destroyed, 4);
+  EXPECT_EQ(h.BucketOf(7).first, nullptr);
+  EXPECT_EQ(h.BucketOf(7).last, nullptr);
+  EXPECT_TRUE(WalkKeys(h).empty());
+  h.Insert(7, new Tracked(70));
+  EXPECT_EQ(h.Find(7)->id, 70);
+  h.Clear(HASH_DELETE);
+}
+
 TEST_F(Containers, HashWalkSurvivesDeletingTheEntryJustLeft) {
   Hash<Tracked> h(4);
   for (int32_t k = 0; k < 12; ++k) h.Insert(k, new Tracked(k));
