@@ -5,14 +5,17 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <mutex>
 #include <string>
 
 namespace platform {
 
+// The tables of symbols and the libraries below are built at compile time, so that the program's
+// start runs no code for them and writes none of their pages.
 struct LibrarySymbol {
   const char* name;
-  void** address;
+  void* address;  // the function pointer to fill in, whatever its type
 };
 
 // Opens `file` (a soname such as "libcurl.so.4") and fills in the address of every symbol. False, with
@@ -25,8 +28,8 @@ std::string SharedLibrary_BesideProgram(const char* file);
 
 // A symbol bound straight into a function pointer of its own type.
 template <typename Function>
-LibrarySymbol SharedLibrary_Symbol(const char* name, Function* slot) {
-  return {name, reinterpret_cast<void**>(slot)};
+constexpr LibrarySymbol SharedLibrary_Symbol(const char* name, Function* slot) {
+  return {name, static_cast<void*>(slot)};
 }
 // The function `prefix` + `member` bound into that member of `table`.
 #define SHARED_LIBRARY_SYMBOL(table, prefix, member) ::platform::SharedLibrary_Symbol(prefix #member, &(table).member)
@@ -35,12 +38,16 @@ LibrarySymbol SharedLibrary_Symbol(const char* name, Function* slot) {
 // calls see that first outcome.
 class SharedLibrary {
  public:
-  SharedLibrary(const char* file, const LibrarySymbol* symbols, size_t count)
+  constexpr SharedLibrary(const char* file, const LibrarySymbol* symbols, size_t count)
       : m_file(file), m_symbols(symbols), m_count(count) {}
 
   bool Ready(std::string* error = nullptr) {
-    std::call_once(m_once, [this] { m_ready = SharedLibrary_Bind(m_file, m_symbols, m_count, &m_error); });
-    if (!m_ready && error != nullptr) *error = m_error;
+    std::call_once(m_once, [this] {
+      std::string why;
+      m_ready = SharedLibrary_Bind(m_file, m_symbols, m_count, &why);
+      if (!m_ready) m_error = std::make_unique<std::string>(std::move(why));
+    });
+    if (!m_ready && error != nullptr) *error = m_error != nullptr ? *m_error : std::string();
     return m_ready;
   }
 
@@ -50,7 +57,8 @@ class SharedLibrary {
   size_t m_count;
   std::once_flag m_once;
   bool m_ready = false;
-  std::string m_error;
+  // Made only when binding fails: a string member would need code at start to build it.
+  std::unique_ptr<std::string> m_error;
 };
 
 }  // namespace platform

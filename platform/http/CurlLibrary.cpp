@@ -17,7 +17,7 @@ const LibrarySymbol kCurlSymbols[] = {
 };
 #undef CURL_SYMBOL
 
-SharedLibrary g_library("libcurl.so.4", kCurlSymbols, std::size(kCurlSymbols));
+constinit SharedLibrary g_library("libcurl.so.4", kCurlSymbols, std::size(kCurlSymbols));
 
 }  // namespace
 

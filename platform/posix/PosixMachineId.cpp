@@ -24,7 +24,7 @@ const LibrarySymbol kSystemdSymbols[] = {
     SHARED_LIBRARY_SYMBOL(g_systemd, "", sd_id128_to_string),
 };
 
-SharedLibrary g_library("libsystemd.so.0", kSystemdSymbols, std::size(kSystemdSymbols));
+constinit SharedLibrary g_library("libsystemd.so.0", kSystemdSymbols, std::size(kSystemdSymbols));
 
 }  // namespace
 

@@ -13,11 +13,12 @@ bool SharedLibrary_Bind(const char* file, const LibrarySymbol* symbols, size_t c
     if (error != nullptr) *error = std::string(file) + " is not available on this machine";
     return false;
   }
+  const auto slot = [&](size_t i) -> void*& { return *static_cast<void**>(symbols[i].address); };
   for (size_t i = 0; i < count; ++i) {
-    *symbols[i].address = dlsym(library, symbols[i].name);
-    if (*symbols[i].address != nullptr) continue;
+    slot(i) = dlsym(library, symbols[i].name);
+    if (slot(i) != nullptr) continue;
     if (error != nullptr) *error = std::string(file) + " lacks " + symbols[i].name;
-    for (size_t j = 0; j < count; ++j) *symbols[j].address = nullptr;
+    for (size_t j = 0; j < count; ++j) slot(j) = nullptr;
     dlclose(library);
     return false;
   }

@@ -1,7 +1,7 @@
 #include "runner/Achievement/Achievement_State.h"
 
 namespace detail {
-SAchievementState achievementState;
+constinit SAchievementState achievementState;
 }  // namespace detail
 
 void Achievement_ResetState() { detail::achievementState = SAchievementState{}; }

@@ -16,7 +16,7 @@ const platform::LibrarySymbol kMpg123Symbols[] = {
     MPG123_SYMBOL(mpg123_seek),        MPG123_SYMBOL(mpg123_strerror),
 };
 #undef MPG123_SYMBOL
-platform::SharedLibrary g_mpg123Library("libmpg123.so.0", kMpg123Symbols, std::size(kMpg123Symbols));
+constinit platform::SharedLibrary g_mpg123Library("libmpg123.so.0", kMpg123Symbols, std::size(kMpg123Symbols));
 
 }  // namespace
 

@@ -1,7 +1,7 @@
 #include "runner/Background/Background_State.h"
 
 namespace detail {
-SBackgroundState backgroundState;
+constinit SBackgroundState backgroundState;
 }  // namespace detail
 
 void Background_ResetState() {

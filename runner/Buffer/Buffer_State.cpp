@@ -3,7 +3,7 @@
 #include "runner/Code/Code_Buffer.h"
 
 namespace detail {
-SBufferState bufferState;
+constinit SBufferState bufferState;
 }  // namespace detail
 
 void Buffer_ResetState() {

@@ -31,7 +31,7 @@ const platform::LibrarySymbol kDigestSymbols[] = {
 };
 #undef DIGEST_SYMBOL
 static_assert(OPENSSL_VERSION_MAJOR == 3, "the library's file name follows its major version");
-platform::SharedLibrary g_digestLibrary("libcrypto.so.3", kDigestSymbols, std::size(kDigestSymbols));
+constinit platform::SharedLibrary g_digestLibrary("libcrypto.so.3", kDigestSymbols, std::size(kDigestSymbols));
 
 // The bound calls; null when the library is missing.
 const SDigestApi* Digest() { return g_digestLibrary.Ready() ? &g_digestApi : nullptr; }

@@ -1,12 +1,12 @@
 #include "runner/Core/Core_State.h"
 
+#include "runner/Base/Base_Constinit.h"
 #include "runner/Memory/Memory_Manager.h"
 
 namespace detail {
 // Built before every other static object and destroyed after them all: the consoles and the run state
-// are used by static initialisers and destructors. (Not constinit: not every compiler can build its
-// strings at compile time.)
-__attribute__((init_priority(101))) SCoreState coreState;
+// are used by static initialisers and destructors.
+__attribute__((init_priority(101))) BASE_CONSTINIT_WITH_STRINGS SCoreState coreState;
 }  // namespace detail
 
 void Core_ResetState() {

@@ -1,7 +1,9 @@
 #include "runner/DS/DS_State.h"
 
+#include "runner/Base/Base_Constinit.h"
+
 namespace detail {
-SDSState dsState;
+BASE_CONSTINIT_WITH_STRINGS SDSState dsState;
 }  // namespace detail
 
 void DS_ResetState() {

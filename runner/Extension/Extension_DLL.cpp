@@ -34,7 +34,7 @@ SFfiApi g_ffiApi{};
 const platform::LibrarySymbol kFfiSymbols[] = {FFI_SYMBOL(ffi_call), FFI_SYMBOL(ffi_prep_cif),
                                                FFI_SYMBOL(ffi_type_double), FFI_SYMBOL(ffi_type_pointer)};
 #undef FFI_SYMBOL
-platform::SharedLibrary g_ffiLibrary("libffi.so.8", kFfiSymbols, std::size(kFfiSymbols));
+constinit platform::SharedLibrary g_ffiLibrary("libffi.so.8", kFfiSymbols, std::size(kFfiSymbols));
 
 ffi_cif* Cif(DLLFunctionRecord& r) { return reinterpret_cast<ffi_cif*>(r.cif.data()); }
 

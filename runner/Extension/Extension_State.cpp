@@ -1,7 +1,7 @@
 #include "runner/Extension/Extension_State.h"
 
 namespace detail {
-SExtensionState extensionState;
+constinit SExtensionState extensionState;
 }  // namespace detail
 
 void Extension_ResetState() {

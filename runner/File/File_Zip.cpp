@@ -56,7 +56,7 @@ const platform::LibrarySymbol kZipSymbols[] = {
     ZIP_SYMBOL(zip_stat_index),
 };
 #undef ZIP_SYMBOL
-platform::SharedLibrary g_zipLibrary("libzip.so.4", kZipSymbols, std::size(kZipSymbols));
+constinit platform::SharedLibrary g_zipLibrary("libzip.so.4", kZipSymbols, std::size(kZipSymbols));
 
 
 // Archives are read whole into memory first, so libzip never touches the disk itself.

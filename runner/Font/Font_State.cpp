@@ -3,7 +3,7 @@
 #include "runner/Font/Font_TrueType.h"
 
 namespace detail {
-SFontState fontState;
+constinit SFontState fontState;
 }  // namespace detail
 
 void Font_ResetState() {

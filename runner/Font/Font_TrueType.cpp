@@ -39,7 +39,7 @@ const platform::LibrarySymbol kFreeTypeSymbols[] = {
     FREETYPE_SYMBOL(FT_Render_Glyph),   FREETYPE_SYMBOL(FT_Select_Charmap), FREETYPE_SYMBOL(FT_Set_Char_Size),
 };
 #undef FREETYPE_SYMBOL
-platform::SharedLibrary g_freetypeLibrary("libfreetype.so.6", kFreeTypeSymbols, std::size(kFreeTypeSymbols));
+constinit platform::SharedLibrary g_freetypeLibrary("libfreetype.so.6", kFreeTypeSymbols, std::size(kFreeTypeSymbols));
 
 
 FT_Library Library(std::string* error) {

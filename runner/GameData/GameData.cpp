@@ -2,11 +2,12 @@
 
 #include <cstring>
 
+#include "runner/Base/Base_Constinit.h"
 #include "runner/GameData/GameData_State.h"
 #include "runner/Memory/Memory_Manager.h"
 
 namespace detail {
-SGameDataState gameDataState;
+BASE_CONSTINIT_WITH_STRINGS SGameDataState gameDataState;
 }  // namespace detail
 
 void GameData_TakeContainer(uint8_t* block, size_t size) {

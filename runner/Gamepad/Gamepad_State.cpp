@@ -1,7 +1,7 @@
 #include "runner/Gamepad/Gamepad_State.h"
 
 namespace detail {
-SGamepadState gamepadState;
+constinit SGamepadState gamepadState;
 }  // namespace detail
 
 void Gamepad_ResetState() { detail::gamepadState = SGamepadState{}; }

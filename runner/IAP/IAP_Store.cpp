@@ -158,7 +158,7 @@ const platform::LibrarySymbol kJsonSymbols[] = {
     JSON_SYMBOL(json_tokener_parse),
 };
 #undef JSON_SYMBOL
-platform::SharedLibrary g_jsonLibrary("libjson-c.so.5", kJsonSymbols, std::size(kJsonSymbols));
+constinit platform::SharedLibrary g_jsonLibrary("libjson-c.so.5", kJsonSymbols, std::size(kJsonSymbols));
 
 // The first member named `key` (without regard to case) that `take` accepts, as `take` reads it.
 template <typename Take>

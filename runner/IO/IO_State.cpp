@@ -2,11 +2,11 @@
 
 #include <cstring>
 
+#include "runner/Base/Base_Constinit.h"
+
 namespace detail {
 
-// Built before main (its strings have no constant constructor under every compiler); no start-up
-// code of another file reaches it.
-SIOState ioState;
+BASE_CONSTINIT_WITH_STRINGS SIOState ioState;
 
 }  // namespace detail
 

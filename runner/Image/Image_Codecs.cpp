@@ -44,7 +44,7 @@ const platform::LibrarySymbol kPngSymbols[] = {
     PNG_SYMBOL(png_write_info),
 };
 #undef PNG_SYMBOL
-platform::SharedLibrary g_pngLibrary("libpng16.so.16", kPngSymbols, std::size(kPngSymbols));
+constinit platform::SharedLibrary g_pngLibrary("libpng16.so.16", kPngSymbols, std::size(kPngSymbols));
 
 SJpegApi g_jpegApi{};
 #define JPEG_SYMBOL(member) SHARED_LIBRARY_SYMBOL(g_jpegApi, "", member)
@@ -54,7 +54,7 @@ const platform::LibrarySymbol kJpegSymbols[] = {
     JPEG_SYMBOL(jpeg_start_decompress), JPEG_SYMBOL(jpeg_std_error),
 };
 #undef JPEG_SYMBOL
-platform::SharedLibrary g_jpegLibrary("libjpeg.so.62", kJpegSymbols, std::size(kJpegSymbols));
+constinit platform::SharedLibrary g_jpegLibrary("libjpeg.so.62", kJpegSymbols, std::size(kJpegSymbols));
 
 SGifApi g_gifApi{};
 #define GIF_SYMBOL(member) SHARED_LIBRARY_SYMBOL(g_gifApi, "", member)
@@ -65,7 +65,7 @@ const platform::LibrarySymbol kGifSymbols[] = {
     GIF_SYMBOL(DGifGetCode),      GIF_SYMBOL(DGifGetCodeNext),
 };
 #undef GIF_SYMBOL
-platform::SharedLibrary g_gifLibrary("libgif.so.7", kGifSymbols, std::size(kGifSymbols));
+constinit platform::SharedLibrary g_gifLibrary("libgif.so.7", kGifSymbols, std::size(kGifSymbols));
 
 }  // namespace
 

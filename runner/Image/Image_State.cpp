@@ -3,7 +3,7 @@
 #include "runner/Image/Image_PNG.h"
 
 namespace detail {
-SImageState imageState;
+constinit SImageState imageState;
 }  // namespace detail
 
 void Image_ResetState() {

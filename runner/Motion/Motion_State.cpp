@@ -3,7 +3,7 @@
 #include "runner/Motion/Motion_Grid.h"
 
 namespace detail {
-SMotionState motionState;
+constinit SMotionState motionState;
 }  // namespace detail
 
 void Motion_ResetState() {

@@ -2,8 +2,10 @@
 
 #include <new>
 
+#include "runner/Base/Base_Constinit.h"
+
 namespace detail {
-SNetworkState networkState;
+BASE_CONSTINIT_WITH_STRINGS SNetworkState networkState;
 }  // namespace detail
 
 void Network_ResetState() {

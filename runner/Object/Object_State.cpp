@@ -1,7 +1,7 @@
 #include "runner/Object/Object_State.h"
 
 namespace detail {
-SObjectState objectState;
+constinit SObjectState objectState;
 }  // namespace detail
 
 void Object_ResetState() {

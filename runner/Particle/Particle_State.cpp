@@ -1,7 +1,7 @@
 #include "runner/Particle/Particle_State.h"
 
 namespace detail {
-SParticleState particleState;
+constinit SParticleState particleState;
 }  // namespace detail
 
 void Particle_ResetState() {

@@ -1,7 +1,7 @@
 #include "runner/Path/Path_State.h"
 
 namespace detail {
-SPathState pathState;
+constinit SPathState pathState;
 }  // namespace detail
 
 void Path_ResetState() { Path_FreeAll(); }

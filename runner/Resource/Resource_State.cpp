@@ -1,7 +1,7 @@
 #include "runner/Resource/Resource_State.h"
 
 namespace detail {
-SResourceState resourceState;
+constinit SResourceState resourceState;
 }  // namespace detail
 
 void Resource_ResetState() { detail::resourceState = SResourceState{}; }

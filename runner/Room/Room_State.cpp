@@ -3,7 +3,7 @@
 #include "runner/Room/Room_Main.h"
 
 namespace detail {
-SRoomState roomState;
+constinit SRoomState roomState;
 }  // namespace detail
 
 void Room_ResetState() {

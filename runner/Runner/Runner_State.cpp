@@ -2,9 +2,7 @@
 
 namespace detail {
 
-// Built before main (its strings have no constant constructor under every compiler); no start-up
-// code of another file reaches it.
-SRunnerState runnerState;
+constinit SRunnerState runnerState;
 
 }  // namespace detail
 

@@ -1,7 +1,7 @@
 #include "runner/Scene/Scene_State.h"
 
 namespace detail {
-SSceneState sceneState;
+constinit SSceneState sceneState;
 }  // namespace detail
 
 void Scene_ResetState() { detail::sceneState = SSceneState{}; }

@@ -3,7 +3,7 @@
 #include "runner/Shader/Shader_Main.h"
 
 namespace detail {
-SShaderState shaderState;
+constinit SShaderState shaderState;
 }  // namespace detail
 
 void Shader_ResetState() {

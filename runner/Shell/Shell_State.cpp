@@ -1,7 +1,7 @@
 #include "runner/Shell/Shell_State.h"
 
 namespace detail {
-SShellState shellState;
+constinit SShellState shellState;
 }  // namespace detail
 
 void Shell_ResetState() {

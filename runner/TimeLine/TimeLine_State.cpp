@@ -1,7 +1,7 @@
 #include "runner/TimeLine/TimeLine_State.h"
 
 namespace detail {
-STimeLineState timelineState;
+constinit STimeLineState timelineState;
 }  // namespace detail
 
 void TimeLine_ResetState() { TimeLine_FreeAll(); }

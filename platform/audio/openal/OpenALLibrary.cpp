@@ -59,8 +59,8 @@ const LibrarySymbol kAlutSymbols[] = {
 #undef AL_SYMBOL
 
 // freealut is opened after OpenAL Soft, whose names it then finds already loaded.
-SharedLibrary g_openal("libopenal.so.1", kOpenALSymbols, std::size(kOpenALSymbols));
-SharedLibrary g_alut("libalut.so.0", kAlutSymbols, std::size(kAlutSymbols));
+constinit SharedLibrary g_openal("libopenal.so.1", kOpenALSymbols, std::size(kOpenALSymbols));
+constinit SharedLibrary g_alut("libalut.so.0", kAlutSymbols, std::size(kAlutSymbols));
 
 }  // namespace
 

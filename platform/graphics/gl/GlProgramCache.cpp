@@ -35,7 +35,7 @@ const LibrarySymbol kCryptoSymbols[] = {CRYPTO_SYMBOL(HMAC), CRYPTO_SYMBOL(EVP_s
                                         CRYPTO_SYMBOL(CRYPTO_memcmp)};
 #undef CRYPTO_SYMBOL
 static_assert(OPENSSL_VERSION_MAJOR == 3, "the library's file name follows its major version");
-SharedLibrary g_cryptoLibrary("libcrypto.so.3", kCryptoSymbols, std::size(kCryptoSymbols));
+constinit SharedLibrary g_cryptoLibrary("libcrypto.so.3", kCryptoSymbols, std::size(kCryptoSymbols));
 
 constexpr char kBinaryMagic[4] = {'C', 'V', 'P', '2'};
 constexpr const char* kKeyList = "fixed.keys";
