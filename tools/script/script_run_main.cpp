@@ -144,10 +144,12 @@ std::string ReadScript(const std::string& path, std::string* text) {
   // Through stdio: a stream object would make the C++ locale at start for this one read.
   std::FILE* in = std::fopen(path.c_str(), "rb");
   if (in == nullptr) return "cannot read " + path;
-  text->clear();
-  text->reserve(static_cast<size_t>(st.st_size));
-  char chunk[16384];
-  for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, in)) > 0;) text->append(chunk, got);
+  // Straight into the text at its size: a buffer on the stack between would be fresh stack pages and
+  // a copy. A file that grew since it was measured is read on to its end.
+  text->resize(static_cast<size_t>(st.st_size));
+  text->resize(std::fread(text->data(), 1, text->size(), in));
+  char more[4096];
+  for (size_t got; (got = std::fread(more, 1, sizeof more, in)) > 0;) text->append(more, got);
   const bool failed = std::ferror(in) != 0;
   std::fclose(in);
   if (failed) return "cannot read " + path;
