@@ -21,11 +21,39 @@ const SBuiltinVariable* BuiltIn(int32_t id) {
   return &registry.builtins[id];
 }
 
+// A start's table lies in the program's zeroed data, so its pages are touched only by the ids a program
+// declares (a block cleared at every start was three fresh pages written through). Handed out again
+// only cleared.
+uint8_t g_startDeclared[kDeclaredInitialLength];
+bool g_startDeclaredWritten = false;
+
+void FreeDeclared(SVariableRegistryState& registry) {
+  if (registry.declared == g_startDeclared) {
+    g_startDeclaredWritten = true;
+  } else {
+    MEM_FREE(registry.declared);
+  }
+  registry.declared = nullptr;
+}
+
 // Resizes the declared-globals table, zeroing every entry past the old length (the memory manager
 // never shrinks a block, so bytes beyond a shorter table may still hold old marks).
 void ResizeDeclared(int32_t length) {
   SVariableRegistryState& registry = Code_State().variables;
-  if (length > 0) {
+  if (length > 0 && registry.declared == nullptr && length <= kDeclaredInitialLength) {
+    if (g_startDeclaredWritten) std::memset(g_startDeclared, 0, sizeof g_startDeclared);
+    g_startDeclaredWritten = false;
+    registry.declared = g_startDeclared;
+  } else if (length > 0 && registry.declared == g_startDeclared) {
+    uint8_t* const start = registry.declared;
+    const int32_t kept = std::min(registry.declaredLength, length);
+    auto* grown =
+        static_cast<uint8_t*>(MemoryManager_Alloc(static_cast<size_t>(length), __FILE__, __LINE__, /*clear=*/false));
+    std::memcpy(grown, start, static_cast<size_t>(kept));
+    std::memset(grown + kept, 0, static_cast<size_t>(length - kept));
+    FreeDeclared(registry);
+    registry.declared = grown;
+  } else if (length > 0) {
     // Uncleared: the new part is cleared here.
     registry.declared = static_cast<uint8_t*>(
         MemoryManager_ReallocUncleared(registry.declared, static_cast<size_t>(length), __FILE__, __LINE__));
@@ -113,8 +141,7 @@ void Variable_PrepareGlobals() {
   SVariableRegistryState& registry = Code_State().variables;
   delete registry.globals;
   registry.globals = new CVariableList();
-  MEM_FREE(registry.declared);
-  registry.declared = nullptr;
+  FreeDeclared(registry);
   registry.declaredLength = 0;
   ++registry.nodeEpoch;
   ResizeDeclared(kDeclaredInitialLength);
@@ -163,7 +190,7 @@ bool Variable_LoadGlobals(IBuffer* buffer) {
     }
     entries[i] = entry != 0 ? 1 : 0;
   }
-  MEM_FREE(registry.declared);
+  FreeDeclared(registry);
   registry.declared = entries;
   registry.declaredLength = length;
   ++registry.nodeEpoch;
@@ -187,8 +214,7 @@ void Variable_Finalize() {
   CodeVariable_FreeBuiltIns();
   delete registry.globals;
   registry.globals = nullptr;
-  MEM_FREE(registry.declared);
-  registry.declared = nullptr;
+  FreeDeclared(registry);
   registry.declaredLength = 0;
   ++registry.nodeEpoch;
 }

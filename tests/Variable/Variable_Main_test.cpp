@@ -198,6 +198,22 @@ TEST_F(Globals, DeclaredTableGrowsInStepsOf1000) {
   EXPECT_EQ(CodeVariable_Globals()->Count(), 0);
 }
 
+// The table a game starts with is handed to the next game cleared, whether it stayed in place or a
+// declaration grew it into a block of its own.
+TEST_F(Globals, ANewGameStartsWithAClearedTable) {
+  for (const int32_t grow : {0, 10500}) {
+    Variable_PrepareGlobals();
+    ASSERT_NE(Variable_DeclareGlobal(VARIABLE_USER_BASE + 42), nullptr);
+    if (grow > 0) {
+      ASSERT_NE(Variable_DeclareGlobal(VARIABLE_USER_BASE + grow), nullptr);
+    }
+    EXPECT_TRUE(Variable_IsGlobalDeclared(VARIABLE_USER_BASE + 42)) << grow;
+    Variable_PrepareGlobals();
+    EXPECT_EQ(CodeVariable_DeclaredGlobalsLength(), 10000);
+    EXPECT_FALSE(Variable_IsGlobalDeclared(VARIABLE_USER_BASE + 42)) << grow;
+  }
+}
+
 TEST_F(Globals, SavedGlobalsLoadBack) {
   Variable_PrepareGlobals();
   const int32_t name = Id("name");
