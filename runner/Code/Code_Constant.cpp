@@ -671,8 +671,9 @@ const char* Code_Constant_GetName(int32_t n) {
 
 void Code_Constant_Finalize() {
   SConstantState& table = Code_State().constants;
-  for (int32_t i = 0; i < table.count; ++i) {
-    if (i >= table.literalNames) MEM_FREE(table.names[i]);
+  // The entries under the built-in tables' literal names hold reals alone: nothing of theirs to free.
+  for (int32_t i = table.literalNames; i < table.count; ++i) {
+    MEM_FREE(table.names[i]);
     Value_Free(&table.values[i]);
   }
   MEM_FREE(table.names);
