@@ -25,11 +25,11 @@ constexpr int32_t kShapeSide = 64;
 // every remainder (-15 .. 15) are made once.
 struct DrawWiggles {
   float fold[31];
-  DrawWiggles() {
+  constexpr DrawWiggles() : fold() {
     for (int m = -15; m <= 15; ++m) fold[m + 15] = Particle_Fold(static_cast<float>(m) * 0.25f);
   }
 };
-const DrawWiggles kDrawWiggles;
+constexpr DrawWiggles kDrawWiggles;
 
 float DrawWiggle(int32_t age, int32_t seed, int32_t k) {
   return kDrawWiggles.fold[(age + k * static_cast<int64_t>(seed)) % 16 + 15];

@@ -159,12 +159,12 @@ void Spawn(int32_t system, float x, float y, int32_t type, int32_t n) {
 struct MotionWiggles {
   float turn[47];  // (phase mod 24) / 6, remainders -23 .. 23
   float pace[39];  // (phase mod 20) / 5, remainders -19 .. 19
-  MotionWiggles() {
+  constexpr MotionWiggles() : turn(), pace() {
     for (int m = -23; m <= 23; ++m) turn[m + 23] = Particle_Fold(static_cast<float>(m) / 6.0f);
     for (int m = -19; m <= 19; ++m) pace[m + 19] = Particle_Fold(static_cast<float>(m) / 5.0f);
   }
 };
-const MotionWiggles kMotionWiggles;
+constexpr MotionWiggles kMotionWiggles;
 
 // The live type of an index, read straight from the table: the step looks it up for every particle.
 const CParticleType* TypeOf(const std::vector<std::unique_ptr<CParticleType>>& types, int32_t type) {
@@ -272,8 +272,6 @@ void AgeAndMove(int32_t system) {
 }
 
 }  // namespace
-
-float Particle_Fold(float t) { return (t > 2.0f ? 4.0f - t : t) - 1.0f; }
 
 float Particle_RandomInRange(float min, float max, int32_t distribution) {
   const float range = max - min;

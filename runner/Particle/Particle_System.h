@@ -53,8 +53,9 @@ struct CParticleSystem {
 // other would otherwise make particles in one pass until memory runs out.
 constexpr int32_t kParticleCapDefault = 1000000;
 
-// The triangle wave of the wiggles: t in [0, 4) gives -1 .. 1 .. -1.
-float Particle_Fold(float t);
+// The triangle wave of the wiggles: t in [0, 4) gives -1 .. 1 .. -1. Constant, so that the tables of
+// its values are the program's data rather than made at start.
+constexpr float Particle_Fold(float t) { return (t > 2.0f ? 4.0f - t : t) - 1.0f; }
 
 CParticleSystem* ParticleSystem_Get(int32_t system);
 int32_t ParticleSystem_Create();
