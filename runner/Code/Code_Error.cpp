@@ -1,5 +1,6 @@
 #include "runner/Code/Code_Error.h"
 
+#include <array>
 #include <cctype>
 #include <cstdarg>
 #include <cstring>
@@ -27,8 +28,18 @@ constexpr size_t kHeaderLimit = 32767;
 constexpr int32_t kEventShaderCompile = -1;
 constexpr int32_t kEventTimeLineMoment = 100000;
 
-const std::string kHashRule = std::string(92, '#') + "\n";
-const std::string kDashRule = std::string(92, '-') + "\n";
+// A report's rules, 92 wide: constant text, where strings made at start were a heap block each.
+template <char kMark>
+constexpr std::array<char, 94> Rule() {
+  std::array<char, 94> rule{};
+  for (size_t i = 0; i < 92; ++i) rule[i] = kMark;
+  rule[92] = '\n';
+  return rule;
+}
+constexpr std::array<char, 94> kHashRuleText = Rule<'#'>();
+constexpr std::array<char, 94> kDashRuleText = Rule<'-'>();
+constexpr const char* kHashRule = kHashRuleText.data();
+constexpr const char* kDashRule = kDashRuleText.data();
 
 // Texts handed out through the state are memory-manager blocks, so their readers can free or replace them.
 void ReplaceBlock(char*& slot, const char* text, size_t length) {
@@ -125,7 +136,7 @@ class RedactingDumpConsole final : public tagIConsole {
 
 void DumpList(const char* title, const CVariableList* list) {
   if (list == nullptr || list->Count() <= 0) return;
-  OutputConsole.Output("%s", kDashRule.c_str());
+  OutputConsole.Output("%s", kDashRule);
   OutputConsole.Output("%s", title);
   RedactingDumpConsole console;
   list->Dump(&console);
