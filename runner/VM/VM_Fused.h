@@ -163,6 +163,46 @@ template <bool kTwo>
   return ElementIndexOf<kTwo, false, true>(ip, f, read);
 }
 
+// A plan's term (see VMIndexTerm): its constant, or its local read through the slot alone; false when
+// the slot holds no real of the local.
+[[gnu::always_inline]] inline bool TermReal(const VMIndexTerm& term, const VMFrame* f, double* out) {
+  if (term.slot < 0) {
+    *out = term.k;
+    return true;
+  }
+  const SVariableNode* x = f->slots[term.slot];
+  if (x == nullptr || x->id != term.id || CodeValue_Kind(&x->value) != VALUE_REAL) return false;
+  *out = x->value.val;
+  return true;
+}
+
+// The index a plan gives (see VMIndexPlan), the ops done in the records' order as the stack ops do
+// them, when the check passes; -1 when it would not or a local is not in its slot as a real, for the
+// records one by one to decide.
+[[gnu::always_inline]] inline int32_t PlannedIndex(const VMIndexPlan& plan, const VMFrame* f) {
+  double v;
+  if (!TermReal(plan.terms[0], f, &v)) return -1;
+  for (int32_t k = 1; k < plan.count; ++k) {
+    const VMIndexTerm& term = plan.terms[k];
+    double b;
+    if (!TermReal(term, f, &b)) return -1;
+    v = term.op == VM_ADD ? v + b : term.op == VM_SUB ? v - b : v * b;
+  }
+  return v > -1.0 && v < ARRAY_ROW_STRIDE ? static_cast<int32_t>(v) : -1;
+}
+
+// The element index of an element push whose access holds plans (see VMNodeCache) as ElementIndex
+// gives it; -1 without plans, or when a plan gives -1.
+template <bool kTwo>
+[[gnu::always_inline]] inline int32_t PlannedElementIndex(const VMInsn* access, const VMFrame* f) {
+  const VMNodeCache* cache = access->constant.cache;
+  if (cache == nullptr || cache->plans[0].count == 0) return -1;
+  const int32_t row = PlannedIndex(cache->plans[0], f);
+  if (!kTwo || row < 0) return row;
+  const int32_t column = PlannedIndex(cache->plans[1], f);
+  return column < 0 ? -1 : row * ARRAY_ROW_STRIDE + column;
+}
+
 // The node of the variable an element super-instruction reads, or null.
 [[gnu::always_inline]] inline SVariableNode* ElementNode(VMFrame* f, int32_t designator, int32_t id, int32_t slot) {
   if (designator == DESIGNATOR_LOCAL || designator == DESIGNATOR_LOCAL_OR_SELF) return SlotLocal(f, slot, id);
@@ -183,7 +223,10 @@ template <bool kTwo>
   if (cache->self == f->self && cache->epoch == epoch && cache->node != nullptr) return cache->node;
   CVariableList* list = NamedList(f, designator, id);
   SVariableNode* node = list != nullptr ? list->Find(id) : nullptr;
-  *cache = {f->self, node, epoch};
+  // Field by field: the plans it holds stay.
+  cache->self = f->self;
+  cache->node = node;
+  cache->epoch = epoch;
   return node;
 }
 
@@ -387,10 +430,12 @@ template <uint8_t kKind>
       if (IsPlainKind(CodeValue_Kind(from))) return PushVariableEntry(sp, PlainCopy(*from), f);
     }
   }
-  double unusedRead;
-  const int32_t index = ElementIndex<kTwo>(ip, f, &unusedRead);
-  if (index < 0) return nullptr;
   const VMInsn* access = ip + ip->span - 1;
+  double unusedRead;
+  int32_t index = -1;
+  if constexpr (kKind == VMK_ELEMENT_PUSH || kKind == VMK_ELEMENT2_PUSH) index = PlannedElementIndex<kTwo>(access, f);
+  if (index < 0) index = ElementIndex<kTwo>(ip, f, &unusedRead);
+  if (index < 0) return nullptr;
   const int32_t designator = ip->constant.i32[0];
   if constexpr (kKind == VMK_ELEMENT_POP || kKind == VMK_ELEMENT2_POP) {
     SValue value;
@@ -1228,6 +1273,11 @@ template <uint8_t kKind>
       *out = from->val;
       return true;
     }
+  }
+  if (const int32_t index = two ? PlannedElementIndex<true>(element + element->span - 1, f)
+                                : PlannedElementIndex<false>(element + element->span - 1, f);
+      index >= 0) {
+    return ElementRealAt(element, two, f, index, out);
   }
   if ((element->pad & (VMF_INDEX_CHAIN | VMF_INDEX2_CHAIN)) != 0) return ChainedElementLeafReal(element, two, f, out);
   double unused;
