@@ -403,6 +403,36 @@ template <bool kTwo>
   return true;
 }
 
+// The element an element push (kKind: VMK_ELEMENT_PUSH or VMK_ELEMENT2_PUSH) reads on its fast paths,
+// in range, the reader marked as owner of an unowned record; null when they would not read it.
+template <uint8_t kKind>
+[[gnu::always_inline]] inline const SValue* PushedElement(const VMInsn* ip, VMFrame* f) {
+  constexpr bool kTwo = IsTwoIndexElement(kKind);
+  if ((ip->pad & VMF_SLOT_INDEXED) != 0) {
+    const SValue* from = SlotIndexedElement<kTwo, false>(ip, f);
+    if (from != nullptr && IsPlainKind(CodeValue_Kind(from))) return from;
+  }
+  const VMInsn* access = ip + ip->span - 1;
+  int32_t index = PlannedElementIndex<kTwo>(access, f);
+  if (index < 0) {
+    double unusedRead;
+    index = ElementIndex<kTwo>(ip, f, &unusedRead);
+    if (index < 0) return nullptr;
+  }
+  SVariableNode* node = CachedElementNode(f, ip->constant.i32[0], access);
+  return node != nullptr ? ElementInRange<!kTwo>(&node->value, index) : nullptr;
+}
+
+// A pushed element's entry, as the push makes it: a number as it is, a text as a share the entry owns
+// (as the handler's read gives it); null with nothing changed for any other value.
+[[gnu::always_inline]] inline uint8_t* PushElementEntry(const SValue* from, uint8_t* sp, VMFrame* f) {
+  if (IsPlainKind(CodeValue_Kind(from))) return PushVariableEntry(sp, PlainCopy(*from), f);
+  if (CodeValue_Kind(from) != VALUE_STRING) return nullptr;
+  SValue value;
+  Value_CopyShared(&value, from);
+  return PushVariableEntry(sp, value, f);
+}
+
 // kKind: the record's kind.
 template <uint8_t kKind>
 [[gnu::always_inline]] inline uint8_t* RunElement(const VMInsn* ip, uint8_t* sp, VMFrame* f) {
@@ -448,14 +478,7 @@ template <uint8_t kKind>
     SVariableNode* node = CachedElementNode(f, designator, access);
     if (node == nullptr) return nullptr;
     const SValue* from = ElementInRange<!kTwo>(&node->value, index);
-    if (from == nullptr) return nullptr;
-    if (IsPlainKind(CodeValue_Kind(from))) return PushVariableEntry(sp, PlainCopy(*from), f);
-    // A text pushed as the handler's read gives it, the entry owning its share: given up here, a
-    // computed index would be worked out again by the records one by one.
-    if (CodeValue_Kind(from) != VALUE_STRING) return nullptr;
-    SValue value;
-    Value_CopyShared(&value, from);
-    return PushVariableEntry(sp, value, f);
+    return from != nullptr ? PushElementEntry(from, sp, f) : nullptr;
   }
 }
 
@@ -1180,6 +1203,36 @@ template <uint8_t kKind>
   VM_Store(sp, RealValue(v));
   if (!value) f->types[f->typeCount - 1] = VMT_VARIABLE;
   return sp;
+}
+
+// RunStackOp on a real `a` the push before it would have pushed as a value entry, the entry never
+// made: the op's result pushed from `sp`, where the push would have pushed, as the push and the op
+// leave it. Null with nothing changed when the op would not run so (the push then runs alone).
+// Only for records clear of the stack's margin by two entries, as the push and the op ask.
+template <uint8_t kKind>
+[[gnu::always_inline]] inline uint8_t* StackOpOnto(const VMInsn* ip, uint8_t* sp, VMFrame* f, double a) {
+  if (kKind == VMK_STACK_VAR_OP && CodeBytecode_WordType2(ip[1].word) != VMT_VARIABLE) return nullptr;
+  double b;
+  bool bReal = true;
+  if (kKind == VMK_STACK_VAR_OP) {
+    SVariableNode* unused;
+    if (!RecordReal(ip, f, &b, &unused)) return nullptr;
+  } else {
+    bReal = (ip->pad & VMF_REAL_CONSTANT) != 0;
+    b = bReal ? ip->constant.real : ip->constant.i32[0];
+  }
+  const uint8_t op = ip[1].op;
+  if (op >= VM_SLT && op <= VM_SGT) {
+    sp -= 4;
+    VM_Store(sp, VM_CompareDiff(op, a - b, Code_State().mathEpsilon));
+    VM_PushType(f, VMT_BOOL);
+    return sp;
+  }
+  double v;
+  const bool whole = kKind == VMK_STACK_IMM_OP && (ip->pad & VMF_WHOLE_DIVISOR) != 0 && op == VM_MOD &&
+                     VM_ModWhole(a, ip->constant.i32[0], &v);
+  if (!whole && !VM_RealArith(op, a, b, bReal, &v)) return nullptr;
+  return PushVariableEntry(sp, RealValue(v), f);
 }
 
 // VMK_STACK_VAR_OP and VMK_STACK_IMM_OP: a number on top, then X or K and the op, as the push and the
