@@ -1308,9 +1308,17 @@ template <uint8_t kKind>
 // ElementLeafReal for an element record with a chained index (VMF_INDEX_CHAIN, VMF_INDEX2_CHAIN). A call
 // of its own: inline, the chain's registers cost every other leaf.
 [[gnu::noinline]] bool ChainedElementLeafReal(const VMInsn* element, bool two, VMFrame* f, double* out) {
-  double unused;
-  const int32_t index = two ? ElementIndexOf<true, false, true>(element, f, &unused)
-                            : ElementIndexOf<false, false, true>(element, f, &unused);
+  // A chain that reads an element has no plan.
+  int32_t index = -1;
+  if ((element->pad & VMF_CHAIN_ELEMENTS) == 0) {
+    index = two ? PlannedElementIndex<true>(element + element->span - 1, f)
+                : PlannedElementIndex<false>(element + element->span - 1, f);
+  }
+  if (index < 0) {
+    double unused;
+    index = two ? ElementIndexOf<true, false, true>(element, f, &unused)
+                : ElementIndexOf<false, false, true>(element, f, &unused);
+  }
   return ElementRealAt(element, two, f, index, out);
 }
 
@@ -1327,15 +1335,14 @@ template <uint8_t kKind>
       return true;
     }
   }
-  if (const int32_t index = two ? PlannedElementIndex<true>(element + element->span - 1, f)
-                                : PlannedElementIndex<false>(element + element->span - 1, f);
-      index >= 0) {
-    return ElementRealAt(element, two, f, index, out);
-  }
   if ((element->pad & (VMF_INDEX_CHAIN | VMF_INDEX2_CHAIN)) != 0) return ChainedElementLeafReal(element, two, f, out);
-  double unused;
-  const int32_t index = two ? ElementIndexOf<true, true, false>(element, f, &unused)
-                            : ElementIndexOf<false, true, false>(element, f, &unused);
+  int32_t index = two ? PlannedElementIndex<true>(element + element->span - 1, f)
+                      : PlannedElementIndex<false>(element + element->span - 1, f);
+  if (index < 0) {
+    double unused;
+    index = two ? ElementIndexOf<true, true, false>(element, f, &unused)
+                : ElementIndexOf<false, true, false>(element, f, &unused);
+  }
   return ElementRealAt(element, two, f, index, out);
 }
 

@@ -1526,9 +1526,11 @@ void GiveNodeCaches(VMRunForm* form) {
   // Whether the element record at i is a push whose indices all have plans, made into `plans`.
   const auto planned = [&](int32_t i, VMIndexPlan* plans) {
     const VMInsn& r = form->insns[i];
-    if (r.kind != VMK_ELEMENT_PUSH && r.kind != VMK_ELEMENT2_PUSH && r.kind != VMK_SLOTTED_ELEMENT_PUSH) return false;
+    // A real expression that starts with the push keeps the push's flags and span (see ElementAccess).
+    const uint8_t kind = r.kind == VMK_REAL_EXPR ? VM_RealExprSlot(form->insns, i)->kind : r.kind;
+    if (kind != VMK_ELEMENT_PUSH && kind != VMK_ELEMENT2_PUSH && kind != VMK_SLOTTED_ELEMENT_PUSH) return false;
     if (!PlanIndex(&r + 1, (r.pad & VMF_INDEX_CHAIN) != 0, &plans[0])) return false;
-    if (r.kind != VMK_ELEMENT2_PUSH) return true;
+    if (kind != VMK_ELEMENT2_PUSH) return true;
     if (PlanIndex(&r + r.target, (r.pad & VMF_INDEX2_CHAIN) != 0, &plans[1])) return true;
     plans[0].count = 0;
     return false;

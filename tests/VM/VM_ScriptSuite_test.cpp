@@ -161,8 +161,8 @@ const ModeDifference kModeDifferences[] = {
     // Index locals made int32 and int64, which the tree's operators refuse.
     {"element_index_plans", Mode::Tree,
      "chains 25407\nfour terms 1009 113 27\nfive terms 1011 112\nconstants 1000 139 36 1008 1006 114\n"
-     "fractions 1006 103 0 1000\ntwo 4058 24 4\n",
-     "Error in code at line 37:\n     s += string(loc[r * 10 + 3]) + \":\" + string(g2[r, r + 1]) + \" \";\n\nat "
+     "fractions 1006 103 0 1000\ntwo 4058 24 4\nstarts 199 3\nstarts 200 9\nstarts 201 15\n",
+     "Error in code at line 43:\n     s += string(loc[r * 10 + 3]) + \":\" + string(g2[r, r + 1]) + \" \";\n\nat "
      "position 23: Wrong type of arguments to *."},
     // The script has no locals of its own yet, so its read fails.
     {"err_local_unset_in_script", Mode::Tree, "caller's t 1\n",
