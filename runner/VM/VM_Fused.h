@@ -158,11 +158,6 @@ template <bool kTwo, bool kNested, bool kChains>
                                                                  : SourceIndex<kNested>(ip + ip->target, f, &unused);
   return j < 0 ? -1 : row * ARRAY_ROW_STRIDE + j;
 }
-template <bool kTwo>
-[[gnu::always_inline]] inline int32_t ElementIndex(const VMInsn* ip, VMFrame* f, double* read) {
-  return ElementIndexOf<kTwo, false, true>(ip, f, read);
-}
-
 // A plan's term (see VMIndexTerm): its constant, or its local read through the slot alone; false when
 // the slot holds no real of the local.
 [[gnu::always_inline]] inline bool TermReal(const VMIndexTerm& term, const VMFrame* f, double* out) {
@@ -179,9 +174,11 @@ template <bool kTwo>
 // The index a plan gives (see VMIndexPlan), the ops done in the records' order as the stack ops do
 // them, when the check passes; -1 when it would not or a local is not in its slot as a real, for the
 // records one by one to decide.
-[[gnu::always_inline]] inline int32_t PlannedIndex(const VMIndexPlan& plan, const VMFrame* f) {
+// *first: the first term's value.
+[[gnu::always_inline]] inline int32_t PlannedIndex(const VMIndexPlan& plan, const VMFrame* f, double* first) {
   double v;
   if (!TermReal(plan.terms[0], f, &v)) return -1;
+  *first = v;
   for (int32_t k = 1; k < plan.count; ++k) {
     const VMIndexTerm& term = plan.terms[k];
     double b;
@@ -191,16 +188,33 @@ template <bool kTwo>
   return v > -1.0 && v < ARRAY_ROW_STRIDE ? static_cast<int32_t>(v) : -1;
 }
 
-// The element index of an element push whose access holds plans (see VMNodeCache) as ElementIndex
-// gives it; -1 without plans, or when a plan gives -1.
+// The element index of an element push or pop whose access holds plans (see VMNodeCache) as
+// ElementIndexOf gives it; -1 without plans, or when a plan gives -1. *read: see ElementIndexOf.
 template <bool kTwo>
-[[gnu::always_inline]] inline int32_t PlannedElementIndex(const VMInsn* access, const VMFrame* f) {
+[[gnu::always_inline]] inline int32_t PlannedElementIndex(const VMInsn* access, const VMFrame* f, double* read) {
   const VMNodeCache* cache = access->constant.cache;
   if (cache == nullptr || cache->plans[0].count == 0) return -1;
-  const int32_t row = PlannedIndex(cache->plans[0], f);
+  const int32_t row = PlannedIndex(cache->plans[0], f, read);
   if (!kTwo || row < 0) return row;
-  const int32_t column = PlannedIndex(cache->plans[1], f);
+  double unused;
+  const int32_t column = PlannedIndex(cache->plans[1], f, &unused);
   return column < 0 ? -1 : row * ARRAY_ROW_STRIDE + column;
+}
+template <bool kTwo>
+[[gnu::always_inline]] inline int32_t PlannedElementIndex(const VMInsn* access, const VMFrame* f) {
+  double unused;
+  return PlannedElementIndex<kTwo>(access, f, &unused);
+}
+
+// The element index of an element super-instruction (see ElementIndexOf), from its plans when it has
+// them. The update's last record is not its access: its index is worked out by its records.
+template <bool kTwo>
+[[gnu::always_inline]] inline int32_t ElementIndex(const VMInsn* ip, VMFrame* f, double* read) {
+  if (ip->kind != VMK_ELEMENT_UPDATE) {
+    const int32_t index = PlannedElementIndex<kTwo>(ip + ip->span - 1, f, read);
+    if (index >= 0) return index;
+  }
+  return ElementIndexOf<kTwo, false, true>(ip, f, read);
 }
 
 // The node of the variable an element super-instruction reads, or null.
@@ -416,7 +430,7 @@ template <uint8_t kKind>
   int32_t index = PlannedElementIndex<kTwo>(access, f);
   if (index < 0) {
     double unusedRead;
-    index = ElementIndex<kTwo>(ip, f, &unusedRead);
+    index = ElementIndexOf<kTwo, false, true>(ip, f, &unusedRead);
     if (index < 0) return nullptr;
   }
   SVariableNode* node = CachedElementNode(f, ip->constant.i32[0], access);
@@ -463,8 +477,12 @@ template <uint8_t kKind>
   const VMInsn* access = ip + ip->span - 1;
   double unusedRead;
   int32_t index = -1;
-  if constexpr (kKind == VMK_ELEMENT_PUSH || kKind == VMK_ELEMENT2_PUSH) index = PlannedElementIndex<kTwo>(access, f);
-  if (index < 0) index = ElementIndex<kTwo>(ip, f, &unusedRead);
+  if constexpr (kKind == VMK_ELEMENT_PUSH || kKind == VMK_ELEMENT2_PUSH) {
+    index = PlannedElementIndex<kTwo>(access, f);
+    if (index < 0) index = ElementIndexOf<kTwo, false, true>(ip, f, &unusedRead);
+  } else {
+    index = ElementIndex<kTwo>(ip, f, &unusedRead);
+  }
   if (index < 0) return nullptr;
   const int32_t designator = ip->constant.i32[0];
   if constexpr (kKind == VMK_ELEMENT_POP || kKind == VMK_ELEMENT2_POP) {

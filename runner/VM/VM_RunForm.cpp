@@ -1516,21 +1516,22 @@ bool PlanIndex(const VMInsn* source, bool chain, VMIndexPlan* plan) {
 }
 
 // Gives each element record of self's, a self-or-global or a global array a VMNodeCache, and each
-// element push whose indices all have plans one holding them; last: the marks compare the access
-// records' operands, which their constants copy.
+// element push or pop whose indices all have plans one holding them; last: the marks compare the
+// access records' operands, which their constants copy.
 void GiveNodeCaches(VMRunForm* form) {
   const auto cached = [&](int32_t i) {
     const int32_t designator = form->insns[i].constant.i32[0];
     return designator == DESIGNATOR_SELF || designator == DESIGNATOR_SELF_OR_GLOBAL || designator == DESIGNATOR_GLOBAL;
   };
-  // Whether the element record at i is a push whose indices all have plans, made into `plans`.
+  // Whether the element record at i is a push or a pop whose indices all have plans, made into `plans`.
   const auto planned = [&](int32_t i, VMIndexPlan* plans) {
     const VMInsn& r = form->insns[i];
     // A real expression that starts with the push keeps the push's flags and span (see ElementAccess).
     const uint8_t kind = r.kind == VMK_REAL_EXPR ? VM_RealExprSlot(form->insns, i)->kind : r.kind;
-    if (kind != VMK_ELEMENT_PUSH && kind != VMK_ELEMENT2_PUSH && kind != VMK_SLOTTED_ELEMENT_PUSH) return false;
+    const bool two = kind == VMK_ELEMENT2_PUSH || kind == VMK_ELEMENT2_POP;
+    if (!two && kind != VMK_ELEMENT_PUSH && kind != VMK_SLOTTED_ELEMENT_PUSH && kind != VMK_ELEMENT_POP) return false;
     if (!PlanIndex(&r + 1, (r.pad & VMF_INDEX_CHAIN) != 0, &plans[0])) return false;
-    if (kind != VMK_ELEMENT2_PUSH) return true;
+    if (!two) return true;
     if (PlanIndex(&r + r.target, (r.pad & VMF_INDEX2_CHAIN) != 0, &plans[1])) return true;
     plans[0].count = 0;
     return false;
