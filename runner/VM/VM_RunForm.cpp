@@ -1530,6 +1530,10 @@ void GiveNodeCaches(VMRunForm* form) {
     const uint8_t kind = r.kind == VMK_REAL_EXPR ? VM_RealExprSlot(form->insns, i)->kind : r.kind;
     const bool two = kind == VMK_ELEMENT2_PUSH || kind == VMK_ELEMENT2_POP;
     if (!two && kind != VMK_ELEMENT_PUSH && kind != VMK_SLOTTED_ELEMENT_PUSH && kind != VMK_ELEMENT_POP) return false;
+    // A pop through the slots has its own path; past it (a write that grows the array, or the array's
+    // first) the cache would only send the store the longer way.
+    const bool pop = kind == VMK_ELEMENT_POP || kind == VMK_ELEMENT2_POP;
+    if (pop && (r.pad & VMF_SLOT_INDEXED) != 0 && !cached(i)) return false;
     if (!PlanIndex(&r + 1, (r.pad & VMF_INDEX_CHAIN) != 0, &plans[0])) return false;
     if (!two) return true;
     if (PlanIndex(&r + r.target, (r.pad & VMF_INDEX2_CHAIN) != 0, &plans[1])) return true;
