@@ -158,8 +158,62 @@ template <bool kTwo, bool kNested, bool kChains>
                                                                  : SourceIndex<kNested>(ip + ip->target, f, &unused);
   return j < 0 ? -1 : row * ARRAY_ROW_STRIDE + j;
 }
+// A plan's term (see VMIndexTerm): its constant, or its local read through the slot alone; false when
+// the slot holds no real of the local.
+[[gnu::always_inline]] inline bool TermReal(const VMIndexTerm& term, const VMFrame* f, double* out) {
+  if (term.slot < 0) {
+    *out = term.k;
+    return true;
+  }
+  const SVariableNode* x = f->slots[term.slot];
+  if (x == nullptr || x->id != term.id || CodeValue_Kind(&x->value) != VALUE_REAL) return false;
+  *out = x->value.val;
+  return true;
+}
+
+// The index a plan gives (see VMIndexPlan), the ops done in the records' order as the stack ops do
+// them, when the check passes; -1 when it would not or a local is not in its slot as a real, for the
+// records one by one to decide.
+// *first: the first term's value.
+[[gnu::always_inline]] inline int32_t PlannedIndex(const VMIndexPlan& plan, const VMFrame* f, double* first) {
+  double v;
+  if (!TermReal(plan.terms[0], f, &v)) return -1;
+  *first = v;
+  for (int32_t k = 1; k < plan.count; ++k) {
+    const VMIndexTerm& term = plan.terms[k];
+    double b;
+    if (!TermReal(term, f, &b)) return -1;
+    v = term.op == VM_ADD ? v + b : term.op == VM_SUB ? v - b : v * b;
+  }
+  return v > -1.0 && v < ARRAY_ROW_STRIDE ? static_cast<int32_t>(v) : -1;
+}
+
+// The element index of an element push or pop whose access holds plans (see VMNodeCache) as
+// ElementIndexOf gives it; -1 without plans, or when a plan gives -1. *read: see ElementIndexOf.
+template <bool kTwo>
+[[gnu::always_inline]] inline int32_t PlannedElementIndex(const VMInsn* access, const VMFrame* f, double* read) {
+  const VMNodeCache* cache = access->constant.cache;
+  if (cache == nullptr || cache->plans[0].count == 0) return -1;
+  const int32_t row = PlannedIndex(cache->plans[0], f, read);
+  if (!kTwo || row < 0) return row;
+  double unused;
+  const int32_t column = PlannedIndex(cache->plans[1], f, &unused);
+  return column < 0 ? -1 : row * ARRAY_ROW_STRIDE + column;
+}
+template <bool kTwo>
+[[gnu::always_inline]] inline int32_t PlannedElementIndex(const VMInsn* access, const VMFrame* f) {
+  double unused;
+  return PlannedElementIndex<kTwo>(access, f, &unused);
+}
+
+// The element index of an element super-instruction (see ElementIndexOf), from its plans when it has
+// them. The update's last record is not its access: its index is worked out by its records.
 template <bool kTwo>
 [[gnu::always_inline]] inline int32_t ElementIndex(const VMInsn* ip, VMFrame* f, double* read) {
+  if (ip->kind != VMK_ELEMENT_UPDATE) {
+    const int32_t index = PlannedElementIndex<kTwo>(ip + ip->span - 1, f, read);
+    if (index >= 0) return index;
+  }
   return ElementIndexOf<kTwo, false, true>(ip, f, read);
 }
 
@@ -183,7 +237,10 @@ template <bool kTwo>
   if (cache->self == f->self && cache->epoch == epoch && cache->node != nullptr) return cache->node;
   CVariableList* list = NamedList(f, designator, id);
   SVariableNode* node = list != nullptr ? list->Find(id) : nullptr;
-  *cache = {f->self, node, epoch};
+  // Field by field: the plans it holds stay.
+  cache->self = f->self;
+  cache->node = node;
+  cache->epoch = epoch;
   return node;
 }
 
@@ -360,6 +417,36 @@ template <bool kTwo>
   return true;
 }
 
+// The element an element push (kKind: VMK_ELEMENT_PUSH or VMK_ELEMENT2_PUSH) reads on its fast paths,
+// in range, the reader marked as owner of an unowned record; null when they would not read it.
+template <uint8_t kKind>
+[[gnu::always_inline]] inline const SValue* PushedElement(const VMInsn* ip, VMFrame* f) {
+  constexpr bool kTwo = IsTwoIndexElement(kKind);
+  if ((ip->pad & VMF_SLOT_INDEXED) != 0) {
+    const SValue* from = SlotIndexedElement<kTwo, false>(ip, f);
+    if (from != nullptr && IsPlainKind(CodeValue_Kind(from))) return from;
+  }
+  const VMInsn* access = ip + ip->span - 1;
+  int32_t index = PlannedElementIndex<kTwo>(access, f);
+  if (index < 0) {
+    double unusedRead;
+    index = ElementIndexOf<kTwo, false, true>(ip, f, &unusedRead);
+    if (index < 0) return nullptr;
+  }
+  SVariableNode* node = CachedElementNode(f, ip->constant.i32[0], access);
+  return node != nullptr ? ElementInRange<!kTwo>(&node->value, index) : nullptr;
+}
+
+// A pushed element's entry, as the push makes it: a number as it is, a text as a share the entry owns
+// (as the handler's read gives it); null with nothing changed for any other value.
+[[gnu::always_inline]] inline uint8_t* PushElementEntry(const SValue* from, uint8_t* sp, VMFrame* f) {
+  if (IsPlainKind(CodeValue_Kind(from))) return PushVariableEntry(sp, PlainCopy(*from), f);
+  if (CodeValue_Kind(from) != VALUE_STRING) return nullptr;
+  SValue value;
+  Value_CopyShared(&value, from);
+  return PushVariableEntry(sp, value, f);
+}
+
 // kKind: the record's kind.
 template <uint8_t kKind>
 [[gnu::always_inline]] inline uint8_t* RunElement(const VMInsn* ip, uint8_t* sp, VMFrame* f) {
@@ -387,10 +474,16 @@ template <uint8_t kKind>
       if (IsPlainKind(CodeValue_Kind(from))) return PushVariableEntry(sp, PlainCopy(*from), f);
     }
   }
-  double unusedRead;
-  const int32_t index = ElementIndex<kTwo>(ip, f, &unusedRead);
-  if (index < 0) return nullptr;
   const VMInsn* access = ip + ip->span - 1;
+  double unusedRead;
+  int32_t index = -1;
+  if constexpr (kKind == VMK_ELEMENT_PUSH || kKind == VMK_ELEMENT2_PUSH) {
+    index = PlannedElementIndex<kTwo>(access, f);
+    if (index < 0) index = ElementIndexOf<kTwo, false, true>(ip, f, &unusedRead);
+  } else {
+    index = ElementIndex<kTwo>(ip, f, &unusedRead);
+  }
+  if (index < 0) return nullptr;
   const int32_t designator = ip->constant.i32[0];
   if constexpr (kKind == VMK_ELEMENT_POP || kKind == VMK_ELEMENT2_POP) {
     SValue value;
@@ -403,14 +496,7 @@ template <uint8_t kKind>
     SVariableNode* node = CachedElementNode(f, designator, access);
     if (node == nullptr) return nullptr;
     const SValue* from = ElementInRange<!kTwo>(&node->value, index);
-    if (from == nullptr) return nullptr;
-    if (IsPlainKind(CodeValue_Kind(from))) return PushVariableEntry(sp, PlainCopy(*from), f);
-    // A text pushed as the handler's read gives it, the entry owning its share: given up here, a
-    // computed index would be worked out again by the records one by one.
-    if (CodeValue_Kind(from) != VALUE_STRING) return nullptr;
-    SValue value;
-    Value_CopyShared(&value, from);
-    return PushVariableEntry(sp, value, f);
+    return from != nullptr ? PushElementEntry(from, sp, f) : nullptr;
   }
 }
 
@@ -1137,6 +1223,36 @@ template <uint8_t kKind>
   return sp;
 }
 
+// RunStackOp on a real `a` the push before it would have pushed as a value entry, the entry never
+// made: the op's result pushed from `sp`, where the push would have pushed, as the push and the op
+// leave it. Null with nothing changed when the op would not run so (the push then runs alone).
+// Only for records clear of the stack's margin by two entries, as the push and the op ask.
+template <uint8_t kKind>
+[[gnu::always_inline]] inline uint8_t* StackOpOnto(const VMInsn* ip, uint8_t* sp, VMFrame* f, double a) {
+  if (kKind == VMK_STACK_VAR_OP && CodeBytecode_WordType2(ip[1].word) != VMT_VARIABLE) return nullptr;
+  double b;
+  bool bReal = true;
+  if (kKind == VMK_STACK_VAR_OP) {
+    SVariableNode* unused;
+    if (!RecordReal(ip, f, &b, &unused)) return nullptr;
+  } else {
+    bReal = (ip->pad & VMF_REAL_CONSTANT) != 0;
+    b = bReal ? ip->constant.real : ip->constant.i32[0];
+  }
+  const uint8_t op = ip[1].op;
+  if (op >= VM_SLT && op <= VM_SGT) {
+    sp -= 4;
+    VM_Store(sp, VM_CompareDiff(op, a - b, Code_State().mathEpsilon));
+    VM_PushType(f, VMT_BOOL);
+    return sp;
+  }
+  double v;
+  const bool whole = kKind == VMK_STACK_IMM_OP && (ip->pad & VMF_WHOLE_DIVISOR) != 0 && op == VM_MOD &&
+                     VM_ModWhole(a, ip->constant.i32[0], &v);
+  if (!whole && !VM_RealArith(op, a, b, bReal, &v)) return nullptr;
+  return PushVariableEntry(sp, RealValue(v), f);
+}
+
 // VMK_STACK_VAR_OP and VMK_STACK_IMM_OP: a number on top, then X or K and the op, as the push and the
 // op's fast path leave it (a real value entry, or a comparison's bool), the pushed entry never made.
 // Under X the number is a real value entry, an int or a double, as the op's word says; under K a real
@@ -1210,9 +1326,17 @@ template <uint8_t kKind>
 // ElementLeafReal for an element record with a chained index (VMF_INDEX_CHAIN, VMF_INDEX2_CHAIN). A call
 // of its own: inline, the chain's registers cost every other leaf.
 [[gnu::noinline]] bool ChainedElementLeafReal(const VMInsn* element, bool two, VMFrame* f, double* out) {
-  double unused;
-  const int32_t index = two ? ElementIndexOf<true, false, true>(element, f, &unused)
-                            : ElementIndexOf<false, false, true>(element, f, &unused);
+  // A chain that reads an element has no plan.
+  int32_t index = -1;
+  if ((element->pad & VMF_CHAIN_ELEMENTS) == 0) {
+    index = two ? PlannedElementIndex<true>(element + element->span - 1, f)
+                : PlannedElementIndex<false>(element + element->span - 1, f);
+  }
+  if (index < 0) {
+    double unused;
+    index = two ? ElementIndexOf<true, false, true>(element, f, &unused)
+                : ElementIndexOf<false, false, true>(element, f, &unused);
+  }
   return ElementRealAt(element, two, f, index, out);
 }
 
@@ -1230,9 +1354,13 @@ template <uint8_t kKind>
     }
   }
   if ((element->pad & (VMF_INDEX_CHAIN | VMF_INDEX2_CHAIN)) != 0) return ChainedElementLeafReal(element, two, f, out);
-  double unused;
-  const int32_t index = two ? ElementIndexOf<true, true, false>(element, f, &unused)
-                            : ElementIndexOf<false, true, false>(element, f, &unused);
+  int32_t index = two ? PlannedElementIndex<true>(element + element->span - 1, f)
+                      : PlannedElementIndex<false>(element + element->span - 1, f);
+  if (index < 0) {
+    double unused;
+    index = two ? ElementIndexOf<true, true, false>(element, f, &unused)
+                : ElementIndexOf<false, true, false>(element, f, &unused);
+  }
   return ElementRealAt(element, two, f, index, out);
 }
 

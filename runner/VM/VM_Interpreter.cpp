@@ -407,24 +407,28 @@ L_ELEMENT_UPDATE:
 A_ELEMENT_UPDATE:
   goto L_PUSH_IMM;
 
-  // An element push, then the op on the element right after it (`a[i] == 0`, `a[i, j] + x`) or the
-  // element pop it moves to (`a[i] = b[j]`) as its record would run it next.
-#define VM_RUN_ELEMENT_PUSH(KIND)                                                                             \
-  if (!kPlain) {                                                                                              \
-    if (uint8_t* done = RunElement<VMK_##KIND>(ip, sp, f)) {                                                  \
-      sp = done;                                                                                              \
-      const VMInsn* after = ip + ip->span;                                                                    \
-      if (after->kind == VMK_STACK_IMM_OP || after->kind == VMK_STACK_VAR_OP) {                               \
-        if (uint8_t* opDone = after->kind == VMK_STACK_IMM_OP ? RunStackOp<VMK_STACK_IMM_OP>(after, sp, f)    \
-                                                              : RunStackOp<VMK_STACK_VAR_OP>(after, sp, f)) { \
-          VM_CHARGE(ip->span + 2);                                                                            \
-          sp = opDone;                                                                                        \
-          VM_NEXT(ip->span + 2);                                                                              \
-        }                                                                                                     \
-      }                                                                                                       \
-      VM_CHARGE(ip->span);                                                                                    \
-      VM_NEXT(ip->span);                                                                                      \
-    }                                                                                                         \
+  // An element push, then the op on the element right after it (`a[i] == 0`, `a[i, j] + x`) as its
+  // record would run it next, a real element taken straight into the op.
+#define VM_RUN_ELEMENT_PUSH(KIND)                                                             \
+  if (!kPlain && StackRoom(sp, f, 2 * sizeof(SValue))) {                                      \
+    if (const SValue* from = PushedElement<VMK_##KIND>(ip, f)) {                              \
+      const VMInsn* after = ip + ip->span;                                                    \
+      if (CodeValue_Kind(from) == VALUE_REAL &&                                               \
+          (after->kind == VMK_STACK_IMM_OP || after->kind == VMK_STACK_VAR_OP)) {             \
+        if (uint8_t* opDone = after->kind == VMK_STACK_IMM_OP                                 \
+                                  ? StackOpOnto<VMK_STACK_IMM_OP>(after, sp, f, from->val)    \
+                                  : StackOpOnto<VMK_STACK_VAR_OP>(after, sp, f, from->val)) { \
+          VM_CHARGE(ip->span + 2);                                                            \
+          sp = opDone;                                                                        \
+          VM_NEXT(ip->span + 2);                                                              \
+        }                                                                                     \
+      }                                                                                       \
+      if (uint8_t* done = PushElementEntry(from, sp, f)) {                                    \
+        VM_CHARGE(ip->span);                                                                  \
+        sp = done;                                                                            \
+        VM_NEXT(ip->span);                                                                    \
+      }                                                                                       \
+    }                                                                                         \
   }
 #define VM_RUN_ELEMENT_POP(KIND)                             \
   if (!kPlain) {                                             \

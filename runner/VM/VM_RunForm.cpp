@@ -1452,18 +1452,100 @@ VMInsn* ElementAccess(VMRunForm* form, int32_t i) {
   }
 }
 
-// Gives each element record of self's, a self-or-global or a global array a VMNodeCache, last: the
-// marks compare the access records' operands, which their constants copy.
+// A local with a slot read as RecordReal reads it (VMF_LOCAL_SOURCE), as a plan's term.
+bool PlanLocal(const VMInsn& r, VMIndexTerm* term) {
+  if (r.op != VM_PUSH || CodeBytecode_WordType1(r.word) != VMT_VARIABLE || (r.pad & VMF_LOCAL_SOURCE) == 0 ||
+      r.target < 0 || r.target >= kVMLocalSlots) {
+    return false;
+  }
+  *term = {0.0, r.target, static_cast<int32_t>(r.ref & VM_VARREF_ID_MASK), 0};
+  return true;
+}
+
+// The plan of an index whose computation starts at record `source` (`chain`: a chain, see
+// VMF_INDEX_CHAIN), the records decoded as the loop's index paths decode them (SourceIndex,
+// ChainIndex); false, the plan left empty, when an operand or an op is not one a plan takes.
+bool PlanIndex(const VMInsn* source, bool chain, VMIndexPlan* plan) {
+  VMIndexTerm* t = plan->terms;
+  plan->count = 0;
+  if (!chain) {
+    if (!PlanLocal(*source, &t[0])) {
+      // A constant index: pushed as an int in range, it is never read as a variable's reference.
+      if (source->kind != VMK_PUSH_IMM && source->kind != VMK_PUSH_4) return false;
+      const int32_t index = source->constant.i32[0];
+      if (index < 0 || index >= ARRAY_ROW_STRIDE) return false;
+      t[0] = {static_cast<double>(index), -1, 0, 0};
+      plan->count = 1;
+      return true;
+    }
+    if ((source->pad & VMF_INT_DIVISOR) != 0) return false;
+    int32_t count = 1;
+    if (source->kind == VMK_LOCAL_IMM_CONV) {
+      const uint8_t op = source[2].op;
+      if (op != VM_ADD && op != VM_SUB && op != VM_MUL) return false;
+      t[1] = {source->constant.real, -1, 0, op};
+      count = 2;
+    }
+    plan->count = count;
+    return true;
+  }
+  if (!PlanLocal(*source, &t[0])) return false;
+  const VMInsn* r = source + 1;
+  int32_t count = 1;
+  do {
+    if (count == kVMIndexTerms) return false;
+    VMIndexTerm& term = t[count];
+    const uint32_t type = CodeBytecode_WordType1(r->word);
+    if (r->kind == VMK_ELEMENT_PUSH || r->kind == VMK_SLOTTED_ELEMENT_PUSH || r->kind == VMK_ELEMENT2_PUSH) {
+      return false;
+    }
+    if (type == VMT_VARIABLE) {
+      if (!PlanLocal(*r, &term)) return false;
+    } else if (type == VMT_DOUBLE) {
+      term = {r->constant.real, -1, 0, 0};
+    } else {
+      term = {static_cast<double>(r->constant.i32[0]), -1, 0, 0};
+    }
+    term.op = r[1].op;
+    if (term.op != VM_ADD && term.op != VM_SUB && term.op != VM_MUL) return false;
+    ++count;
+    r += 2;
+  } while (r->op != VM_CONV);
+  plan->count = count;
+  return true;
+}
+
+// Gives each element record of self's, a self-or-global or a global array a VMNodeCache, and each
+// element push or pop whose indices all have plans one holding them; last: the marks compare the
+// access records' operands, which their constants copy.
 void GiveNodeCaches(VMRunForm* form) {
   const auto cached = [&](int32_t i) {
     const int32_t designator = form->insns[i].constant.i32[0];
     return designator == DESIGNATOR_SELF || designator == DESIGNATOR_SELF_OR_GLOBAL || designator == DESIGNATOR_GLOBAL;
   };
+  // Whether the element record at i is a push or a pop whose indices all have plans, made into `plans`.
+  const auto planned = [&](int32_t i, VMIndexPlan* plans) {
+    const VMInsn& r = form->insns[i];
+    // A real expression that starts with the push keeps the push's flags and span (see ElementAccess).
+    const uint8_t kind = r.kind == VMK_REAL_EXPR ? VM_RealExprSlot(form->insns, i)->kind : r.kind;
+    const bool two = kind == VMK_ELEMENT2_PUSH || kind == VMK_ELEMENT2_POP;
+    if (!two && kind != VMK_ELEMENT_PUSH && kind != VMK_SLOTTED_ELEMENT_PUSH && kind != VMK_ELEMENT_POP) return false;
+    // A pop through the slots has its own path; past it (a write that grows the array, or the array's
+    // first) the cache would only send the store the longer way.
+    const bool pop = kind == VMK_ELEMENT_POP || kind == VMK_ELEMENT2_POP;
+    if (pop && (r.pad & VMF_SLOT_INDEXED) != 0 && !cached(i)) return false;
+    if (!PlanIndex(&r + 1, (r.pad & VMF_INDEX_CHAIN) != 0, &plans[0])) return false;
+    if (!two) return true;
+    if (PlanIndex(&r + r.target, (r.pad & VMF_INDEX2_CHAIN) != 0, &plans[1])) return true;
+    plans[0].count = 0;
+    return false;
+  };
   int32_t count = 0;
   for (int32_t i = 0; i < form->count; ++i) {
     if (VMInsn* access = ElementAccess(form, i)) {
       access->constant.cache = nullptr;
-      count += cached(i) ? 1 : 0;
+      VMIndexPlan plans[2] = {};
+      count += cached(i) || planned(i, plans) ? 1 : 0;
     }
   }
   if (count == 0) return;
@@ -1471,7 +1553,10 @@ void GiveNodeCaches(VMRunForm* form) {
   std::memset(static_cast<void*>(form->caches), 0, sizeof(VMNodeCache) * static_cast<size_t>(count));
   VMNodeCache* cache = form->caches;
   for (int32_t i = 0; i < form->count; ++i) {
-    if (VMInsn* access = ElementAccess(form, i); access != nullptr && cached(i)) access->constant.cache = cache++;
+    VMInsn* access = ElementAccess(form, i);
+    if (access == nullptr) continue;
+    const bool plan = planned(i, cache->plans);
+    if (plan || cached(i)) access->constant.cache = cache++;
   }
 }
 

@@ -20,10 +20,26 @@ struct VMRunForm;
 // The node an element record's array of self's or a global variable was found at last, for `self`
 // while the variables' node epoch (SVariableRegistryState::nodeEpoch) stays `epoch`: the record's
 // access (its last record) points at its own, in the form's `caches`.
+//
+// An element push's cache also holds how its index is worked out (VMIndexPlan), when every operand is
+// a local with a slot or a constant and every op adds, subtracts or multiplies: the run loop then
+// works it out in registers from that, not by reading the records one by one.
+inline constexpr int32_t kVMIndexTerms = 4;
+struct VMIndexTerm {
+  double k;      // a constant's value (slot -1)
+  int32_t slot;  // a local's slot, or -1 for a constant
+  int32_t id;    // the local's id
+  uint8_t op;    // the op taking the term into the running value; unused for the first
+};
+struct VMIndexPlan {
+  int32_t count;  // 0: no plan
+  VMIndexTerm terms[kVMIndexTerms];
+};
 struct VMNodeCache {
   const void* self;
   SVariableNode* node;
   uint64_t epoch;
+  VMIndexPlan plans[2];  // the (row's) index, and the column's of a two-index element
 };
 
 // The node of a variable of self's, other's or the globals' that records of a form read or write,
@@ -222,7 +238,8 @@ struct VMInsn {
     // VMK_CALL in a block's form: its own entry of the form's `sites`; null in a decoded record.
     VMCallSite* site;
     // The access of an element record (its last record) in a block's form: its VMNodeCache when the
-    // record's designator is self, self-or-global or global, else null.
+    // record's designator is self, self-or-global or global, or when it is a push whose indices have
+    // plans (see VMIndexPlan), else null.
     VMNodeCache* cache;
     VMOwnCache* own;  // see VM_OwnCacheOf
   } constant;
@@ -464,7 +481,7 @@ struct VMRunForm {
   VMInsn* insns = nullptr;
   int32_t* indexOfWord = nullptr;   // size / 4 + 1 entries: the record starting at a word, or -1
   VMCallSite* sites = nullptr;      // one per VMK_CALL record
-  VMNodeCache* caches = nullptr;    // one per element record of self's or a global array (VMNodeCache)
+  VMNodeCache* caches = nullptr;    // one per element record of self's or a global array, and per element push
   VMOwnCache* ownCaches = nullptr;  // one per designator and id of the records marked VMF_OWN_SOURCE
   // The table of the VMK_REAL_EXPR records' programs (see VM_RealExprOf), null for other records; the
   // records follow it in the same block.

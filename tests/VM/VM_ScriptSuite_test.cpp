@@ -152,6 +152,18 @@ const ModeDifference kModeDifferences[] = {
      "Unknown variable a or array index out of bounds"},
     {"err_element_sum_text", Mode::Tree, "sum 1\n",
      "Error in code at line 6:\n     s += a[i];\n\nat position 8: Wrong type of arguments to +."},
+    {"err_element_plan_range", Mode::Tree, "sum 153\n",
+     "Error in code at line 9:\n   print(\"past\", global.use[r * 9 + d - 1]);\n\nat position 15: "
+     "Unknown variable use or array index out of bounds"},
+    {"err_element_plan_row", Mode::Tree, "at 0 1\nat 1 2\nat 2 3\nat 3 4\n",
+     "Error in code at line 4:\n   for (j = 0; j < 6; j += 1) print(\"at\", j, g[2 - 1, j * 2 - j]);\n\nat position 43: "
+     "Unknown variable g or array index out of bounds"},
+    // Index locals made int32 and int64, which the tree's operators refuse.
+    {"element_index_plans", Mode::Tree,
+     "chains 25407\nfour terms 1009 113 27\nfive terms 1011 112\nconstants 1000 139 36 1008 1006 114\n"
+     "fractions 1006 103 0 1000\ntwo 4058 24 4\nstarts 199 3\nstarts 200 9\nstarts 201 15\n",
+     "Error in code at line 43:\n     s += string(loc[r * 10 + 3]) + \":\" + string(g2[r, r + 1]) + \" \";\n\nat "
+     "position 23: Wrong type of arguments to *."},
     // The script has no locals of its own yet, so its read fails.
     {"err_local_unset_in_script", Mode::Tree, "caller's t 1\n",
      "Error in code at line 3:\n   return t + 1;\n\nat position 8: Unknown variable t"},
