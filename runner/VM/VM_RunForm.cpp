@@ -1555,8 +1555,12 @@ void GiveNodeCaches(VMRunForm* form) {
   for (int32_t i = 0; i < form->count; ++i) {
     VMInsn* access = ElementAccess(form, i);
     if (access == nullptr) continue;
-    const bool plan = planned(i, cache->plans);
-    if (plan || cached(i)) access->constant.cache = cache++;
+    // Planned into a buffer of its own: past the last cache, cache->plans lies outside the array.
+    VMIndexPlan plans[2] = {};
+    const bool plan = planned(i, plans);
+    if (!plan && !cached(i)) continue;
+    std::memcpy(static_cast<void*>(cache->plans), plans, sizeof plans);
+    access->constant.cache = cache++;
   }
 }
 

@@ -422,6 +422,9 @@ TEST_F(VMFastPathTest, ElementsByAComputedIndexGiveTheSameResults) {
       {"var i, j; i = 1; j = 0; hp[2, 1] = \"t\"; hp[i + 0, j + 2] = hp[i + 1, j + 1]; return hp[i * 1, j + 2] + "
        "string(hp[i, j + 0.5]);",
        "string t0"},
+      // An index no plan takes after the form's last cache is handed out: planning it must not write
+      // past the caches (the sanitizer build sees the overflow).
+      {"var a; global.g[0] = 5; a[0] = 1; hp = 0; return global.g[0] + a[hp];", "real 6"},
   };
   for (const auto& c : kCases) EXPECT_EQ(RunBothWays(c.text).result, c.expected) << c.text;
   const char* const kErrors[] = {
