@@ -491,7 +491,7 @@ template <uint8_t kKind>
   constexpr bool kArgument = kKind == VMK_ARG_IMM_OP || kKind == VMK_ARG_IMM_BRANCH;
   constexpr bool kBranch = IsBranchSequence(kKind);
   constexpr bool kTwo = kKind == VMK_VAR_VAR_OP || kKind == VMK_VAR_VAR_BRANCH || kKind == VMK_VAR_VAR_STORE;
-  if (!StackRoom(sp, f, 2 * sizeof(SValue))) return nullptr;
+  if (!FetchedRoom<2 * sizeof(SValue)>(sp, f)) return nullptr;
   double a;
   SVariableNode* node = nullptr;
   if (kArgument ? !ArgumentSlotReal(static_cast<int8_t>(ip->target), &a) : !RecordReal(ip, f, &a, &node)) {
@@ -619,7 +619,7 @@ template <uint8_t kStore>
 [[gnu::always_inline]] inline uint8_t* RunTextCompare(const VMInsn* ip, uint8_t* sp, VMFrame* f) {
   const char* k;
   bool found;
-  if (!StackRoom(sp, f, 2 * sizeof(SValue)) || !VM_TableText(ip[1].constant.i32[0], &k)) return nullptr;
+  if (!FetchedRoom<2 * sizeof(SValue)>(sp, f) || !VM_TableText(ip[1].constant.i32[0], &k)) return nullptr;
   const char* x = RecordText(ip, f, &found);
   if (!found) return nullptr;
   const bool equal = VM_TextsEqual(x, k);
@@ -682,7 +682,7 @@ template <uint8_t kStore>
 // kTwo: a store of two variables (VMK_VAR_VAR_STORE, VMK_VAR_STEP), else of a variable and a constant.
 template <bool kTwo>
 [[gnu::always_inline]] inline SVariableNode* RunSlottedStore(const VMInsn* ip, const uint8_t* sp, VMFrame* f) {
-  if (!StackRoom(sp, f, 2 * sizeof(SValue))) return nullptr;
+  if (!FetchedRoom<2 * sizeof(SValue)>(sp, f)) return nullptr;
   SVariableNode* x = SlottedReal(ip, f);
   if (x == nullptr) return nullptr;
   SVariableNode* z = x;
@@ -709,7 +709,7 @@ template <bool kTwo>
 // stack's margin, as the instructions one by one would be.
 template <bool kTwo>
 [[gnu::always_inline]] inline uint8_t* RunSlottedOp(const VMInsn* ip, uint8_t* sp, VMFrame* f) {
-  if (!StackRoom(sp, f, 2 * sizeof(SValue))) return nullptr;
+  if (!FetchedRoom<2 * sizeof(SValue)>(sp, f)) return nullptr;
   const SVariableNode* x = SlottedReal(ip, f);
   if (x == nullptr) return nullptr;
   double b = ip->constant.real;
@@ -733,7 +733,7 @@ template <bool kTwo>
 // Only clear of the stack's margin, as the instructions one by one would be.
 [[gnu::always_inline]] inline const VMInsn* RunSlottedTest(const VMInsn* ip, const uint8_t* sp, VMFrame* f,
                                                            const VMInsn* base) {
-  if (!StackRoom(sp, f, 2 * sizeof(SValue))) return nullptr;
+  if (!FetchedRoom<2 * sizeof(SValue)>(sp, f)) return nullptr;
   const SVariableNode* a = SlottedReal(ip, f);
   if (a == nullptr) return nullptr;
   double b = ip->constant.real;
@@ -842,7 +842,7 @@ template <bool kTwo, bool kTestTwo>
 // Only clear of the stack's margin, as the instructions one by one would be.
 [[gnu::always_inline]] inline const VMInsn* RunStackBranch(const VMInsn* ip, const uint8_t* sp, VMFrame* f,
                                                            const VMInsn* base) {
-  if (!StackRoom(sp, f, 2 * sizeof(SValue)) || VM_TopType(f) != VMT_VARIABLE ||
+  if (!FetchedRoom<2 * sizeof(SValue)>(sp, f) || VM_TopType(f) != VMT_VARIABLE ||
       (VM_Load<uint32_t>(sp + 12) & VALUE_KIND_MASK) != VALUE_REAL) {
     return nullptr;
   }
@@ -860,7 +860,7 @@ template <bool kTwo, bool kTestTwo>
 // then look). The record to go on at, or null with nothing changed when the number is not a real.
 [[gnu::always_inline]] inline const VMInsn* RunCaseBranches(const VMInsn* ip, const uint8_t* sp, VMFrame* f,
                                                             const VMInsn* base) {
-  if (!StackRoom(sp, f, 2 * sizeof(SValue)) || VM_TopType(f) != VMT_VARIABLE ||
+  if (!FetchedRoom<2 * sizeof(SValue)>(sp, f) || VM_TopType(f) != VMT_VARIABLE ||
       (VM_Load<uint32_t>(sp + 12) & VALUE_KIND_MASK) != VALUE_REAL) {
     return nullptr;
   }
@@ -1143,10 +1143,11 @@ template <uint8_t kKind>
 // value entry. Null with nothing changed when the values do not allow it.
 // The block passed the verifier: a value entry is below where the op's word names one, as the handlers
 // take it, and its type needs no test; an int or a double is tested, its class holding others too.
-template <uint8_t kKind>
+// kFetched: run for its own record, at the `sp` the fetch passed (see FetchedRoom).
+template <uint8_t kKind, bool kFetched = false>
 [[gnu::always_inline]] inline uint8_t* RunStackOp(const VMInsn* ip, uint8_t* sp, VMFrame* f) {
   const uint32_t below = kKind == VMK_STACK_VAR_OP ? CodeBytecode_WordType2(ip[1].word) : uint32_t{VMT_VARIABLE};
-  if (!StackRoom(sp, f, sizeof(SValue))) return nullptr;
+  if (!(kFetched ? FetchedRoom<sizeof(SValue)>(sp, f) : StackRoom(sp, f, sizeof(SValue)))) return nullptr;
   if (__builtin_expect(below == VMT_VARIABLE, 1)) {
     if ((VM_Load<uint32_t>(sp + 12) & VALUE_KIND_MASK) != VALUE_REAL) return nullptr;
     return StackOpWith<kKind>(ip, sp, f, VM_Load<double>(sp), sizeof(SValue), true);

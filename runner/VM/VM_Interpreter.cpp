@@ -229,10 +229,12 @@ trap:
   }
   if constexpr (kCounted) {
     // Whole while no record could run past the budget, nor reach a pump (a record makes at most two
-    // jumps); with the budget lifted, whole without a charge.
+    // jumps); with the budget lifted, whole without a charge. Either only past the bound the uncounted
+    // fetch keeps, which the records take for their room.
     counting = Code_State().codeStepBudget >= 0;
-    if (!counting || (Code_State().codeStepBudget >= kVMMostRecordSteps &&
-                      (vm.interpreter.jumpCount & (kPumpInterval - 1)) < kPumpInterval - 4)) {
+    if ((!counting || (Code_State().codeStepBudget >= kVMMostRecordSteps &&
+                       (vm.interpreter.jumpCount & (kPumpInterval - 1)) < kPumpInterval - 4)) &&
+        sp >= f->stackBase + kStackMargin + kVMFetchRoom) {
       goto* kLabels[ip->kind];
     }
   }
@@ -1022,7 +1024,7 @@ A_INDEX_CHECK : {
 // Each kind its own body: a real expression's record that falls back comes here by its kind too.
 L_STACK_VAR_OP:
   if (!kPlain) {
-    if (uint8_t* done = RunStackOp<VMK_STACK_VAR_OP>(ip, sp, f)) {
+    if (uint8_t* done = RunStackOp<VMK_STACK_VAR_OP, true>(ip, sp, f)) {
       VM_CHARGE(2);
       sp = done;
       VM_NEXT_PASSED(2);
@@ -1033,7 +1035,7 @@ A_STACK_VAR_OP:
 
 L_STACK_IMM_OP:
   if (!kPlain) {
-    if (uint8_t* done = RunStackOp<VMK_STACK_IMM_OP>(ip, sp, f)) {
+    if (uint8_t* done = RunStackOp<VMK_STACK_IMM_OP, true>(ip, sp, f)) {
       VM_CHARGE(2);
       sp = done;
       VM_NEXT_PASSED(2);
@@ -1083,7 +1085,7 @@ A_DUP_VAR:
 
 L_INT_VALUE:
   // Only clear of the stack's margin, as the two one by one would be.
-  if (!kPlain && StackRoom(sp, f, sizeof(SValue))) {
+  if (!kPlain && FetchedRoom<sizeof(SValue)>(sp, f)) {
     VM_CHARGE(2);
     sp = PushVariableEntry(sp, RealValue(ip->constant.i32[0]), f);
     VM_NEXT(2);

@@ -786,6 +786,51 @@ TEST_F(VMFastPathTest, RecursionPastTheLimitsIsReportedTheSameWay) {
   VM_SetStackLimit(previous);
 }
 
+// Recursion to the stack's limit through levels that run the joined records (two locals stored, a
+// local and K tested, two locals' op, a number on the stack and K): as the limit moves by a word at a
+// time the overflow falls on each of them in turn, and every form stops at the same instruction, the
+// count in `hp` as far along and, counted, after the same steps.
+TEST_F(VMFastPathTest, JoinedRecordsAtTheStackLimitStopWhereTheInstructionsWould) {
+  Script_AddText("scr_deep",
+                 "var a, b, i; a = argument0; b = argument1; for (i = 0; i < 2; i += 1) { a += b; hp += 1; } "
+                 "hp += 1; return scr_deep(a * b + 1, b) + (a + b) mod 5;");
+  CCode deep("hp = 0; return scr_deep(1, 2);", false);
+  CCode count("return hp;", false);
+  ASSERT_TRUE(deep.Compile("deep"));
+  ASSERT_TRUE(count.Compile("count"));
+  const auto run = [&](bool plain, int64_t budget) {
+    const bool wasPlain = VM_SetPlainDecode(plain);
+    test::ScopedErrorRecorder recorder;
+    const int64_t saved = Code_State().codeStepBudget;
+    Code_State().codeStepBudget = budget;
+    SValue result = CodeValue_Undefined();
+    Code_Execute(&m_self, &m_self, &deep, &result);
+    const int64_t left = Code_State().codeStepBudget;
+    Code_State().codeStepBudget = saved;
+    VM_SetPlainDecode(wasPlain);
+    std::string out = vmtest::Describe(result);
+    for (const std::string& error : recorder.errors) out += " | " + error;
+    Value_Free(&result);
+    result = CodeValue_Undefined();
+    Code_Execute(&m_self, &m_self, &count, &result);
+    out += " | hp " + vmtest::Describe(result);
+    Value_Free(&result);
+    m_self.variables->Clear();
+    return std::make_pair(out, left);
+  };
+  // Past a doubling by more than the margin: the last growth then takes the stack to the limit itself.
+  constexpr int32_t kFrom = (1 << 16) + 4096;
+  const int32_t previous = VM_SetStackLimit(kFrom);
+  for (int32_t limit = kFrom; limit < kFrom + 512; limit += 4) {
+    VM_SetStackLimit(limit);
+    const auto plain = run(true, int64_t{1} << 40);
+    EXPECT_NE(plain.first.find("Stack overflow"), std::string::npos) << plain.first;
+    EXPECT_EQ(run(false, -1).first, plain.first) << limit;
+    EXPECT_EQ(run(false, int64_t{1} << 40), plain) << limit;
+  }
+  VM_SetStackLimit(previous);
+}
+
 TEST_F(VMFastPathTest, ErrorsAreReportedTheSameWay) {
   const char* const kCases[] = {
       "var x; x = 1; return x / 0;",
