@@ -836,17 +836,19 @@ template <bool kTwo, bool kTestTwo>
                                              : RunSelfTestStep<false, false>(ip, sp, f, base, test));
 }
 
-// VMK_STACK_IMM_BRANCH and VMK_CASE_BRANCH: a real value entry on top compared with K (as the stack
-// op's fast path compares it) and the branch taken or not; the record after the branch, or null with
-// nothing changed when the entry is not a real. The caller pops the number of VMK_STACK_IMM_BRANCH.
-// Only clear of the stack's margin, as the instructions one by one would be.
+// VMK_STACK_IMM_BRANCH and VMK_CASE_BRANCH (kCase, the record's kind as it runs): a real value entry on
+// top compared with K (as the stack op's fast path compares it) and the branch taken or not; the record
+// after the branch, or null with nothing changed when the entry is not a real. The caller pops the number
+// of VMK_STACK_IMM_BRANCH. Only clear of the stack's margin, as the instructions one by one would be.
+// The block passed the verifier: the entry on top is a value entry, as the comparison's word (and the
+// case's dup.v) names it.
+template <bool kCase>
 [[gnu::always_inline]] inline const VMInsn* RunStackBranch(const VMInsn* ip, const uint8_t* sp, VMFrame* f,
                                                            const VMInsn* base) {
-  if (!FetchedRoom<2 * sizeof(SValue)>(sp, f) || VM_TopType(f) != VMT_VARIABLE ||
-      (VM_Load<uint32_t>(sp + 12) & VALUE_KIND_MASK) != VALUE_REAL) {
+  if (!FetchedRoom<2 * sizeof(SValue)>(sp, f) || (VM_Load<uint32_t>(sp + 12) & VALUE_KIND_MASK) != VALUE_REAL) {
     return nullptr;
   }
-  const VMInsn* push = ip->kind == VMK_CASE_BRANCH ? ip + 1 : ip;
+  const VMInsn* push = kCase ? ip + 1 : ip;
   const double k = PushedConstant(push);
   const int32_t result = VM_CompareDiff(push[1].op, VM_Load<double>(sp) - k, Code_State().mathEpsilon);
   const VMInsn* branch = push + 2;
@@ -860,8 +862,7 @@ template <bool kTwo, bool kTestTwo>
 // then look). The record to go on at, or null with nothing changed when the number is not a real.
 [[gnu::always_inline]] inline const VMInsn* RunCaseBranches(const VMInsn* ip, const uint8_t* sp, VMFrame* f,
                                                             const VMInsn* base) {
-  if (!FetchedRoom<2 * sizeof(SValue)>(sp, f) || VM_TopType(f) != VMT_VARIABLE ||
-      (VM_Load<uint32_t>(sp + 12) & VALUE_KIND_MASK) != VALUE_REAL) {
+  if (!FetchedRoom<2 * sizeof(SValue)>(sp, f) || (VM_Load<uint32_t>(sp + 12) & VALUE_KIND_MASK) != VALUE_REAL) {
     return nullptr;
   }
   const double v = VM_Load<double>(sp);

@@ -1047,20 +1047,27 @@ A_STACK_IMM_OP:
 
 L_STACK_BRANCH:
   if (!kPlain) {
-    // A `switch`'s cases run on here while they fall through (left alone while steps are counted, as
-    // the budget charges each record).
-    if (!kCounted && VM_RECORD_KIND() == VMK_CASE_BRANCH) {
-      if (const VMInsn* after = RunCaseBranches(ip, sp, f, base)) {
+    // The kind tested once: read again after each store through `sp`, which might be to the record.
+    if (VM_RECORD_KIND() == VMK_CASE_BRANCH) {
+      // A `switch`'s cases run on here while they fall through (left alone while steps are counted, as
+      // the budget charges each record).
+      if (!kCounted) {
+        if (const VMInsn* after = RunCaseBranches(ip, sp, f, base)) {
+          ip = after;
+          VM_DISPATCH();
+        }
+      }
+      if (const VMInsn* after = RunStackBranch<true>(ip, sp, f, base)) {
+        VM_CHARGE(4);
         ip = after;
         VM_DISPATCH();
       }
+      goto L_DUP_VAR;
     }
-    if (const VMInsn* after = RunStackBranch(ip, sp, f, base)) {
-      VM_CHARGE(VM_RECORD_KIND() == VMK_CASE_BRANCH ? 4 : 3);
-      if (VM_RECORD_KIND() == VMK_STACK_IMM_BRANCH) {
-        sp += sizeof(SValue);
-        --f->typeCount;
-      }
+    if (const VMInsn* after = RunStackBranch<false>(ip, sp, f, base)) {
+      VM_CHARGE(3);
+      sp += sizeof(SValue);
+      --f->typeCount;
       ip = after;
       VM_DISPATCH();
     }

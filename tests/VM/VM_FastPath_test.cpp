@@ -371,6 +371,10 @@ TEST_F(VMFastPathTest, RealExpressionsGiveTheSameResults) {
        "case 1: case 2: s += 10; break; case 3: s += 100; break; case 4: s -= 3; break; default: s += 0.5; } } "
        "return s;",
        "real 153033"},
+      // Cases and a comparison with K on a bool on top: the instructions one by one take them.
+      {"var i, s; s = 0; for (i = 0; i < 6; i += 1) { switch (i > 2) { case 1: s += 1; break; case 0: s += 10; "
+       "break; default: s += 100; } if ((i mod 3 == 1) == 1) s += 1000; } return s;",
+       "real 2033"},
       // Remainders by a whole constant of whole and fractional dividends, either sign.
       {"var x, s; s = 0; for (x = -3; x < 3; x += 0.75) s = s * 3 + (x * 2 + 0.5) mod 2 + (x * 4) mod 3; return s;",
        "real -3707"},
