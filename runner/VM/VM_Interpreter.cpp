@@ -938,15 +938,39 @@ A_NOT_BOOL:
   VM_Store<int32_t>(sp, VM_Load<int32_t>(sp) == 0 ? 1 : 0);
   VM_NEXT(1);
 
-L_BRANCH:
-A_BRANCH : {
-  bool taken = true;
-  CountedJump(ip, f);
-  if (ip->kind != VMK_B) {
-    --f->typeCount;
-    taken = (VM_Load<int32_t>(sp) != 0) == (ip->kind == VMK_BT);
-    sp += 4;
+  // A jump and a branch fetched past the trap, unless messages were pumped, leave the bound as their
+  // fetch passed it: the stack only rose. Entered by the trap, alone, they go back through it.
+L_JUMP:
+  if constexpr (!kPlain && !kCounted) {
+    const bool pumped = CountedJump(ip, f);
+    VM_JUMP(ip->target);
+    if (pumped) VM_DISPATCH();
+    goto* kLabels[ip->kind];
   }
+A_JUMP:
+  CountedJump(ip, f);
+  VM_JUMP(ip->target);
+  VM_DISPATCH();
+
+L_BRANCH:
+  if constexpr (!kPlain && !kCounted) {
+    const bool pumped = CountedJump(ip, f);
+    --f->typeCount;
+    const bool taken = (VM_Load<int32_t>(sp) != 0) == (ip->kind == VMK_BT);
+    sp += 4;
+    if (taken) {
+      VM_JUMP(ip->target);
+    } else {
+      ++ip;
+    }
+    if (pumped) VM_DISPATCH();
+    goto* kLabels[ip->kind];
+  }
+A_BRANCH : {
+  CountedJump(ip, f);
+  --f->typeCount;
+  const bool taken = (VM_Load<int32_t>(sp) != 0) == (ip->kind == VMK_BT);
+  sp += 4;
   if (!taken) VM_NEXT(1);
   VM_JUMP(ip->target);
   VM_DISPATCH();
