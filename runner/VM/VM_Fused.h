@@ -730,9 +730,10 @@ template <bool kTwo>
 
 // The test sequences marked VMF_SLOTTED (VMK_LOCAL_IMM_BRANCH, VMK_VAR_VAR_BRANCH) through the slots:
 // the record after the branch, or null with nothing changed when a local is not in its slot as a real;
-// Only clear of the stack's margin, as the instructions one by one would be.
+// Only clear of the stack's margin, as the instructions one by one would be. *pumped: whether the jump
+// pumped messages.
 [[gnu::always_inline]] inline const VMInsn* RunSlottedTest(const VMInsn* ip, const uint8_t* sp, VMFrame* f,
-                                                           const VMInsn* base) {
+                                                           const VMInsn* base, bool* pumped) {
   if (!FetchedRoom<2 * sizeof(SValue)>(sp, f)) return nullptr;
   const SVariableNode* a = SlottedReal(ip, f);
   if (a == nullptr) return nullptr;
@@ -744,7 +745,7 @@ template <bool kTwo>
   }
   const int32_t result = VM_CompareDiff(ip[2].op, a->value.val - b, Code_State().mathEpsilon);
   const VMInsn* branch = ip + 3;
-  CountedJump(branch, f);
+  *pumped = CountedJump(branch, f);
   return BranchTo(branch, result, base);
 }
 
@@ -840,11 +841,12 @@ template <bool kTwo, bool kTestTwo>
 // top compared with K (as the stack op's fast path compares it) and the branch taken or not; the record
 // after the branch, or null with nothing changed when the entry is not a real. The caller pops the number
 // of VMK_STACK_IMM_BRANCH. Only clear of the stack's margin, as the instructions one by one would be.
+// *pumped: whether the jump pumped messages.
 // The block passed the verifier: the entry on top is a value entry, as the comparison's word (and the
 // case's dup.v) names it.
 template <bool kCase>
 [[gnu::always_inline]] inline const VMInsn* RunStackBranch(const VMInsn* ip, const uint8_t* sp, VMFrame* f,
-                                                           const VMInsn* base) {
+                                                           const VMInsn* base, bool* pumped) {
   if (!FetchedRoom<2 * sizeof(SValue)>(sp, f) || (VM_Load<uint32_t>(sp + 12) & VALUE_KIND_MASK) != VALUE_REAL) {
     return nullptr;
   }
@@ -852,7 +854,7 @@ template <bool kCase>
   const double k = PushedConstant(push);
   const int32_t result = VM_CompareDiff(push[1].op, VM_Load<double>(sp) - k, Code_State().mathEpsilon);
   const VMInsn* branch = push + 2;
-  CountedJump(branch, f);
+  *pumped = CountedJump(branch, f);
   return BranchTo(branch, result, base);
 }
 

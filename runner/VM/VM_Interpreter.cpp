@@ -180,6 +180,13 @@ VM_RUN_LOOP_TAILS_APART bool RunLoop(VMFrame* f) {
     if (kPlain || kCounted) goto trap; \
     goto* kLabels[ip->kind];           \
   } while (0)
+  // VM_DISPATCH from an `L_` part that neither lowered the stack below where its fetch passed the bound
+  // nor called out nor pumped messages (see VM_NEXT_PASSED).
+#define VM_DISPATCH_PASSED()           \
+  do {                                 \
+    if (kPlain || kCounted) goto trap; \
+    goto* kLabels[ip->kind];           \
+  } while (0)
   // The record at a branch's target.
 #define VM_JUMP(target)     \
   do {                      \
@@ -267,7 +274,7 @@ trap:
 #define VM_RUN_SLOTTED_STORE(TWO)                                                              \
   if (!kPlain && (ip->pad & VMF_SLOTTED) != 0 && RunSlottedStore<TWO>(ip, sp, f) != nullptr) { \
     VM_CHARGE(4);                                                                              \
-    VM_NEXT(4);                                                                                \
+    VM_NEXT_PASSED(4);                                                                         \
   }
 #define VM_RUN_SLOTTED_OP(TWO)                          \
   if (!kPlain && (ip->pad & VMF_SLOTTED) != 0) {        \
@@ -277,13 +284,15 @@ trap:
       VM_NEXT(3);                                       \
     }                                                   \
   }
-#define VM_RUN_SLOTTED_TEST()                                     \
-  if (!kPlain && (ip->pad & VMF_SLOTTED) != 0) {                  \
-    if (const VMInsn* tested = RunSlottedTest(ip, sp, f, base)) { \
-      VM_CHARGE(4);                                               \
-      ip = tested;                                                \
-      VM_DISPATCH();                                              \
-    }                                                             \
+#define VM_RUN_SLOTTED_TEST()                                              \
+  if (!kPlain && (ip->pad & VMF_SLOTTED) != 0) {                           \
+    bool pumped;                                                           \
+    if (const VMInsn* tested = RunSlottedTest(ip, sp, f, base, &pumped)) { \
+      VM_CHARGE(4);                                                        \
+      ip = tested;                                                         \
+      if (pumped) VM_DISPATCH();                                           \
+      VM_DISPATCH_PASSED();                                                \
+    }                                                                      \
   }
 
 L_LOCAL_IMM_OP:
@@ -349,11 +358,12 @@ A_ARG_ARG_BRANCH:
 
 L_STEP:
   if (!kPlain) {
+    // The joined steps pump no messages (they leave the jumps that would to the records one by one).
     if ((ip->pad & VMF_SELF_TEST) != 0) {
       if (const VMInsn* tested = RunSelfTestStepOf(ip, sp, f, base)) {
         VM_CHARGE(9);
         ip = tested;
-        VM_DISPATCH();
+        VM_DISPATCH_PASSED();
       }
     }
     if ((ip->pad & VMF_SLOTTED) != 0) {
@@ -367,23 +377,24 @@ L_STEP:
                                                   : RunStepTest<false, false>(ip, sp, f, base, test))) {
           VM_CHARGE(9);
           ip = tested;
-          VM_DISPATCH();
+          VM_DISPATCH_PASSED();
         }
       }
       if ((VM_RECORD_KIND() == VMK_VAR_STEP ? RunSlottedStore<true>(ip, sp, f) : RunSlottedStore<false>(ip, sp, f)) !=
           nullptr) {
         // The store, then the jump; the test too when it can run through its slots.
-        const bool pumped = CountedJump(ip + 4, f);
+        bool pumped = CountedJump(ip + 4, f);
         int32_t steps = 5;
         ip = test;
         if (!pumped && (test->pad & VMF_SLOTTED) != 0) {
-          if (const VMInsn* tested = RunSlottedTest(test, sp, f, base)) {
+          if (const VMInsn* tested = RunSlottedTest(test, sp, f, base, &pumped)) {
             steps = 9;
             ip = tested;
           }
         }
         VM_CHARGE(steps);
-        VM_DISPATCH();
+        if (pumped) VM_DISPATCH();
+        VM_DISPATCH_PASSED();
       }
     }
     const VMInsn* after = nullptr;
@@ -1081,19 +1092,23 @@ L_STACK_BRANCH:
           VM_DISPATCH();
         }
       }
-      if (const VMInsn* after = RunStackBranch<true>(ip, sp, f, base)) {
+      bool pumped;
+      if (const VMInsn* after = RunStackBranch<true>(ip, sp, f, base, &pumped)) {
         VM_CHARGE(4);
         ip = after;
-        VM_DISPATCH();
+        if (pumped) VM_DISPATCH();
+        VM_DISPATCH_PASSED();
       }
       goto L_DUP_VAR;
     }
-    if (const VMInsn* after = RunStackBranch<false>(ip, sp, f, base)) {
+    bool pumped;
+    if (const VMInsn* after = RunStackBranch<false>(ip, sp, f, base, &pumped)) {
       VM_CHARGE(3);
       sp += sizeof(SValue);
       --f->typeCount;
       ip = after;
-      VM_DISPATCH();
+      if (pumped) VM_DISPATCH();
+      VM_DISPATCH_PASSED();
     }
   }
   if (VM_RECORD_KIND() == VMK_CASE_BRANCH) goto L_DUP_VAR;
@@ -1292,6 +1307,7 @@ done:
 #undef VM_CHARGE
 #undef VM_NEXT
 #undef VM_NEXT_PASSED
+#undef VM_DISPATCH_PASSED
 #undef VM_JUMP
 #undef VM_AT
 }

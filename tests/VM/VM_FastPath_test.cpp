@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Window.h"
 #include "runner/Code/Code_ArgumentSlots.h"
 #include "runner/Code/Code_Constant.h"
 #include "runner/Code/Code_Function.h"
@@ -833,6 +834,73 @@ TEST_F(VMFastPathTest, JoinedRecordsAtTheStackLimitStopWhereTheInstructionsWould
     EXPECT_EQ(run(false, int64_t{1} << 40), plain) << limit;
   }
   VM_SetStackLimit(previous);
+}
+
+// A window whose message pump sets a step budget on its first pump, as a debugger's request handled
+// there may.
+class BudgetingWindow final : public platform::IWindow {
+ public:
+  bool Create(int32_t, int32_t, const char*) override { return true; }
+  void ProcessMessages() override {
+    if (pumps++ == 0) Code_State().codeStepBudget = budget;
+  }
+  void PostQuit() override {}
+  bool QuitRequested() const override { return false; }
+  void ClearQuit() override {}
+  void Focus() override {}
+  bool Visible() const override { return false; }
+  bool Active() const override { return false; }
+  bool Exists() const override { return true; }
+  void Destroy() override {}
+  int64_t budget = 0;
+  int pumps = 0;
+};
+
+// A budget set by a pump of messages inside a joined record (a loop's step, a local's test, a case, a
+// number's test against K) counts from the instruction after the jump that pumped, on every form: the
+// jumps before it move the pump onto each record in turn.
+TEST_F(VMFastPathTest, ABudgetSetByAPumpCountsFromTheJumpThatPumped) {
+  BudgetingWindow window;
+  platform::IWindow* previous = platform::Window_Set(&window);
+  for (int32_t phase = 0; phase < 8; ++phase) {
+    const std::string text =
+        "var i, j, n; n = 0; hp = 0; for (j = 0; j < " + std::to_string(phase) +
+        "; j += 1) {} for (i = 0; i < 100000; i += 1) { if (n < 3) hp += 1; else hp += 2; n = (n + 1) mod 5; "
+        "switch (n mod 3) { case 0: hp += 10; break; default: hp += 100; } if (n mod 2 == 0) hp += 1000; } "
+        "return hp;";
+    CCode code(text.c_str(), false);
+    CCode count("return hp;", false);
+    ASSERT_TRUE(code.Compile("pumped"));
+    ASSERT_TRUE(count.Compile("count"));
+    for (const int64_t budget : {0, 1, 2, 3, 5}) {
+      const auto run = [&](bool plain) {
+        const bool wasPlain = VM_SetPlainDecode(plain);
+        VM_Init();  // the jumps counted from 0, the first pump at the same jump each way
+        window.pumps = 0;
+        window.budget = budget;
+        test::ScopedErrorRecorder recorder;
+        const int64_t saved = Code_State().codeStepBudget;
+        Code_State().codeStepBudget = -1;
+        SValue result = CodeValue_Undefined();
+        Code_Execute(&m_self, &m_self, &code, &result);
+        Code_State().codeStepBudget = saved;
+        VM_SetPlainDecode(wasPlain);
+        std::string out = vmtest::Describe(result);
+        for (const std::string& error : recorder.errors) out += " | " + error;
+        Value_Free(&result);
+        result = CodeValue_Undefined();
+        Code_Execute(&m_self, &m_self, &count, &result);
+        out += " | hp " + vmtest::Describe(result);
+        Value_Free(&result);
+        m_self.variables->Clear();
+        return out;
+      };
+      const std::string plain = run(true);
+      EXPECT_NE(plain.find("Step budget exhausted"), std::string::npos) << plain;
+      EXPECT_EQ(run(false), plain) << "phase " << phase << ", budget " << budget;
+    }
+  }
+  platform::Window_Set(previous);
 }
 
 TEST_F(VMFastPathTest, ErrorsAreReportedTheSameWay) {
