@@ -505,32 +505,36 @@ template <uint8_t kKind>
   // A double constant or a variable: division tests it against epsilon.
   const bool bReal = kTwo || (ip->pad & VMF_REAL_CONSTANT) != 0;
   const uint8_t op = ip[2].op;
-  double v;
-  switch (op) {
-    case VM_MOD:
-      if ((ip->pad & VMF_WHOLE_DIVISOR) != 0 && VM_ModWhole(a, static_cast<int32_t>(b), &v)) break;
-      [[fallthrough]];
-    case VM_ADD:
-    case VM_SUB:
-    case VM_MUL:
-    case VM_DIV:
-    case VM_REM:
-      if (!VM_RealArith(op, a, b, bReal, &v)) return nullptr;
-      break;
-    default: {
-      const int32_t result = VM_CompareDiff(op, a - b, Code_State().mathEpsilon);
-      if (kBranch) {
-        const VMInsn* branch = ip + 3;
-        CountedJump(branch, f);
-        *next = BranchTo(branch, result, base);
-        return sp;
-      }
-      sp -= 4;
-      VM_Store(sp, result);
-      VM_PushType(f, VMT_BOOL);
-      *next = ip + 3;
+  // The form gave a test a comparison and a store or a conversion arithmetic; a plain op has either (a
+  // comparison's codes lie past the arithmetic's). The kind decides without a look at the op where it can.
+  constexpr bool kArithmetic =
+      kKind == VMK_LOCAL_IMM_STORE || kKind == VMK_VAR_VAR_STORE || kKind == VMK_LOCAL_IMM_CONV;
+  static_assert(VM_SLT > VM_SUB && VM_SUB > VM_MUL && VM_ADD > VM_MOD);
+  if (kBranch || (!kArithmetic && op > VM_SUB)) {
+    const int32_t result = VM_CompareDiff(op, a - b, Code_State().mathEpsilon);
+    if (kBranch) {
+      const VMInsn* branch = ip + 3;
+      CountedJump(branch, f);
+      *next = BranchTo(branch, result, base);
       return sp;
     }
+    sp -= 4;
+    VM_Store(sp, result);
+    VM_PushType(f, VMT_BOOL);
+    *next = ip + 3;
+    return sp;
+  }
+  // As VM_RealArith gives them, the three that never refuse first.
+  double v;
+  if (op == VM_ADD) {
+    v = a + b;
+  } else if (op == VM_SUB) {
+    v = a - b;
+  } else if (op == VM_MUL) {
+    v = a * b;
+  } else if (!(op == VM_MOD && (ip->pad & VMF_WHOLE_DIVISOR) != 0 && VM_ModWhole(a, static_cast<int32_t>(b), &v)) &&
+             !VM_RealArith(op, a, b, bReal, &v)) {
+    return nullptr;
   }
   if (kKind == VMK_VAR_VAR_STORE) {
     const VMInsn* pop = ip + 3;
