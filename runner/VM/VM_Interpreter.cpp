@@ -721,34 +721,42 @@ L_PUSH_ARG_RET:
 A_PUSH_ARG_RET:
   goto A_PUSH_ARG;
 
-L_POP:
-A_POP:
   // A number, a text or an array into a local with a slot that holds no array: what FastPopLocal
   // stores, through the slot alone; the entry's share of a text or an array moves into the local.
-  if ((ip->pad & VMF_LOCAL_SOURCE) != 0 && ip->target >= 0) {
-    SVariableNode* node = f->slots[ip->target];
-    if (node != nullptr && node->id == static_cast<int32_t>(ip->ref & VM_VARREF_ID_MASK) &&
-        CodeValue_Kind(&node->value) != VALUE_ARRAY) {
-      if (CodeBytecode_WordType2(ip->word) == VMT_STRING) {
-        if (CodeValue_Kind(&node->value) == VALUE_STRING) Code_TextRelease(node->value.str);
-        node->value.str = VM_Load<char*>(sp);
-        node->value.kind = VALUE_STRING;
-        sp += sizeof(char*);
-        --f->typeCount;
-        VM_NEXT(1);
-      }
-      const uint32_t kind = VM_Load<uint32_t>(sp + offsetof(SValue, kind));
-      if (IsPlainKind(kind & VALUE_KIND_MASK) || (kind & VALUE_KIND_MASK) == VALUE_STRING ||
-          (kind & VALUE_KIND_MASK) == VALUE_ARRAY) {
-        if (CodeValue_Kind(&node->value) == VALUE_STRING) Code_TextRelease(node->value.str);
-        node->value.v64 = VM_Load<int64_t>(sp);
-        node->value.kind = kind;
-        sp += sizeof(SValue);
-        --f->typeCount;
-        VM_NEXT(1);
-      }
-    }
+  // Only raises the stack: fetched past the trap, the next record's fetch needs none (NEXT:
+  // VM_NEXT_PASSED).
+#define VM_RUN_POP_LOCAL(NEXT)                                                               \
+  if ((ip->pad & VMF_LOCAL_SOURCE) != 0 && ip->target >= 0) {                                \
+    SVariableNode* node = f->slots[ip->target];                                              \
+    if (node != nullptr && node->id == static_cast<int32_t>(ip->ref & VM_VARREF_ID_MASK) &&  \
+        CodeValue_Kind(&node->value) != VALUE_ARRAY) {                                       \
+      if (CodeBytecode_WordType2(ip->word) == VMT_STRING) {                                  \
+        if (CodeValue_Kind(&node->value) == VALUE_STRING) Code_TextRelease(node->value.str); \
+        node->value.str = VM_Load<char*>(sp);                                                \
+        node->value.kind = VALUE_STRING;                                                     \
+        sp += sizeof(char*);                                                                 \
+        --f->typeCount;                                                                      \
+        NEXT(1);                                                                             \
+      }                                                                                      \
+      const uint32_t kind = VM_Load<uint32_t>(sp + offsetof(SValue, kind));                  \
+      if (IsPlainKind(kind & VALUE_KIND_MASK) || (kind & VALUE_KIND_MASK) == VALUE_STRING || \
+          (kind & VALUE_KIND_MASK) == VALUE_ARRAY) {                                         \
+        if (CodeValue_Kind(&node->value) == VALUE_STRING) Code_TextRelease(node->value.str); \
+        node->value.v64 = VM_Load<int64_t>(sp);                                              \
+        node->value.kind = kind;                                                             \
+        sp += sizeof(SValue);                                                                \
+        --f->typeCount;                                                                      \
+        NEXT(1);                                                                             \
+      }                                                                                      \
+    }                                                                                        \
   }
+L_POP:
+  VM_RUN_POP_LOCAL(VM_NEXT_PASSED)
+  goto pop_rest;
+A_POP:
+  VM_RUN_POP_LOCAL(VM_NEXT)
+pop_rest:
+#undef VM_RUN_POP_LOCAL
   // A value entry into one of self's or a global variable already there, through its cache.
   if ((ip->pad & VMF_OWN_SOURCE) != 0) {
     const SValue value = VM_Load<SValue>(sp);
@@ -831,31 +839,37 @@ L_ARITH_STORE:
     VM_NEXT(2);
   }
 A_ARITH_STORE:
-  goto L_ARITH;
+  goto A_ARITH;
 
+  // Two real value entries (an expression's parts): in place, without the general pairs' call. Two ints
+  // (a 2-D index's row times the stride plus its column): as VM_FastArith, without its call. Both only
+  // raise the stack: fetched past the trap, the next record's fetch needs none (NEXT: VM_NEXT_PASSED).
+#define VM_RUN_NUMBERS_ARITH(NEXT)                                                       \
+  if ((ip->word & 0x00ff0000u) == CodeBytecode_Word2(0, VMT_VARIABLE, VMT_VARIABLE) &&   \
+      (VM_Load<uint32_t>(sp + 12) & VALUE_KIND_MASK) == VALUE_REAL &&                    \
+      (VM_Load<uint32_t>(sp + 28) & VALUE_KIND_MASK) == VALUE_REAL) {                    \
+    double v;                                                                            \
+    if (VM_RealArith(ip->op, VM_Load<double>(sp + 16), VM_Load<double>(sp), true, &v)) { \
+      sp += sizeof(SValue);                                                              \
+      VM_Store(sp, RealValue(v));                                                        \
+      --f->typeCount;                                                                    \
+      NEXT(1);                                                                           \
+    }                                                                                    \
+  } else if (IntArithWord(*ip)) {                                                        \
+    sp += 4;                                                                             \
+    VM_Store(sp, IntArithOf(ip->op, static_cast<uint32_t>(VM_Load<int32_t>(sp)),         \
+                            static_cast<uint32_t>(VM_Load<int32_t>(sp - 4))));           \
+    f->types[f->typeCount - 2] = VMT_INT;                                                \
+    --f->typeCount;                                                                      \
+    NEXT(1);                                                                             \
+  }
 L_ARITH:
+  VM_RUN_NUMBERS_ARITH(VM_NEXT_PASSED)
+  goto arith_rest;
 A_ARITH:
-  // Two real value entries (an expression's parts): in place, without the general pairs' call.
-  if ((ip->word & 0x00ff0000u) == CodeBytecode_Word2(0, VMT_VARIABLE, VMT_VARIABLE) &&
-      (VM_Load<uint32_t>(sp + 12) & VALUE_KIND_MASK) == VALUE_REAL &&
-      (VM_Load<uint32_t>(sp + 28) & VALUE_KIND_MASK) == VALUE_REAL) {
-    double v;
-    if (VM_RealArith(ip->op, VM_Load<double>(sp + 16), VM_Load<double>(sp), true, &v)) {
-      sp += sizeof(SValue);
-      VM_Store(sp, RealValue(v));
-      --f->typeCount;
-      VM_NEXT(1);
-    }
-  }
-  // Two ints (a 2-D index's row times the stride plus its column): as VM_FastArith, without its call.
-  if (IntArithWord(*ip)) {
-    sp += 4;
-    VM_Store(sp, IntArithOf(ip->op, static_cast<uint32_t>(VM_Load<int32_t>(sp)),
-                            static_cast<uint32_t>(VM_Load<int32_t>(sp - 4))));
-    f->types[f->typeCount - 2] = VMT_INT;
-    --f->typeCount;
-    VM_NEXT(1);
-  }
+  VM_RUN_NUMBERS_ARITH(VM_NEXT)
+arith_rest:
+#undef VM_RUN_NUMBERS_ARITH
   // A text on top goes to the texts' add first: the numbers' test is a call.
   if (const uint32_t top = CodeBytecode_WordType1(ip->word);
       top == VMT_STRING || (top == VMT_VARIABLE && (VM_Load<uint32_t>(sp + 12) & VALUE_KIND_MASK) == VALUE_STRING)) {
@@ -868,20 +882,27 @@ A_ARITH:
   sp = next;
   VM_NEXT(1);
 
-L_COMPARE:
-A_COMPARE:
-  // Two real value entries (`take > best[i, c]`): as VM_FastCompare, without its call.
-  if ((ip->word & 0x00ff0000u) == CodeBytecode_Word2(0, VMT_VARIABLE, VMT_VARIABLE) &&
-      (VM_Load<uint32_t>(sp + 12) & VALUE_KIND_MASK) == VALUE_REAL &&
-      (VM_Load<uint32_t>(sp + 28) & VALUE_KIND_MASK) == VALUE_REAL) {
-    const int32_t result =
-        VM_CompareDiff(ip->op, VM_Load<double>(sp + 16) - VM_Load<double>(sp), Code_State().mathEpsilon);
-    sp += 2 * sizeof(SValue) - 4;
-    VM_Store(sp, result);
-    f->types[f->typeCount - 2] = VMT_BOOL;
-    --f->typeCount;
-    VM_NEXT(1);
+  // Two real value entries (`take > best[i, c]`): as VM_FastCompare, without its call; NEXT as for
+  // VM_RUN_NUMBERS_ARITH.
+#define VM_RUN_REALS_COMPARE(NEXT)                                                                        \
+  if ((ip->word & 0x00ff0000u) == CodeBytecode_Word2(0, VMT_VARIABLE, VMT_VARIABLE) &&                    \
+      (VM_Load<uint32_t>(sp + 12) & VALUE_KIND_MASK) == VALUE_REAL &&                                     \
+      (VM_Load<uint32_t>(sp + 28) & VALUE_KIND_MASK) == VALUE_REAL) {                                     \
+    const int32_t result =                                                                                \
+        VM_CompareDiff(ip->op, VM_Load<double>(sp + 16) - VM_Load<double>(sp), Code_State().mathEpsilon); \
+    sp += 2 * sizeof(SValue) - 4;                                                                         \
+    VM_Store(sp, result);                                                                                 \
+    f->types[f->typeCount - 2] = VMT_BOOL;                                                                \
+    --f->typeCount;                                                                                       \
+    NEXT(1);                                                                                              \
   }
+L_COMPARE:
+  VM_RUN_REALS_COMPARE(VM_NEXT_PASSED)
+  goto compare_rest;
+A_COMPARE:
+  VM_RUN_REALS_COMPARE(VM_NEXT)
+compare_rest:
+#undef VM_RUN_REALS_COMPARE
   // A text on top goes to the texts' comparison alone: the numbers' test, a call, refuses it.
   if (const uint32_t top = CodeBytecode_WordType1(ip->word);
       top == VMT_STRING || (top == VMT_VARIABLE && (VM_Load<uint32_t>(sp + 12) & VALUE_KIND_MASK) == VALUE_STRING)) {
