@@ -1132,6 +1132,7 @@ template <uint8_t kKind>
     sp += size - 4;
     VM_Store(sp, VM_CompareDiff(op, a - b, Code_State().mathEpsilon));
     f->types[f->typeCount - 1] = VMT_BOOL;
+    if (sp == nullptr) __builtin_unreachable();
     return sp;
   }
   double v;
@@ -1141,6 +1142,8 @@ template <uint8_t kKind>
   sp += size - static_cast<int32_t>(sizeof(SValue));
   VM_Store(sp, RealValue(v));
   if (!value) f->types[f->typeCount - 1] = VMT_VARIABLE;
+  // Else the caller's test for the null of a refusal tested the stack pointer too.
+  if (sp == nullptr) __builtin_unreachable();
   return sp;
 }
 
