@@ -577,7 +577,7 @@ template <uint8_t kKind>
   constexpr bool kArgument = kKind == VMK_ARG_IMM_OP || kKind == VMK_ARG_IMM_BRANCH;
   constexpr bool kBranch = IsBranchSequence(kKind);
   constexpr bool kTwo = kKind == VMK_VAR_VAR_OP || kKind == VMK_VAR_VAR_BRANCH || kKind == VMK_VAR_VAR_STORE;
-  if (!StackRoom(sp, f, 2 * sizeof(SValue))) return nullptr;
+  if (!FetchedRoom<2 * sizeof(SValue)>(sp, f)) return nullptr;
   double a;
   SVariableNode* node = nullptr;
   if (kArgument ? !ArgumentSlotReal(static_cast<int8_t>(ip->target), &a) : !RecordReal(ip, f, &a, &node)) {
@@ -591,32 +591,36 @@ template <uint8_t kKind>
   // A double constant or a variable: division tests it against epsilon.
   const bool bReal = kTwo || (ip->pad & VMF_REAL_CONSTANT) != 0;
   const uint8_t op = ip[2].op;
-  double v;
-  switch (op) {
-    case VM_MOD:
-      if ((ip->pad & VMF_WHOLE_DIVISOR) != 0 && VM_ModWhole(a, static_cast<int32_t>(b), &v)) break;
-      [[fallthrough]];
-    case VM_ADD:
-    case VM_SUB:
-    case VM_MUL:
-    case VM_DIV:
-    case VM_REM:
-      if (!VM_RealArith(op, a, b, bReal, &v)) return nullptr;
-      break;
-    default: {
-      const int32_t result = VM_CompareDiff(op, a - b, Code_State().mathEpsilon);
-      if (kBranch) {
-        const VMInsn* branch = ip + 3;
-        CountedJump(branch, f);
-        *next = BranchTo(branch, result, base);
-        return sp;
-      }
-      sp -= 4;
-      VM_Store(sp, result);
-      VM_PushType(f, VMT_BOOL);
-      *next = ip + 3;
+  // The form gave a test a comparison and a store or a conversion arithmetic; a plain op has either (a
+  // comparison's codes lie past the arithmetic's). The kind decides without a look at the op where it can.
+  constexpr bool kArithmetic =
+      kKind == VMK_LOCAL_IMM_STORE || kKind == VMK_VAR_VAR_STORE || kKind == VMK_LOCAL_IMM_CONV;
+  static_assert(VM_SLT > VM_SUB && VM_SUB > VM_MUL && VM_ADD > VM_MOD);
+  if (kBranch || (!kArithmetic && op > VM_SUB)) {
+    const int32_t result = VM_CompareDiff(op, a - b, Code_State().mathEpsilon);
+    if (kBranch) {
+      const VMInsn* branch = ip + 3;
+      CountedJump(branch, f);
+      *next = BranchTo(branch, result, base);
       return sp;
     }
+    sp -= 4;
+    VM_Store(sp, result);
+    VM_PushType(f, VMT_BOOL);
+    *next = ip + 3;
+    return sp;
+  }
+  // As VM_RealArith gives them, the three that never refuse first.
+  double v;
+  if (op == VM_ADD) {
+    v = a + b;
+  } else if (op == VM_SUB) {
+    v = a - b;
+  } else if (op == VM_MUL) {
+    v = a * b;
+  } else if (!(op == VM_MOD && (ip->pad & VMF_WHOLE_DIVISOR) != 0 && VM_ModWhole(a, static_cast<int32_t>(b), &v)) &&
+             !VM_RealArith(op, a, b, bReal, &v)) {
+    return nullptr;
   }
   if (kKind == VMK_VAR_VAR_STORE) {
     const VMInsn* pop = ip + 3;
@@ -705,7 +709,7 @@ template <uint8_t kStore>
 [[gnu::always_inline]] inline uint8_t* RunTextCompare(const VMInsn* ip, uint8_t* sp, VMFrame* f) {
   const char* k;
   bool found;
-  if (!StackRoom(sp, f, 2 * sizeof(SValue)) || !VM_TableText(ip[1].constant.i32[0], &k)) return nullptr;
+  if (!FetchedRoom<2 * sizeof(SValue)>(sp, f) || !VM_TableText(ip[1].constant.i32[0], &k)) return nullptr;
   const char* x = RecordText(ip, f, &found);
   if (!found) return nullptr;
   const bool equal = VM_TextsEqual(x, k);
@@ -768,7 +772,7 @@ template <uint8_t kStore>
 // kTwo: a store of two variables (VMK_VAR_VAR_STORE, VMK_VAR_STEP), else of a variable and a constant.
 template <bool kTwo>
 [[gnu::always_inline]] inline SVariableNode* RunSlottedStore(const VMInsn* ip, const uint8_t* sp, VMFrame* f) {
-  if (!StackRoom(sp, f, 2 * sizeof(SValue))) return nullptr;
+  if (!FetchedRoom<2 * sizeof(SValue)>(sp, f)) return nullptr;
   SVariableNode* x = SlottedReal(ip, f);
   if (x == nullptr) return nullptr;
   SVariableNode* z = x;
@@ -795,7 +799,7 @@ template <bool kTwo>
 // stack's margin, as the instructions one by one would be.
 template <bool kTwo>
 [[gnu::always_inline]] inline uint8_t* RunSlottedOp(const VMInsn* ip, uint8_t* sp, VMFrame* f) {
-  if (!StackRoom(sp, f, 2 * sizeof(SValue))) return nullptr;
+  if (!FetchedRoom<2 * sizeof(SValue)>(sp, f)) return nullptr;
   const SVariableNode* x = SlottedReal(ip, f);
   if (x == nullptr) return nullptr;
   double b = ip->constant.real;
@@ -816,10 +820,11 @@ template <bool kTwo>
 
 // The test sequences marked VMF_SLOTTED (VMK_LOCAL_IMM_BRANCH, VMK_VAR_VAR_BRANCH) through the slots:
 // the record after the branch, or null with nothing changed when a local is not in its slot as a real;
-// Only clear of the stack's margin, as the instructions one by one would be.
+// Only clear of the stack's margin, as the instructions one by one would be. *pumped: whether the jump
+// pumped messages.
 [[gnu::always_inline]] inline const VMInsn* RunSlottedTest(const VMInsn* ip, const uint8_t* sp, VMFrame* f,
-                                                           const VMInsn* base) {
-  if (!StackRoom(sp, f, 2 * sizeof(SValue))) return nullptr;
+                                                           const VMInsn* base, bool* pumped) {
+  if (!FetchedRoom<2 * sizeof(SValue)>(sp, f)) return nullptr;
   const SVariableNode* a = SlottedReal(ip, f);
   if (a == nullptr) return nullptr;
   double b = ip->constant.real;
@@ -830,7 +835,7 @@ template <bool kTwo>
   }
   const int32_t result = VM_CompareDiff(ip[2].op, a->value.val - b, Code_State().mathEpsilon);
   const VMInsn* branch = ip + 3;
-  CountedJump(branch, f);
+  *pumped = CountedJump(branch, f);
   return BranchTo(branch, result, base);
 }
 
@@ -922,21 +927,24 @@ template <bool kTwo, bool kTestTwo>
                                              : RunSelfTestStep<false, false>(ip, sp, f, base, test));
 }
 
-// VMK_STACK_IMM_BRANCH and VMK_CASE_BRANCH: a real value entry on top compared with K (as the stack
-// op's fast path compares it) and the branch taken or not; the record after the branch, or null with
-// nothing changed when the entry is not a real. The caller pops the number of VMK_STACK_IMM_BRANCH.
-// Only clear of the stack's margin, as the instructions one by one would be.
+// VMK_STACK_IMM_BRANCH and VMK_CASE_BRANCH (kCase, the record's kind as it runs): a real value entry on
+// top compared with K (as the stack op's fast path compares it) and the branch taken or not; the record
+// after the branch, or null with nothing changed when the entry is not a real. The caller pops the number
+// of VMK_STACK_IMM_BRANCH. Only clear of the stack's margin, as the instructions one by one would be.
+// *pumped: whether the jump pumped messages.
+// The block passed the verifier: the entry on top is a value entry, as the comparison's word (and the
+// case's dup.v) names it.
+template <bool kCase>
 [[gnu::always_inline]] inline const VMInsn* RunStackBranch(const VMInsn* ip, const uint8_t* sp, VMFrame* f,
-                                                           const VMInsn* base) {
-  if (!StackRoom(sp, f, 2 * sizeof(SValue)) || VM_TopType(f) != VMT_VARIABLE ||
-      (VM_Load<uint32_t>(sp + 12) & VALUE_KIND_MASK) != VALUE_REAL) {
+                                                           const VMInsn* base, bool* pumped) {
+  if (!FetchedRoom<2 * sizeof(SValue)>(sp, f) || (VM_Load<uint32_t>(sp + 12) & VALUE_KIND_MASK) != VALUE_REAL) {
     return nullptr;
   }
-  const VMInsn* push = ip->kind == VMK_CASE_BRANCH ? ip + 1 : ip;
+  const VMInsn* push = kCase ? ip + 1 : ip;
   const double k = PushedConstant(push);
   const int32_t result = VM_CompareDiff(push[1].op, VM_Load<double>(sp) - k, Code_State().mathEpsilon);
   const VMInsn* branch = push + 2;
-  CountedJump(branch, f);
+  *pumped = CountedJump(branch, f);
   return BranchTo(branch, result, base);
 }
 
@@ -946,8 +954,7 @@ template <bool kTwo, bool kTestTwo>
 // then look). The record to go on at, or null with nothing changed when the number is not a real.
 [[gnu::always_inline]] inline const VMInsn* RunCaseBranches(const VMInsn* ip, const uint8_t* sp, VMFrame* f,
                                                             const VMInsn* base) {
-  if (!StackRoom(sp, f, 2 * sizeof(SValue)) || VM_TopType(f) != VMT_VARIABLE ||
-      (VM_Load<uint32_t>(sp + 12) & VALUE_KIND_MASK) != VALUE_REAL) {
+  if (!FetchedRoom<2 * sizeof(SValue)>(sp, f) || (VM_Load<uint32_t>(sp + 12) & VALUE_KIND_MASK) != VALUE_REAL) {
     return nullptr;
   }
   const double v = VM_Load<double>(sp);
@@ -1211,6 +1218,7 @@ template <uint8_t kKind>
     sp += size - 4;
     VM_Store(sp, VM_CompareDiff(op, a - b, Code_State().mathEpsilon));
     f->types[f->typeCount - 1] = VMT_BOOL;
+    if (sp == nullptr) __builtin_unreachable();
     return sp;
   }
   double v;
@@ -1220,6 +1228,8 @@ template <uint8_t kKind>
   sp += size - static_cast<int32_t>(sizeof(SValue));
   VM_Store(sp, RealValue(v));
   if (!value) f->types[f->typeCount - 1] = VMT_VARIABLE;
+  // Else the caller's test for the null of a refusal tested the stack pointer too.
+  if (sp == nullptr) __builtin_unreachable();
   return sp;
 }
 
@@ -1259,10 +1269,11 @@ template <uint8_t kKind>
 // value entry. Null with nothing changed when the values do not allow it.
 // The block passed the verifier: a value entry is below where the op's word names one, as the handlers
 // take it, and its type needs no test; an int or a double is tested, its class holding others too.
-template <uint8_t kKind>
+// kFetched: run for its own record, at the `sp` the fetch passed (see FetchedRoom).
+template <uint8_t kKind, bool kFetched = false>
 [[gnu::always_inline]] inline uint8_t* RunStackOp(const VMInsn* ip, uint8_t* sp, VMFrame* f) {
   const uint32_t below = kKind == VMK_STACK_VAR_OP ? CodeBytecode_WordType2(ip[1].word) : uint32_t{VMT_VARIABLE};
-  if (!StackRoom(sp, f, sizeof(SValue))) return nullptr;
+  if (!(kFetched ? FetchedRoom<sizeof(SValue)>(sp, f) : StackRoom(sp, f, sizeof(SValue)))) return nullptr;
   if (__builtin_expect(below == VMT_VARIABLE, 1)) {
     if ((VM_Load<uint32_t>(sp + 12) & VALUE_KIND_MASK) != VALUE_REAL) return nullptr;
     return StackOpWith<kKind>(ip, sp, f, VM_Load<double>(sp), sizeof(SValue), true);

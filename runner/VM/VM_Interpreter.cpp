@@ -180,6 +180,13 @@ VM_RUN_LOOP_TAILS_APART bool RunLoop(VMFrame* f) {
     if (kPlain || kCounted) goto trap; \
     goto* kLabels[ip->kind];           \
   } while (0)
+  // VM_DISPATCH from an `L_` part that neither lowered the stack below where its fetch passed the bound
+  // nor called out nor pumped messages (see VM_NEXT_PASSED).
+#define VM_DISPATCH_PASSED()           \
+  do {                                 \
+    if (kPlain || kCounted) goto trap; \
+    goto* kLabels[ip->kind];           \
+  } while (0)
   // The record at a branch's target.
 #define VM_JUMP(target)     \
   do {                      \
@@ -229,10 +236,12 @@ trap:
   }
   if constexpr (kCounted) {
     // Whole while no record could run past the budget, nor reach a pump (a record makes at most two
-    // jumps); with the budget lifted, whole without a charge.
+    // jumps); with the budget lifted, whole without a charge. Either only past the bound the uncounted
+    // fetch keeps, which the records take for their room.
     counting = Code_State().codeStepBudget >= 0;
-    if (!counting || (Code_State().codeStepBudget >= kVMMostRecordSteps &&
-                      (vm.interpreter.jumpCount & (kPumpInterval - 1)) < kPumpInterval - 4)) {
+    if ((!counting || (Code_State().codeStepBudget >= kVMMostRecordSteps &&
+                       (vm.interpreter.jumpCount & (kPumpInterval - 1)) < kPumpInterval - 4)) &&
+        sp >= f->stackBase + kStackMargin + kVMFetchRoom) {
       goto* kLabels[ip->kind];
     }
   }
@@ -265,7 +274,7 @@ trap:
 #define VM_RUN_SLOTTED_STORE(TWO)                                                              \
   if (!kPlain && (ip->pad & VMF_SLOTTED) != 0 && RunSlottedStore<TWO>(ip, sp, f) != nullptr) { \
     VM_CHARGE(4);                                                                              \
-    VM_NEXT(4);                                                                                \
+    VM_NEXT_PASSED(4);                                                                         \
   }
 #define VM_RUN_SLOTTED_OP(TWO)                          \
   if (!kPlain && (ip->pad & VMF_SLOTTED) != 0) {        \
@@ -275,13 +284,15 @@ trap:
       VM_NEXT(3);                                       \
     }                                                   \
   }
-#define VM_RUN_SLOTTED_TEST()                                     \
-  if (!kPlain && (ip->pad & VMF_SLOTTED) != 0) {                  \
-    if (const VMInsn* tested = RunSlottedTest(ip, sp, f, base)) { \
-      VM_CHARGE(4);                                               \
-      ip = tested;                                                \
-      VM_DISPATCH();                                              \
-    }                                                             \
+#define VM_RUN_SLOTTED_TEST()                                              \
+  if (!kPlain && (ip->pad & VMF_SLOTTED) != 0) {                           \
+    bool pumped;                                                           \
+    if (const VMInsn* tested = RunSlottedTest(ip, sp, f, base, &pumped)) { \
+      VM_CHARGE(4);                                                        \
+      ip = tested;                                                         \
+      if (pumped) VM_DISPATCH();                                           \
+      VM_DISPATCH_PASSED();                                                \
+    }                                                                      \
   }
 
 L_LOCAL_IMM_OP:
@@ -347,11 +358,12 @@ A_ARG_ARG_BRANCH:
 
 L_STEP:
   if (!kPlain) {
+    // The joined steps pump no messages (they leave the jumps that would to the records one by one).
     if ((ip->pad & VMF_SELF_TEST) != 0) {
       if (const VMInsn* tested = RunSelfTestStepOf(ip, sp, f, base)) {
         VM_CHARGE(9);
         ip = tested;
-        VM_DISPATCH();
+        VM_DISPATCH_PASSED();
       }
     }
     if ((ip->pad & VMF_SLOTTED) != 0) {
@@ -365,23 +377,24 @@ L_STEP:
                                                   : RunStepTest<false, false>(ip, sp, f, base, test))) {
           VM_CHARGE(9);
           ip = tested;
-          VM_DISPATCH();
+          VM_DISPATCH_PASSED();
         }
       }
       if ((VM_RECORD_KIND() == VMK_VAR_STEP ? RunSlottedStore<true>(ip, sp, f) : RunSlottedStore<false>(ip, sp, f)) !=
           nullptr) {
         // The store, then the jump; the test too when it can run through its slots.
-        const bool pumped = CountedJump(ip + 4, f);
+        bool pumped = CountedJump(ip + 4, f);
         int32_t steps = 5;
         ip = test;
         if (!pumped && (test->pad & VMF_SLOTTED) != 0) {
-          if (const VMInsn* tested = RunSlottedTest(test, sp, f, base)) {
+          if (const VMInsn* tested = RunSlottedTest(test, sp, f, base, &pumped)) {
             steps = 9;
             ip = tested;
           }
         }
         VM_CHARGE(steps);
-        VM_DISPATCH();
+        if (pumped) VM_DISPATCH();
+        VM_DISPATCH_PASSED();
       }
     }
     const VMInsn* after = nullptr;
@@ -712,34 +725,42 @@ L_PUSH_ARG_RET:
 A_PUSH_ARG_RET:
   goto A_PUSH_ARG;
 
-L_POP:
-A_POP:
   // A number, a text or an array into a local with a slot that holds no array: what FastPopLocal
   // stores, through the slot alone; the entry's share of a text or an array moves into the local.
-  if ((ip->pad & VMF_LOCAL_SOURCE) != 0 && ip->target >= 0) {
-    SVariableNode* node = f->slots[ip->target];
-    if (node != nullptr && node->id == static_cast<int32_t>(ip->ref & VM_VARREF_ID_MASK) &&
-        CodeValue_Kind(&node->value) != VALUE_ARRAY) {
-      if (CodeBytecode_WordType2(ip->word) == VMT_STRING) {
-        if (CodeValue_Kind(&node->value) == VALUE_STRING) Code_TextRelease(node->value.str);
-        node->value.str = VM_Load<char*>(sp);
-        node->value.kind = VALUE_STRING;
-        sp += sizeof(char*);
-        --f->typeCount;
-        VM_NEXT(1);
-      }
-      const uint32_t kind = VM_Load<uint32_t>(sp + offsetof(SValue, kind));
-      if (IsPlainKind(kind & VALUE_KIND_MASK) || (kind & VALUE_KIND_MASK) == VALUE_STRING ||
-          (kind & VALUE_KIND_MASK) == VALUE_ARRAY) {
-        if (CodeValue_Kind(&node->value) == VALUE_STRING) Code_TextRelease(node->value.str);
-        node->value.v64 = VM_Load<int64_t>(sp);
-        node->value.kind = kind;
-        sp += sizeof(SValue);
-        --f->typeCount;
-        VM_NEXT(1);
-      }
-    }
+  // Only raises the stack: fetched past the trap, the next record's fetch needs none (NEXT:
+  // VM_NEXT_PASSED).
+#define VM_RUN_POP_LOCAL(NEXT)                                                               \
+  if ((ip->pad & VMF_LOCAL_SOURCE) != 0 && ip->target >= 0) {                                \
+    SVariableNode* node = f->slots[ip->target];                                              \
+    if (node != nullptr && node->id == static_cast<int32_t>(ip->ref & VM_VARREF_ID_MASK) &&  \
+        CodeValue_Kind(&node->value) != VALUE_ARRAY) {                                       \
+      if (CodeBytecode_WordType2(ip->word) == VMT_STRING) {                                  \
+        if (CodeValue_Kind(&node->value) == VALUE_STRING) Code_TextRelease(node->value.str); \
+        node->value.str = VM_Load<char*>(sp);                                                \
+        node->value.kind = VALUE_STRING;                                                     \
+        sp += sizeof(char*);                                                                 \
+        --f->typeCount;                                                                      \
+        NEXT(1);                                                                             \
+      }                                                                                      \
+      const uint32_t kind = VM_Load<uint32_t>(sp + offsetof(SValue, kind));                  \
+      if (IsPlainKind(kind & VALUE_KIND_MASK) || (kind & VALUE_KIND_MASK) == VALUE_STRING || \
+          (kind & VALUE_KIND_MASK) == VALUE_ARRAY) {                                         \
+        if (CodeValue_Kind(&node->value) == VALUE_STRING) Code_TextRelease(node->value.str); \
+        node->value.v64 = VM_Load<int64_t>(sp);                                              \
+        node->value.kind = kind;                                                             \
+        sp += sizeof(SValue);                                                                \
+        --f->typeCount;                                                                      \
+        NEXT(1);                                                                             \
+      }                                                                                      \
+    }                                                                                        \
   }
+L_POP:
+  VM_RUN_POP_LOCAL(VM_NEXT_PASSED)
+  goto pop_rest;
+A_POP:
+  VM_RUN_POP_LOCAL(VM_NEXT)
+pop_rest:
+#undef VM_RUN_POP_LOCAL
   // A value entry into one of self's or a global variable already there, through its cache.
   if ((ip->pad & VMF_OWN_SOURCE) != 0) {
     const SValue value = VM_Load<SValue>(sp);
@@ -822,31 +843,37 @@ L_ARITH_STORE:
     VM_NEXT(2);
   }
 A_ARITH_STORE:
-  goto L_ARITH;
+  goto A_ARITH;
 
+  // Two real value entries (an expression's parts): in place, without the general pairs' call. Two ints
+  // (a 2-D index's row times the stride plus its column): as VM_FastArith, without its call. Both only
+  // raise the stack: fetched past the trap, the next record's fetch needs none (NEXT: VM_NEXT_PASSED).
+#define VM_RUN_NUMBERS_ARITH(NEXT)                                                       \
+  if ((ip->word & 0x00ff0000u) == CodeBytecode_Word2(0, VMT_VARIABLE, VMT_VARIABLE) &&   \
+      (VM_Load<uint32_t>(sp + 12) & VALUE_KIND_MASK) == VALUE_REAL &&                    \
+      (VM_Load<uint32_t>(sp + 28) & VALUE_KIND_MASK) == VALUE_REAL) {                    \
+    double v;                                                                            \
+    if (VM_RealArith(ip->op, VM_Load<double>(sp + 16), VM_Load<double>(sp), true, &v)) { \
+      sp += sizeof(SValue);                                                              \
+      VM_Store(sp, RealValue(v));                                                        \
+      --f->typeCount;                                                                    \
+      NEXT(1);                                                                           \
+    }                                                                                    \
+  } else if (IntArithWord(*ip)) {                                                        \
+    sp += 4;                                                                             \
+    VM_Store(sp, IntArithOf(ip->op, static_cast<uint32_t>(VM_Load<int32_t>(sp)),         \
+                            static_cast<uint32_t>(VM_Load<int32_t>(sp - 4))));           \
+    f->types[f->typeCount - 2] = VMT_INT;                                                \
+    --f->typeCount;                                                                      \
+    NEXT(1);                                                                             \
+  }
 L_ARITH:
+  VM_RUN_NUMBERS_ARITH(VM_NEXT_PASSED)
+  goto arith_rest;
 A_ARITH:
-  // Two real value entries (an expression's parts): in place, without the general pairs' call.
-  if ((ip->word & 0x00ff0000u) == CodeBytecode_Word2(0, VMT_VARIABLE, VMT_VARIABLE) &&
-      (VM_Load<uint32_t>(sp + 12) & VALUE_KIND_MASK) == VALUE_REAL &&
-      (VM_Load<uint32_t>(sp + 28) & VALUE_KIND_MASK) == VALUE_REAL) {
-    double v;
-    if (VM_RealArith(ip->op, VM_Load<double>(sp + 16), VM_Load<double>(sp), true, &v)) {
-      sp += sizeof(SValue);
-      VM_Store(sp, RealValue(v));
-      --f->typeCount;
-      VM_NEXT(1);
-    }
-  }
-  // Two ints (a 2-D index's row times the stride plus its column): as VM_FastArith, without its call.
-  if (IntArithWord(*ip)) {
-    sp += 4;
-    VM_Store(sp, IntArithOf(ip->op, static_cast<uint32_t>(VM_Load<int32_t>(sp)),
-                            static_cast<uint32_t>(VM_Load<int32_t>(sp - 4))));
-    f->types[f->typeCount - 2] = VMT_INT;
-    --f->typeCount;
-    VM_NEXT(1);
-  }
+  VM_RUN_NUMBERS_ARITH(VM_NEXT)
+arith_rest:
+#undef VM_RUN_NUMBERS_ARITH
   // A text on top goes to the texts' add first: the numbers' test is a call.
   if (const uint32_t top = CodeBytecode_WordType1(ip->word);
       top == VMT_STRING || (top == VMT_VARIABLE && (VM_Load<uint32_t>(sp + 12) & VALUE_KIND_MASK) == VALUE_STRING)) {
@@ -859,20 +886,27 @@ A_ARITH:
   sp = next;
   VM_NEXT(1);
 
-L_COMPARE:
-A_COMPARE:
-  // Two real value entries (`take > best[i, c]`): as VM_FastCompare, without its call.
-  if ((ip->word & 0x00ff0000u) == CodeBytecode_Word2(0, VMT_VARIABLE, VMT_VARIABLE) &&
-      (VM_Load<uint32_t>(sp + 12) & VALUE_KIND_MASK) == VALUE_REAL &&
-      (VM_Load<uint32_t>(sp + 28) & VALUE_KIND_MASK) == VALUE_REAL) {
-    const int32_t result =
-        VM_CompareDiff(ip->op, VM_Load<double>(sp + 16) - VM_Load<double>(sp), Code_State().mathEpsilon);
-    sp += 2 * sizeof(SValue) - 4;
-    VM_Store(sp, result);
-    f->types[f->typeCount - 2] = VMT_BOOL;
-    --f->typeCount;
-    VM_NEXT(1);
+  // Two real value entries (`take > best[i, c]`): as VM_FastCompare, without its call; NEXT as for
+  // VM_RUN_NUMBERS_ARITH.
+#define VM_RUN_REALS_COMPARE(NEXT)                                                                        \
+  if ((ip->word & 0x00ff0000u) == CodeBytecode_Word2(0, VMT_VARIABLE, VMT_VARIABLE) &&                    \
+      (VM_Load<uint32_t>(sp + 12) & VALUE_KIND_MASK) == VALUE_REAL &&                                     \
+      (VM_Load<uint32_t>(sp + 28) & VALUE_KIND_MASK) == VALUE_REAL) {                                     \
+    const int32_t result =                                                                                \
+        VM_CompareDiff(ip->op, VM_Load<double>(sp + 16) - VM_Load<double>(sp), Code_State().mathEpsilon); \
+    sp += 2 * sizeof(SValue) - 4;                                                                         \
+    VM_Store(sp, result);                                                                                 \
+    f->types[f->typeCount - 2] = VMT_BOOL;                                                                \
+    --f->typeCount;                                                                                       \
+    NEXT(1);                                                                                              \
   }
+L_COMPARE:
+  VM_RUN_REALS_COMPARE(VM_NEXT_PASSED)
+  goto compare_rest;
+A_COMPARE:
+  VM_RUN_REALS_COMPARE(VM_NEXT)
+compare_rest:
+#undef VM_RUN_REALS_COMPARE
   // A text on top goes to the texts' comparison alone: the numbers' test, a call, refuses it.
   if (const uint32_t top = CodeBytecode_WordType1(ip->word);
       top == VMT_STRING || (top == VMT_VARIABLE && (VM_Load<uint32_t>(sp + 12) & VALUE_KIND_MASK) == VALUE_STRING)) {
@@ -940,15 +974,39 @@ A_NOT_BOOL:
   VM_Store<int32_t>(sp, VM_Load<int32_t>(sp) == 0 ? 1 : 0);
   VM_NEXT(1);
 
-L_BRANCH:
-A_BRANCH : {
-  bool taken = true;
-  CountedJump(ip, f);
-  if (ip->kind != VMK_B) {
-    --f->typeCount;
-    taken = (VM_Load<int32_t>(sp) != 0) == (ip->kind == VMK_BT);
-    sp += 4;
+  // A jump and a branch fetched past the trap, unless messages were pumped, leave the bound as their
+  // fetch passed it: the stack only rose. Entered by the trap, alone, they go back through it.
+L_JUMP:
+  if constexpr (!kPlain && !kCounted) {
+    const bool pumped = CountedJump(ip, f);
+    VM_JUMP(ip->target);
+    if (pumped) VM_DISPATCH();
+    goto* kLabels[ip->kind];
   }
+A_JUMP:
+  CountedJump(ip, f);
+  VM_JUMP(ip->target);
+  VM_DISPATCH();
+
+L_BRANCH:
+  if constexpr (!kPlain && !kCounted) {
+    const bool pumped = CountedJump(ip, f);
+    --f->typeCount;
+    const bool taken = (VM_Load<int32_t>(sp) != 0) == (ip->kind == VMK_BT);
+    sp += 4;
+    if (taken) {
+      VM_JUMP(ip->target);
+    } else {
+      ++ip;
+    }
+    if (pumped) VM_DISPATCH();
+    goto* kLabels[ip->kind];
+  }
+A_BRANCH : {
+  CountedJump(ip, f);
+  --f->typeCount;
+  const bool taken = (VM_Load<int32_t>(sp) != 0) == (ip->kind == VMK_BT);
+  sp += 4;
   if (!taken) VM_NEXT(1);
   VM_JUMP(ip->target);
   VM_DISPATCH();
@@ -1026,7 +1084,7 @@ A_INDEX_CHECK : {
 // Each kind its own body: a real expression's record that falls back comes here by its kind too.
 L_STACK_VAR_OP:
   if (!kPlain) {
-    if (uint8_t* done = RunStackOp<VMK_STACK_VAR_OP>(ip, sp, f)) {
+    if (uint8_t* done = RunStackOp<VMK_STACK_VAR_OP, true>(ip, sp, f)) {
       VM_CHARGE(2);
       sp = done;
       VM_NEXT_PASSED(2);
@@ -1037,7 +1095,7 @@ A_STACK_VAR_OP:
 
 L_STACK_IMM_OP:
   if (!kPlain) {
-    if (uint8_t* done = RunStackOp<VMK_STACK_IMM_OP>(ip, sp, f)) {
+    if (uint8_t* done = RunStackOp<VMK_STACK_IMM_OP, true>(ip, sp, f)) {
       VM_CHARGE(2);
       sp = done;
       VM_NEXT_PASSED(2);
@@ -1049,22 +1107,33 @@ A_STACK_IMM_OP:
 
 L_STACK_BRANCH:
   if (!kPlain) {
-    // A `switch`'s cases run on here while they fall through (left alone while steps are counted, as
-    // the budget charges each record).
-    if (!kCounted && VM_RECORD_KIND() == VMK_CASE_BRANCH) {
-      if (const VMInsn* after = RunCaseBranches(ip, sp, f, base)) {
+    // The kind tested once: read again after each store through `sp`, which might be to the record.
+    if (VM_RECORD_KIND() == VMK_CASE_BRANCH) {
+      // A `switch`'s cases run on here while they fall through (left alone while steps are counted, as
+      // the budget charges each record).
+      if (!kCounted) {
+        if (const VMInsn* after = RunCaseBranches(ip, sp, f, base)) {
+          ip = after;
+          VM_DISPATCH();
+        }
+      }
+      bool pumped;
+      if (const VMInsn* after = RunStackBranch<true>(ip, sp, f, base, &pumped)) {
+        VM_CHARGE(4);
         ip = after;
-        VM_DISPATCH();
+        if (pumped) VM_DISPATCH();
+        VM_DISPATCH_PASSED();
       }
+      goto L_DUP_VAR;
     }
-    if (const VMInsn* after = RunStackBranch(ip, sp, f, base)) {
-      VM_CHARGE(VM_RECORD_KIND() == VMK_CASE_BRANCH ? 4 : 3);
-      if (VM_RECORD_KIND() == VMK_STACK_IMM_BRANCH) {
-        sp += sizeof(SValue);
-        --f->typeCount;
-      }
+    bool pumped;
+    if (const VMInsn* after = RunStackBranch<false>(ip, sp, f, base, &pumped)) {
+      VM_CHARGE(3);
+      sp += sizeof(SValue);
+      --f->typeCount;
       ip = after;
-      VM_DISPATCH();
+      if (pumped) VM_DISPATCH();
+      VM_DISPATCH_PASSED();
     }
   }
   if (VM_RECORD_KIND() == VMK_CASE_BRANCH) goto L_DUP_VAR;
@@ -1087,7 +1156,7 @@ A_DUP_VAR:
 
 L_INT_VALUE:
   // Only clear of the stack's margin, as the two one by one would be.
-  if (!kPlain && StackRoom(sp, f, sizeof(SValue))) {
+  if (!kPlain && FetchedRoom<sizeof(SValue)>(sp, f)) {
     VM_CHARGE(2);
     sp = PushVariableEntry(sp, RealValue(ip->constant.i32[0]), f);
     VM_NEXT(2);
@@ -1263,6 +1332,7 @@ done:
 #undef VM_CHARGE
 #undef VM_NEXT
 #undef VM_NEXT_PASSED
+#undef VM_DISPATCH_PASSED
 #undef VM_JUMP
 #undef VM_AT
 }

@@ -38,13 +38,18 @@ void VM_PoolRelease(CVariableList* list);
   return vm.debugger.attached || vm.debugger.armed;
 }
 
-// The loop's trap (VMFrame::fetchBound): the stack's margin while the fast paths may run, or every
-// address while steps are counted or a debugger looks on, so that one comparison at each fetch decides
-// whether the record may run straight away. Set again wherever any of the three may have changed:
-// when the run starts, after a handler, a pump or the stack's growth.
+// What a record entered through the fetch may push (as its instructions one by one would) without a
+// test of its own: the fetch's bound stands this far above the stack's margin. A record fetched within
+// it runs its first instruction alone, as one fetched at the margin does.
+inline constexpr int32_t kVMFetchRoom = 32;
+
+// The loop's trap (VMFrame::fetchBound): the stack's margin and kVMFetchRoom while the fast paths may
+// run, or every address while steps are counted or a debugger looks on, so that one comparison at each
+// fetch decides whether the record may run straight away. Set again wherever any of the three may have
+// changed: when the run starts, after a handler, a pump or the stack's growth.
 [[gnu::always_inline]] inline uintptr_t VM_FetchBound(const VMFrame* f) {
   if (Code_State().codeStepBudget >= 0 || VM_DebuggerOn(VM_State())) return ~uintptr_t{0};
-  return reinterpret_cast<uintptr_t>(f->stackBase + kVMStackMargin);
+  return reinterpret_cast<uintptr_t>(f->stackBase + kVMStackMargin + kVMFetchRoom);
 }
 
 namespace {
@@ -56,6 +61,15 @@ constexpr uint32_t kPumpInterval = kVMPumpInterval;
 // must: one that would not is left to the loop's checks.
 [[gnu::always_inline]] inline bool StackRoom(const uint8_t* sp, const VMFrame* f, ptrdiff_t bytes) {
   return sp - f->stackBase - bytes >= kStackMargin;
+}
+
+// StackRoom for a record whose fetch passed the trap (an `L_` part, or a record run whole by the
+// counted form's trap, which keeps to the same bound), `kBytes` below the `sp` it was fetched at: the
+// bound stands for the test.
+template <ptrdiff_t kBytes>
+[[gnu::always_inline]] inline bool FetchedRoom(const uint8_t* sp, const VMFrame* f) {
+  static_assert(kBytes <= kVMFetchRoom, "past what the fetch's bound leaves");
+  return true;
 }
 
 // The running level's locals, taken when it first stores one. Levels take lists in stack order: a

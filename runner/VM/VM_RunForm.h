@@ -86,7 +86,7 @@ struct VMCallSite {
   X(CONV, CONV)                                                                                              \
   X(ARITH, ARITH) /* mul, div, mod, add, sub */                                                              \
   X(COMPARE, COMPARE)                                                                                        \
-  X(B, BRANCH)                                                                                               \
+  X(B, JUMP)                                                                                                 \
   X(BT, BRANCH)                                                                                              \
   X(BF, BRANCH)                                                                                              \
   X(RET, RET)                           /* ret.v; a form makes the other rets GENERIC */                     \

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Window.h"
 #include "runner/Code/Code_ArgumentSlots.h"
 #include "runner/Code/Code_Constant.h"
 #include "runner/Code/Code_Function.h"
@@ -371,6 +372,10 @@ TEST_F(VMFastPathTest, RealExpressionsGiveTheSameResults) {
        "case 1: case 2: s += 10; break; case 3: s += 100; break; case 4: s -= 3; break; default: s += 0.5; } } "
        "return s;",
        "real 153033"},
+      // Cases and a comparison with K on a bool on top: the instructions one by one take them.
+      {"var i, s; s = 0; for (i = 0; i < 6; i += 1) { switch (i > 2) { case 1: s += 1; break; case 0: s += 10; "
+       "break; default: s += 100; } if ((i mod 3 == 1) == 1) s += 1000; } return s;",
+       "real 2033"},
       // Remainders by a whole constant of whole and fractional dividends, either sign.
       {"var x, s; s = 0; for (x = -3; x < 3; x += 0.75) s = s * 3 + (x * 2 + 0.5) mod 2 + (x * 4) mod 3; return s;",
        "real -3707"},
@@ -787,6 +792,118 @@ TEST_F(VMFastPathTest, RecursionPastTheLimitsIsReportedTheSameWay) {
     EXPECT_NE(fast.errors[0].find("Stack overflow"), std::string::npos) << fast.errors[0];
   }
   VM_SetStackLimit(previous);
+}
+
+// Recursion to the stack's limit through levels that run the joined records (two locals stored, a
+// local and K tested, two locals' op, a number on the stack and K): as the limit moves by a word at a
+// time the overflow falls on each of them in turn, and every form stops at the same instruction, the
+// count in `hp` as far along and, counted, after the same steps.
+TEST_F(VMFastPathTest, JoinedRecordsAtTheStackLimitStopWhereTheInstructionsWould) {
+  Script_AddText("scr_deep",
+                 "var a, b, i; a = argument0; b = argument1; for (i = 0; i < 2; i += 1) { a += b; hp += 1; } "
+                 "hp += 1; return scr_deep(a * b + 1, b) + (a + b) mod 5;");
+  CCode deep("hp = 0; return scr_deep(1, 2);", false);
+  CCode count("return hp;", false);
+  ASSERT_TRUE(deep.Compile("deep"));
+  ASSERT_TRUE(count.Compile("count"));
+  const auto run = [&](bool plain, int64_t budget) {
+    const bool wasPlain = VM_SetPlainDecode(plain);
+    test::ScopedErrorRecorder recorder;
+    const int64_t saved = Code_State().codeStepBudget;
+    Code_State().codeStepBudget = budget;
+    SValue result = CodeValue_Undefined();
+    Code_Execute(&m_self, &m_self, &deep, &result);
+    const int64_t left = Code_State().codeStepBudget;
+    Code_State().codeStepBudget = saved;
+    VM_SetPlainDecode(wasPlain);
+    std::string out = vmtest::Describe(result);
+    for (const std::string& error : recorder.errors) out += " | " + error;
+    Value_Free(&result);
+    result = CodeValue_Undefined();
+    Code_Execute(&m_self, &m_self, &count, &result);
+    out += " | hp " + vmtest::Describe(result);
+    Value_Free(&result);
+    m_self.variables->Clear();
+    return std::make_pair(out, left);
+  };
+  // Past a doubling by more than the margin: the last growth then takes the stack to the limit itself.
+  constexpr int32_t kFrom = (1 << 16) + 4096;
+  const int32_t previous = VM_SetStackLimit(kFrom);
+  for (int32_t limit = kFrom; limit < kFrom + 512; limit += 4) {
+    VM_SetStackLimit(limit);
+    const auto plain = run(true, int64_t{1} << 40);
+    EXPECT_NE(plain.first.find("Stack overflow"), std::string::npos) << plain.first;
+    EXPECT_EQ(run(false, -1).first, plain.first) << limit;
+    EXPECT_EQ(run(false, int64_t{1} << 40), plain) << limit;
+  }
+  VM_SetStackLimit(previous);
+}
+
+// A window whose message pump sets a step budget on its first pump, as a debugger's request handled
+// there may.
+class BudgetingWindow final : public platform::IWindow {
+ public:
+  bool Create(int32_t, int32_t, const char*) override { return true; }
+  void ProcessMessages() override {
+    if (pumps++ == 0) Code_State().codeStepBudget = budget;
+  }
+  void PostQuit() override {}
+  bool QuitRequested() const override { return false; }
+  void ClearQuit() override {}
+  void Focus() override {}
+  bool Visible() const override { return false; }
+  bool Active() const override { return false; }
+  bool Exists() const override { return true; }
+  void Destroy() override {}
+  int64_t budget = 0;
+  int pumps = 0;
+};
+
+// A budget set by a pump of messages inside a joined record (a loop's step, a local's test, a case, a
+// number's test against K) counts from the instruction after the jump that pumped, on every form: the
+// jumps before it move the pump onto each record in turn.
+TEST_F(VMFastPathTest, ABudgetSetByAPumpCountsFromTheJumpThatPumped) {
+  BudgetingWindow window;
+  platform::IWindow* previous = platform::Window_Set(&window);
+  for (int32_t phase = 0; phase < 8; ++phase) {
+    const std::string text =
+        "var i, j, n; n = 0; hp = 0; for (j = 0; j < " + std::to_string(phase) +
+        "; j += 1) {} for (i = 0; i < 100000; i += 1) { if (n < 3) hp += 1; else hp += 2; n = (n + 1) mod 5; "
+        "switch (n mod 3) { case 0: hp += 10; break; default: hp += 100; } if (n mod 2 == 0) hp += 1000; } "
+        "return hp;";
+    CCode code(text.c_str(), false);
+    CCode count("return hp;", false);
+    ASSERT_TRUE(code.Compile("pumped"));
+    ASSERT_TRUE(count.Compile("count"));
+    for (const int64_t budget : {0, 1, 2, 3, 5}) {
+      const auto run = [&](bool plain) {
+        const bool wasPlain = VM_SetPlainDecode(plain);
+        VM_Init();  // the jumps counted from 0, the first pump at the same jump each way
+        window.pumps = 0;
+        window.budget = budget;
+        test::ScopedErrorRecorder recorder;
+        const int64_t saved = Code_State().codeStepBudget;
+        Code_State().codeStepBudget = -1;
+        SValue result = CodeValue_Undefined();
+        Code_Execute(&m_self, &m_self, &code, &result);
+        Code_State().codeStepBudget = saved;
+        VM_SetPlainDecode(wasPlain);
+        std::string out = vmtest::Describe(result);
+        for (const std::string& error : recorder.errors) out += " | " + error;
+        Value_Free(&result);
+        result = CodeValue_Undefined();
+        Code_Execute(&m_self, &m_self, &count, &result);
+        out += " | hp " + vmtest::Describe(result);
+        Value_Free(&result);
+        m_self.variables->Clear();
+        return out;
+      };
+      const std::string plain = run(true);
+      EXPECT_NE(plain.find("Step budget exhausted"), std::string::npos) << plain;
+      EXPECT_EQ(run(false), plain) << "phase " << phase << ", budget " << budget;
+    }
+  }
+  platform::Window_Set(previous);
 }
 
 TEST_F(VMFastPathTest, ErrorsAreReportedTheSameWay) {
