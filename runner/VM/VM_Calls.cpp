@@ -225,7 +225,7 @@ uint8_t* CallScript(int32_t id, int32_t argc, uint8_t* sp, VMFrame* f) {
   SCallee callee{};
   bool inTable;
   if (uint8_t* after = FindCallee(id, argc, sp, f, &callee, &inTable)) return after;
-  uint8_t* const record = EnterScriptInline(callee, callee.codeSize, argc, sp, f, -1, nullptr, nullptr);
+  uint8_t* const record = EnterScriptInline(callee, callee.codeSize, argc, sp, f, -1, false, nullptr, nullptr);
   return record != nullptr ? record : sp;
 }
 
@@ -273,7 +273,12 @@ uint8_t* VM_EnterExecutedScript(int32_t argc, uint8_t* sp, VMFrame* f, const VMI
   // would push them, and the result comes back where the built-in's would.
   sp += sizeof(SValue);
   --f->typeCount;
-  return EnterScriptInline(callee, callee.codeSize, argc - 1, sp, f, levelBytes, resumeAt, resumeForm);
+  // The form the loop goes on in, when it stands already (see VM_RunFormOf): made anew, it is asked
+  // nothing, and the caller's slots go into the record.
+  const auto* form = static_cast<const VMRunForm*>(callee.block->runForm);
+  const bool slotless =
+      form != nullptr && form->bytes == callee.block->bytes && form->size == callee.codeSize && form->slotCount == 0;
+  return EnterScriptInline(callee, callee.codeSize, argc - 1, sp, f, levelBytes, slotless, resumeAt, resumeForm);
 }
 
 uint8_t* DoCall(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {

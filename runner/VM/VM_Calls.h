@@ -181,8 +181,9 @@ template <bool kForResult = false>
   if (g_ProfilerOn) Profiler_Pop();
   ReleaseHeldBytes(f, rec);
   f->locals = rec->locals;
-  // A caller without slots in use kept none in the record (most recursive scripts have no locals).
-  if (const int32_t callerUsed = rec->callerSlotsUsed; callerUsed != 0) {
+  // A caller without slots in use kept none in the record (most recursive scripts have no locals),
+  // and one whose callee reached none left them where they are (kVMSlotsInPlace).
+  if (const int32_t callerUsed = rec->callerSlotsUsed; callerUsed > 0) {
     // The kept slots are written over just below, and the spare ones after them.
     if (f->slotsUsed > kVMKeptSlots) ClearSlots(f);
     std::memcpy(f->slots, rec->callerSlots, sizeof rec->callerSlots);
@@ -195,7 +196,7 @@ template <bool kForResult = false>
       }
     }
     f->slotsUsed = callerUsed;
-  } else if (f->slotsUsed != 0) {
+  } else if (callerUsed == 0 && f->slotsUsed != 0) {
     ClearSlots(f);
   }
   codeState.argumentCount = rec->argCount;
@@ -243,12 +244,14 @@ struct SCallee {
 // run form's call, as PopCallLevelInline into its return. A site's members are read where they are
 // stored: copied out first, they were kept on the machine stack, each stored and loaded again.
 // levelBytes: what VM_LevelTextBytes counts on the level, when the caller has counted it already (-1: not).
+// slotless: the callee's block runs on a form whose records reach no local slot (VMRunForm::slotCount 0):
+// the caller's slots then stay where they are, untouched until it goes on.
 // resumeAt, resumeForm: the record to go on at in the caller's run form (null: none).
 // The callee's record, or null after the error when the level's texts pass the bound.
 // kRunningBlock: the caller knows the callee's block is the running one.
 template <bool kRunningBlock = false, typename TCallee>
 [[gnu::always_inline]] inline uint8_t* EnterScriptInline(const TCallee& callee, int32_t codeSize, int32_t argc,
-                                                         uint8_t* sp, VMFrame* f, int64_t levelBytes,
+                                                         uint8_t* sp, VMFrame* f, int64_t levelBytes, bool slotless,
                                                          const VMInsn* resumeAt, const VMRunForm* resumeForm) {
   SCodeState& codeState = Code_State();
   // A level holding no text (nearly every call) adds nothing to the held bytes: no bound to test.
@@ -278,8 +281,8 @@ template <bool kRunningBlock = false, typename TCallee>
   rec->code = f->codeBlock;
   rec->locals = f->locals;
   // Slots at or past slotsUsed are null: a level without slots in use has nothing to keep or clear.
-  rec->callerSlotsUsed = f->slotsUsed;
-  if (f->slotsUsed != 0) {
+  rec->callerSlotsUsed = slotless ? kVMSlotsInPlace : f->slotsUsed;
+  if (!slotless && f->slotsUsed != 0) {
     std::memcpy(rec->callerSlots, f->slots, sizeof rec->callerSlots);
     // In whole groups of the kept width, each a fixed move: slots past slotsUsed are null, and put
     // back as null.

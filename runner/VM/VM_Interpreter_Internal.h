@@ -49,6 +49,8 @@ struct VMEnvRecord {
 // The first local slots of a caller (see VMFrame::slots), kept in its call records: a caller's loop
 // finds them again after each call without looking its locals up.
 inline constexpr int32_t kVMKeptSlots = 4;
+// A record's callerSlotsUsed when the callee reaches no slot: the caller's stay in the frame as they were.
+inline constexpr int32_t kVMSlotsInPlace = -1;
 
 // A script call record. It replaces the call's arguments on the stack and ends where they ended,
 // less `gap` bytes that keep it aligned (its slots are read in place as values, by readers outside the
@@ -67,7 +69,8 @@ struct VMCallRecord {
   int32_t codeSize;           // 0: a call into the running code, kept in force (lineTable to name unwritten)
   int16_t gap;
   int16_t callerFilled;     // how many of the caller's slots were filled (see SArgumentSlots)
-  int32_t callerSlotsUsed;  // the caller's VMFrame::slotsUsed, its first slots here, the rest spare
+  int32_t callerSlotsUsed;  // the caller's VMFrame::slotsUsed, its first slots here, the rest spare;
+                            // or kVMSlotsInPlace
   bool callerOnlyReals;     // the caller's SArgumentSlots::onlyReals
   int64_t heldBytes;        // the texts the caller's level held when it made the call (see VMFrame::heldBytes)
   // The caller's record to go on at in its block's run form, `resumeForm`, or null for a call the run
