@@ -263,7 +263,7 @@ void FindLine(VMFrameLevel* level, VMBuffer* lineTable, const char* text, int32_
 }  // namespace
 
 uint8_t* VM_EnterExecutedScript(int32_t argc, uint8_t* sp, VMFrame* f, const VMInsn* resumeAt,
-                                const VMRunForm* resumeForm) {
+                                const VMRunForm* resumeForm, const VMRunForm** entered) {
   // One walk tells whether the arguments are all value entries and what the level's texts hold: the
   // index, a real when the script is entered, holds none.
   SCallee callee;
@@ -274,10 +274,11 @@ uint8_t* VM_EnterExecutedScript(int32_t argc, uint8_t* sp, VMFrame* f, const VMI
   sp += sizeof(SValue);
   --f->typeCount;
   // The form the loop goes on in, when it stands already (see VM_RunFormOf): made anew, it is asked
-  // nothing, and the caller's slots go into the record.
+  // nothing, the caller's slots go into the record and the loop makes it.
   const auto* form = static_cast<const VMRunForm*>(callee.block->runForm);
-  const bool slotless =
-      form != nullptr && form->bytes == callee.block->bytes && form->size == callee.codeSize && form->slotCount == 0;
+  if (form == nullptr || form->bytes != callee.block->bytes || form->size != callee.codeSize) form = nullptr;
+  *entered = form != nullptr && form->usable ? form : nullptr;
+  const bool slotless = form != nullptr && form->slotCount == 0;
   return EnterScriptInline(callee, callee.codeSize, argc - 1, sp, f, levelBytes, slotless, resumeAt, resumeForm);
 }
 

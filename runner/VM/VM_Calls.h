@@ -48,8 +48,10 @@ uint8_t* VM_ReturnToCaller(VMFrame* f, uint8_t* sp, SValue value);
 // index names as a script call of the others, when it may (see FindExecutedScript), and returns the
 // callee's record; `sp` unchanged when it may not (the built-in's to run); null after the error when
 // the level's texts pass their bound. resumeAt, resumeForm: as EnterScriptInline takes them.
+// *entered: the form the run loop goes on in for the script entered, when its block's form stands
+// and runs (null: the loop looks for it).
 uint8_t* VM_EnterExecutedScript(int32_t argc, uint8_t* sp, VMFrame* f, const VMInsn* resumeAt,
-                                const VMRunForm* resumeForm);
+                                const VMRunForm* resumeForm, const VMRunForm** entered);
 
 namespace {
 
