@@ -47,7 +47,7 @@ void FollowRecordArguments(VMFrame* f, ptrdiff_t delta) {
         at->arr->owner = at;
       }
     }
-    filled = rec->callerFilled;
+    filled = CallerFilled(rec);
     record = f->stackEnd() - rec->levelBaseDistance;
   }
   if (f->depth > 0) running.at = RecordArguments(f->levelBase);

@@ -103,6 +103,25 @@ namespace {
   return (used - 1) / kVMKeptSlots * kVMKeptSlots;
 }
 
+// The fields of argument slots past `at` (filled, onlyReals), as one word: a call keeps them and its
+// return puts them back in one move each.
+static_assert(offsetof(SArgumentSlots, onlyReals) == offsetof(SArgumentSlots, filled) + sizeof(int32_t) &&
+              sizeof(SArgumentSlots) == offsetof(SArgumentSlots, filled) + sizeof(uint64_t));
+[[gnu::always_inline]] inline uint64_t ArgumentsTail(const SArgumentSlots& slots) {
+  uint64_t tail;
+  std::memcpy(&tail, reinterpret_cast<const uint8_t*>(&slots) + offsetof(SArgumentSlots, filled), sizeof tail);
+  return tail;
+}
+[[gnu::always_inline]] inline void SetArgumentsTail(SArgumentSlots* slots, uint64_t tail) {
+  std::memcpy(reinterpret_cast<uint8_t*>(slots) + offsetof(SArgumentSlots, filled), &tail, sizeof tail);
+}
+// How many of its caller's argument slots were filled, from a call record.
+[[gnu::always_inline]] inline int32_t CallerFilled(const VMCallRecord* rec) {
+  int32_t filled;
+  std::memcpy(&filled, &rec->callerArguments, sizeof filled);
+  return filled;
+}
+
 inline SValue* RecordArguments(const uint8_t* record) {
   return reinterpret_cast<SValue*>(const_cast<uint8_t*>(record) + offsetof(VMCallRecord, args));
 }
@@ -226,8 +245,8 @@ template <bool kForResult = false>
   const int32_t depth = f->depth - 1;
   f->depth = depth;
   // From values in hand: the stores through the shadow stack above would have them loaded again.
-  codeState.arguments = {depth > 0 ? RecordArguments(callerBase) : f->outerArguments.at, rec->callerFilled,
-                         rec->callerOnlyReals};
+  codeState.arguments.at = depth > 0 ? RecordArguments(callerBase) : f->outerArguments.at;
+  SetArgumentsTail(&codeState.arguments, rec->callerArguments);
   return record + sizeof(VMCallRecord) + gap;
 }
 
@@ -273,8 +292,7 @@ template <bool kRunningBlock = false, typename TCallee>
   rec->levelBaseDistance = static_cast<int32_t>(f->stackEnd() - f->levelBase);
   rec->levelTypes = f->levelTypes;
   rec->gap = static_cast<int16_t>(end - (record + sizeof(VMCallRecord)));
-  rec->callerFilled = static_cast<int16_t>(codeState.arguments.filled);
-  rec->callerOnlyReals = codeState.arguments.onlyReals;
+  rec->callerArguments = ArgumentsTail(codeState.arguments);
   rec->resumeAt = resumeAt;
   rec->resumeForm = resumeForm;
   rec->heldBytes = held;
@@ -283,7 +301,7 @@ template <bool kRunningBlock = false, typename TCallee>
   rec->code = f->codeBlock;
   rec->locals = f->locals;
   // Slots at or past slotsUsed are null: a level without slots in use has nothing to keep or clear.
-  rec->callerSlotsUsed = slotless ? kVMSlotsInPlace : f->slotsUsed;
+  rec->callerSlotsUsed = static_cast<int16_t>(slotless ? kVMSlotsInPlace : f->slotsUsed);
   if (!slotless && f->slotsUsed != 0) {
     std::memcpy(rec->callerSlots, f->slots, sizeof rec->callerSlots);
     // In whole groups of the kept width, each a fixed move: slots past slotsUsed are null, and put

@@ -68,11 +68,12 @@ struct VMCallRecord {
   int32_t levelTypes;         // the caller's first shadow entry
   int32_t codeSize;           // 0: a call into the running code, kept in force (lineTable to name unwritten)
   int16_t gap;
-  int16_t callerFilled;     // how many of the caller's slots were filled (see SArgumentSlots)
-  int32_t callerSlotsUsed;  // the caller's VMFrame::slotsUsed, its first slots here, the rest spare;
+  int16_t callerSlotsUsed;  // the caller's VMFrame::slotsUsed, its first slots here, the rest spare;
                             // or kVMSlotsInPlace
-  bool callerOnlyReals;     // the caller's SArgumentSlots::onlyReals
-  int64_t heldBytes;        // the texts the caller's level held when it made the call (see VMFrame::heldBytes)
+  // The caller's SArgumentSlots past `at` (filled, onlyReals) as they lie there, kept and put back
+  // whole (see ArgumentsTail).
+  uint64_t callerArguments;
+  int64_t heldBytes;  // the texts the caller's level held when it made the call (see VMFrame::heldBytes)
   // The caller's record to go on at in its block's run form, `resumeForm`, or null for a call the run
   // form did not make (the return then finds it by `pc`).
   const VMInsn* resumeAt;
