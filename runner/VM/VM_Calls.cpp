@@ -47,7 +47,7 @@ void FollowRecordArguments(VMFrame* f, ptrdiff_t delta) {
         at->arr->owner = at;
       }
     }
-    filled = CallerFilled(rec);
+    filled = rec->caller.filled;
     record = f->stackEnd() - rec->levelBaseDistance;
   }
   if (f->depth > 0) running.at = RecordArguments(f->levelBase);

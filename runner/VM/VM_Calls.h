@@ -103,23 +103,17 @@ namespace {
   return (used - 1) / kVMKeptSlots * kVMKeptSlots;
 }
 
-// The fields of argument slots past `at` (filled, onlyReals), as one word: a call keeps them and its
-// return puts them back in one move each.
-static_assert(offsetof(SArgumentSlots, onlyReals) == offsetof(SArgumentSlots, filled) + sizeof(int32_t) &&
-              sizeof(SArgumentSlots) == offsetof(SArgumentSlots, filled) + sizeof(uint64_t));
-[[gnu::always_inline]] inline uint64_t ArgumentsTail(const SArgumentSlots& slots) {
-  uint64_t tail;
-  std::memcpy(&tail, reinterpret_cast<const uint8_t*>(&slots) + offsetof(SArgumentSlots, filled), sizeof tail);
-  return tail;
-}
-[[gnu::always_inline]] inline void SetArgumentsTail(SArgumentSlots* slots, uint64_t tail) {
-  std::memcpy(reinterpret_cast<uint8_t*>(slots) + offsetof(SArgumentSlots, filled), &tail, sizeof tail);
-}
-// How many of its caller's argument slots were filled, from a call record.
-[[gnu::always_inline]] inline int32_t CallerFilled(const VMCallRecord* rec) {
-  int32_t filled;
-  std::memcpy(&filled, &rec->callerArguments, sizeof filled);
-  return filled;
+// The running argument slots past `at` and argument_count, where a call record keeps them
+// (VMCallerArguments): the bytes from the slots' count up to the member after argument_count.
+static_assert(offsetof(SArgumentSlots, filled) + offsetof(VMCallerArguments, onlyReals) ==
+                  offsetof(SArgumentSlots, onlyReals) &&
+              offsetof(SCodeState, arguments) + offsetof(SArgumentSlots, filled) +
+                      offsetof(VMCallerArguments, argumentCount) ==
+                  offsetof(SCodeState, argumentCount) &&
+              offsetof(SCodeState, arguments) + offsetof(SArgumentSlots, filled) + sizeof(VMCallerArguments) <=
+                  offsetof(SCodeState, runtimeErrorHandler));
+[[gnu::always_inline]] inline uint8_t* RunningCallerArguments(SCodeState& codeState) {
+  return reinterpret_cast<uint8_t*>(&codeState.arguments) + offsetof(SArgumentSlots, filled);
 }
 
 inline SValue* RecordArguments(const uint8_t* record) {
@@ -220,7 +214,6 @@ template <bool kForResult = false>
   } else if (callerUsed == 0 && f->slotsUsed != 0) {
     ClearSlots(f);
   }
-  codeState.argumentCount = rec->argCount;
   f->self = rec->self;
   f->other = rec->other;
   // A call into the running code left it in force (see EnterScriptInline).
@@ -246,7 +239,7 @@ template <bool kForResult = false>
   f->depth = depth;
   // From values in hand: the stores through the shadow stack above would have them loaded again.
   codeState.arguments.at = depth > 0 ? RecordArguments(callerBase) : f->outerArguments.at;
-  SetArgumentsTail(&codeState.arguments, rec->callerArguments);
+  std::memcpy(RunningCallerArguments(codeState), &rec->caller, sizeof rec->caller);
   return record + sizeof(VMCallRecord) + gap;
 }
 
@@ -288,11 +281,10 @@ template <bool kRunningBlock = false, typename TCallee>
   auto* const rec = reinterpret_cast<VMCallRecord*>(record);
   SValue* const slots = rec->args;
   rec->pc = f->pc;
-  rec->argCount = codeState.argumentCount;
   rec->levelBaseDistance = static_cast<int32_t>(f->stackEnd() - f->levelBase);
   rec->levelTypes = f->levelTypes;
   rec->gap = static_cast<int16_t>(end - (record + sizeof(VMCallRecord)));
-  rec->callerArguments = ArgumentsTail(codeState.arguments);
+  std::memcpy(&rec->caller, RunningCallerArguments(codeState), sizeof rec->caller);
   rec->resumeAt = resumeAt;
   rec->resumeForm = resumeForm;
   rec->heldBytes = held;

@@ -61,18 +61,24 @@ inline constexpr int32_t kVMSlotsInPlace = -1;
 // at the entry below the level's first without a bound (a call record's own entry, or this).
 inline constexpr uint8_t kVMTypeGuard = 0xff;
 
+// What a call record keeps of its caller's argument slots and argument_count, laid out as Code_State()
+// holds them from SArgumentSlots::filled on (checked where they move, in VM_Calls.h): one move each way.
+struct VMCallerArguments {
+  int32_t filled;  // how many of the caller's slots were filled (see SArgumentSlots)
+  bool onlyReals;  // the caller's SArgumentSlots::onlyReals
+  int32_t argumentCount;
+  int32_t unused;  // what follows argument_count there, never read
+};
+
 struct VMCallRecord {
   int32_t pc;
-  int32_t argCount;           // the caller's argument_count
   int32_t levelBaseDistance;  // the caller's level base, as a distance from the stack's end
   int32_t levelTypes;         // the caller's first shadow entry
   int32_t codeSize;           // 0: a call into the running code, kept in force (lineTable to name unwritten)
   int16_t gap;
   int16_t callerSlotsUsed;  // the caller's VMFrame::slotsUsed, its first slots here, the rest spare;
                             // or kVMSlotsInPlace
-  // The caller's SArgumentSlots past `at` (filled, onlyReals) as they lie there, kept and put back
-  // whole (see ArgumentsTail).
-  uint64_t callerArguments;
+  VMCallerArguments caller;
   int64_t heldBytes;  // the texts the caller's level held when it made the call (see VMFrame::heldBytes)
   // The caller's record to go on at in its block's run form, `resumeForm`, or null for a call the run
   // form did not make (the return then finds it by `pc`).
