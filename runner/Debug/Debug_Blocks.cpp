@@ -194,7 +194,7 @@ void Debug_WriteCallStack(CDebugWriter* w, const VMFrame* f) {
     for (int32_t i = 0; i < saved; ++i) VM_DebugWriteValue(w, &callerArguments[i]);
     Debug_WriteVariableList(w, rec.locals);
     ++n;
-    record = f->stackEnd() - rec.levelBaseDistance;
+    record += rec.callerBaseOffset;
   }
   w->PatchU32(countAt, n);
 }

@@ -48,7 +48,7 @@ void FollowRecordArguments(VMFrame* f, ptrdiff_t delta) {
       }
     }
     filled = rec->caller.filled;
-    record = f->stackEnd() - rec->levelBaseDistance;
+    record += rec->callerBaseOffset;
   }
   if (f->depth > 0) running.at = RecordArguments(f->levelBase);
 }
@@ -349,7 +349,7 @@ uint8_t* DoExit(uint32_t, uint8_t* sp, const uint8_t*, VMFrame* f) {
 
 SValue* VMFrame::CallerArguments(const uint8_t* record) const {
   const auto* rec = reinterpret_cast<const VMCallRecord*>(record);
-  const uint8_t* below = stackEnd() - rec->levelBaseDistance;
+  const uint8_t* below = record + rec->callerBaseOffset;
   return below == initialTop ? outerArguments.at : RecordArguments(below);
 }
 
@@ -377,7 +377,7 @@ VMFrameLevel VMFrame::Level(int32_t level) const {
       FindLine(&out, levelLines, levelText, rec.pc - 8);
       return out;
     }
-    record = stackEnd() - rec.levelBaseDistance;
+    record += rec.callerBaseOffset;
   }
   return out;
 }

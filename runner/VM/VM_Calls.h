@@ -226,7 +226,7 @@ template <bool kForResult = false>
     f->codeSize = rec->codeSize;
   }
   f->pc = rec->pc;
-  uint8_t* const callerBase = f->stackEnd() - rec->levelBaseDistance;
+  uint8_t* const callerBase = record + rec->callerBaseOffset;
   f->levelBase = callerBase;
   f->levelTypes = rec->levelTypes;
   const int32_t gap = rec->gap;
@@ -281,7 +281,7 @@ template <bool kRunningBlock = false, typename TCallee>
   auto* const rec = reinterpret_cast<VMCallRecord*>(record);
   SValue* const slots = rec->args;
   rec->pc = f->pc;
-  rec->levelBaseDistance = static_cast<int32_t>(f->stackEnd() - f->levelBase);
+  rec->callerBaseOffset = static_cast<int32_t>(f->levelBase - record);
   rec->levelTypes = f->levelTypes;
   rec->gap = static_cast<int16_t>(end - (record + sizeof(VMCallRecord)));
   std::memcpy(&rec->caller, RunningCallerArguments(codeState), sizeof rec->caller);

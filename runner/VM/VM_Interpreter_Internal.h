@@ -72,9 +72,9 @@ struct VMCallerArguments {
 
 struct VMCallRecord {
   int32_t pc;
-  int32_t levelBaseDistance;  // the caller's level base, as a distance from the stack's end
-  int32_t levelTypes;         // the caller's first shadow entry
-  int32_t codeSize;           // 0: a call into the running code, kept in force (lineTable to name unwritten)
+  int32_t callerBaseOffset;  // the caller's level base, as a distance above the record (the stack moves whole)
+  int32_t levelTypes;        // the caller's first shadow entry
+  int32_t codeSize;          // 0: a call into the running code, kept in force (lineTable to name unwritten)
   int16_t gap;
   int16_t callerSlotsUsed;  // the caller's VMFrame::slotsUsed, its first slots here, the rest spare;
                             // or kVMSlotsInPlace
