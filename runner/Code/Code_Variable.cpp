@@ -204,11 +204,12 @@ void CVariableList::ClearKeepingEpoch() {
   // Every node is on the list, so the buckets it reaches are all the buckets in use: a script's few
   // locals clear a few words, not the whole table. The list, linked as the free nodes are, joins
   // them whole.
+  // A node taken again is set anew (TakeNode): only a text's or an array's share is given back here.
   SVariableNode* last;
   do {
     last = node;
     m_buckets[Bucket(node->id)] = nullptr;
-    Value_Free(&node->value);
+    Value_FreePayload(&node->value);
     node = node->listNext;
   } while (node != nullptr);
   last->listNext = user.freeNodes;

@@ -187,13 +187,14 @@ void Debug_WriteCallStack(CDebugWriter* w, const VMFrame* f) {
     w->U32(static_cast<uint32_t>(rec.pc));
     w->U32(IdOf(rec.self));
     w->U32(IdOf(rec.other));
-    const int32_t saved = rec.argCount < 0 ? 0 : (rec.argCount > kArgumentSlots ? kArgumentSlots : rec.argCount);
+    const int32_t count = rec.caller.argumentCount;
+    const int32_t saved = count < 0 ? 0 : (count > kArgumentSlots ? kArgumentSlots : count);
     w->U32(static_cast<uint32_t>(saved));
     const SValue* callerArguments = f->CallerArguments(record);
     for (int32_t i = 0; i < saved; ++i) VM_DebugWriteValue(w, &callerArguments[i]);
     Debug_WriteVariableList(w, rec.locals);
     ++n;
-    record = f->stackEnd() - rec.levelBaseDistance;
+    record += rec.callerBaseOffset;
   }
   w->PatchU32(countAt, n);
 }

@@ -47,8 +47,8 @@ void FollowRecordArguments(VMFrame* f, ptrdiff_t delta) {
         at->arr->owner = at;
       }
     }
-    filled = rec->callerFilled;
-    record = f->stackEnd() - rec->levelBaseDistance;
+    filled = rec->caller.filled;
+    record += rec->callerBaseOffset;
   }
   if (f->depth > 0) running.at = RecordArguments(f->levelBase);
 }
@@ -225,7 +225,7 @@ uint8_t* CallScript(int32_t id, int32_t argc, uint8_t* sp, VMFrame* f) {
   SCallee callee{};
   bool inTable;
   if (uint8_t* after = FindCallee(id, argc, sp, f, &callee, &inTable)) return after;
-  uint8_t* const record = EnterScriptInline(callee, callee.codeSize, argc, sp, f, -1, nullptr, nullptr);
+  uint8_t* const record = EnterScriptInline(callee, callee.codeSize, argc, sp, f, -1, false, nullptr, nullptr);
   return record != nullptr ? record : sp;
 }
 
@@ -263,7 +263,7 @@ void FindLine(VMFrameLevel* level, VMBuffer* lineTable, const char* text, int32_
 }  // namespace
 
 uint8_t* VM_EnterExecutedScript(int32_t argc, uint8_t* sp, VMFrame* f, const VMInsn* resumeAt,
-                                const VMRunForm* resumeForm) {
+                                const VMRunForm* resumeForm, const VMRunForm** entered) {
   // One walk tells whether the arguments are all value entries and what the level's texts hold: the
   // index, a real when the script is entered, holds none.
   SCallee callee;
@@ -273,7 +273,13 @@ uint8_t* VM_EnterExecutedScript(int32_t argc, uint8_t* sp, VMFrame* f, const VMI
   // would push them, and the result comes back where the built-in's would.
   sp += sizeof(SValue);
   --f->typeCount;
-  return EnterScriptInline(callee, callee.codeSize, argc - 1, sp, f, levelBytes, resumeAt, resumeForm);
+  // The form the loop goes on in, when it stands already (see VM_RunFormOf): made anew, it is asked
+  // nothing, the caller's slots go into the record and the loop makes it.
+  const auto* form = static_cast<const VMRunForm*>(callee.block->runForm);
+  if (form == nullptr || form->bytes != callee.block->bytes || form->size != callee.codeSize) form = nullptr;
+  *entered = form != nullptr && form->usable ? form : nullptr;
+  const bool slotless = form != nullptr && form->slotCount == 0;
+  return EnterScriptInline(callee, callee.codeSize, argc - 1, sp, f, levelBytes, slotless, resumeAt, resumeForm);
 }
 
 uint8_t* DoCall(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
@@ -343,7 +349,7 @@ uint8_t* DoExit(uint32_t, uint8_t* sp, const uint8_t*, VMFrame* f) {
 
 SValue* VMFrame::CallerArguments(const uint8_t* record) const {
   const auto* rec = reinterpret_cast<const VMCallRecord*>(record);
-  const uint8_t* below = stackEnd() - rec->levelBaseDistance;
+  const uint8_t* below = record + rec->callerBaseOffset;
   return below == initialTop ? outerArguments.at : RecordArguments(below);
 }
 
@@ -371,7 +377,7 @@ VMFrameLevel VMFrame::Level(int32_t level) const {
       FindLine(&out, levelLines, levelText, rec.pc - 8);
       return out;
     }
-    record = stackEnd() - rec.levelBaseDistance;
+    record += rec.callerBaseOffset;
   }
   return out;
 }

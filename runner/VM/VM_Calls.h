@@ -48,8 +48,10 @@ uint8_t* VM_ReturnToCaller(VMFrame* f, uint8_t* sp, SValue value);
 // index names as a script call of the others, when it may (see FindExecutedScript), and returns the
 // callee's record; `sp` unchanged when it may not (the built-in's to run); null after the error when
 // the level's texts pass their bound. resumeAt, resumeForm: as EnterScriptInline takes them.
+// *entered: the form the run loop goes on in for the script entered, when its block's form stands
+// and runs (null: the loop looks for it).
 uint8_t* VM_EnterExecutedScript(int32_t argc, uint8_t* sp, VMFrame* f, const VMInsn* resumeAt,
-                                const VMRunForm* resumeForm);
+                                const VMRunForm* resumeForm, const VMRunForm** entered);
 
 namespace {
 
@@ -99,6 +101,19 @@ namespace {
 [[gnu::always_inline]] inline int32_t SpareSlotsOf(int32_t used) {
   static_assert(kVMLocalSlots % kVMKeptSlots == 0);
   return (used - 1) / kVMKeptSlots * kVMKeptSlots;
+}
+
+// The running argument slots past `at` and argument_count, where a call record keeps them
+// (VMCallerArguments): the bytes from the slots' count up to the member after argument_count.
+static_assert(offsetof(SArgumentSlots, filled) + offsetof(VMCallerArguments, onlyReals) ==
+                  offsetof(SArgumentSlots, onlyReals) &&
+              offsetof(SCodeState, arguments) + offsetof(SArgumentSlots, filled) +
+                      offsetof(VMCallerArguments, argumentCount) ==
+                  offsetof(SCodeState, argumentCount) &&
+              offsetof(SCodeState, arguments) + offsetof(SArgumentSlots, filled) + sizeof(VMCallerArguments) <=
+                  offsetof(SCodeState, runtimeErrorHandler));
+[[gnu::always_inline]] inline uint8_t* RunningCallerArguments(SCodeState& codeState) {
+  return reinterpret_cast<uint8_t*>(&codeState.arguments) + offsetof(SArgumentSlots, filled);
 }
 
 inline SValue* RecordArguments(const uint8_t* record) {
@@ -181,8 +196,9 @@ template <bool kForResult = false>
   if (g_ProfilerOn) Profiler_Pop();
   ReleaseHeldBytes(f, rec);
   f->locals = rec->locals;
-  // A caller without slots in use kept none in the record (most recursive scripts have no locals).
-  if (const int32_t callerUsed = rec->callerSlotsUsed; callerUsed != 0) {
+  // A caller without slots in use kept none in the record (most recursive scripts have no locals),
+  // and one whose callee reached none left them where they are (kVMSlotsInPlace).
+  if (const int32_t callerUsed = rec->callerSlotsUsed; callerUsed > 0) {
     // The kept slots are written over just below, and the spare ones after them.
     if (f->slotsUsed > kVMKeptSlots) ClearSlots(f);
     std::memcpy(f->slots, rec->callerSlots, sizeof rec->callerSlots);
@@ -195,10 +211,9 @@ template <bool kForResult = false>
       }
     }
     f->slotsUsed = callerUsed;
-  } else if (f->slotsUsed != 0) {
+  } else if (callerUsed == 0 && f->slotsUsed != 0) {
     ClearSlots(f);
   }
-  codeState.argumentCount = rec->argCount;
   f->self = rec->self;
   f->other = rec->other;
   // A call into the running code left it in force (see EnterScriptInline).
@@ -211,7 +226,7 @@ template <bool kForResult = false>
     f->codeSize = rec->codeSize;
   }
   f->pc = rec->pc;
-  uint8_t* const callerBase = f->stackEnd() - rec->levelBaseDistance;
+  uint8_t* const callerBase = record + rec->callerBaseOffset;
   f->levelBase = callerBase;
   f->levelTypes = rec->levelTypes;
   const int32_t gap = rec->gap;
@@ -223,8 +238,8 @@ template <bool kForResult = false>
   const int32_t depth = f->depth - 1;
   f->depth = depth;
   // From values in hand: the stores through the shadow stack above would have them loaded again.
-  codeState.arguments = {depth > 0 ? RecordArguments(callerBase) : f->outerArguments.at, rec->callerFilled,
-                         rec->callerOnlyReals};
+  codeState.arguments.at = depth > 0 ? RecordArguments(callerBase) : f->outerArguments.at;
+  std::memcpy(RunningCallerArguments(codeState), &rec->caller, sizeof rec->caller);
   return record + sizeof(VMCallRecord) + gap;
 }
 
@@ -243,12 +258,14 @@ struct SCallee {
 // run form's call, as PopCallLevelInline into its return. A site's members are read where they are
 // stored: copied out first, they were kept on the machine stack, each stored and loaded again.
 // levelBytes: what VM_LevelTextBytes counts on the level, when the caller has counted it already (-1: not).
+// slotless: the callee's block runs on a form whose records reach no local slot (VMRunForm::slotCount 0):
+// the caller's slots then stay where they are, untouched until it goes on.
 // resumeAt, resumeForm: the record to go on at in the caller's run form (null: none).
 // The callee's record, or null after the error when the level's texts pass the bound.
 // kRunningBlock: the caller knows the callee's block is the running one.
 template <bool kRunningBlock = false, typename TCallee>
 [[gnu::always_inline]] inline uint8_t* EnterScriptInline(const TCallee& callee, int32_t codeSize, int32_t argc,
-                                                         uint8_t* sp, VMFrame* f, int64_t levelBytes,
+                                                         uint8_t* sp, VMFrame* f, int64_t levelBytes, bool slotless,
                                                          const VMInsn* resumeAt, const VMRunForm* resumeForm) {
   SCodeState& codeState = Code_State();
   // A level holding no text (nearly every call) adds nothing to the held bytes: no bound to test.
@@ -264,12 +281,10 @@ template <bool kRunningBlock = false, typename TCallee>
   auto* const rec = reinterpret_cast<VMCallRecord*>(record);
   SValue* const slots = rec->args;
   rec->pc = f->pc;
-  rec->argCount = codeState.argumentCount;
-  rec->levelBaseDistance = static_cast<int32_t>(f->stackEnd() - f->levelBase);
+  rec->callerBaseOffset = static_cast<int32_t>(f->levelBase - record);
   rec->levelTypes = f->levelTypes;
   rec->gap = static_cast<int16_t>(end - (record + sizeof(VMCallRecord)));
-  rec->callerFilled = static_cast<int16_t>(codeState.arguments.filled);
-  rec->callerOnlyReals = codeState.arguments.onlyReals;
+  std::memcpy(&rec->caller, RunningCallerArguments(codeState), sizeof rec->caller);
   rec->resumeAt = resumeAt;
   rec->resumeForm = resumeForm;
   rec->heldBytes = held;
@@ -278,8 +293,8 @@ template <bool kRunningBlock = false, typename TCallee>
   rec->code = f->codeBlock;
   rec->locals = f->locals;
   // Slots at or past slotsUsed are null: a level without slots in use has nothing to keep or clear.
-  rec->callerSlotsUsed = f->slotsUsed;
-  if (f->slotsUsed != 0) {
+  rec->callerSlotsUsed = static_cast<int16_t>(slotless ? kVMSlotsInPlace : f->slotsUsed);
+  if (!slotless && f->slotsUsed != 0) {
     std::memcpy(rec->callerSlots, f->slots, sizeof rec->callerSlots);
     // In whole groups of the kept width, each a fixed move: slots past slotsUsed are null, and put
     // back as null.

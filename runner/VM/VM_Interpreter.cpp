@@ -139,8 +139,9 @@ VM_RUN_LOOP_TAILS_APART bool RunLoop(VMFrame* f) {
   int32_t callArgc;
   int64_t callBytes;
   bool inTable;
-  VMValueBits returned{};  // the value return_value hands back
-  bool counting = false;   // kCounted: the running record was entered with steps counted
+  const VMRunForm* executedForm;  // the form a script_execute entered (see VM_EnterExecutedScript)
+  VMValueBits returned{};         // the value return_value hands back
+  bool counting = false;          // kCounted: the running record was entered with steps counted
 
 #define VM_KIND_LABEL(kind, label) &&L_##label,
   static void* const kLabels[VMK_KIND_COUNT] = {VM_KIND_LIST(VM_KIND_LABEL)};
@@ -1202,7 +1203,7 @@ A_CALL:
         // an entry of its own, which tests the block once.
         if (calleeBlock == block) {
           next = EnterScriptInline<true>(*site, form->size, CodeBytecode_WordImmediate(ip->word), sp, f, callBytes,
-                                         ip + 1, form);
+                                         form->slotCount == 0, ip + 1, form);
           if (next == nullptr) goto after_handler;  // the level's texts passed their bound
           sp = next;
           VM_JUMP(0);
@@ -1212,7 +1213,7 @@ A_CALL:
         if (calleeBlock->runForm == calleeForm && calleeForm->bytes == calleeBlock->bytes &&
             calleeForm->size == (calleeBlock->size & ~3)) {
           next = EnterScriptInline(*site, calleeForm->size, CodeBytecode_WordImmediate(ip->word), sp, f, callBytes,
-                                   ip + 1, form);
+                                   calleeForm->slotCount == 0, ip + 1, form);
           if (next == nullptr) goto after_handler;  // the level's texts passed their bound
           sp = next;
           block = calleeBlock;
@@ -1227,7 +1228,8 @@ A_CALL:
       sp = after;
       goto after_handler;  // a native script ran, or the call failed
     }
-    next = EnterScriptInline(callee, callee.codeSize, callArgc, sp, f, callBytes, kPlain ? nullptr : ip + 1, form);
+    next =
+        EnterScriptInline(callee, callee.codeSize, callArgc, sp, f, callBytes, false, kPlain ? nullptr : ip + 1, form);
     if (next == nullptr) goto after_handler;  // the level's texts passed their bound
     sp = next;
     if constexpr (kPlain) goto resync;
@@ -1268,12 +1270,19 @@ A_SCRIPT_EXECUTE:
   if (static_cast<int32_t>(ip->ref) < Code_State().builtinFunctionCount) {
     f->pc = ip->next;
     f->instructionStart = ip->offset;
-    next = VM_EnterExecutedScript(CodeBytecode_WordImmediate(ip->word), sp, f, kPlain ? nullptr : ip + 1, form);
+    next = VM_EnterExecutedScript(CodeBytecode_WordImmediate(ip->word), sp, f, kPlain ? nullptr : ip + 1, form,
+                                  &executedForm);
     if (next == nullptr) goto after_handler;  // the level's texts passed their bound
     if (next != sp) {
       sp = next;
       if constexpr (kPlain) goto resync;
-      if (f->codeBlock != block && !EnterForm(f, &block, &form, &base)) goto handover_at_pc;
+      if (executedForm != nullptr) {
+        block = f->codeBlock;
+        form = executedForm;
+        base = executedForm->insns;
+      } else if (f->codeBlock != block && !EnterForm(f, &block, &form, &base)) {
+        goto handover_at_pc;
+      }
       VM_JUMP(0);
       VM_DISPATCH();
     }

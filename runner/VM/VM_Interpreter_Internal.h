@@ -49,6 +49,8 @@ struct VMEnvRecord {
 // The first local slots of a caller (see VMFrame::slots), kept in its call records: a caller's loop
 // finds them again after each call without looking its locals up.
 inline constexpr int32_t kVMKeptSlots = 4;
+// A record's callerSlotsUsed when the callee reaches no slot: the caller's stay in the frame as they were.
+inline constexpr int32_t kVMSlotsInPlace = -1;
 
 // A script call record. It replaces the call's arguments on the stack and ends where they ended,
 // less `gap` bytes that keep it aligned (its slots are read in place as values, by readers outside the
@@ -59,17 +61,25 @@ inline constexpr int32_t kVMKeptSlots = 4;
 // at the entry below the level's first without a bound (a call record's own entry, or this).
 inline constexpr uint8_t kVMTypeGuard = 0xff;
 
+// What a call record keeps of its caller's argument slots and argument_count, laid out as Code_State()
+// holds them from SArgumentSlots::filled on (checked where they move, in VM_Calls.h): one move each way.
+struct VMCallerArguments {
+  int32_t filled;  // how many of the caller's slots were filled (see SArgumentSlots)
+  bool onlyReals;  // the caller's SArgumentSlots::onlyReals
+  int32_t argumentCount;
+  int32_t unused;  // what follows argument_count there, never read
+};
+
 struct VMCallRecord {
   int32_t pc;
-  int32_t argCount;           // the caller's argument_count
-  int32_t levelBaseDistance;  // the caller's level base, as a distance from the stack's end
-  int32_t levelTypes;         // the caller's first shadow entry
-  int32_t codeSize;           // 0: a call into the running code, kept in force (lineTable to name unwritten)
+  int32_t callerBaseOffset;  // the caller's level base, as a distance above the record (the stack moves whole)
+  int32_t levelTypes;        // the caller's first shadow entry
+  int32_t codeSize;          // 0: a call into the running code, kept in force (lineTable to name unwritten)
   int16_t gap;
-  int16_t callerFilled;     // how many of the caller's slots were filled (see SArgumentSlots)
-  int32_t callerSlotsUsed;  // the caller's VMFrame::slotsUsed, its first slots here, the rest spare
-  bool callerOnlyReals;     // the caller's SArgumentSlots::onlyReals
-  int64_t heldBytes;        // the texts the caller's level held when it made the call (see VMFrame::heldBytes)
+  int16_t callerSlotsUsed;  // the caller's VMFrame::slotsUsed, its first slots here, the rest spare;
+                            // or kVMSlotsInPlace
+  VMCallerArguments caller;
+  int64_t heldBytes;  // the texts the caller's level held when it made the call (see VMFrame::heldBytes)
   // The caller's record to go on at in its block's run form, `resumeForm`, or null for a call the run
   // form did not make (the return then finds it by `pc`).
   const VMInsn* resumeAt;

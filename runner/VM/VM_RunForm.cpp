@@ -176,6 +176,7 @@ void AssignLocalSlots(VMRunForm* form) {
       r.target = slot;
     }
   }
+  form->slotCount = used;
 }
 
 // The constant a push record pushes as a number, and the entry type it pushes; false for others.

@@ -478,6 +478,9 @@ struct VMRunForm {
   int32_t size = 0;
   bool usable = false;  // false: the block did not verify, and runs on the plain form only
   int32_t count = 0;    // records before the end record
+  // The local slots its records reach (see kVMLocalSlots): a level running a form of none leaves a
+  // caller's slots where they are.
+  int32_t slotCount = 0;
   VMInsn* insns = nullptr;
   int32_t* indexOfWord = nullptr;   // size / 4 + 1 entries: the record starting at a word, or -1
   VMCallSite* sites = nullptr;      // one per VMK_CALL record

@@ -478,7 +478,7 @@ void F_Levels(SValue* result, CInstance*, CInstance*, int32_t, SValue*) {
   const uint8_t* record = f->levelBase;
   for (int32_t level = 1; level <= f->depth; ++level) {
     line += "," + vmtest::Describe(f->CallerArguments(record)[0]);
-    record = f->stackEnd() - VM_Load<VMCallRecord>(record).levelBaseDistance;
+    record += VM_Load<VMCallRecord>(record).callerBaseOffset;
   }
   Log().push_back(line);
   CodeValue_SetReal(result, 0);
