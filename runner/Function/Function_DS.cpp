@@ -75,6 +75,43 @@ void GiveKey(SValue* result, const SDsMapEntry* entry) { GiveOrUndefined(result,
 
 void GiveText(SValue* result, char* text) { CodeValue_TakeString(result, text); }
 
+// The quick rows below take a built-in's common case (whole real handles and positions, a live
+// structure, plain numbers) in a body that makes no call and so saves no registers: a short row's
+// entry and exit were a third of it. Anything else goes on to the general row, which makes every report.
+
+// A real argument that is a whole number in 32 bits: what Handle and Position read it as.
+[[gnu::always_inline]] inline bool WholeArg(const SValue& v, int32_t* out) {
+  if ((v.kind & VALUE_KIND_MASK) != VALUE_REAL) return false;
+#if defined(__SSE2__)
+  // The truncation gives the indefinite value for NaN and out of range, which converts back to the
+  // real only when it was that very number.
+  const int32_t i = _mm_cvttsd_si32(_mm_set_sd(v.val));
+#else
+  if (!(v.val > -2147483649.0 && v.val < 2147483648.0)) return false;
+  const auto i = static_cast<int32_t>(v.val);
+#endif
+  *out = i;
+  return static_cast<double>(i) == v.val;
+}
+// The live structure a whole real handle names; null for anything else.
+template <typename T>
+[[gnu::always_inline]] inline T* QuickArg(const DsHandleTable<T>& table, const SValue& v) {
+  int32_t h;
+  if (!WholeArg(v, &h) || static_cast<uint32_t>(h) >= static_cast<uint32_t>(table.count)) return nullptr;
+  return table.items[h];
+}
+// DS_CopyOut of a plain number into a result that owns nothing; false leaves it to the general row.
+[[gnu::always_inline]] inline bool QuickGive(SValue* result, const SValue* stored) {
+  if (!DS_IsBareKind(CodeValue_Kind(stored)) || DS_OwnsPayload(result)) return false;
+  result->v64 = stored->v64;
+  result->flags = 0;
+  result->kind = stored->kind & 0x00FFFFFFu;
+  return true;
+}
+// The general row `name` behind a quick one.
+#define GENERAL_ROW(name) \
+  [[gnu::noinline]] void name(SValue* result, CInstance* self, CInstance* other, int32_t argc, SValue* args)
+
 // ---- General ----
 
 BUILTIN(F_DsSetPrecision) { DS_SetPrecision(BuiltinArgs(argc, args).Number(0).Real()); }
@@ -100,18 +137,34 @@ BUILTIN(F_DsListCopy) {
   CDS_List* s = nullptr;
   if (Pair(Lists(), BuiltinArgs(argc, args), &d, &s)) d->Copy(s);
 }
-BUILTIN(F_DsListSize) {
+GENERAL_ROW(DsListSize) {
   if (CDS_List* l = Arg(Lists(), BuiltinArgs(argc, args))) CodeValue_SetReal(result, l->Size());
+}
+BUILTIN(F_DsListSize) {
+  if (const CDS_List* l = argc >= 1 ? QuickArg(Lists(), args[0]) : nullptr) return CodeValue_SetReal(result, l->Size());
+  DsListSize(result, self, other, argc, args);
 }
 BUILTIN(F_DsListEmpty) {
   if (CDS_List* l = Arg(Lists(), BuiltinArgs(argc, args))) CodeValue_SetReal(result, l->Empty() ? 1 : 0);
 }
-BUILTIN(F_DsListAdd) {
+GENERAL_ROW(DsListAdd) {
   const BuiltinArgs a(argc, args);
   CDS_List* l = argc >= 2 ? Arg(Lists(), a) : nullptr;
   if (argc < 2) DS_ReportMissing();
   if (l == nullptr) return;
   for (int32_t i = 1; i < argc; ++i) l->Add(&args[i]);
+}
+BUILTIN(F_DsListAdd) {
+  // One plain number into room the list has.
+  if (CDS_List* l = argc == 2 ? QuickArg(Lists(), args[0]) : nullptr;
+      l != nullptr && l->count < l->capacity && DS_IsBareKind(CodeValue_Kind(&args[1]))) {
+    SValue* slot = &l->items[l->count++];
+    slot->v64 = args[1].v64;
+    slot->flags = 0;
+    slot->kind = args[1].kind;
+    return;
+  }
+  DsListAdd(result, self, other, argc, args);
 }
 BUILTIN(F_DsListInsert) {
   const BuiltinArgs a(argc, args);
@@ -149,9 +202,18 @@ BUILTIN(F_DsListFindIndex) {
   const BuiltinArgs a(argc, args);
   if (CDS_List* l = Arg(Lists(), a)) CodeValue_SetReal(result, l->FindIndex(&args[1]));
 }
-BUILTIN(F_DsListFindValue) {
+GENERAL_ROW(DsListFindValue) {
   const BuiltinArgs a(argc, args);
   if (CDS_List* l = Arg(Lists(), a)) GiveOrUndefined(result, l->GetItem(Position(a, 1)));
+}
+BUILTIN(F_DsListFindValue) {
+  int32_t position;
+  if (const CDS_List* l = argc >= 2 ? QuickArg(Lists(), args[0]) : nullptr;
+      l != nullptr && WholeArg(args[1], &position) &&
+      static_cast<uint32_t>(position) < static_cast<uint32_t>(l->count) && QuickGive(result, &l->items[position])) {
+    return;
+  }
+  DsListFindValue(result, self, other, argc, args);
 }
 BUILTIN(F_DsListMarkAsList) {
   const BuiltinArgs a(argc, args);
@@ -339,16 +401,46 @@ BUILTIN(F_DsQueueCopy) {
 BUILTIN(F_DsQueueSize) {
   if (CDS_Queue* q = Arg(Queues(), BuiltinArgs(argc, args))) CodeValue_SetReal(result, q->Size());
 }
-BUILTIN(F_DsQueueEmpty) {
+GENERAL_ROW(DsQueueEmpty) {
   if (CDS_Queue* q = Arg(Queues(), BuiltinArgs(argc, args))) CodeValue_SetReal(result, q->Empty() ? 1 : 0);
 }
-BUILTIN(F_DsQueueEnqueue) {
+BUILTIN(F_DsQueueEmpty) {
+  if (const CDS_Queue* q = argc >= 1 ? QuickArg(Queues(), args[0]) : nullptr) {
+    return CodeValue_SetReal(result, q->Empty() ? 1 : 0);
+  }
+  DsQueueEmpty(result, self, other, argc, args);
+}
+GENERAL_ROW(DsQueueEnqueue) {
   CDS_Queue* q = Arg(Queues(), BuiltinArgs(argc, args));
   if (q == nullptr) return;
   for (int32_t i = 1; i < argc; ++i) q->Enqueue(&args[i]);
 }
-BUILTIN(F_DsQueueDequeue) {
+BUILTIN(F_DsQueueEnqueue) {
+  // One plain number into room the queue has, over a slot holding a plain number (a slot past the end
+  // may still hold a value moved down from it, which the store releases).
+  if (CDS_Queue* q = argc == 2 ? QuickArg(Queues(), args[0]) : nullptr; q != nullptr && q->end < q->capacity &&
+                                                                        DS_IsBareKind(CodeValue_Kind(&args[1])) &&
+                                                                        !DS_OwnsPayload(&q->items[q->end])) {
+    SValue* slot = &q->items[q->end++];
+    slot->v64 = args[1].v64;
+    slot->flags = 0;
+    slot->kind = args[1].kind;
+    return;
+  }
+  DsQueueEnqueue(result, self, other, argc, args);
+}
+GENERAL_ROW(DsQueueDequeue) {
   if (CDS_Queue* q = Arg(Queues(), BuiltinArgs(argc, args))) GiveOrZero(result, q->Dequeue());
+}
+BUILTIN(F_DsQueueDequeue) {
+  // A plain number at the head, without the move down the general row may make.
+  if (CDS_Queue* q = argc >= 1 ? QuickArg(Queues(), args[0]) : nullptr;
+      q != nullptr && q->head != q->end && (q->head + 1 <= 16 || q->head + 1 <= q->end / 2) &&
+      QuickGive(result, &q->items[q->head])) {
+    ++q->head;
+    return;
+  }
+  DsQueueDequeue(result, self, other, argc, args);
 }
 BUILTIN(F_DsQueueHead) {
   if (CDS_Queue* q = Arg(Queues(), BuiltinArgs(argc, args))) GiveOrZero(result, q->Head());
