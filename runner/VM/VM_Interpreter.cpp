@@ -1178,6 +1178,25 @@ A_BUILTIN_CALL : {
     f->instructionStart = ip->offset;
     if (uint8_t* after = RunCommonBuiltin(static_cast<int32_t>(ip->ref), argc, sp, f)) [[likely]] {
       sp = after;
+      if constexpr (!kPlain && !kCounted) {
+        // A call made as a statement: its result, dropped by the popz after it, is dropped here when
+        // that record would run next as it stands (no error, nothing for the fetch to trap) and the
+        // result holds nothing to release. The fetch's bound may have changed with the call.
+        // What after_handler does, this test added.
+        f->fetchBound = VM_FetchBound(f);
+        if (f->pc == ip->next && f->codeBlock == block) {
+          if (ip[1].kind == VMK_POPZ_VAR && reinterpret_cast<uintptr_t>(sp) >= f->fetchBound) {
+            if (const uint32_t kind = VM_Load<uint32_t>(sp + offsetof(SValue, kind)) & VALUE_KIND_MASK;
+                kind != VALUE_STRING && kind != VALUE_ARRAY) {
+              --f->typeCount;
+              sp += sizeof(SValue);
+              VM_NEXT(2);
+            }
+          }
+          VM_NEXT(1);
+        }
+        goto resync;
+      }
     } else {
       sp = VM_RunBuiltin(static_cast<int32_t>(ip->ref), argc, sp, f);
     }
