@@ -75,42 +75,6 @@ void GiveKey(SValue* result, const SDsMapEntry* entry) { GiveOrUndefined(result,
 
 void GiveText(SValue* result, char* text) { CodeValue_TakeString(result, text); }
 
-// The quick rows below take a built-in's common case (whole real handles and positions, a live
-// structure, plain numbers) in a body that makes no call and so saves no registers: a short row's
-// entry and exit were a third of it. Anything else goes on to the general row, which makes every report.
-
-// A real argument that is a whole number in 32 bits: what Handle and Position read it as.
-[[gnu::always_inline]] inline bool WholeArg(const SValue& v, int32_t* out) {
-  if ((v.kind & VALUE_KIND_MASK) != VALUE_REAL) return false;
-#if defined(__SSE2__)
-  // The truncation gives the indefinite value for NaN and out of range, which converts back to the
-  // real only when it was that very number.
-  const int32_t i = _mm_cvttsd_si32(_mm_set_sd(v.val));
-#else
-  if (!(v.val > -2147483649.0 && v.val < 2147483648.0)) return false;
-  const auto i = static_cast<int32_t>(v.val);
-#endif
-  *out = i;
-  return static_cast<double>(i) == v.val;
-}
-// The live structure a whole real handle names; null for anything else.
-template <typename T>
-[[gnu::always_inline]] inline T* QuickArg(const DsHandleTable<T>& table, const SValue& v) {
-  int32_t h;
-  if (!WholeArg(v, &h) || static_cast<uint32_t>(h) >= static_cast<uint32_t>(table.count)) return nullptr;
-  return table.items[h];
-}
-// DS_CopyOut of a plain number into a result that owns nothing; false leaves it to the general row.
-[[gnu::always_inline]] inline bool QuickGive(SValue* result, const SValue* stored) {
-  if (!DS_IsBareKind(CodeValue_Kind(stored)) || DS_OwnsPayload(result)) return false;
-  result->v64 = stored->v64;
-  result->flags = 0;
-  result->kind = stored->kind & 0x00FFFFFFu;
-  return true;
-}
-// The general row `name` behind a quick one.
-#define GENERAL_ROW(name) \
-  [[gnu::noinline]] void name(SValue* result, CInstance* self, CInstance* other, int32_t argc, SValue* args)
 
 // ---- General ----
 
@@ -141,7 +105,8 @@ GENERAL_ROW(DsListSize) {
   if (CDS_List* l = Arg(Lists(), BuiltinArgs(argc, args))) CodeValue_SetReal(result, l->Size());
 }
 BUILTIN(F_DsListSize) {
-  if (const CDS_List* l = argc >= 1 ? QuickArg(Lists(), args[0]) : nullptr) return CodeValue_SetReal(result, l->Size());
+  if (const CDS_List* l = argc >= 1 ? Function_QuickHandle(Lists(), args[0]) : nullptr)
+    return CodeValue_SetReal(result, l->Size());
   DsListSize(result, self, other, argc, args);
 }
 BUILTIN(F_DsListEmpty) {
@@ -156,7 +121,7 @@ GENERAL_ROW(DsListAdd) {
 }
 BUILTIN(F_DsListAdd) {
   // One plain number into room the list has.
-  if (CDS_List* l = argc == 2 ? QuickArg(Lists(), args[0]) : nullptr;
+  if (CDS_List* l = argc == 2 ? Function_QuickHandle(Lists(), args[0]) : nullptr;
       l != nullptr && l->count < l->capacity && DS_IsBareKind(CodeValue_Kind(&args[1]))) {
     SValue* slot = &l->items[l->count++];
     slot->v64 = args[1].v64;
@@ -208,9 +173,10 @@ GENERAL_ROW(DsListFindValue) {
 }
 BUILTIN(F_DsListFindValue) {
   int32_t position;
-  if (const CDS_List* l = argc >= 2 ? QuickArg(Lists(), args[0]) : nullptr;
-      l != nullptr && WholeArg(args[1], &position) &&
-      static_cast<uint32_t>(position) < static_cast<uint32_t>(l->count) && QuickGive(result, &l->items[position])) {
+  if (const CDS_List* l = argc >= 2 ? Function_QuickHandle(Lists(), args[0]) : nullptr;
+      l != nullptr && Function_WholeArg(args[1], &position) &&
+      static_cast<uint32_t>(position) < static_cast<uint32_t>(l->count) &&
+      Function_QuickGive(result, &l->items[position])) {
     return;
   }
   DsListFindValue(result, self, other, argc, args);
@@ -361,15 +327,37 @@ BUILTIN(F_DsStackSize) {
 BUILTIN(F_DsStackEmpty) {
   if (CDS_Stack* s = Arg(Stacks(), BuiltinArgs(argc, args))) CodeValue_SetReal(result, s->Empty() ? 1 : 0);
 }
-BUILTIN(F_DsStackPush) {
+GENERAL_ROW(DsStackPush) {
   const BuiltinArgs a(argc, args);
   // The one row that truncates its handle.
   CDS_Stack* s = argc >= 2 ? Stacks().Get(a.Number(0).Trunc()) : nullptr;
   if (s == nullptr) return DS_ReportMissing();
   for (int32_t i = 1; i < argc; ++i) s->Push(&args[i]);
 }
-BUILTIN(F_DsStackPop) {
+BUILTIN(F_DsStackPush) {
+  // One plain number into room the stack has, over a slot holding a plain number (a popped value stays
+  // in its slot until a push writes over it).
+  if (CDS_Stack* s = argc == 2 ? Function_QuickHandle(Stacks(), args[0]) : nullptr;
+      s != nullptr && s->count < s->capacity && DS_IsBareKind(CodeValue_Kind(&args[1])) &&
+      !DS_OwnsPayload(&s->items[s->count])) {
+    SValue* slot = &s->items[s->count++];
+    slot->v64 = args[1].v64;
+    slot->flags = 0;
+    slot->kind = args[1].kind;
+    return;
+  }
+  DsStackPush(result, self, other, argc, args);
+}
+GENERAL_ROW(DsStackPop) {
   if (CDS_Stack* s = Arg(Stacks(), BuiltinArgs(argc, args))) GiveOrZero(result, s->Pop());
+}
+BUILTIN(F_DsStackPop) {
+  if (CDS_Stack* s = argc >= 1 ? Function_QuickHandle(Stacks(), args[0]) : nullptr;
+      s != nullptr && s->count > 0 && Function_QuickGive(result, &s->items[s->count - 1])) {
+    --s->count;
+    return;
+  }
+  DsStackPop(result, self, other, argc, args);
 }
 BUILTIN(F_DsStackTop) {
   if (CDS_Stack* s = Arg(Stacks(), BuiltinArgs(argc, args))) GiveOrZero(result, s->Top());
@@ -405,7 +393,7 @@ GENERAL_ROW(DsQueueEmpty) {
   if (CDS_Queue* q = Arg(Queues(), BuiltinArgs(argc, args))) CodeValue_SetReal(result, q->Empty() ? 1 : 0);
 }
 BUILTIN(F_DsQueueEmpty) {
-  if (const CDS_Queue* q = argc >= 1 ? QuickArg(Queues(), args[0]) : nullptr) {
+  if (const CDS_Queue* q = argc >= 1 ? Function_QuickHandle(Queues(), args[0]) : nullptr) {
     return CodeValue_SetReal(result, q->Empty() ? 1 : 0);
   }
   DsQueueEmpty(result, self, other, argc, args);
@@ -418,9 +406,9 @@ GENERAL_ROW(DsQueueEnqueue) {
 BUILTIN(F_DsQueueEnqueue) {
   // One plain number into room the queue has, over a slot holding a plain number (a slot past the end
   // may still hold a value moved down from it, which the store releases).
-  if (CDS_Queue* q = argc == 2 ? QuickArg(Queues(), args[0]) : nullptr; q != nullptr && q->end < q->capacity &&
-                                                                        DS_IsBareKind(CodeValue_Kind(&args[1])) &&
-                                                                        !DS_OwnsPayload(&q->items[q->end])) {
+  if (CDS_Queue* q = argc == 2 ? Function_QuickHandle(Queues(), args[0]) : nullptr;
+      q != nullptr && q->end < q->capacity && DS_IsBareKind(CodeValue_Kind(&args[1])) &&
+      !DS_OwnsPayload(&q->items[q->end])) {
     SValue* slot = &q->items[q->end++];
     slot->v64 = args[1].v64;
     slot->flags = 0;
@@ -434,9 +422,9 @@ GENERAL_ROW(DsQueueDequeue) {
 }
 BUILTIN(F_DsQueueDequeue) {
   // A plain number at the head, without the move down the general row may make.
-  if (CDS_Queue* q = argc >= 1 ? QuickArg(Queues(), args[0]) : nullptr;
+  if (CDS_Queue* q = argc >= 1 ? Function_QuickHandle(Queues(), args[0]) : nullptr;
       q != nullptr && q->head != q->end && (q->head + 1 <= 16 || q->head + 1 <= q->end / 2) &&
-      QuickGive(result, &q->items[q->head])) {
+      Function_QuickGive(result, &q->items[q->head])) {
     ++q->head;
     return;
   }

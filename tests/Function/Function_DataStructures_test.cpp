@@ -473,6 +473,44 @@ TEST_F(DsBuiltins, QueueRowsKeepTheirOrderAcrossTheMoveDownAndReleaseWhatItLeft)
   EXPECT_EQ(host.errorBoxes.size(), 3u);
 }
 
+TEST_F(DsBuiltins, StackRowsWriteOverPoppedTextsAndKeepTheirOrder) {
+  const double s = Num("ds_stack_create", {});
+  for (int i = 0; i < 20; ++i) Call("ds_stack_push", {Real(s), Str(std::to_string(i).c_str())});
+  for (int i = 0; i < 10; ++i) Call("ds_stack_pop", {Real(s)});
+  // The popped texts stay in their slots until these numbers write over them.
+  for (int i = 0; i < 12; ++i) Call("ds_stack_push", {Real(s), Real(100 + i)});
+  EXPECT_EQ(Call("ds_stack_size", {Real(s)}), "22");
+  std::string popped;
+  for (int i = 0; i < 14; ++i) popped += Call("ds_stack_pop", {Real(s)}) + " ";
+  EXPECT_EQ(popped, "111 110 109 108 107 106 105 104 103 102 101 100 \"9\" \"8\" ");
+  Call("ds_stack_pop", {Real(s + 1)});
+  EXPECT_EQ(host.errorBoxes.size(), 1u);
+}
+
+TEST_F(DsBuiltins, GridRowsAnswerAlikeInsideAndAtTheEdges) {
+  const double g = Num("ds_grid_create", {Real(3), Real(2)});
+  Call("ds_grid_set", {Real(g), Real(2), Real(1), Str("corner")});
+  Call("ds_grid_set", {Real(g), Real(2), Real(1), Real(7)});      // the text released, the leak check sees it
+  Call("ds_grid_set", {Real(g), Real(1.5), Real(0.5), Real(5)});  // rounds to (2, 0)
+  Call("ds_grid_set", {Real(g), Real(0), Real(1), Int32(3)});
+  Call("ds_grid_set", {Real(g), Real(0), Real(0), Str("t")});
+  struct Case {
+    double x, y;
+    const char* found;
+  };
+  const Case cases[] = {{2, 1, "7"}, {2, 0, "5"}, {2.5, 0, "5"}, {1, 1, "0"},       {0, 0, "\"t\""},
+                        {3, 0, "0"}, {0, 2, "0"}, {-1, 0, "0"},  {0, -0.0, "\"t\""}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(Call("ds_grid_get", {Real(g), Real(c.x), Real(c.y)}), c.found) << c.x << "," << c.y;
+  }
+  const SValue int32 = CallValue("ds_grid_get", {Real(g), Real(0), Real(1)});
+  EXPECT_EQ(int32.kind, static_cast<uint32_t>(VALUE_INT32));
+  EXPECT_TRUE(host.errorBoxes.empty());
+  EXPECT_EQ(Call("ds_grid_get", {Real(g + 1), Real(0), Real(0)}), "undefined");
+  Call("ds_grid_set", {Real(g + 1), Real(0), Real(0), Real(1)});
+  EXPECT_EQ(host.errorBoxes.size(), 2u);
+}
+
 TEST_F(DsBuiltins, ReadRowsRefuseNonTextAndKeepTheStructure) {
   const double l = Num("ds_list_create", {});
   Call("ds_list_add", {Real(l), Real(5)});
