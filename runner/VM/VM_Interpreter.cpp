@@ -628,8 +628,10 @@ A_PUSH_VAR : {
   // alone.
   if ((ip->pad & VMF_LOCAL_SOURCE) != 0 && ip->target >= 0) {
     const SVariableNode* node = f->slots[ip->target];
+    // The kind word tested whole: a plain number's has nothing in its top byte, and one that had would
+    // go on to the paths below.
     if (node != nullptr && node->id == static_cast<int32_t>(ip->ref & VM_VARREF_ID_MASK) &&
-        IsPlainKind(CodeValue_Kind(&node->value))) {
+        IsPlainKind(node->value.kind)) {
       sp = PushVariableEntry(sp, PlainCopy(node->value), f);
       VM_NEXT(1);
     }
