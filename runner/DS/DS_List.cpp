@@ -77,11 +77,16 @@ int32_t CDS_List::FindIndex(const SValue* value) const {
 
 void CDS_List::Clear() {
   clearing = true;
+  // One pass over the entries, each one's mark first: a marked entry's structure is set aside before
+  // the entry is released. A plain number (nearly every entry) costs a look at its kind.
   for (int32_t i = 0; i < count; ++i) {
-    DS_DetachOwned(&items[i], serial);
-    items[i].kind &= 0x0000FFFFu;
+    SValue* entry = &items[i];
+    if ((entry->kind & 0xFFFF0000u) != 0) {
+      DS_DetachOwned(entry, serial);
+      entry->kind &= 0x0000FFFFu;
+    }
+    if (!DS_IsBareKind(CodeValue_Kind(entry))) Value_Free(entry);
   }
-  DS_ReleaseSlots(items, 0, count);
   count = 0;
   // Still marked while the owned ones go: one of them may name this list back.
   DS_DestroyDetached();

@@ -9,6 +9,7 @@
 
 #include "runner/Base/Base_Random.h"
 #include "runner/Code/Code_Testing.h"
+#include "runner/DS/DS_Handles.h"
 #include "runner/DS/DS_List.h"
 #include "runner/DS/DS_Map.h"
 #include "runner/DS/DS_Priority.h"
@@ -127,6 +128,54 @@ TEST_F(DsContainers, ListLongRunsKeepEveryValueAndCopiesOwnNothingPastTheCount) 
   EXPECT_EQ(copy.Size(), kCount + 6);
   EXPECT_EQ(Show(copy.GetItem(kCount + 4)), "0");
   EXPECT_EQ(Show(copy.GetItem(4)), Show(list.GetItem(3)));
+}
+
+// Clearing releases each entry once, whatever it holds, destroys what its marks own, and leaves the
+// slots to be written again: numbers, texts and a marked map in, then texts over the old numbers and
+// numbers over the old texts (the fixture counts the blocks).
+TEST_F(DsContainers, ListAndSequencesClearedWithMixedEntriesReleaseEachOnceAndTakeNewOnes) {
+  const auto valueAt = [](int32_t i) { return i % 3 == 0 ? Str(std::to_string(i).c_str()) : Real(i); };
+  CDS_List* list = DS_Lists().Get(DsList_Create());
+  ASSERT_NE(list, nullptr);
+  const int32_t owned = DsMap_Create();
+  for (int32_t i = 0; i < 40; ++i) {
+    Held v(valueAt(i));
+    list->Add(&v);
+  }
+  Held handle(Real(owned));
+  list->Set(7, &handle);
+  DS_Mark(&list->items[7], kDsMarkMap, list->serial);
+  list->Clear();
+  EXPECT_EQ(list->Size(), 0);
+  EXPECT_FALSE(DS_Exists(owned, DS_KIND_MAP)) << "the mark's map goes with the list's clearing";
+  for (int32_t i = 0; i < 40; ++i) {
+    Held v(valueAt(i + 1));
+    list->Add(&v);
+  }
+  Held far(Real(5));
+  list->Set(45, &far);
+  EXPECT_EQ(Show(list->GetItem(0)), "1");
+  EXPECT_EQ(Show(list->GetItem(2)), "\"3\"");
+  EXPECT_EQ(Show(list->GetItem(42)), "0") << "the gap reads 0, whatever the slot held before";
+  EXPECT_EQ(Show(list->GetItem(45)), "5");
+
+  CDS_Queue queue;
+  CDS_Stack stack;
+  for (int32_t i = 0; i < 20; ++i) {
+    Held v(valueAt(i));
+    queue.Enqueue(&v);
+    stack.Push(&v);
+  }
+  queue.Clear();
+  stack.Clear();
+  for (int32_t i = 0; i < 20; ++i) {
+    Held v(valueAt(i + 1));
+    queue.Enqueue(&v);
+    stack.Push(&v);
+  }
+  EXPECT_EQ(Show(queue.Head()), "1");
+  EXPECT_EQ(Show(stack.Top()), "20");
+  EXPECT_EQ(queue.Size(), 20);
 }
 
 // One text held by a value, a list, a map (key and value) and an array: each holds a share, and the
