@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -216,6 +218,35 @@ TEST_F(DsContainers, ListFindUsesThePrecisionAndNeverFindsOtherKinds) {
   EXPECT_EQ(list.FindIndex(&text), 2);
   DS_SetPrecision(0);
   EXPECT_EQ(list.FindIndex(&x), -1);
+}
+
+// A real is found only among real entries whose kind word is exactly a real's (not a marked one), in
+// single precision, never as no number or an infinity.
+TEST_F(DsContainers, ListFindOfARealComparesInSinglePrecisionAndSkipsEveryOtherEntry) {
+  CDS_List list;
+  const double inf = std::numeric_limits<double>::infinity();
+  const SValue entries[] = {Str("16777216"),  Int32(16777216), Real(inf), Real(std::nan("")),
+                            Real(16777217.0), Real(3.0),       Real(-2.5)};
+  for (const SValue& e : entries) {
+    Held v(e);
+    list.Add(&v);
+  }
+  list.items[5].kind |= kDsMarkList;  // a marked 3: no longer a plain real
+  struct Case {
+    double probe;
+    int32_t found;
+  };
+  const Case cases[] = {{16777216.0, 4}, {16777217.0, 4}, {16777218.0, -1}, {3.0, -1},         {-2.5, 6},
+                        {-2.4999999, 6}, {inf, -1},       {-inf, -1},       {std::nan(""), -1}};
+  for (const Case& c : cases) {
+    Held probe(Real(c.probe));
+    EXPECT_EQ(list.FindIndex(&probe), c.found) << c.probe;
+  }
+  list.items[5].kind = VALUE_REAL;
+  DS_SetPrecision(0.6);
+  Held probe(Real(2.5));
+  EXPECT_EQ(list.FindIndex(&probe), 5) << "the first within the precision";
+  DS_SetPrecision(1e-8);
 }
 
 TEST_F(DsContainers, ListSortIsStableAscendingAndReversesEqualsDescending) {
