@@ -1,6 +1,5 @@
 #include "runner/DS/DS_List.h"
 
-#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -69,15 +68,7 @@ void CDS_List::Delete(int32_t position) {
 }
 
 int32_t CDS_List::FindIndex(const SValue* value) const {
-  if (value->kind == VALUE_REAL) {
-    // A real is equal only to a real entry (kind word exactly 0) within the precision: compared in
-    // line, a call for each entry was most of a long search.
-    const double precision = DS_GetPrecision();
-    for (int32_t i = 0; i < count; ++i) {
-      if (items[i].kind == VALUE_REAL && precision > std::fabs(DS_RealDifference(items[i].val, value->val))) return i;
-    }
-    return -1;
-  }
+  if (value->kind == VALUE_REAL) return DS_FindReal(items, count, value->val);
   for (int32_t i = 0; i < count; ++i) {
     if (DS_CompareValues(&items[i], value) == 0) return i;
   }

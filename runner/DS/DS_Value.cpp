@@ -24,6 +24,14 @@ int DS_CompareValues(const SValue* a, const SValue* b) {
   return a->kind == VALUE_REAL ? -1 : 1;
 }
 
+int32_t DS_FindReal(const SValue* items, int32_t count, double value) {
+  const double precision = DS_State().precision;
+  for (int32_t i = 0; i < count; ++i) {
+    if (items[i].kind == VALUE_REAL && precision > std::fabs(DS_RealDifference(items[i].val, value))) return i;
+  }
+  return -1;
+}
+
 void DS_StoreAny(SValue* slot, const SValue* value) {
   if (slot == value) return;
   // A copy first: the value may be held by what the slot is about to release.

@@ -27,6 +27,9 @@ inline double DS_RealDifference(double a, double b) {
   const double fb = static_cast<float>(b);
   return static_cast<float>(fa - fb);
 }
+// The first of `count` values DS_CompareValues finds equal to a real of `value`, or -1: a real entry
+// (kind word exactly 0) within the precision, compared in line, without a call for each.
+int32_t DS_FindReal(const SValue* items, int32_t count, double value);
 
 // Kinds whose payload is the 8 bytes themselves (the plain numbers and pointers): copied and dropped
 // without a call.

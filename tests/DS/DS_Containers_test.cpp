@@ -225,12 +225,9 @@ TEST_F(DsContainers, ListFindUsesThePrecisionAndNeverFindsOtherKinds) {
 TEST_F(DsContainers, ListFindOfARealComparesInSinglePrecisionAndSkipsEveryOtherEntry) {
   CDS_List list;
   const double inf = std::numeric_limits<double>::infinity();
-  const SValue entries[] = {Str("16777216"),  Int32(16777216), Real(inf), Real(std::nan("")),
-                            Real(16777217.0), Real(3.0),       Real(-2.5)};
-  for (const SValue& e : entries) {
-    Held v(e);
-    list.Add(&v);
-  }
+  SValue entries[] = {Str("16777216"),  Int32(16777216), Real(inf), Real(std::nan("")),
+                      Real(16777217.0), Real(3.0),       Real(-2.5)};
+  for (const SValue& e : entries) list.Add(&e);
   list.items[5].kind |= kDsMarkList;  // a marked 3: no longer a plain real
   struct Case {
     double probe;
@@ -247,6 +244,19 @@ TEST_F(DsContainers, ListFindOfARealComparesInSinglePrecisionAndSkipsEveryOtherE
   Held probe(Real(2.5));
   EXPECT_EQ(list.FindIndex(&probe), 5) << "the first within the precision";
   DS_SetPrecision(1e-8);
+  // The priority queue finds its values the same way.
+  CDS_Priority queue;
+  for (int32_t i = 0; i < 7; ++i) {
+    Held priority(Real(i));
+    queue.Add(&entries[i], &priority);
+  }
+  EXPECT_EQ(Show(queue.FindPriority(&entries[4])), "4");
+  Held third(Real(16777216.0));
+  EXPECT_EQ(Show(queue.FindPriority(&third)), "4");
+  Held nan(Real(std::nan("")));
+  EXPECT_EQ(queue.FindPriority(&nan), nullptr);
+  EXPECT_EQ(Show(queue.FindPriority(&entries[0])), "0");
+  for (SValue& e : entries) Value_Free(&e);
 }
 
 TEST_F(DsContainers, ListSortIsStableAscendingAndReversesEqualsDescending) {
