@@ -300,8 +300,8 @@ TEST_F(DsContainers, ListSortReachesTheInsertionOrderOnRandomListsWithTies) {
   struct Case {
     double precision;
     bool texts, others;
-  } cases[] = {{1e-8, false, false}, {1e-8, true, false}, {0.25, true, false},
-               {0, true, false},     {1e-8, false, true}, {0, false, true}};
+  } cases[] = {{1e-8, false, false}, {1e-8, true, false}, {0.25, true, false},  {0, true, false},
+               {1e-8, false, true},  {0, false, true},    {0.25, false, false}, {0, false, false}};
   for (const Case& c : cases) {
     DS_SetPrecision(c.precision);
     for (int32_t length : {0, 1, 2, 15, 16, 17, 33, 100, 517}) {
