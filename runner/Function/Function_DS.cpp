@@ -135,13 +135,43 @@ BUILTIN(F_DsListInsert) {
   const BuiltinArgs a(argc, args);
   if (CDS_List* l = Arg(Lists(), a)) l->Insert(Position(a, 1), &args[2]);
 }
-BUILTIN(F_DsListReplace) {
+GENERAL_ROW(DsListReplace) {
   const BuiltinArgs a(argc, args);
   if (CDS_List* l = Arg(Lists(), a)) l->Replace(Position(a, 1), &args[2]);
 }
-BUILTIN(F_DsListSet) {
+GENERAL_ROW(DsListSet) {
   const BuiltinArgs a(argc, args);
   if (CDS_List* l = Arg(Lists(), a)) l->Set(Position(a, 1), &args[2]);
+}
+// The entry a quick write of ds_list_set or ds_list_replace stores into: a plain number over one,
+// inside the list; null for anything else.
+[[gnu::always_inline]] inline SValue* QuickListWrite(int32_t argc, const SValue* args) {
+  CDS_List* l = argc >= 3 ? Function_QuickHandle(Lists(), args[0]) : nullptr;
+  int32_t position;
+  if (l == nullptr || !Function_WholeArg(args[1], &position) ||
+      static_cast<uint32_t>(position) >= static_cast<uint32_t>(l->count) || !DS_IsBareKind(CodeValue_Kind(&args[2]))) {
+    return nullptr;
+  }
+  SValue* entry = &l->items[position];
+  return DS_OwnsPayload(entry) ? nullptr : entry;
+}
+BUILTIN(F_DsListReplace) {
+  if (SValue* entry = QuickListWrite(argc, args)) {
+    entry->v64 = args[2].v64;
+    entry->flags = 0;
+    entry->kind = args[2].kind;
+    return;
+  }
+  DsListReplace(result, self, other, argc, args);
+}
+BUILTIN(F_DsListSet) {
+  if (SValue* entry = QuickListWrite(argc, args)) {
+    entry->v64 = args[2].v64;
+    entry->flags = 0;
+    entry->kind = args[2].kind;
+    return;
+  }
+  DsListSet(result, self, other, argc, args);
 }
 BUILTIN(F_DsListSetPre) {
   const BuiltinArgs a(argc, args);

@@ -446,6 +446,18 @@ TEST_F(DsBuiltins, ListRowsAnswerAlikeInsideAndJustOutsideTheirCommonCase) {
     EXPECT_EQ(host.errorBoxes.size(), 3u) << h;
   }
   EXPECT_EQ(Call("ds_list_size", {Real(l)}), "42");
+  // Writes by position: inside, over a text (released: the fixture counts the blocks), at the end and
+  // past it (the set grows the list, the replace does nothing), by a rounded position.
+  Call("ds_list_replace", {Real(l), Real(0), Real(-1)});
+  Call("ds_list_set", {Real(l), Real(40), Real(-2)});
+  Call("ds_list_replace", {Real(l), Real(42), Real(-3)});
+  Call("ds_list_set", {Real(l), Real(43), Real(-4)});
+  Call("ds_list_set", {Real(l), Real(1.5), Real(-5)});
+  Call("ds_list_replace", {Real(l), Real(41), Str("u")});
+  EXPECT_EQ(Call("ds_list_size", {Real(l)}), "44");
+  std::string written;
+  for (const double at : {0, 1, 2, 40, 41, 42, 43}) written += Call("ds_list_find_value", {Real(l), Real(at)}) + " ";
+  EXPECT_EQ(written, "-1 10 -5 -2 \"u\" 0 -4 ");
 }
 
 TEST_F(DsBuiltins, QueueRowsKeepTheirOrderAcrossTheMoveDownAndReleaseWhatItLeft) {
