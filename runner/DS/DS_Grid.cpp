@@ -9,6 +9,7 @@
 #include "runner/Base/Base_Random.h"
 #include "runner/Code/Code_Text.h"
 #include "runner/Core/Core_Console.h"
+#include "runner/DS/DS_Slots.h"
 #include "runner/DS/DS_Value.h"
 #include "runner/Memory/Memory_Manager.h"
 
@@ -123,11 +124,21 @@ void Extreme(SValue* result, int sign, Visit&& visit) {
 template <typename Visit>
 void Search(SValue* result, int what, const SValue* value, Visit&& visit) {
   double answer = what == 0 ? 0.0 : -1.0;
-  visit([&](int32_t x, int32_t y, const SValue* c) {
-    if (DS_CompareValues(c, value) != 0) return true;
+  const auto found = [&](int32_t x, int32_t y) {
     answer = what == 0 ? 1.0 : (what == 1 ? x : y);
     return false;
-  });
+  };
+  if (value->kind == VALUE_REAL) {
+    // A real is equal only to a real cell within the precision: compared in line, without a call for
+    // each cell.
+    const double precision = DS_GetPrecision();
+    visit([&](int32_t x, int32_t y, const SValue* c) {
+      if (c->kind != VALUE_REAL || !(precision > std::fabs(DS_RealDifference(c->val, value->val)))) return true;
+      return found(x, y);
+    });
+  } else {
+    visit([&](int32_t x, int32_t y, const SValue* c) { return DS_CompareValues(c, value) != 0 || found(x, y); });
+  }
   CodeValue_SetReal(result, answer);
 }
 
@@ -142,8 +153,7 @@ CDS_Grid::CDS_Grid(int32_t w, int32_t h) { SetSize(w, h); }
 CDS_Grid::~CDS_Grid() { SetSize(0, 0); }
 
 void CDS_Grid::SetSize(int32_t w, int32_t h) {
-  const int64_t n = static_cast<int64_t>(width) * height;
-  for (int64_t i = 0; i < n; ++i) Value_Free(&cells[i]);
+  DS_ReleaseSlots(cells, 0, static_cast<int64_t>(width) * height);
   if (w <= 0 || h <= 0 || !SizeAllowed(w, h)) {
     if (cells != nullptr) MEM_FREE(cells);
     cells = nullptr;

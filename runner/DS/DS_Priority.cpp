@@ -19,6 +19,7 @@ void CDS_Priority::Add(const SValue* value, const SValue* priority) {
 }
 
 int32_t CDS_Priority::IndexOf(const SValue* value) const {
+  if (value->kind == VALUE_REAL) return DS_FindReal(values, count, value->val);
   for (int32_t i = 0; i < count; ++i) {
     if (DS_CompareValues(&values[i], value) == 0) return i;
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "runner/DS/DS_Value.h"
 #include "runner/Memory/Memory_Manager.h"
 
 namespace {
@@ -20,5 +21,9 @@ SValue* DS_Reserve(SValue* items, int64_t slots) { return ReserveSlots(items, sl
 SValue* DS_ReserveUncleared(SValue* items, int64_t slots) { return ReserveSlots(items, slots, false); }
 
 void DS_ReleaseSlots(SValue* items, int64_t from, int64_t to) {
-  for (int64_t i = from; i < to; ++i) Value_Free(&items[i]);
+  // A plain number owns nothing: its slot is left as it is (a slot past a structure's count is written
+  // before it is read, and a store over a plain number releases nothing).
+  for (int64_t i = from; i < to; ++i) {
+    if (!DS_IsBareKind(CodeValue_Kind(&items[i]))) Value_Free(&items[i]);
+  }
 }

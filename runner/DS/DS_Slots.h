@@ -12,5 +12,6 @@ SValue* DS_Reserve(SValue* items, int64_t slots);
 // As DS_Reserve, but slots never used hold whatever the memory held: for a structure that writes each
 // slot past its count before it reads it.
 SValue* DS_ReserveUncleared(SValue* items, int64_t slots);
-// Releases slots [from, to) and leaves them undefined.
+// Releases slots [from, to): one that held a text or an array is left undefined, a plain number's as it
+// was (it owns nothing).
 void DS_ReleaseSlots(SValue* items, int64_t from, int64_t to);

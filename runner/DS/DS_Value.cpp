@@ -11,11 +11,8 @@ double DS_GetPrecision() { return DS_State().precision; }
 
 int DS_CompareValues(const SValue* a, const SValue* b) {
   if (a->kind == VALUE_REAL && b->kind == VALUE_REAL) {
-    // Single precision on purpose: 2^24 + 1 and 2^24 are the same value here. Out of its range a real
-    // becomes an infinity and the difference of two of them is no number, so never equal.
-    const double fa = static_cast<float>(a->val);
-    const double fb = static_cast<float>(b->val);
-    const double diff = static_cast<float>(fa - fb);
+    // Single precision on purpose: 2^24 + 1 and 2^24 are the same value here.
+    const double diff = DS_RealDifference(a->val, b->val);
     if (DS_State().precision > std::fabs(diff)) return 0;
     return diff < 0 ? -1 : 1;
   }
@@ -25,6 +22,14 @@ int DS_CompareValues(const SValue* a, const SValue* b) {
     return c == 0 ? 0 : (c < 0 ? -1 : 1);
   }
   return a->kind == VALUE_REAL ? -1 : 1;
+}
+
+int32_t DS_FindReal(const SValue* items, int32_t count, double value) {
+  const double precision = DS_State().precision;
+  for (int32_t i = 0; i < count; ++i) {
+    if (items[i].kind == VALUE_REAL && precision > std::fabs(DS_RealDifference(items[i].val, value))) return i;
+  }
+  return -1;
 }
 
 void DS_StoreAny(SValue* slot, const SValue* value) {

@@ -19,6 +19,17 @@ double DS_GetPrecision();
 // strings (exactly 1) by unsigned bytes, a missing text being greater; any other pair is never equal
 // and a real orders before everything else.
 int DS_CompareValues(const SValue* a, const SValue* b);
+// The difference of two reals as DS_CompareValues takes it: each in single precision, and the
+// difference too. Out of its range a real becomes an infinity, and the difference of two of them is
+// no number, so never within the precision.
+inline double DS_RealDifference(double a, double b) {
+  const double fa = static_cast<float>(a);
+  const double fb = static_cast<float>(b);
+  return static_cast<float>(fa - fb);
+}
+// The first of `count` values DS_CompareValues finds equal to a real of `value`, or -1: a real entry
+// (kind word exactly 0) within the precision, compared in line, without a call for each.
+int32_t DS_FindReal(const SValue* items, int32_t count, double value);
 
 // Kinds whose payload is the 8 bytes themselves (the plain numbers and pointers): copied and dropped
 // without a call.

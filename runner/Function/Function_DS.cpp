@@ -75,6 +75,7 @@ void GiveKey(SValue* result, const SDsMapEntry* entry) { GiveOrUndefined(result,
 
 void GiveText(SValue* result, char* text) { CodeValue_TakeString(result, text); }
 
+
 // ---- General ----
 
 BUILTIN(F_DsSetPrecision) { DS_SetPrecision(BuiltinArgs(argc, args).Number(0).Real()); }
@@ -100,30 +101,77 @@ BUILTIN(F_DsListCopy) {
   CDS_List* s = nullptr;
   if (Pair(Lists(), BuiltinArgs(argc, args), &d, &s)) d->Copy(s);
 }
-BUILTIN(F_DsListSize) {
+GENERAL_ROW(DsListSize) {
   if (CDS_List* l = Arg(Lists(), BuiltinArgs(argc, args))) CodeValue_SetReal(result, l->Size());
+}
+BUILTIN(F_DsListSize) {
+  if (const CDS_List* l = argc >= 1 ? Function_QuickHandle(Lists(), args[0]) : nullptr)
+    return CodeValue_SetReal(result, l->Size());
+  DsListSize(result, self, other, argc, args);
 }
 BUILTIN(F_DsListEmpty) {
   if (CDS_List* l = Arg(Lists(), BuiltinArgs(argc, args))) CodeValue_SetReal(result, l->Empty() ? 1 : 0);
 }
-BUILTIN(F_DsListAdd) {
+GENERAL_ROW(DsListAdd) {
   const BuiltinArgs a(argc, args);
   CDS_List* l = argc >= 2 ? Arg(Lists(), a) : nullptr;
   if (argc < 2) DS_ReportMissing();
   if (l == nullptr) return;
   for (int32_t i = 1; i < argc; ++i) l->Add(&args[i]);
 }
+BUILTIN(F_DsListAdd) {
+  // One plain number into room the list has.
+  if (CDS_List* l = argc == 2 ? Function_QuickHandle(Lists(), args[0]) : nullptr;
+      l != nullptr && l->count < l->capacity && DS_IsBareKind(CodeValue_Kind(&args[1]))) {
+    SValue* slot = &l->items[l->count++];
+    slot->v64 = args[1].v64;
+    slot->flags = 0;
+    slot->kind = args[1].kind;
+    return;
+  }
+  DsListAdd(result, self, other, argc, args);
+}
 BUILTIN(F_DsListInsert) {
   const BuiltinArgs a(argc, args);
   if (CDS_List* l = Arg(Lists(), a)) l->Insert(Position(a, 1), &args[2]);
 }
-BUILTIN(F_DsListReplace) {
+GENERAL_ROW(DsListReplace) {
   const BuiltinArgs a(argc, args);
   if (CDS_List* l = Arg(Lists(), a)) l->Replace(Position(a, 1), &args[2]);
 }
-BUILTIN(F_DsListSet) {
+GENERAL_ROW(DsListSet) {
   const BuiltinArgs a(argc, args);
   if (CDS_List* l = Arg(Lists(), a)) l->Set(Position(a, 1), &args[2]);
+}
+// The entry a quick write of ds_list_set or ds_list_replace stores into: a plain number over one,
+// inside the list; null for anything else.
+[[gnu::always_inline]] inline SValue* QuickListWrite(int32_t argc, const SValue* args) {
+  CDS_List* l = argc >= 3 ? Function_QuickHandle(Lists(), args[0]) : nullptr;
+  int32_t position;
+  if (l == nullptr || !Function_WholeArg(args[1], &position) ||
+      static_cast<uint32_t>(position) >= static_cast<uint32_t>(l->count) || !DS_IsBareKind(CodeValue_Kind(&args[2]))) {
+    return nullptr;
+  }
+  SValue* entry = &l->items[position];
+  return DS_OwnsPayload(entry) ? nullptr : entry;
+}
+BUILTIN(F_DsListReplace) {
+  if (SValue* entry = QuickListWrite(argc, args)) {
+    entry->v64 = args[2].v64;
+    entry->flags = 0;
+    entry->kind = args[2].kind;
+    return;
+  }
+  DsListReplace(result, self, other, argc, args);
+}
+BUILTIN(F_DsListSet) {
+  if (SValue* entry = QuickListWrite(argc, args)) {
+    entry->v64 = args[2].v64;
+    entry->flags = 0;
+    entry->kind = args[2].kind;
+    return;
+  }
+  DsListSet(result, self, other, argc, args);
 }
 BUILTIN(F_DsListSetPre) {
   const BuiltinArgs a(argc, args);
@@ -149,9 +197,19 @@ BUILTIN(F_DsListFindIndex) {
   const BuiltinArgs a(argc, args);
   if (CDS_List* l = Arg(Lists(), a)) CodeValue_SetReal(result, l->FindIndex(&args[1]));
 }
-BUILTIN(F_DsListFindValue) {
+GENERAL_ROW(DsListFindValue) {
   const BuiltinArgs a(argc, args);
   if (CDS_List* l = Arg(Lists(), a)) GiveOrUndefined(result, l->GetItem(Position(a, 1)));
+}
+BUILTIN(F_DsListFindValue) {
+  int32_t position;
+  if (const CDS_List* l = argc >= 2 ? Function_QuickHandle(Lists(), args[0]) : nullptr;
+      l != nullptr && Function_WholeArg(args[1], &position) &&
+      static_cast<uint32_t>(position) < static_cast<uint32_t>(l->count) &&
+      Function_QuickGive(result, &l->items[position])) {
+    return;
+  }
+  DsListFindValue(result, self, other, argc, args);
 }
 BUILTIN(F_DsListMarkAsList) {
   const BuiltinArgs a(argc, args);
@@ -299,15 +357,37 @@ BUILTIN(F_DsStackSize) {
 BUILTIN(F_DsStackEmpty) {
   if (CDS_Stack* s = Arg(Stacks(), BuiltinArgs(argc, args))) CodeValue_SetReal(result, s->Empty() ? 1 : 0);
 }
-BUILTIN(F_DsStackPush) {
+GENERAL_ROW(DsStackPush) {
   const BuiltinArgs a(argc, args);
   // The one row that truncates its handle.
   CDS_Stack* s = argc >= 2 ? Stacks().Get(a.Number(0).Trunc()) : nullptr;
   if (s == nullptr) return DS_ReportMissing();
   for (int32_t i = 1; i < argc; ++i) s->Push(&args[i]);
 }
-BUILTIN(F_DsStackPop) {
+BUILTIN(F_DsStackPush) {
+  // One plain number into room the stack has, over a slot holding a plain number (a popped value stays
+  // in its slot until a push writes over it).
+  if (CDS_Stack* s = argc == 2 ? Function_QuickHandle(Stacks(), args[0]) : nullptr;
+      s != nullptr && s->count < s->capacity && DS_IsBareKind(CodeValue_Kind(&args[1])) &&
+      !DS_OwnsPayload(&s->items[s->count])) {
+    SValue* slot = &s->items[s->count++];
+    slot->v64 = args[1].v64;
+    slot->flags = 0;
+    slot->kind = args[1].kind;
+    return;
+  }
+  DsStackPush(result, self, other, argc, args);
+}
+GENERAL_ROW(DsStackPop) {
   if (CDS_Stack* s = Arg(Stacks(), BuiltinArgs(argc, args))) GiveOrZero(result, s->Pop());
+}
+BUILTIN(F_DsStackPop) {
+  if (CDS_Stack* s = argc >= 1 ? Function_QuickHandle(Stacks(), args[0]) : nullptr;
+      s != nullptr && s->count > 0 && Function_QuickGive(result, &s->items[s->count - 1])) {
+    --s->count;
+    return;
+  }
+  DsStackPop(result, self, other, argc, args);
 }
 BUILTIN(F_DsStackTop) {
   if (CDS_Stack* s = Arg(Stacks(), BuiltinArgs(argc, args))) GiveOrZero(result, s->Top());
@@ -339,16 +419,46 @@ BUILTIN(F_DsQueueCopy) {
 BUILTIN(F_DsQueueSize) {
   if (CDS_Queue* q = Arg(Queues(), BuiltinArgs(argc, args))) CodeValue_SetReal(result, q->Size());
 }
-BUILTIN(F_DsQueueEmpty) {
+GENERAL_ROW(DsQueueEmpty) {
   if (CDS_Queue* q = Arg(Queues(), BuiltinArgs(argc, args))) CodeValue_SetReal(result, q->Empty() ? 1 : 0);
 }
-BUILTIN(F_DsQueueEnqueue) {
+BUILTIN(F_DsQueueEmpty) {
+  if (const CDS_Queue* q = argc >= 1 ? Function_QuickHandle(Queues(), args[0]) : nullptr) {
+    return CodeValue_SetReal(result, q->Empty() ? 1 : 0);
+  }
+  DsQueueEmpty(result, self, other, argc, args);
+}
+GENERAL_ROW(DsQueueEnqueue) {
   CDS_Queue* q = Arg(Queues(), BuiltinArgs(argc, args));
   if (q == nullptr) return;
   for (int32_t i = 1; i < argc; ++i) q->Enqueue(&args[i]);
 }
-BUILTIN(F_DsQueueDequeue) {
+BUILTIN(F_DsQueueEnqueue) {
+  // One plain number into room the queue has, over a slot holding a plain number (a slot past the end
+  // may still hold a value moved down from it, which the store releases).
+  if (CDS_Queue* q = argc == 2 ? Function_QuickHandle(Queues(), args[0]) : nullptr;
+      q != nullptr && q->end < q->capacity && DS_IsBareKind(CodeValue_Kind(&args[1])) &&
+      !DS_OwnsPayload(&q->items[q->end])) {
+    SValue* slot = &q->items[q->end++];
+    slot->v64 = args[1].v64;
+    slot->flags = 0;
+    slot->kind = args[1].kind;
+    return;
+  }
+  DsQueueEnqueue(result, self, other, argc, args);
+}
+GENERAL_ROW(DsQueueDequeue) {
   if (CDS_Queue* q = Arg(Queues(), BuiltinArgs(argc, args))) GiveOrZero(result, q->Dequeue());
+}
+BUILTIN(F_DsQueueDequeue) {
+  // A plain number at the head, without the move down the general row may make.
+  if (CDS_Queue* q = argc >= 1 ? Function_QuickHandle(Queues(), args[0]) : nullptr;
+      q != nullptr && q->head != q->end && (q->head + 1 <= 16 || q->head + 1 <= q->end / 2) &&
+      Function_QuickGive(result, &q->items[q->head])) {
+    ++q->head;
+    return;
+  }
+  DsQueueDequeue(result, self, other, argc, args);
 }
 BUILTIN(F_DsQueueHead) {
   if (CDS_Queue* q = Arg(Queues(), BuiltinArgs(argc, args))) GiveOrZero(result, q->Head());

@@ -82,12 +82,42 @@ void GridSet(SValue* result, int32_t argc, SValue* args, DsGridReturn give) {
   const int32_t h = GridHandle(a, 0);
   if (CDS_Grid* g = DS_Lookup(Grids(), h)) DsGrid_SetChecked(h, g, Coord(a, 1), Coord(a, 2), &args[3], give, result);
 }
-BUILTIN(F_DsGridSet) { GridSet(result, argc, args, DsGridReturn::None); }
+GENERAL_ROW(DsGridSet) { GridSet(result, argc, args, DsGridReturn::None); }
+// The quick cell of the two rows: inside the grid, by whole real coordinates.
+[[gnu::always_inline]] inline SValue* QuickCell(const SValue* args) {
+  CDS_Grid* g = Function_QuickHandle(Grids(), args[0]);
+  int32_t x;
+  int32_t y;
+  if (g == nullptr || !Function_WholeArg(args[1], &x) || !Function_WholeArg(args[2], &y) || !g->Inside(x, y))
+    return nullptr;
+  return g->Cell(x, y);
+}
+BUILTIN(F_DsGridSet) {
+  // A plain number over a cell holding one.
+  if (SValue* cell = argc >= 4 ? QuickCell(args) : nullptr;
+      cell != nullptr && DS_IsBareKind(CodeValue_Kind(&args[3])) && !DS_OwnsPayload(cell)) {
+    cell->v64 = args[3].v64;
+    cell->flags = 0;
+    cell->kind = args[3].kind;
+    return;
+  }
+  DsGridSet(result, self, other, argc, args);
+}
 BUILTIN(F_DsGridSetPre) { GridSet(result, argc, args, DsGridReturn::Pre); }
 BUILTIN(F_DsGridSetPost) { GridSet(result, argc, args, DsGridReturn::Post); }
-BUILTIN(F_DsGridGet) {
+GENERAL_ROW(DsGridGet) {
   const BuiltinArgs a(argc, args);
   if (CDS_Grid* g = GridArg(a)) DsGrid_GetChecked(g, Coord(a, 1), Coord(a, 2), result);
+}
+BUILTIN(F_DsGridGet) {
+  // A plain number into a result that owns nothing: the kind word whole, as the shared copy gives it.
+  if (const SValue* cell = argc >= 3 ? QuickCell(args) : nullptr;
+      cell != nullptr && DS_IsBareKind(CodeValue_Kind(cell)) && !DS_OwnsPayload(result)) {
+    result->v64 = cell->v64;
+    result->kind = cell->kind;
+    return;
+  }
+  DsGridGet(result, self, other, argc, args);
 }
 // The release-mode forms: no report and no message; a call that would reach outside any grid is
 // ignored rather than trusted.

@@ -116,10 +116,7 @@ bool VM_EnsureStack(VMFrame* f, uint8_t** sp, int64_t bytes) {
 
 // Releases the texts and arrays of the first `filled` argument slots.
 void VM_ReleaseArgumentSlots(SValue* slots, int32_t filled) {
-  for (int32_t i = 0; i < filled; ++i) {
-    const uint32_t kind = CodeValue_Kind(&slots[i]);
-    if (kind == VALUE_STRING || kind == VALUE_ARRAY) Value_FreePayload(&slots[i]);
-  }
+  for (int32_t i = 0; i < filled; ++i) ReleaseArgument(&slots[i]);
 }
 
 void VM_GrowSpareSlots(VMFrame* f, int32_t spare) {

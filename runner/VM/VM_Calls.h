@@ -10,6 +10,7 @@
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_Main.h"
 #include "runner/Code/Code_State.h"
+#include "runner/Code/Code_Text.h"
 #include "runner/Core/Core_Console.h"
 #include "runner/Core/Core_Profiler.h"
 #include "runner/Core/Core_State.h"
@@ -55,6 +56,17 @@ uint8_t* VM_EnterExecutedScript(int32_t argc, uint8_t* sp, VMFrame* f, const VMI
 
 namespace {
 
+// An argument's text share given up in line, its block freed by a call only when it was the last
+// holder (a text argument is nearly always a share of a local's text); an array's by the general call.
+[[gnu::always_inline]] inline void ReleaseArgument(SValue* v) {
+  const uint32_t kind = CodeValue_Kind(v);
+  if (kind == VALUE_STRING) {
+    Code_TextRelease(v->str);
+  } else if (kind == VALUE_ARRAY) {
+    CodeValue_ReleaseHeld(v);
+  }
+}
+
 // The common built-in call (at least as many arguments as the built-in reads, aligned on the stack, no
 // trace, no profiler), its arguments passed where they lie (a built-in that runs code runs it on a
 // stack of its own) and replaced by its result; null, nothing done, for any other call (VM_RunBuiltin
@@ -75,8 +87,8 @@ namespace {
   if (argc > 2) {
     VM_ReleaseArgumentSlots(items, argc);
   } else if (argc > 0 && ((items[0].kind | items[argc - 1].kind) & VALUE_KIND_MASK) != VALUE_REAL) {
-    Value_FreePayload(&items[0]);
-    if (argc == 2) Value_FreePayload(&items[1]);
+    ReleaseArgument(&items[0]);
+    if (argc == 2) ReleaseArgument(&items[1]);
   }
   f->typeCount -= argc;
   sp += static_cast<ptrdiff_t>(sizeof(SValue)) * argc - static_cast<ptrdiff_t>(sizeof(SValue));

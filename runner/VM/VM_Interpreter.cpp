@@ -646,8 +646,10 @@ A_PUSH_VAR : {
   // alone.
   if ((ip->pad & VMF_LOCAL_SOURCE) != 0 && ip->target >= 0) {
     const SVariableNode* node = f->slots[ip->target];
+    // The kind word tested whole: a plain number's has nothing in its top byte, and one that had would
+    // go on to the paths below.
     if (node != nullptr && node->id == static_cast<int32_t>(ip->ref & VM_VARREF_ID_MASK) &&
-        IsPlainKind(CodeValue_Kind(&node->value))) {
+        IsPlainKind(node->value.kind)) {
       sp = PushVariableEntry(sp, PlainCopy(node->value), f);
       VM_NEXT(1);
     }
@@ -1253,6 +1255,25 @@ A_BUILTIN_CALL : {
     f->instructionStart = ip->offset;
     if (uint8_t* after = RunCommonBuiltin(static_cast<int32_t>(ip->ref), argc, sp, f)) [[likely]] {
       sp = after;
+      if constexpr (!kPlain && !kCounted) {
+        // A call made as a statement: its result, dropped by the popz after it, is dropped here when
+        // that record would run next as it stands (no error, nothing for the fetch to trap) and the
+        // result holds nothing to release. The fetch's bound may have changed with the call.
+        // What after_handler does, this test added.
+        f->fetchBound = VM_FetchBound(f);
+        if (f->pc == ip->next && f->codeBlock == block) {
+          if (ip[1].kind == VMK_POPZ_VAR && reinterpret_cast<uintptr_t>(sp) >= f->fetchBound) {
+            if (const uint32_t kind = VM_Load<uint32_t>(sp + offsetof(SValue, kind)) & VALUE_KIND_MASK;
+                kind != VALUE_STRING && kind != VALUE_ARRAY) {
+              --f->typeCount;
+              sp += sizeof(SValue);
+              VM_NEXT(2);
+            }
+          }
+          VM_NEXT(1);
+        }
+        goto resync;
+      }
     } else {
       sp = VM_RunBuiltin(static_cast<int32_t>(ip->ref), argc, sp, f);
     }

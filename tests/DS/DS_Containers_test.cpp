@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "runner/Base/Base_Random.h"
 #include "runner/Code/Code_Testing.h"
+#include "runner/DS/DS_Handles.h"
 #include "runner/DS/DS_List.h"
 #include "runner/DS/DS_Map.h"
 #include "runner/DS/DS_Priority.h"
@@ -129,6 +132,54 @@ TEST_F(DsContainers, ListLongRunsKeepEveryValueAndCopiesOwnNothingPastTheCount) 
   EXPECT_EQ(Show(copy.GetItem(4)), Show(list.GetItem(3)));
 }
 
+// Clearing releases each entry once, whatever it holds, destroys what its marks own, and leaves the
+// slots to be written again: numbers, texts and a marked map in, then texts over the old numbers and
+// numbers over the old texts (the fixture counts the blocks).
+TEST_F(DsContainers, ListAndSequencesClearedWithMixedEntriesReleaseEachOnceAndTakeNewOnes) {
+  const auto valueAt = [](int32_t i) { return i % 3 == 0 ? Str(std::to_string(i).c_str()) : Real(i); };
+  CDS_List* list = DS_Lists().Get(DsList_Create());
+  ASSERT_NE(list, nullptr);
+  const int32_t owned = DsMap_Create();
+  for (int32_t i = 0; i < 40; ++i) {
+    Held v(valueAt(i));
+    list->Add(&v);
+  }
+  Held handle(Real(owned));
+  list->Set(7, &handle);
+  DS_Mark(&list->items[7], kDsMarkMap, list->serial);
+  list->Clear();
+  EXPECT_EQ(list->Size(), 0);
+  EXPECT_FALSE(DS_Exists(owned, DS_KIND_MAP)) << "the mark's map goes with the list's clearing";
+  for (int32_t i = 0; i < 40; ++i) {
+    Held v(valueAt(i + 1));
+    list->Add(&v);
+  }
+  Held far(Real(5));
+  list->Set(45, &far);
+  EXPECT_EQ(Show(list->GetItem(0)), "1");
+  EXPECT_EQ(Show(list->GetItem(2)), "\"3\"");
+  EXPECT_EQ(Show(list->GetItem(42)), "0") << "the gap reads 0, whatever the slot held before";
+  EXPECT_EQ(Show(list->GetItem(45)), "5");
+
+  CDS_Queue queue;
+  CDS_Stack stack;
+  for (int32_t i = 0; i < 20; ++i) {
+    Held v(valueAt(i));
+    queue.Enqueue(&v);
+    stack.Push(&v);
+  }
+  queue.Clear();
+  stack.Clear();
+  for (int32_t i = 0; i < 20; ++i) {
+    Held v(valueAt(i + 1));
+    queue.Enqueue(&v);
+    stack.Push(&v);
+  }
+  EXPECT_EQ(Show(queue.Head()), "1");
+  EXPECT_EQ(Show(stack.Top()), "20");
+  EXPECT_EQ(queue.Size(), 20);
+}
+
 // One text held by a value, a list, a map (key and value) and an array: each holds a share, and the
 // text lives until the last of them lets go, whichever order they go in (the fixture counts blocks).
 TEST_F(DsContainers, ATextHeldByEveryKindOfHolderIsFreedByTheLastInAnyOrder) {
@@ -167,6 +218,45 @@ TEST_F(DsContainers, ListFindUsesThePrecisionAndNeverFindsOtherKinds) {
   EXPECT_EQ(list.FindIndex(&text), 2);
   DS_SetPrecision(0);
   EXPECT_EQ(list.FindIndex(&x), -1);
+}
+
+// A real is found only among real entries whose kind word is exactly a real's (not a marked one), in
+// single precision, never as no number or an infinity.
+TEST_F(DsContainers, ListFindOfARealComparesInSinglePrecisionAndSkipsEveryOtherEntry) {
+  CDS_List list;
+  const double inf = std::numeric_limits<double>::infinity();
+  SValue entries[] = {Str("16777216"),  Int32(16777216), Real(inf), Real(std::nan("")),
+                      Real(16777217.0), Real(3.0),       Real(-2.5)};
+  for (const SValue& e : entries) list.Add(&e);
+  list.items[5].kind |= kDsMarkList;  // a marked 3: no longer a plain real
+  struct Case {
+    double probe;
+    int32_t found;
+  };
+  const Case cases[] = {{16777216.0, 4}, {16777217.0, 4}, {16777218.0, -1}, {3.0, -1},         {-2.5, 6},
+                        {-2.4999999, 6}, {inf, -1},       {-inf, -1},       {std::nan(""), -1}};
+  for (const Case& c : cases) {
+    Held probe(Real(c.probe));
+    EXPECT_EQ(list.FindIndex(&probe), c.found) << c.probe;
+  }
+  list.items[5].kind = VALUE_REAL;
+  DS_SetPrecision(0.6);
+  Held probe(Real(2.5));
+  EXPECT_EQ(list.FindIndex(&probe), 5) << "the first within the precision";
+  DS_SetPrecision(1e-8);
+  // The priority queue finds its values the same way.
+  CDS_Priority queue;
+  for (int32_t i = 0; i < 7; ++i) {
+    Held priority(Real(i));
+    queue.Add(&entries[i], &priority);
+  }
+  EXPECT_EQ(Show(queue.FindPriority(&entries[4])), "4");
+  Held third(Real(16777216.0));
+  EXPECT_EQ(Show(queue.FindPriority(&third)), "4");
+  Held nan(Real(std::nan("")));
+  EXPECT_EQ(queue.FindPriority(&nan), nullptr);
+  EXPECT_EQ(Show(queue.FindPriority(&entries[0])), "0");
+  for (SValue& e : entries) Value_Free(&e);
 }
 
 TEST_F(DsContainers, ListSortIsStableAscendingAndReversesEqualsDescending) {
@@ -210,8 +300,8 @@ TEST_F(DsContainers, ListSortReachesTheInsertionOrderOnRandomListsWithTies) {
   struct Case {
     double precision;
     bool texts, others;
-  } cases[] = {{1e-8, false, false}, {1e-8, true, false}, {0.25, true, false},
-               {0, true, false},     {1e-8, false, true}, {0, false, true}};
+  } cases[] = {{1e-8, false, false}, {1e-8, true, false}, {0.25, true, false},  {0, true, false},
+               {1e-8, false, true},  {0, false, true},    {0.25, false, false}, {0, false, false}};
   for (const Case& c : cases) {
     DS_SetPrecision(c.precision);
     for (int32_t length : {0, 1, 2, 15, 16, 17, 33, 100, 517}) {

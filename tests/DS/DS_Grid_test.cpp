@@ -160,6 +160,32 @@ TEST_F(DsGrid, ExtremesFollowTheFirstCellsKindAndSearchesColumnOrder) {
   Value_Free(&r);
 }
 
+// A real is found only in a real cell, within the precision in single precision, in column order.
+TEST_F(DsGrid, SearchesForARealSkipCellsOfOtherKinds) {
+  CDS_Grid g(3, 2);
+  // The first cell's payload is 8.0's bits, as a whole number.
+  Fill(g, {Int64(0x4020000000000000), Str("8"), Real(NAN), Real(8.00000001), Real(16777217.0), Real(8)});
+  SValue r = CodeValue_Undefined();
+  struct Case {
+    double probe;
+    double x, y;
+  };
+  const Case cases[] = {{8, 0, 1}, {16777216.0, 1, 1}, {NAN, -1, -1}, {7.5, -1, -1}};
+  for (const Case& c : cases) {
+    Held v(Real(c.probe));
+    g.ValueX(&r, 0, 0, 2, 1, &v);
+    EXPECT_EQ(r.val, c.x) << c.probe;
+    g.ValueY(&r, 0, 0, 2, 1, &v);
+    EXPECT_EQ(r.val, c.y) << c.probe;
+    g.ValueExists(&r, 0, 0, 2, 1, &v);
+    EXPECT_EQ(r.val, c.x >= 0 ? 1 : 0) << c.probe;
+  }
+  Held text(Str("8"));
+  g.ValueX(&r, 0, 0, 2, 1, &text);
+  EXPECT_EQ(r.val, 1);
+  Value_Free(&r);
+}
+
 TEST_F(DsGrid, SortIsATotalStableOrderOverKinds) {
   CDS_Grid g(2, 6);
   SValue missing = CodeValue_Undefined();

@@ -2,6 +2,7 @@
 // results each row hands back, nesting through the rows, and the grid's checked and release forms.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@
 
 namespace {
 
+using dstest::Int32;
+using dstest::Int64;
 using dstest::Real;
 using dstest::Show;
 using dstest::Str;
@@ -394,6 +397,130 @@ TEST_F(DsBuiltins, SequenceRowsGiveZeroOrUndefinedWhenEmpty) {
   Call("ds_stack_push", {Real(s1 + 0.9), Real(42)});
   EXPECT_EQ(Call("ds_stack_size", {Real(s1)}), "1");
   EXPECT_EQ(Call("ds_stack_pop", {Real(s1 + 0.9)}), "0");
+}
+
+// The list and queue rows' common case (whole real handles and positions, plain numbers) and every
+// argument just outside it must answer alike: rounded handles and positions, other number kinds, the
+// ends of the list, texts, a full list.
+TEST_F(DsBuiltins, ListRowsAnswerAlikeInsideAndJustOutsideTheirCommonCase) {
+  const double l = Num("ds_list_create", {});
+  ASSERT_EQ(l, 0);
+  // One past the first block of room, so that some adds find the list full.
+  for (int i = 0; i < 40; ++i) Call("ds_list_add", {Real(l), Real(i * 10)});
+  Call("ds_list_add", {Real(l), Str("text")});
+  Call("ds_list_add", {Real(l), Int32(-7)});
+  struct Case {
+    std::vector<SValue> args;
+    const char* found;
+  };
+  std::vector<Case> cases;
+  cases.push_back({{Real(l), Real(3)}, "30"});
+  cases.push_back({{Real(l), Real(0)}, "0"});
+  cases.push_back({{Real(l), Real(39)}, "390"});
+  cases.push_back({{Real(l), Real(2.5)}, "20"});  // half to even
+  cases.push_back({{Real(l), Real(3.5)}, "40"});
+  cases.push_back({{Real(l), Real(-0.0)}, "0"});
+  cases.push_back({{Real(l), Real(-1)}, "undefined"});
+  cases.push_back({{Real(l), Real(42)}, "undefined"});  // one past the end
+  cases.push_back({{Real(l), Real(1e10)}, "undefined"});
+  cases.push_back({{Real(l), Int32(4)}, "40"});
+  cases.push_back({{Real(l), Int64(5)}, "50"});
+  cases.push_back({{Int32(0), Real(6)}, "60"});
+  cases.push_back({{Real(l + 0.4), Real(7)}, "70"});
+  cases.push_back({{Real(l), Real(40)}, "\"text\""});
+  for (Case& c : cases) {
+    EXPECT_EQ(Call("ds_list_find_value", std::move(c.args)), c.found) << c.found;
+  }
+  const SValue int32 = CallValue("ds_list_find_value", {Real(l), Real(41)});
+  EXPECT_EQ(int32.kind, static_cast<uint32_t>(VALUE_INT32)) << "a stored number keeps its kind";
+  EXPECT_EQ(Call("ds_list_size", {Real(l)}), "42");
+  EXPECT_EQ(Call("ds_list_size", {Real(l - 0.5)}), "42");
+  EXPECT_TRUE(host.errorBoxes.empty());
+  // A handle one past the table, a negative one and NaN are reported, and nothing is added.
+  const double nan = std::nan("");
+  for (const double h : {l + 1, -1.0, nan}) {
+    host.errorBoxes.clear();
+    Call("ds_list_add", {Real(h), Real(1)});
+    Call("ds_list_find_value", {Real(h), Real(0)});
+    Call("ds_list_size", {Real(h)});
+    EXPECT_EQ(host.errorBoxes.size(), 3u) << h;
+  }
+  EXPECT_EQ(Call("ds_list_size", {Real(l)}), "42");
+  // Writes by position: inside, over a text (released: the fixture counts the blocks), at the end and
+  // past it (the set grows the list, the replace does nothing), by a rounded position.
+  Call("ds_list_replace", {Real(l), Real(0), Real(-1)});
+  Call("ds_list_set", {Real(l), Real(40), Real(-2)});
+  Call("ds_list_replace", {Real(l), Real(42), Real(-3)});
+  Call("ds_list_set", {Real(l), Real(43), Real(-4)});
+  Call("ds_list_set", {Real(l), Real(1.5), Real(-5)});
+  Call("ds_list_replace", {Real(l), Real(41), Str("u")});
+  EXPECT_EQ(Call("ds_list_size", {Real(l)}), "44");
+  std::string written;
+  for (const double at : {0, 1, 2, 40, 41, 42, 43}) written += Call("ds_list_find_value", {Real(l), Real(at)}) + " ";
+  EXPECT_EQ(written, "-1 10 -5 -2 \"u\" 0 -4 ");
+}
+
+TEST_F(DsBuiltins, QueueRowsKeepTheirOrderAcrossTheMoveDownAndReleaseWhatItLeft) {
+  const double q = Num("ds_queue_create", {});
+  // Texts first: the move down leaves copies of them past the new end, which numbers enqueued later
+  // write over (the leak check of the fixture sees any not released).
+  for (int i = 0; i < 40; ++i) Call("ds_queue_enqueue", {Real(q), Str(std::to_string(i).c_str())});
+  std::string out;
+  for (int i = 0; i < 30; ++i) out += Call("ds_queue_dequeue", {Real(q)}) + " ";
+  for (int i = 0; i < 30; ++i) Call("ds_queue_enqueue", {Real(q), Real(100 + i)});
+  EXPECT_EQ(Call("ds_queue_empty", {Real(q)}), "0");
+  EXPECT_EQ(Call("ds_queue_size", {Real(q)}), "40");
+  while (Call("ds_queue_empty", {Real(q)}) == "0") out += Call("ds_queue_dequeue", {Real(q)}) + " ";
+  std::string expected;
+  for (int i = 0; i < 40; ++i) expected += "\"" + std::to_string(i) + "\" ";
+  for (int i = 0; i < 30; ++i) expected += std::to_string(100 + i) + " ";
+  EXPECT_EQ(out, expected);
+  EXPECT_EQ(Call("ds_queue_empty", {Real(q)}), "1");
+  EXPECT_EQ(Call("ds_queue_dequeue", {Real(q)}), "0");
+  EXPECT_EQ(Call("ds_queue_empty", {Real(q + 0.4)}), "1");
+  EXPECT_TRUE(host.errorBoxes.empty());
+  Call("ds_queue_empty", {Real(q + 1)});
+  Call("ds_queue_enqueue", {Real(q + 1), Real(1)});
+  Call("ds_queue_dequeue", {Real(q + 1)});
+  EXPECT_EQ(host.errorBoxes.size(), 3u);
+}
+
+TEST_F(DsBuiltins, StackRowsWriteOverPoppedTextsAndKeepTheirOrder) {
+  const double s = Num("ds_stack_create", {});
+  for (int i = 0; i < 20; ++i) Call("ds_stack_push", {Real(s), Str(std::to_string(i).c_str())});
+  for (int i = 0; i < 10; ++i) Call("ds_stack_pop", {Real(s)});
+  // The popped texts stay in their slots until these numbers write over them.
+  for (int i = 0; i < 12; ++i) Call("ds_stack_push", {Real(s), Real(100 + i)});
+  EXPECT_EQ(Call("ds_stack_size", {Real(s)}), "22");
+  std::string popped;
+  for (int i = 0; i < 14; ++i) popped += Call("ds_stack_pop", {Real(s)}) + " ";
+  EXPECT_EQ(popped, "111 110 109 108 107 106 105 104 103 102 101 100 \"9\" \"8\" ");
+  Call("ds_stack_pop", {Real(s + 1)});
+  EXPECT_EQ(host.errorBoxes.size(), 1u);
+}
+
+TEST_F(DsBuiltins, GridRowsAnswerAlikeInsideAndAtTheEdges) {
+  const double g = Num("ds_grid_create", {Real(3), Real(2)});
+  Call("ds_grid_set", {Real(g), Real(2), Real(1), Str("corner")});
+  Call("ds_grid_set", {Real(g), Real(2), Real(1), Real(7)});      // the text released, the leak check sees it
+  Call("ds_grid_set", {Real(g), Real(1.5), Real(0.5), Real(5)});  // rounds to (2, 0)
+  Call("ds_grid_set", {Real(g), Real(0), Real(1), Int32(3)});
+  Call("ds_grid_set", {Real(g), Real(0), Real(0), Str("t")});
+  struct Case {
+    double x, y;
+    const char* found;
+  };
+  const Case cases[] = {{2, 1, "7"}, {2, 0, "5"}, {2.5, 0, "5"}, {1, 1, "0"},       {0, 0, "\"t\""},
+                        {3, 0, "0"}, {0, 2, "0"}, {-1, 0, "0"},  {0, -0.0, "\"t\""}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(Call("ds_grid_get", {Real(g), Real(c.x), Real(c.y)}), c.found) << c.x << "," << c.y;
+  }
+  const SValue int32 = CallValue("ds_grid_get", {Real(g), Real(0), Real(1)});
+  EXPECT_EQ(int32.kind, static_cast<uint32_t>(VALUE_INT32));
+  EXPECT_TRUE(host.errorBoxes.empty());
+  EXPECT_EQ(Call("ds_grid_get", {Real(g + 1), Real(0), Real(0)}), "undefined");
+  Call("ds_grid_set", {Real(g + 1), Real(0), Real(0), Real(1)});
+  EXPECT_EQ(host.errorBoxes.size(), 2u);
 }
 
 TEST_F(DsBuiltins, ReadRowsRefuseNonTextAndKeepTheStructure) {

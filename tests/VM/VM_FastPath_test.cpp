@@ -779,6 +779,22 @@ TEST_F(VMFastPathTest, BuiltinArgumentsOfEveryKindAreReleased) {
   EXPECT_EQ(RunBothWays(kText).result, "real 4472");
 }
 
+// A built-in called as a statement has its result dropped by the record after it: a number's with the
+// call, a text's by that record, as is any a branch reaches.
+TEST_F(VMFastPathTest, BuiltinResultsDroppedAsStatementsGiveTheSameResults) {
+  const char* const kCases[] = {
+      "var i, s, t; s = 0; t = \"ab\"; for (i = 0; i < 30; i += 1) { string_length(t); string(i); t += \"c\"; "
+      "s += string_length(t); } return s;",
+      "var i, s; s = 0; for (i = 0; i < 30; i += 1) { if (i mod 3 == 0) string_length(\"x\"); else string(i); "
+      "s += i; } return s;",
+      "var i, s; s = 0; for (i = 0; i < 10; i += 1) { string_length(\"ab\"); string_length(string(i)); "
+      "if (i == 7) return s; s += i; } string_length(\"ab\");",
+  };
+  EXPECT_EQ(RunBothWays(kCases[0]).result, "real 525");
+  EXPECT_EQ(RunBothWays(kCases[1]).result, "real 435");
+  EXPECT_EQ(RunBothWays(kCases[2]).result, "real 21");
+}
+
 // Recursion past the stack's limit, or past the bound on the texts its suspended levels hold, is
 // reported the same way at the same instruction on every form.
 TEST_F(VMFastPathTest, RecursionPastTheLimitsIsReportedTheSameWay) {
@@ -1003,8 +1019,8 @@ TEST_F(VMFastPathTest, StepBudgetRunsOutAtTheSameInstruction) {
         "var i, s; s = 0; for (i = 0; i < 100000; i += 1) s += scr_first(i) + scr_fib(2); return s;",
         "var i, s; s = 0; for (i = 0; i < 100000; i += 1) s += scr_tak(3, 2, i); return s;",
         // Built-ins, their results kept and dropped.
-        "var i, s; s = 0; for (i = 0; i < 100000; i += 1) { string(i); s += string_length(string(i)) + real(\"2\"); } "
-        "return s;"}) {
+        "var i, s; s = 0; for (i = 0; i < 100000; i += 1) { string(i); s += string_length(string(i)) + real(\"2\"); "
+        "string_length(\"ab\"); } return s;"}) {
     std::vector<int64_t> budgets;
     for (int64_t budget = 1; budget <= 60; ++budget) budgets.push_back(budget);
     for (int64_t budget = 500; budget <= 120000; budget = budget * 3 / 2 + 1) budgets.push_back(budget);
