@@ -477,6 +477,51 @@ template <bool kTwo>
   return StoreElement<!kTwo>(f, element->constant.i32[0], element + element->span - 1, index, &value);
 }
 
+// VMK_ELEMENT_SWAP: T and the two elements, each holding a plain number, left as the six records one by
+// one leave them, the array's record read once; false with nothing changed when a record would leave
+// its fast path (an index or a local not in its slot as it must be, an element out of range or not a
+// number, an array another variable owns) or T holds more than a plain number. Only clear of the
+// stack's margin, as the records one by one would be.
+[[gnu::always_inline]] inline bool RunElementSwap(const VMInsn* ip, const uint8_t* sp, VMFrame* f) {
+  if (!StackRoom(sp, f, 3 * sizeof(SValue))) return false;
+  const int32_t firstSpan = ip->target & 0xff;
+  const VMInsn* held = ip + firstSpan;
+  const VMInsn* second = held + 1;
+  const VMInsn* access = held - 1;
+  const int32_t i = SlotSourceIndex<false>(ip + 1, f);
+  const int32_t j = SlotSourceIndex<false>(second + 1, f);
+  if ((i | j) < 0) return false;
+  SVariableNode* a = f->slots[access->target];
+  SVariableNode* t = f->slots[held->target];
+  if (a == nullptr || a->id != static_cast<int32_t>(access->ref & VM_VARREF_ID_MASK) ||
+      CodeValue_Kind(&a->value) != VALUE_ARRAY || a->value.arr == nullptr || t == nullptr ||
+      t->id != static_cast<int32_t>(held->ref & VM_VARREF_ID_MASK)) {
+    return false;
+  }
+  SValue* array = &a->value;
+  SValueArray* record = array->arr;
+  if (record->rowCount <= 0 || i >= record->rows[0].length || j >= record->rows[0].length) return false;
+  // The reads mark an unowned record as the array's before the stores look.
+  if (record->owner != nullptr && record->owner != array && record->refcount != 1) return false;
+  SValue* x = &record->rows[0].items[i];
+  SValue* y = &record->rows[0].items[j];
+  // All three reals, nearly always: one test.
+  if (((x->kind | y->kind | t->value.kind) & VALUE_KIND_MASK) != VALUE_REAL &&
+      (!IsPlainKind(CodeValue_Kind(x)) || !IsPlainKind(CodeValue_Kind(y)) || !IsPlainKind(CodeValue_Kind(&t->value)))) {
+    return false;
+  }
+  if (record->owner == nullptr) record->owner = array;
+  const int64_t bits = x->v64;
+  const uint32_t kind = x->kind;
+  t->value.v64 = bits;
+  t->value.kind = kind;
+  x->v64 = y->v64;
+  x->kind = y->kind;
+  y->v64 = bits;
+  y->kind = kind;
+  return true;
+}
+
 constexpr bool IsBranchSequence(uint8_t kind) {
   return kind == VMK_ARG_IMM_BRANCH || kind == VMK_LOCAL_IMM_BRANCH || kind == VMK_VAR_VAR_BRANCH;
 }

@@ -453,6 +453,14 @@ A_ELEMENT2_POP:
 #undef VM_RUN_ELEMENT_POP
 #undef VM_RUN_ELEMENT_PUSH
 
+L_ELEMENT_SWAP:
+  if (!kPlain && RunElementSwap(ip, sp, f)) {
+    VM_CHARGE(ip->span);
+    VM_NEXT_PASSED(ip->span);
+  }
+A_ELEMENT_SWAP:
+  goto L_PUSH_IMM;
+
 L_INDEX_ELEMENT:
   if (!kPlain) {
     if (VM_RECORD_KIND() == VMK_INDEX_PUSH) {

@@ -522,6 +522,60 @@ void MarkConstantElement(VMRunForm* form, int32_t i) {
   r[i].span = static_cast<uint8_t>(1 + element.span);
 }
 
+// Marks `t = a[i]; a[i] = a[j]; a[j] = t` at record i as one swap (see VMK_ELEMENT_SWAP), after the
+// element accesses are marked VMF_SLOT_INDEXED: one array local, its indices a local each (`push.v X`
+// or VMK_LOCAL_IMM_CONV), T another local that no index reads.
+void MarkElementSwap(VMRunForm* form, int32_t i) {
+  VMInsn* r = form->insns;
+  const auto slotIndexed = [&](int32_t at, bool push) {
+    if (at >= form->count) return false;
+    const VMInsn& e = r[at];
+    const bool kind =
+        push ? e.kind == VMK_ELEMENT_PUSH || e.kind == VMK_SLOTTED_ELEMENT_PUSH : e.kind == VMK_ELEMENT_POP;
+    if (!kind || (e.pad & VMF_SLOT_INDEXED) == 0 || e.target != 1 || at + e.span > form->count) return false;
+    const VMInsn& source = r[at + 1];
+    if ((source.kind != VMK_PUSH_VAR && source.kind != VMK_LOCAL_IMM_CONV) || (source.pad & VMF_LOCAL_SOURCE) == 0 ||
+        source.target < 0) {
+      return false;
+    }
+    return push || CodeBytecode_WordType2(r[at + e.span - 1].word) == VMT_VARIABLE;
+  };
+  // The same element: designator, index and array (a pop's access word differs from a push's).
+  const auto same = [&](int32_t a, int32_t b) {
+    const int32_t span = r[a].span;
+    return r[b].span == span && SameRecords(r, a, b, span - 1) && r[a + span - 1].ref == r[b + span - 1].ref;
+  };
+  if (!slotIndexed(i, true)) return;
+  const int32_t first = r[i].span;
+  const int32_t held = i + first;
+  const int32_t second = held + 1;
+  if (held >= form->count || !slotIndexed(second, true)) return;
+  const int32_t secondSpan = r[second].span;
+  const int32_t storeFirst = second + secondSpan;
+  const int32_t push = storeFirst + first;
+  const int32_t storeSecond = push + 1;
+  if (!slotIndexed(storeFirst, false) || push >= form->count || !slotIndexed(storeSecond, false) ||
+      storeSecond + secondSpan - i > 255) {
+    return;
+  }
+  const VMInsn& t = r[held];
+  const VMInsn& t2 = r[push];
+  if (t.kind != VMK_POP || (t.word & 0xffff0000u) != CodeBytecode_Word2(VM_POP, VM_POP_FORM_VALUE_LAST, VMT_VARIABLE) ||
+      (t.pad & VMF_LOCAL_SOURCE) == 0 || t.target < 0 || t2.kind != VMK_PUSH_VAR || (t2.pad & VMF_LOCAL_SOURCE) == 0 ||
+      t2.target != t.target || (t2.ref & VM_VARREF_ID_MASK) != (t.ref & VM_VARREF_ID_MASK)) {
+    return;
+  }
+  const VMInsn& array = r[i + first - 1];
+  if (!same(i, storeFirst) || !same(second, storeSecond) || r[second + secondSpan - 1].ref != array.ref ||
+      r[second + secondSpan - 1].target != array.target || r[i + 1].target == t.target ||
+      r[second + 1].target == t.target || array.target == t.target) {
+    return;
+  }
+  r[i].kind = VMK_ELEMENT_SWAP;
+  r[i].span = static_cast<uint8_t>(storeSecond + secondSpan - i);
+  r[i].target = first | secondSpan << 8;
+}
+
 // Marks an arithmetic op of two value entries, or an add of a text on top of a value entry, at record
 // i followed by the pop of its result into a variable as VAR_VAR_STORE stores it (see VMK_ARITH_STORE).
 void MarkArithStore(VMRunForm* form, int32_t i) {
@@ -1648,6 +1702,7 @@ void RunFormDecode(VMRunForm* form) {
   for (int32_t i = 0; i < n; ++i) MarkStep(form, i);
   for (int32_t i = 0; i < n; ++i) MarkIntValue(form, i);
   for (int32_t i = 0; i < n; ++i) MarkTextCompare(form, i);
+  for (int32_t i = 0; i < n; ++i) MarkElementSwap(form, i);
   // Last: the marks above look for push.v records by their kind.
   for (int32_t i = 0; i < n; ++i) {
     VMInsn& r = form->insns[i];

@@ -659,6 +659,60 @@ TEST_F(VMFastPathTest, ElementsThroughSlotsGiveTheSameResults) {
   for (const auto& c : kCases) EXPECT_EQ(RunBothWays(c.text).result, c.expected) << c.text;
 }
 
+// `t = a[i]; a[i] = a[j]; a[j] = t` taken as one swap where every value is a number, and left to the
+// instructions where it is not: a text or an array met, an index out of range, fractional or not a
+// number, an array shared with another variable, T an index or the array itself.
+TEST_F(VMFastPathTest, ElementSwapsGiveTheSameResults) {
+  const struct {
+    const char* text;
+    const char* expected;
+  } kCases[] = {
+      {"var a, i, j, t, s; for (i = 0; i < 7; i += 1) a[i] = i * i; i = 0; j = 6; "
+       "while (i < j) { t = a[i]; a[i] = a[j]; a[j] = t; i += 1; j -= 1; } s = 0; "
+       "for (i = 0; i < 7; i += 1) s = s * 10 + a[i] mod 10; return s * 100 + t;",
+       "real 656941004"},
+      // A bubble sort, one index `j + 1`; and an element swapped with itself.
+      {"var a, i, j, t, n; a[0] = 5; a[1] = 1; a[2] = 4; a[3] = 2; a[4] = 3; n = 5; "
+       "for (i = 0; i < n - 1; i += 1) for (j = 0; j < n - 1 - i; j += 1) if (a[j] > a[j + 1]) "
+       "{ t = a[j]; a[j] = a[j + 1]; a[j + 1] = t; } i = 2; j = 2; t = a[i]; a[i] = a[j]; a[j] = t; "
+       "return a[0] * 10000 + a[1] * 1000 + a[2] * 100 + a[3] * 10 + a[4];",
+       "real 12345"},
+      // Texts among the numbers and in T; T an array before.
+      {"var a, i, j, t; a[0] = \"x\"; a[1] = 2; a[2] = \"y\"; t = \"z\"; i = 0; j = 1; "
+       "t = a[i]; a[i] = a[j]; a[j] = t; i = 1; j = 2; t = a[i]; a[i] = a[j]; a[j] = t; "
+       "return string(a[0]) + string(a[1]) + string(a[2]) + t;",
+       "string 2yxx"},
+      {"var a, i, j, t; a[0] = 1; a[1] = 2; t[0] = 3; i = 0; j = 1; t = a[i]; a[i] = a[j]; a[j] = t; "
+       "return a[0] * 100 + a[1] * 10 + t;",
+       "real 211"},
+      // A swap in an array another variable shares, which the first holder writes in place, then in the
+      // other one.
+      {"var a, b, i, j, t; a[0] = 1; a[1] = 2; a[2] = 3; b = a; i = 0; j = 2; t = a[i]; a[i] = a[j]; a[j] = t; "
+       "i = 1; t = b[i]; b[i] = b[j]; b[j] = t; "
+       "return a[0] * 100000 + a[1] * 10000 + a[2] * 1000 + b[0] * 100 + b[1] * 10 + b[2];",
+       "real 321312"},
+      // Fractional and negative indices within the check, and T an index itself.
+      {"var a, i, j, t; a[0] = 1; a[1] = 2; a[2] = 3; i = 0.5; j = 2.75; t = a[i]; a[i] = a[j]; a[j] = t; "
+       "i = -0.5; j = 1; t = a[i]; a[i] = a[j]; a[j] = t; i = 1; j = 2; i = a[i]; a[i] = a[j]; a[j] = i; "
+       "return a[0] * 1000 + a[1] * 100 + a[2] * 10 + i;",
+       "real 2333"},
+      // An element of a 2-D array's first row.
+      {"var a, i, j, t; a[1, 0] = 9; a[0, 0] = 1; a[0, 1] = 2; i = 0; j = 1; t = a[i]; a[i] = a[j]; a[j] = t; "
+       "return a[0, 0] * 100 + a[0, 1] * 10 + a[1, 0];",
+       "real 219"},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(RunBothWays(c.text).result, c.expected) << c.text;
+  // Reported as the instructions report: an index past the end, one under -1, one past the stride.
+  for (const char* text : {"var a, i, j, t; a[0] = 1; a[1] = 2; i = 0; j = 2; t = a[i]; a[i] = a[j]; a[j] = t; "
+                           "return t;",
+                           "var a, i, j, t; a[0] = 1; a[1] = 2; i = -1; j = 1; t = a[i]; a[i] = a[j]; a[j] = t; "
+                           "return t;",
+                           "var a, i, j, t; a[0] = 1; a[1] = 2; i = 0; j = 40000; t = a[i]; a[i] = a[j]; "
+                           "a[j] = t; return t;"}) {
+    EXPECT_FALSE(RunBothWays(text).errors.empty()) << text;
+  }
+}
+
 // Calls whose arguments are read and handed back in place: `return argumentN` of each kind and past
 // the passed ones, from a level holding a `repeat` count; callers holding texts and a `repeat` count
 // under the call's arguments; every argument of a call from a call of its own.
@@ -867,6 +921,9 @@ TEST_F(VMFastPathTest, StepBudgetRunsOutAtTheSameInstruction) {
         "{ j = i mod 10; if (a[j] == 1) s += a[j]; a[j] = s mod 2; } return s;",
         "var a, j, k; k = 2; a[99999] = 1; for (j = 0; j < 100000; j += 1) a[j] = 1; "
         "for (j = 0; j < 100000; j += k) a[j] = 0; return a[4];",
+        // Swaps of elements, whole.
+        "var a, i, j, t; for (i = 0; i < 10; i += 1) a[i] = i; for (i = 0; i < 100000; i += 1) { j = i mod 10; "
+        "t = a[j]; a[j] = a[9 - j]; a[9 - j] = t; } return a[0];",
         // Real expressions stored, moved, compared and written into elements.
         "var a, i, x, y, t; x = 0.5; y = 0.25; a[9] = 0; for (i = 0; i < 100000; i += 1) { t = x * x - y * y + 0.1; "
         "y = 2 * x * y - 0.2; x = t; if (x * x + y * y > 4) { x = 0.5; y = 0.25; } a[i mod 10] = x; } return x;",
