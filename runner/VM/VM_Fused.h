@@ -360,30 +360,34 @@ template <bool kTwo>
   return true;
 }
 
+// The element an element pop record names (ELEMENT_POP, ELEMENT2_POP; kTwo: the latter) given `value`
+// as its pop would store it on its fast paths; false with nothing changed when none would store it.
+template <bool kTwo>
+[[gnu::always_inline]] inline bool StoreElementRecord(const VMInsn* ip, VMFrame* f, const SValue& value) {
+  if (!kTwo && (ip->pad & VMF_SLOTTED) != 0 && StoreSlottedElement(ip, f, value)) return true;
+  if ((ip->pad & VMF_SLOT_INDEXED) != 0 && StoreSlotIndexed<kTwo>(ip, f, value)) return true;
+  double unusedRead;
+  const int32_t index = ElementIndex<kTwo>(ip, f, &unusedRead);
+  if (index < 0) return false;
+  SValue stored = value;
+  return StoreElement<!kTwo>(f, ip->constant.i32[0], ip + ip->span - 1, index, &stored);
+}
+
 // kKind: the record's kind.
 template <uint8_t kKind>
 [[gnu::always_inline]] inline uint8_t* RunElement(const VMInsn* ip, uint8_t* sp, VMFrame* f) {
   constexpr bool kTwo = IsTwoIndexElement(kKind);
   if (!StackRoom(sp, f, 2 * sizeof(SValue))) return nullptr;
-  if (kKind == VMK_ELEMENT_POP && (ip->pad & VMF_SLOTTED) != 0) {
+  if constexpr (kKind == VMK_ELEMENT_POP || kKind == VMK_ELEMENT2_POP) {
     SValue value;
     int32_t size;
-    PoppedValue(CodeBytecode_WordType2(ip[4].word), sp, &value, &size);  // a type the form took
-    if (StoreSlottedElement(ip, f, value)) {
-      --f->typeCount;
-      return sp + size;
-    }
+    PoppedValue(CodeBytecode_WordType2(ip[ip->span - 1].word), sp, &value, &size);  // a type the form took
+    if (!StoreElementRecord<kTwo>(ip, f, value)) return nullptr;
+    --f->typeCount;
+    return sp + size;
   }
   if ((ip->pad & VMF_SLOT_INDEXED) != 0) {
-    if constexpr (kKind == VMK_ELEMENT_POP || kKind == VMK_ELEMENT2_POP) {
-      SValue value;
-      int32_t size;
-      PoppedValue(CodeBytecode_WordType2(ip[ip->span - 1].word), sp, &value, &size);  // a type the form took
-      if (StoreSlotIndexed<kTwo>(ip, f, value)) {
-        --f->typeCount;
-        return sp + size;
-      }
-    } else if (const SValue* from = SlotIndexedElement<kTwo, false>(ip, f); from != nullptr) {
+    if (const SValue* from = SlotIndexedElement<kTwo, false>(ip, f); from != nullptr) {
       if (IsPlainKind(CodeValue_Kind(from))) return PushVariableEntry(sp, PlainCopy(*from), f);
     }
   }
@@ -392,14 +396,7 @@ template <uint8_t kKind>
   if (index < 0) return nullptr;
   const VMInsn* access = ip + ip->span - 1;
   const int32_t designator = ip->constant.i32[0];
-  if constexpr (kKind == VMK_ELEMENT_POP || kKind == VMK_ELEMENT2_POP) {
-    SValue value;
-    int32_t size;
-    PoppedValue(CodeBytecode_WordType2(access->word), sp, &value, &size);  // a type the form took
-    if (!StoreElement<!kTwo>(f, designator, access, index, &value)) return nullptr;
-    --f->typeCount;
-    return sp + size;
-  } else {
+  {
     SVariableNode* node = CachedElementNode(f, designator, access);
     if (node == nullptr) return nullptr;
     const SValue* from = ElementInRange<!kTwo>(&node->value, index);
@@ -467,14 +464,22 @@ template <bool kTwo, bool kPop>
 template <bool kTwo>
 [[gnu::always_inline]] inline bool RunConstantElement(const VMInsn* ip, const uint8_t* sp, VMFrame* f) {
   if (!StackRoom(sp, f, 3 * sizeof(SValue))) return false;
+  return StoreElementRecord<kTwo>(ip + 1, f, StoredConstant(ip));
+}
+
+// VMK_LOCAL_ELEMENT_POP: the plain number a local holds stored as the element pop after it stores the
+// value its push pushes, the value never pushed; false with nothing changed when the push or the pop
+// would not take its fast path.
+[[gnu::always_inline]] inline bool RunLocalElementPop(const VMInsn* ip, const uint8_t* sp, VMFrame* f) {
+  if (!StackRoom(sp, f, 3 * sizeof(SValue))) return false;
+  const SVariableNode* x = f->slots[ip->target];
+  if (x == nullptr || x->id != static_cast<int32_t>(ip->ref & VM_VARREF_ID_MASK) ||
+      !IsPlainKind(CodeValue_Kind(&x->value))) {
+    return false;
+  }
   const VMInsn* element = ip + 1;
-  const SValue value = StoredConstant(ip);
-  if (!kTwo && (element->pad & VMF_SLOTTED) != 0 && StoreSlottedElement(element, f, value)) return true;
-  if ((element->pad & VMF_SLOT_INDEXED) != 0 && StoreSlotIndexed<kTwo>(element, f, value)) return true;
-  double unusedRead;
-  const int32_t index = ElementIndex<kTwo>(element, f, &unusedRead);
-  if (index < 0) return false;
-  return StoreElement<!kTwo>(f, element->constant.i32[0], element + element->span - 1, index, &value);
+  return element->kind == VMK_ELEMENT_POP ? StoreElementRecord<false>(element, f, PlainCopy(x->value))
+                                          : StoreElementRecord<true>(element, f, PlainCopy(x->value));
 }
 
 // VMK_ELEMENT_SWAP: T and the two elements, each holding a plain number, left as the six records one by

@@ -461,6 +461,14 @@ L_ELEMENT_SWAP:
 A_ELEMENT_SWAP:
   goto L_PUSH_IMM;
 
+L_LOCAL_ELEMENT_POP:
+  if (!kPlain && RunLocalElementPop(ip, sp, f)) {
+    VM_CHARGE(ip->span);
+    VM_NEXT_PASSED(ip->span);
+  }
+A_LOCAL_ELEMENT_POP:
+  goto L_PUSH_VAR;
+
 L_INDEX_ELEMENT:
   if (!kPlain) {
     if (VM_RECORD_KIND() == VMK_INDEX_PUSH) {

@@ -576,6 +576,21 @@ void MarkElementSwap(VMRunForm* form, int32_t i) {
   r[i].target = first | secondSpan << 8;
 }
 
+// Marks `push.v X; <element pop>` at record i, X a local with a slot, as one store (see
+// VMK_LOCAL_ELEMENT_POP), after the real expressions are marked: one that takes the push keeps it.
+void MarkLocalElementPop(VMRunForm* form, int32_t i) {
+  VMInsn* r = form->insns;
+  const VMInsn& x = r[i];
+  if (x.kind != VMK_PUSH_VAR || (x.pad & VMF_LOCAL_SOURCE) == 0 || x.target < 0 || i + 2 > form->count) return;
+  const VMInsn& element = r[i + 1];
+  if ((element.kind != VMK_ELEMENT_POP && element.kind != VMK_ELEMENT2_POP) || i + 1 + element.span > form->count ||
+      CodeBytecode_WordType2(r[i + element.span].word) != VMT_VARIABLE || 1 + element.span > 255) {
+    return;
+  }
+  r[i].kind = VMK_LOCAL_ELEMENT_POP;
+  r[i].span = static_cast<uint8_t>(1 + element.span);
+}
+
 // Marks an arithmetic op of two value entries, or an add of a text on top of a value entry, at record
 // i followed by the pop of its result into a variable as VAR_VAR_STORE stores it (see VMK_ARITH_STORE).
 void MarkArithStore(VMRunForm* form, int32_t i) {
@@ -1715,6 +1730,7 @@ void RunFormDecode(VMRunForm* form) {
     }
   }
   MarkRealExpressions(form);
+  for (int32_t i = 0; i < n; ++i) MarkLocalElementPop(form, i);
   for (int32_t i = 0; i < n; ++i) MarkIndexElement(form, i);
   GiveNodeCaches(form);
   GiveOwnCaches(form);

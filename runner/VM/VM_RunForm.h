@@ -150,7 +150,10 @@ struct VMCallSite {
   /* `t = a[i]; a[i] = a[j]; a[j] = t`: a one-index element push of a local array through the slots */       \
   /* (VMF_SLOT_INDEXED), pop.v.v T, the push of A[J], the pop of A[I], push.v T, the pop of A[J]. */         \
   /* `target`: the first push's span, and the second's times 256. */                                         \
-  X(ELEMENT_SWAP, ELEMENT_SWAP)
+  X(ELEMENT_SWAP, ELEMENT_SWAP)                                                                              \
+  /* push.v X of a local through its slot, then an ELEMENT_POP or ELEMENT2_POP of a value entry */           \
+  /* (`A[I] = X`), left as a record where no real expression takes it. */                                    \
+  X(LOCAL_ELEMENT_POP, LOCAL_ELEMENT_POP)
 
 enum : uint8_t {
 #define VM_KIND_ENUMERATOR(kind, label) VMK_##kind,

@@ -713,6 +713,37 @@ TEST_F(VMFastPathTest, ElementSwapsGiveTheSameResults) {
   }
 }
 
+// `A[I] = X`, X a local, stored without the push where no real expression takes it: into a local's,
+// self's and a global array, by one index and two, growing a row, making an array, into an array
+// shared with another variable, and left to the instructions for a text, an array or an unset X.
+TEST_F(VMFastPathTest, LocalsStoredIntoElementsGiveTheSameResults) {
+  const struct {
+    const char* text;
+    const char* expected;
+  } kCases[] = {
+      {"var a, b, i, x, s; b[2] = 0; s = 0; for (i = 0; i < 5; i += 1) { x = i * 3; if (i > 2) s += 1; a[i] = x; "
+       "if (i < 3) s += 1; b[i mod 3] = x; } return a[4] * 1000 + b[0] * 100 + b[1] * 10 + s;",
+       "real 13025"},
+      {"var a, i, j, x; for (i = 0; i < 3; i += 1) for (j = 0; j < 2; j += 1) { x = i * 10 + j; if (x > 100) x = 0; "
+       "a[i, j] = x; } return a[2, 1] * 100 + a[1, 0];",
+       "real 2110"},
+      {"var i, x; for (i = 0; i < 4; i += 1) { x = i + 0.5; if (x > 100) x = 0; hp[i] = x; "
+       "if (x > 100) x = 0; global.g[i + 1] = x; } return hp[3] * 100 + global.g[1] + global.g[0];",
+       "real 350.5"},
+      {"var a, b, i, x; a[1] = 1; b = a; i = 1; x = 5; if (x > 100) x = 0; a[i] = x; i = 0; b[i] = x; "
+       "return a[1] * 100 + b[0] * 10 + b[1];",
+       "real 555"},
+      {"var a, c, i, x; a[0] = 1; i = 0; x = \"t\"; if (i > 100) i = 0; a[i] = x; x = 2; a[i + 1] = x; "
+       "c[0] = 7; x = c; a[i + 2] = x; x = 3; return string(a[1]) + string(a[0]);",
+       "string 2t"},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(RunBothWays(c.text).result, c.expected) << c.text;
+  for (const char* text : {"var a, i, x; a[0] = 1; i = -1; x = 2; if (x > 100) x = 0; a[i] = x; return a[0];",
+                           "var a, i, x; a[0] = 1; i = 0; if (i > 100) i = 0; a[i] = x; return a[0];"}) {
+    EXPECT_FALSE(RunBothWays(text).errors.empty()) << text;
+  }
+}
+
 // Calls whose arguments are read and handed back in place: `return argumentN` of each kind and past
 // the passed ones, from a level holding a `repeat` count; callers holding texts and a `repeat` count
 // under the call's arguments; every argument of a call from a call of its own.
