@@ -482,11 +482,11 @@ template <bool kTwo>
                                           : StoreElementRecord<true>(element, f, PlainCopy(x->value));
 }
 
-// VMK_ELEMENT_SWAP: T and the two elements, each holding a plain number, left as the six records one by
-// one leave them, the array's record read once; false with nothing changed when a record would leave
-// its fast path (an index or a local not in its slot as it must be, an element out of range or not a
-// number, an array another variable owns) or T holds more than a plain number. Only clear of the
-// stack's margin, as the records one by one would be.
+// VMK_ELEMENT_SWAP: T and the two elements, each holding a plain number or a text, left as the six records
+// one by one leave them, the array's record read once: T takes a share of a text it reads and gives back
+// the one it held; false with nothing changed when a record would leave its fast path (an index or a
+// local not in its slot as it must be, an element out of range or holding an array, an array another
+// variable owns) or T holds an array. Only clear of the stack's margin, as the records one by one would be.
 [[gnu::always_inline]] inline bool RunElementSwap(const VMInsn* ip, const uint8_t* sp, VMFrame* f) {
   if (!StackRoom(sp, f, 3 * sizeof(SValue))) return false;
   const int32_t firstSpan = ip->target & 0xff;
@@ -511,9 +511,14 @@ template <bool kTwo>
   SValue* x = &record->rows[0].items[i];
   SValue* y = &record->rows[0].items[j];
   // All three reals, nearly always: one test.
-  if (((x->kind | y->kind | t->value.kind) & VALUE_KIND_MASK) != VALUE_REAL &&
-      (!IsPlainKind(CodeValue_Kind(x)) || !IsPlainKind(CodeValue_Kind(y)) || !IsPlainKind(CodeValue_Kind(&t->value)))) {
-    return false;
+  if (((x->kind | y->kind | t->value.kind) & VALUE_KIND_MASK) != VALUE_REAL) {
+    const auto held = [](const SValue* v) {
+      return IsPlainKind(CodeValue_Kind(v)) || CodeValue_Kind(v) == VALUE_STRING;
+    };
+    if (!held(x) || !held(y) || !held(&t->value)) return false;
+    // The read of a[i] shares its text before the store into T gives back T's.
+    if (CodeValue_Kind(x) == VALUE_STRING) Code_TextShare(x->str);
+    if (CodeValue_Kind(&t->value) == VALUE_STRING) Code_TextRelease(t->value.str);
   }
   if (record->owner == nullptr) record->owner = array;
   const int64_t bits = x->v64;

@@ -713,6 +713,24 @@ TEST_F(VMFastPathTest, ElementSwapsGiveTheSameResults) {
   }
 }
 
+// Swaps of texts, T holding a text, a number and the very text it reads before: every share is given
+// back, on every form (a run adds nothing to the memory in use).
+TEST_F(VMFastPathTest, ElementSwapsOfTextsKeepTheirShares) {
+  const char* const kText =
+      "var a, i, j, k, t, s; for (i = 0; i < 6; i += 1) a[i] = \"s\" + string(i); a[6] = 6; t = \"x\" + string(7); "
+      "for (k = 0; k < 5; k += 1) { i = 0; j = 6 - k mod 2; while (i < j) { t = a[i]; a[i] = a[j]; a[j] = t; "
+      "i += 1; j -= 1; } if (k == 2) t = 1; } i = 2; j = 2; t = a[i]; a[i] = a[j]; a[j] = t; s = \"\"; "
+      "for (i = 0; i < 7; i += 1) s += string(a[i]); return s + string(t);";
+  for (const bool plain : {false, true}) {
+    const int64_t budget = plain ? int64_t{1} << 40 : -1;
+    const std::string first = Run(kText, budget, plain).result;  // the pools and the stack reach their sizes
+    const int64_t bytes = MemoryManager_BytesInUse();
+    EXPECT_EQ(Run(kText, budget, plain).result, first);
+    EXPECT_EQ(MemoryManager_BytesInUse(), bytes) << (plain ? "plain" : "fast");
+  }
+  EXPECT_EQ(RunBothWays(kText).result, "string s1s06s5s4s3s26");
+}
+
 // `A[I] = X`, X a local, stored without the push where no real expression takes it: into a local's,
 // self's and a global array, by one index and two, growing a row, making an array, into an array
 // shared with another variable, and left to the instructions for a text, an array or an unset X.
