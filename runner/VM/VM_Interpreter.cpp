@@ -469,6 +469,14 @@ L_LOCAL_ELEMENT_POP:
 A_LOCAL_ELEMENT_POP:
   goto L_PUSH_VAR;
 
+L_ELEMENT_MOVE:
+  if (!kPlain && RunElementMove(ip, sp, f)) {
+    VM_CHARGE(ip->span);
+    VM_NEXT_PASSED(ip->span);
+  }
+A_ELEMENT_MOVE:
+  goto L_PUSH_IMM;
+
 L_INDEX_ELEMENT:
   if (!kPlain) {
     if (VM_RECORD_KIND() == VMK_INDEX_PUSH) {

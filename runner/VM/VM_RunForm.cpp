@@ -591,6 +591,26 @@ void MarkLocalElementPop(VMRunForm* form, int32_t i) {
   r[i].span = static_cast<uint8_t>(1 + element.span);
 }
 
+// Marks a one-index element push at record i followed by an element pop of a value entry as one move
+// (see VMK_ELEMENT_MOVE), after the real expressions are marked and the element records given their
+// caches: the push keeps its own.
+void MarkElementMove(VMRunForm* form, int32_t i) {
+  VMInsn* r = form->insns;
+  const VMInsn& push = r[i];
+  if ((push.kind != VMK_ELEMENT_PUSH && push.kind != VMK_SLOTTED_ELEMENT_PUSH) || push.target != 1 ||
+      i + push.span >= form->count) {
+    return;
+  }
+  const VMInsn& pop = r[i + push.span];
+  if ((pop.kind != VMK_ELEMENT_POP && pop.kind != VMK_ELEMENT2_POP) || i + push.span + pop.span > form->count ||
+      CodeBytecode_WordType2(r[i + push.span + pop.span - 1].word) != VMT_VARIABLE || push.span + pop.span > 255) {
+    return;
+  }
+  r[i].kind = VMK_ELEMENT_MOVE;
+  r[i].target = push.span;
+  r[i].span = static_cast<uint8_t>(push.span + pop.span);
+}
+
 // Marks an arithmetic op of two value entries, or an add of a text on top of a value entry, at record
 // i followed by the pop of its result into a variable as VAR_VAR_STORE stores it (see VMK_ARITH_STORE).
 void MarkArithStore(VMRunForm* form, int32_t i) {
@@ -1734,6 +1754,7 @@ void RunFormDecode(VMRunForm* form) {
   for (int32_t i = 0; i < n; ++i) MarkIndexElement(form, i);
   GiveNodeCaches(form);
   GiveOwnCaches(form);
+  for (int32_t i = 0; i < n; ++i) MarkElementMove(form, i);
   int32_t calls = 0;
   for (int32_t i = 0; i < n; ++i) calls += form->insns[i].kind == VMK_CALL ? 1 : 0;
   if (calls > 0) {

@@ -153,7 +153,11 @@ struct VMCallSite {
   X(ELEMENT_SWAP, ELEMENT_SWAP)                                                                              \
   /* push.v X of a local through its slot, then an ELEMENT_POP or ELEMENT2_POP of a value entry */           \
   /* (`A[I] = X`), left as a record where no real expression takes it. */                                    \
-  X(LOCAL_ELEMENT_POP, LOCAL_ELEMENT_POP)
+  X(LOCAL_ELEMENT_POP, LOCAL_ELEMENT_POP)                                                                    \
+  /* A one-index ELEMENT_PUSH or SLOTTED_ELEMENT_PUSH, then an ELEMENT_POP or ELEMENT2_POP of a value */     \
+  /* entry (`A[I] = B[J]`), left as records where no real expression takes them; `target`: the push's */     \
+  /* span. */                                                                                                \
+  X(ELEMENT_MOVE, ELEMENT_MOVE)
 
 enum : uint8_t {
 #define VM_KIND_ENUMERATOR(kind, label) VMK_##kind,

@@ -762,6 +762,51 @@ TEST_F(VMFastPathTest, LocalsStoredIntoElementsGiveTheSameResults) {
   }
 }
 
+// `A[I] = B[J]` as one move where no real expression takes it: numbers and texts, local, self's and
+// global arrays, by a variable, `i + 1` and a constant, into one index and two, growing the row or
+// making the array, from and into arrays shared with another variable, an element onto itself; and
+// left to the instructions when an index is out of range. No share of a text is lost or kept.
+TEST_F(VMFastPathTest, ElementMovesGiveTheSameResults) {
+  const struct {
+    const char* text;
+    const char* expected;
+  } kCases[] = {
+      {"var a, b, c, i, k; for (i = 0; i < 7; i += 1) a[i] = i * i; k = 0; for (i = 0; i < 6; i += 1) "
+       "{ if (a[i] > 100) k = 0; b[k] = a[i]; if (k < 0) k = 0; c[k] = a[i + 1]; k += 1; } c[k] = a[0]; "
+       "return b[5] * 10000 + c[4] * 100 + c[6];",
+       "real 252500"},
+      {"var a, i, j, s; for (i = 0; i < 4; i += 1) { a[i] = \"t\" + string(i); hp[i] = i + 0.5; } s = \"\"; "
+       "for (i = 0; i < 4; i += 1) { if (i > 9) j = 0; global.g[i] = hp[i]; if (i > 9) j = 0; hp[i] = a[3 - i]; "
+       "if (i > 9) j = 0; a[i] = a[i]; } return hp[0] + hp[3] + string(global.g[2]) + a[1];",
+       "string t3t02.50t1"},
+      {"var a, b, c, i, j; a[0] = 4; a[1] = \"x\"; b = a; i = 1; j = 0; if (i > 9) j = 0; b[j] = a[i]; "
+       "if (i > 9) j = 0; a[i] = b[j]; if (i > 9) j = 0; c[i, j] = a[0]; if (i > 9) j = 0; c[j, i] = a[j]; "
+       "return string(a[0]) + string(a[1]) + string(b[0]) + string(b[1]) + string(c[1, 0]) + string(c[0, 1]);",
+       "string 4xxx44"},
+      // The text moved is held twice: its block is not the next text's once the source lets go.
+      {"var a, i, j, s; a[0] = \"ab\" + string(1); i = 0; j = 1; if (i > 9) j = 0; a[j] = a[i]; a[i] = 5; "
+       "s = \"cd\" + string(2); return a[1] + s;",
+       "string ab1cd2"},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(RunBothWays(c.text).result, c.expected) << c.text;
+  for (const char* text : {"var a, b, i; a[0] = 1; i = 1; if (i > 9) i = 0; b[0] = a[i]; return b[0];",
+                           "var a, b, i; a[0] = 1; i = -1; if (i > 9) i = 0; b[i] = a[0]; return b[0];"}) {
+    EXPECT_FALSE(RunBothWays(text).errors.empty()) << text;
+  }
+  const char* const kTexts =
+      "var a, b, i, j, s; for (i = 0; i < 5; i += 1) a[i] = \"s\" + string(i); b = a; s = \"\"; "
+      "for (i = 0; i < 5; i += 1) { j = 4 - i; if (i > 9) j = 0; a[i] = a[j]; if (i > 9) j = 0; b[j] = a[i]; "
+      "if (i > 9) j = 0; a[j] = a[j]; } for (i = 0; i < 5; i += 1) s += a[i] + b[i]; return s;";
+  for (const bool plain : {false, true}) {
+    const int64_t budget = plain ? int64_t{1} << 40 : -1;
+    const std::string first = Run(kTexts, budget, plain).result;  // the pools and the stack reach their sizes
+    const int64_t bytes = MemoryManager_BytesInUse();
+    EXPECT_EQ(Run(kTexts, budget, plain).result, first);
+    EXPECT_EQ(MemoryManager_BytesInUse(), bytes) << (plain ? "plain" : "fast");
+  }
+  EXPECT_EQ(RunBothWays(kTexts).result, "string s4s4s3s3s2s2s3s3s4s4");
+}
+
 // Calls whose arguments are read and handed back in place: `return argumentN` of each kind and past
 // the passed ones, from a level holding a `repeat` count; callers holding texts and a `repeat` count
 // under the call's arguments; every argument of a call from a call of its own.
