@@ -193,7 +193,7 @@ template <bool kColumn>
 [[gnu::always_inline]] inline bool StoreElement(VMFrame* f, int32_t designator, const VMInsn* access, int32_t index,
                                                 const SValue* value) {
   const uint32_t kind = CodeValue_Kind(value);
-  if (access->constant.cache != nullptr && (IsPlainKind(kind) || kind == VALUE_STRING || kind == VALUE_ARRAY)) {
+  if (access->constant.cache != nullptr && (IsStoredPlainKind(kind) || kind == VALUE_STRING || kind == VALUE_ARRAY)) {
     if (SVariableNode* node = CachedElementNode(f, designator, access))
       return StoreIntoNode<kColumn>(node, index, value);
   }
@@ -263,14 +263,14 @@ template <bool kColumn>
 // through the slots (see SlottedElement); false with nothing changed when it would not.
 [[gnu::always_inline]] inline bool StoreSlottedElement(const VMInsn* ip, const VMFrame* f, const SValue& value) {
   const uint32_t kind = CodeValue_Kind(&value);
-  if (!IsPlainKind(kind) && kind != VALUE_STRING) return false;
+  if (!IsStoredPlainKind(kind) && kind != VALUE_STRING) return false;
   SValue* array;
   SValue* element = SlottedElement(ip, f, &array);
   if (element == nullptr) return false;
   SValueArray* record = array->arr;
   if (record->owner != array && record->refcount != 1) return false;
   if (record->owner == nullptr) record->owner = array;
-  if (!IsPlainKind(CodeValue_Kind(element))) Value_FreePayload(element);
+  if (!IsStoredPlainKind(CodeValue_Kind(element))) Value_FreePayload(element);
   element->v64 = value.v64;
   element->kind = value.kind;
   return true;
@@ -346,7 +346,7 @@ template <bool kTwo, bool kNested>
 template <bool kTwo>
 [[gnu::always_inline]] inline bool StoreSlotIndexed(const VMInsn* ip, const VMFrame* f, const SValue& value) {
   const uint32_t kind = CodeValue_Kind(&value);
-  if (!IsPlainKind(kind) && kind != VALUE_STRING) return false;
+  if (!IsStoredPlainKind(kind) && kind != VALUE_STRING) return false;
   SValue* array;
   int32_t row, column;
   SValueArray* record = SlotIndexedArray<kTwo, false>(ip, f, &array, &row, &column);
@@ -354,7 +354,7 @@ template <bool kTwo>
   SValue* element = CodeValue_WritableItem(record, row, column);
   if (element == nullptr) return false;
   if (record->owner == nullptr) record->owner = array;
-  if (!IsPlainKind(CodeValue_Kind(element))) Value_FreePayload(element);
+  if (!IsStoredPlainKind(CodeValue_Kind(element))) Value_FreePayload(element);
   element->v64 = value.v64;
   element->kind = value.kind;
   return true;
@@ -474,7 +474,7 @@ template <bool kTwo>
   if (!StackRoom(sp, f, 3 * sizeof(SValue))) return false;
   const SVariableNode* x = f->slots[ip->target];
   if (x == nullptr || x->id != static_cast<int32_t>(ip->ref & VM_VARREF_ID_MASK) ||
-      !IsPlainKind(CodeValue_Kind(&x->value))) {
+      !IsStoredPlainKind(CodeValue_Kind(&x->value))) {
     return false;
   }
   const VMInsn* element = ip + 1;
@@ -515,7 +515,7 @@ template <bool kTwo>
   const SValue* from = PushedElement(ip, pop - 1, f);
   if (from == nullptr) return false;
   const SValue value = PlainCopy(*from);
-  if (IsPlainKind(CodeValue_Kind(&value))) {
+  if (IsStoredPlainKind(CodeValue_Kind(&value))) {
     return pop->kind == VMK_ELEMENT_POP ? StoreElementRecord<false>(pop, f, value)
                                         : StoreElementRecord<true>(pop, f, value);
   }
