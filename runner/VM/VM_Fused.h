@@ -1078,7 +1078,7 @@ struct VMLoopStep {
     const double v = index->value.val;
     if (!(v > -1.0 && v < ARRAY_ROW_STRIDE)) break;
     const auto at = static_cast<int32_t>(v);
-    if (at >= length || !IsPlainKind(CodeValue_Kind(&items[at]))) break;
+    if (at >= length || !IsStoredPlainKind(CodeValue_Kind(&items[at]))) break;
     items[at].v64 = value.v64;
     items[at].kind = value.kind;
     jumps += 2;
