@@ -1018,6 +1018,9 @@ TEST_F(VMFastPathTest, StepBudgetRunsOutAtTheSameInstruction) {
         // Swaps of elements, whole.
         "var a, i, j, t; for (i = 0; i < 10; i += 1) a[i] = i; for (i = 0; i < 100000; i += 1) { j = i mod 10; "
         "t = a[j]; a[j] = a[9 - j]; a[9 - j] = t; } return a[0];",
+        // Moves of elements and of locals into elements, behind tests.
+        "var a, b, i, j, x; for (i = 0; i < 10; i += 1) { a[i] = i; b[i] = 0; } for (i = 0; i < 100000; i += 1) "
+        "{ j = i mod 10; if (j > 20) j = 0; b[j] = a[9 - j]; x = i; if (j > 20) j = 0; a[j] = x; } return b[3];",
         // Real expressions stored, moved, compared and written into elements.
         "var a, i, x, y, t; x = 0.5; y = 0.25; a[9] = 0; for (i = 0; i < 100000; i += 1) { t = x * x - y * y + 0.1; "
         "y = 2 * x * y - 0.2; x = t; if (x * x + y * y > 4) { x = 0.5; y = 0.25; } a[i mod 10] = x; } return x;",
