@@ -483,7 +483,7 @@ template <bool kTwo>
 }
 
 // The in-range element a one-index element push record reads on its fast paths, its access record
-// `access` given (the record's span may be another's): through the slots for a record marked
+// `access` given: through the slots for a record marked
 // VMF_SLOT_INDEXED, else through the index's computation and the access's cache; the reader marked as
 // owner of an unowned record, as the push marks it. Null when none would read it.
 [[gnu::always_inline]] inline const SValue* PushedElement(const VMInsn* ip, const VMInsn* access, VMFrame* f) {
@@ -511,7 +511,7 @@ template <bool kTwo>
 // false with nothing changed but the reader's mark when the push or the pop would not take its fast path.
 [[gnu::always_inline]] inline bool RunElementMove(const VMInsn* ip, const uint8_t* sp, VMFrame* f) {
   if (!StackRoom(sp, f, 3 * sizeof(SValue))) return false;
-  const VMInsn* pop = ip + ip->target;
+  const VMInsn* pop = ip + ip->span;
   const SValue* from = PushedElement(ip, pop - 1, f);
   if (from == nullptr) return false;
   const SValue value = PlainCopy(*from);

@@ -463,16 +463,19 @@ A_ELEMENT_SWAP:
 
 L_LOCAL_ELEMENT_POP:
   if (!kPlain && RunLocalElementPop(ip, sp, f)) {
-    VM_CHARGE(ip->span);
-    VM_NEXT_PASSED(ip->span);
+    // The push's span, then the element pop's.
+    VM_CHARGE(1 + ip[1].span);
+    VM_NEXT_PASSED(1 + ip[1].span);
   }
 A_LOCAL_ELEMENT_POP:
   goto L_PUSH_VAR;
 
 L_ELEMENT_MOVE:
   if (!kPlain && RunElementMove(ip, sp, f)) {
-    VM_CHARGE(ip->span);
-    VM_NEXT_PASSED(ip->span);
+    // The push's span, then the element pop's.
+    const int32_t span = ip->span + ip[ip->span].span;
+    VM_CHARGE(span);
+    VM_NEXT_PASSED(span);
   }
 A_ELEMENT_MOVE:
   goto L_PUSH_IMM;

@@ -587,8 +587,8 @@ void MarkLocalElementPop(VMRunForm* form, int32_t i) {
       CodeBytecode_WordType2(r[i + element.span].word) != VMT_VARIABLE || 1 + element.span > 255) {
     return;
   }
+  // The push keeps its span: a real expression that takes it as a leaf reads the record as it was.
   r[i].kind = VMK_LOCAL_ELEMENT_POP;
-  r[i].span = static_cast<uint8_t>(1 + element.span);
 }
 
 // Marks a one-index element push at record i followed by an element pop of a value entry as one move
@@ -606,9 +606,8 @@ void MarkElementMove(VMRunForm* form, int32_t i) {
       CodeBytecode_WordType2(r[i + push.span + pop.span - 1].word) != VMT_VARIABLE || push.span + pop.span > 255) {
     return;
   }
+  // The push keeps its span and target: a real expression that takes it as a leaf reads it as it was.
   r[i].kind = VMK_ELEMENT_MOVE;
-  r[i].target = push.span;
-  r[i].span = static_cast<uint8_t>(push.span + pop.span);
 }
 
 // Marks an arithmetic op of two value entries, or an add of a text on top of a value entry, at record

@@ -152,11 +152,11 @@ struct VMCallSite {
   /* `target`: the first push's span, and the second's times 256. */                                         \
   X(ELEMENT_SWAP, ELEMENT_SWAP)                                                                              \
   /* push.v X of a local through its slot, then an ELEMENT_POP or ELEMENT2_POP of a value entry */           \
-  /* (`A[I] = X`), left as a record where no real expression takes it. */                                    \
+  /* (`A[I] = X`), left as a record where no real expression takes it; its span stays the push's. */         \
   X(LOCAL_ELEMENT_POP, LOCAL_ELEMENT_POP)                                                                    \
   /* A one-index ELEMENT_PUSH or SLOTTED_ELEMENT_PUSH, then an ELEMENT_POP or ELEMENT2_POP of a value */     \
-  /* entry (`A[I] = B[J]`), left as records where no real expression takes them; `target`: the push's */     \
-  /* span. */                                                                                                \
+  /* entry (`A[I] = B[J]`), left as records where no real expression takes them; its span and target */      \
+  /* stay the push's. */                                                                                     \
   X(ELEMENT_MOVE, ELEMENT_MOVE)
 
 enum : uint8_t {

@@ -783,6 +783,11 @@ TEST_F(VMFastPathTest, ElementMovesGiveTheSameResults) {
        "if (i > 9) j = 0; a[i] = b[j]; if (i > 9) j = 0; c[i, j] = a[0]; if (i > 9) j = 0; c[j, i] = a[j]; "
        "return string(a[0]) + string(a[1]) + string(b[0]) + string(b[1]) + string(c[1, 0]) + string(c[0, 1]);",
        "string 4xxx44"},
+      // Inside a real expression's program that takes the push as a leaf, and stops before a call.
+      {"var a, c, i, k, u, v; for (i = 0; i < 5; i += 1) { a[i] = i; c[i] = 0; } v = 2; for (i = 0; i < 4; i += 1) "
+       "{ u = v * 2 + i * 3; c[i] = a[i + 1]; k = string(i); u = v * 2 + i * 3; a[i] = u; k = string(i); } "
+       "return c[0] * 1000 + c[1] * 100 + c[2] * 10 + c[3] + a[3] * 10000;",
+       "real 131234"},
       // The text moved is held twice: its block is not the next text's once the source lets go.
       {"var a, i, j, s; a[0] = \"ab\" + string(1); i = 0; j = 1; if (i > 9) j = 0; a[j] = a[i]; a[i] = 5; "
        "s = \"cd\" + string(2); return a[1] + s;",
