@@ -471,11 +471,19 @@ A_LOCAL_ELEMENT_POP:
   goto L_PUSH_VAR;
 
 L_ELEMENT_MOVE:
-  if (!kPlain && RunElementMove(ip, sp, f)) {
-    // The push's span, then the element pop's.
-    const int32_t span = ip->span + ip[ip->span].span;
-    VM_CHARGE(span);
-    VM_NEXT_PASSED(span);
+  if (!kPlain) {
+    if (RunElementMove(ip, sp, f)) {
+      // The push's span, then the element pop's.
+      const int32_t span = ip->span + ip[ip->span].span;
+      VM_CHARGE(span);
+      VM_NEXT_PASSED(span);
+    }
+    // The push alone on its own fast path, the pop left to its record.
+    if (uint8_t* done = RunElement<VMK_ELEMENT_PUSH>(ip, sp, f)) {
+      VM_CHARGE(ip->span);
+      sp = done;
+      VM_NEXT(ip->span);
+    }
   }
 A_ELEMENT_MOVE:
   goto L_PUSH_IMM;
