@@ -456,7 +456,7 @@ A_ELEMENT2_POP:
 L_ELEMENT_SWAP:
   if (!kPlain && RunElementSwap(ip, sp, f)) {
     VM_CHARGE(ip->span);
-    VM_NEXT_PASSED(ip->span);
+    VM_NEXT(ip->span);
   }
 A_ELEMENT_SWAP:
   goto L_PUSH_IMM;
@@ -465,7 +465,7 @@ L_LOCAL_ELEMENT_POP:
   if (!kPlain && RunLocalElementPop(ip, sp, f)) {
     // The push's span, then the element pop's.
     VM_CHARGE(1 + ip[1].span);
-    VM_NEXT_PASSED(1 + ip[1].span);
+    VM_NEXT(1 + ip[1].span);
   }
 A_LOCAL_ELEMENT_POP:
   goto L_PUSH_VAR;
@@ -476,7 +476,7 @@ L_ELEMENT_MOVE:
       // The push's span, then the element pop's.
       const int32_t span = ip->span + ip[ip->span].span;
       VM_CHARGE(span);
-      VM_NEXT_PASSED(span);
+      VM_NEXT(span);
     }
     // The push alone on its own fast path, the pop left to its record.
     if (uint8_t* done = RunElement<VMK_ELEMENT_PUSH>(ip, sp, f)) {
