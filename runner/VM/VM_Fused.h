@@ -483,9 +483,9 @@ template <bool kTwo>
 }
 
 // The in-range element a one-index element push record reads on its fast paths, its access record
-// `access` given: through the slots for a record marked
-// VMF_SLOT_INDEXED, else through the index's computation and the access's cache; the reader marked as
-// owner of an unowned record, as the push marks it. Null when none would read it.
+// `access` given: through the slots for a record marked VMF_SLOT_INDEXED, else through the index's
+// computation and the access's cache; the reader marked as owner of an unowned record, as the push
+// marks it. Null when none would read it.
 [[gnu::always_inline]] inline const SValue* PushedElement(const VMInsn* ip, const VMInsn* access, VMFrame* f) {
   if ((ip->pad & VMF_SLOT_INDEXED) != 0) {
     const int32_t column = SlotSourceIndex<false>(ip + 1, f);
