@@ -114,6 +114,18 @@ const ScriptWork kWork[] = {
     {"loop1e5", "var a, i; a[99] = 0; for (i = 0; i < 100000; i += 1) a[i mod 100] += i;",
      "local a = {} for i = 0, 99 do a[i] = 0 end "
      "for i = 0, 99999 do local k = i % 100 a[k] = a[k] + i end"},
+    // 500,000 swaps of two elements through a local, an array of 1,000 reversed 1,000 times.
+    {"swaps5e5",
+     "var a, i, j, t, r; for (i = 0; i < 1000; i += 1) a[i] = i; for (r = 0; r < 1000; r += 1) { i = 0; j = 999; "
+     "while (i < j) { t = a[i]; a[i] = a[j]; a[j] = t; i += 1; j -= 1; } }",
+     "local a = {} for i = 0, 999 do a[i] = i end for r = 1, 1000 do local i, j = 0, 999 "
+     "while i < j do local t = a[i] a[i] = a[j] a[j] = t i = i + 1 j = j - 1 end end"},
+    // 10^6 elements copied one by one into another array, behind a test as a merge's copies are.
+    {"moves1e6",
+     "var a, b, i, k, r; for (i = 0; i < 1000; i += 1) { a[i] = i; b[i] = 0; } for (r = 0; r < 1000; r += 1) "
+     "{ k = 0; for (i = 0; i < 1000; i += 1) { if (a[i] < 0) k = 0; b[k] = a[i]; k += 1; } }",
+     "local a, b = {}, {} for i = 0, 999 do a[i] = i b[i] = 0 end for r = 1, 1000 do local k = 0 "
+     "for i = 0, 999 do if a[i] < 0 then k = 0 end b[k] = a[i] k = k + 1 end end"},
 };
 
 const char* const kFibScript =
@@ -167,6 +179,6 @@ void BM_Script_TextVsLua(benchmark::State& state) {
   state.counters["ours_over_lua"] = lua > 0 ? ours / lua : 0;
 #endif
 }
-BENCHMARK(BM_Script_TextVsLua)->DenseRange(0, 7)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Script_TextVsLua)->DenseRange(0, 9)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

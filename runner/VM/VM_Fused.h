@@ -250,7 +250,7 @@ template <bool kColumn>
 [[gnu::always_inline]] inline bool StoreElement(VMFrame* f, int32_t designator, const VMInsn* access, int32_t index,
                                                 const SValue* value) {
   const uint32_t kind = CodeValue_Kind(value);
-  if (access->constant.cache != nullptr && (IsPlainKind(kind) || kind == VALUE_STRING || kind == VALUE_ARRAY)) {
+  if (access->constant.cache != nullptr && (IsStoredPlainKind(kind) || kind == VALUE_STRING || kind == VALUE_ARRAY)) {
     if (SVariableNode* node = CachedElementNode(f, designator, access))
       return StoreIntoNode<kColumn>(node, index, value);
   }
@@ -320,14 +320,14 @@ template <bool kColumn>
 // through the slots (see SlottedElement); false with nothing changed when it would not.
 [[gnu::always_inline]] inline bool StoreSlottedElement(const VMInsn* ip, const VMFrame* f, const SValue& value) {
   const uint32_t kind = CodeValue_Kind(&value);
-  if (!IsPlainKind(kind) && kind != VALUE_STRING) return false;
+  if (!IsStoredPlainKind(kind) && kind != VALUE_STRING) return false;
   SValue* array;
   SValue* element = SlottedElement(ip, f, &array);
   if (element == nullptr) return false;
   SValueArray* record = array->arr;
   if (record->owner != array && record->refcount != 1) return false;
   if (record->owner == nullptr) record->owner = array;
-  if (!IsPlainKind(CodeValue_Kind(element))) Value_FreePayload(element);
+  if (!IsStoredPlainKind(CodeValue_Kind(element))) Value_FreePayload(element);
   element->v64 = value.v64;
   element->kind = value.kind;
   return true;
@@ -403,7 +403,7 @@ template <bool kTwo, bool kNested>
 template <bool kTwo>
 [[gnu::always_inline]] inline bool StoreSlotIndexed(const VMInsn* ip, const VMFrame* f, const SValue& value) {
   const uint32_t kind = CodeValue_Kind(&value);
-  if (!IsPlainKind(kind) && kind != VALUE_STRING) return false;
+  if (!IsStoredPlainKind(kind) && kind != VALUE_STRING) return false;
   SValue* array;
   int32_t row, column;
   SValueArray* record = SlotIndexedArray<kTwo, false>(ip, f, &array, &row, &column);
@@ -411,7 +411,7 @@ template <bool kTwo>
   SValue* element = CodeValue_WritableItem(record, row, column);
   if (element == nullptr) return false;
   if (record->owner == nullptr) record->owner = array;
-  if (!IsPlainKind(CodeValue_Kind(element))) Value_FreePayload(element);
+  if (!IsStoredPlainKind(CodeValue_Kind(element))) Value_FreePayload(element);
   element->v64 = value.v64;
   element->kind = value.kind;
   return true;
@@ -447,30 +447,34 @@ template <uint8_t kKind>
   return PushVariableEntry(sp, value, f);
 }
 
+// The element an element pop record names (ELEMENT_POP, ELEMENT2_POP; kTwo: the latter) given `value`
+// as its pop would store it on its fast paths; false with nothing changed when none would store it.
+template <bool kTwo>
+[[gnu::always_inline]] inline bool StoreElementRecord(const VMInsn* ip, VMFrame* f, const SValue& value) {
+  if (!kTwo && (ip->pad & VMF_SLOTTED) != 0 && StoreSlottedElement(ip, f, value)) return true;
+  if ((ip->pad & VMF_SLOT_INDEXED) != 0 && StoreSlotIndexed<kTwo>(ip, f, value)) return true;
+  double unusedRead;
+  const int32_t index = ElementIndex<kTwo>(ip, f, &unusedRead);
+  if (index < 0) return false;
+  SValue stored = value;
+  return StoreElement<!kTwo>(f, ip->constant.i32[0], ip + ip->span - 1, index, &stored);
+}
+
 // kKind: the record's kind.
 template <uint8_t kKind>
 [[gnu::always_inline]] inline uint8_t* RunElement(const VMInsn* ip, uint8_t* sp, VMFrame* f) {
   constexpr bool kTwo = IsTwoIndexElement(kKind);
   if (!StackRoom(sp, f, 2 * sizeof(SValue))) return nullptr;
-  if (kKind == VMK_ELEMENT_POP && (ip->pad & VMF_SLOTTED) != 0) {
+  if constexpr (kKind == VMK_ELEMENT_POP || kKind == VMK_ELEMENT2_POP) {
     SValue value;
     int32_t size;
-    PoppedValue(CodeBytecode_WordType2(ip[4].word), sp, &value, &size);  // a type the form took
-    if (StoreSlottedElement(ip, f, value)) {
-      --f->typeCount;
-      return sp + size;
-    }
+    PoppedValue(CodeBytecode_WordType2(ip[ip->span - 1].word), sp, &value, &size);  // a type the form took
+    if (!StoreElementRecord<kTwo>(ip, f, value)) return nullptr;
+    --f->typeCount;
+    return sp + size;
   }
   if ((ip->pad & VMF_SLOT_INDEXED) != 0) {
-    if constexpr (kKind == VMK_ELEMENT_POP || kKind == VMK_ELEMENT2_POP) {
-      SValue value;
-      int32_t size;
-      PoppedValue(CodeBytecode_WordType2(ip[ip->span - 1].word), sp, &value, &size);  // a type the form took
-      if (StoreSlotIndexed<kTwo>(ip, f, value)) {
-        --f->typeCount;
-        return sp + size;
-      }
-    } else if (const SValue* from = SlotIndexedElement<kTwo, false>(ip, f); from != nullptr) {
+    if (const SValue* from = SlotIndexedElement<kTwo, false>(ip, f); from != nullptr) {
       if (IsPlainKind(CodeValue_Kind(from))) return PushVariableEntry(sp, PlainCopy(*from), f);
     }
   }
@@ -485,14 +489,7 @@ template <uint8_t kKind>
   }
   if (index < 0) return nullptr;
   const int32_t designator = ip->constant.i32[0];
-  if constexpr (kKind == VMK_ELEMENT_POP || kKind == VMK_ELEMENT2_POP) {
-    SValue value;
-    int32_t size;
-    PoppedValue(CodeBytecode_WordType2(access->word), sp, &value, &size);  // a type the form took
-    if (!StoreElement<!kTwo>(f, designator, access, index, &value)) return nullptr;
-    --f->typeCount;
-    return sp + size;
-  } else {
+  {
     SVariableNode* node = CachedElementNode(f, designator, access);
     if (node == nullptr) return nullptr;
     const SValue* from = ElementInRange<!kTwo>(&node->value, index);
@@ -553,14 +550,119 @@ template <bool kTwo, bool kPop>
 template <bool kTwo>
 [[gnu::always_inline]] inline bool RunConstantElement(const VMInsn* ip, const uint8_t* sp, VMFrame* f) {
   if (!StackRoom(sp, f, 3 * sizeof(SValue))) return false;
+  return StoreElementRecord<kTwo>(ip + 1, f, StoredConstant(ip));
+}
+
+// VMK_LOCAL_ELEMENT_POP: the plain number a local holds stored as the element pop after it stores the
+// value its push pushes, the value never pushed; false with nothing changed when the push or the pop
+// would not take its fast path.
+[[gnu::always_inline]] inline bool RunLocalElementPop(const VMInsn* ip, const uint8_t* sp, VMFrame* f) {
+  if (!StackRoom(sp, f, 3 * sizeof(SValue))) return false;
+  const SVariableNode* x = f->slots[ip->target];
+  if (x == nullptr || x->id != static_cast<int32_t>(ip->ref & VM_VARREF_ID_MASK) ||
+      !IsStoredPlainKind(CodeValue_Kind(&x->value))) {
+    return false;
+  }
   const VMInsn* element = ip + 1;
-  const SValue value = StoredConstant(ip);
-  if (!kTwo && (element->pad & VMF_SLOTTED) != 0 && StoreSlottedElement(element, f, value)) return true;
-  if ((element->pad & VMF_SLOT_INDEXED) != 0 && StoreSlotIndexed<kTwo>(element, f, value)) return true;
+  return element->kind == VMK_ELEMENT_POP ? StoreElementRecord<false>(element, f, PlainCopy(x->value))
+                                          : StoreElementRecord<true>(element, f, PlainCopy(x->value));
+}
+
+// The in-range element a one-index element push record reads on its fast paths, its access record
+// `access` given: through the slots for a record marked VMF_SLOT_INDEXED, else through the index's
+// computation and the access's cache; the reader marked as owner of an unowned record, as the push
+// marks it. Null when none would read it.
+[[gnu::always_inline]] inline const SValue* PushedElement(const VMInsn* ip, const VMInsn* access, VMFrame* f) {
+  if ((ip->pad & VMF_SLOT_INDEXED) != 0) {
+    const int32_t column = SlotSourceIndex<false>(ip + 1, f);
+    SVariableNode* a = f->slots[access->target];
+    if (column >= 0 && a != nullptr && a->id == static_cast<int32_t>(access->ref & VM_VARREF_ID_MASK) &&
+        CodeValue_Kind(&a->value) == VALUE_ARRAY && a->value.arr != nullptr) {
+      SValueArray* record = a->value.arr;
+      if (record->rowCount > 0 && column < record->rows[0].length) {
+        if (record->owner == nullptr) record->owner = &a->value;
+        return &record->rows[0].items[column];
+      }
+    }
+  }
   double unusedRead;
-  const int32_t index = ElementIndex<kTwo>(element, f, &unusedRead);
-  if (index < 0) return false;
-  return StoreElement<!kTwo>(f, element->constant.i32[0], element + element->span - 1, index, &value);
+  const int32_t index = ElementIndex<false>(ip, f, &unusedRead);
+  if (index < 0) return nullptr;
+  SVariableNode* node = CachedElementNode(f, ip->constant.i32[0], access);
+  return node != nullptr ? ElementInRange<true>(&node->value, index) : nullptr;
+}
+
+// VMK_ELEMENT_MOVE: the plain number or the text the element push reads stored as the element pop
+// after it stores the value pushed, the value never pushed (a text's share moves into the element);
+// false with nothing changed but the reader's mark when the push or the pop would not take its fast path.
+[[gnu::always_inline]] inline bool RunElementMove(const VMInsn* ip, const uint8_t* sp, VMFrame* f) {
+  if (!StackRoom(sp, f, 3 * sizeof(SValue))) return false;
+  const VMInsn* pop = ip + ip->span;
+  const SValue* from = PushedElement(ip, pop - 1, f);
+  if (from == nullptr) return false;
+  const SValue value = PlainCopy(*from);
+  if (IsStoredPlainKind(CodeValue_Kind(&value))) {
+    return pop->kind == VMK_ELEMENT_POP ? StoreElementRecord<false>(pop, f, value)
+                                        : StoreElementRecord<true>(pop, f, value);
+  }
+  if (CodeValue_Kind(&value) != VALUE_STRING) return false;
+  Code_TextShare(value.str);
+  if (pop->kind == VMK_ELEMENT_POP ? StoreElementRecord<false>(pop, f, value)
+                                   : StoreElementRecord<true>(pop, f, value)) {
+    return true;
+  }
+  Code_TextRelease(value.str);  // the element read still holds it
+  return false;
+}
+
+// VMK_ELEMENT_SWAP: T and the two elements, each holding a plain number or a text, left as the six records
+// one by one leave them, the array's record read once: T takes a share of a text it reads and gives back
+// the one it held; false with nothing changed when a record would leave its fast path (an index or a
+// local not in its slot as it must be, an element out of range or holding an array, an array another
+// variable owns) or T holds an array. Only clear of the stack's margin, as the records one by one would be.
+[[gnu::always_inline]] inline bool RunElementSwap(const VMInsn* ip, const uint8_t* sp, VMFrame* f) {
+  if (!StackRoom(sp, f, 3 * sizeof(SValue))) return false;
+  const int32_t firstSpan = ip->target & 0xff;
+  const VMInsn* held = ip + firstSpan;
+  const VMInsn* second = held + 1;
+  const VMInsn* access = held - 1;
+  const int32_t i = SlotSourceIndex<false>(ip + 1, f);
+  const int32_t j = SlotSourceIndex<false>(second + 1, f);
+  if ((i | j) < 0) return false;
+  SVariableNode* a = f->slots[access->target];
+  SVariableNode* t = f->slots[held->target];
+  if (a == nullptr || a->id != static_cast<int32_t>(access->ref & VM_VARREF_ID_MASK) ||
+      CodeValue_Kind(&a->value) != VALUE_ARRAY || a->value.arr == nullptr || t == nullptr ||
+      t->id != static_cast<int32_t>(held->ref & VM_VARREF_ID_MASK)) {
+    return false;
+  }
+  SValue* array = &a->value;
+  SValueArray* record = array->arr;
+  if (record->rowCount <= 0 || i >= record->rows[0].length || j >= record->rows[0].length) return false;
+  // The reads mark an unowned record as the array's before the stores look.
+  if (record->owner != nullptr && record->owner != array && record->refcount != 1) return false;
+  SValue* x = &record->rows[0].items[i];
+  SValue* y = &record->rows[0].items[j];
+  // All three reals, nearly always: one test.
+  if (((x->kind | y->kind | t->value.kind) & VALUE_KIND_MASK) != VALUE_REAL) {
+    const auto held = [](const SValue* v) {
+      return IsPlainKind(CodeValue_Kind(v)) || CodeValue_Kind(v) == VALUE_STRING;
+    };
+    if (!held(x) || !held(y) || !held(&t->value)) return false;
+    // The read of a[i] shares its text before the store into T gives back T's.
+    if (CodeValue_Kind(x) == VALUE_STRING) Code_TextShare(x->str);
+    if (CodeValue_Kind(&t->value) == VALUE_STRING) Code_TextRelease(t->value.str);
+  }
+  if (record->owner == nullptr) record->owner = array;
+  const int64_t bits = x->v64;
+  const uint32_t kind = x->kind;
+  t->value.v64 = bits;
+  t->value.kind = kind;
+  x->v64 = y->v64;
+  x->kind = y->kind;
+  y->v64 = bits;
+  y->kind = kind;
+  return true;
 }
 
 constexpr bool IsBranchSequence(uint8_t kind) {
@@ -1069,7 +1171,7 @@ struct VMLoopStep {
     const double v = index->value.val;
     if (!(v > -1.0 && v < ARRAY_ROW_STRIDE)) break;
     const auto at = static_cast<int32_t>(v);
-    if (at >= length || !IsPlainKind(CodeValue_Kind(&items[at]))) break;
+    if (at >= length || !IsStoredPlainKind(CodeValue_Kind(&items[at]))) break;
     items[at].v64 = value.v64;
     items[at].kind = value.kind;
     jumps += 2;

@@ -471,6 +471,41 @@ A_ELEMENT2_POP:
 #undef VM_RUN_ELEMENT_POP
 #undef VM_RUN_ELEMENT_PUSH
 
+L_ELEMENT_SWAP:
+  if (!kPlain && RunElementSwap(ip, sp, f)) {
+    VM_CHARGE(ip->span);
+    VM_NEXT(ip->span);
+  }
+A_ELEMENT_SWAP:
+  goto L_PUSH_IMM;
+
+L_LOCAL_ELEMENT_POP:
+  if (!kPlain && RunLocalElementPop(ip, sp, f)) {
+    // The push's span, then the element pop's.
+    VM_CHARGE(1 + ip[1].span);
+    VM_NEXT(1 + ip[1].span);
+  }
+A_LOCAL_ELEMENT_POP:
+  goto L_PUSH_VAR;
+
+L_ELEMENT_MOVE:
+  if (!kPlain) {
+    if (RunElementMove(ip, sp, f)) {
+      // The push's span, then the element pop's.
+      const int32_t span = ip->span + ip[ip->span].span;
+      VM_CHARGE(span);
+      VM_NEXT(span);
+    }
+    // The push alone on its own fast path, the pop left to its record.
+    if (uint8_t* done = RunElement<VMK_ELEMENT_PUSH>(ip, sp, f)) {
+      VM_CHARGE(ip->span);
+      sp = done;
+      VM_NEXT(ip->span);
+    }
+  }
+A_ELEMENT_MOVE:
+  goto L_PUSH_IMM;
+
 L_INDEX_ELEMENT:
   if (!kPlain) {
     if (VM_RECORD_KIND() == VMK_INDEX_PUSH) {

@@ -161,6 +161,10 @@ inline bool IsRawType(uint8_t t) { return t <= VMT_BOOL; }
   return kind < 32 && ((kPlain >> kind) & 1u) != 0;
 }
 
+// IsPlainKind for the stores, a real (nearly every value and element they meet) tested first in two
+// instructions.
+[[gnu::always_inline]] inline bool IsStoredPlainKind(uint32_t kind) { return kind == VALUE_REAL || IsPlainKind(kind); }
+
 // The list a user variable read or written through self, other, global or self-or-global lives in:
 // the instance's own, or the globals' for global and for self-or-global while the id is declared
 // global; null in every other case.
@@ -294,7 +298,7 @@ template <bool kColumn>
     // A new array, or one that must grow to take the element.
     if (element == nullptr) element = Value_ElementForWrite(dst, index);
     dst = element;
-    if (!IsPlainKind(CodeValue_Kind(dst))) Value_FreePayload(dst);
+    if (!IsStoredPlainKind(CodeValue_Kind(dst))) Value_FreePayload(dst);
   }
   dst->v64 = value->v64;
   dst->kind = value->kind;
@@ -310,7 +314,7 @@ template <bool kColumn>
 [[gnu::always_inline]] inline bool StoreLocal(VMFrame* f, int32_t designator, int32_t id, int32_t index,
                                               const SValue* value, int32_t slot) {
   const uint32_t kind = CodeValue_Kind(value);
-  if (!IsPlainKind(kind) && kind != VALUE_STRING && kind != VALUE_ARRAY) return false;
+  if (!IsStoredPlainKind(kind) && kind != VALUE_STRING && kind != VALUE_ARRAY) return false;
   SVariableNode* node;
   if (designator == DESIGNATOR_LOCAL) {
     node = SlotLocal(f, slot, id);
@@ -335,7 +339,7 @@ template <bool kColumn>
 // or StoreLocal would not store.
 [[gnu::always_inline]] inline bool StoreOwn(const VMInsn* pop, VMFrame* f, const SValue* value) {
   const uint32_t kind = CodeValue_Kind(value);
-  if (!IsPlainKind(kind) && kind != VALUE_STRING && kind != VALUE_ARRAY) return false;
+  if (!IsStoredPlainKind(kind) && kind != VALUE_STRING && kind != VALUE_ARRAY) return false;
   SVariableNode* node = OwnNode(pop, f);
   return node != nullptr && StoreIntoNode<false>(node, ARRAY_INDEX_NONE, value);
 }

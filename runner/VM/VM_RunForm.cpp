@@ -523,6 +523,94 @@ void MarkConstantElement(VMRunForm* form, int32_t i) {
   r[i].span = static_cast<uint8_t>(1 + element.span);
 }
 
+// Marks `t = a[i]; a[i] = a[j]; a[j] = t` at record i as one swap (see VMK_ELEMENT_SWAP), after the
+// element accesses are marked VMF_SLOT_INDEXED: one array local, its indices a local each (`push.v X`
+// or VMK_LOCAL_IMM_CONV), T another local that no index reads.
+void MarkElementSwap(VMRunForm* form, int32_t i) {
+  VMInsn* r = form->insns;
+  const auto slotIndexed = [&](int32_t at, bool push) {
+    if (at >= form->count) return false;
+    const VMInsn& e = r[at];
+    const bool kind =
+        push ? e.kind == VMK_ELEMENT_PUSH || e.kind == VMK_SLOTTED_ELEMENT_PUSH : e.kind == VMK_ELEMENT_POP;
+    if (!kind || (e.pad & VMF_SLOT_INDEXED) == 0 || e.target != 1 || at + e.span > form->count) return false;
+    const VMInsn& source = r[at + 1];
+    if ((source.kind != VMK_PUSH_VAR && source.kind != VMK_LOCAL_IMM_CONV) || (source.pad & VMF_LOCAL_SOURCE) == 0 ||
+        source.target < 0) {
+      return false;
+    }
+    return push || CodeBytecode_WordType2(r[at + e.span - 1].word) == VMT_VARIABLE;
+  };
+  // The same element: designator, index and array (a pop's access word differs from a push's).
+  const auto same = [&](int32_t a, int32_t b) {
+    const int32_t span = r[a].span;
+    return r[b].span == span && SameRecords(r, a, b, span - 1) && r[a + span - 1].ref == r[b + span - 1].ref;
+  };
+  if (!slotIndexed(i, true)) return;
+  const int32_t first = r[i].span;
+  const int32_t held = i + first;
+  const int32_t second = held + 1;
+  if (held >= form->count || !slotIndexed(second, true)) return;
+  const int32_t secondSpan = r[second].span;
+  const int32_t storeFirst = second + secondSpan;
+  const int32_t push = storeFirst + first;
+  const int32_t storeSecond = push + 1;
+  if (!slotIndexed(storeFirst, false) || push >= form->count || !slotIndexed(storeSecond, false) ||
+      storeSecond + secondSpan - i > 255) {
+    return;
+  }
+  const VMInsn& t = r[held];
+  const VMInsn& t2 = r[push];
+  if (t.kind != VMK_POP || (t.word & 0xffff0000u) != CodeBytecode_Word2(VM_POP, VM_POP_FORM_VALUE_LAST, VMT_VARIABLE) ||
+      (t.pad & VMF_LOCAL_SOURCE) == 0 || t.target < 0 || t2.kind != VMK_PUSH_VAR || (t2.pad & VMF_LOCAL_SOURCE) == 0 ||
+      t2.target != t.target || (t2.ref & VM_VARREF_ID_MASK) != (t.ref & VM_VARREF_ID_MASK)) {
+    return;
+  }
+  const VMInsn& array = r[i + first - 1];
+  if (!same(i, storeFirst) || !same(second, storeSecond) || r[second + secondSpan - 1].ref != array.ref ||
+      r[second + secondSpan - 1].target != array.target || r[i + 1].target == t.target ||
+      r[second + 1].target == t.target || array.target == t.target) {
+    return;
+  }
+  r[i].kind = VMK_ELEMENT_SWAP;
+  r[i].span = static_cast<uint8_t>(storeSecond + secondSpan - i);
+  r[i].target = first | secondSpan << 8;
+}
+
+// Marks `push.v X; <element pop>` at record i, X a local with a slot, as one store (see
+// VMK_LOCAL_ELEMENT_POP), after the real expressions are marked: one that takes the push keeps it.
+void MarkLocalElementPop(VMRunForm* form, int32_t i) {
+  VMInsn* r = form->insns;
+  const VMInsn& x = r[i];
+  if (x.kind != VMK_PUSH_VAR || (x.pad & VMF_LOCAL_SOURCE) == 0 || x.target < 0 || i + 2 > form->count) return;
+  const VMInsn& element = r[i + 1];
+  if ((element.kind != VMK_ELEMENT_POP && element.kind != VMK_ELEMENT2_POP) || i + 1 + element.span > form->count ||
+      CodeBytecode_WordType2(r[i + element.span].word) != VMT_VARIABLE || 1 + element.span > 255) {
+    return;
+  }
+  // The push keeps its span: a real expression that takes it as a leaf reads the record as it was.
+  r[i].kind = VMK_LOCAL_ELEMENT_POP;
+}
+
+// Marks a one-index element push at record i followed by an element pop of a value entry as one move
+// (see VMK_ELEMENT_MOVE), after the real expressions are marked and the element records given their
+// caches: the push keeps its own.
+void MarkElementMove(VMRunForm* form, int32_t i) {
+  VMInsn* r = form->insns;
+  const VMInsn& push = r[i];
+  if ((push.kind != VMK_ELEMENT_PUSH && push.kind != VMK_SLOTTED_ELEMENT_PUSH) || push.target != 1 ||
+      i + push.span >= form->count) {
+    return;
+  }
+  const VMInsn& pop = r[i + push.span];
+  if ((pop.kind != VMK_ELEMENT_POP && pop.kind != VMK_ELEMENT2_POP) || i + push.span + pop.span > form->count ||
+      CodeBytecode_WordType2(r[i + push.span + pop.span - 1].word) != VMT_VARIABLE || push.span + pop.span > 255) {
+    return;
+  }
+  // The push keeps its span and target: a real expression that takes it as a leaf reads it as it was.
+  r[i].kind = VMK_ELEMENT_MOVE;
+}
+
 // Marks an arithmetic op of two value entries, or an add of a text on top of a value entry, at record
 // i followed by the pop of its result into a variable as VAR_VAR_STORE stores it (see VMK_ARITH_STORE).
 void MarkArithStore(VMRunForm* form, int32_t i) {
@@ -1738,6 +1826,7 @@ void RunFormDecode(VMRunForm* form) {
   for (int32_t i = 0; i < n; ++i) MarkStep(form, i);
   for (int32_t i = 0; i < n; ++i) MarkIntValue(form, i);
   for (int32_t i = 0; i < n; ++i) MarkTextCompare(form, i);
+  for (int32_t i = 0; i < n; ++i) MarkElementSwap(form, i);
   // Last: the marks above look for push.v records by their kind.
   for (int32_t i = 0; i < n; ++i) {
     VMInsn& r = form->insns[i];
@@ -1750,9 +1839,11 @@ void RunFormDecode(VMRunForm* form) {
     }
   }
   MarkRealExpressions(form);
+  for (int32_t i = 0; i < n; ++i) MarkLocalElementPop(form, i);
   for (int32_t i = 0; i < n; ++i) MarkIndexElement(form, i);
   GiveNodeCaches(form);
   GiveOwnCaches(form);
+  for (int32_t i = 0; i < n; ++i) MarkElementMove(form, i);
   int32_t calls = 0;
   for (int32_t i = 0; i < n; ++i) calls += form->insns[i].kind == VMK_CALL ? 1 : 0;
   if (calls > 0) {

@@ -162,7 +162,18 @@ struct VMCallSite {
   X(INDEX2_POP, INDEX2_ELEMENT)                                                                              \
   /* A VAR_VAR_BRANCH whose X and Y are both argument variables (VMF_ARGUMENT_SOURCE): read through */       \
   /* their slots. */                                                                                         \
-  X(ARG_ARG_BRANCH, ARG_ARG_BRANCH)
+  X(ARG_ARG_BRANCH, ARG_ARG_BRANCH)                                                                          \
+  /* `t = a[i]; a[i] = a[j]; a[j] = t`: a one-index element push of a local array through the slots */       \
+  /* (VMF_SLOT_INDEXED), pop.v.v T, the push of A[J], the pop of A[I], push.v T, the pop of A[J]. */         \
+  /* `target`: the first push's span, and the second's times 256. */                                         \
+  X(ELEMENT_SWAP, ELEMENT_SWAP)                                                                              \
+  /* push.v X of a local through its slot, then an ELEMENT_POP or ELEMENT2_POP of a value entry */           \
+  /* (`A[I] = X`), left as a record where no real expression takes it; its span stays the push's. */         \
+  X(LOCAL_ELEMENT_POP, LOCAL_ELEMENT_POP)                                                                    \
+  /* A one-index ELEMENT_PUSH or SLOTTED_ELEMENT_PUSH, then an ELEMENT_POP or ELEMENT2_POP of a value */     \
+  /* entry (`A[I] = B[J]`), left as records where no real expression takes them; its span and target */      \
+  /* stay the push's. */                                                                                     \
+  X(ELEMENT_MOVE, ELEMENT_MOVE)
 
 enum : uint8_t {
 #define VM_KIND_ENUMERATOR(kind, label) VMK_##kind,

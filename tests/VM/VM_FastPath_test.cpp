@@ -667,6 +667,159 @@ TEST_F(VMFastPathTest, ElementsThroughSlotsGiveTheSameResults) {
   for (const auto& c : kCases) EXPECT_EQ(RunBothWays(c.text).result, c.expected) << c.text;
 }
 
+// `t = a[i]; a[i] = a[j]; a[j] = t` taken as one swap where every value is a number, and left to the
+// instructions where it is not: a text or an array met, an index out of range, fractional or not a
+// number, an array shared with another variable, T an index or the array itself.
+TEST_F(VMFastPathTest, ElementSwapsGiveTheSameResults) {
+  const struct {
+    const char* text;
+    const char* expected;
+  } kCases[] = {
+      {"var a, i, j, t, s; for (i = 0; i < 7; i += 1) a[i] = i * i; i = 0; j = 6; "
+       "while (i < j) { t = a[i]; a[i] = a[j]; a[j] = t; i += 1; j -= 1; } s = 0; "
+       "for (i = 0; i < 7; i += 1) s = s * 10 + a[i] mod 10; return s * 100 + t;",
+       "real 656941004"},
+      // A bubble sort, one index `j + 1`; and an element swapped with itself.
+      {"var a, i, j, t, n; a[0] = 5; a[1] = 1; a[2] = 4; a[3] = 2; a[4] = 3; n = 5; "
+       "for (i = 0; i < n - 1; i += 1) for (j = 0; j < n - 1 - i; j += 1) if (a[j] > a[j + 1]) "
+       "{ t = a[j]; a[j] = a[j + 1]; a[j + 1] = t; } i = 2; j = 2; t = a[i]; a[i] = a[j]; a[j] = t; "
+       "return a[0] * 10000 + a[1] * 1000 + a[2] * 100 + a[3] * 10 + a[4];",
+       "real 12345"},
+      // Texts among the numbers and in T; T an array before.
+      {"var a, i, j, t; a[0] = \"x\"; a[1] = 2; a[2] = \"y\"; t = \"z\"; i = 0; j = 1; "
+       "t = a[i]; a[i] = a[j]; a[j] = t; i = 1; j = 2; t = a[i]; a[i] = a[j]; a[j] = t; "
+       "return string(a[0]) + string(a[1]) + string(a[2]) + t;",
+       "string 2yxx"},
+      {"var a, i, j, t; a[0] = 1; a[1] = 2; t[0] = 3; i = 0; j = 1; t = a[i]; a[i] = a[j]; a[j] = t; "
+       "return a[0] * 100 + a[1] * 10 + t;",
+       "real 211"},
+      // A swap in an array another variable shares, which the first holder writes in place, then in the
+      // other one.
+      {"var a, b, i, j, t; a[0] = 1; a[1] = 2; a[2] = 3; b = a; i = 0; j = 2; t = a[i]; a[i] = a[j]; a[j] = t; "
+       "i = 1; t = b[i]; b[i] = b[j]; b[j] = t; "
+       "return a[0] * 100000 + a[1] * 10000 + a[2] * 1000 + b[0] * 100 + b[1] * 10 + b[2];",
+       "real 321312"},
+      // Fractional and negative indices within the check, and T an index itself.
+      {"var a, i, j, t; a[0] = 1; a[1] = 2; a[2] = 3; i = 0.5; j = 2.75; t = a[i]; a[i] = a[j]; a[j] = t; "
+       "i = -0.5; j = 1; t = a[i]; a[i] = a[j]; a[j] = t; i = 1; j = 2; i = a[i]; a[i] = a[j]; a[j] = i; "
+       "return a[0] * 1000 + a[1] * 100 + a[2] * 10 + i;",
+       "real 2333"},
+      // An element of a 2-D array's first row.
+      {"var a, i, j, t; a[1, 0] = 9; a[0, 0] = 1; a[0, 1] = 2; i = 0; j = 1; t = a[i]; a[i] = a[j]; a[j] = t; "
+       "return a[0, 0] * 100 + a[0, 1] * 10 + a[1, 0];",
+       "real 219"},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(RunBothWays(c.text).result, c.expected) << c.text;
+  // Reported as the instructions report: an index past the end, one under -1, one past the stride.
+  for (const char* text : {"var a, i, j, t; a[0] = 1; a[1] = 2; i = 0; j = 2; t = a[i]; a[i] = a[j]; a[j] = t; "
+                           "return t;",
+                           "var a, i, j, t; a[0] = 1; a[1] = 2; i = -1; j = 1; t = a[i]; a[i] = a[j]; a[j] = t; "
+                           "return t;",
+                           "var a, i, j, t; a[0] = 1; a[1] = 2; i = 0; j = 40000; t = a[i]; a[i] = a[j]; "
+                           "a[j] = t; return t;"}) {
+    EXPECT_FALSE(RunBothWays(text).errors.empty()) << text;
+  }
+}
+
+// Swaps of texts, T holding a text, a number and the very text it reads before: every share is given
+// back, on every form (a run adds nothing to the memory in use).
+TEST_F(VMFastPathTest, ElementSwapsOfTextsKeepTheirShares) {
+  const char* const kText =
+      "var a, i, j, k, t, s; for (i = 0; i < 6; i += 1) a[i] = \"s\" + string(i); a[6] = 6; t = \"x\" + string(7); "
+      "for (k = 0; k < 5; k += 1) { i = 0; j = 6 - k mod 2; while (i < j) { t = a[i]; a[i] = a[j]; a[j] = t; "
+      "i += 1; j -= 1; } if (k == 2) t = 1; } i = 2; j = 2; t = a[i]; a[i] = a[j]; a[j] = t; s = \"\"; "
+      "for (i = 0; i < 7; i += 1) s += string(a[i]); return s + string(t);";
+  for (const bool plain : {false, true}) {
+    const int64_t budget = plain ? int64_t{1} << 40 : -1;
+    const std::string first = Run(kText, budget, plain).result;  // the pools and the stack reach their sizes
+    const int64_t bytes = MemoryManager_BytesInUse();
+    EXPECT_EQ(Run(kText, budget, plain).result, first);
+    EXPECT_EQ(MemoryManager_BytesInUse(), bytes) << (plain ? "plain" : "fast");
+  }
+  EXPECT_EQ(RunBothWays(kText).result, "string s1s06s5s4s3s26");
+}
+
+// `A[I] = X`, X a local, stored without the push where no real expression takes it: into a local's,
+// self's and a global array, by one index and two, growing a row, making an array, into an array
+// shared with another variable, and left to the instructions for a text, an array or an unset X.
+TEST_F(VMFastPathTest, LocalsStoredIntoElementsGiveTheSameResults) {
+  const struct {
+    const char* text;
+    const char* expected;
+  } kCases[] = {
+      {"var a, b, i, x, s; b[2] = 0; s = 0; for (i = 0; i < 5; i += 1) { x = i * 3; if (i > 2) s += 1; a[i] = x; "
+       "if (i < 3) s += 1; b[i mod 3] = x; } return a[4] * 1000 + b[0] * 100 + b[1] * 10 + s;",
+       "real 13025"},
+      {"var a, i, j, x; for (i = 0; i < 3; i += 1) for (j = 0; j < 2; j += 1) { x = i * 10 + j; if (x > 100) x = 0; "
+       "a[i, j] = x; } return a[2, 1] * 100 + a[1, 0];",
+       "real 2110"},
+      {"var i, x; for (i = 0; i < 4; i += 1) { x = i + 0.5; if (x > 100) x = 0; hp[i] = x; "
+       "if (x > 100) x = 0; global.g[i + 1] = x; } return hp[3] * 100 + global.g[1] + global.g[0];",
+       "real 350.5"},
+      {"var a, b, i, x; a[1] = 1; b = a; i = 1; x = 5; if (x > 100) x = 0; a[i] = x; i = 0; b[i] = x; "
+       "return a[1] * 100 + b[0] * 10 + b[1];",
+       "real 555"},
+      {"var a, c, i, x; a[0] = 1; i = 0; x = \"t\"; if (i > 100) i = 0; a[i] = x; x = 2; a[i + 1] = x; "
+       "c[0] = 7; x = c; a[i + 2] = x; x = 3; return string(a[1]) + string(a[0]);",
+       "string 2t"},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(RunBothWays(c.text).result, c.expected) << c.text;
+  for (const char* text : {"var a, i, x; a[0] = 1; i = -1; x = 2; if (x > 100) x = 0; a[i] = x; return a[0];",
+                           "var a, i, x; a[0] = 1; i = 0; if (i > 100) i = 0; a[i] = x; return a[0];"}) {
+    EXPECT_FALSE(RunBothWays(text).errors.empty()) << text;
+  }
+}
+
+// `A[I] = B[J]` as one move where no real expression takes it: numbers and texts, local, self's and
+// global arrays, by a variable, `i + 1` and a constant, into one index and two, growing the row or
+// making the array, from and into arrays shared with another variable, an element onto itself; and
+// left to the instructions when an index is out of range. No share of a text is lost or kept.
+TEST_F(VMFastPathTest, ElementMovesGiveTheSameResults) {
+  const struct {
+    const char* text;
+    const char* expected;
+  } kCases[] = {
+      {"var a, b, c, i, k; for (i = 0; i < 7; i += 1) a[i] = i * i; k = 0; for (i = 0; i < 6; i += 1) "
+       "{ if (a[i] > 100) k = 0; b[k] = a[i]; if (k < 0) k = 0; c[k] = a[i + 1]; k += 1; } c[k] = a[0]; "
+       "return b[5] * 10000 + c[4] * 100 + c[6];",
+       "real 252500"},
+      {"var a, i, j, s; for (i = 0; i < 4; i += 1) { a[i] = \"t\" + string(i); hp[i] = i + 0.5; } s = \"\"; "
+       "for (i = 0; i < 4; i += 1) { if (i > 9) j = 0; global.g[i] = hp[i]; if (i > 9) j = 0; hp[i] = a[3 - i]; "
+       "if (i > 9) j = 0; a[i] = a[i]; } return hp[0] + hp[3] + string(global.g[2]) + a[1];",
+       "string t3t02.50t1"},
+      {"var a, b, c, i, j; a[0] = 4; a[1] = \"x\"; b = a; i = 1; j = 0; if (i > 9) j = 0; b[j] = a[i]; "
+       "if (i > 9) j = 0; a[i] = b[j]; if (i > 9) j = 0; c[i, j] = a[0]; if (i > 9) j = 0; c[j, i] = a[j]; "
+       "return string(a[0]) + string(a[1]) + string(b[0]) + string(b[1]) + string(c[1, 0]) + string(c[0, 1]);",
+       "string 4xxx44"},
+      // Inside a real expression's program that takes the push as a leaf, and stops before a call.
+      {"var a, c, i, k, u, v; for (i = 0; i < 5; i += 1) { a[i] = i; c[i] = 0; } v = 2; for (i = 0; i < 4; i += 1) "
+       "{ u = v * 2 + i * 3; c[i] = a[i + 1]; k = string(i); u = v * 2 + i * 3; a[i] = u; k = string(i); } "
+       "return c[0] * 1000 + c[1] * 100 + c[2] * 10 + c[3] + a[3] * 10000;",
+       "real 131234"},
+      // The text moved is held twice: its block is not the next text's once the source lets go.
+      {"var a, i, j, s; a[0] = \"ab\" + string(1); i = 0; j = 1; if (i > 9) j = 0; a[j] = a[i]; a[i] = 5; "
+       "s = \"cd\" + string(2); return a[1] + s;",
+       "string ab1cd2"},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(RunBothWays(c.text).result, c.expected) << c.text;
+  for (const char* text : {"var a, b, i; a[0] = 1; i = 1; if (i > 9) i = 0; b[0] = a[i]; return b[0];",
+                           "var a, b, i; a[0] = 1; i = -1; if (i > 9) i = 0; b[i] = a[0]; return b[0];"}) {
+    EXPECT_FALSE(RunBothWays(text).errors.empty()) << text;
+  }
+  const char* const kTexts =
+      "var a, b, i, j, s; for (i = 0; i < 5; i += 1) a[i] = \"s\" + string(i); b = a; s = \"\"; "
+      "for (i = 0; i < 5; i += 1) { j = 4 - i; if (i > 9) j = 0; a[i] = a[j]; if (i > 9) j = 0; b[j] = a[i]; "
+      "if (i > 9) j = 0; a[j] = a[j]; } for (i = 0; i < 5; i += 1) s += a[i] + b[i]; return s;";
+  for (const bool plain : {false, true}) {
+    const int64_t budget = plain ? int64_t{1} << 40 : -1;
+    const std::string first = Run(kTexts, budget, plain).result;  // the pools and the stack reach their sizes
+    const int64_t bytes = MemoryManager_BytesInUse();
+    EXPECT_EQ(Run(kTexts, budget, plain).result, first);
+    EXPECT_EQ(MemoryManager_BytesInUse(), bytes) << (plain ? "plain" : "fast");
+  }
+  EXPECT_EQ(RunBothWays(kTexts).result, "string s4s4s3s3s2s2s3s3s4s4");
+}
+
 // Calls whose arguments are read and handed back in place: `return argumentN` of each kind and past
 // the passed ones, from a level holding a `repeat` count; callers holding texts and a `repeat` count
 // under the call's arguments; every argument of a call from a call of its own.
@@ -1003,6 +1156,12 @@ TEST_F(VMFastPathTest, StepBudgetRunsOutAtTheSameInstruction) {
         "{ j = i mod 10; if (a[j] == 1) s += a[j]; a[j] = s mod 2; } return s;",
         "var a, j, k; k = 2; a[99999] = 1; for (j = 0; j < 100000; j += 1) a[j] = 1; "
         "for (j = 0; j < 100000; j += k) a[j] = 0; return a[4];",
+        // Swaps of elements, whole.
+        "var a, i, j, t; for (i = 0; i < 10; i += 1) a[i] = i; for (i = 0; i < 100000; i += 1) { j = i mod 10; "
+        "t = a[j]; a[j] = a[9 - j]; a[9 - j] = t; } return a[0];",
+        // Moves of elements and of locals into elements, behind tests.
+        "var a, b, i, j, x; for (i = 0; i < 10; i += 1) { a[i] = i; b[i] = 0; } for (i = 0; i < 100000; i += 1) "
+        "{ j = i mod 10; if (j > 20) j = 0; b[j] = a[9 - j]; x = i; if (j > 20) j = 0; a[j] = x; } return b[3];",
         // Real expressions stored, moved, compared and written into elements.
         "var a, i, x, y, t; x = 0.5; y = 0.25; a[9] = 0; for (i = 0; i < 100000; i += 1) { t = x * x - y * y + 0.1; "
         "y = 2 * x * y - 0.2; x = t; if (x * x + y * y > 4) { x = 0.5; y = 0.25; } a[i mod 10] = x; } return x;",
