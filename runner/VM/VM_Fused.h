@@ -568,37 +568,13 @@ template <bool kTwo>
                                           : StoreElementRecord<true>(element, f, PlainCopy(x->value));
 }
 
-// The in-range element a one-index element push record reads on its fast paths, its access record
-// `access` given: through the slots for a record marked VMF_SLOT_INDEXED, else through the index's
-// computation and the access's cache; the reader marked as owner of an unowned record, as the push
-// marks it. Null when none would read it.
-[[gnu::always_inline]] inline const SValue* PushedElement(const VMInsn* ip, const VMInsn* access, VMFrame* f) {
-  if ((ip->pad & VMF_SLOT_INDEXED) != 0) {
-    const int32_t column = SlotSourceIndex<false>(ip + 1, f);
-    SVariableNode* a = f->slots[access->target];
-    if (column >= 0 && a != nullptr && a->id == static_cast<int32_t>(access->ref & VM_VARREF_ID_MASK) &&
-        CodeValue_Kind(&a->value) == VALUE_ARRAY && a->value.arr != nullptr) {
-      SValueArray* record = a->value.arr;
-      if (record->rowCount > 0 && column < record->rows[0].length) {
-        if (record->owner == nullptr) record->owner = &a->value;
-        return &record->rows[0].items[column];
-      }
-    }
-  }
-  double unusedRead;
-  const int32_t index = ElementIndex<false>(ip, f, &unusedRead);
-  if (index < 0) return nullptr;
-  SVariableNode* node = CachedElementNode(f, ip->constant.i32[0], access);
-  return node != nullptr ? ElementInRange<true>(&node->value, index) : nullptr;
-}
-
 // VMK_ELEMENT_MOVE: the plain number or the text the element push reads stored as the element pop
 // after it stores the value pushed, the value never pushed (a text's share moves into the element);
 // false with nothing changed but the reader's mark when the push or the pop would not take its fast path.
 [[gnu::always_inline]] inline bool RunElementMove(const VMInsn* ip, const uint8_t* sp, VMFrame* f) {
   if (!StackRoom(sp, f, 3 * sizeof(SValue))) return false;
   const VMInsn* pop = ip + ip->span;
-  const SValue* from = PushedElement(ip, pop - 1, f);
+  const SValue* from = PushedElement<VMK_ELEMENT_PUSH>(ip, f);
   if (from == nullptr) return false;
   const SValue value = PlainCopy(*from);
   if (IsStoredPlainKind(CodeValue_Kind(&value))) {
