@@ -222,7 +222,7 @@ uint8_t* CallScript(int32_t id, int32_t argc, uint8_t* sp, VMFrame* f) {
   SCallee callee{};
   bool inTable;
   if (uint8_t* after = FindCallee(id, argc, sp, f, &callee, &inTable)) return after;
-  uint8_t* const record = EnterScriptInline(callee, callee.codeSize, argc, sp, f, -1, false, nullptr, nullptr);
+  uint8_t* const record = EnterScriptInline(callee, callee.codeSize, argc, sp, f, -1, kVMLocalSlots, nullptr, nullptr);
   return record != nullptr ? record : sp;
 }
 
@@ -275,8 +275,8 @@ uint8_t* VM_EnterExecutedScript(int32_t argc, uint8_t* sp, VMFrame* f, const VMI
   const auto* form = static_cast<const VMRunForm*>(callee.block->runForm);
   if (form == nullptr || form->bytes != callee.block->bytes || form->size != callee.codeSize) form = nullptr;
   *entered = form != nullptr && form->usable ? form : nullptr;
-  const bool slotless = form != nullptr && form->slotCount == 0;
-  return EnterScriptInline(callee, callee.codeSize, argc - 1, sp, f, levelBytes, slotless, resumeAt, resumeForm);
+  const int32_t calleeSlots = form != nullptr ? form->slotCount : kVMLocalSlots;
+  return EnterScriptInline(callee, callee.codeSize, argc - 1, sp, f, levelBytes, calleeSlots, resumeAt, resumeForm);
 }
 
 uint8_t* DoCall(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {

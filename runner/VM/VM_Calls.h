@@ -210,21 +210,28 @@ template <bool kForResult = false>
   f->locals = rec->locals;
   // A caller without slots in use kept none in the record (most recursive scripts have no locals),
   // and one whose callee reached none left them where they are (kVMSlotsInPlace).
-  if (const int32_t callerUsed = rec->callerSlotsUsed; callerUsed > 0) {
-    // The kept slots are written over just below, and the spare ones after them.
-    if (f->slotsUsed > kVMKeptSlots) ClearSlots(f);
-    std::memcpy(f->slots, rec->callerSlots, sizeof rec->callerSlots);
-    if (callerUsed > kVMKeptSlots) {
-      f->spareTop -= SpareSlotsOf(callerUsed);
-      SVariableNode** to = f->slots + kVMKeptSlots;
-      for (const SVariableNode* const* from = f->spareSlots + f->spareTop; to < f->slots + callerUsed;
-           to += kVMKeptSlots, from += kVMKeptSlots) {
-        std::memcpy(to, from, sizeof(SVariableNode*) * kVMKeptSlots);
+  // Tested first for the two marks below 0: a call that left the slots in place (most calls into
+  // scripts without locals) pays for two tests alone.
+  if (const int32_t callerUsed = rec->callerSlotsUsed; callerUsed >= 0) {
+    if (callerUsed > 0) {
+      // The kept slots are written over just below, and the spare ones after them.
+      if (f->slotsUsed > kVMKeptSlots) ClearSlots(f);
+      std::memcpy(f->slots, rec->callerSlots, sizeof rec->callerSlots);
+      if (callerUsed > kVMKeptSlots) {
+        f->spareTop -= SpareSlotsOf(callerUsed);
+        SVariableNode** to = f->slots + kVMKeptSlots;
+        for (const SVariableNode* const* from = f->spareSlots + f->spareTop; to < f->slots + callerUsed;
+             to += kVMKeptSlots, from += kVMKeptSlots) {
+          std::memcpy(to, from, sizeof(SVariableNode*) * kVMKeptSlots);
+        }
       }
+      f->slotsUsed = callerUsed;
+    } else if (f->slotsUsed != 0) {
+      ClearSlots(f);
     }
-    f->slotsUsed = callerUsed;
-  } else if (callerUsed == 0 && f->slotsUsed != 0) {
-    ClearSlots(f);
+  } else if (callerUsed != kVMSlotsInPlace) {
+    // The callee reached none past the kept ones (kVMFirstSlotsKept, see EnterScriptInline).
+    std::memcpy(f->slots, rec->callerSlots, sizeof rec->callerSlots);
   }
   f->self = rec->self;
   f->other = rec->other;
@@ -270,15 +277,17 @@ struct SCallee {
 // run form's call, as PopCallLevelInline into its return. A site's members are read where they are
 // stored: copied out first, they were kept on the machine stack, each stored and loaded again.
 // levelBytes: what VM_LevelTextBytes counts on the level, when the caller has counted it already (-1: not).
-// slotless: the callee's block runs on a form whose records reach no local slot (VMRunForm::slotCount 0):
-// the caller's slots then stay where they are, untouched until it goes on.
+// calleeSlots: how many local slots the records of the callee's form reach (VMRunForm::slotCount;
+// kVMLocalSlots when not known). None: the caller's slots stay where they are, untouched until it goes
+// on; no more than the kept ones: only those move into the record, the rest stay where they are.
 // resumeAt, resumeForm: the record to go on at in the caller's run form (null: none).
 // The callee's record, or null after the error when the level's texts pass the bound.
 // kRunningBlock: the caller knows the callee's block is the running one.
 template <bool kRunningBlock = false, typename TCallee>
 [[gnu::always_inline]] inline uint8_t* EnterScriptInline(const TCallee& callee, int32_t codeSize, int32_t argc,
-                                                         uint8_t* sp, VMFrame* f, int64_t levelBytes, bool slotless,
-                                                         const VMInsn* resumeAt, const VMRunForm* resumeForm) {
+                                                         uint8_t* sp, VMFrame* f, int64_t levelBytes,
+                                                         int32_t calleeSlots, const VMInsn* resumeAt,
+                                                         const VMRunForm* resumeForm) {
   SCodeState& codeState = Code_State();
   // A level holding no text (nearly every call) adds nothing to the held bytes: no bound to test.
   const int64_t held = levelBytes == 0 ? 0 : HoldLevelBytes(f, levelBytes > 0 ? levelBytes : VM_LevelTextBytes(f, sp));
@@ -305,8 +314,17 @@ template <bool kRunningBlock = false, typename TCallee>
   rec->code = f->codeBlock;
   rec->locals = f->locals;
   // Slots at or past slotsUsed are null: a level without slots in use has nothing to keep or clear.
-  rec->callerSlotsUsed = static_cast<int16_t>(slotless ? kVMSlotsInPlace : f->slotsUsed);
-  if (!slotless && f->slotsUsed != 0) {
+  if (calleeSlots == 0) {
+    rec->callerSlotsUsed = kVMSlotsInPlace;
+  } else if (f->slotsUsed == 0) {
+    rec->callerSlotsUsed = 0;
+  } else if (calleeSlots <= kVMKeptSlots) {
+    // slotsUsed stays the caller's: a deeper call that reaches more slots keeps them all.
+    rec->callerSlotsUsed = kVMFirstSlotsKept;
+    std::memcpy(rec->callerSlots, f->slots, sizeof rec->callerSlots);
+    for (int32_t i = 0; i < kVMKeptSlots; ++i) f->slots[i] = nullptr;
+  } else {
+    rec->callerSlotsUsed = static_cast<int16_t>(f->slotsUsed);
     std::memcpy(rec->callerSlots, f->slots, sizeof rec->callerSlots);
     // In whole groups of the kept width, each a fixed move: slots past slotsUsed are null, and put
     // back as null.

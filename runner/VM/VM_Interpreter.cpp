@@ -1240,7 +1240,7 @@ A_CALL:
         // an entry of its own, which tests the block once.
         if (calleeBlock == block) {
           next = EnterScriptInline<true>(*site, form->size, CodeBytecode_WordImmediate(ip->word), sp, f, callBytes,
-                                         form->slotCount == 0, ip + 1, form);
+                                         form->slotCount, ip + 1, form);
           if (next == nullptr) goto after_handler;  // the level's texts passed their bound
           sp = next;
           VM_JUMP(0);
@@ -1250,7 +1250,7 @@ A_CALL:
         if (calleeBlock->runForm == calleeForm && calleeForm->bytes == calleeBlock->bytes &&
             calleeForm->size == (calleeBlock->size & ~3)) {
           next = EnterScriptInline(*site, calleeForm->size, CodeBytecode_WordImmediate(ip->word), sp, f, callBytes,
-                                   calleeForm->slotCount == 0, ip + 1, form);
+                                   calleeForm->slotCount, ip + 1, form);
           if (next == nullptr) goto after_handler;  // the level's texts passed their bound
           sp = next;
           block = calleeBlock;
@@ -1265,8 +1265,8 @@ A_CALL:
       sp = after;
       goto after_handler;  // a native script ran, or the call failed
     }
-    next =
-        EnterScriptInline(callee, callee.codeSize, callArgc, sp, f, callBytes, false, kPlain ? nullptr : ip + 1, form);
+    next = EnterScriptInline(callee, callee.codeSize, callArgc, sp, f, callBytes, kVMLocalSlots,
+                             kPlain ? nullptr : ip + 1, form);
     if (next == nullptr) goto after_handler;  // the level's texts passed their bound
     sp = next;
     if constexpr (kPlain) goto resync;

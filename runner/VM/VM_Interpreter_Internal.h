@@ -51,6 +51,9 @@ struct VMEnvRecord {
 inline constexpr int32_t kVMKeptSlots = 4;
 // A record's callerSlotsUsed when the callee reaches no slot: the caller's stay in the frame as they were.
 inline constexpr int32_t kVMSlotsInPlace = -1;
+// A record's callerSlotsUsed when the callee reaches no more than the kept slots: those are in the
+// record, the rest stay in the frame as they were, and slotsUsed stays the caller's.
+inline constexpr int32_t kVMFirstSlotsKept = -2;
 
 // A script call record. It replaces the call's arguments on the stack and ends where they ended,
 // less `gap` bytes that keep it aligned (its slots are read in place as values, by readers outside the
@@ -77,7 +80,7 @@ struct VMCallRecord {
   int32_t codeSize;          // 0: a call into the running code, kept in force (lineTable to name unwritten)
   int16_t gap;
   int16_t callerSlotsUsed;  // the caller's VMFrame::slotsUsed, its first slots here, the rest spare;
-                            // or kVMSlotsInPlace
+                            // or kVMSlotsInPlace, kVMFirstSlotsKept
   VMCallerArguments caller;
   int64_t heldBytes;  // the texts the caller's level held when it made the call (see VMFrame::heldBytes)
   // The caller's record to go on at in its block's run form, `resumeForm`, or null for a call the run

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "runner/Code/Code_Bytecode.h"
@@ -150,19 +151,104 @@ bool MayBeLocal(const VMInsn& r) {
   return designator == DESIGNATOR_LOCAL || designator == DESIGNATOR_LOCAL_OR_SELF;
 }
 
+// The stack entries instruction `r` takes and gives, for the few a designator's path to its element
+// access passes through; false for any other (the walk then gives up).
+bool StackEffect(const VMInsn& r, int32_t* takes, int32_t* gives) {
+  *takes = 0;
+  *gives = 1;
+  switch (r.op) {
+    case VM_MUL:
+    case VM_DIV:
+    case VM_REM:
+    case VM_MOD:
+    case VM_ADD:
+    case VM_SUB:
+    case VM_AND:
+    case VM_OR:
+    case VM_XOR:
+    case VM_SHL:
+    case VM_SHR:
+    case VM_SLT:
+    case VM_SLE:
+    case VM_SEQ:
+    case VM_SNE:
+    case VM_SGE:
+    case VM_SGT: *takes = 2; return true;
+    case VM_NEG:
+    case VM_NOT:
+    case VM_CONV: *takes = 1; return true;
+    case VM_BREAK: *gives = 0; return r.kind == VMK_INDEX_CHECK;
+    case VM_PUSH:
+      if (CodeBytecode_WordType1(r.word) != VMT_VARIABLE || (r.ref & VM_VARREF_IMMEDIATE) != 0) {
+        return (r.ref & VM_VARREF_INSTANCE_ID) == 0 || CodeBytecode_WordType1(r.word) != VMT_VARIABLE;
+      }
+      *takes = 2;
+      return (r.ref & (VM_VARREF_INSTANCE_ID | VM_VARREF_NO_INDEX)) == 0;
+    default: return false;
+  }
+}
+
+// Whether the element access at record `at`, its designator taken from the stack, surely names no
+// local: the designator is a constant other than the local ones, pushed in a straight run of records
+// (none a branch's target) that leads to the access. False whenever that is not plain.
+bool ElementSurelyNotLocal(const VMRunForm* form, const bool* joined, int32_t at) {
+  const VMInsn& access = form->insns[at];
+  if ((access.ref & VM_VARREF_INSTANCE_ID) != 0) return false;
+  // The designator lies below the index, when there is one.
+  int32_t want = (access.ref & VM_VARREF_NO_INDEX) != 0 ? 1 : 2;
+  if (access.kind == VMK_POP) {
+    const uint32_t how = CodeBytecode_WordType1(access.word);
+    // Taken first, the value lies above the index.
+    if (how == VM_POP_FORM_VALUE_FIRST) {
+      ++want;
+    } else if (how != VM_POP_FORM_VALUE_LAST) {
+      return false;
+    }
+  }
+  constexpr int32_t kMostWalk = 64;
+  for (int32_t k = at - 1; k >= 0 && k >= at - kMostWalk; --k) {
+    if (joined[k + 1]) return false;
+    const VMInsn& r = form->insns[k];
+    int32_t takes;
+    int32_t gives;
+    if (!StackEffect(r, &takes, &gives)) return false;
+    if (gives >= want) {
+      if (r.kind != VMK_PUSH_IMM && (r.kind != VMK_PUSH_4 || CodeBytecode_WordType1(r.word) != VMT_INT)) return false;
+      const int32_t designator = r.constant.i32[0];
+      return designator != DESIGNATOR_LOCAL && designator != DESIGNATOR_LOCAL_OR_SELF;
+    }
+    want += takes - gives;
+  }
+  return false;
+}
+
 // Gives each distinct id the records may reach as a local a slot (see kVMLocalSlots), kept in the
 // record's `target`; before the super-instructions are marked, which keep their records' targets.
-// The ids named as locals outright come first: an element's designator travels on the stack, so
-// every array the code indexes (global.a[i], an instance's a[i]) may be a local too, and numbered in
-// turn among the locals such ids, never filled, spread a level's slots in use past the few a call
-// keeps and clears in fixed stores (see kVMKeptSlots).
+// The ids named as locals outright come first: an element's designator travels on the stack, so an
+// array the code indexes may be a local too, and numbered in turn among the locals such ids, never
+// filled, spread a level's slots in use past the few a call keeps and clears in fixed stores (see
+// kVMKeptSlots). Elements whose designator is plainly another's (global.a[i]) take none: a callee
+// reaching no more than the kept slots leaves its caller's others in place (see EnterScriptInline).
 void AssignLocalSlots(VMRunForm* form) {
   int32_t ids[kVMLocalSlots];
   int32_t used = 0;
+  // Records a branch lands on: a designator pushed before one may come another way.
+  auto joined = std::make_unique<bool[]>(static_cast<size_t>(form->count) + 1);
+  for (int32_t i = 0; i < form->count; ++i) {
+    const VMInsn& r = form->insns[i];
+    if ((r.kind == VMK_B || r.kind == VMK_BT || r.kind == VMK_BF) && r.target >= 0 && r.target <= form->count) {
+      joined[static_cast<size_t>(r.target)] = true;
+    }
+  }
   for (const bool outright : {true, false}) {
     for (int32_t i = 0; i < form->count; ++i) {
       VMInsn& r = form->insns[i];
       if (!MayBeLocal(r) || ((r.ref & VM_VARREF_IMMEDIATE) != 0) != outright) continue;
+      // A global's or an instance's element, which no slot serves: the level's slots stay few.
+      if (!outright && ElementSurelyNotLocal(form, joined.get(), i)) {
+        r.target = -1;
+        continue;
+      }
       const auto id = static_cast<int32_t>(r.ref & VM_VARREF_ID_MASK);
       int32_t slot = 0;
       while (slot < used && ids[slot] != id) ++slot;
