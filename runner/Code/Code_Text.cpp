@@ -18,10 +18,19 @@ inline STextHeader* HeaderOf(const char* text) {
 
 inline char* CharactersOf(void* block) { return static_cast<char*>(block) + sizeof(STextHeader); }
 
-inline size_t RoomOf(const char* text) { return MemoryManager_GetSize(HeaderOf(text)) - sizeof(STextHeader) - 1; }
+inline size_t RoomOf(const char* text) {
+  const STextHeader* header = HeaderOf(text);
+  return header->room != 0 ? header->room : MemoryManager_GetSize(header) - sizeof(STextHeader) - 1;
+}
 
-constexpr STextHeader FreshHeader(int32_t holders, uint64_t length, int32_t characters) {
-  return STextHeader{holders, characters, length, 0, 0, -1, false, 0, 0, nullptr};
+// The room a block of `size` bytes gives a text, as the header keeps it.
+constexpr uint16_t KeptRoom(size_t size) {
+  const size_t room = size - sizeof(STextHeader) - 1;
+  return room <= UINT16_MAX ? static_cast<uint16_t>(room) : 0;
+}
+
+constexpr STextHeader FreshHeader(int32_t holders, uint64_t length, int32_t characters, uint16_t room = 0) {
+  return STextHeader{holders, characters, length, 0, 0, -1, false, room, 0, 0, nullptr};
 }
 
 // The character index: the byte place of every kStride-th character, so a jump anywhere walks fewer
@@ -81,7 +90,7 @@ char* TextWithRoom(size_t length, size_t room) {
     }
   }
   if (block == nullptr) block = MemoryManager_Alloc(size, __FILE__, __LINE__, false);
-  *static_cast<STextHeader*>(block) = FreshHeader(1, length, -1);
+  *static_cast<STextHeader*>(block) = FreshHeader(1, length, -1, KeptRoom(size));
   char* text = CharactersOf(block);
   text[length] = '\0';
   return text;
@@ -194,7 +203,7 @@ void Code_TextFinish(char* text, size_t length, int32_t characters) {
   STextHeader* header = HeaderOf(text);
   if (length > header->length) return;
   DropPlaces(header);
-  *header = FreshHeader(header->holders, length, characters);
+  *header = FreshHeader(header->holders, length, characters, header->room);
   text[length] = '\0';
 }
 
@@ -215,7 +224,7 @@ char* Code_TextAdopt(char* block) {
 void Code_TextFreeHeld(char* text) {
   STextHeader* header = HeaderOf(text);
   DropPlaces(header);
-  const size_t size = MemoryManager_GetSize(header);
+  const size_t size = header->room != 0 ? sizeof(STextHeader) + header->room + 1 : MemoryManager_GetSize(header);
   if (const int c = SpareClassFor(size); c >= 0 && size == kSpareSizes[c] && spareTexts.count[c] < kSpareLimit) {
     MemoryManager_Idle(header);
     std::memcpy(static_cast<void*>(header), &spareTexts.first[c], sizeof(void*));
@@ -328,8 +337,10 @@ const char* Code_TextSkip(const char* text, int64_t n) {
   return at;
 }
 
-char* Code_TextAppend(char* text, const char* tail, size_t tailLength) {
-  if (text == nullptr) return Code_TextFrom(tail, tailLength);
+namespace {
+
+// The append that makes a new block, or asks the memory manager for the room, or drops an index.
+[[gnu::noinline]] char* AppendSlow(char* text, const char* tail, size_t tailLength) {
   STextHeader* header = HeaderOf(text);
   const size_t length = header->length;
   const size_t need = length + tailLength;
@@ -351,7 +362,28 @@ char* Code_TextAppend(char* text, const char* tail, size_t tailLength) {
   const int32_t characters = asciiText && asciiTail ? textCharacters + static_cast<int32_t>(tailLength) : -1;
   text[need] = '\0';
   DropPlaces(header);
-  *header = FreshHeader(header->holders, need, characters);
+  *header = FreshHeader(header->holders, need, characters, header->room);
+  return text;
+}
+
+}  // namespace
+
+char* Code_TextAppend(char* text, const char* tail, size_t tailLength) {
+  if (text == nullptr) return Code_TextFrom(tail, tailLength);
+  STextHeader* header = HeaderOf(text);
+  const size_t length = header->length;
+  const size_t need = length + tailLength;
+  // In place, with the room the header keeps: a body that makes no call (a short tail's copy is in
+  // line) and so saves no registers.
+  if (header->holders != 1 || header->places != nullptr || need > header->room) {
+    return AppendSlow(text, tail, tailLength);
+  }
+  const bool asciiText = AllAscii(text);
+  const int32_t textCharacters = header->characters;
+  const bool asciiTail = CopyBytesAscii(text + length, tail, tailLength);
+  const int32_t characters = asciiText && asciiTail ? textCharacters + static_cast<int32_t>(tailLength) : -1;
+  text[need] = '\0';
+  *header = FreshHeader(1, need, characters, header->room);
   return text;
 }
 
