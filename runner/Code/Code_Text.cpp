@@ -341,6 +341,7 @@ namespace {
 
 // The append that makes a new block, or asks the memory manager for the room, or drops an index.
 [[gnu::noinline]] char* AppendSlow(char* text, const char* tail, size_t tailLength) {
+  if (text == nullptr) return Code_TextFrom(tail, tailLength);
   STextHeader* header = HeaderOf(text);
   const size_t length = header->length;
   const size_t need = length + tailLength;
@@ -369,21 +370,28 @@ namespace {
 }  // namespace
 
 char* Code_TextAppend(char* text, const char* tail, size_t tailLength) {
-  if (text == nullptr) return Code_TextFrom(tail, tailLength);
+  if (text == nullptr) return AppendSlow(text, tail, tailLength);
   STextHeader* header = HeaderOf(text);
   const size_t length = header->length;
   const size_t need = length + tailLength;
   // In place, with the room the header keeps: a body that makes no call (a short tail's copy is in
   // line) and so saves no registers.
-  if (header->holders != 1 || header->places != nullptr || need > header->room) {
+  if (header->holders != 1 || header->places != nullptr || tailLength > 16 || need > header->room) {
     return AppendSlow(text, tail, tailLength);
   }
   const bool asciiText = AllAscii(text);
   const int32_t textCharacters = header->characters;
   const bool asciiTail = CopyBytesAscii(text + length, tail, tailLength);
-  const int32_t characters = asciiText && asciiTail ? textCharacters + static_cast<int32_t>(tailLength) : -1;
   text[need] = '\0';
-  *header = FreshHeader(1, need, characters, header->room);
+  // What FreshHeader would give, written field by field: the holder, the room and the (absent) index stay.
+  header->characters = asciiText && asciiTail ? textCharacters + static_cast<int32_t>(tailLength) : -1;
+  header->length = need;
+  header->cursorCharacter = 0;
+  header->cursorByte = 0;
+  header->shortest = -1;
+  header->hashed = false;
+  header->crc = 0;
+  header->walked = 0;
   return text;
 }
 
