@@ -299,12 +299,13 @@ void CDS_Map::Set(const SValue* key, const SValue* value, SValue* previous) {
 }
 
 bool CDS_Map::Replace(const SValue* key, const SValue* value) {
-  SDsMapEntry* entry = Find(key);
-  if (entry != nullptr) {
-    DS_Store(&entry->value, value);
+  const uint32_t hash = DS_HashKey(key);
+  if (SDsMapNode* node = FindNode(key, hash)) {
+    DS_Store(&node->entry.value, value);
     return true;
   }
-  Add(key, value);
+  // Absent: added without a second search.
+  AppendTaken(hash, MapCopyOf(key), MapCopyOf(value));
   return false;
 }
 
