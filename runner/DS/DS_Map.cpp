@@ -298,6 +298,15 @@ void CDS_Map::Set(const SValue* key, const SValue* value, SValue* previous) {
   DS_Store(&node->entry.value, value);
 }
 
+namespace {
+
+// Out of line, so a replace that finds its key saves no registers for the copies.
+[[gnu::noinline]] void AppendCopies(CDS_Map* map, uint32_t hash, const SValue* key, const SValue* value) {
+  map->AppendTaken(hash, MapCopyOf(key), MapCopyOf(value));
+}
+
+}  // namespace
+
 bool CDS_Map::Replace(const SValue* key, const SValue* value) {
   const uint32_t hash = DS_HashKey(key);
   if (SDsMapNode* node = FindNode(key, hash)) {
@@ -305,7 +314,7 @@ bool CDS_Map::Replace(const SValue* key, const SValue* value) {
     return true;
   }
   // Absent: added without a second search.
-  AppendTaken(hash, MapCopyOf(key), MapCopyOf(value));
+  AppendCopies(this, hash, key, value);
   return false;
 }
 
