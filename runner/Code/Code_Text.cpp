@@ -7,6 +7,7 @@
 #include "runner/Base/Base_UTF8.h"
 #include "runner/Bytes/Bytes_CRC32.h"
 #include "runner/Memory/Memory_Manager.h"
+#include "runner/Memory/Memory_State.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ char* TextWithRoom(size_t length, size_t room) {
     if (block != nullptr) {
       std::memcpy(&spareTexts.first[c], block, sizeof(void*));
       --spareTexts.count[c];
-      MemoryManager_Wake(block);
+      Memory_CountKept(static_cast<int64_t>(size), 1);
     }
   }
   if (block == nullptr) block = MemoryManager_Alloc(size, __FILE__, __LINE__, false);
@@ -226,7 +227,7 @@ void Code_TextFreeHeld(char* text) {
   DropPlaces(header);
   const size_t size = header->room != 0 ? sizeof(STextHeader) + header->room + 1 : MemoryManager_GetSize(header);
   if (const int c = SpareClassFor(size); c >= 0 && size == kSpareSizes[c] && spareTexts.count[c] < kSpareLimit) {
-    MemoryManager_Idle(header);
+    Memory_CountKept(-static_cast<int64_t>(size), -1);
     std::memcpy(static_cast<void*>(header), &spareTexts.first[c], sizeof(void*));
     spareTexts.first[c] = header;
     ++spareTexts.count[c];
