@@ -281,7 +281,8 @@ char* Code_TextPart(const char* text, int64_t first, int64_t n) {
   if (n == 1 && *from != '\0' && static_cast<unsigned char>(*from) < 0x80) {
     return SingleCharacter(static_cast<unsigned char>(*from));
   }
-  const char* to = Code_TextSkip(text, first + n);
+  const char* to = single ? text + std::min<uint64_t>(static_cast<uint64_t>(first + n), header->length)
+                          : Code_TextSkip(text, first + n);
   char* part = Code_TextFrom(from, static_cast<size_t>(to - from));
   if (n <= INT32_MAX) HeaderOf(part)->characters = static_cast<int32_t>(n);
   // Whole characters of a text in shortest form are in shortest form, and so is ASCII: a short part's

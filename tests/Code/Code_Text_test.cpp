@@ -134,6 +134,32 @@ TEST_F(CodeText, AppendsFillEachBlockBeforeMovingAtEverySize) {
   EXPECT_EQ(MemoryManager_BytesInUse(), bytes);
 }
 
+// Every part of a single-byte text, counted or not, and of a text with wide characters, holds what a
+// walk from the start finds, up to the very end.
+TEST_F(CodeText, PartsHoldTheCharactersAWalkFinds) {
+  for (const char* source : {"abcdefghij",
+                             "a\xc3\xa9"
+                             "bc\xe2\x82\xac"
+                             "de"}) {
+    const int64_t characters = UTF8_Length(source);
+    for (const bool counted : {true, false}) {
+      char* text = Code_TextDup(source);
+      if (counted) Code_TextCharacters(text);
+      for (int64_t first = 0; first <= characters; ++first) {
+        for (int64_t n = 0; first + n <= characters; ++n) {
+          const char* from = BaseUTF8_Skip(source, first);
+          const std::string expected(from, BaseUTF8_Skip(from, n));
+          char* part = Code_TextPart(text, first, n);
+          ASSERT_EQ(std::string(part), expected) << source << " " << first << " " << n << " " << counted;
+          EXPECT_EQ(Code_TextCharacters(part), n);
+          Code_TextRelease(part);
+        }
+      }
+      Code_TextRelease(text);
+    }
+  }
+}
+
 // Every length of tail, short or long, in place or into a new block, lands whole after the text.
 TEST_F(CodeText, AppendAndSumKeepEveryByteOfEveryLength) {
   const std::string source = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJ";
