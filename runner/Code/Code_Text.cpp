@@ -162,21 +162,24 @@ struct SStaticText {
 };
 constexpr int32_t kStaticHolders = INT32_MAX / 2;
 
-SStaticText* MakeSingles() {
-  static SStaticText singles[128];
+struct SSingles {
+  SStaticText text[128];
+};
+constexpr SSingles MakeSingles() {
+  SSingles s{};
   for (int c = 0; c < 128; ++c) {
-    singles[c].header = FreshHeader(kStaticHolders, 1, 1);
-    singles[c].header.shortest = 1;
-    singles[c].characters[0] = static_cast<char>(c);
-    singles[c].characters[1] = '\0';
+    s.text[c].header = FreshHeader(kStaticHolders, 1, 1);
+    s.text[c].header.shortest = 1;
+    s.text[c].characters[0] = static_cast<char>(c);
   }
-  return singles;
+  return s;
 }
+// Made before the program runs: a reader needs no guard.
+constinit SSingles singles = MakeSingles();
 
 char* SingleCharacter(unsigned char c) {
-  static SStaticText* const singles = MakeSingles();
   static_assert(offsetof(SStaticText, characters) == sizeof(STextHeader), "the characters follow the header");
-  return Code_TextShare(singles[c].characters);
+  return Code_TextShare(singles.text[c].characters);
 }
 
 }  // namespace
@@ -271,7 +274,9 @@ uint32_t Code_TextHashCrc32(const char* text) {
 
 constexpr size_t kShortPart = 64;
 
-char* Code_TextPart(const char* text, int64_t first, int64_t n) {
+namespace {
+
+[[gnu::noinline]] char* PartOf(const char* text, int64_t first, int64_t n) {
   // A text of single-byte characters, counted, is cut where its bytes are: no call to find the place.
   const STextHeader* header = HeaderOf(text);
   const bool single = header->characters >= 0 && static_cast<uint64_t>(header->characters) == header->length;
@@ -290,6 +295,18 @@ char* Code_TextPart(const char* text, int64_t first, int64_t n) {
   const size_t bytes = static_cast<size_t>(to - from);
   if (HeaderOf(text)->shortest == 1 || (bytes <= kShortPart && IsAscii(from, bytes))) HeaderOf(part)->shortest = 1;
   return part;
+}
+
+}  // namespace
+
+char* Code_TextPart(const char* text, int64_t first, int64_t n) {
+  // One ASCII character of a counted single-byte text (a walk over it): no call, so no saved registers.
+  const STextHeader* header = HeaderOf(text);
+  if (n == 1 && header->characters >= 0 && static_cast<uint64_t>(header->characters) == header->length &&
+      static_cast<uint64_t>(first) < header->length && static_cast<unsigned char>(text[first] - 1) < 0x7f) {
+    return SingleCharacter(static_cast<unsigned char>(text[first]));
+  }
+  return PartOf(text, first, n);
 }
 
 const char* Code_TextSkip(const char* text, int64_t n) {
