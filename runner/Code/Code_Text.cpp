@@ -7,6 +7,7 @@
 #include "runner/Base/Base_UTF8.h"
 #include "runner/Bytes/Bytes_CRC32.h"
 #include "runner/Memory/Memory_Manager.h"
+#include "runner/Memory/Memory_State.h"
 
 namespace {
 
@@ -18,10 +19,19 @@ inline STextHeader* HeaderOf(const char* text) {
 
 inline char* CharactersOf(void* block) { return static_cast<char*>(block) + sizeof(STextHeader); }
 
-inline size_t RoomOf(const char* text) { return MemoryManager_GetSize(HeaderOf(text)) - sizeof(STextHeader) - 1; }
+inline size_t RoomOf(const char* text) {
+  const STextHeader* header = HeaderOf(text);
+  return header->room != 0 ? header->room : MemoryManager_GetSize(header) - sizeof(STextHeader) - 1;
+}
 
-constexpr STextHeader FreshHeader(int32_t holders, uint64_t length, int32_t characters) {
-  return STextHeader{holders, characters, length, 0, 0, -1, false, 0, 0, nullptr};
+// The room a block of `size` bytes gives a text, as the header keeps it.
+constexpr uint16_t KeptRoom(size_t size) {
+  const size_t room = size - sizeof(STextHeader) - 1;
+  return room <= UINT16_MAX ? static_cast<uint16_t>(room) : 0;
+}
+
+constexpr STextHeader FreshHeader(int32_t holders, uint64_t length, int32_t characters, uint16_t room = 0) {
+  return STextHeader{holders, characters, length, 0, 0, -1, false, room, 0, 0, nullptr};
 }
 
 // The character index: the byte place of every kStride-th character, so a jump anywhere walks fewer
@@ -77,11 +87,11 @@ char* TextWithRoom(size_t length, size_t room) {
     if (block != nullptr) {
       std::memcpy(&spareTexts.first[c], block, sizeof(void*));
       --spareTexts.count[c];
-      MemoryManager_Wake(block);
+      Memory_CountKept(static_cast<int64_t>(size), 1);
     }
   }
   if (block == nullptr) block = MemoryManager_Alloc(size, __FILE__, __LINE__, false);
-  *static_cast<STextHeader*>(block) = FreshHeader(1, length, -1);
+  *static_cast<STextHeader*>(block) = FreshHeader(1, length, -1, KeptRoom(size));
   char* text = CharactersOf(block);
   text[length] = '\0';
   return text;
@@ -152,21 +162,24 @@ struct SStaticText {
 };
 constexpr int32_t kStaticHolders = INT32_MAX / 2;
 
-SStaticText* MakeSingles() {
-  static SStaticText singles[128];
+struct SSingles {
+  SStaticText text[128];
+};
+constexpr SSingles MakeSingles() {
+  SSingles s{};
   for (int c = 0; c < 128; ++c) {
-    singles[c].header = FreshHeader(kStaticHolders, 1, 1);
-    singles[c].header.shortest = 1;
-    singles[c].characters[0] = static_cast<char>(c);
-    singles[c].characters[1] = '\0';
+    s.text[c].header = FreshHeader(kStaticHolders, 1, 1);
+    s.text[c].header.shortest = 1;
+    s.text[c].characters[0] = static_cast<char>(c);
   }
-  return singles;
+  return s;
 }
+// Made before the program runs: a reader needs no guard.
+constinit SSingles singles = MakeSingles();
 
 char* SingleCharacter(unsigned char c) {
-  static SStaticText* const singles = MakeSingles();
   static_assert(offsetof(SStaticText, characters) == sizeof(STextHeader), "the characters follow the header");
-  return Code_TextShare(singles[c].characters);
+  return Code_TextShare(singles.text[c].characters);
 }
 
 }  // namespace
@@ -194,7 +207,7 @@ void Code_TextFinish(char* text, size_t length, int32_t characters) {
   STextHeader* header = HeaderOf(text);
   if (length > header->length) return;
   DropPlaces(header);
-  *header = FreshHeader(header->holders, length, characters);
+  *header = FreshHeader(header->holders, length, characters, header->room);
   text[length] = '\0';
 }
 
@@ -215,9 +228,9 @@ char* Code_TextAdopt(char* block) {
 void Code_TextFreeHeld(char* text) {
   STextHeader* header = HeaderOf(text);
   DropPlaces(header);
-  const size_t size = MemoryManager_GetSize(header);
+  const size_t size = header->room != 0 ? sizeof(STextHeader) + header->room + 1 : MemoryManager_GetSize(header);
   if (const int c = SpareClassFor(size); c >= 0 && size == kSpareSizes[c] && spareTexts.count[c] < kSpareLimit) {
-    MemoryManager_Idle(header);
+    Memory_CountKept(-static_cast<int64_t>(size), -1);
     std::memcpy(static_cast<void*>(header), &spareTexts.first[c], sizeof(void*));
     spareTexts.first[c] = header;
     ++spareTexts.count[c];
@@ -261,7 +274,9 @@ uint32_t Code_TextHashCrc32(const char* text) {
 
 constexpr size_t kShortPart = 64;
 
-char* Code_TextPart(const char* text, int64_t first, int64_t n) {
+namespace {
+
+[[gnu::noinline]] char* PartOf(const char* text, int64_t first, int64_t n) {
   // A text of single-byte characters, counted, is cut where its bytes are: no call to find the place.
   const STextHeader* header = HeaderOf(text);
   const bool single = header->characters >= 0 && static_cast<uint64_t>(header->characters) == header->length;
@@ -271,7 +286,8 @@ char* Code_TextPart(const char* text, int64_t first, int64_t n) {
   if (n == 1 && *from != '\0' && static_cast<unsigned char>(*from) < 0x80) {
     return SingleCharacter(static_cast<unsigned char>(*from));
   }
-  const char* to = Code_TextSkip(text, first + n);
+  const char* to = single ? text + std::min<uint64_t>(static_cast<uint64_t>(first + n), header->length)
+                          : Code_TextSkip(text, first + n);
   char* part = Code_TextFrom(from, static_cast<size_t>(to - from));
   if (n <= INT32_MAX) HeaderOf(part)->characters = static_cast<int32_t>(n);
   // Whole characters of a text in shortest form are in shortest form, and so is ASCII: a short part's
@@ -279,6 +295,18 @@ char* Code_TextPart(const char* text, int64_t first, int64_t n) {
   const size_t bytes = static_cast<size_t>(to - from);
   if (HeaderOf(text)->shortest == 1 || (bytes <= kShortPart && IsAscii(from, bytes))) HeaderOf(part)->shortest = 1;
   return part;
+}
+
+}  // namespace
+
+char* Code_TextPart(const char* text, int64_t first, int64_t n) {
+  // One ASCII character of a counted single-byte text (a walk over it): no call, so no saved registers.
+  const STextHeader* header = HeaderOf(text);
+  if (n == 1 && header->characters >= 0 && static_cast<uint64_t>(header->characters) == header->length &&
+      static_cast<uint64_t>(first) < header->length && static_cast<unsigned char>(text[first] - 1) < 0x7f) {
+    return SingleCharacter(static_cast<unsigned char>(text[first]));
+  }
+  return PartOf(text, first, n);
 }
 
 const char* Code_TextSkip(const char* text, int64_t n) {
@@ -328,7 +356,10 @@ const char* Code_TextSkip(const char* text, int64_t n) {
   return at;
 }
 
-char* Code_TextAppend(char* text, const char* tail, size_t tailLength) {
+namespace {
+
+// The append that makes a new block, or asks the memory manager for the room, or drops an index.
+[[gnu::noinline]] char* AppendSlow(char* text, const char* tail, size_t tailLength) {
   if (text == nullptr) return Code_TextFrom(tail, tailLength);
   STextHeader* header = HeaderOf(text);
   const size_t length = header->length;
@@ -351,7 +382,35 @@ char* Code_TextAppend(char* text, const char* tail, size_t tailLength) {
   const int32_t characters = asciiText && asciiTail ? textCharacters + static_cast<int32_t>(tailLength) : -1;
   text[need] = '\0';
   DropPlaces(header);
-  *header = FreshHeader(header->holders, need, characters);
+  *header = FreshHeader(header->holders, need, characters, header->room);
+  return text;
+}
+
+}  // namespace
+
+char* Code_TextAppend(char* text, const char* tail, size_t tailLength) {
+  if (text == nullptr) return AppendSlow(text, tail, tailLength);
+  STextHeader* header = HeaderOf(text);
+  const size_t length = header->length;
+  const size_t need = length + tailLength;
+  // In place, with the room the header keeps: a body that makes no call (a short tail's copy is in
+  // line) and so saves no registers.
+  if (header->holders != 1 || header->places != nullptr || tailLength > 16 || need > header->room) {
+    return AppendSlow(text, tail, tailLength);
+  }
+  const bool asciiText = AllAscii(text);
+  const int32_t textCharacters = header->characters;
+  const bool asciiTail = CopyBytesAscii(text + length, tail, tailLength);
+  text[need] = '\0';
+  // What FreshHeader would give, written field by field: the holder, the room and the (absent) index stay.
+  header->characters = asciiText && asciiTail ? textCharacters + static_cast<int32_t>(tailLength) : -1;
+  header->length = need;
+  header->cursorCharacter = 0;
+  header->cursorByte = 0;
+  header->shortest = -1;
+  header->hashed = false;
+  header->crc = 0;
+  header->walked = 0;
   return text;
 }
 

@@ -20,6 +20,9 @@ struct SCodeTextHeader {
   uint32_t cursorByte;
   int8_t shortest;  // BaseUTF8_IsShortest, -1 until tested: only then can a walk step back
   bool hashed;      // crc holds the text's CRC-32
+  // Bytes the block holds past the header and the terminator, when it is below 65536 (0: ask the
+  // memory manager), so an append in place needs no query.
+  uint16_t room;
   uint32_t crc;
   // Characters walked by jumps far from the cursor, and the index of the characters they led to
   // (Code_Text.cpp), null until then.

@@ -298,13 +298,23 @@ void CDS_Map::Set(const SValue* key, const SValue* value, SValue* previous) {
   DS_Store(&node->entry.value, value);
 }
 
+namespace {
+
+// Out of line, so a replace that finds its key saves no registers for the copies.
+[[gnu::noinline]] void AppendCopies(CDS_Map* map, uint32_t hash, const SValue* key, const SValue* value) {
+  map->AppendTaken(hash, MapCopyOf(key), MapCopyOf(value));
+}
+
+}  // namespace
+
 bool CDS_Map::Replace(const SValue* key, const SValue* value) {
-  SDsMapEntry* entry = Find(key);
-  if (entry != nullptr) {
-    DS_Store(&entry->value, value);
+  const uint32_t hash = DS_HashKey(key);
+  if (SDsMapNode* node = FindNode(key, hash)) {
+    DS_Store(&node->entry.value, value);
     return true;
   }
-  Add(key, value);
+  // Absent: added without a second search.
+  AppendCopies(this, hash, key, value);
   return false;
 }
 

@@ -257,12 +257,22 @@ BUILTIN(F_DsMapSize) {
 BUILTIN(F_DsMapEmpty) {
   if (CDS_Map* m = Arg(Maps(), BuiltinArgs(argc, args))) CodeValue_SetReal(result, m->Empty() ? 1 : 0);
 }
-BUILTIN(F_DsMapAdd) {
+GENERAL_ROW(DsMapAdd) {
   CodeValue_SetReal(result, 0);
   if (CDS_Map* m = Arg(Maps(), BuiltinArgs(argc, args))) CodeValue_SetReal(result, m->Add(&args[1], &args[2]) ? 1 : 0);
 }
-BUILTIN(F_DsMapSet) {
+BUILTIN(F_DsMapAdd) {
+  if (CDS_Map* m = argc >= 3 ? Function_QuickHandle(Maps(), args[0]) : nullptr) {
+    return CodeValue_SetReal(result, m->Add(&args[1], &args[2]) ? 1 : 0);
+  }
+  DsMapAdd(result, self, other, argc, args);
+}
+GENERAL_ROW(DsMapSet) {
   if (CDS_Map* m = Arg(Maps(), BuiltinArgs(argc, args))) m->Set(&args[1], &args[2]);
+}
+BUILTIN(F_DsMapSet) {
+  if (CDS_Map* m = argc >= 3 ? Function_QuickHandle(Maps(), args[0]) : nullptr) return m->Set(&args[1], &args[2]);
+  DsMapSet(result, self, other, argc, args);
 }
 BUILTIN(F_DsMapSetPre) {
   DS_CopyOut(result, &args[2]);
@@ -283,25 +293,45 @@ void AddNested(SValue* result, int32_t argc, SValue* args, uint32_t mark, bool r
 }
 BUILTIN(F_DsMapAddList) { AddNested(result, argc, args, kDsMarkList, false); }
 BUILTIN(F_DsMapAddMap) { AddNested(result, argc, args, kDsMarkMap, false); }
-BUILTIN(F_DsMapReplace) {
+GENERAL_ROW(DsMapReplace) {
   CodeValue_SetReal(result, 0);
   if (CDS_Map* m = Arg(Maps(), BuiltinArgs(argc, args))) {
     CodeValue_SetReal(result, m->Replace(&args[1], &args[2]) ? 1 : 0);
   }
+}
+BUILTIN(F_DsMapReplace) {
+  if (CDS_Map* m = argc >= 3 ? Function_QuickHandle(Maps(), args[0]) : nullptr) {
+    return CodeValue_SetReal(result, m->Replace(&args[1], &args[2]) ? 1 : 0);
+  }
+  DsMapReplace(result, self, other, argc, args);
 }
 BUILTIN(F_DsMapReplaceList) { AddNested(result, argc, args, kDsMarkList, true); }
 BUILTIN(F_DsMapReplaceMap) { AddNested(result, argc, args, kDsMarkMap, true); }
 BUILTIN(F_DsMapDelete) {
   if (CDS_Map* m = Arg(Maps(), BuiltinArgs(argc, args))) m->Delete(&args[1]);
 }
-BUILTIN(F_DsMapExists) {
+GENERAL_ROW(DsMapExists) {
   if (CDS_Map* m = Arg(Maps(), BuiltinArgs(argc, args))) CodeValue_SetReal(result, m->Exists(&args[1]) ? 1 : 0);
 }
-BUILTIN(F_DsMapFindValue) {
+BUILTIN(F_DsMapExists) {
+  if (const CDS_Map* m = argc >= 2 ? Function_QuickHandle(Maps(), args[0]) : nullptr) {
+    return CodeValue_SetReal(result, m->Exists(&args[1]) ? 1 : 0);
+  }
+  DsMapExists(result, self, other, argc, args);
+}
+GENERAL_ROW(DsMapFindValue) {
   if (CDS_Map* m = Arg(Maps(), BuiltinArgs(argc, args))) {
     const SDsMapEntry* e = m->Find(&args[1]);
     GiveOrUndefined(result, e ? &e->value : nullptr);
   }
+}
+BUILTIN(F_DsMapFindValue) {
+  if (const CDS_Map* m = argc >= 2 ? Function_QuickHandle(Maps(), args[0]) : nullptr) {
+    const SDsMapEntry* e = m->Find(&args[1]);
+    if (e != nullptr && Function_QuickGive(result, &e->value)) return;
+    return GiveOrUndefined(result, e ? &e->value : nullptr);
+  }
+  DsMapFindValue(result, self, other, argc, args);
 }
 BUILTIN(F_DsMapFindFirst) {
   if (CDS_Map* m = Arg(Maps(), BuiltinArgs(argc, args))) GiveKey(result, m->FindFirst());

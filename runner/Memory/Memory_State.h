@@ -29,3 +29,11 @@ namespace detail {
 extern SMemoryState memoryState;
 }  // namespace detail
 inline SMemoryState& Memory_State() { return detail::memoryState; }
+
+// What MemoryManager_Idle (negative) and MemoryManager_Wake do to the counts, for an owner that knows its
+// block is a plain one of `bytes` bytes: no header to test, and no call.
+inline void Memory_CountKept(int64_t bytes, int64_t blocks) {
+  SMemoryState& s = Memory_State();
+  s.bytes.store(s.bytes.load(std::memory_order_relaxed) + bytes, std::memory_order_relaxed);
+  s.blocks.store(s.blocks.load(std::memory_order_relaxed) + blocks, std::memory_order_relaxed);
+}

@@ -103,6 +103,63 @@ TEST_F(CodeText, AppendWritesInPlaceOnlyForASoleHolder) {
   Code_TextRelease(fresh);
 }
 
+// Appends fill the block they have before moving, whether its room is under 64 KiB or past it, and
+// for a block taken over from elsewhere; every byte lands and every block comes back.
+TEST_F(CodeText, AppendsFillEachBlockBeforeMovingAtEverySize) {
+  const int64_t bytes = MemoryManager_BytesInUse();
+  std::string expected;
+  char* text = Code_TextDup("");
+  const std::string tail(1000, 'x');
+  int moves = 0;
+  for (int i = 0; i < 300; ++i) {
+    char* before = text;
+    text = Code_TextAppend(text, tail.data(), tail.size());
+    moves += text != before;
+    expected += tail;
+    expected.back() = static_cast<char>('a' + i % 26);
+    text[Code_TextLength(text) - 1] = expected.back();
+  }
+  EXPECT_EQ(std::string(text), expected);
+  EXPECT_LT(moves, 20);  // growth by half again: a move per size step, not per append
+  Code_TextRelease(text);
+
+  char* roomy = static_cast<char*>(MEM_ALLOC(200));
+  std::strcpy(roomy, "ab");
+  char* adopted = Code_TextAdopt(roomy);
+  char* same = Code_TextAppend(adopted, "cdefgh", 6);
+  EXPECT_EQ(same, adopted);
+  EXPECT_STREQ(same, "abcdefgh");
+  Code_TextRelease(same);
+  Code_TextReleaseSpares();
+  EXPECT_EQ(MemoryManager_BytesInUse(), bytes);
+}
+
+// Every part of a single-byte text, counted or not, and of a text with wide characters, holds what a
+// walk from the start finds, up to the very end.
+TEST_F(CodeText, PartsHoldTheCharactersAWalkFinds) {
+  for (const char* source : {"abcdefghij",
+                             "a\xc3\xa9"
+                             "bc\xe2\x82\xac"
+                             "de"}) {
+    const int64_t characters = UTF8_Length(source);
+    for (const bool counted : {true, false}) {
+      char* text = Code_TextDup(source);
+      if (counted) Code_TextCharacters(text);
+      for (int64_t first = 0; first <= characters; ++first) {
+        for (int64_t n = 0; first + n <= characters; ++n) {
+          const char* from = BaseUTF8_Skip(source, first);
+          const std::string expected(from, BaseUTF8_Skip(from, n));
+          char* part = Code_TextPart(text, first, n);
+          ASSERT_EQ(std::string(part), expected) << source << " " << first << " " << n << " " << counted;
+          EXPECT_EQ(Code_TextCharacters(part), n);
+          Code_TextRelease(part);
+        }
+      }
+      Code_TextRelease(text);
+    }
+  }
+}
+
 // Every length of tail, short or long, in place or into a new block, lands whole after the text.
 TEST_F(CodeText, AppendAndSumKeepEveryByteOfEveryLength) {
   const std::string source = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJ";
