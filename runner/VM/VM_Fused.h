@@ -1453,6 +1453,41 @@ S_ELEMENT2:
   VM_REAL_OP_STEPS(MUL, a * b, (void)0)
   // A divisor in a register is a real: refused as VM_RefusedDivisor refuses a real.
   VM_REAL_OP_STEPS(DIV, a / b, if (std::fabs(b) < kVMDivideEpsilon) goto stop)
+  // A comparison of the chain: a false one decides it.
+#define VM_REAL_CMP_STEP(NAME, MA, MB, RESULT)                           \
+  S_CMP_AND##NAME##_##MA##MB : {                                         \
+    const double diff = VM_REAL_OPERAND(MA, a) - VM_REAL_OPERAND(MB, b); \
+    const double epsilon = Code_State().mathEpsilon;                     \
+    if ((RESULT) == 0) {                                                 \
+      s += s->dst;                                                       \
+      goto tested_false;                                                 \
+    }                                                                    \
+    VM_REAL_NEXT();                                                      \
+  }
+#define VM_REAL_CMP_STEPS(NAME, RESULT) \
+  VM_REAL_CMP_STEP(NAME, R, R, RESULT)  \
+  VM_REAL_CMP_STEP(NAME, R, K, RESULT)  \
+  VM_REAL_CMP_STEP(NAME, K, R, RESULT)
+  VM_REAL_CMP_STEPS(, VM_CompareDiff(s->op, diff, epsilon))
+  VM_REAL_CMP_STEPS(_SLT, diff < -epsilon ? 1 : 0)
+  VM_REAL_CMP_STEPS(_SLE, diff <= epsilon ? 1 : 0)
+  VM_REAL_CMP_STEPS(_SGE, diff >= -epsilon ? 1 : 0)
+  VM_REAL_CMP_STEPS(_SGT, diff > epsilon ? 1 : 0)
+#undef VM_REAL_CMP_STEPS
+#undef VM_REAL_CMP_STEP
+  // The chain's end, as VMRS_BRANCH's: every comparison true, or (tested_false) one false.
+#define VM_REAL_TEST_END(RESULT)                        \
+  {                                                     \
+    const bool pumped = CountedJump(s->record, f);      \
+    if (s->goOn == (RESULT) && !pumped) VM_REAL_NEXT(); \
+    run->steps = s->dst;                                \
+    return BranchTo(s->record, RESULT, run->base);      \
+  }
+S_TEST:
+  VM_REAL_TEST_END(1)
+tested_false:
+  VM_REAL_TEST_END(0)
+#undef VM_REAL_TEST_END
 #undef VM_REAL_OP_STEPS
 #undef VM_REAL_OP_STEP
 #undef VM_REAL_SLOT_b
@@ -1465,14 +1500,16 @@ S_ELEMENT2:
 
 S_MOD_WHOLE : {
   const double a = (s->mode & VMRM_A_LAST) != 0 ? acc : reg[s->a];
-  if (!VM_ModWhole(a, static_cast<int32_t>(s->k), &acc) && !VM_RealArith(VM_MOD, a, s->k, false, &acc)) goto stop;
+  if (!VM_ModWholeWide(a, static_cast<int32_t>(s->k), &acc) && !VM_RealArith(VM_MOD, a, s->k, false, &acc)) {
+    goto stop;
+  }
   reg[s->dst] = acc;
   VM_REAL_NEXT();
 }
 S_ARITH : {
   const double a = VM_REAL_A();
   const double b = VM_REAL_B();
-  if (!((s->mode & VMRM_WHOLE_MOD) != 0 && VM_ModWhole(a, static_cast<int32_t>(b), &acc)) &&
+  if (!((s->mode & VMRM_WHOLE_MOD) != 0 && VM_ModWholeWide(a, static_cast<int32_t>(b), &acc)) &&
       !VM_RealArith(s->op, a, b, s->bReal, &acc)) {
     goto stop;
   }

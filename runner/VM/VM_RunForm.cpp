@@ -897,6 +897,36 @@ bool CompileRealExpression(const VMRealExpr* e, uint8_t at, uint8_t ran, VMRealS
     s->k = e->leaves[r].constant;
     return constant;
   };
+  if (e->end == VMR_TEST) {
+    // Its comparisons (see VMRealExpr::comparisons), each of leaves; the first false goes to the end.
+    if (e->comparisonCount == 0) return false;
+    for (int32_t j = 0; j < e->comparisonCount; ++j) {
+      const VMRealExpr::Comparison& c = e->comparisons[j];
+      if (constantLeaf(c.a) && constantLeaf(c.b)) return false;
+      VMRealStep& s = next();
+      s.op = c.op;
+      s.a = c.a;
+      s.b = c.b;
+      s.dst = static_cast<uint8_t>(e->comparisonCount - j);
+      s.mode = modeOf(c.a, 0, VMRM_A_LAST, VMRM_A_CONSTANT, &s) | modeOf(c.b, 0, VMRM_B_LAST, VMRM_B_CONSTANT, &s);
+      // Its code: the operands RR, RK or KR, for the op or (an equality) any op.
+      const int32_t operands = (s.mode & VMRM_B_CONSTANT) != 0 ? 1 : (s.mode & VMRM_A_CONSTANT) != 0 ? 2 : 0;
+      int32_t order = 0;
+      if (c.op == VM_SLT) order = 1;
+      if (c.op == VM_SLE) order = 2;
+      if (c.op == VM_SGE) order = 3;
+      if (c.op == VM_SGT) order = 4;
+      static_assert(VMRS_CMP_AND_SGT_KR == VMRS_CMP_AND_RR + 14, "five comparisons of three operand pairs");
+      s.code = static_cast<uint8_t>(VMRS_CMP_AND_RR + 3 * order + operands);
+    }
+    VMRealStep& s = next();
+    s.code = VMRS_TEST;
+    s.record = e->endRecord;
+    s.dst = static_cast<uint8_t>(ran + e->steps);
+    s.goOn = 2;
+    *count = n;
+    return true;
+  }
   for (int32_t j = 0; j < e->opCount; ++j) {
     const VMRealOp& o = e->ops[j];
     VMRealStep& s = next();
@@ -1056,6 +1086,7 @@ bool ReadsRegister(const VMRealStep& s, uint8_t r) {
   if (OpStepOperands(s.code, &op, &a, &b)) return (a == kOperandR && s.a == r) || (b == kOperandR && s.b == r);
   const bool readsA = (s.mode & (VMRM_A_LAST | VMRM_A_CONSTANT)) == 0 && s.a == r;
   const bool readsB = (s.mode & (VMRM_B_LAST | VMRM_B_CONSTANT)) == 0 && s.b == r;
+  if (s.code >= VMRS_CMP_AND_RR && s.code <= VMRS_CMP_AND_SGT_KR) return readsA || readsB;
   switch (s.code) {
     case VMRS_MOD_WHOLE:
     case VMRS_STORE:
@@ -1207,7 +1238,7 @@ bool GrowRealProgram(const VMRunForm* form, int32_t i, const bool* inside, VMRea
     if (end == VMR_STORE || end == VMR_STORE_ELEMENT || end == VMR_STORE_ELEMENT1 || end == VMR_STORE_ELEMENT2) {
       return next;
     }
-    if (end != VMR_BRANCH) return -1;
+    if (end != VMR_BRANCH && end != VMR_TEST) return -1;
     const auto branch = static_cast<int32_t>(endRecord - form->insns);
     const auto statement = [&](int32_t at) {
       return at > branch && at < form->count && (stepAt(at) || RealStatementStart(form, at, inside));
@@ -1294,8 +1325,7 @@ bool GrowRealProgram(const VMRunForm* form, int32_t i, const bool* inside, VMRea
     if (!RealStatementStart(form, next, inside)) break;
     VMRealExpr following{};
     const int32_t before = count;
-    if (!ParseRealExpression(form, next, &following) || following.end == VMR_TEST || ran + following.steps > 255 ||
-        at + following.steps > 255 ||
+    if (!ParseRealExpression(form, next, &following) || ran + following.steps > 255 || at + following.steps > 255 ||
         !CompileRealExpression(&following, at, static_cast<uint8_t>(ran), steps, &count)) {
       count = before;
       break;
@@ -1313,8 +1343,11 @@ bool GrowRealProgram(const VMRunForm* form, int32_t i, const bool* inside, VMRea
   // A few fused records run faster so than as a program (measured: `if (i mod 3 == 0) e += 1;`, three
   // records, 10 % more instructions as one), unless it is a loop's whole body that it may run on with.
   if (statements < 2 || (dispatches < 4 && !loops)) return false;
-  if (end != VMR_BRANCH && end != VMR_PUSH && end != VMR_STEP) steps[count - 1].mode |= VMRM_LAST_STORE;
-  e->end = end;
+  if (end != VMR_BRANCH && end != VMR_TEST && end != VMR_PUSH && end != VMR_STEP) {
+    steps[count - 1].mode |= VMRM_LAST_STORE;
+  }
+  // Ended by a chain of comparisons, the program is no RunConjunction's: it ends as one compared.
+  e->end = end == VMR_TEST ? uint8_t{VMR_BRANCH} : end;
   e->after = static_cast<uint8_t>(after);
   e->steps = static_cast<uint8_t>(ran);
   e->depth = static_cast<uint8_t>(depth);

@@ -292,6 +292,7 @@ struct VMRealOp {
 // perhaps by the loop's step after them: each statement's steps follow the last one's (see
 // VMRealStep::at).
 #define VM_REAL_OP_MODES(X, OP) X(OP##_AR) X(OP##_AK) X(OP##_RA) X(OP##_RR) X(OP##_RK) X(OP##_KA) X(OP##_KR)
+#define VM_REAL_CMP_MODES(X, OP) X(OP##_RR) X(OP##_RK) X(OP##_KR)
 #define VM_REAL_HELD_OP_MODES(X, OP) X(OP##_AL) X(OP##_LA) X(OP##_LL) X(OP##_LK) X(OP##_KL) X(OP##_LR) X(OP##_RL)
 #define VM_REAL_STEP_LIST(X)                                                                                \
   X(LOCAL)         /* a local through its slot (`slot`, `id`) into register `dst` */                        \
@@ -318,6 +319,15 @@ struct VMRealOp {
   X(STORE_ELEMENT_A) /* STORE_ELEMENT of the op before's result */                                          \
   X(BRANCH)          /* compared as `op` with the operand b */                                              \
   X(PUSH)                                                                                                   \
+  /* A VMR_TEST statement: a CMP_AND step for each comparison its `and` chain joins, in order, the */       \
+  /* first false going to the TEST end `dst` steps on; TEST its branch (`record`), as VMRS_BRANCH ends a */ \
+  /* statement. CMP_AND compares as `op` says; CMP_AND_SLT .. as the name says. */                          \
+  VM_REAL_CMP_MODES(X, CMP_AND)                                                                             \
+  VM_REAL_CMP_MODES(X, CMP_AND_SLT)                                                                         \
+  VM_REAL_CMP_MODES(X, CMP_AND_SLE)                                                                         \
+  VM_REAL_CMP_MODES(X, CMP_AND_SGE)                                                                         \
+  VM_REAL_CMP_MODES(X, CMP_AND_SGT)                                                                         \
+  X(TEST)                                                                                                   \
   X(STEP) /* the step `record` and its test, as RunSelfTestStepOf runs them */                              \
   /* A step adding K to or taking it from a local (`slot`, `id`, `op`, `k`) and its test `record`, which */ \
   /* compares it (as `a`) with the constant or local the next step holds (VMRM_B_LAST: a local). */         \
