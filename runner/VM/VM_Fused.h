@@ -1158,42 +1158,6 @@ template <uint8_t kKind>
   return StackOpWith<kKind>(ip, sp, f, a, size, false);
 }
 
-// SlottedReal for a real expression's local leaf, the slot and the id at hand: false when the local
-// holds no real.
-[[gnu::always_inline]] inline bool LocalLeafReal(const VMRealLeaf& leaf, const VMFrame* f, double* v) {
-  const SVariableNode* node = f->slots[leaf.slot];
-  if (node == nullptr || node->id != leaf.id || CodeValue_Kind(&node->value) != VALUE_REAL) return false;
-  *v = node->value.val;
-  return true;
-}
-
-// VMK_REAL_EXPR ending in VMR_TEST: the chain of comparisons joined by `and` (see
-// VMRealExpr::comparisons) and its branch, as the instructions one by one leave them; null with nothing
-// changed when a leaf is not a real. Only clear of the stack's margin, as the instructions would be.
-[[gnu::noinline]] const VMInsn* RunConjunction(const VMRealExpr* e, const uint8_t* sp, VMFrame* f, const VMInsn* base) {
-  if (!StackRoom(sp, f, (e->depth + 1) * static_cast<ptrdiff_t>(sizeof(SValue)))) return nullptr;
-  double reg[kVMRealLeaves];
-  for (int32_t j = 0; j < e->leafCount; ++j) {
-    const VMRealLeaf& leaf = e->leaves[j];
-    if (leaf.kind == VMR_CONSTANT) {
-      reg[j] = leaf.constant;
-      continue;
-    }
-    if (!LocalLeafReal(leaf, f, &reg[j])) return nullptr;
-  }
-  const double epsilon = Code_State().mathEpsilon;
-  int32_t result = 1;
-  for (int32_t j = 0; j < e->comparisonCount; ++j) {
-    const VMRealExpr::Comparison& c = e->comparisons[j];
-    if (VM_CompareDiff(c.op, reg[c.a] - reg[c.b], epsilon) == 0) {
-      result = 0;
-      break;
-    }
-  }
-  CountedJump(e->endRecord, f);
-  return BranchTo(e->endRecord, result, base);
-}
-
 // The real at `index` of the array an element record names, through its node cache; false when the index
 // is none (negative) or the element is out of range or holds no real.
 [[gnu::always_inline]] inline bool ElementRealAt(const VMInsn* element, bool two, VMFrame* f, int32_t index,
@@ -1250,6 +1214,10 @@ template <uint8_t kKind>
   return two ? StoreElement<false>(f, element->constant.i32[0], element + element->span - 1, index, &out)
              : StoreElement<true>(f, element->constant.i32[0], element + element->span - 1, index, &out);
 }
+
+// VM_RealArith's mod of a and a whole constant k other than zero, for a dividend neither 32 nor 64 bits
+// take whole. A call of its own: inline, its constants cost the 32-bit case a register.
+[[gnu::noinline]] bool ModOfReals(double a, double k, double* v) { return VM_RealArith(VM_MOD, a, k, false, v); }
 
 // Laid out as the run loop is (VM_Interpreter.cpp): GCC otherwise joined the op steps' common tail (the
 // result's store and the dispatch) into one reached by a jump, so that every op step shared one indirect
@@ -1500,8 +1468,10 @@ tested_false:
 
 S_MOD_WHOLE : {
   const double a = (s->mode & VMRM_A_LAST) != 0 ? acc : reg[s->a];
-  if (!VM_ModWholeWide(a, static_cast<int32_t>(s->k), &acc) && !VM_RealArith(VM_MOD, a, s->k, false, &acc)) {
-    goto stop;
+  if (__builtin_expect(!VM_ModWhole(a, static_cast<int32_t>(s->k), &acc), 0)) {
+    double v;
+    if (!VM_ModWholeWide(a, static_cast<int32_t>(s->k), &v) && !ModOfReals(a, s->k, &v)) goto stop;
+    acc = v;
   }
   reg[s->dst] = acc;
   VM_REAL_NEXT();
@@ -1509,7 +1479,7 @@ S_MOD_WHOLE : {
 S_ARITH : {
   const double a = VM_REAL_A();
   const double b = VM_REAL_B();
-  if (!((s->mode & VMRM_WHOLE_MOD) != 0 && VM_ModWholeWide(a, static_cast<int32_t>(b), &acc)) &&
+  if (!((s->mode & VMRM_WHOLE_MOD) != 0 && VM_ModWhole(a, static_cast<int32_t>(b), &acc)) &&
       !VM_RealArith(s->op, a, b, s->bReal, &acc)) {
     goto stop;
   }

@@ -250,16 +250,14 @@ inline void VM_StoreValue(uint8_t* p, SValue v, const SValue* from) {
   return true;
 }
 
-// VM_ModWhole for any whole dividend below 2^53 in magnitude, as VM_ModReal's 64-bit path divides one
-// (`seed * 16807 mod 2147483647`); within 32 bits in 32, the faster division. False for any other.
+// VM_ModWhole past 32 bits: any whole dividend below 2^53 in magnitude, as VM_ModReal's 64-bit path
+// divides it (`seed * 16807 mod 2147483647`). False for any other.
 [[gnu::always_inline]] inline bool VM_ModWholeWide(double a, int32_t k, double* v) {
   constexpr double kExactLimit = 9007199254740992.0;  // 2^53
   if (!(std::fabs(a) < kExactLimit)) return false;
   const auto ia = static_cast<int64_t>(a);
   if (static_cast<double>(ia) != a) return false;
-  // -2^31 stays out of the 32-bit division: by -1 it would fault.
-  const int64_t m = static_cast<uint64_t>(ia + 0x7fffffff) < 0xffffffffu ? static_cast<int32_t>(ia) % k : ia % k;
-  *v = std::copysign(static_cast<double>(m), a);
+  *v = std::copysign(static_cast<double>(ia % k), a);
   return true;
 }
 

@@ -862,7 +862,7 @@ int8_t OperandPair(uint8_t mode) {
   return kPairs[modeIndex(VMRM_A_LAST, VMRM_A_CONSTANT)][modeIndex(VMRM_B_LAST, VMRM_B_CONSTANT)];
 }
 
-// The steps of a program other than VMR_TEST's (see VMRealStep), put at code[*count] on and counted;
+// The steps of a program (see VMRealStep), put at code[*count] on and counted;
 // false for one they cannot express. `at`, `ran`: the records before the program's in a longer one and
 // the instructions run before it (see VMRealStep::at).
 bool CompileRealExpression(const VMRealExpr* e, uint8_t at, uint8_t ran, VMRealStep* code, int32_t* count) {
@@ -1346,7 +1346,7 @@ bool GrowRealProgram(const VMRunForm* form, int32_t i, const bool* inside, VMRea
   if (end != VMR_BRANCH && end != VMR_TEST && end != VMR_PUSH && end != VMR_STEP) {
     steps[count - 1].mode |= VMRM_LAST_STORE;
   }
-  // Ended by a chain of comparisons, the program is no RunConjunction's: it ends as one compared.
+  // Ended by a chain of comparisons, it ends as a program compared and branched on.
   e->end = end == VMR_TEST ? uint8_t{VMR_BRANCH} : end;
   e->after = static_cast<uint8_t>(after);
   e->steps = static_cast<uint8_t>(ran);
@@ -1439,19 +1439,22 @@ void MarkRealExpressions(VMRunForm* form) {
       delete e;
       continue;
     }
-    if (e->end != VMR_TEST) {
-      VMRealStep steps[kVMRealSteps];
-      int32_t count = 0;
-      if (!CompileRealExpression(e, 0, 0, steps, &count)) {
-        delete e;
-        continue;
-      }
-      steps[count - 1].mode |= VMRM_LAST_STORE;
-      UnkeptResults(steps, count);
-      e->code = new VMRealStep[count];
-      std::copy(steps, steps + count, e->code);
-      e->loop = e->code;
+    VMRealStep steps[kVMRealSteps];
+    int32_t count = 0;
+    if (!CompileRealExpression(e, 0, 0, steps, &count)) {
+      delete e;
+      continue;
     }
+    if (e->end == VMR_TEST) {
+      // Its comparisons' steps run as a branch's (see GrowRealProgram).
+      e->end = VMR_BRANCH;
+    } else {
+      steps[count - 1].mode |= VMRM_LAST_STORE;
+    }
+    UnkeptResults(steps, count);
+    e->code = new VMRealStep[count];
+    std::copy(steps, steps + count, e->code);
+    e->loop = e->code;
     alone[i] = e;
     i += e->steps - 1;
   }

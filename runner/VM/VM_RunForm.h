@@ -266,8 +266,10 @@ enum : uint8_t {
   VMR_STORE_ELEMENT2,  // the VMK_ELEMENT2_POP record's
   VMR_BRANCH,          // compare.v.v of `a` and `b`, then bt/bf (`end`: the comparison)
   VMR_PUSH,            // the result left on the stack as a value entry
-  VMR_TEST,            // bt/bf on a bool register (`end`: the branch), a chain of `&&` of comparisons
-  VMR_STEP,            // a program's last statement: a loop's step marked VMF_SELF_TEST and its test
+  // bt/bf on a bool register (`end`: the branch), a chain of `&&` of comparisons; its program's steps
+  // end as a VMR_BRANCH program's, and the made program's `end` says VMR_BRANCH.
+  VMR_TEST,
+  VMR_STEP,  // a program's last statement: a loop's step marked VMF_SELF_TEST and its test
 };
 struct VMRealLeaf {
   uint8_t kind;  // VMR_LOCAL ..
@@ -283,7 +285,7 @@ struct VMRealOp {
   bool aLast, bLast;  // a (b) is the op before's result, used where it was computed
 };
 
-// A program other than VMR_TEST's, compiled to steps that RunRealExpr runs one after another, each by
+// A program, compiled to steps that RunRealExpr runs one after another, each by
 // a handler of its own: the leaves that are not constants read into their registers, the ops in their
 // order, the element leaves' owners marked, then the end. An op reads each operand from the op
 // before's result (A), a register (R) or its constant (K), fixed when the program is made, so that no
@@ -449,13 +451,13 @@ struct VMRealExpr {
   VMRealLeaf leaves[kVMRealLeaves];  // registers 0 .. leafCount - 1
   VMRealOp ops[kVMRealOps];          // op k's result: register kVMRealLeaves + k
   // VMR_TEST: the comparisons of locals and constants that `and` joins (ops holds them too), tested
-  // in order, the first false deciding once every leaf was read a real (a comparison of reals has no
-  // effect to miss). Only such chains end in VMR_TEST.
+  // in order (VMRS_CMP_AND_RR ..), the first false deciding once every leaf was read a real (a
+  // comparison of reals has no effect to miss). Only such chains end in VMR_TEST.
   struct Comparison {
     uint8_t op, a, b;  // a and b: leaves
   } comparisons[kVMRealOps];
   uint8_t comparisonCount;
-  VMRealStep* code;  // the program as RunRealExpr runs it, but for VMR_TEST (new[])
+  VMRealStep* code;  // the program as RunRealExpr runs it (new[])
   // A VMR_STEP program's steps for the loop's iterations after the first that ran whole in it: `code`,
   // or (new[]) a copy whose steps skip the checks the first iteration passed, when no statement stores
   // into an element (which may turn a local into an array).
