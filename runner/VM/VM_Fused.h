@@ -1443,7 +1443,22 @@ S_ELEMENT2:
   VM_REAL_CMP_STEPS(_SGT, diff > epsilon ? 1 : 0)
 #undef VM_REAL_CMP_STEPS
 #undef VM_REAL_CMP_STEP
-  // The chain's end, as VMRS_BRANCH's: every comparison true, or (tested_false) one false.
+  // A comparison of an `or` chain: a true one decides it.
+#define VM_REAL_CMP_OR_STEP(MA, MB)                                      \
+  S_CMP_OR_##MA##MB : {                                                  \
+    const double diff = VM_REAL_OPERAND(MA, a) - VM_REAL_OPERAND(MB, b); \
+    if (VM_CompareDiff(s->op, diff, Code_State().mathEpsilon) != 0) {    \
+      s += s->dst;                                                       \
+      goto tested_true;                                                  \
+    }                                                                    \
+    VM_REAL_NEXT();                                                      \
+  }
+  VM_REAL_CMP_OR_STEP(R, R)
+  VM_REAL_CMP_OR_STEP(R, K)
+  VM_REAL_CMP_OR_STEP(K, R)
+#undef VM_REAL_CMP_OR_STEP
+  // The chain's end, as VMRS_BRANCH's: every comparison true, or (tested_false) one false; for an `or`
+  // chain every one false, or (tested_true) one true.
 #define VM_REAL_TEST_END(RESULT)                        \
   {                                                     \
     const bool pumped = CountedJump(s->record, f);      \
@@ -1455,6 +1470,10 @@ S_TEST:
   VM_REAL_TEST_END(1)
 tested_false:
   VM_REAL_TEST_END(0)
+S_TEST_OR:
+  VM_REAL_TEST_END(0)
+tested_true:
+  VM_REAL_TEST_END(1)
 #undef VM_REAL_TEST_END
 #undef VM_REAL_OP_STEPS
 #undef VM_REAL_OP_STEP

@@ -684,16 +684,22 @@ int32_t RealLeaf(VMRealExpr* e, uint8_t kind, const VMInsn* record, double const
   return e->leafCount++;
 }
 
-// A VMR_TEST program's comparisons, when it is a chain of them joined by `and` whose operands are locals
-// and constants; false for any other (`||`, arithmetic, elements), which runs faster as its records.
+// A VMR_TEST program's comparisons, when it is a chain of them joined by `and` alone or by `or` alone
+// whose operands are locals and constants; false for any other (both, `xor`, arithmetic, elements),
+// which runs faster as its records.
 bool MakeConjunction(VMRealExpr* e) {
   for (int32_t j = 0; j < e->leafCount; ++j) {
     if (e->leaves[j].kind != VMR_LOCAL && e->leaves[j].kind != VMR_CONSTANT) return false;
   }
   e->comparisonCount = 0;
+  e->logic = 0;
   for (int32_t j = 0; j < e->opCount; ++j) {
     const VMRealOp& o = e->ops[j];
-    if (o.op == VM_AND) continue;
+    if (o.op == VM_AND || o.op == VM_OR) {
+      if (e->logic != 0 && e->logic != o.op) return false;
+      e->logic = o.op;
+      continue;
+    }
     if (!IsCompareOp(o.op) || o.a >= kVMRealLeaves || o.b >= kVMRealLeaves) return false;
     e->comparisons[e->comparisonCount++] = {o.op, o.a, o.b};
   }
@@ -898,8 +904,10 @@ bool CompileRealExpression(const VMRealExpr* e, uint8_t at, uint8_t ran, VMRealS
     return constant;
   };
   if (e->end == VMR_TEST) {
-    // Its comparisons (see VMRealExpr::comparisons), each of leaves; the first false goes to the end.
-    if (e->comparisonCount == 0) return false;
+    // Its comparisons (see VMRealExpr::comparisons), each of leaves; the first false (`and`) or true
+    // (`or`) goes to the end.
+    if (e->comparisonCount == 0 || e->logic == 0) return false;
+    const bool any = e->logic == VM_OR;
     for (int32_t j = 0; j < e->comparisonCount; ++j) {
       const VMRealExpr::Comparison& c = e->comparisons[j];
       if (constantLeaf(c.a) && constantLeaf(c.b)) return false;
@@ -917,10 +925,10 @@ bool CompileRealExpression(const VMRealExpr* e, uint8_t at, uint8_t ran, VMRealS
       if (c.op == VM_SGE) order = 3;
       if (c.op == VM_SGT) order = 4;
       static_assert(VMRS_CMP_AND_SGT_KR == VMRS_CMP_AND_RR + 14, "five comparisons of three operand pairs");
-      s.code = static_cast<uint8_t>(VMRS_CMP_AND_RR + 3 * order + operands);
+      s.code = static_cast<uint8_t>(any ? VMRS_CMP_OR_RR + operands : VMRS_CMP_AND_RR + 3 * order + operands);
     }
     VMRealStep& s = next();
-    s.code = VMRS_TEST;
+    s.code = any ? VMRS_TEST_OR : VMRS_TEST;
     s.record = e->endRecord;
     s.dst = static_cast<uint8_t>(ran + e->steps);
     s.goOn = 2;
@@ -1086,7 +1094,10 @@ bool ReadsRegister(const VMRealStep& s, uint8_t r) {
   if (OpStepOperands(s.code, &op, &a, &b)) return (a == kOperandR && s.a == r) || (b == kOperandR && s.b == r);
   const bool readsA = (s.mode & (VMRM_A_LAST | VMRM_A_CONSTANT)) == 0 && s.a == r;
   const bool readsB = (s.mode & (VMRM_B_LAST | VMRM_B_CONSTANT)) == 0 && s.b == r;
-  if (s.code >= VMRS_CMP_AND_RR && s.code <= VMRS_CMP_AND_SGT_KR) return readsA || readsB;
+  if ((s.code >= VMRS_CMP_AND_RR && s.code <= VMRS_CMP_AND_SGT_KR) ||
+      (s.code >= VMRS_CMP_OR_RR && s.code <= VMRS_CMP_OR_KR)) {
+    return readsA || readsB;
+  }
   switch (s.code) {
     case VMRS_MOD_WHOLE:
     case VMRS_STORE:

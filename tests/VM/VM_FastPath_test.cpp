@@ -393,6 +393,11 @@ TEST_F(VMFastPathTest, RealExpressionsGiveTheSameResults) {
        "y = i div 7 - 1; if (x >= 0 && x < w && y >= 0 && y < h) n += 1; "
        "if (x > 0 && 3 > y && y <= 2 && x != 4 && y == 1 && 0 <= y) n += 100; } return n;",
        "real 420"},
+      // `||` chains: the first true deciding; one mixed with `&&` left to its records.
+      {"var i, x, y, n; n = 0; for (i = 0; i < 30; i += 1) { x = i mod 6 - 2; y = i div 6; "
+       "if (x < 0 || x >= 3) n += 1; if (y == 2 || 1 > x || x != x) n += 10; "
+       "if (x > 0 || y > 0 || (x == 0 && y == 0)) n += 100; } return n;",
+       "real 2995"},
       {"var i, x, t, n; n = 0; for (i = 0; i < 6; i += 1) { x = i * 2; t = (i == 3); if (x > 2 && t < 1) n += 1; "
        "else n += 10; } return n;",
        "real 33"},
