@@ -1057,6 +1057,15 @@ bool RealStatementStart(const VMRunForm* form, int32_t i, const bool* inside) {
          (!inside[i] && (kind == VMK_LOCAL_IMM_STORE || kind == VMK_VAR_VAR_STORE));
 }
 
+// Whether record i may begin a statement after the first, where the program goes on from the one before:
+// as RealStatementStart, or a local compared with a constant or another local and branched on, a fused
+// record that keeps its kind (a loop's test is one).
+bool RealFollowingStart(const VMRunForm* form, int32_t i, const bool* inside) {
+  const uint8_t kind = form->insns[i].kind;
+  return RealStatementStart(form, i, inside) ||
+         (!inside[i] && (kind == VMK_LOCAL_IMM_BRANCH || kind == VMK_VAR_VAR_BRANCH));
+}
+
 // Most statements of one program, and their steps.
 constexpr int32_t kMostRealStatements = 8;
 constexpr int32_t kMostRealProgramSteps = kMostRealStatements * kVMRealSteps;
@@ -1251,8 +1260,13 @@ bool GrowRealProgram(const VMRunForm* form, int32_t i, const bool* inside, VMRea
     }
     if (end != VMR_BRANCH && end != VMR_TEST) return -1;
     const auto branch = static_cast<int32_t>(endRecord - form->insns);
+    // A way to a statement that does not make one (`x = -x;`) ends the program there: the other way
+    // goes on.
     const auto statement = [&](int32_t at) {
-      return at > branch && at < form->count && (stepAt(at) || RealStatementStart(form, at, inside));
+      if (at <= branch || at >= form->count) return false;
+      if (stepAt(at)) return true;
+      VMRealExpr parsed{};
+      return RealFollowingStart(form, at, inside) && ParseRealExpression(form, at, &parsed);
     };
     if (statement(branch + 1)) {
       *way = VMRM_GO_ON_FALL;
@@ -1333,7 +1347,12 @@ bool GrowRealProgram(const VMRunForm* form, int32_t i, const bool* inside, VMRea
       ++statements;
       break;
     }
-    if (!RealStatementStart(form, next, inside)) break;
+    if (!RealFollowingStart(form, next, inside)) break;
+    // A local compared and branched on is one fused record, which costs about what its steps do: a
+    // program goes on through one only when it saves dispatches already (`n += 1; if (d > m) m = d;`
+    // ran 10 % slower as one program).
+    const uint8_t nextKind = form->insns[next].kind;
+    if ((nextKind == VMK_LOCAL_IMM_BRANCH || nextKind == VMK_VAR_VAR_BRANCH) && dispatches < 4) break;
     VMRealExpr following{};
     const int32_t before = count;
     if (!ParseRealExpression(form, next, &following) || ran + following.steps > 255 || at + following.steps > 255 ||

@@ -393,6 +393,12 @@ TEST_F(VMFastPathTest, RealExpressionsGiveTheSameResults) {
        "y = i div 7 - 1; if (x >= 0 && x < w && y >= 0 && y < h) n += 1; "
        "if (x > 0 && 3 > y && y <= 2 && x != 4 && y == 1 && 0 <= y) n += 100; } return n;",
        "real 420"},
+      // A program going on through a local compared and branched on, the way to a statement it cannot
+      // take (a negation) left to the records, the other way going on.
+      {"var i, nx, v, b, s, t; nx = 3; v = 2.5; b = 0; s = 0; for (i = 0; i < 40; i += 1) { t = i * 0.5 - 1; "
+       "nx = nx + v * 1 + t * 0; if (nx < 0) { nx = -nx; v = -v; b += 1; } else if (nx >= 20) { nx = 38 - nx; "
+       "v = -v; b += 1; } s = s + nx; } return b * 10000 + s;",
+       "real 50411"},
       // `||` chains: the first true deciding; one mixed with `&&` left to its records.
       {"var i, x, y, n; n = 0; for (i = 0; i < 30; i += 1) { x = i mod 6 - 2; y = i div 6; "
        "if (x < 0 || x >= 3) n += 1; if (y == 2 || 1 > x || x != x) n += 10; "
