@@ -399,6 +399,10 @@ TEST_F(VMFastPathTest, RealExpressionsGiveTheSameResults) {
        "nx = nx + v * 1 + t * 0; if (nx < 0) { nx = -nx; v = -v; b += 1; } else if (nx >= 20) { nx = 38 - nx; "
        "v = -v; b += 1; } s = s + nx; } return b * 10000 + s;",
        "real 50411"},
+      // Chains in a loop's body that runs on in its program, past more jumps than a pump is apart.
+      {"var i, x, y, n; n = 0; for (i = 0; i < 9000; i += 1) { x = i mod 13 - 4; y = i mod 7; "
+       "if (x >= 0 && x < 5 && y != 3) n = n + x * 2; if (x < -2 || y == 6) n = n - 1; } return n;",
+       "real 9387"},
       // `||` chains: the first true deciding; one mixed with `&&` left to its records.
       {"var i, x, y, n; n = 0; for (i = 0; i < 30; i += 1) { x = i mod 6 - 2; y = i div 6; "
        "if (x < 0 || x >= 3) n += 1; if (y == 2 || 1 > x || x != x) n += 10; "
