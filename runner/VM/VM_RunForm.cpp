@@ -1349,10 +1349,10 @@ bool GrowRealProgram(const VMRunForm* form, int32_t i, const bool* inside, VMRea
     }
     if (!RealFollowingStart(form, next, inside)) break;
     // A local compared and branched on is one fused record, which costs about what its steps do: a
-    // program goes on through one only when it saves dispatches already (`n += 1; if (d > m) m = d;`
-    // ran 10 % slower as one program).
+    // program goes on through one only after two statements or when it saves dispatches already
+    // (`n += 1; if (d > m) m = d;` ran 10 % slower as one program).
     const uint8_t nextKind = form->insns[next].kind;
-    if ((nextKind == VMK_LOCAL_IMM_BRANCH || nextKind == VMK_VAR_VAR_BRANCH) && dispatches < 4) break;
+    if ((nextKind == VMK_LOCAL_IMM_BRANCH || nextKind == VMK_VAR_VAR_BRANCH) && dispatches < 4 && statements < 2) break;
     VMRealExpr following{};
     const int32_t before = count;
     if (!ParseRealExpression(form, next, &following) || ran + following.steps > 255 || at + following.steps > 255 ||
