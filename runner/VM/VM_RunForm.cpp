@@ -1362,7 +1362,8 @@ bool GrowRealProgram(const VMRunForm* form, int32_t i, const bool* inside, VMRea
     }
     GoOn(&steps[branchStep], way);
     branchStep = count - 1;
-    dispatches += dispatchesOf(following, next);
+    // It saves no dispatch either.
+    if (nextKind != VMK_LOCAL_IMM_BRANCH && nextKind != VMK_VAR_VAR_BRANCH) dispatches += dispatchesOf(following, next);
     ran += following.steps;
     end = following.end;
     depth = std::max<int32_t>(depth, following.depth);
