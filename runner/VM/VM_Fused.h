@@ -1363,42 +1363,6 @@ template <uint8_t kKind, bool kFetched = false>
   return StackOpWith<kKind>(ip, sp, f, a, size, false);
 }
 
-// SlottedReal for a real expression's local leaf, the slot and the id at hand: false when the local
-// holds no real.
-[[gnu::always_inline]] inline bool LocalLeafReal(const VMRealLeaf& leaf, const VMFrame* f, double* v) {
-  const SVariableNode* node = f->slots[leaf.slot];
-  if (node == nullptr || node->id != leaf.id || CodeValue_Kind(&node->value) != VALUE_REAL) return false;
-  *v = node->value.val;
-  return true;
-}
-
-// VMK_REAL_EXPR ending in VMR_TEST: the chain of comparisons joined by `and` (see
-// VMRealExpr::comparisons) and its branch, as the instructions one by one leave them; null with nothing
-// changed when a leaf is not a real. Only clear of the stack's margin, as the instructions would be.
-[[gnu::noinline]] const VMInsn* RunConjunction(const VMRealExpr* e, const uint8_t* sp, VMFrame* f, const VMInsn* base) {
-  if (!StackRoom(sp, f, (e->depth + 1) * static_cast<ptrdiff_t>(sizeof(SValue)))) return nullptr;
-  double reg[kVMRealLeaves];
-  for (int32_t j = 0; j < e->leafCount; ++j) {
-    const VMRealLeaf& leaf = e->leaves[j];
-    if (leaf.kind == VMR_CONSTANT) {
-      reg[j] = leaf.constant;
-      continue;
-    }
-    if (!LocalLeafReal(leaf, f, &reg[j])) return nullptr;
-  }
-  const double epsilon = Code_State().mathEpsilon;
-  int32_t result = 1;
-  for (int32_t j = 0; j < e->comparisonCount; ++j) {
-    const VMRealExpr::Comparison& c = e->comparisons[j];
-    if (VM_CompareDiff(c.op, reg[c.a] - reg[c.b], epsilon) == 0) {
-      result = 0;
-      break;
-    }
-  }
-  CountedJump(e->endRecord, f);
-  return BranchTo(e->endRecord, result, base);
-}
-
 // The real at `index` of the array an element record names, through its node cache; false when the index
 // is none (negative) or the element is out of range or holds no real.
 [[gnu::always_inline]] inline bool ElementRealAt(const VMInsn* element, bool two, VMFrame* f, int32_t index,
@@ -1467,6 +1431,10 @@ template <uint8_t kKind, bool kFetched = false>
   return two ? StoreElement<false>(f, element->constant.i32[0], element + element->span - 1, index, &out)
              : StoreElement<true>(f, element->constant.i32[0], element + element->span - 1, index, &out);
 }
+
+// VM_RealArith's mod of a and a whole constant k other than zero, for a dividend neither 32 nor 64 bits
+// take whole. A call of its own: inline, its constants cost the 32-bit case a register.
+[[gnu::noinline]] bool ModOfReals(double a, double k, double* v) { return VM_RealArith(VM_MOD, a, k, false, v); }
 
 // Laid out as the run loop is (VM_Interpreter.cpp): GCC otherwise joined the op steps' common tail (the
 // result's store and the dispatch) into one reached by a jump, so that every op step shared one indirect
@@ -1670,6 +1638,60 @@ S_ELEMENT2:
   VM_REAL_OP_STEPS(MUL, a * b, (void)0)
   // A divisor in a register is a real: refused as VM_RefusedDivisor refuses a real.
   VM_REAL_OP_STEPS(DIV, a / b, if (std::fabs(b) < kVMDivideEpsilon) goto stop)
+  // A comparison of the chain: a false one decides it.
+#define VM_REAL_CMP_STEP(NAME, MA, MB, RESULT)                           \
+  S_CMP_AND##NAME##_##MA##MB : {                                         \
+    const double diff = VM_REAL_OPERAND(MA, a) - VM_REAL_OPERAND(MB, b); \
+    const double epsilon = Code_State().mathEpsilon;                     \
+    if ((RESULT) == 0) {                                                 \
+      s += s->dst;                                                       \
+      goto tested_false;                                                 \
+    }                                                                    \
+    VM_REAL_NEXT();                                                      \
+  }
+#define VM_REAL_CMP_STEPS(NAME, RESULT) \
+  VM_REAL_CMP_STEP(NAME, R, R, RESULT)  \
+  VM_REAL_CMP_STEP(NAME, R, K, RESULT)  \
+  VM_REAL_CMP_STEP(NAME, K, R, RESULT)
+  VM_REAL_CMP_STEPS(, VM_CompareDiff(s->op, diff, epsilon))
+  VM_REAL_CMP_STEPS(_SLT, diff < -epsilon ? 1 : 0)
+  VM_REAL_CMP_STEPS(_SLE, diff <= epsilon ? 1 : 0)
+  VM_REAL_CMP_STEPS(_SGE, diff >= -epsilon ? 1 : 0)
+  VM_REAL_CMP_STEPS(_SGT, diff > epsilon ? 1 : 0)
+#undef VM_REAL_CMP_STEPS
+#undef VM_REAL_CMP_STEP
+  // A comparison of an `or` chain: a true one decides it.
+#define VM_REAL_CMP_OR_STEP(MA, MB)                                      \
+  S_CMP_OR_##MA##MB : {                                                  \
+    const double diff = VM_REAL_OPERAND(MA, a) - VM_REAL_OPERAND(MB, b); \
+    if (VM_CompareDiff(s->op, diff, Code_State().mathEpsilon) != 0) {    \
+      s += s->dst;                                                       \
+      goto tested_true;                                                  \
+    }                                                                    \
+    VM_REAL_NEXT();                                                      \
+  }
+  VM_REAL_CMP_OR_STEP(R, R)
+  VM_REAL_CMP_OR_STEP(R, K)
+  VM_REAL_CMP_OR_STEP(K, R)
+#undef VM_REAL_CMP_OR_STEP
+  // The chain's end, as VMRS_BRANCH's: every comparison true, or (tested_false) one false; for an `or`
+  // chain every one false, or (tested_true) one true.
+#define VM_REAL_TEST_END(RESULT)                        \
+  {                                                     \
+    const bool pumped = CountedJump(s->record, f);      \
+    if (s->goOn == (RESULT) && !pumped) VM_REAL_NEXT(); \
+    run->steps = s->dst;                                \
+    return BranchTo(s->record, RESULT, run->base);      \
+  }
+S_TEST:
+  VM_REAL_TEST_END(1)
+tested_false:
+  VM_REAL_TEST_END(0)
+S_TEST_OR:
+  VM_REAL_TEST_END(0)
+tested_true:
+  VM_REAL_TEST_END(1)
+#undef VM_REAL_TEST_END
 #undef VM_REAL_OP_STEPS
 #undef VM_REAL_OP_STEP
 #undef VM_REAL_SLOT_b
@@ -1682,7 +1704,11 @@ S_ELEMENT2:
 
 S_MOD_WHOLE : {
   const double a = (s->mode & VMRM_A_LAST) != 0 ? acc : reg[s->a];
-  if (!VM_ModWhole(a, static_cast<int32_t>(s->k), &acc) && !VM_RealArith(VM_MOD, a, s->k, false, &acc)) goto stop;
+  if (__builtin_expect(!VM_ModWhole(a, static_cast<int32_t>(s->k), &acc), 0)) {
+    double v;
+    if (!VM_ModWholeWide(a, static_cast<int32_t>(s->k), &v) && !ModOfReals(a, s->k, &v)) goto stop;
+    acc = v;
+  }
   reg[s->dst] = acc;
   VM_REAL_NEXT();
 }

@@ -609,14 +609,6 @@ A_CONSTANT_ELEMENT:
 L_REAL_EXPR:
   if (!kPlain) {
     const VMRealExpr* expr = VM_RealExprOf(base, ip);
-    if (expr->end == VMR_TEST) {
-      if (const VMInsn* after = RunConjunction(expr, sp, f, base)) {
-        VM_CHARGE(expr->steps);
-        ip = after;
-        VM_DISPATCH();
-      }
-      goto* kLabels[expr->kind];
-    }
     VMRealRun run;
     run.mayLoop = !kCounted;
     run.ip = ip;

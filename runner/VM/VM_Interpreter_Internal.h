@@ -263,6 +263,17 @@ inline void VM_StoreValue(uint8_t* p, SValue v, const SValue* from) {
   return true;
 }
 
+// VM_ModWhole past 32 bits: any whole dividend below 2^53 in magnitude, as VM_ModReal's 64-bit path
+// divides it (`seed * 16807 mod 2147483647`). False for any other.
+[[gnu::always_inline]] inline bool VM_ModWholeWide(double a, int32_t k, double* v) {
+  constexpr double kExactLimit = 9007199254740992.0;  // 2^53
+  if (!(std::fabs(a) < kExactLimit)) return false;
+  const auto ia = static_cast<int64_t>(a);
+  if (static_cast<double>(ia) != a) return false;
+  *v = std::copysign(static_cast<double>(ia % k), a);
+  return true;
+}
+
 // A real-valued operand: a double entry, an int entry or a variable entry holding a real. Its size
 // goes to *size and whether it is a real (not an int) to *isReal; false for anything else. Forced: as
 // the run loop grew, the compiler left it a call there.

@@ -859,16 +859,22 @@ int32_t RealLeaf(VMRealExpr* e, uint8_t kind, const VMInsn* record, double const
   return e->leafCount++;
 }
 
-// A VMR_TEST program's comparisons, when it is a chain of them joined by `and` whose operands are locals
-// and constants; false for any other (`||`, arithmetic, elements), which runs faster as its records.
+// A VMR_TEST program's comparisons, when it is a chain of them joined by `and` alone or by `or` alone
+// whose operands are locals and constants; false for any other (both, `xor`, arithmetic, elements),
+// which runs faster as its records.
 bool MakeConjunction(VMRealExpr* e) {
   for (int32_t j = 0; j < e->leafCount; ++j) {
     if (e->leaves[j].kind != VMR_LOCAL && e->leaves[j].kind != VMR_CONSTANT) return false;
   }
   e->comparisonCount = 0;
+  e->logic = 0;
   for (int32_t j = 0; j < e->opCount; ++j) {
     const VMRealOp& o = e->ops[j];
-    if (o.op == VM_AND) continue;
+    if (o.op == VM_AND || o.op == VM_OR) {
+      if (e->logic != 0 && e->logic != o.op) return false;
+      e->logic = o.op;
+      continue;
+    }
     if (!IsCompareOp(o.op) || o.a >= kVMRealLeaves || o.b >= kVMRealLeaves) return false;
     e->comparisons[e->comparisonCount++] = {o.op, o.a, o.b};
   }
@@ -1037,7 +1043,7 @@ int8_t OperandPair(uint8_t mode) {
   return kPairs[modeIndex(VMRM_A_LAST, VMRM_A_CONSTANT)][modeIndex(VMRM_B_LAST, VMRM_B_CONSTANT)];
 }
 
-// The steps of a program other than VMR_TEST's (see VMRealStep), put at code[*count] on and counted;
+// The steps of a program (see VMRealStep), put at code[*count] on and counted;
 // false for one they cannot express. `at`, `ran`: the records before the program's in a longer one and
 // the instructions run before it (see VMRealStep::at).
 bool CompileRealExpression(const VMRealExpr* e, uint8_t at, uint8_t ran, VMRealStep* code, int32_t* count) {
@@ -1072,6 +1078,38 @@ bool CompileRealExpression(const VMRealExpr* e, uint8_t at, uint8_t ran, VMRealS
     s->k = e->leaves[r].constant;
     return constant;
   };
+  if (e->end == VMR_TEST) {
+    // Its comparisons (see VMRealExpr::comparisons), each of leaves; the first false (`and`) or true
+    // (`or`) goes to the end.
+    if (e->comparisonCount == 0 || e->logic == 0) return false;
+    const bool any = e->logic == VM_OR;
+    for (int32_t j = 0; j < e->comparisonCount; ++j) {
+      const VMRealExpr::Comparison& c = e->comparisons[j];
+      if (constantLeaf(c.a) && constantLeaf(c.b)) return false;
+      VMRealStep& s = next();
+      s.op = c.op;
+      s.a = c.a;
+      s.b = c.b;
+      s.dst = static_cast<uint8_t>(e->comparisonCount - j);
+      s.mode = modeOf(c.a, 0, VMRM_A_LAST, VMRM_A_CONSTANT, &s) | modeOf(c.b, 0, VMRM_B_LAST, VMRM_B_CONSTANT, &s);
+      // Its code: the operands RR, RK or KR, for the op or (an equality) any op.
+      const int32_t operands = (s.mode & VMRM_B_CONSTANT) != 0 ? 1 : (s.mode & VMRM_A_CONSTANT) != 0 ? 2 : 0;
+      int32_t order = 0;
+      if (c.op == VM_SLT) order = 1;
+      if (c.op == VM_SLE) order = 2;
+      if (c.op == VM_SGE) order = 3;
+      if (c.op == VM_SGT) order = 4;
+      static_assert(VMRS_CMP_AND_SGT_KR == VMRS_CMP_AND_RR + 14, "five comparisons of three operand pairs");
+      s.code = static_cast<uint8_t>(any ? VMRS_CMP_OR_RR + operands : VMRS_CMP_AND_RR + 3 * order + operands);
+    }
+    VMRealStep& s = next();
+    s.code = any ? VMRS_TEST_OR : VMRS_TEST;
+    s.record = e->endRecord;
+    s.dst = static_cast<uint8_t>(ran + e->steps);
+    s.goOn = 2;
+    *count = n;
+    return true;
+  }
   for (int32_t j = 0; j < e->opCount; ++j) {
     const VMRealOp& o = e->ops[j];
     VMRealStep& s = next();
@@ -1194,6 +1232,15 @@ bool RealStatementStart(const VMRunForm* form, int32_t i, const bool* inside) {
          (!inside[i] && (kind == VMK_LOCAL_IMM_STORE || kind == VMK_VAR_VAR_STORE));
 }
 
+// Whether record i may begin a statement after the first, where the program goes on from the one before:
+// as RealStatementStart, or a local compared with a constant or another local and branched on, a fused
+// record that keeps its kind (a loop's test is one).
+bool RealFollowingStart(const VMRunForm* form, int32_t i, const bool* inside) {
+  const uint8_t kind = form->insns[i].kind;
+  return RealStatementStart(form, i, inside) ||
+         (!inside[i] && (kind == VMK_LOCAL_IMM_BRANCH || kind == VMK_VAR_VAR_BRANCH));
+}
+
 // Most statements of one program, and their steps.
 constexpr int32_t kMostRealStatements = 8;
 constexpr int32_t kMostRealProgramSteps = kMostRealStatements * kVMRealSteps;
@@ -1231,6 +1278,10 @@ bool ReadsRegister(const VMRealStep& s, uint8_t r) {
   if (OpStepOperands(s.code, &op, &a, &b)) return (a == kOperandR && s.a == r) || (b == kOperandR && s.b == r);
   const bool readsA = (s.mode & (VMRM_A_LAST | VMRM_A_CONSTANT)) == 0 && s.a == r;
   const bool readsB = (s.mode & (VMRM_B_LAST | VMRM_B_CONSTANT)) == 0 && s.b == r;
+  if ((s.code >= VMRS_CMP_AND_RR && s.code <= VMRS_CMP_AND_SGT_KR) ||
+      (s.code >= VMRS_CMP_OR_RR && s.code <= VMRS_CMP_OR_KR)) {
+    return readsA || readsB;
+  }
   switch (s.code) {
     case VMRS_MOD_WHOLE:
     case VMRS_STORE:
@@ -1382,10 +1433,15 @@ bool GrowRealProgram(const VMRunForm* form, int32_t i, const bool* inside, VMRea
     if (end == VMR_STORE || end == VMR_STORE_ELEMENT || end == VMR_STORE_ELEMENT1 || end == VMR_STORE_ELEMENT2) {
       return next;
     }
-    if (end != VMR_BRANCH) return -1;
+    if (end != VMR_BRANCH && end != VMR_TEST) return -1;
     const auto branch = static_cast<int32_t>(endRecord - form->insns);
+    // A way to a statement that does not make one (`x = -x;`) ends the program there: the other way
+    // goes on.
     const auto statement = [&](int32_t at) {
-      return at > branch && at < form->count && (stepAt(at) || RealStatementStart(form, at, inside));
+      if (at <= branch || at >= form->count) return false;
+      if (stepAt(at)) return true;
+      VMRealExpr parsed{};
+      return RealFollowingStart(form, at, inside) && ParseRealExpression(form, at, &parsed);
     };
     if (statement(branch + 1)) {
       *way = VMRM_GO_ON_FALL;
@@ -1466,18 +1522,23 @@ bool GrowRealProgram(const VMRunForm* form, int32_t i, const bool* inside, VMRea
       ++statements;
       break;
     }
-    if (!RealStatementStart(form, next, inside)) break;
+    if (!RealFollowingStart(form, next, inside)) break;
+    // A local compared and branched on is one fused record, which costs about what its steps do: a
+    // program goes on through one only after two statements or when it saves dispatches already
+    // (`n += 1; if (d > m) m = d;` ran 10 % slower as one program).
+    const uint8_t nextKind = form->insns[next].kind;
+    if ((nextKind == VMK_LOCAL_IMM_BRANCH || nextKind == VMK_VAR_VAR_BRANCH) && dispatches < 4 && statements < 2) break;
     VMRealExpr following{};
     const int32_t before = count;
-    if (!ParseRealExpression(form, next, &following) || following.end == VMR_TEST || ran + following.steps > 255 ||
-        at + following.steps > 255 ||
+    if (!ParseRealExpression(form, next, &following) || ran + following.steps > 255 || at + following.steps > 255 ||
         !CompileRealExpression(&following, at, static_cast<uint8_t>(ran), steps, &count)) {
       count = before;
       break;
     }
     GoOn(&steps[branchStep], way);
     branchStep = count - 1;
-    dispatches += dispatchesOf(following, next);
+    // It saves no dispatch either.
+    if (nextKind != VMK_LOCAL_IMM_BRANCH && nextKind != VMK_VAR_VAR_BRANCH) dispatches += dispatchesOf(following, next);
     ran += following.steps;
     end = following.end;
     depth = std::max<int32_t>(depth, following.depth);
@@ -1488,8 +1549,11 @@ bool GrowRealProgram(const VMRunForm* form, int32_t i, const bool* inside, VMRea
   // A few fused records run faster so than as a program (measured: `if (i mod 3 == 0) e += 1;`, three
   // records, 10 % more instructions as one), unless it is a loop's whole body that it may run on with.
   if (statements < 2 || (dispatches < 4 && !loops)) return false;
-  if (end != VMR_BRANCH && end != VMR_PUSH && end != VMR_STEP) steps[count - 1].mode |= VMRM_LAST_STORE;
-  e->end = end;
+  if (end != VMR_BRANCH && end != VMR_TEST && end != VMR_PUSH && end != VMR_STEP) {
+    steps[count - 1].mode |= VMRM_LAST_STORE;
+  }
+  // Ended by a chain of comparisons, it ends as a program compared and branched on.
+  e->end = end == VMR_TEST ? uint8_t{VMR_BRANCH} : end;
   e->after = static_cast<uint8_t>(after);
   e->steps = static_cast<uint8_t>(ran);
   e->depth = static_cast<uint8_t>(depth);
@@ -1581,19 +1645,22 @@ void MarkRealExpressions(VMRunForm* form) {
       delete e;
       continue;
     }
-    if (e->end != VMR_TEST) {
-      VMRealStep steps[kVMRealSteps];
-      int32_t count = 0;
-      if (!CompileRealExpression(e, 0, 0, steps, &count)) {
-        delete e;
-        continue;
-      }
-      steps[count - 1].mode |= VMRM_LAST_STORE;
-      UnkeptResults(steps, count);
-      e->code = new VMRealStep[count];
-      std::copy(steps, steps + count, e->code);
-      e->loop = e->code;
+    VMRealStep steps[kVMRealSteps];
+    int32_t count = 0;
+    if (!CompileRealExpression(e, 0, 0, steps, &count)) {
+      delete e;
+      continue;
     }
+    if (e->end == VMR_TEST) {
+      // Its comparisons' steps run as a branch's (see GrowRealProgram).
+      e->end = VMR_BRANCH;
+    } else {
+      steps[count - 1].mode |= VMRM_LAST_STORE;
+    }
+    UnkeptResults(steps, count);
+    e->code = new VMRealStep[count];
+    std::copy(steps, steps + count, e->code);
+    e->loop = e->code;
     alone[i] = e;
     i += e->steps - 1;
   }

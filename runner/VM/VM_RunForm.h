@@ -294,8 +294,10 @@ enum : uint8_t {
   VMR_STORE_ELEMENT2,  // the VMK_ELEMENT2_POP record's
   VMR_BRANCH,          // compare.v.v of `a` and `b`, then bt/bf (`end`: the comparison)
   VMR_PUSH,            // the result left on the stack as a value entry
-  VMR_TEST,            // bt/bf on a bool register (`end`: the branch), a chain of `&&` of comparisons
-  VMR_STEP,            // a program's last statement: a loop's step marked VMF_SELF_TEST and its test
+  // bt/bf on a bool register (`end`: the branch), a chain of `&&` or `||` of comparisons; its program's steps
+  // end as a VMR_BRANCH program's, and the made program's `end` says VMR_BRANCH.
+  VMR_TEST,
+  VMR_STEP,  // a program's last statement: a loop's step marked VMF_SELF_TEST and its test
 };
 struct VMRealLeaf {
   uint8_t kind;  // VMR_LOCAL ..
@@ -311,7 +313,7 @@ struct VMRealOp {
   bool aLast, bLast;  // a (b) is the op before's result, used where it was computed
 };
 
-// A program other than VMR_TEST's, compiled to steps that RunRealExpr runs one after another, each by
+// A program, compiled to steps that RunRealExpr runs one after another, each by
 // a handler of its own: the leaves that are not constants read into their registers, the ops in their
 // order, the element leaves' owners marked, then the end. An op reads each operand from the op
 // before's result (A), a register (R) or its constant (K), fixed when the program is made, so that no
@@ -320,6 +322,7 @@ struct VMRealOp {
 // perhaps by the loop's step after them: each statement's steps follow the last one's (see
 // VMRealStep::at).
 #define VM_REAL_OP_MODES(X, OP) X(OP##_AR) X(OP##_AK) X(OP##_RA) X(OP##_RR) X(OP##_RK) X(OP##_KA) X(OP##_KR)
+#define VM_REAL_CMP_MODES(X, OP) X(OP##_RR) X(OP##_RK) X(OP##_KR)
 #define VM_REAL_HELD_OP_MODES(X, OP) X(OP##_AL) X(OP##_LA) X(OP##_LL) X(OP##_LK) X(OP##_KL) X(OP##_LR) X(OP##_RL)
 #define VM_REAL_STEP_LIST(X)                                                                                \
   X(LOCAL)         /* a local through its slot (`slot`, `id`) into register `dst` */                        \
@@ -346,6 +349,18 @@ struct VMRealOp {
   X(STORE_ELEMENT_A) /* STORE_ELEMENT of the op before's result */                                          \
   X(BRANCH)          /* compared as `op` with the operand b */                                              \
   X(PUSH)                                                                                                   \
+  /* A VMR_TEST statement: a CMP_AND step for each comparison its `and` chain joins, in order, the */       \
+  /* first false going to the TEST end `dst` steps on; TEST its branch (`record`), as VMRS_BRANCH ends a */ \
+  /* statement. CMP_AND compares as `op` says; CMP_AND_SLT .. as the name says. An `or` chain's */          \
+  /* CMP_OR steps go to its TEST_OR end on the first true. */                                               \
+  VM_REAL_CMP_MODES(X, CMP_AND)                                                                             \
+  VM_REAL_CMP_MODES(X, CMP_AND_SLT)                                                                         \
+  VM_REAL_CMP_MODES(X, CMP_AND_SLE)                                                                         \
+  VM_REAL_CMP_MODES(X, CMP_AND_SGE)                                                                         \
+  VM_REAL_CMP_MODES(X, CMP_AND_SGT)                                                                         \
+  X(TEST)                                                                                                   \
+  VM_REAL_CMP_MODES(X, CMP_OR)                                                                              \
+  X(TEST_OR)                                                                                                \
   X(STEP) /* the step `record` and its test, as RunSelfTestStepOf runs them */                              \
   /* A step adding K to or taking it from a local (`slot`, `id`, `op`, `k`) and its test `record`, which */ \
   /* compares it (as `a`) with the constant or local the next step holds (VMRM_B_LAST: a local). */         \
@@ -466,14 +481,15 @@ struct VMRealExpr {
   int8_t storeLeaf;
   VMRealLeaf leaves[kVMRealLeaves];  // registers 0 .. leafCount - 1
   VMRealOp ops[kVMRealOps];          // op k's result: register kVMRealLeaves + k
-  // VMR_TEST: the comparisons of locals and constants that `and` joins (ops holds them too), tested
-  // in order, the first false deciding once every leaf was read a real (a comparison of reals has no
-  // effect to miss). Only such chains end in VMR_TEST.
+  // VMR_TEST: the comparisons of locals and constants that `and` (or `or`) joins (ops holds them too),
+  // tested in order (VMRS_CMP_AND_RR ..), the first false (true) deciding once every leaf was read a
+  // real (a comparison of reals has no effect to miss). Only such chains end in VMR_TEST.
   struct Comparison {
     uint8_t op, a, b;  // a and b: leaves
   } comparisons[kVMRealOps];
   uint8_t comparisonCount;
-  VMRealStep* code;  // the program as RunRealExpr runs it, but for VMR_TEST (new[])
+  uint8_t logic;     // VM_AND or VM_OR, the op that joins them
+  VMRealStep* code;  // the program as RunRealExpr runs it (new[])
   // A VMR_STEP program's steps for the loop's iterations after the first that ran whole in it: `code`,
   // or (new[]) a copy whose steps skip the checks the first iteration passed, when no statement stores
   // into an element (which may turn a local into an array).

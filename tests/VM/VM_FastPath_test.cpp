@@ -379,7 +379,46 @@ TEST_F(VMFastPathTest, RealExpressionsGiveTheSameResults) {
       // Remainders by a whole constant of whole and fractional dividends, either sign.
       {"var x, s; s = 0; for (x = -3; x < 3; x += 0.75) s = s * 3 + (x * 2 + 0.5) mod 2 + (x * 4) mod 3; return s;",
        "real -3707"},
+      // Past 32 bits (a real dividend; a constant past them is no real): exact to 2^53, a zero keeping
+      // the dividend's sign, then as fmod; -2^31 by -1.
+      {"var seed, i, s; seed = 77; s = 0; for (i = 0; i < 50; i += 1) { seed = (seed * 16807) mod 2147483647; "
+       "s = s + seed mod 3; } return seed * 1000 + s;",
+       "real 1296389138055"},
+      {"var x, a; x = -3000000; a = (x * 3000) mod 7; return a;", "real -5"},
+      {"var x, a; x = -3000000; a = (x * 1000 - 1) mod 2147483647; return a;", "real -852516354"},
+      {"var x, a; x = -3000000; a = (x * 1000 - 0.5) mod 7; return a;", "real -4.5"},
+      {"var x, a; x = -3000000; a = (x * 4000000 * 1000 + 1) mod 7; return a;", "real -2"},
+      {"var x, a; x = -3000000; a = (x * 7000) mod 7; return a;", "real -0"},
+      {"var x, a; x = -2147483; x = x * 1000 - 648; a = (x + 0) mod -1; return a;", "real -0"},
       {"var i, x, y; x = 1; for (i = 0; i < 3; i += 1) { y = x + 1; x = y * y; } return x;", "real 676"},
+      // Chains of comparisons joined by `&&` after statements and before them, in a program of them:
+      // each comparison deciding, constants on either side, the program going on either way, a bool
+      // among the leaves.
+      {"var i, x, y, w, h, n; w = 5; h = 4; n = 0; for (i = 0; i < 40; i += 1) { x = i mod 7 - 1; "
+       "y = i div 7 - 1; if (x >= 0 && x < w && y >= 0 && y < h) n += 1; "
+       "if (x > 0 && 3 > y && y <= 2 && x != 4 && y == 1 && 0 <= y) n += 100; } return n;",
+       "real 420"},
+      // A program going on through a local compared and branched on, the way to a statement it cannot
+      // take (a negation) left to the records, the other way going on.
+      {"var i, nx, v, b, s, t; nx = 3; v = 2.5; b = 0; s = 0; for (i = 0; i < 40; i += 1) { t = i * 0.5 - 1; "
+       "nx = nx + v * 1 + t * 0; if (nx < 0) { nx = -nx; v = -v; b += 1; } else if (nx >= 20) { nx = 38 - nx; "
+       "v = -v; b += 1; } s = s + nx; } return b * 10000 + s;",
+       "real 50411"},
+      // Chains in a loop's body that runs on in its program, past more jumps than a pump is apart.
+      {"var i, x, y, n; n = 0; for (i = 0; i < 9000; i += 1) { x = i mod 13 - 4; y = i mod 7; "
+       "if (x >= 0 && x < 5 && y != 3) n = n + x * 2; if (x < -2 || y == 6) n = n - 1; } return n;",
+       "real 9387"},
+      // `||` chains: the first true deciding; one mixed with `&&` left to its records.
+      {"var i, x, y, n; n = 0; for (i = 0; i < 30; i += 1) { x = i mod 6 - 2; y = i div 6; "
+       "if (x < 0 || x >= 3) n += 1; if (y == 2 || 1 > x || x != x) n += 10; "
+       "if (x > 0 || y > 0 || (x == 0 && y == 0)) n += 100; } return n;",
+       "real 2995"},
+      {"var i, x, t, n; n = 0; for (i = 0; i < 6; i += 1) { x = i * 2; t = (i == 3); if (x > 2 && t < 1) n += 1; "
+       "else n += 10; } return n;",
+       "real 33"},
+      {"var i, x, y, s, w; s = 0; w = 6; for (i = 0; i < 10; i += 1) { x = i * 1.5 - 3; "
+       "if (x >= 0 && x < w) { y = x * 2 + 1; s = s + y - w; } else s = s - 1; } return s;",
+       "real -8"},
       // Two indices, self's and a global array, an element written back where it was read, a row shared.
       {"var a, i, j, s; for (i = 0; i < 4; i += 1) for (j = 0; j < 3; j += 1) a[i, j] = i * 10 + j * 0.5; s = 0; "
        "for (i = 0; i < 4; i += 1) for (j = 0; j < 3; j += 1) { s += a[i, j] * a[3 - i, 2 - j]; a[i, j] = s - i; } "
