@@ -45,13 +45,17 @@ inline bool DS_OwnsPayload(const SValue* v) {
 void DS_StoreAny(SValue* slot, const SValue* value);
 void DS_CopyOutAny(SValue* result, const SValue* stored);
 
+// A plain number into a slot that owns nothing: the kind word whole (marks included).
+inline void DS_StoreBare(SValue* slot, const SValue* value) {
+  slot->v64 = value->v64;
+  slot->flags = 0;
+  slot->kind = value->kind;
+}
 // The slot's old payload is released, then the value copied: the kind word whole (marks included),
 // strings duplicated, arrays shared. Storing a slot into itself changes nothing.
 inline void DS_Store(SValue* slot, const SValue* value) {
   if (!DS_IsBareKind(CodeValue_Kind(value)) || DS_OwnsPayload(slot)) return DS_StoreAny(slot, value);
-  slot->v64 = value->v64;
-  slot->flags = 0;
-  slot->kind = value->kind;
+  DS_StoreBare(slot, value);
 }
 // DS_Store into a slot that holds nothing: the slot is written, never read.
 inline void DS_StoreFresh(SValue* slot, const SValue* value) {

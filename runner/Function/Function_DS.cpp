@@ -124,9 +124,7 @@ BUILTIN(F_DsListAdd) {
   if (CDS_List* l = argc == 2 ? Function_QuickHandle(Lists(), args[0]) : nullptr;
       l != nullptr && l->count < l->capacity && DS_IsBareKind(CodeValue_Kind(&args[1]))) {
     SValue* slot = &l->items[l->count++];
-    slot->v64 = args[1].v64;
-    slot->flags = 0;
-    slot->kind = args[1].kind;
+    DS_StoreBare(slot, &args[1]);
     return;
   }
   DsListAdd(result, self, other, argc, args);
@@ -157,18 +155,14 @@ GENERAL_ROW(DsListSet) {
 }
 BUILTIN(F_DsListReplace) {
   if (SValue* entry = QuickListWrite(argc, args)) {
-    entry->v64 = args[2].v64;
-    entry->flags = 0;
-    entry->kind = args[2].kind;
+    DS_StoreBare(entry, &args[2]);
     return;
   }
   DsListReplace(result, self, other, argc, args);
 }
 BUILTIN(F_DsListSet) {
   if (SValue* entry = QuickListWrite(argc, args)) {
-    entry->v64 = args[2].v64;
-    entry->flags = 0;
-    entry->kind = args[2].kind;
+    DS_StoreBare(entry, &args[2]);
     return;
   }
   DsListSet(result, self, other, argc, args);
@@ -401,9 +395,7 @@ BUILTIN(F_DsStackPush) {
       s != nullptr && s->count < s->capacity && DS_IsBareKind(CodeValue_Kind(&args[1])) &&
       !DS_OwnsPayload(&s->items[s->count])) {
     SValue* slot = &s->items[s->count++];
-    slot->v64 = args[1].v64;
-    slot->flags = 0;
-    slot->kind = args[1].kind;
+    DS_StoreBare(slot, &args[1]);
     return;
   }
   DsStackPush(result, self, other, argc, args);
@@ -470,9 +462,7 @@ BUILTIN(F_DsQueueEnqueue) {
       q != nullptr && q->end < q->capacity && DS_IsBareKind(CodeValue_Kind(&args[1])) &&
       !DS_OwnsPayload(&q->items[q->end])) {
     SValue* slot = &q->items[q->end++];
-    slot->v64 = args[1].v64;
-    slot->flags = 0;
-    slot->kind = args[1].kind;
+    DS_StoreBare(slot, &args[1]);
     return;
   }
   DsQueueEnqueue(result, self, other, argc, args);

@@ -96,9 +96,7 @@ BUILTIN(F_DsGridSet) {
   // A plain number over a cell holding one.
   if (SValue* cell = argc >= 4 ? QuickCell(args) : nullptr;
       cell != nullptr && DS_IsBareKind(CodeValue_Kind(&args[3])) && !DS_OwnsPayload(cell)) {
-    cell->v64 = args[3].v64;
-    cell->flags = 0;
-    cell->kind = args[3].kind;
+    DS_StoreBare(cell, &args[3]);
     return;
   }
   DsGridSet(result, self, other, argc, args);

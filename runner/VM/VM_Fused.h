@@ -1277,20 +1277,28 @@ struct VMLoopStep {
   return PushVariableEntry(sp, PlainCopy(*from), f);
 }
 
+// A stack op's second operand: the variable's real (VMK_STACK_VAR_OP) or the constant, *real whether
+// it is one; false when the variable holds no real.
+template <uint8_t kKind>
+[[gnu::always_inline]] inline bool StackOpOperand(const VMInsn* ip, VMFrame* f, double* b, bool* real) {
+  *real = true;
+  if (kKind == VMK_STACK_VAR_OP) {
+    SVariableNode* unused;
+    return RecordReal(ip, f, b, &unused);
+  }
+  *real = (ip->pad & VMF_REAL_CONSTANT) != 0;
+  *b = *real ? ip->constant.real : ip->constant.i32[0];
+  return true;
+}
+
 // RunStackOp past the entry below: `a` read from it, `size` its bytes (`value`: a value entry, whose
 // type stays).
 template <uint8_t kKind>
 [[gnu::always_inline]] inline uint8_t* StackOpWith(const VMInsn* ip, uint8_t* sp, VMFrame* f, double a, int32_t size,
                                                    bool value) {
   double b;
-  bool bReal = true;
-  if (kKind == VMK_STACK_VAR_OP) {
-    SVariableNode* unused;
-    if (!RecordReal(ip, f, &b, &unused)) return nullptr;
-  } else {
-    bReal = (ip->pad & VMF_REAL_CONSTANT) != 0;
-    b = bReal ? ip->constant.real : ip->constant.i32[0];
-  }
+  bool bReal;
+  if (!StackOpOperand<kKind>(ip, f, &b, &bReal)) return nullptr;
   const uint8_t op = ip[1].op;
   if (op >= VM_SLT && op <= VM_SGT) {
     sp += size - 4;
@@ -1319,14 +1327,8 @@ template <uint8_t kKind>
 [[gnu::always_inline]] inline uint8_t* StackOpOnto(const VMInsn* ip, uint8_t* sp, VMFrame* f, double a) {
   if (kKind == VMK_STACK_VAR_OP && CodeBytecode_WordType2(ip[1].word) != VMT_VARIABLE) return nullptr;
   double b;
-  bool bReal = true;
-  if (kKind == VMK_STACK_VAR_OP) {
-    SVariableNode* unused;
-    if (!RecordReal(ip, f, &b, &unused)) return nullptr;
-  } else {
-    bReal = (ip->pad & VMF_REAL_CONSTANT) != 0;
-    b = bReal ? ip->constant.real : ip->constant.i32[0];
-  }
+  bool bReal;
+  if (!StackOpOperand<kKind>(ip, f, &b, &bReal)) return nullptr;
   const uint8_t op = ip[1].op;
   if (op >= VM_SLT && op <= VM_SGT) {
     sp -= 4;
