@@ -1,6 +1,5 @@
 #include "runner/DS/DS_List.h"
 
-#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -109,58 +108,40 @@ void CDS_List::Copy(const CDS_List* source) {
 
 namespace {
 
-// Whether `left` compares greater than `right` (DS_CompareValues above 0): the general comparison, or
-// for lists of reals alone the same comparison of reals in line, without a call for each.
-struct GreaterAny {
-  bool operator()(const SValue* left, const SValue* right) const { return DS_CompareValues(left, right) > 0; }
-};
-struct GreaterReal {
-  double precision;
-  bool operator()(const SValue* left, const SValue* right) const {
-    const double diff = DS_RealDifference(left->val, right->val);
-    return !(precision > std::fabs(diff)) && !(diff < 0);
-  }
-};
-
 // Whether two neighbours, `left` before `right`, trade places: a right element moves before every left
 // one it beats. Ascending moves it past greater ones; descending past lesser and equal ones, so equal
 // values end in reverse of their first order there.
-template <typename Greater>
-inline bool Precedes(const Greater& greater, const SValue* left, const SValue* right, bool ascending) {
-  return greater(left, right) == ascending;
+inline bool Precedes(const SValue* left, const SValue* right, bool ascending) {
+  return (DS_CompareValues(left, right) > 0) == ascending;
 }
 
 // Runs this short are sorted in place by insertion; longer ones are merged from halves.
 constexpr int32_t kInsertionRun = 16;
 
-template <typename Greater>
-void InsertionSort(const Greater& greater, SValue* items, int32_t count, bool ascending) {
+void InsertionSort(SValue* items, int32_t count, bool ascending) {
   for (int32_t i = 1; i < count; ++i) {
     const SValue moving = items[i];
     int32_t j = i;
-    for (; j >= 1 && Precedes(greater, &items[j - 1], &moving, ascending); --j) items[j] = items[j - 1];
+    for (; j >= 1 && Precedes(&items[j - 1], &moving, ascending); --j) items[j] = items[j - 1];
     items[j] = moving;
   }
 }
 
 // Values move as raw bytes: each ends in exactly one slot, so nothing is copied or released.
-template <typename Greater>
-void MergeSort(const Greater& greater, SValue* items, SValue* scratch, int32_t count, bool ascending) {
+void MergeSort(SValue* items, SValue* scratch, int32_t count, bool ascending) {
   if (count <= kInsertionRun) {
-    InsertionSort(greater, items, count, ascending);
+    InsertionSort(items, count, ascending);
     return;
   }
   const int32_t half = count / 2;
-  MergeSort(greater, items, scratch, half, ascending);
-  MergeSort(greater, items + half, scratch, count - half, ascending);
-  if (!Precedes(greater, &items[half - 1], &items[half], ascending)) return;  // already in order
+  MergeSort(items, scratch, half, ascending);
+  MergeSort(items + half, scratch, count - half, ascending);
+  if (!Precedes(&items[half - 1], &items[half], ascending)) return;  // already in order
   std::memcpy(scratch, items, sizeof(SValue) * static_cast<size_t>(half));
   int32_t l = 0, r = half, out = 0;
   // The left run's element stays first unless the right one precedes it: the same exchanges the
   // element-by-element insertion makes.
-  while (l < half && r < count) {
-    items[out++] = Precedes(greater, &scratch[l], &items[r], ascending) ? items[r++] : scratch[l++];
-  }
+  while (l < half && r < count) items[out++] = Precedes(&scratch[l], &items[r], ascending) ? items[r++] : scratch[l++];
   while (l < half) items[out++] = scratch[l++];
 }
 
@@ -169,13 +150,7 @@ void MergeSort(const Greater& greater, SValue* items, SValue* scratch, int32_t c
 void CDS_List::Sort(bool ascending) {
   if (count < 2) return;
   std::vector<SValue> scratch(static_cast<size_t>(count / 2));
-  bool reals = true;
-  for (int32_t i = 0; i < count && reals; ++i) reals = items[i].kind == VALUE_REAL;
-  if (reals) {
-    MergeSort(GreaterReal{DS_GetPrecision()}, items, scratch.data(), count, ascending);
-  } else {
-    MergeSort(GreaterAny{}, items, scratch.data(), count, ascending);
-  }
+  MergeSort(items, scratch.data(), count, ascending);
 }
 
 void CDS_List::Shuffle() {
