@@ -107,6 +107,39 @@ class VMFastPathTest : public ::testing::Test {
     return fast;
   }
 
+  // A second run of `text` adds nothing to the memory in use, with the shortcuts and without: every share
+  // and block it takes is given back.
+  void ExpectNoGrowth(const char* text) {
+    for (const bool plain : {false, true}) {
+      const int64_t budget = plain ? int64_t{1} << 40 : -1;
+      const std::string first = Run(text, budget, plain).result;  // the pools and the stack reach their sizes
+      const int64_t bytes = MemoryManager_BytesInUse();
+      EXPECT_EQ(Run(text, budget, plain).result, first) << text;
+      EXPECT_EQ(MemoryManager_BytesInUse(), bytes) << (plain ? "plain" : "fast");
+    }
+  }
+
+  // Runs `code` with `budget` steps (*left: those left), then `count`: the result, the errors and
+  // "hp " with count's result; self's variables cleared after.
+  std::string RunThenCount(CCode* code, CCode* count, int64_t budget, int64_t* left) {
+    test::ScopedErrorRecorder recorder;
+    const int64_t saved = Code_State().codeStepBudget;
+    Code_State().codeStepBudget = budget;
+    SValue result = CodeValue_Undefined();
+    Code_Execute(&m_self, &m_self, code, &result);
+    *left = Code_State().codeStepBudget;
+    Code_State().codeStepBudget = saved;
+    std::string out = vmtest::Describe(result);
+    for (const std::string& error : recorder.errors) out += " | " + error;
+    Value_Free(&result);
+    result = CodeValue_Undefined();
+    Code_Execute(&m_self, &m_self, count, &result);
+    out += " | hp " + vmtest::Describe(result);
+    Value_Free(&result);
+    m_self.variables->Clear();
+    return out;
+  }
+
   CInstance m_self;
 
  private:
@@ -768,13 +801,7 @@ TEST_F(VMFastPathTest, ElementSwapsOfTextsKeepTheirShares) {
       "for (k = 0; k < 5; k += 1) { i = 0; j = 6 - k mod 2; while (i < j) { t = a[i]; a[i] = a[j]; a[j] = t; "
       "i += 1; j -= 1; } if (k == 2) t = 1; } i = 2; j = 2; t = a[i]; a[i] = a[j]; a[j] = t; s = \"\"; "
       "for (i = 0; i < 7; i += 1) s += string(a[i]); return s + string(t);";
-  for (const bool plain : {false, true}) {
-    const int64_t budget = plain ? int64_t{1} << 40 : -1;
-    const std::string first = Run(kText, budget, plain).result;  // the pools and the stack reach their sizes
-    const int64_t bytes = MemoryManager_BytesInUse();
-    EXPECT_EQ(Run(kText, budget, plain).result, first);
-    EXPECT_EQ(MemoryManager_BytesInUse(), bytes) << (plain ? "plain" : "fast");
-  }
+  ExpectNoGrowth(kText);
   EXPECT_EQ(RunBothWays(kText).result, "string s1s06s5s4s3s26");
 }
 
@@ -961,13 +988,7 @@ TEST_F(VMFastPathTest, BuiltinArgumentsOfEveryKindAreReleased) {
       "s += string_length(t) + string_length(\"ab\" + t) + string_byte_at(t, 1) + string_pos(\"1\", t) "
       "+ string_pos(t, \"<\" + t) + string_length(string(a)) + string_byte_at(chr(65 + i), 1) "
       "+ string_length(string_copy(t + \"yz\", 1, 2)); } return s;";
-  for (const bool plain : {false, true}) {
-    const int64_t budget = plain ? int64_t{1} << 40 : -1;
-    const std::string first = Run(kText, budget, plain).result;  // the pools and the stack reach their sizes
-    const int64_t bytes = MemoryManager_BytesInUse();
-    EXPECT_EQ(Run(kText, budget, plain).result, first);
-    EXPECT_EQ(MemoryManager_BytesInUse(), bytes) << (plain ? "plain" : "fast");
-  }
+  ExpectNoGrowth(kText);
   EXPECT_EQ(RunBothWays(kText).result, "real 4472");
 }
 
@@ -1016,22 +1037,9 @@ TEST_F(VMFastPathTest, JoinedRecordsAtTheStackLimitStopWhereTheInstructionsWould
   ASSERT_TRUE(count.Compile("count"));
   const auto run = [&](bool plain, int64_t budget) {
     const bool wasPlain = VM_SetPlainDecode(plain);
-    test::ScopedErrorRecorder recorder;
-    const int64_t saved = Code_State().codeStepBudget;
-    Code_State().codeStepBudget = budget;
-    SValue result = CodeValue_Undefined();
-    Code_Execute(&m_self, &m_self, &deep, &result);
-    const int64_t left = Code_State().codeStepBudget;
-    Code_State().codeStepBudget = saved;
+    int64_t left = 0;
+    std::string out = RunThenCount(&deep, &count, budget, &left);
     VM_SetPlainDecode(wasPlain);
-    std::string out = vmtest::Describe(result);
-    for (const std::string& error : recorder.errors) out += " | " + error;
-    Value_Free(&result);
-    result = CodeValue_Undefined();
-    Code_Execute(&m_self, &m_self, &count, &result);
-    out += " | hp " + vmtest::Describe(result);
-    Value_Free(&result);
-    m_self.variables->Clear();
     return std::make_pair(out, left);
   };
   // Past a doubling by more than the margin: the last growth then takes the stack to the limit itself.
@@ -1089,21 +1097,9 @@ TEST_F(VMFastPathTest, ABudgetSetByAPumpCountsFromTheJumpThatPumped) {
         VM_Init();  // the jumps counted from 0, the first pump at the same jump each way
         window.pumps = 0;
         window.budget = budget;
-        test::ScopedErrorRecorder recorder;
-        const int64_t saved = Code_State().codeStepBudget;
-        Code_State().codeStepBudget = -1;
-        SValue result = CodeValue_Undefined();
-        Code_Execute(&m_self, &m_self, &code, &result);
-        Code_State().codeStepBudget = saved;
+        int64_t left = 0;
+        std::string out = RunThenCount(&code, &count, -1, &left);
         VM_SetPlainDecode(wasPlain);
-        std::string out = vmtest::Describe(result);
-        for (const std::string& error : recorder.errors) out += " | " + error;
-        Value_Free(&result);
-        result = CodeValue_Undefined();
-        Code_Execute(&m_self, &m_self, &count, &result);
-        out += " | hp " + vmtest::Describe(result);
-        Value_Free(&result);
-        m_self.variables->Clear();
         return out;
       };
       const std::string plain = run(true);
