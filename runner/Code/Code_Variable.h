@@ -53,6 +53,25 @@ class CVariableList {
     if (SVariableNode* node = Find(id)) return node;
     return Add(id);
   }
+  // A node for `id`, which the caller knows the list lacks (a level's local its slot found missing),
+  // taken from `spare` (the shared free list) in place: a call of a few locals paid a tenth of its
+  // instructions for the general path's call and its search.
+  [[gnu::always_inline]] SVariableNode* AddAbsent(int32_t id, SVariableNode*& spare) {
+    SVariableNode* node = spare;
+    if (node == nullptr) return Add(id);
+    spare = node->listNext;
+    node->value.v64 = 0;  // real 0.0, as an unset variable reads
+    node->value.flags = 0;
+    node->value.kind = VALUE_REAL;
+    node->id = id;
+    SVariableNode*& head = m_buckets[id & (kBuckets - 1)];
+    node->bucketNext = head;
+    head = node;
+    node->listNext = m_first;
+    m_first = node;
+    ++m_count;
+    return node;
+  }
   void Clear();
   // Clear for a list none of whose nodes is remembered past it (a script level's locals): the node
   // epoch (SVariableRegistryState::nodeEpoch) stays where it is.

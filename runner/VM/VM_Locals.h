@@ -320,7 +320,8 @@ template <bool kColumn>
     node = SlotLocal(f, slot, id);
     if (node == nullptr) {
       // A local's first store, once a call for most of a script's locals: its slot filled in place.
-      node = TakeLocals(f)->FindOrAdd(id);
+      // SlotLocal searched the level's list, or the level had none: the id is not in it.
+      node = TakeLocals(f)->AddAbsent(id, Code_State().userVariables.freeNodes);
       FillSlotInline(f, slot, node);
     }
   } else if (designator == DESIGNATOR_LOCAL_OR_SELF) {

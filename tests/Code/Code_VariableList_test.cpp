@@ -152,6 +152,34 @@ TEST_F(VariableList, CollidingIdsShareABucketButStayApart) {
   EXPECT_EQ(RealOf(fresh->value), 0.0) << "a recycled node starts as real 0";
 }
 
+// The in-place add of a level's first store: a node off the shared free list (one that held a text)
+// and one made when the free list is empty must both start as real 0, be found through colliding
+// buckets, and be cleared back as the general add's are.
+TEST_F(VariableList, AddAbsentStartsCleanFromEitherSource) {
+  CVariableList list;
+  const int32_t a = VARIABLE_USER_BASE + 3;
+  const int32_t b = a + CVariableList::kBuckets;  // same bucket as a
+  SetString(list, a, "held");
+  list.ClearKeepingEpoch();  // its node, text released, now heads the free list
+  SVariableNode*& spare = Code_State().userVariables.freeNodes;
+  ASSERT_NE(spare, nullptr);
+  SVariableNode* recycled = list.AddAbsent(a, spare);
+  SVariableNode* none = nullptr;
+  SVariableNode* made = list.AddAbsent(b, none);
+  EXPECT_EQ(none, nullptr);
+  for (SVariableNode* node : {recycled, made}) {
+    EXPECT_EQ(CodeValue_Kind(&node->value), VALUE_REAL);
+    EXPECT_EQ(RealOf(node->value), 0.0);
+  }
+  EXPECT_EQ(list.Find(a), recycled);
+  EXPECT_EQ(list.Find(b), made);
+  EXPECT_EQ(list.Count(), 2);
+  list.ClearKeepingEpoch();
+  EXPECT_EQ(list.Find(a), nullptr);
+  EXPECT_EQ(list.Find(b), nullptr);
+  EXPECT_EQ(list.Count(), 0);
+}
+
 TEST_F(VariableList, CopyFromCopiesArraysOneLevelDeep) {
   CVariableList from;
   SetReal(from, Id("hp"), 1);
