@@ -209,7 +209,8 @@ void CVariableList::ClearKeepingEpoch() {
   do {
     last = node;
     m_buckets[Bucket(node->id)] = nullptr;
-    Value_FreePayload(&node->value);
+    // A plain real, nearly every local, in one test.
+    if (__builtin_expect(node->value.kind != VALUE_REAL, 0)) Value_FreePayload(&node->value);
     node = node->listNext;
   } while (node != nullptr);
   last->listNext = user.freeNodes;
