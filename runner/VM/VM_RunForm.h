@@ -331,6 +331,10 @@ struct VMRealOp {
   X(ELEMENT_OWNED) /* ELEMENT, its row marked as VMRS_OWNER marks it */                                     \
   X(ELEMENT1)      /* the VMK_ELEMENT_PUSH record */                                                        \
   X(ELEMENT2)      /* the VMK_ELEMENT2_PUSH record */                                                       \
+  /* ELEMENT1, ELEMENT2 of a record with a chained index (VMF_INDEX_CHAIN ..) not read through the slots */ \
+  /* (VMF_SLOT_INDEXED): read by the chained reader at once. */                                             \
+  X(ELEMENT1_CHAINED)                                                                                       \
+  X(ELEMENT2_CHAINED)                                                                                       \
   /* add, sub, mul and div of two reals, their operands as the name says; a div by K only with a K the */   \
   /* divide does not refuse. */                                                                             \
   VM_REAL_OP_MODES(X, ADD)                                                                                  \
@@ -481,7 +485,7 @@ struct VMRealExpr {
   int8_t storeLeaf;
   VMRealLeaf leaves[kVMRealLeaves];  // registers 0 .. leafCount - 1
   VMRealOp ops[kVMRealOps];          // op k's result: register kVMRealLeaves + k
-  // VMR_TEST: the comparisons of locals and constants that `and` (or `or`) joins (ops holds them too),
+  // VMR_TEST: the comparisons of leaves that `and` (or `or`) joins (ops holds them too),
   // tested in order (VMRS_CMP_AND_RR ..), the first false (true) deciding once every leaf was read a
   // real (a comparison of reals has no effect to miss). Only such chains end in VMR_TEST.
   struct Comparison {
