@@ -1562,10 +1562,6 @@ S_ELEMENT2:
   // Out of line, as the element push's fast paths read it: the loops of locals alone keep their registers.
   if (!ElementLeafReal(s->record, s->code == VMRS_ELEMENT2, f, &reg[s->dst])) goto stop;
   VM_REAL_NEXT();
-S_ELEMENT1_CHAINED:
-S_ELEMENT2_CHAINED:
-  if (!ChainedElementLeafReal(s->record, s->code == VMRS_ELEMENT2_CHAINED, f, &reg[s->dst])) goto stop;
-  VM_REAL_NEXT();
 
 // The ops whose operands the code fixes: A the op before's result, R a register, K the constant.
 #define VM_REAL_OPERAND(M, r) VM_REAL_OPERAND_##M##_OF(r)
@@ -1821,6 +1817,10 @@ S_STEP_IMM : {
   run->steps = e->steps;
   return next;
 }
+S_ELEMENT1_CHAINED:
+S_ELEMENT2_CHAINED:
+  if (!ChainedElementLeafReal(s->record, s->code == VMRS_ELEMENT2_CHAINED, f, &reg[s->dst])) goto stop;
+  VM_REAL_NEXT();
 #undef VM_REAL_STORED
 #undef VM_REAL_B
 #undef VM_REAL_A

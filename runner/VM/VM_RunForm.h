@@ -331,10 +331,6 @@ struct VMRealOp {
   X(ELEMENT_OWNED) /* ELEMENT, its row marked as VMRS_OWNER marks it */                                     \
   X(ELEMENT1)      /* the VMK_ELEMENT_PUSH record */                                                        \
   X(ELEMENT2)      /* the VMK_ELEMENT2_PUSH record */                                                       \
-  /* ELEMENT1, ELEMENT2 of a record with a chained index (VMF_INDEX_CHAIN ..) not read through the slots */ \
-  /* (VMF_SLOT_INDEXED): read by the chained reader at once. */                                             \
-  X(ELEMENT1_CHAINED)                                                                                       \
-  X(ELEMENT2_CHAINED)                                                                                       \
   /* add, sub, mul and div of two reals, their operands as the name says; a div by K only with a K the */   \
   /* divide does not refuse. */                                                                             \
   VM_REAL_OP_MODES(X, ADD)                                                                                  \
@@ -412,7 +408,11 @@ struct VMRealOp {
   VM_REAL_HELD_OP_MODES(X, PUT_DIV)                                                                         \
   /* VMRS_BRANCH, its operands as the name says (the other ops' modes). */                                  \
   VM_REAL_OP_MODES(X, BRANCH)                                                                               \
-  VM_REAL_HELD_OP_MODES(X, BRANCH)
+  VM_REAL_HELD_OP_MODES(X, BRANCH)                                                                          \
+  /* ELEMENT1, ELEMENT2 of a record with a chained index (VMF_INDEX_CHAIN ..) not read through the slots */ \
+  /* (VMF_SLOT_INDEXED): read by the chained reader at once. */                                             \
+  X(ELEMENT1_CHAINED)                                                                                       \
+  X(ELEMENT2_CHAINED)
 
 enum : uint8_t {
 #define VM_REAL_STEP_ENUMERATOR(name) VMRS_##name,
