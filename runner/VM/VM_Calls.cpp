@@ -64,7 +64,9 @@ bool VM_GrowStack(VMFrame* f, uint8_t** sp, int64_t need) {
   const int64_t limit = VM_State().interpreter.stackLimit;
   int64_t add = f->stackSize;
   while (available + add < need + kStackMargin) add += f->stackSize;
-  if (f->stackSize + add > limit) add = limit - f->stackSize;
+  // Short of the limit by less than a record's alignment: the stack's contents move by `add`, and
+  // the call records in them must stay aligned.
+  if (f->stackSize + add > limit) add = (limit - f->stackSize) & ~static_cast<int64_t>(alignof(VMCallRecord) - 1);
   if (add <= 0 || available + add < need + kStackMargin) return false;
   const int64_t size = f->stackSize + add;
   auto* block = static_cast<uint8_t*>(MemoryManager_Alloc(static_cast<size_t>(size), __FILE__, __LINE__, false));
