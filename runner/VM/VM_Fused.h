@@ -1817,10 +1817,6 @@ S_STEP_IMM : {
   run->steps = e->steps;
   return next;
 }
-S_ELEMENT1_CHAINED:
-S_ELEMENT2_CHAINED:
-  if (!ChainedElementLeafReal(s->record, s->code == VMRS_ELEMENT2_CHAINED, f, &reg[s->dst])) goto stop;
-  VM_REAL_NEXT();
 #undef VM_REAL_STORED
 #undef VM_REAL_B
 #undef VM_REAL_A

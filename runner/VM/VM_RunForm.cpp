@@ -860,10 +860,12 @@ int32_t RealLeaf(VMRealExpr* e, uint8_t kind, const VMInsn* record, double const
 }
 
 // A VMR_TEST program's comparisons, when it is a chain of them joined by `and` alone or by `or` alone
-// whose operands are leaves (locals, arguments, elements, constants); false for any other (both, `xor`,
-// arithmetic), which runs faster as its records. Every leaf is read before the first comparison, as the
-// records read both sides of each logic op: a read that fails stops the program before any effect.
+// whose operands are locals and constants; false for any other (both, `xor`, arithmetic, elements),
+// which runs faster as its records.
 bool MakeConjunction(VMRealExpr* e) {
+  for (int32_t j = 0; j < e->leafCount; ++j) {
+    if (e->leaves[j].kind != VMR_LOCAL && e->leaves[j].kind != VMR_CONSTANT) return false;
+  }
   e->comparisonCount = 0;
   e->logic = 0;
   for (int32_t j = 0; j < e->opCount; ++j) {
@@ -1099,16 +1101,6 @@ bool CompileRealExpression(const VMRealExpr* e, uint8_t at, uint8_t ran, VMRealS
       if (c.op == VM_SGT) order = 4;
       static_assert(VMRS_CMP_AND_SGT_KR == VMRS_CMP_AND_RR + 14, "five comparisons of three operand pairs");
       s.code = static_cast<uint8_t>(any ? VMRS_CMP_OR_RR + operands : VMRS_CMP_AND_RR + 3 * order + operands);
-    }
-    // No comparison of reals stops the chain: an element's row is marked as its push marks it, when read.
-    // An element by a chained index skips the reader's tests of what the record already says.
-    for (int32_t j = *count; j < n; ++j) {
-      VMRealStep& leaf = code[j];
-      if (leaf.code == VMRS_ELEMENT) leaf.code = VMRS_ELEMENT_OWNED;
-      if ((leaf.code == VMRS_ELEMENT1 || leaf.code == VMRS_ELEMENT2) && (leaf.record->pad & VMF_SLOT_INDEXED) == 0 &&
-          (leaf.record->pad & (VMF_INDEX_CHAIN | VMF_INDEX2_CHAIN)) != 0) {
-        leaf.code = leaf.code == VMRS_ELEMENT1 ? VMRS_ELEMENT1_CHAINED : VMRS_ELEMENT2_CHAINED;
-      }
     }
     VMRealStep& s = next();
     s.code = any ? VMRS_TEST_OR : VMRS_TEST;

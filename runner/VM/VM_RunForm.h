@@ -408,11 +408,7 @@ struct VMRealOp {
   VM_REAL_HELD_OP_MODES(X, PUT_DIV)                                                                         \
   /* VMRS_BRANCH, its operands as the name says (the other ops' modes). */                                  \
   VM_REAL_OP_MODES(X, BRANCH)                                                                               \
-  VM_REAL_HELD_OP_MODES(X, BRANCH)                                                                          \
-  /* ELEMENT1, ELEMENT2 of a record with a chained index (VMF_INDEX_CHAIN ..) not read through the slots */ \
-  /* (VMF_SLOT_INDEXED): read by the chained reader at once. */                                             \
-  X(ELEMENT1_CHAINED)                                                                                       \
-  X(ELEMENT2_CHAINED)
+  VM_REAL_HELD_OP_MODES(X, BRANCH)
 
 enum : uint8_t {
 #define VM_REAL_STEP_ENUMERATOR(name) VMRS_##name,
@@ -485,7 +481,7 @@ struct VMRealExpr {
   int8_t storeLeaf;
   VMRealLeaf leaves[kVMRealLeaves];  // registers 0 .. leafCount - 1
   VMRealOp ops[kVMRealOps];          // op k's result: register kVMRealLeaves + k
-  // VMR_TEST: the comparisons of leaves that `and` (or `or`) joins (ops holds them too),
+  // VMR_TEST: the comparisons of locals and constants that `and` (or `or`) joins (ops holds them too),
   // tested in order (VMRS_CMP_AND_RR ..), the first false (true) deciding once every leaf was read a
   // real (a comparison of reals has no effect to miss). Only such chains end in VMR_TEST.
   struct Comparison {

@@ -331,9 +331,6 @@ TEST_F(VMFastPathTest, NumericProgramsGiveTheSameResults) {
 // where the record steps aside for the instructions.
 TEST_F(VMFastPathTest, RealExpressionsGiveTheSameResults) {
   Script_AddText("scr_area", "return 1 / ((argument0 + argument1) * (argument0 + argument1 + 1) / 2 + argument0 + 1);");
-  Script_AddText("scr_inside",
-                 "if (argument0 >= 1 && argument1 >= 1 && argument0 < argument2 && argument1 < argument2) return 1; "
-                 "return 0;");
   // Returned from inside a `repeat`, its count on the level under the value.
   Script_AddText(
       "scr_spin",
@@ -455,22 +452,6 @@ TEST_F(VMFastPathTest, RealExpressionsGiveTheSameResults) {
       {"var i, x, y, s, w; s = 0; w = 6; for (i = 0; i < 10; i += 1) { x = i * 1.5 - 3; "
        "if (x >= 0 && x < w) { y = x * 2 + 1; s = s + y - w; } else s = s - 1; } return s;",
        "real -8"},
-      // Chains whose leaves are elements: a local array through the slots, global arrays by computed
-      // indices, two indices, arguments; `&&` and `||`, each comparison deciding; a row shared with a
-      // second holder, then written by its owner.
-      {"var r, c, d, n; for (r = 0; r < 30; r += 1) { global.ru[r] = r mod 3 == 0; global.cu[r] = r mod 4 == 1; } "
-       "n = 0; for (r = 0; r < 3; r += 1) for (c = 0; c < 3; c += 1) for (d = 0; d < 9; d += 1) "
-       "if (global.ru[r * 10 + d] == 0 && global.cu[c * 10 + d] == 0 && d != c) n += d; return n;",
-       "real 166"},
-      {"var q, u, i, j, n; for (i = 0; i < 8; i += 1) { q[i] = i mod 3 == 1; u[i] = i mod 2; } n = 0; "
-       "for (i = 0; i < 8; i += 1) for (j = 0; j < 8; j += 1) { if (q[i] == 0 && u[7 - j] == 0) n += 1; "
-       "if (q[j] > 0 || u[i] >= 1 || i == j) n += 100; } return n;",
-       "real 4720"},
-      {"var g, b, i, j, n; for (i = 0; i < 5; i += 1) for (j = 0; j < 5; j += 1) g[i, j] = (i * j) mod 3; b = g; "
-       "n = 0; for (i = 1; i < 4; i += 1) for (j = 1; j < 4; j += 1) { if (g[i - 1, j] == 0 || g[i, j + 1] < 1) "
-       "n += 1; if (b[i, j] > 0 && g[i + 1, j - 1] != 2) g[i, j] = 7; } return n * 100 + g[2, 2] * 10 + b[2, 2];",
-       "real 877"},
-      {"var i, n; n = 0; for (i = 0; i < 12; i += 1) n += scr_inside(i mod 5, i div 3, 4); return n;", "real 5"},
       // Two indices, self's and a global array, an element written back where it was read, a row shared.
       {"var a, i, j, s; for (i = 0; i < 4; i += 1) for (j = 0; j < 3; j += 1) a[i, j] = i * 10 + j * 0.5; s = 0; "
        "for (i = 0; i < 4; i += 1) for (j = 0; j < 3; j += 1) { s += a[i, j] * a[3 - i, 2 - j]; a[i, j] = s - i; } "
@@ -1174,12 +1155,6 @@ TEST_F(VMFastPathTest, ErrorsAreReportedTheSameWay) {
       "var a, i, s; a[0] = 0; i = 0; s = 1; s /= a[i]; return s;",
       "var a, i, x; a[0] = 1; i = 0; x = 0; return a[i] / x;",
       "var a, i; a[0] = \"t\"; i = 0; return a[i] mod 2;",
-      // Both sides of each logic op are read: an element past the row, or a text, after a comparison that
-      // decides the chain already.
-      "var a, i, k; a[0] = 1; i = 5; k = 0; if (a[k] == 0 && a[i] == 0) return 1; return 0;",
-      "var a, i, k; a[0] = 1; a[1] = \"t\"; i = 1; k = 0; if (a[k] == 1 || a[i] == 0) return 1; return 0;",
-      "var i, k; global.ga[0] = 1; i = -1; k = 0; if (global.ga[k + 0] == 0 && global.ga[i + 0] == 0) return 1; "
-      "return 0;",
       // Two variables: a divisor of zero, or closer to zero than epsilon; a text in arithmetic.
       "var x, y; x = 1; y = 0; x = x / y; return x;",
       "var x, y; x = 1; y = 0.00000000001; return x mod y;",
@@ -1234,10 +1209,6 @@ TEST_F(VMFastPathTest, StepBudgetRunsOutAtTheSameInstruction) {
         // Conditions joined by && and ||, branched on.
         "var i, n; n = 0; for (i = 0; i < 100000; i += 1) { if (i mod 3 == 0 && n < 50 || i mod 7 == 1) n += 1; "
         "if (n > 40 && i mod 2 == 0) n -= 5; } return n;",
-        // Chains of comparisons of elements, branched on.
-        "var a, b, i, j, n; for (i = 0; i < 10; i += 1) { a[i] = i mod 3; global.gb[i] = i mod 2; } n = 0; "
-        "for (i = 0; i < 100000; i += 1) { j = i mod 10; if (a[j] == 0 && global.gb[9 - j] == 0 && n >= 0) n += 1; "
-        "if (a[j] > 1 || global.gb[j] != 0) n -= 1; } return n;",
         // Calls and returns, the arguments handed back in place among them.
         "var i, s; s = 0; for (i = 0; i < 100000; i += 1) s += scr_first(i) + scr_fib(2); return s;",
         "var i, s; s = 0; for (i = 0; i < 100000; i += 1) s += scr_tak(3, 2, i); return s;",
