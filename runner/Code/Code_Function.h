@@ -25,7 +25,7 @@ struct SBuiltinFunction {
 
 // A built-in that runs no script code, pumps no messages, leaves the step budget and the debugger alone
 // (but for an error it reports): after it the run loop's checks need not be made again, unless it
-// reported an error (SCodeState::errorReports moved).
+// reported an error (SCodeState::errorReports).
 inline constexpr uint32_t FUNCTION_QUIET = 1;
 
 // Callable ids: a registry index below FUNCTION_SCRIPT_BASE, then scripts, then extension functions.

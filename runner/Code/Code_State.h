@@ -131,8 +131,8 @@ struct SCodeState {
   // The built-in variables error_occurred and error_last (memory-manager block).
   bool errorOccurred = false;
   char* errorLast = nullptr;
-  // Errors reported so far (fatal or not, suppressed too), counted as they are reported: how the run
-  // loop learns that a quiet built-in reported one (FUNCTION_QUIET).
+  // Errors reported (fatal or not, suppressed too) since the run loop last set it to 0 before a
+  // built-in's call: how it learns that a quiet built-in reported one (FUNCTION_QUIET).
   uint32_t errorReports = 0;
   // Set once the game is being ended because of an error; later errors are not shown.
   bool errorAborting = false;

@@ -1282,9 +1282,8 @@ A_BUILTIN_CALL : {
     f->instructionStart = ip->offset;
     // A quiet built-in that reported nothing left the fetch's bound, the position and the block as
     // they were: the checks after the call are skipped for it.
-    const SCodeState& code = Code_State();
-    const uint32_t reports = code.errorReports;
-    const bool quiet = (code.builtinFunctions[ip->ref].flags & FUNCTION_QUIET) != 0;
+    SCodeState& code = Code_State();
+    code.errorReports = 0;
     if (uint8_t* after = RunCommonBuiltin(static_cast<int32_t>(ip->ref), argc, sp, f)) [[likely]] {
       sp = after;
       if constexpr (!kPlain && !kCounted) {
@@ -1292,7 +1291,7 @@ A_BUILTIN_CALL : {
         // that record would run next as it stands (no error, nothing for the fetch to trap) and the
         // result holds nothing to release. The fetch's bound may have changed with the call.
         // What after_handler does, this test added.
-        const bool unchanged = quiet && code.errorReports == reports;
+        const bool unchanged = (code.builtinFunctions[ip->ref].flags & FUNCTION_QUIET) != 0 && code.errorReports == 0;
         if (!unchanged) f->fetchBound = VM_FetchBound(f);
         if (unchanged || (f->pc == ip->next && f->codeBlock == block)) {
           if (ip[1].kind == VMK_POPZ_VAR && reinterpret_cast<uintptr_t>(sp) >= f->fetchBound) {
