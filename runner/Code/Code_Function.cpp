@@ -126,6 +126,7 @@ int32_t AddEntry(SCodeState& s, const char* name, TRoutine function, int32_t arg
   entry.function = function;
   entry.argCount = argCount;
   entry.nameHash = nameHash;
+  entry.flags = 0;
   return ++s.builtinFunctionCount;
 }
 
@@ -153,7 +154,11 @@ SBuiltinFunction* CodeFunction_AppendEntries(int32_t count) {
 void Function_Replace(const char* name, TRoutine function) {
   if (name == nullptr) return;
   const int32_t index = FindEntry(name);
-  if (index >= 0) Code_State().builtinFunctions[index].function = function;
+  if (index < 0) return;
+  // What the new function may do is not known.
+  SBuiltinFunction& entry = Code_State().builtinFunctions[index];
+  entry.function = function;
+  entry.flags = 0;
 }
 
 bool Function_Find(const char* name, int32_t* id) {

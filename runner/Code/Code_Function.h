@@ -20,7 +20,13 @@ struct SBuiltinFunction {
   TRoutine function;
   int32_t argCount;   // -1: any number
   uint32_t nameHash;  // Base_NameHash(name), or 0 until the name index is made
+  uint32_t flags;     // FUNCTION_QUIET or 0
 };
+
+// A built-in that runs no script code, pumps no messages, leaves the step budget and the debugger alone
+// (but for an error it reports): after it the run loop's checks need not be made again, unless it
+// reported an error (SCodeState::errorReports).
+inline constexpr uint32_t FUNCTION_QUIET = 1;
 
 // Callable ids: a registry index below FUNCTION_SCRIPT_BASE, then scripts, then extension functions.
 inline constexpr int32_t FUNCTION_SCRIPT_BASE = 100000;
@@ -35,7 +41,8 @@ inline constexpr int32_t FUNCTION_STATIC_NAME = 1;
 // name in static storage (kept by reference), shorter than kFunctionNameSize, and its Base_NameHash.
 // How a constant table's rows are added: a copy each, where Function_Add measures every name.
 SBuiltinFunction* CodeFunction_AppendEntries(int32_t count);
-// The first entry with exactly this name gets the new function; nothing when there is none.
+// The first entry with exactly this name gets the new function, no longer marked quiet; nothing when
+// there is none.
 void Function_Replace(const char* name, TRoutine function);
 // Scripts shadow extension functions, which shadow built-ins. False (and -1) for a null, empty or
 // unknown name.

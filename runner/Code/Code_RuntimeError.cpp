@@ -47,6 +47,7 @@ void VM_RuntimeError(const char* format, ...) {
 
 void Code_RuntimeErrorV(const char* format, va_list args) {
   SCodeState& s = Code_State();
+  ++s.errorReports;
   if (s.suppressErrors) {
     s.codeErrorFlag = true;
     return;
@@ -61,6 +62,7 @@ void Code_RuntimeErrorV(const char* format, va_list args) {
 }
 
 void Code_ReportError(const char* format, ...) {
+  ++Code_State().errorReports;
   va_list args;
   va_start(args, format);
   const std::string message = Base_FormatStringV(format, args);

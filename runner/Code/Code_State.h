@@ -131,6 +131,9 @@ struct SCodeState {
   // The built-in variables error_occurred and error_last (memory-manager block).
   bool errorOccurred = false;
   char* errorLast = nullptr;
+  // Errors reported (fatal or not, suppressed too) since the run loop last set it to 0 before a
+  // built-in's call: how it learns that a quiet built-in reported one (FUNCTION_QUIET).
+  uint32_t errorReports = 0;
   // Set once the game is being ended because of an error; later errors are not shown.
   bool errorAborting = false;
   CodeErrorSink errorSink = nullptr;  // Code_Error_SetSink

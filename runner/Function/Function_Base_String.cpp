@@ -203,7 +203,7 @@ constexpr SBuiltinEntry kStringBuiltins[] = {
     {"chr", F_Chr, 1},
     {"ansi_char", F_AnsiChar, 1},
     {"ord", F_Ord, 1},
-    {"string_length", F_StringLength, 1},
+    {"string_length", F_StringLength, 1, FUNCTION_QUIET},
     {"string_pos", F_StringPos, 2},
     {"string_copy", F_StringCopy, 3},
     {"string_char_at", F_StringCharAt, 2},

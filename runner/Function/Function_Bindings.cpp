@@ -91,6 +91,6 @@ void Function_AddInOrder(std::span<const SBuiltinName> names) {
       std::fprintf(stderr, "built-in %s has no binding\n", name.name);
       std::abort();
     }
-    *entry++ = {found->name, found->function, found->argCount, found->nameHash};
+    *entry++ = {found->name, found->function, found->argCount, found->nameHash, found->flags};
   }
 }

@@ -174,8 +174,12 @@ void Function_NameTooLong();
 
 // One row of a family's table.
 struct SBuiltinEntry {
-  constexpr SBuiltinEntry(const char* entryName, TRoutine entryFunction, int32_t entryArgCount)
-      : name(entryName), function(entryFunction), argCount(entryArgCount), nameHash(Base_NameHash(entryName)) {
+  constexpr SBuiltinEntry(const char* entryName, TRoutine entryFunction, int32_t entryArgCount, uint32_t entryFlags = 0)
+      : name(entryName),
+        function(entryFunction),
+        argCount(entryArgCount),
+        nameHash(Base_NameHash(entryName)),
+        flags(entryFlags) {
     int32_t length = 0;
     while (entryName[length] != '\0') ++length;
     if (length >= kFunctionNameSize) Function_NameTooLong();
@@ -184,6 +188,7 @@ struct SBuiltinEntry {
   TRoutine function;
   int32_t argCount;   // -1: any number
   uint32_t nameHash;  // worked out by the compiler: no start hashes the two thousand names
+  uint32_t flags;     // FUNCTION_QUIET for a row read and known to be quiet, else 0
 };
 
 // Reports "<name>: Out of memory", not fatally, for the registered built-in `function`.
@@ -205,5 +210,5 @@ inline void Function_ReturnBool(SValue* result, bool b) { CodeValue_SetReal(resu
 // Adds a family's built-ins in table order; the tables are static, so their names are kept by reference.
 inline void Function_AddTable(std::span<const SBuiltinEntry> table) {
   SBuiltinFunction* entry = CodeFunction_AppendEntries(static_cast<int32_t>(table.size()));
-  for (const SBuiltinEntry& row : table) *entry++ = {row.name, row.function, row.argCount, row.nameHash};
+  for (const SBuiltinEntry& row : table) *entry++ = {row.name, row.function, row.argCount, row.nameHash, row.flags};
 }

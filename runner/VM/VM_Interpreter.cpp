@@ -1280,6 +1280,10 @@ A_BUILTIN_CALL : {
   if (static_cast<int32_t>(ip->ref) < Code_State().builtinFunctionCount && TopValueEntries(f, argc)) {
     f->pc = ip->next;
     f->instructionStart = ip->offset;
+    // A quiet built-in that reported nothing left the fetch's bound, the position and the block as
+    // they were: the checks after the call are skipped for it.
+    SCodeState& code = Code_State();
+    code.errorReports = 0;
     if (uint8_t* after = RunCommonBuiltin(static_cast<int32_t>(ip->ref), argc, sp, f)) [[likely]] {
       sp = after;
       if constexpr (!kPlain && !kCounted) {
@@ -1287,8 +1291,9 @@ A_BUILTIN_CALL : {
         // that record would run next as it stands (no error, nothing for the fetch to trap) and the
         // result holds nothing to release. The fetch's bound may have changed with the call.
         // What after_handler does, this test added.
-        f->fetchBound = VM_FetchBound(f);
-        if (f->pc == ip->next && f->codeBlock == block) {
+        const bool unchanged = (code.builtinFunctions[ip->ref].flags & FUNCTION_QUIET) != 0 && code.errorReports == 0;
+        if (!unchanged) f->fetchBound = VM_FetchBound(f);
+        if (unchanged || (f->pc == ip->next && f->codeBlock == block)) {
           if (ip[1].kind == VMK_POPZ_VAR && reinterpret_cast<uintptr_t>(sp) >= f->fetchBound) {
             if (const uint32_t kind = VM_Load<uint32_t>(sp + offsetof(SValue, kind)) & VALUE_KIND_MASK;
                 kind != VALUE_STRING && kind != VALUE_ARRAY) {

@@ -63,6 +63,15 @@ TEST_F(FunctionTest, AddAppendsAndFindTakesTheFirstOfDuplicates) {
   Function_Replace("absent", Other);
   EXPECT_EQ(CodeFunction_GetEntry(1).function, Nop);
   EXPECT_EQ(CodeFunction_Count(), 3);
+
+  // A table's quiet row keeps its mark until its function is replaced: the run loop trusts it.
+  SBuiltinFunction* row = CodeFunction_AppendEntries(1);
+  *row = {"gamma", Nop, 1, Base_NameHash("gamma"), FUNCTION_QUIET};
+  EXPECT_EQ(CodeFunction_GetEntry(3).flags, FUNCTION_QUIET);
+  EXPECT_EQ(CodeFunction_GetEntry(0).flags, 0u);
+  Function_Replace("gamma", Other);
+  EXPECT_EQ(CodeFunction_GetEntry(3).function, Other);
+  EXPECT_EQ(CodeFunction_GetEntry(3).flags, 0u);
 }
 
 TEST_F(FunctionTest, EntriesSurviveGrowthAndLongNamesAreCut) {

@@ -9,10 +9,13 @@
 #include <vector>
 
 #include "platform/Window.h"
+#include "runner/Base/Base_NameHash.h"
 #include "runner/Code/Code_ArgumentSlots.h"
 #include "runner/Code/Code_Constant.h"
+#include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_Main.h"
+#include "runner/Code/Code_RuntimeError.h"
 #include "runner/Code/Code_State.h"
 #include "runner/Core/Core_Profiler.h"
 #include "runner/Core/Core_State.h"
@@ -1108,6 +1111,49 @@ TEST_F(VMFastPathTest, ABudgetSetByAPumpCountsFromTheJumpThatPumped) {
     }
   }
   platform::Window_Set(previous);
+}
+
+// A quiet built-in's error report may hand control to whoever takes it (a debugger standing in for the
+// dialog): a budget set there counts from the record after the call on every form, the call's dropped
+// result included, as it does after any other built-in.
+TEST_F(VMFastPathTest, ABudgetSetWhileAQuietBuiltInReportsCountsFromTheNextRecord) {
+  static int64_t s_budget = 0;
+  // A row marked quiet that reports an error, as the data-structure rows do for a missing structure.
+  if (int32_t id = -1; !Function_Find("quiet_report", &id)) {
+    *CodeFunction_AppendEntries(1) = {"quiet_report",
+                                      [](SValue* result, CInstance*, CInstance*, int32_t, SValue*) {
+                                        Code_ReportError("quiet_report: nothing there");
+                                        CodeValue_SetReal(result, 7);
+                                      },
+                                      -1, Base_NameHash("quiet_report"), FUNCTION_QUIET};
+  }
+  const CodeErrorSink previousSink = Code_State().errorSink;
+  Code_State().errorSink = [](const char*, bool) { Code_State().codeStepBudget = s_budget; };
+  const char* const kCases[] = {
+      "hp = 0; quiet_report(); hp = 5; hp += 1; return hp;",
+      "var v; hp = 0; v = quiet_report(1); hp = v; hp += 1; return hp;",
+      "hp = 0; quiet_report(1, 2); hp = 5; hp += 1; return hp;",
+  };
+  for (const char* text : kCases) {
+    CCode code(text, false);
+    CCode count("return hp;", false);
+    ASSERT_TRUE(code.Compile("quiet"));
+    ASSERT_TRUE(count.Compile("count"));
+    for (const int64_t budget : {0, 1, 2}) {
+      s_budget = budget;
+      const auto run = [&](bool plain) {
+        const bool wasPlain = VM_SetPlainDecode(plain);
+        int64_t left = 0;
+        std::string out = RunThenCount(&code, &count, -1, &left);
+        VM_SetPlainDecode(wasPlain);
+        return out;
+      };
+      const std::string plain = run(true);
+      EXPECT_NE(plain.find("Step budget exhausted"), std::string::npos) << plain;
+      EXPECT_EQ(run(false), plain) << text << ", budget " << budget;
+    }
+  }
+  Code_State().errorSink = previousSink;
 }
 
 TEST_F(VMFastPathTest, ErrorsAreReportedTheSameWay) {
