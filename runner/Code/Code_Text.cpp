@@ -78,20 +78,26 @@ SSpareTexts spareTexts;
 // The class of blocks of `size` bytes that holds a block asked for with that many (-1: none).
 inline int SpareClassFor(size_t size) { return size <= 64 ? 0 : size <= 96 ? 1 : size <= 128 ? 2 : -1; }
 
-char* TextWithRoom(size_t length, size_t room) {
-  size_t size = sizeof(STextHeader) + room + 1;
-  void* block = nullptr;
-  if (const int c = SpareClassFor(size); c >= 0) {
-    size = kSpareSizes[c];
-    block = spareTexts.first[c];
-    if (block != nullptr) {
-      std::memcpy(&spareTexts.first[c], block, sizeof(void*));
-      --spareTexts.count[c];
-      Memory_CountKept(static_cast<int64_t>(size), 1);
-    }
-  }
-  if (block == nullptr) block = MemoryManager_Alloc(size, __FILE__, __LINE__, false);
+// A text of `length` bytes in a new block of `size` bytes from the memory manager: out of line, so the
+// common make (a kept block) saves no registers.
+[[gnu::noinline]] char* TextInNewBlock(size_t length, size_t size) {
+  void* block = MemoryManager_Alloc(size, __FILE__, __LINE__, false);
   *static_cast<STextHeader*>(block) = FreshHeader(1, length, -1, KeptRoom(size));
+  char* text = CharactersOf(block);
+  text[length] = '\0';
+  return text;
+}
+
+[[gnu::always_inline]] inline char* TextWithRoom(size_t length, size_t room) {
+  const size_t size = sizeof(STextHeader) + room + 1;
+  const int c = SpareClassFor(size);
+  if (c < 0) return TextInNewBlock(length, size);
+  void* block = spareTexts.first[c];
+  if (block == nullptr) return TextInNewBlock(length, kSpareSizes[c]);
+  std::memcpy(&spareTexts.first[c], block, sizeof(void*));
+  --spareTexts.count[c];
+  Memory_CountKept(static_cast<int64_t>(kSpareSizes[c]), 1);
+  *static_cast<STextHeader*>(block) = FreshHeader(1, length, -1, KeptRoom(kSpareSizes[c]));
   char* text = CharactersOf(block);
   text[length] = '\0';
   return text;
@@ -225,8 +231,10 @@ char* Code_TextAdopt(char* block) {
   return CharactersOf(block);
 }
 
-void Code_TextFreeHeld(char* text) {
-  STextHeader* header = HeaderOf(text);
+namespace {
+
+// The rest of Code_TextFreeHeld for a text with a character index or a block no kept size fits.
+[[gnu::noinline]] void FreeHeldSlow(STextHeader* header) {
   DropPlaces(header);
   const size_t size = header->room != 0 ? sizeof(STextHeader) + header->room + 1 : MemoryManager_GetSize(header);
   if (const int c = SpareClassFor(size); c >= 0 && size == kSpareSizes[c] && spareTexts.count[c] < kSpareLimit) {
@@ -237,6 +245,26 @@ void Code_TextFreeHeld(char* text) {
     return;
   }
   MEM_FREE(header);
+}
+
+}  // namespace
+
+void Code_TextFreeHeld(char* text) {
+  STextHeader* header = HeaderOf(text);
+  // A short text's block (nearly every one) kept without a call: its header is written afresh when
+  // it is taken again.
+  const size_t size = sizeof(STextHeader) + header->room + 1;
+  if (header->places == nullptr && (size == kSpareSizes[0] || size == kSpareSizes[1] || size == kSpareSizes[2])) {
+    const int c = SpareClassFor(size);
+    if (spareTexts.count[c] < kSpareLimit) {
+      Memory_CountKept(-static_cast<int64_t>(size), -1);
+      std::memcpy(static_cast<void*>(header), &spareTexts.first[c], sizeof(void*));
+      spareTexts.first[c] = header;
+      ++spareTexts.count[c];
+      return;
+    }
+  }
+  FreeHeldSlow(header);
 }
 
 void Code_TextReleaseSpares() {
@@ -367,18 +395,18 @@ namespace {
   // An ASCII text keeps an exact count past an ASCII tail (known once it is copied).
   const bool asciiText = AllAscii(text);
   const int32_t textCharacters = header->characters;
-  bool asciiTail;
   if (header->holders != 1 || RoomOf(text) < need) {
-    // The tail may be the old text's own characters: both are copied before it is given up.
+    // The tail may be the old text's own characters: both are copied before it is given up. The new
+    // text's header is whole but for the count.
     char* grown = TextWithRoom(need, need < 47 ? 47 : need + need / 2);
     CopyBytes(grown, text, length);
-    asciiTail = CopyBytesAscii(grown + length, tail, tailLength);
+    if (CopyBytesAscii(grown + length, tail, tailLength) && asciiText) {
+      HeaderOf(grown)->characters = textCharacters + static_cast<int32_t>(tailLength);
+    }
     Code_TextRelease(text);
-    text = grown;
-    header = HeaderOf(text);
-  } else {
-    asciiTail = CopyBytesAscii(text + length, tail, tailLength);
+    return grown;
   }
+  const bool asciiTail = CopyBytesAscii(text + length, tail, tailLength);
   const int32_t characters = asciiText && asciiTail ? textCharacters + static_cast<int32_t>(tailLength) : -1;
   text[need] = '\0';
   DropPlaces(header);
