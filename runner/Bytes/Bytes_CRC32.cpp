@@ -38,8 +38,19 @@ uint32_t BytesCRC32_Update(uint32_t running, const void* bytes, int64_t length) 
       running =
           kTables[3][x & 0xFFu] ^ kTables[2][(x >> 8) & 0xFFu] ^ kTables[1][(x >> 16) & 0xFFu] ^ kTables[0][x >> 24];
     }
-    for (; p < end; ++p) running = kTables[0][(running ^ *p) & 0xFFu] ^ (running >> 8);
-    return running;
+    // The last one to three bytes in one step too: what the register holds past them only moves down.
+    switch (end - p) {
+      case 3: {
+        const uint32_t x = running ^ (uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16);
+        return (running >> 24) ^ kTables[2][x & 0xFFu] ^ kTables[1][(x >> 8) & 0xFFu] ^ kTables[0][(x >> 16) & 0xFFu];
+      }
+      case 2: {
+        const uint32_t x = running ^ (uint32_t{p[0]} | uint32_t{p[1]} << 8);
+        return (running >> 16) ^ kTables[1][x & 0xFFu] ^ kTables[0][(x >> 8) & 0xFFu];
+      }
+      case 1: return kTables[0][(running ^ p[0]) & 0xFFu] ^ (running >> 8);
+      default: return running;
+    }
   }
   // zlib inverts on the way in and out; undoing both leaves the plain running register.
   return ~static_cast<uint32_t>(crc32_z(~running, static_cast<const Bytef*>(bytes), static_cast<z_size_t>(length)));

@@ -37,7 +37,7 @@ TEST(CRC32, PiecesGiveTheWholeValue) {
 TEST(CRC32, AgreesWithPythonZlib) {
   if (!HavePython()) GTEST_SKIP() << "python3 is not available";
   test::TempDir dir;
-  const int lengths[] = {1, 2, 3, 4, 5, 7, 8, 15, 16, 31, 32, 33, 63, 64, 255, 256, 1023, 4096, 65537};
+  const int lengths[] = {1, 2, 3, 4, 5, 6, 7, 8, 10, 15, 16, 31, 32, 33, 63, 64, 255, 256, 1023, 4096, 65537};
   std::vector<std::string> files;
   std::string expected;
   for (int n : lengths) {
