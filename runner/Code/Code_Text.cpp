@@ -118,7 +118,7 @@ bool IsAscii(const char* bytes, size_t length) {
 // The first and the last word of a run of n bytes (one to two words long) moved, both read before
 // either is written; their bits joined, for the ASCII test.
 template <typename W>
-inline W CopyEnds(char* to, const char* from, size_t n) {
+[[gnu::always_inline]] inline W CopyEnds(char* to, const char* from, size_t n) {
   W head, tail;
   std::memcpy(&head, from, sizeof(W));
   std::memcpy(&tail, from + n - sizeof(W), sizeof(W));
@@ -131,7 +131,7 @@ inline W CopyEnds(char* to, const char* from, size_t n) {
 // read before any is written. kAscii: also whether every byte copied is ASCII, told from the words it
 // moves, so that an append's tail is looked at once.
 template <bool kAscii>
-inline bool CopyBytesOf(char* to, const char* from, size_t n) {
+[[gnu::always_inline]] inline bool CopyBytesOf(char* to, const char* from, size_t n) {
   if (n > 16) {
     std::memcpy(to, from, n);
     return kAscii && IsAscii(from, n);
@@ -414,6 +414,38 @@ namespace {
   return text;
 }
 
+// Code_TextFreeHeld of `text`, then `grown` back: a tail call of an append that calls nothing else.
+[[gnu::noinline]] char* FreeAndGive(char* text, char* grown) {
+  Code_TextFreeHeld(text);
+  return grown;
+}
+
+// An append of a short tail to a short text into a new block of a kept size (the first append to a
+// shared text), the block taken in line: a body whose common path calls nothing and so saves no
+// registers. The rest goes to AppendSlow.
+[[gnu::noinline]] char* AppendInNew(char* text, const char* tail, size_t tailLength) {
+  STextHeader* header = HeaderOf(text);
+  const size_t length = header->length;
+  const size_t need = length + tailLength;
+  const size_t size = sizeof(STextHeader) + (need < 47 ? 47 : need + need / 2) + 1;
+  const int c = SpareClassFor(size);
+  void* block = c >= 0 ? spareTexts.first[c] : nullptr;
+  if (block == nullptr || length > 16 || tailLength > 16) return AppendSlow(text, tail, tailLength);
+  std::memcpy(&spareTexts.first[c], block, sizeof(void*));
+  --spareTexts.count[c];
+  Memory_CountKept(static_cast<int64_t>(kSpareSizes[c]), 1);
+  *static_cast<STextHeader*>(block) = FreshHeader(1, need, -1, KeptRoom(kSpareSizes[c]));
+  char* grown = CharactersOf(block);
+  // The tail may be the old text's own characters: both are copied before it is given up.
+  CopyBytes(grown, text, length);
+  if (CopyBytesAscii(grown + length, tail, tailLength) && AllAscii(text)) {
+    HeaderOf(grown)->characters = header->characters + static_cast<int32_t>(tailLength);
+  }
+  grown[need] = '\0';
+  if (--header->holders <= 0) return FreeAndGive(text, grown);
+  return grown;
+}
+
 }  // namespace
 
 char* Code_TextAppend(char* text, const char* tail, size_t tailLength) {
@@ -424,6 +456,7 @@ char* Code_TextAppend(char* text, const char* tail, size_t tailLength) {
   // In place, with the room the header keeps: a body that makes no call (a short tail's copy is in
   // line) and so saves no registers.
   if (header->holders != 1 || header->places != nullptr || tailLength > 16 || need > header->room) {
+    if (header->holders != 1 || need > header->room) return AppendInNew(text, tail, tailLength);
     return AppendSlow(text, tail, tailLength);
   }
   const bool asciiText = AllAscii(text);

@@ -98,6 +98,13 @@ TEST_F(CodeText, AppendWritesInPlaceOnlyForASoleHolder) {
   Code_TextRelease(other);
   Code_TextRelease(text);
 
+  // A sole holder's full block moves: its own characters as the tail are read before it is freed.
+  char* full = Code_TextFrom("abcdefghijklmno", 15);
+  full = Code_TextAppend(full, full, Code_TextLength(full));
+  EXPECT_STREQ(full, "abcdefghijklmnoabcdefghijklmno");
+  EXPECT_EQ(Code_TextCharacters(full), 30);
+  Code_TextRelease(full);
+
   char* fresh = Code_TextAppend(nullptr, "new", 3);
   EXPECT_STREQ(fresh, "new");
   Code_TextRelease(fresh);
