@@ -103,16 +103,28 @@ inline int SpareClassFor(size_t size) { return size <= 64 ? 0 : size <= 96 ? 1 :
   return text;
 }
 
-bool IsAscii(const char* bytes, size_t length) {
-  size_t i = 0;
-  for (; i + 8 <= length; i += 8) {
-    uint64_t word;
-    std::memcpy(&word, bytes + i, 8);
-    if ((word & 0x8080808080808080u) != 0) return false;
+[[gnu::always_inline]] inline bool IsAscii(const char* bytes, size_t length) {
+  uint64_t seen = 0;
+  if (length >= 8) {
+    // Whole words, the last one overlapping those before: no byte at a time.
+    for (size_t i = 0; i + 8 < length; i += 8) {
+      uint64_t word;
+      std::memcpy(&word, bytes + i, 8);
+      seen |= word;
+    }
+    uint64_t last;
+    std::memcpy(&last, bytes + length - 8, 8);
+    seen |= last;
+  } else if (length >= 4) {
+    uint32_t head, tail;
+    std::memcpy(&head, bytes, 4);
+    std::memcpy(&tail, bytes + length - 4, 4);
+    seen = head | tail;
+  } else if (length > 0) {
+    seen = static_cast<unsigned char>(bytes[0]) | static_cast<unsigned char>(bytes[length / 2]) |
+           static_cast<unsigned char>(bytes[length - 1]);
   }
-  for (; i < length; ++i)
-    if (static_cast<unsigned char>(bytes[i]) >= 0x80) return false;
-  return true;
+  return (seen & 0x8080808080808080u) == 0;
 }
 
 // The first and the last word of a run of n bytes (one to two words long) moved, both read before

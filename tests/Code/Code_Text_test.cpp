@@ -141,6 +141,24 @@ TEST_F(CodeText, AppendsFillEachBlockBeforeMovingAtEverySize) {
   EXPECT_EQ(MemoryManager_BytesInUse(), bytes);
 }
 
+// A part is marked as in shortest form without a test only when every byte of it is ASCII: an overlong
+// character at any place of a part of any length up to the short parts' limit keeps it from the mark.
+TEST_F(CodeText, APartWithAnOverlongCharacterAnywhereIsNotShortest) {
+  for (size_t length = 2; length <= 64; ++length) {
+    for (size_t at = 0; at + 2 <= length; ++at) {
+      std::string bytes(length, 'a');
+      bytes[at] = '\xc0';  // '/' written in two bytes
+      bytes[at + 1] = '\xaf';
+      char* text = Code_TextFrom(bytes.data(), bytes.size());
+      char* part = Code_TextPart(text, 0, UTF8_Length(text));
+      ASSERT_EQ(std::string(part), bytes);
+      EXPECT_FALSE(Code_TextIsShortest(part)) << length << " at " << at;
+      Code_TextRelease(part);
+      Code_TextRelease(text);
+    }
+  }
+}
+
 // Every part of a single-byte text, counted or not, and of a text with wide characters, holds what a
 // walk from the start finds, up to the very end.
 TEST_F(CodeText, PartsHoldTheCharactersAWalkFinds) {
