@@ -159,8 +159,10 @@ template <bool kAscii>
           0x80u) == 0;
 }
 
-inline void CopyBytes(char* to, const char* from, size_t n) { CopyBytesOf<false>(to, from, n); }
-inline bool CopyBytesAscii(char* to, const char* from, size_t n) { return CopyBytesOf<true>(to, from, n); }
+[[gnu::always_inline]] inline void CopyBytes(char* to, const char* from, size_t n) { CopyBytesOf<false>(to, from, n); }
+[[gnu::always_inline]] inline bool CopyBytesAscii(char* to, const char* from, size_t n) {
+  return CopyBytesOf<true>(to, from, n);
+}
 
 // Whether a text is known to be all ASCII: as many characters as bytes, the last one too. A last byte
 // of 0x80 or above counts as a character of its own only because the text ends there, and takes the
@@ -460,23 +462,29 @@ namespace {
 
 }  // namespace
 
-char* Code_TextAppend(char* text, const char* tail, size_t tailLength) {
-  if (text == nullptr) return AppendSlow(text, tail, tailLength);
-  STextHeader* header = HeaderOf(text);
+namespace {
+
+// Whether Code_TextAppend writes `tailLength` bytes after the text in place: its sole holder, no index,
+// a short tail and room for it.
+[[gnu::always_inline]] inline bool AppendsInPlace(const STextHeader* header, size_t tailLength) {
+  return header->holders == 1 && header->places == nullptr && tailLength <= 16 &&
+         header->length + tailLength <= header->room;
+}
+
+// The append in place (AppendsInPlace): a body that makes no call (a short tail's copy is in line) and
+// so saves no registers. The count is `characters` when given (>= 0), else as the bytes tell it.
+[[gnu::always_inline]] inline void AppendInPlace(char* text, STextHeader* header, const char* tail, size_t tailLength,
+                                                 int32_t characters = -1) {
   const size_t length = header->length;
   const size_t need = length + tailLength;
-  // In place, with the room the header keeps: a body that makes no call (a short tail's copy is in
-  // line) and so saves no registers.
-  if (header->holders != 1 || header->places != nullptr || tailLength > 16 || need > header->room) {
-    if (header->holders != 1 || need > header->room) return AppendInNew(text, tail, tailLength);
-    return AppendSlow(text, tail, tailLength);
-  }
   const bool asciiText = AllAscii(text);
   const int32_t textCharacters = header->characters;
   const bool asciiTail = CopyBytesAscii(text + length, tail, tailLength);
   text[need] = '\0';
   // What FreshHeader would give, written field by field: the holder, the room and the (absent) index stay.
-  header->characters = asciiText && asciiTail ? textCharacters + static_cast<int32_t>(tailLength) : -1;
+  header->characters = characters >= 0          ? characters
+                       : asciiText && asciiTail ? textCharacters + static_cast<int32_t>(tailLength)
+                                                : -1;
   header->length = need;
   header->cursorCharacter = 0;
   header->cursorByte = 0;
@@ -484,6 +492,18 @@ char* Code_TextAppend(char* text, const char* tail, size_t tailLength) {
   header->hashed = false;
   header->crc = 0;
   header->walked = 0;
+}
+
+}  // namespace
+
+char* Code_TextAppend(char* text, const char* tail, size_t tailLength) {
+  if (text == nullptr) return AppendSlow(text, tail, tailLength);
+  STextHeader* header = HeaderOf(text);
+  if (!AppendsInPlace(header, tailLength)) {
+    if (header->holders != 1 || header->length + tailLength > header->room) return AppendInNew(text, tail, tailLength);
+    return AppendSlow(text, tail, tailLength);
+  }
+  AppendInPlace(text, header, tail, tailLength);
   return text;
 }
 
@@ -503,8 +523,11 @@ char* Code_TextSum(char* a, char* b) {
   const int32_t charactersB = HeaderOf(b)->characters;
   const bool counted = charactersB >= 0 && AllAscii(a) && lengthA + charactersB <= INT32_MAX;
   char* sum;
-  if (HeaderOf(a)->holders == 1) {
-    // A text only the sum holds (a part of a longer sum) grows in place.
+  if (AppendsInPlace(HeaderOf(a), lengthB)) {
+    // A text only the sum holds (a part of a longer sum) grows in place, here: the count is written once.
+    AppendInPlace(a, HeaderOf(a), b, lengthB, counted ? static_cast<int32_t>(lengthA + charactersB) : -1);
+    sum = a;
+  } else if (HeaderOf(a)->holders == 1) {
     sum = Code_TextAppend(a, b, lengthB);
   } else {
     sum = TextWithRoom(lengthA + lengthB, lengthA + lengthB);
