@@ -208,7 +208,7 @@ char* Code_TextNew(size_t length) { return TextWithRoom(length, length); }
 
 char* Code_TextFrom(const char* bytes, size_t length) {
   char* text = TextWithRoom(length, length);
-  if (length > 0) std::memcpy(text, bytes, length);
+  CopyBytes(text, bytes, length);
   return text;
 }
 
@@ -330,12 +330,20 @@ namespace {
   }
   const char* to = single ? text + std::min<uint64_t>(static_cast<uint64_t>(first + n), header->length)
                           : Code_TextSkip(text, first + n);
-  char* part = Code_TextFrom(from, static_cast<size_t>(to - from));
-  if (n <= INT32_MAX) HeaderOf(part)->characters = static_cast<int32_t>(n);
-  // Whole characters of a text in shortest form are in shortest form, and so is ASCII: a short part's
-  // bytes are looked at once here rather than walked again by the first search in it.
   const size_t bytes = static_cast<size_t>(to - from);
-  if (HeaderOf(text)->shortest == 1 || (bytes <= kShortPart && IsAscii(from, bytes))) HeaderOf(part)->shortest = 1;
+  char* part = TextWithRoom(bytes, bytes);
+  // Whole characters of a text in shortest form are in shortest form, and so is ASCII: a short part's
+  // bytes are looked at once here (a very short one's as they are copied) rather than walked again by
+  // the first search in it.
+  bool ascii;
+  if (bytes <= 16) {
+    ascii = CopyBytesAscii(part, from, bytes);
+  } else {
+    CopyBytes(part, from, bytes);
+    ascii = bytes <= kShortPart && IsAscii(from, bytes);
+  }
+  if (n <= INT32_MAX) HeaderOf(part)->characters = static_cast<int32_t>(n);
+  if (HeaderOf(text)->shortest == 1 || ascii) HeaderOf(part)->shortest = 1;
   return part;
 }
 
