@@ -982,6 +982,42 @@ TEST_F(VMFastPathTest, ValuesStoredIntoArgumentSlotsAreReleasedByTheReturn) {
   }
 }
 
+// Script calls handed texts and arrays, alone or among reals, directly and through script_execute,
+// and calls given reals while a text or an array waits below them on the caller's level (an outer
+// call's argument): every share is given back by the returns, on every form.
+TEST_F(VMFastPathTest, ScriptArgumentsOfEveryKindAreReleased) {
+  if (int32_t id; !Function_Find("script_execute", &id)) InitResourceFunctions();
+  Script_AddText("scr_len", "return string_length(string(argument0)) + argument_count;");
+  const char* const kText =
+      "var i, s, t, a; a[2] = 5; s = 0; "
+      "for (i = 0; i < 20; i += 1) { t = \"x\" + string(i); "
+      "s += scr_len(t) + scr_len(a) + scr_mix(i, 2) + scr_len(t, scr_first(i), a) "
+      "+ scr_len(scr_text(t), scr_mix(i, 1)) + script_execute(scr_len, t, i) "
+      "+ script_execute(scr_mix, i, 3) + string_length(scr_text(t)); } return s;";
+  ExpectNoGrowth(kText);
+  EXPECT_EQ(RunBothWays(kText).result, "real 84670");
+  // The text handed on comes back held as often as by a run that passes it nowhere.
+  const auto holders = [&](const char* text, bool plain) {
+    CCode code(text, false);
+    EXPECT_TRUE(code.Compile("held"));
+    const bool wasPlain = VM_SetPlainDecode(plain);
+    SValue result = CodeValue_Undefined();
+    Code_Execute(&m_self, &m_self, &code, &result);
+    VM_SetPlainDecode(wasPlain);
+    const int32_t n = CodeValue_Kind(&result) == VALUE_STRING ? Code_TextHolders(result.str) : -1;
+    Value_Free(&result);
+    return n;
+  };
+  for (const bool plain : {false, true}) {
+    EXPECT_EQ(holders("var t, a, s; t = \"ab\" + \"cd\"; a[1] = t; s = 0; repeat (3) { s += scr_len(t) + scr_len(a, t) "
+                      "+ scr_len(1, scr_mix(s, 1), t) + script_execute(scr_len, t, 2) + scr_len(scr_first(t)); } "
+                      "return t;",
+                      plain),
+              holders("var t, a, s; t = \"ab\" + \"cd\"; a[1] = t; s = 0; return t;", plain))
+        << (plain ? "plain" : "fast");
+  }
+}
+
 // Built-ins handed one argument or two (a real, a text, an array, a text and a real, two texts) or
 // more release every text and array they were passed, on every form: a run adds nothing to the memory in use.
 TEST_F(VMFastPathTest, BuiltinArgumentsOfEveryKindAreReleased) {
