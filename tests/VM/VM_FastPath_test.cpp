@@ -1070,28 +1070,35 @@ TEST_F(VMFastPathTest, JoinedRecordsAtTheStackLimitStopWhereTheInstructionsWould
   Script_AddText("scr_deep",
                  "var a, b, i; a = argument0; b = argument1; for (i = 0; i < 2; i += 1) { a += b; hp += 1; } "
                  "hp += 1; return scr_deep(a * b + 1, b) + (a + b) mod 5;");
-  CCode deep("hp = 0; return scr_deep(1, 2);", false);
-  CCode count("return hp;", false);
-  ASSERT_TRUE(deep.Compile("deep"));
-  ASSERT_TRUE(count.Compile("count"));
-  const auto run = [&](bool plain, int64_t budget) {
-    const bool wasPlain = VM_SetPlainDecode(plain);
-    int64_t left = 0;
-    std::string out = RunThenCount(&deep, &count, budget, &left);
-    VM_SetPlainDecode(wasPlain);
-    return std::make_pair(out, left);
-  };
-  // Past a doubling by more than the margin: the last growth then takes the stack to the limit itself.
-  constexpr int32_t kFrom = (1 << 16) + 4096;
-  const int32_t previous = VM_SetStackLimit(kFrom);
-  for (int32_t limit = kFrom; limit < kFrom + 512; limit += 4) {
-    VM_SetStackLimit(limit);
-    const auto plain = run(true, int64_t{1} << 40);
-    EXPECT_NE(plain.first.find("Stack overflow"), std::string::npos) << plain.first;
-    EXPECT_EQ(run(false, -1).first, plain.first) << limit;
-    EXPECT_EQ(run(false, int64_t{1} << 40), plain) << limit;
+  // Arguments compared with each other and with constants, without locals.
+  Script_AddText("scr_deep_args",
+                 "if (argument1 >= argument0) hp += 1; if (argument0 < 3) hp += 2; "
+                 "return scr_deep_args(argument0 + 1, argument1) + (argument0 mod 3);");
+  for (const char* const entry : {"hp = 0; return scr_deep(1, 2);", "hp = 0; return scr_deep_args(1, 2);"}) {
+    SCOPED_TRACE(entry);
+    CCode deep(entry, false);
+    CCode count("return hp;", false);
+    ASSERT_TRUE(deep.Compile("deep"));
+    ASSERT_TRUE(count.Compile("count"));
+    const auto run = [&](bool plain, int64_t budget) {
+      const bool wasPlain = VM_SetPlainDecode(plain);
+      int64_t left = 0;
+      std::string out = RunThenCount(&deep, &count, budget, &left);
+      VM_SetPlainDecode(wasPlain);
+      return std::make_pair(out, left);
+    };
+    // Past a doubling by more than the margin: the last growth then takes the stack to the limit itself.
+    constexpr int32_t kFrom = (1 << 16) + 4096;
+    const int32_t previous = VM_SetStackLimit(kFrom);
+    for (int32_t limit = kFrom; limit < kFrom + 512; limit += 4) {
+      VM_SetStackLimit(limit);
+      const auto plain = run(true, int64_t{1} << 40);
+      EXPECT_NE(plain.first.find("Stack overflow"), std::string::npos) << plain.first;
+      EXPECT_EQ(run(false, -1).first, plain.first) << limit;
+      EXPECT_EQ(run(false, int64_t{1} << 40), plain) << limit;
+    }
+    VM_SetStackLimit(previous);
   }
-  VM_SetStackLimit(previous);
 }
 
 // A window whose message pump sets a step budget on its first pump, as a debugger's request handled
