@@ -164,16 +164,7 @@ void CVariableList::ReleaseFreeNodes() {
   }
 }
 
-SVariableNode* CVariableList::Add(int32_t id) {
-  SVariableNode* node = TakeNode(id);
-  SVariableNode*& head = m_buckets[Bucket(id)];
-  node->bucketNext = head;
-  head = node;
-  node->listNext = m_first;
-  m_first = node;
-  ++m_count;
-  return node;
-}
+SVariableNode* CVariableList::Add(int32_t id) { return Link(TakeNode(id)); }
 
 bool CVariableList::Get(int32_t id, int32_t index, SValue* result) {
   SCodeState& s = Code_State();

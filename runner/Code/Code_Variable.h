@@ -64,13 +64,7 @@ class CVariableList {
     node->value.flags = 0;
     node->value.kind = VALUE_REAL;
     node->id = id;
-    SVariableNode*& head = m_buckets[id & (kBuckets - 1)];
-    node->bucketNext = head;
-    head = node;
-    node->listNext = m_first;
-    m_first = node;
-    ++m_count;
-    return node;
+    return Link(node);
   }
   void Clear();
   // Clear for a list none of whose nodes is remembered past it (a script level's locals): the node
@@ -92,6 +86,16 @@ class CVariableList {
 
  private:
   SVariableNode* Add(int32_t id);  // a new node for an id not in the list
+  // Links a node whose id is set into its bucket and the list.
+  [[gnu::always_inline]] SVariableNode* Link(SVariableNode* node) {
+    SVariableNode*& head = m_buckets[node->id & (kBuckets - 1)];
+    node->bucketNext = head;
+    head = node;
+    node->listNext = m_first;
+    m_first = node;
+    ++m_count;
+    return node;
+  }
 
   SVariableNode* m_buckets[kBuckets] = {};
   SVariableNode* m_first = nullptr;

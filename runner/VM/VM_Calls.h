@@ -134,8 +134,11 @@ inline SValue* RecordArguments(const uint8_t* record) {
 
 // What VM_LevelTextBytes counts, for a level whose top `argc` entries must be value entries (a script
 // call's arguments, as DoCall asks); -1 when one is not a value entry or the level has fewer entries.
+// Marked with kLevelNotAllReals unless every value entry walked, the arguments among them, is a real:
+// one value in one register tells the entry both.
 // Inlined into the call path, and its loops only look: most levels hold no text, and a count made
 // in the loops (a call inside them) had the loop's registers saved and restored around them.
+inline constexpr int64_t kLevelNotAllReals = int64_t{1} << 62;
 [[gnu::always_inline]] inline int64_t CallLevelTextBytes(const VMFrame* f, const uint8_t* sp, int32_t argc) {
   const uint8_t* const top = f->types + f->typeCount;
   const uint8_t* type = top;
@@ -144,27 +147,28 @@ inline SValue* RecordArguments(const uint8_t* record) {
   // test for them all. A level with any other entry is counted again by VM_LevelTextBytes, and one
   // with other kinds when a text is among them.
   const uint8_t* at = sp;
-  uint32_t kinds = 0;
+  uint32_t joined = 0;
   // The entry below a level's first is never a value entry (a call record's own, or the guard below
   // the run's first): it ends the walk alone.
   while (type[-1] == VMT_VARIABLE) {
     --type;
-    kinds |= VM_Load<uint32_t>(at + offsetof(SValue, kind));
+    joined |= VM_Load<uint32_t>(at + offsetof(SValue, kind));
     at += sizeof(SValue);
   }
   // The walk never passes the level's first entry: fewer entries than arguments end it short of them.
   if (top - type < argc) return -1;
   static_assert(VALUE_REAL == 0);
-  if (type != f->types + f->levelTypes) return VM_LevelTextBytes(f, sp);
-  if ((kinds & VALUE_KIND_MASK) == 0) return 0;
+  const int64_t mark = (joined & VALUE_KIND_MASK) == 0 ? 0 : kLevelNotAllReals;
+  if (type != f->types + f->levelTypes) return VM_LevelTextBytes(f, sp) | mark;
+  if (mark == 0) return 0;
   // Value entries alone, not all reals (arrays passed down a tree, say): only a text among them
   // holds bytes, and a look at each kind finds whether one does.
   for (const uint8_t* entry = sp; entry < at; entry += sizeof(SValue)) {
     if ((VM_Load<uint32_t>(entry + offsetof(SValue, kind)) & VALUE_KIND_MASK) == VALUE_STRING) {
-      return VM_LevelTextBytes(f, sp);
+      return VM_LevelTextBytes(f, sp) | mark;
     }
   }
-  return 0;
+  return mark;
 }
 
 // A call about to suspend the running level: its texts (`bytes`, as VM_LevelTextBytes counts them) are
@@ -276,7 +280,8 @@ struct SCallee {
 // arguments on top, the script found by FindCallee or kept by a call record's site; inlined into the
 // run form's call, as PopCallLevelInline into its return. A site's members are read where they are
 // stored: copied out first, they were kept on the machine stack, each stored and loaded again.
-// levelBytes: what VM_LevelTextBytes counts on the level, when the caller has counted it already (-1: not).
+// levelBytes: what CallLevelTextBytes answers, when the caller has walked the level (-1: not): 0, no
+// text and the arguments all reals, their slots holding nothing to release.
 // calleeSlots: how many local slots the records of the callee's form reach (VMRunForm::slotCount;
 // kVMLocalSlots when not known). None: the caller's slots stay where they are, untouched until it goes
 // on; no more than the kept ones: only those move into the record, the rest stay where they are.
@@ -290,7 +295,12 @@ template <bool kRunningBlock = false, typename TCallee>
                                                          const VMRunForm* resumeForm) {
   SCodeState& codeState = Code_State();
   // A level holding no text (nearly every call) adds nothing to the held bytes: no bound to test.
-  const int64_t held = levelBytes == 0 ? 0 : HoldLevelBytes(f, levelBytes > 0 ? levelBytes : VM_LevelTextBytes(f, sp));
+  int64_t held = 0;
+  if (levelBytes < 0) {
+    held = HoldLevelBytes(f, VM_LevelTextBytes(f, sp));
+  } else if (const int64_t bytes = levelBytes & ~kLevelNotAllReals; bytes != 0) {
+    held = HoldLevelBytes(f, bytes);
+  }
   if (held < 0) return nullptr;
   // The record ends where the arguments ended, aligned down; the arguments move into its slots (each
   // slot lies at or below its argument, so moving upwards from the first reads each before it is
@@ -343,14 +353,14 @@ template <bool kRunningBlock = false, typename TCallee>
   }
   // The arguments move after the header is written: it lies wholly below the first argument (at most
   // kArgumentSlots of them end the record), and its stores read the caller's state still in the
-  // registers the walk left it in. Whole 16-byte values, one vector register each, their words
-  // joined in another for the slots' onlyReals (a value's kind is its last word): the general
+  // registers the walk left it in. Whole 16-byte values, one vector register each: the general
   // registers are scarce in the run loop, and two halves through them were kept on the machine stack.
+  // The slots' onlyReals comes from the caller's walk (a text or an array pending below the arguments
+  // only costs the return a look at the slots).
   // The barrier keeps the loop from becoming a call.
   static_assert(offsetof(VMCallRecord, args) + sizeof(SValue) * kArgumentSlots == sizeof(VMCallRecord));
   using Words = uint32_t __attribute__((vector_size(16)));
-  static_assert(sizeof(Words) == sizeof(SValue) && offsetof(SValue, kind) == 12 && VALUE_REAL == 0);
-  Words joined = {};
+  static_assert(sizeof(Words) == sizeof(SValue) && VALUE_REAL == 0);
   // Copies of their own, kept in registers for the loop's short span (the originals live across the
   // run loop, and were loaded again from the machine stack at every move).
   auto* to = reinterpret_cast<uint8_t*>(slots);
@@ -360,10 +370,9 @@ template <bool kRunningBlock = false, typename TCallee>
     asm("" : "+r"(at));
     Words value;
     std::memcpy(&value, from + at, sizeof value);
-    joined |= value;
     std::memcpy(to + at, &value, sizeof value);
   }
-  const bool onlyReals = (joined[3] & VALUE_KIND_MASK) == 0;
+  const bool onlyReals = levelBytes == 0;
   codeState.arguments = {slots, argc, onlyReals};
   // The record's own entry takes the first argument's place. Kept in a register: a store through
   // the types would have the count loaded again.

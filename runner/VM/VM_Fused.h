@@ -931,11 +931,11 @@ template <bool kTwo>
 
 // VMK_ARG_IMM_BRANCH (kTwo false: Y is the constant) and VMK_ARG_ARG_BRANCH: the record after the
 // branch, or null with nothing changed when an argument holds other than a real. Only clear of the
-// stack's margin, as the instructions one by one would be.
+// stack's margin, as the instructions one by one would be: its fetch's bound stands for the test.
 template <bool kTwo>
 [[gnu::always_inline]] inline const VMInsn* RunArgumentTest(const VMInsn* ip, const uint8_t* sp, VMFrame* f,
                                                             const VMInsn* base) {
-  if (!StackRoom(sp, f, 2 * sizeof(SValue))) return nullptr;
+  if (!FetchedRoom<2 * sizeof(SValue)>(sp, f)) return nullptr;
   double a;
   double b = ip->constant.real;
   const SArgumentSlots& slots = Code_State().arguments;

@@ -362,7 +362,7 @@ template <bool kColumn>
 [[gnu::always_inline]] inline bool PlainArgument(int32_t slot, SValue* out) {
   SCodeState& code = Code_State();
   const SArgumentSlots& arguments = code.arguments;
-  if (slot >= arguments.filled) {
+  if (slot >= arguments.filled) [[unlikely]] {
     *out = RealValue(0.0);
   } else {
     const VMValueBits held = VM_LoadValueBits(&arguments.at[slot]);

@@ -180,6 +180,35 @@ TEST_F(VariableList, AddAbsentStartsCleanFromEitherSource) {
   EXPECT_EQ(list.Count(), 0);
 }
 
+// A level's locals cleared for reuse: a text's share held by a node among plain reals, wherever it
+// lies on the list, goes back to the text (the reals alone take the short way), and every node goes
+// back to the free list.
+TEST_F(VariableList, ClearKeepingEpochGivesBackSharesAmongReals) {
+  for (int textAt = 0; textAt < 4; ++textAt) {
+    SCOPED_TRACE(textAt);
+    CVariableList list;
+    ScopedValue text;
+    CodeValue_SetString(&text, "kept by the test too");
+    for (int i = 0; i < 4; ++i) {
+      if (i == textAt) {
+        list.Set(VARIABLE_USER_BASE + 40 + i, ARRAY_INDEX_NONE, &text);
+      } else {
+        SetReal(list, VARIABLE_USER_BASE + 40 + i, i);
+      }
+    }
+    ASSERT_EQ(Code_TextHeader(text->str)->holders, 2);
+    size_t freeBefore = 0;
+    for (const SVariableNode* n = Code_State().userVariables.freeNodes; n != nullptr; n = n->listNext) ++freeBefore;
+    list.ClearKeepingEpoch();
+    EXPECT_EQ(Code_TextHeader(text->str)->holders, 1);
+    size_t freeAfter = 0;
+    for (const SVariableNode* n = Code_State().userVariables.freeNodes; n != nullptr; n = n->listNext) ++freeAfter;
+    EXPECT_EQ(freeAfter, freeBefore + 4);
+    EXPECT_EQ(list.Count(), 0);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(list.Find(VARIABLE_USER_BASE + 40 + i), nullptr);
+  }
+}
+
 TEST_F(VariableList, CopyFromCopiesArraysOneLevelDeep) {
   CVariableList from;
   SetReal(from, Id("hp"), 1);

@@ -982,6 +982,42 @@ TEST_F(VMFastPathTest, ValuesStoredIntoArgumentSlotsAreReleasedByTheReturn) {
   }
 }
 
+// Script calls handed texts and arrays, alone or among reals, directly and through script_execute,
+// and calls given reals while a text or an array waits below them on the caller's level (an outer
+// call's argument): every share is given back by the returns, on every form.
+TEST_F(VMFastPathTest, ScriptArgumentsOfEveryKindAreReleased) {
+  if (int32_t id; !Function_Find("script_execute", &id)) InitResourceFunctions();
+  Script_AddText("scr_len", "return string_length(string(argument0)) + argument_count;");
+  const char* const kText =
+      "var i, s, t, a; a[2] = 5; s = 0; "
+      "for (i = 0; i < 20; i += 1) { t = \"x\" + string(i); "
+      "s += scr_len(t) + scr_len(a) + scr_mix(i, 2) + scr_len(t, scr_first(i), a) "
+      "+ scr_len(scr_text(t), scr_mix(i, 1)) + script_execute(scr_len, t, i) "
+      "+ script_execute(scr_mix, i, 3) + string_length(scr_text(t)); } return s;";
+  ExpectNoGrowth(kText);
+  EXPECT_EQ(RunBothWays(kText).result, "real 84670");
+  // The text handed on comes back held as often as by a run that passes it nowhere.
+  const auto holders = [&](const char* text, bool plain) {
+    CCode code(text, false);
+    EXPECT_TRUE(code.Compile("held"));
+    const bool wasPlain = VM_SetPlainDecode(plain);
+    SValue result = CodeValue_Undefined();
+    Code_Execute(&m_self, &m_self, &code, &result);
+    VM_SetPlainDecode(wasPlain);
+    const int32_t n = CodeValue_Kind(&result) == VALUE_STRING ? Code_TextHolders(result.str) : -1;
+    Value_Free(&result);
+    return n;
+  };
+  for (const bool plain : {false, true}) {
+    EXPECT_EQ(holders("var t, a, s; t = \"ab\" + \"cd\"; a[1] = t; s = 0; repeat (3) { s += scr_len(t) + scr_len(a, t) "
+                      "+ scr_len(1, scr_mix(s, 1), t) + script_execute(scr_len, t, 2) + scr_len(scr_first(t)); } "
+                      "return t;",
+                      plain),
+              holders("var t, a, s; t = \"ab\" + \"cd\"; a[1] = t; s = 0; return t;", plain))
+        << (plain ? "plain" : "fast");
+  }
+}
+
 // Built-ins handed one argument or two (a real, a text, an array, a text and a real, two texts) or
 // more release every text and array they were passed, on every form: a run adds nothing to the memory in use.
 TEST_F(VMFastPathTest, BuiltinArgumentsOfEveryKindAreReleased) {
@@ -1034,28 +1070,35 @@ TEST_F(VMFastPathTest, JoinedRecordsAtTheStackLimitStopWhereTheInstructionsWould
   Script_AddText("scr_deep",
                  "var a, b, i; a = argument0; b = argument1; for (i = 0; i < 2; i += 1) { a += b; hp += 1; } "
                  "hp += 1; return scr_deep(a * b + 1, b) + (a + b) mod 5;");
-  CCode deep("hp = 0; return scr_deep(1, 2);", false);
-  CCode count("return hp;", false);
-  ASSERT_TRUE(deep.Compile("deep"));
-  ASSERT_TRUE(count.Compile("count"));
-  const auto run = [&](bool plain, int64_t budget) {
-    const bool wasPlain = VM_SetPlainDecode(plain);
-    int64_t left = 0;
-    std::string out = RunThenCount(&deep, &count, budget, &left);
-    VM_SetPlainDecode(wasPlain);
-    return std::make_pair(out, left);
-  };
-  // Past a doubling by more than the margin: the last growth then takes the stack to the limit itself.
-  constexpr int32_t kFrom = (1 << 16) + 4096;
-  const int32_t previous = VM_SetStackLimit(kFrom);
-  for (int32_t limit = kFrom; limit < kFrom + 512; limit += 4) {
-    VM_SetStackLimit(limit);
-    const auto plain = run(true, int64_t{1} << 40);
-    EXPECT_NE(plain.first.find("Stack overflow"), std::string::npos) << plain.first;
-    EXPECT_EQ(run(false, -1).first, plain.first) << limit;
-    EXPECT_EQ(run(false, int64_t{1} << 40), plain) << limit;
+  // Arguments compared with each other and with constants, without locals.
+  Script_AddText("scr_deep_args",
+                 "if (argument1 >= argument0) hp += 1; if (argument0 < 3) hp += 2; "
+                 "return scr_deep_args(argument0 + 1, argument1) + (argument0 mod 3);");
+  for (const char* const entry : {"hp = 0; return scr_deep(1, 2);", "hp = 0; return scr_deep_args(1, 2);"}) {
+    SCOPED_TRACE(entry);
+    CCode deep(entry, false);
+    CCode count("return hp;", false);
+    ASSERT_TRUE(deep.Compile("deep"));
+    ASSERT_TRUE(count.Compile("count"));
+    const auto run = [&](bool plain, int64_t budget) {
+      const bool wasPlain = VM_SetPlainDecode(plain);
+      int64_t left = 0;
+      std::string out = RunThenCount(&deep, &count, budget, &left);
+      VM_SetPlainDecode(wasPlain);
+      return std::make_pair(out, left);
+    };
+    // Past a doubling by more than the margin: the last growth then takes the stack to the limit itself.
+    constexpr int32_t kFrom = (1 << 16) + 4096;
+    const int32_t previous = VM_SetStackLimit(kFrom);
+    for (int32_t limit = kFrom; limit < kFrom + 512; limit += 4) {
+      VM_SetStackLimit(limit);
+      const auto plain = run(true, int64_t{1} << 40);
+      EXPECT_NE(plain.first.find("Stack overflow"), std::string::npos) << plain.first;
+      EXPECT_EQ(run(false, -1).first, plain.first) << limit;
+      EXPECT_EQ(run(false, int64_t{1} << 40), plain) << limit;
+    }
+    VM_SetStackLimit(previous);
   }
-  VM_SetStackLimit(previous);
 }
 
 // A window whose message pump sets a step budget on its first pump, as a debugger's request handled
