@@ -1319,6 +1319,19 @@ template <uint8_t kKind>
   return sp;
 }
 
+// The 0 or 1 StackOpOnto would push for a comparison of `a`; -1 when the op is no comparison or would
+// not run so.
+template <uint8_t kKind>
+[[gnu::always_inline]] inline int32_t StackCompareOnto(const VMInsn* ip, VMFrame* f, double a) {
+  if (kKind == VMK_STACK_VAR_OP && CodeBytecode_WordType2(ip[1].word) != VMT_VARIABLE) return -1;
+  const uint8_t op = ip[1].op;
+  if (op < VM_SLT || op > VM_SGT) return -1;
+  double b;
+  bool bReal;
+  if (!StackOpOperand<kKind>(ip, f, &b, &bReal)) return -1;
+  return VM_CompareDiff(op, a - b, Code_State().mathEpsilon);
+}
+
 // RunStackOp on a real `a` the push before it would have pushed as a value entry, the entry never
 // made: the op's result pushed from `sp`, where the push would have pushed, as the push and the op
 // leave it. Null with nothing changed when the op would not run so (the push then runs alone).
