@@ -228,13 +228,16 @@ template <bool kTwo>
 // or a global variable taken from the record's VMNodeCache while it stands and remembered there when
 // found.
 [[gnu::always_inline]] inline SVariableNode* CachedElementNode(VMFrame* f, int32_t designator, const VMInsn* access) {
-  const auto id = static_cast<int32_t>(access->ref & VM_VARREF_ID_MASK);
   VMNodeCache* cache = access->constant.cache;
+  const uint64_t epoch = Code_State().variables.nodeEpoch;
+  // Looked at before the designator: a local array's record never fills its cache's node.
+  if (cache != nullptr && cache->node != nullptr && cache->self == f->self && cache->epoch == epoch) {
+    return cache->node;
+  }
+  const auto id = static_cast<int32_t>(access->ref & VM_VARREF_ID_MASK);
   if (designator == DESIGNATOR_LOCAL || designator == DESIGNATOR_LOCAL_OR_SELF || cache == nullptr) {
     return ElementNode(f, designator, id, access->target);
   }
-  const uint64_t epoch = Code_State().variables.nodeEpoch;
-  if (cache->self == f->self && cache->epoch == epoch && cache->node != nullptr) return cache->node;
   CVariableList* list = NamedList(f, designator, id);
   SVariableNode* node = list != nullptr ? list->Find(id) : nullptr;
   // Field by field: the plans it holds stay.
