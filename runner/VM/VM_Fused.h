@@ -181,6 +181,11 @@ template <bool kTwo, bool kNested, bool kChains>
   *first = v;
   for (int32_t k = 1; k < plan.count; ++k) {
     const VMIndexTerm& term = plan.terms[k];
+    if (term.slot < 0) {
+      // A constant only adds or multiplies (see VMIndexTerm).
+      v = term.op == VM_ADD ? v + term.k : v * term.k;
+      continue;
+    }
     double b;
     if (!TermReal(term, f, &b)) return -1;
     v = term.op == VM_ADD ? v + b : term.op == VM_SUB ? v - b : v * b;
