@@ -521,9 +521,9 @@ TEST_F(VMFastPathTest, ElementsByAComputedIndexGiveTheSameResults) {
 }
 
 // An element's comparison taken straight into the `&&`, `||` or `^^` after it, and into the branch on
-// that: self's, global and local arrays, each logic op both ways round, the value kept for a store, a
-// comparison with a variable; every operand is evaluated, so an element the check refuses is reported
-// even when the logic's answer is already known.
+// that, or straight into a branch on it: self's, global and local arrays, each logic op both ways round,
+// the value kept for a store, a comparison with a variable; every operand is evaluated, so an element the
+// check refuses is reported even when the logic's answer is already known.
 TEST_F(VMFastPathTest, ElementComparisonsJoinedByLogicGiveTheSameResults) {
   const struct {
     const char* text;
@@ -543,9 +543,14 @@ TEST_F(VMFastPathTest, ElementComparisonsJoinedByLogicGiveTheSameResults) {
       {"var i, t, n; n = 0; hp[0] = 2; hp[1] = 3; for (i = 0; i < 4; i += 1) { t = i; "
        "if (hp[i mod 2 + 0] == 2 || hp[i mod 2 + 0] == t) n += i + 1; } return n;",
        "real 8"},
+      {"var i, n; n = 0; for (i = 0; i < 6; i += 1) { global.g[i] = i mod 3; hp[i] = i; } for (i = 0; i < 6; i += 1) "
+       "{ if (global.g[i + 0] == 1) n += 1; if (hp[i * 1] > 3.5) n += 10; while (hp[i * 1] < 2) hp[i] += 1; } "
+       "return n * 100 + hp[0];",
+       "real 2202"},
   };
   for (const auto& c : kCases) EXPECT_EQ(RunBothWays(c.text).result, c.expected) << c.text;
   const char* const kErrors[] = {
+      "var i; i = 0; hp[0] = \"t\"; if (hp[i + 0] == 1) return 1; return 0;",
       "var i; i = 0; hp[0] = 1; if (hp[i + 0] == 0 && hp[i - 1] == 0) return 1; return 0;",
       "var i; i = 0; hp[0] = 1; if (hp[i + 0] == 1 || global.g[i - 2] == 0) return 1; return 0;",
       "var i, q; i = 0; hp[0] = 1; q = hp[i + 0] == 0 && hp[i + 5] == 0; return q;",
