@@ -234,20 +234,22 @@ template <bool kTwo>
 // found.
 [[gnu::always_inline]] inline SVariableNode* CachedElementNode(VMFrame* f, int32_t designator, const VMInsn* access) {
   VMNodeCache* cache = access->constant.cache;
-  if (designator != DESIGNATOR_LOCAL && designator != DESIGNATOR_LOCAL_OR_SELF && cache != nullptr) {
-    const uint64_t epoch = Code_State().variables.nodeEpoch;
-    if (cache->self == f->self && cache->epoch == epoch && cache->node != nullptr) return cache->node;
-    // The id read only on a miss: read before the hit, it held a register for nothing.
-    const auto id = static_cast<int32_t>(access->ref & VM_VARREF_ID_MASK);
-    CVariableList* list = NamedList(f, designator, id);
-    SVariableNode* node = list != nullptr ? list->Find(id) : nullptr;
-    // Field by field: the plans it holds stay.
-    cache->self = f->self;
-    cache->node = node;
-    cache->epoch = epoch;
-    return node;
+  const uint64_t epoch = Code_State().variables.nodeEpoch;
+  // Looked at before the designator: a local array's record never fills its cache's node.
+  if (cache != nullptr && cache->node != nullptr && cache->self == f->self && cache->epoch == epoch) {
+    return cache->node;
   }
-  return ElementNode(f, designator, static_cast<int32_t>(access->ref & VM_VARREF_ID_MASK), access->target);
+  const auto id = static_cast<int32_t>(access->ref & VM_VARREF_ID_MASK);
+  if (designator == DESIGNATOR_LOCAL || designator == DESIGNATOR_LOCAL_OR_SELF || cache == nullptr) {
+    return ElementNode(f, designator, id, access->target);
+  }
+  CVariableList* list = NamedList(f, designator, id);
+  SVariableNode* node = list != nullptr ? list->Find(id) : nullptr;
+  // Field by field: the plans it holds stay.
+  cache->self = f->self;
+  cache->node = node;
+  cache->epoch = epoch;
+  return node;
 }
 
 // StoreLocal for an element record's element `index` (see CachedElementNode): an existing variable
