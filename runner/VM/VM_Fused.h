@@ -181,6 +181,11 @@ template <bool kTwo, bool kNested, bool kChains>
   *first = v;
   for (int32_t k = 1; k < plan.count; ++k) {
     const VMIndexTerm& term = plan.terms[k];
+    if (term.slot < 0) {
+      // A constant only adds or multiplies (see VMIndexTerm).
+      v = term.op == VM_ADD ? v + term.k : v * term.k;
+      continue;
+    }
     double b;
     if (!TermReal(term, f, &b)) return -1;
     v = term.op == VM_ADD ? v + b : term.op == VM_SUB ? v - b : v * b;
@@ -228,13 +233,16 @@ template <bool kTwo>
 // or a global variable taken from the record's VMNodeCache while it stands and remembered there when
 // found.
 [[gnu::always_inline]] inline SVariableNode* CachedElementNode(VMFrame* f, int32_t designator, const VMInsn* access) {
-  const auto id = static_cast<int32_t>(access->ref & VM_VARREF_ID_MASK);
   VMNodeCache* cache = access->constant.cache;
+  const uint64_t epoch = Code_State().variables.nodeEpoch;
+  // Looked at before the designator: a local array's record never fills its cache's node.
+  if (cache != nullptr && cache->node != nullptr && cache->self == f->self && cache->epoch == epoch) {
+    return cache->node;
+  }
+  const auto id = static_cast<int32_t>(access->ref & VM_VARREF_ID_MASK);
   if (designator == DESIGNATOR_LOCAL || designator == DESIGNATOR_LOCAL_OR_SELF || cache == nullptr) {
     return ElementNode(f, designator, id, access->target);
   }
-  const uint64_t epoch = Code_State().variables.nodeEpoch;
-  if (cache->self == f->self && cache->epoch == epoch && cache->node != nullptr) return cache->node;
   CVariableList* list = NamedList(f, designator, id);
   SVariableNode* node = list != nullptr ? list->Find(id) : nullptr;
   // Field by field: the plans it holds stay.
@@ -1317,6 +1325,19 @@ template <uint8_t kKind>
   // Else the caller's test for the null of a refusal tested the stack pointer too.
   if (sp == nullptr) __builtin_unreachable();
   return sp;
+}
+
+// The 0 or 1 StackOpOnto would push for a comparison of `a`; -1 when the op is no comparison or would
+// not run so.
+template <uint8_t kKind>
+[[gnu::always_inline]] inline int32_t StackCompareOnto(const VMInsn* ip, VMFrame* f, double a) {
+  if (kKind == VMK_STACK_VAR_OP && CodeBytecode_WordType2(ip[1].word) != VMT_VARIABLE) return -1;
+  const uint8_t op = ip[1].op;
+  if (op < VM_SLT || op > VM_SGT) return -1;
+  double b;
+  bool bReal;
+  if (!StackOpOperand<kKind>(ip, f, &b, &bReal)) return -1;
+  return VM_CompareDiff(op, a - b, Code_State().mathEpsilon);
 }
 
 // RunStackOp on a real `a` the push before it would have pushed as a value entry, the entry never

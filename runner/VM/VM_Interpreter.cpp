@@ -423,26 +423,62 @@ A_ELEMENT_UPDATE:
 
   // An element push, then the op on the element right after it (`a[i] == 0`, `a[i, j] + x`) as its
   // record would run it next, a real element taken straight into the op.
-#define VM_RUN_ELEMENT_PUSH(KIND)                                                             \
-  if (!kPlain && StackRoom(sp, f, 2 * sizeof(SValue))) {                                      \
-    if (const SValue* from = PushedElement<VMK_##KIND>(ip, f)) {                              \
-      const VMInsn* after = ip + ip->span;                                                    \
-      if (CodeValue_Kind(from) == VALUE_REAL &&                                               \
-          (after->kind == VMK_STACK_IMM_OP || after->kind == VMK_STACK_VAR_OP)) {             \
-        if (uint8_t* opDone = after->kind == VMK_STACK_IMM_OP                                 \
-                                  ? StackOpOnto<VMK_STACK_IMM_OP>(after, sp, f, from->val)    \
-                                  : StackOpOnto<VMK_STACK_VAR_OP>(after, sp, f, from->val)) { \
-          VM_CHARGE(ip->span + 2);                                                            \
-          sp = opDone;                                                                        \
-          VM_NEXT(ip->span + 2);                                                              \
-        }                                                                                     \
-      }                                                                                       \
-      if (uint8_t* done = PushElementEntry(from, sp, f)) {                                    \
-        VM_CHARGE(ip->span);                                                                  \
-        sp = done;                                                                            \
-        VM_NEXT(ip->span);                                                                    \
-      }                                                                                       \
-    }                                                                                         \
+#define VM_RUN_ELEMENT_PUSH(KIND)                                                                     \
+  if (!kPlain && StackRoom(sp, f, 2 * sizeof(SValue))) {                                              \
+    if (const SValue* from = PushedElement<VMK_##KIND>(ip, f)) {                                      \
+      const VMInsn* after = ip + ip->span;                                                            \
+      if (CodeValue_Kind(from) == VALUE_REAL &&                                                       \
+          (after->kind == VMK_STACK_IMM_OP || after->kind == VMK_STACK_VAR_OP)) {                     \
+        if (const VMInsn* logic = after + 2; logic->kind == VMK_LOGIC) {                              \
+          /* `x && a[i] == 0`: the comparison goes into the bool below without its entry. */          \
+          const int32_t compared = after->kind == VMK_STACK_IMM_OP                                    \
+                                       ? StackCompareOnto<VMK_STACK_IMM_OP>(after, f, from->val)      \
+                                       : StackCompareOnto<VMK_STACK_VAR_OP>(after, f, from->val);     \
+          if (compared >= 0) {                                                                        \
+            const bool truth = VM_LogicOp(logic->op, VM_Load<int32_t>(sp) != 0, compared != 0) != 0;  \
+            if (logic[1].kind == VMK_BT || logic[1].kind == VMK_BF) {                                 \
+              /* And the branch on it, as the logic's own record takes it. */                         \
+              VM_CHARGE(ip->span + 4);                                                                \
+              --f->typeCount;                                                                         \
+              ip = logic + 1;                                                                         \
+              CountedJump(ip, f);                                                                     \
+              sp += 4;                                                                                \
+              if (truth == (ip->kind == VMK_BT))                                                      \
+                VM_JUMP(ip->target);                                                                  \
+              else                                                                                    \
+                ++ip;                                                                                 \
+              VM_DISPATCH();                                                                          \
+            }                                                                                         \
+            VM_Store<int32_t>(sp, truth ? 1 : 0);                                                     \
+            f->types[f->typeCount - 1] = VMT_INT;                                                     \
+            VM_CHARGE(ip->span + 3);                                                                  \
+            VM_NEXT(ip->span + 3);                                                                    \
+          }                                                                                           \
+        }                                                                                             \
+        if (uint8_t* opDone = after->kind == VMK_STACK_IMM_OP                                         \
+                                  ? StackOpOnto<VMK_STACK_IMM_OP>(after, sp, f, from->val)            \
+                                  : StackOpOnto<VMK_STACK_VAR_OP>(after, sp, f, from->val)) {         \
+          VM_CHARGE(ip->span + 2);                                                                    \
+          sp = opDone;                                                                                \
+          VM_NEXT(ip->span + 2);                                                                      \
+        }                                                                                             \
+      } else if (CodeValue_Kind(from) == VALUE_REAL && after->kind == VMK_STACK_IMM_BRANCH &&         \
+                 StackRoom(sp, f, 3 * sizeof(SValue))) {                                              \
+        /* `if (a[i] == k)`: compared and branched on as the branch's record would, never pushed. */  \
+        const int32_t result =                                                                        \
+            VM_CompareDiff(after[1].op, from->val - PushedConstant(after), Code_State().mathEpsilon); \
+        VM_CHARGE(ip->span + 3);                                                                      \
+        const bool pumped = CountedJump(after + 2, f);                                                \
+        ip = BranchTo(after + 2, result, base);                                                       \
+        if (pumped) VM_DISPATCH();                                                                    \
+        VM_DISPATCH_PASSED();                                                                         \
+      }                                                                                               \
+      if (uint8_t* done = PushElementEntry(from, sp, f)) {                                            \
+        VM_CHARGE(ip->span);                                                                          \
+        sp = done;                                                                                    \
+        VM_NEXT(ip->span);                                                                            \
+      }                                                                                               \
+    }                                                                                                 \
   }
 #define VM_RUN_ELEMENT_POP(KIND)                             \
   if (!kPlain) {                                             \

@@ -1704,6 +1704,13 @@ bool PlanLocal(const VMInsn& r, VMIndexTerm* term) {
   return true;
 }
 
+// A constant `k` taken in by `op` (add, subtract or multiply) as a plan's term: one to subtract adds
+// -K, as x - K is x + -K for every x, so that a constant's term only adds or multiplies.
+VMIndexTerm ConstantTerm(double k, uint8_t op) {
+  if (op == VM_SUB) return {-k, -1, 0, VM_ADD};
+  return {k, -1, 0, op};
+}
+
 // The plan of an index whose computation starts at record `source` (`chain`: a chain, see
 // VMF_INDEX_CHAIN), the records decoded as the loop's index paths decode them (SourceIndex,
 // ChainIndex); false, the plan left empty, when an operand or an op is not one a plan takes.
@@ -1725,7 +1732,7 @@ bool PlanIndex(const VMInsn* source, bool chain, VMIndexPlan* plan) {
     if (source->kind == VMK_LOCAL_IMM_CONV) {
       const uint8_t op = source[2].op;
       if (op != VM_ADD && op != VM_SUB && op != VM_MUL) return false;
-      t[1] = {source->constant.real, -1, 0, op};
+      t[1] = ConstantTerm(source->constant.real, op);
       count = 2;
     }
     plan->count = count;
@@ -1741,15 +1748,14 @@ bool PlanIndex(const VMInsn* source, bool chain, VMIndexPlan* plan) {
     if (r->kind == VMK_ELEMENT_PUSH || r->kind == VMK_SLOTTED_ELEMENT_PUSH || r->kind == VMK_ELEMENT2_PUSH) {
       return false;
     }
+    const uint8_t op = r[1].op;
+    if (op != VM_ADD && op != VM_SUB && op != VM_MUL) return false;
     if (type == VMT_VARIABLE) {
       if (!PlanLocal(*r, &term)) return false;
-    } else if (type == VMT_DOUBLE) {
-      term = {r->constant.real, -1, 0, 0};
+      term.op = op;
     } else {
-      term = {static_cast<double>(r->constant.i32[0]), -1, 0, 0};
+      term = ConstantTerm(type == VMT_DOUBLE ? r->constant.real : static_cast<double>(r->constant.i32[0]), op);
     }
-    term.op = r[1].op;
-    if (term.op != VM_ADD && term.op != VM_SUB && term.op != VM_MUL) return false;
     ++count;
     r += 2;
   } while (r->op != VM_CONV);

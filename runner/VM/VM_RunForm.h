@@ -26,7 +26,7 @@ struct VMRunForm;
 // works it out in registers from that, not by reading the records one by one.
 inline constexpr int32_t kVMIndexTerms = 4;
 struct VMIndexTerm {
-  double k;      // a constant's value (slot -1)
+  double k;      // a constant's value (slot -1); negated for a constant to subtract, which then adds
   int32_t slot;  // a local's slot, or -1 for a constant
   int32_t id;    // the local's id
   uint8_t op;    // the op taking the term into the running value; unused for the first

@@ -520,6 +520,48 @@ TEST_F(VMFastPathTest, ElementsByAComputedIndexGiveTheSameResults) {
   for (const char* text : kErrors) EXPECT_FALSE(RunBothWays(text).errors.empty()) << text;
 }
 
+// An element's comparison taken straight into the `&&`, `||` or `^^` after it, and into the branch on
+// that, or straight into a branch on it: self's, global and local arrays, each logic op both ways round,
+// the value kept for a store, a comparison with a variable; every operand is evaluated, so an element the
+// check refuses is reported even when the logic's answer is already known.
+TEST_F(VMFastPathTest, ElementComparisonsJoinedByLogicGiveTheSameResults) {
+  const struct {
+    const char* text;
+    const char* expected;
+  } kCases[] = {
+      {"var i, r, n; n = 0; for (i = 0; i < 30; i += 1) { hp[i] = i mod 2; global.g[i] = i mod 3; } "
+       "for (r = 0; r < 3; r += 1) for (i = 0; i < 9; i += 1) if (hp[r * 9 + i] == 0 && global.g[r * 9 + i] != 0 "
+       "&& global.g[i + r] <= 1) n += i + 1; return n;",
+       "real 28"},
+      {"var a, i, k, n; k = 1; n = 0; for (i = 0; i < 8; i += 1) a[i] = i mod 4; for (i = 0; i < 8; i += 1) { "
+       "if (a[i + 0] < k || a[i * 1] > 2) n += 1; if (a[i + 0] == 2 ^^ a[7 - i + 0] == 1) n += 10; "
+       "if (!(a[i + 0] >= k && a[i * 1] == k)) n += 100; } return n;",
+       "real 604"},
+      {"var i, q, w; hp[0] = 1; hp[1] = 0; i = 0; q = hp[i + 1] == 0 && hp[i + 0] == 1; w = hp[i + 0] == 0 || "
+       "hp[i * 1] == 0; return q * 10 + w + (hp[i + 0] > 0 ^^ hp[i + 1] > 0) * 100;",
+       "real 110"},
+      {"var i, t, n; n = 0; hp[0] = 2; hp[1] = 3; for (i = 0; i < 4; i += 1) { t = i; "
+       "if (hp[i mod 2 + 0] == 2 || hp[i mod 2 + 0] == t) n += i + 1; } return n;",
+       "real 8"},
+      {"var i, n; n = 0; for (i = 0; i < 6; i += 1) { global.g[i] = i mod 3; hp[i] = i; } for (i = 0; i < 6; i += 1) "
+       "{ if (global.g[i + 0] == 1) n += 1; if (hp[i * 1] > 3.5) n += 10; while (hp[i * 1] < 2) hp[i] += 1; } "
+       "return n * 100 + hp[0];",
+       "real 2202"},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(RunBothWays(c.text).result, c.expected) << c.text;
+  const char* const kErrors[] = {
+      "var i; i = 0; hp[0] = \"t\"; if (hp[i + 0] == 1) return 1; return 0;",
+      "var i; i = 0; hp[0] = 1; if (hp[i + 0] == 0 && hp[i - 1] == 0) return 1; return 0;",
+      "var i; i = 0; hp[0] = 1; if (hp[i + 0] == 1 || global.g[i - 2] == 0) return 1; return 0;",
+      "var i, q; i = 0; hp[0] = 1; q = hp[i + 0] == 0 && hp[i + 5] == 0; return q;",
+      "var i; i = 0; hp[0] = 2; hp[1] = \"x\"; if (hp[i + 0] == 2 || hp[i + 1] == 2) return 1; return 0;",
+      // The variable compared with holds a text part-way: the comparison is left to its record.
+      "var i, t; hp[0] = 2; for (i = 0; i < 3; i += 1) { t = i; if (i == 2) t = \"x\"; if (i < 0 || hp[i * 0] == t) "
+      "hp[1] = i; } return 0;",
+  };
+  for (const char* text : kErrors) EXPECT_FALSE(RunBothWays(text).errors.empty()) << text;
+}
+
 // Indices computed by a chain of ops on one running value (`a[r * 10 + d]`, `a[i - j + n - 1]`) taken
 // with the element: every op, an int and a real constant, a variable of self's, a global and an argument
 // in the chain, both indices of two, updates and constant stores; and a chain that must fall back part
