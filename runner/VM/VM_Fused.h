@@ -1562,6 +1562,21 @@ S_ELEMENT2:
   // Out of line, as the element push's fast paths read it: the loops of locals alone keep their registers.
   if (!ElementLeafReal(s->record, s->code == VMRS_ELEMENT2, f, &reg[s->dst])) goto stop;
   VM_REAL_NEXT();
+S_ELEMENT1_NAMED : {
+  // ElementLeafReal's planned path with its node cache holding, inline; anything else goes to it.
+  const SVariableNode* x = f->slots[s->slot];
+  const VMNodeCache* cache = s->cache;
+  if (x != nullptr && x->id == s->id && CodeValue_Kind(&x->value) == VALUE_REAL && x->value.val > -1.0 &&
+      x->value.val < ARRAY_ROW_STRIDE && cache->self == f->self && cache->epoch == Code_State().variables.nodeEpoch &&
+      cache->node != nullptr) {
+    const SValue* from = ElementInRange<true>(&cache->node->value, static_cast<int32_t>(x->value.val));
+    if (from == nullptr || CodeValue_Kind(from) != VALUE_REAL) goto stop;
+    reg[s->dst] = from->val;
+    VM_REAL_NEXT();
+  }
+  if (!ElementLeafReal(s->record, false, f, &reg[s->dst])) goto stop;
+  VM_REAL_NEXT();
+}
 
 // The ops whose operands the code fixes: A the op before's result, R a register, K the constant.
 #define VM_REAL_OPERAND(M, r) VM_REAL_OPERAND_##M##_OF(r)

@@ -1561,6 +1561,8 @@ bool GrowRealProgram(const VMRunForm* form, int32_t i, const bool* inside, VMRea
   std::copy(steps, steps + count, *code);
   UnkeptResults(*code, count);
   e->loop = *code;
+  e->codeSteps = count;
+  e->loopSteps = count;
   if (end != VMR_STEP) return true;
   // Once an iteration ran whole, its locals are in their slots as reals, and only the loop's stores of
   // reals write them: unless an element store may turn one into an array, later iterations need not look.
@@ -1595,6 +1597,7 @@ bool GrowRealProgram(const VMRunForm* form, int32_t i, const bool* inside, VMRea
   PutResults(steps, &count);
   e->loop = new VMRealStep[count];
   std::copy(steps, steps + count, e->loop);
+  e->loopSteps = count;
   return true;
 }
 
@@ -1661,6 +1664,8 @@ void MarkRealExpressions(VMRunForm* form) {
     e->code = new VMRealStep[count];
     std::copy(steps, steps + count, e->code);
     e->loop = e->code;
+    e->codeSteps = count;
+    e->loopSteps = count;
     alone[i] = e;
     i += e->steps - 1;
   }
@@ -1803,6 +1808,36 @@ void GiveNodeCaches(VMRunForm* form) {
     if (!plan && !cached(i)) continue;
     std::memcpy(static_cast<void*>(cache->plans), plans, sizeof plans);
     access->constant.cache = cache++;
+  }
+}
+
+// Gives the real expressions' VMRS_ELEMENT1 steps that read an element of self's or a global array, its
+// index a local alone, their node cache (VMRS_ELEMENT1_NAMED); after the caches are given.
+void NameElementLeaves(VMRunForm* form) {
+  const auto name = [](VMRealStep* steps, int32_t count) {
+    for (int32_t j = 0; j < count; ++j) {
+      VMRealStep& s = steps[j];
+      if (s.code != VMRS_ELEMENT1 || (s.record->pad & (VMF_SLOT_INDEXED | VMF_INDEX_CHAIN | VMF_INDEX2_CHAIN)) != 0) {
+        continue;
+      }
+      const int32_t designator = s.record->constant.i32[0];
+      const VMNodeCache* cache = s.record[s.record->span - 1].constant.cache;
+      if ((designator != DESIGNATOR_SELF && designator != DESIGNATOR_SELF_OR_GLOBAL &&
+           designator != DESIGNATOR_GLOBAL) ||
+          cache == nullptr || cache->plans[0].count != 1 || cache->plans[0].terms[0].slot < 0) {
+        continue;
+      }
+      s.code = VMRS_ELEMENT1_NAMED;
+      s.cache = cache;
+      s.slot = static_cast<int16_t>(cache->plans[0].terms[0].slot);
+      s.id = cache->plans[0].terms[0].id;
+    }
+  };
+  for (int32_t i = 0; i < form->count && form->realExprs != nullptr; ++i) {
+    if (form->insns[i].kind != VMK_REAL_EXPR) continue;
+    VMRealExpr* e = VM_RealExprSlot(form->insns, i);
+    name(e->code, e->codeSteps);
+    if (e->loop != e->code) name(e->loop, e->loopSteps);
   }
 }
 
@@ -1995,6 +2030,7 @@ void RunFormDecode(VMRunForm* form) {
   for (int32_t i = 0; i < n; ++i) MarkLocalElementPop(form, i);
   for (int32_t i = 0; i < n; ++i) MarkIndexElement(form, i);
   GiveNodeCaches(form);
+  NameElementLeaves(form);
   GiveOwnCaches(form);
   for (int32_t i = 0; i < n; ++i) MarkElementMove(form, i);
   int32_t calls = 0;

@@ -331,6 +331,9 @@ struct VMRealOp {
   X(ELEMENT_OWNED) /* ELEMENT, its row marked as VMRS_OWNER marks it */                                     \
   X(ELEMENT1)      /* the VMK_ELEMENT_PUSH record */                                                        \
   X(ELEMENT2)      /* the VMK_ELEMENT2_PUSH record */                                                       \
+  /* ELEMENT1 of self's or a global array indexed by a local alone (`slot`, `id`), its node through */      \
+  /* `cache` while that holds. */                                                                           \
+  X(ELEMENT1_NAMED)                                                                                         \
   /* add, sub, mul and div of two reals, their operands as the name says; a div by K only with a K the */   \
   /* divide does not refuse. */                                                                             \
   VM_REAL_OP_MODES(X, ADD)                                                                                  \
@@ -448,7 +451,10 @@ struct VMRealStep {
   int16_t slot;
   int32_t id;
   const VMInsn* record;
-  double k;      // the constant operand
+  union {
+    double k;                  // the constant operand
+    const VMNodeCache* cache;  // VMRS_ELEMENT1_NAMED: the element record's
+  };
   int16_t into;  // VMRS_PUT_ADD_AR ..: the local's slot
 };
 // Most steps of one statement.
@@ -494,6 +500,7 @@ struct VMRealExpr {
   // or (new[]) a copy whose steps skip the checks the first iteration passed, when no statement stores
   // into an element (which may turn a local into an array).
   VMRealStep* loop;
+  int32_t codeSteps, loopSteps;  // the steps of `code` and of `loop`
   ~VMRealExpr() {
     if (loop != code) delete[] loop;
     delete[] code;

@@ -1470,6 +1470,61 @@ TEST_F(VMFastPathTest, ArraysOfSelfFollowTheInstanceAndTheGlobalDeclarations) {
   other.variables = nullptr;
 }
 
+// Real expressions reading self's and global arrays by a local index follow the instance that runs them,
+// arrays replaced or declared global, and stop where the records would (a text, past the row, no array).
+TEST_F(VMFastPathTest, ElementLeavesOfSelfAndGlobalArraysFollowTheirNodes) {
+  CInstance other;
+  other.variables = new CVariableList();
+  const char* const kLeaves =
+      "var i, s, t; s = 0; for (i = 0; i < 3; i += 1) { t = tq_a[i] * 10 + tq_b[i] - 1; s = s * 2 + t * t; } "
+      "i = 1; t = global.tq_g[i] * 3 + tq_a[i] * tq_b[i]; return s * 1000 + t;";
+  CCode fast(kLeaves, false);
+  CCode plain(kLeaves, false);
+  ASSERT_TRUE(fast.Compile("leaves"));
+  ASSERT_TRUE(plain.Compile("leaves"));
+  const auto execute = [](CInstance* self, CCode* code, bool plainDecode) {
+    const bool was = VM_SetPlainDecode(plainDecode);
+    SValue result = CodeValue_Undefined();
+    test::ScopedErrorRecorder recorder;
+    Code_Execute(self, self, code, &result);
+    VM_SetPlainDecode(was);
+    std::string out = vmtest::Describe(result);
+    for (const std::string& error : recorder.errors) out += " | " + error;
+    Value_Free(&result);
+    return out;
+  };
+  const auto set = [&](CInstance* self, const char* text) {
+    CCode once(text, false);
+    EXPECT_TRUE(once.Compile("once")) << text;
+    execute(self, &once, false);
+  };
+  // The fast form's outcome, which the records one by one must give too.
+  const auto run = [&](CInstance* self) {
+    const std::string out = execute(self, &fast, false);
+    EXPECT_EQ(out, execute(self, &plain, true));
+    return out;
+  };
+  set(&m_self, "global.tq_g[1] = 5; var i; for (i = 0; i < 3; i += 1) { tq_a[i] = i + 1; tq_b[i] = 2; }");
+  set(&other, "var i; for (i = 0; i < 3; i += 1) { tq_a[i] = i * 0.5; tq_b[i] = -1; }");
+  EXPECT_EQ(run(&m_self), "real 2327019");
+  EXPECT_EQ(run(&other), "real 98014.5");
+  EXPECT_EQ(run(&m_self), "real 2327019");
+  // A text element, a row too short, a number where the array was.
+  set(&other, "tq_b[1] = \"x\";");
+  EXPECT_NE(run(&other).find(" | "), std::string::npos);
+  set(&m_self, "tq_a = 0; tq_a[1] = 2;");
+  EXPECT_NE(run(&m_self).find(" | "), std::string::npos);
+  set(&m_self, "tq_a[2] = 1; tq_a[0] = 1; tq_b = 4;");
+  EXPECT_NE(run(&m_self).find(" | "), std::string::npos);
+  // Declared global, the name is the global's from then on, for either instance.
+  set(&m_self,
+      "tq_b = 0; tq_b[2] = 1; tq_b[1] = 1; tq_b[0] = 1; globalvar tq_a; tq_a = 0; tq_a[2] = 1; "
+      "tq_a[1] = 2; tq_a[0] = 3;");
+  EXPECT_EQ(run(&m_self), "real 4500017");
+  delete other.variables;
+  other.variables = nullptr;
+}
+
 // With the profiler on, each script call opens a mark under its caller's and its return closes it:
 // calls in a loop add to one node, recursion makes one node per depth, on every form. (Text scripts
 // share one key, so the nodes are told apart by depth alone.)
