@@ -1780,6 +1780,31 @@ S_STORE_ELEMENT1:
 S_STORE_ELEMENT2:
   if (!StoreElementLeaf(s->record, s->code == VMRS_STORE_ELEMENT2, f, VM_REAL_A())) goto stop;
   VM_REAL_STORED();
+S_STORE_ELEMENT1_NAMED : {
+  // StoreElementLeaf's planned path with its node cache holding, into an element in range that holds no
+  // payload, inline; anything else goes to it.
+  const double v = VM_REAL_A();
+  const SVariableNode* x = f->slots[s->slot];
+  const VMNodeCache* cache = s->cache;
+  if (x != nullptr && x->id == s->id && CodeValue_Kind(&x->value) == VALUE_REAL && x->value.val > -1.0 &&
+      x->value.val < ARRAY_ROW_STRIDE && cache->self == f->self && cache->epoch == Code_State().variables.nodeEpoch &&
+      cache->node != nullptr) {
+    SValue* array = &cache->node->value;
+    if (CodeValue_Kind(array) == VALUE_ARRAY && array->arr != nullptr &&
+        (array->arr->owner == array || array->arr->refcount == 1)) {
+      SValue* element = WritableElement<true>(array->arr, static_cast<int32_t>(x->value.val));
+      if (element != nullptr && IsStoredPlainKind(CodeValue_Kind(element))) {
+        if (array->arr->owner == nullptr) array->arr->owner = array;
+        const SValue out = RealValue(v);
+        element->v64 = out.v64;
+        element->kind = out.kind;
+        VM_REAL_STORED();
+      }
+    }
+  }
+  if (!StoreElementLeaf(s->record, false, f, v)) goto stop;
+  VM_REAL_STORED();
+}
 S_BRANCH : {
   const int32_t result = VM_CompareDiff(s->op, VM_REAL_A() - VM_REAL_B(), Code_State().mathEpsilon);
   // On to the next statement the way the program goes on, unless messages were pumped (the loop's

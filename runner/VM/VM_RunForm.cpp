@@ -1812,12 +1812,15 @@ void GiveNodeCaches(VMRunForm* form) {
 }
 
 // Gives the real expressions' VMRS_ELEMENT1 steps that read an element of self's or a global array, its
-// index a local alone, their node cache (VMRS_ELEMENT1_NAMED); after the caches are given.
+// index a local alone, and the VMRS_STORE_ELEMENT1 steps that store one, their node cache
+// (VMRS_ELEMENT1_NAMED ..); after the caches are given.
 void NameElementLeaves(VMRunForm* form) {
   const auto name = [](VMRealStep* steps, int32_t count) {
     for (int32_t j = 0; j < count; ++j) {
       VMRealStep& s = steps[j];
-      if (s.code != VMRS_ELEMENT1 || (s.record->pad & (VMF_SLOT_INDEXED | VMF_INDEX_CHAIN | VMF_INDEX2_CHAIN)) != 0) {
+      const bool store = s.code == VMRS_STORE_ELEMENT1 && (s.mode & VMRM_A_CONSTANT) == 0;
+      if ((s.code != VMRS_ELEMENT1 && !store) ||
+          (s.record->pad & (VMF_SLOT_INDEXED | VMF_INDEX_CHAIN | VMF_INDEX2_CHAIN)) != 0) {
         continue;
       }
       const int32_t designator = s.record->constant.i32[0];
@@ -1827,7 +1830,7 @@ void NameElementLeaves(VMRunForm* form) {
           cache == nullptr || cache->plans[0].count != 1 || cache->plans[0].terms[0].slot < 0) {
         continue;
       }
-      s.code = VMRS_ELEMENT1_NAMED;
+      s.code = store ? VMRS_STORE_ELEMENT1_NAMED : VMRS_ELEMENT1_NAMED;
       s.cache = cache;
       s.slot = static_cast<int16_t>(cache->plans[0].terms[0].slot);
       s.id = cache->plans[0].terms[0].id;

@@ -348,9 +348,10 @@ struct VMRealOp {
   X(STORE_ELEMENT) /* `b`: the storeLeaf, or 0xff */                                                        \
   X(STORE_ELEMENT1)                                                                                         \
   X(STORE_ELEMENT2)                                                                                         \
-  X(STORE_A)         /* STORE of the op before's result */                                                  \
-  X(STORE_ELEMENT_A) /* STORE_ELEMENT of the op before's result */                                          \
-  X(BRANCH)          /* compared as `op` with the operand b */                                              \
+  X(STORE_ELEMENT1_NAMED) /* STORE_ELEMENT1 as ELEMENT1_NAMED reads (`slot`, `id`, `cache`) */              \
+  X(STORE_A)              /* STORE of the op before's result */                                             \
+  X(STORE_ELEMENT_A)      /* STORE_ELEMENT of the op before's result */                                     \
+  X(BRANCH)               /* compared as `op` with the operand b */                                         \
   X(PUSH)                                                                                                   \
   /* A VMR_TEST statement: a CMP_AND step for each comparison its `and` chain joins, in order, the */       \
   /* first false going to the TEST end `dst` steps on; TEST its branch (`record`), as VMRS_BRANCH ends a */ \
@@ -453,7 +454,7 @@ struct VMRealStep {
   const VMInsn* record;
   union {
     double k;                  // the constant operand
-    const VMNodeCache* cache;  // VMRS_ELEMENT1_NAMED: the element record's
+    const VMNodeCache* cache;  // VMRS_ELEMENT1_NAMED, VMRS_STORE_ELEMENT1_NAMED: the element record's
   };
   int16_t into;  // VMRS_PUT_ADD_AR ..: the local's slot
 };

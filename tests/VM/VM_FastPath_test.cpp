@@ -1470,59 +1470,76 @@ TEST_F(VMFastPathTest, ArraysOfSelfFollowTheInstanceAndTheGlobalDeclarations) {
   other.variables = nullptr;
 }
 
-// Real expressions reading self's and global arrays by a local index follow the instance that runs them,
-// arrays replaced or declared global, and stop where the records would (a text, past the row, no array).
+// Real expressions reading and storing elements of self's and global arrays by a local index follow the
+// instance that runs them, arrays replaced, shared or declared global, and stop where the records would
+// (a text, past the row, no array): the same outcomes step by step as on the fast form.
 TEST_F(VMFastPathTest, ElementLeavesOfSelfAndGlobalArraysFollowTheirNodes) {
-  CInstance other;
-  other.variables = new CVariableList();
   const char* const kLeaves =
-      "var i, s, t; s = 0; for (i = 0; i < 3; i += 1) { t = tq_a[i] * 10 + tq_b[i] - 1; s = s * 2 + t * t; } "
-      "i = 1; t = global.tq_g[i] * 3 + tq_a[i] * tq_b[i]; return s * 1000 + t;";
-  CCode fast(kLeaves, false);
-  CCode plain(kLeaves, false);
-  ASSERT_TRUE(fast.Compile("leaves"));
-  ASSERT_TRUE(plain.Compile("leaves"));
-  const auto execute = [](CInstance* self, CCode* code, bool plainDecode) {
+      "var i, s, t; s = tq_s; for (i = 0; i < 3; i += 1) { t = tq_a[i] * 10 + tq_b[i] - 1; s = s * 2 + t * t; "
+      "tq_c[i] = t * 2 - s; } i = 1; t = global.tq_g[i] * 3 + tq_a[i] * tq_b[i]; return s * 1000 + t + tq_c[2];";
+  // Each step's outcome, for `one` or `two` as self: "L" runs the leaves' code, anything else once.
+  const struct {
+    int self;
+    const char* text;
+  } kSteps[] = {
+      {1, "tq_s = 0; global.tq_g[1] = 5; var i; for (i = 0; i < 3; i += 1) { tq_a[i] = i + 1; tq_b[i] = 2; }"},
+      {2, "tq_s = 1; var i; for (i = 0; i < 3; i += 1) { tq_a[i] = i * 0.5; tq_b[i] = -1; }"},
+      {1, "L"},
+      {2, "L"},
+      {1, "tq_keep = tq_c; tq_s = 7;"},
+      {1, "L"},
+      {1, "return tq_keep[2] * 1000 + tq_c[2];"},
+      {2, "tq_b[1] = \"x\";"},
+      {2, "L"},
+      {1, "tq_a = 0; tq_a[1] = 2;"},
+      {1, "L"},
+      {1, "tq_a[2] = 1; tq_a[0] = 1; tq_b = 4;"},
+      {1, "L"},
+  };
+  CInstance one, two;
+  const auto execute = [&](int self, const char* text, bool plainDecode) {
     const bool was = VM_SetPlainDecode(plainDecode);
+    CCode code(text[0] == 'L' ? kLeaves : text, false);
+    EXPECT_TRUE(code.Compile("step")) << text;
+    CInstance* instance = self == 1 ? &one : &two;
     SValue result = CodeValue_Undefined();
     test::ScopedErrorRecorder recorder;
-    Code_Execute(self, self, code, &result);
-    VM_SetPlainDecode(was);
+    Code_Execute(instance, instance, &code, &result);
     std::string out = vmtest::Describe(result);
     for (const std::string& error : recorder.errors) out += " | " + error;
     Value_Free(&result);
+    VM_SetPlainDecode(was);
     return out;
   };
-  const auto set = [&](CInstance* self, const char* text) {
-    CCode once(text, false);
-    EXPECT_TRUE(once.Compile("once")) << text;
-    execute(self, &once, false);
+  const auto scenario = [&](bool plainDecode) {
+    one.variables = new CVariableList();
+    two.variables = new CVariableList();
+    std::vector<std::string> outcomes;
+    for (const auto& step : kSteps) outcomes.push_back(execute(step.self, step.text, plainDecode));
+    return outcomes;
   };
-  // The fast form's outcome, which the records one by one must give too.
-  const auto run = [&](CInstance* self) {
-    const std::string out = execute(self, &fast, false);
-    EXPECT_EQ(out, execute(self, &plain, true));
-    return out;
+  const auto end = [&] {
+    delete one.variables;
+    delete two.variables;
+    one.variables = two.variables = nullptr;
   };
-  set(&m_self, "global.tq_g[1] = 5; var i; for (i = 0; i < 3; i += 1) { tq_a[i] = i + 1; tq_b[i] = 2; }");
-  set(&other, "var i; for (i = 0; i < 3; i += 1) { tq_a[i] = i * 0.5; tq_b[i] = -1; }");
-  EXPECT_EQ(run(&m_self), "real 2327019");
-  EXPECT_EQ(run(&other), "real 98014.5");
-  EXPECT_EQ(run(&m_self), "real 2327019");
-  // A text element, a row too short, a number where the array was.
-  set(&other, "tq_b[1] = \"x\";");
-  EXPECT_NE(run(&other).find(" | "), std::string::npos);
-  set(&m_self, "tq_a = 0; tq_a[1] = 2;");
-  EXPECT_NE(run(&m_self).find(" | "), std::string::npos);
-  set(&m_self, "tq_a[2] = 1; tq_a[0] = 1; tq_b = 4;");
-  EXPECT_NE(run(&m_self).find(" | "), std::string::npos);
-  // Declared global, the name is the global's from then on, for either instance.
-  set(&m_self,
-      "tq_b = 0; tq_b[2] = 1; tq_b[1] = 1; tq_b[0] = 1; globalvar tq_a; tq_a = 0; tq_a[2] = 1; "
-      "tq_a[1] = 2; tq_a[0] = 3;");
-  EXPECT_EQ(run(&m_self), "real 4500017");
-  delete other.variables;
-  other.variables = nullptr;
+  const std::vector<std::string> plain = scenario(true);
+  end();
+  const std::vector<std::string> fast = scenario(false);
+  EXPECT_EQ(fast, plain);
+  ASSERT_EQ(fast.size(), std::size(kSteps));
+  EXPECT_EQ(fast[2], "real 2324754");
+  EXPECT_EQ(fast[3], "real 105924.5");
+  for (const size_t step : {8, 10, 12}) EXPECT_NE(fast[step].find(" | "), std::string::npos) << fast[step];
+  // Declared global, the name is the global's from then on.
+  execute(1,
+          "tq_b = 0; tq_b[2] = 1; tq_b[1] = 1; tq_b[0] = 1; globalvar tq_a; tq_a = 0; tq_a[2] = 1; "
+          "tq_a[1] = 2; tq_a[0] = 3;",
+          false);
+  const std::string declared = execute(1, "L", false);
+  EXPECT_EQ(declared, execute(1, "L", true));
+  EXPECT_EQ(declared, execute(1, "L", false));
+  end();
 }
 
 // With the profiler on, each script call opens a mark under its caller's and its return closes it:
