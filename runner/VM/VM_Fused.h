@@ -1535,6 +1535,12 @@ S_LOCAL : {
   reg[s->dst] = node->value.val;
   VM_REAL_NEXT();
 }
+S_OWN : {
+  const SVariableNode* node = OwnNode(s->record, f);
+  if (node == nullptr || CodeValue_Kind(&node->value) != VALUE_REAL) goto stop;
+  reg[s->dst] = node->value.val;
+  VM_REAL_NEXT();
+}
 S_ARGUMENT:
   if (!ArgumentSlotReal(static_cast<int8_t>(s->slot), &reg[s->dst])) goto stop;
   VM_REAL_NEXT();

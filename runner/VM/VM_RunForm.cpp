@@ -846,7 +846,7 @@ struct RealEntry {
 
 // The register of a leaf, a local read twice taking one; -1 when the program has no room left.
 int32_t RealLeaf(VMRealExpr* e, uint8_t kind, const VMInsn* record, double constant) {
-  for (int32_t j = 0; (kind == VMR_LOCAL || kind == VMR_ARGUMENT) && j < e->leafCount; ++j) {
+  for (int32_t j = 0; (kind == VMR_LOCAL || kind == VMR_ARGUMENT || kind == VMR_OWN) && j < e->leafCount; ++j) {
     const VMRealLeaf& leaf = e->leaves[j];
     if (leaf.kind == kind && leaf.record->target == record->target && leaf.record->ref == record->ref &&
         leaf.record->word == record->word) {
@@ -864,7 +864,8 @@ int32_t RealLeaf(VMRealExpr* e, uint8_t kind, const VMInsn* record, double const
 // which runs faster as its records.
 bool MakeConjunction(VMRealExpr* e) {
   for (int32_t j = 0; j < e->leafCount; ++j) {
-    if (e->leaves[j].kind != VMR_LOCAL && e->leaves[j].kind != VMR_CONSTANT) return false;
+    const uint8_t kind = e->leaves[j].kind;
+    if (kind != VMR_LOCAL && kind != VMR_CONSTANT && kind != VMR_OWN) return false;
   }
   e->comparisonCount = 0;
   e->logic = 0;
@@ -943,6 +944,10 @@ bool ParseRealExpression(const VMRunForm* form, int32_t i, VMRealExpr* e) {
       uint8_t kind = VMR_LOCAL;
       if ((x.pad & VMF_ARGUMENT_SOURCE) != 0) {
         kind = VMR_ARGUMENT;
+      } else if ((x.pad & VMF_OWN_SOURCE) != 0 && OwnSource(x.word, x.ref)) {
+        // Its `target` is given with its cache, last.
+        if (!push(VMT_VARIABLE, RealLeaf(e, VMR_OWN, &x, 0.0), 0)) break;
+        continue;
       } else if ((x.pad & VMF_LOCAL_SOURCE) == 0) {
         break;
       }
@@ -1067,6 +1072,7 @@ bool CompileRealExpression(const VMRealExpr* e, uint8_t at, uint8_t ran, VMRealS
     s.id = leaf.id;
     s.code = leaf.kind == VMR_LOCAL      ? VMRS_LOCAL
              : leaf.kind == VMR_ARGUMENT ? VMRS_ARGUMENT
+             : leaf.kind == VMR_OWN      ? VMRS_OWN
              : leaf.kind == VMR_ELEMENT  ? VMRS_ELEMENT
              : leaf.kind == VMR_ELEMENT1 ? VMRS_ELEMENT1
                                          : VMRS_ELEMENT2;

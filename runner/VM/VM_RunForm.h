@@ -286,6 +286,7 @@ enum : uint8_t {
   VMR_ARGUMENT,  // an argument variable through its slot (the push.v marked VMF_ARGUMENT_SOURCE)
   VMR_ELEMENT1,  // an element by one index computed from a variable (the VMK_ELEMENT_PUSH record)
   VMR_ELEMENT2,  // by two (the VMK_ELEMENT2_PUSH record)
+  VMR_OWN,       // a variable of self's, other's or a global one (the push.v marked VMF_OWN_SOURCE)
 };
 enum : uint8_t {
   VMR_STORE,           // pop.v.v into a local (`end`: the pop)
@@ -327,6 +328,7 @@ struct VMRealOp {
 #define VM_REAL_STEP_LIST(X)                                                                                \
   X(LOCAL)         /* a local through its slot (`slot`, `id`) into register `dst` */                        \
   X(ARGUMENT)      /* an argument variable (`slot`) */                                                      \
+  X(OWN)           /* the variable of self's, other's or the globals' the push.v `record` reads */          \
   X(ELEMENT)       /* the VMF_SLOTTED element push `record` */                                              \
   X(ELEMENT_OWNED) /* ELEMENT, its row marked as VMRS_OWNER marks it */                                     \
   X(ELEMENT1)      /* the VMK_ELEMENT_PUSH record */                                                        \

@@ -607,6 +607,33 @@ TEST_F(VMFastPathTest, InstanceAndGlobalVariablesGiveTheSameResults) {
   for (const char* text : kErrors) EXPECT_FALSE(RunBothWays(text).errors.empty()) << text;
 }
 
+// Self's, other's and global variables read by real expressions and their chains of comparisons: not
+// there (read as 0), a text or an array where a real was, a divisor of 0.
+TEST_F(VMFastPathTest, OwnVariablesInRealExpressionsGiveTheSameResults) {
+  const struct {
+    const char* text;
+    const char* expected;
+  } kCases[] = {
+      {"var i, s, q; hp = 3; global.gw = 7; mp = 0.5; s = 0; for (i = 0; i < 20; i += 1) { q = (i mod 4) * gw + i; "
+       "s = s * mp + hp * q - other.mp; if (q >= 0 && q < global.gw && s > hp) s -= 1; } return s;",
+       "real 106.99977588653564"},
+      {"var x, y, n; x = -1; y = 2; n = 0; hp = 5; if (x >= 0 && x < nosuch) n = 1; if (y < 0 || y < hp) n += 10; "
+       "if (x < 0 || y < nosuch) n += 100; return n * hp - x * y;",
+       "real 552"},
+      {"var i, s; hp = 2; s = 1; for (i = 0; i < 6; i += 1) { s = s * hp + i; if (i == 3) hp = 0.25; } "
+       "return s;",
+       "real 7.6875"},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(RunBothWays(c.text).result, c.expected) << c.text;
+  const char* const kErrors[] = {
+      "var x, y; hp = 0; x = 1; y = x / hp + 2; return y;",
+      "var x, y; hp = \"t\"; x = 1; y = x * hp - 2; return y;",
+      "var i, s; hp = 1; s = 0; for (i = 0; i < 4; i += 1) { s = s + hp * 2 - i; hp[1] = s; } return s;",
+      "var x; x = 2; hp = \"t\"; if (x > 0 && x < hp) x = 3; return x;",
+  };
+  for (const char* text : kErrors) EXPECT_FALSE(RunBothWays(text).errors.empty()) << text;
+}
+
 // Each op with each pair of operand places a real expression's steps tell apart: a local, a constant,
 // the op before's result and an earlier result, in a loop's body and alone, including divisors that
 // come to zero; the results and the reports must be those of the instructions one by one.
