@@ -1782,6 +1782,17 @@ S_OWNER:
   VM_REAL_STORE_STEPS(, VM_REAL_A())
   VM_REAL_STORE_STEPS(_A, acc)
 #undef VM_REAL_STORE_STEPS
+S_STORE_OWN : {
+  // As the pop's fast paths store it (L_ARITH_STORE's).
+  const SValue out = RealValue(VM_REAL_A());
+  const VMInsn* pop = s->record;
+  if (!((pop->pad & VMF_OWN_SOURCE) != 0 && StoreOwn(pop, f, &out)) &&
+      !StoreLocal<false>(f, CodeBytecode_WordImmediate(pop->word), static_cast<int32_t>(pop->ref & VM_VARREF_ID_MASK),
+                         ARRAY_INDEX_NONE, &out, pop->target)) {
+    goto stop;
+  }
+  VM_REAL_STORED();
+}
 S_STORE_ELEMENT1:
 S_STORE_ELEMENT2:
   if (!StoreElementLeaf(s->record, s->code == VMRS_STORE_ELEMENT2, f, VM_REAL_A())) goto stop;

@@ -1012,6 +1012,13 @@ bool ParseRealExpression(const VMRunForm* form, int32_t i, VMRealExpr* e) {
       e->endRecord = &x;
       ++k;
       break;
+    } else if ((x.word & 0xffff0000u) == CodeBytecode_Word2(VM_POP, VM_POP_FORM_VALUE_LAST, VMT_VARIABLE) &&
+               OwnSource(x.word, x.ref)) {
+      if (!topIsResult()) return false;
+      e->end = VMR_STORE_OWN;
+      e->endRecord = &x;
+      ++k;
+      break;
     } else {
       break;
     }
@@ -1174,6 +1181,7 @@ bool CompileRealExpression(const VMRealExpr* e, uint8_t at, uint8_t ran, VMRealS
       s.code = (s.mode & VMRM_A_LAST) != 0 ? VMRS_STORE_ELEMENT_A : VMRS_STORE_ELEMENT;
       s.b = e->storeLeaf >= 0 ? static_cast<uint8_t>(e->storeLeaf) : uint8_t{0xff};
       break;
+    case VMR_STORE_OWN: s.code = VMRS_STORE_OWN; break;
     case VMR_STORE_ELEMENT1: s.code = VMRS_STORE_ELEMENT1; break;
     case VMR_STORE_ELEMENT2: s.code = VMRS_STORE_ELEMENT2; break;
     case VMR_BRANCH: {
@@ -1296,6 +1304,7 @@ bool ReadsRegister(const VMRealStep& s, uint8_t r) {
     case VMRS_STORE_ELEMENT:
     case VMRS_STORE_ELEMENT1:
     case VMRS_STORE_ELEMENT2:
+    case VMRS_STORE_OWN:
     case VMRS_PUSH: return readsA;
     case VMRS_ARITH:
     case VMRS_BRANCH: return readsA || readsB;
@@ -1436,7 +1445,8 @@ bool GrowRealProgram(const VMRunForm* form, int32_t i, const bool* inside, VMRea
   // the next record; after a branch, whichever of its ways comes to a statement or a step further on.
   const auto goesOn = [&](uint8_t end, const VMInsn* endRecord, int32_t next, uint8_t* way) -> int32_t {
     *way = 0;
-    if (end == VMR_STORE || end == VMR_STORE_ELEMENT || end == VMR_STORE_ELEMENT1 || end == VMR_STORE_ELEMENT2) {
+    if (end == VMR_STORE || end == VMR_STORE_ELEMENT || end == VMR_STORE_ELEMENT1 || end == VMR_STORE_ELEMENT2 ||
+        end == VMR_STORE_OWN) {
       return next;
     }
     if (end != VMR_BRANCH && end != VMR_TEST) return -1;

@@ -298,7 +298,8 @@ enum : uint8_t {
   // bt/bf on a bool register (`end`: the branch), a chain of `&&` or `||` of comparisons; its program's steps
   // end as a VMR_BRANCH program's, and the made program's `end` says VMR_BRANCH.
   VMR_TEST,
-  VMR_STEP,  // a program's last statement: a loop's step marked VMF_SELF_TEST and its test
+  VMR_STEP,       // a program's last statement: a loop's step marked VMF_SELF_TEST and its test
+  VMR_STORE_OWN,  // pop.v.v into a variable of self's, other's or a global one (`end`: the pop)
 };
 struct VMRealLeaf {
   uint8_t kind;  // VMR_LOCAL ..
@@ -353,6 +354,7 @@ struct VMRealOp {
   X(STORE_ELEMENT1_NAMED) /* STORE_ELEMENT1 as ELEMENT1_NAMED reads (`slot`, `id`, `cache`) */              \
   X(STORE_A)              /* STORE of the op before's result */                                             \
   X(STORE_ELEMENT_A)      /* STORE_ELEMENT of the op before's result */                                     \
+  X(STORE_OWN)            /* VMR_STORE_OWN */                                                               \
   X(BRANCH)               /* compared as `op` with the operand b */                                         \
   X(PUSH)                                                                                                   \
   /* A VMR_TEST statement: a CMP_AND step for each comparison its `and` chain joins, in order, the */       \

@@ -623,6 +623,11 @@ TEST_F(VMFastPathTest, OwnVariablesInRealExpressionsGiveTheSameResults) {
       {"var i, s; hp = 2; s = 1; for (i = 0; i < 6; i += 1) { s = s * hp + i; if (i == 3) hp = 0.25; } "
        "return s;",
        "real 7.6875"},
+      // Stored: one not there yet, a text and an array replaced, other's and a global.
+      {"var i, s; s = 0; for (i = 0; i < 5; i += 1) { s = s + i * 2; tq_new = s * 3 + i; other.mp = s - i * 0.5; "
+       "global.tq_sum = s + tq_new * 2; } return tq_new * 10000 + mp * 100 + global.tq_sum;",
+       "real 641948"},
+      {"var x; x = 3; hp = \"t\"; mp[2] = 1; hp = x * 2 + 1; mp = hp * x - 1; return hp * 100 + mp;", "real 720"},
   };
   for (const auto& c : kCases) EXPECT_EQ(RunBothWays(c.text).result, c.expected) << c.text;
   const char* const kErrors[] = {
@@ -632,6 +637,7 @@ TEST_F(VMFastPathTest, OwnVariablesInRealExpressionsGiveTheSameResults) {
       "var x; x = 2; hp = \"t\"; if (x > 0 && x < hp) x = 3; return x;",
   };
   for (const char* text : kErrors) EXPECT_FALSE(RunBothWays(text).errors.empty()) << text;
+  ExpectNoGrowth("var i, x; hp = \"text\"; for (i = 0; i < 3; i += 1) { x = i * 2 + 1; hp = x * x - i; } return hp;");
 }
 
 // Each op with each pair of operand places a real expression's steps tell apart: a local, a constant,
