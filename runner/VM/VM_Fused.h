@@ -1568,6 +1568,16 @@ S_ELEMENT2:
   // Out of line, as the element push's fast paths read it: the loops of locals alone keep their registers.
   if (!ElementLeafReal(s->record, s->code == VMRS_ELEMENT2, f, &reg[s->dst])) goto stop;
   VM_REAL_NEXT();
+S_ELEMENT1_SLOTS : {
+  // ElementLeafReal's path through the slots inline, its element's index left to it.
+  if (const SValue* from = SlotIndexedElement<false, false>(s->record, f)) {
+    if (CodeValue_Kind(from) != VALUE_REAL) goto stop;
+    reg[s->dst] = from->val;
+    VM_REAL_NEXT();
+  }
+  if (!ElementLeafReal(s->record, false, f, &reg[s->dst])) goto stop;
+  VM_REAL_NEXT();
+}
 S_ELEMENT1_NAMED : {
   // ElementLeafReal's planned path with its node cache holding, inline; anything else goes to it.
   const SVariableNode* x = f->slots[s->slot];

@@ -1834,6 +1834,12 @@ void NameElementLeaves(VMRunForm* form) {
   const auto name = [](VMRealStep* steps, int32_t count) {
     for (int32_t j = 0; j < count; ++j) {
       VMRealStep& s = steps[j];
+      const uint8_t pad = s.record != nullptr ? s.record->pad : 0;
+      if (s.code == VMRS_ELEMENT1 && (pad & VMF_SLOT_INDEXED) != 0 &&
+          (pad & (VMF_INDEX_CHAIN | VMF_INDEX2_CHAIN)) == 0) {
+        s.code = VMRS_ELEMENT1_SLOTS;
+        continue;
+      }
       const bool store = s.code == VMRS_STORE_ELEMENT1 && (s.mode & VMRM_A_CONSTANT) == 0;
       if ((s.code != VMRS_ELEMENT1 && !store) ||
           (s.record->pad & (VMF_SLOT_INDEXED | VMF_INDEX_CHAIN | VMF_INDEX2_CHAIN)) != 0) {

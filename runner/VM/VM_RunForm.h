@@ -337,6 +337,7 @@ struct VMRealOp {
   /* ELEMENT1 of self's or a global array indexed by a local alone (`slot`, `id`), its node through */      \
   /* `cache` while that holds. */                                                                           \
   X(ELEMENT1_NAMED)                                                                                         \
+  X(ELEMENT1_SLOTS) /* ELEMENT1 marked VMF_SLOT_INDEXED, without a chain */                                 \
   /* add, sub, mul and div of two reals, their operands as the name says; a div by K only with a K the */   \
   /* divide does not refuse. */                                                                             \
   VM_REAL_OP_MODES(X, ADD)                                                                                  \
