@@ -1140,7 +1140,14 @@ bool CompileRealExpression(const VMRealExpr* e, uint8_t at, uint8_t ran, VMRealS
     if (o.op == VM_MUL) first = VMRS_MUL_AR;
     // A divisor register is a real; a constant one the divide refuses is left to VMRS_ARITH, which reports.
     if (o.op == VM_DIV && ((s.mode & VMRM_B_CONSTANT) == 0 || !VM_RefusedDivisor(s.k, o.bReal))) first = VMRS_DIV_AR;
-    if (o.wholeMod && (s.mode & VMRM_B_CONSTANT) != 0 && (s.mode & VMRM_A_CONSTANT) == 0) {
+    const bool dividendA = (s.mode & VMRM_A_CONSTANT) == 0;
+    if (o.op == VM_REM && dividendA && (s.mode & (VMRM_B_LAST | VMRM_B_CONSTANT)) == 0) {
+      s.code = VMRS_DIV_WHOLE_R;
+    } else if (o.op == VM_REM && dividendA && (s.mode & VMRM_B_CONSTANT) != 0 && std::fabs(s.k) < 2147483648.0 &&
+               static_cast<int32_t>(s.k) != 0) {
+      s.code = VMRS_DIV_WHOLE_K;
+      s.id = static_cast<int32_t>(s.k);
+    } else if (o.wholeMod && (s.mode & VMRM_B_CONSTANT) != 0 && (s.mode & VMRM_A_CONSTANT) == 0) {
       s.code = VMRS_MOD_WHOLE;
     } else if (first >= 0 && pair >= 0) {
       s.code = static_cast<uint8_t>(first + pair);
@@ -1155,7 +1162,7 @@ bool CompileRealExpression(const VMRealExpr* e, uint8_t at, uint8_t ran, VMRealS
   for (int32_t j = *count; j < n; ++j) {
     const uint8_t c = code[j].code;
     const bool constantDivisor = c == VMRS_DIV_AK || c == VMRS_DIV_RK;
-    opMayStop = opMayStop || c == VMRS_ARITH || c == VMRS_MOD_WHOLE ||
+    opMayStop = opMayStop || c == VMRS_ARITH || c == VMRS_MOD_WHOLE || c == VMRS_DIV_WHOLE_R || c == VMRS_DIV_WHOLE_K ||
                 (c >= VMRS_DIV_AR && c <= VMRS_DIV_KR && !constantDivisor);
   }
   for (int32_t j = *count; j < n && !opMayStop; ++j) {
@@ -1298,6 +1305,7 @@ bool ReadsRegister(const VMRealStep& s, uint8_t r) {
   }
   switch (s.code) {
     case VMRS_MOD_WHOLE:
+    case VMRS_DIV_WHOLE_K:
     case VMRS_STORE:
     case VMRS_STORE_HELD:
     case VMRS_STORE_HELD_A:
@@ -1307,6 +1315,7 @@ bool ReadsRegister(const VMRealStep& s, uint8_t r) {
     case VMRS_STORE_OWN:
     case VMRS_PUSH: return readsA;
     case VMRS_ARITH:
+    case VMRS_DIV_WHOLE_R:
     case VMRS_BRANCH: return readsA || readsB;
     default: return false;
   }

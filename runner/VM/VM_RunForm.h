@@ -345,8 +345,12 @@ struct VMRealOp {
   VM_REAL_OP_MODES(X, MUL)                                                                                  \
   VM_REAL_OP_MODES(X, DIV)                                                                                  \
   X(MOD_WHOLE) /* mod by a whole K other than zero pushed as an int */                                      \
-  X(ARITH)     /* any other op (`op`, `bReal`), its operands as `mode` says */                              \
-  X(OWNER)     /* the element leaf `dst`'s array marked as its row's owner when the row has none */         \
+  /* div (rem) of the op before's result or a register (`mode`) by a register, or by K whose truncation */  \
+  /* (`id`) is neither 0 nor past 32 bits. */                                                               \
+  X(DIV_WHOLE_R)                                                                                            \
+  X(DIV_WHOLE_K)                                                                                            \
+  X(ARITH) /* any other op (`op`, `bReal`), its operands as `mode` says */                                  \
+  X(OWNER) /* the element leaf `dst`'s array marked as its row's owner when the row has none */             \
   /* The ends (VMR_STORE ..), the result as `mode` says: */                                                 \
   X(STORE)                                                                                                  \
   X(STORE_ELEMENT) /* `b`: the storeLeaf, or 0xff */                                                        \

@@ -640,6 +640,26 @@ TEST_F(VMFastPathTest, OwnVariablesInRealExpressionsGiveTheSameResults) {
   ExpectNoGrowth("var i, x; hp = \"text\"; for (i = 0; i < 3; i += 1) { x = i * 2 + 1; hp = x * x - i; } return hp;");
 }
 
+// `div` inside real expressions, by a variable and by a constant: negative and non-whole sides, -1, a
+// constant truncated, a dividend past 32 bits and a divisor of zero (reported as the records report them).
+TEST_F(VMFastPathTest, WholeQuotientsInRealExpressionsGiveTheSameResults) {
+  const struct {
+    const char* text;
+    const char* expected;
+  } kCases[] = {
+      {"var a, b, i, s; s = 0; for (i = 0; i < 8; i += 1) { a = i * 7.5 - 20; b = i - 8.5; "
+       "s = s * 3 + (a - 1) div b + (a + 1) div 2 + a div -1 + (a * 2) div 2.5; } return s;",
+       "real -18282"},
+      {"var p, w; p = 4321; w = 120; return (p div w) * 1000 + (p - 1) div 2 + p div -1;", "real 33839"},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(RunBothWays(c.text).result, c.expected) << c.text;
+  // Past 32 bits the records divide in 64; a divisor truncated to 0 is reported.
+  EXPECT_EQ(RunBothWays("var a, b, c; a = 7; b = 3; c = (a * 1000000000) div b + 1; return c;").result,
+            "real 2333333334");
+  EXPECT_EQ(RunBothWays("var a, c; a = -7; c = (a * 1000000000) div 3 + 1; return c;").result, "real -2333333332");
+  EXPECT_FALSE(RunBothWays("var a, b, c; a = 7; b = 0.5; c = (a + 1) div b; return c;").errors.empty());
+}
+
 // Each op with each pair of operand places a real expression's steps tell apart: a local, a constant,
 // the op before's result and an earlier result, in a loop's body and alone, including divisors that
 // come to zero; the results and the reports must be those of the instructions one by one.
