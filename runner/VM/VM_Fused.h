@@ -1556,6 +1556,12 @@ S_LOCAL : {
   reg[s->dst] = node->value.val;
   VM_REAL_NEXT();
 }
+S_OWN : {
+  const SVariableNode* node = OwnNode(s->record, f);
+  if (node == nullptr || CodeValue_Kind(&node->value) != VALUE_REAL) goto stop;
+  reg[s->dst] = node->value.val;
+  VM_REAL_NEXT();
+}
 S_ARGUMENT:
   if (!ArgumentSlotReal(static_cast<int8_t>(s->slot), &reg[s->dst])) goto stop;
   VM_REAL_NEXT();
@@ -1583,6 +1589,31 @@ S_ELEMENT2:
   // Out of line, as the element push's fast paths read it: the loops of locals alone keep their registers.
   if (!ElementLeafReal(s->record, s->code == VMRS_ELEMENT2, f, &reg[s->dst])) goto stop;
   VM_REAL_NEXT();
+S_ELEMENT1_SLOTS : {
+  // ElementLeafReal's path through the slots inline, its element's index left to it.
+  if (const SValue* from = SlotIndexedElement<false, false>(s->record, f)) {
+    if (CodeValue_Kind(from) != VALUE_REAL) goto stop;
+    reg[s->dst] = from->val;
+    VM_REAL_NEXT();
+  }
+  if (!ElementLeafReal(s->record, false, f, &reg[s->dst])) goto stop;
+  VM_REAL_NEXT();
+}
+S_ELEMENT1_NAMED : {
+  // ElementLeafReal's planned path with its node cache holding, inline; anything else goes to it.
+  const SVariableNode* x = f->slots[s->slot];
+  const VMNodeCache* cache = s->cache;
+  if (x != nullptr && x->id == s->id && CodeValue_Kind(&x->value) == VALUE_REAL && x->value.val > -1.0 &&
+      x->value.val < ARRAY_ROW_STRIDE && cache->self == f->self && cache->epoch == Code_State().variables.nodeEpoch &&
+      cache->node != nullptr) {
+    const SValue* from = ElementInRange<true>(&cache->node->value, static_cast<int32_t>(x->value.val));
+    if (from == nullptr || CodeValue_Kind(from) != VALUE_REAL) goto stop;
+    reg[s->dst] = from->val;
+    VM_REAL_NEXT();
+  }
+  if (!ElementLeafReal(s->record, false, f, &reg[s->dst])) goto stop;
+  VM_REAL_NEXT();
+}
 
 // The ops whose operands the code fixes: A the op before's result, R a register, K the constant.
 #define VM_REAL_OPERAND(M, r) VM_REAL_OPERAND_##M##_OF(r)
@@ -1735,6 +1766,25 @@ S_MOD_WHOLE : {
   reg[s->dst] = acc;
   VM_REAL_NEXT();
 }
+  // VM_RealArith's div: the quotient of the truncated sides in 32 bits.
+S_DIV_WHOLE_R : {
+  const double a = (s->mode & VMRM_A_LAST) != 0 ? acc : reg[s->a];
+  const double b = reg[s->b];
+  if (!(std::fabs(a) < 2147483648.0) || !(std::fabs(b) < 2147483648.0)) goto stop;
+  const auto x = static_cast<int32_t>(a), y = static_cast<int32_t>(b);
+  if (y == 0) goto stop;
+  acc = y == -1 ? -static_cast<double>(x) : static_cast<double>(x / y);
+  reg[s->dst] = acc;
+  VM_REAL_NEXT();
+}
+S_DIV_WHOLE_K : {
+  const double a = (s->mode & VMRM_A_LAST) != 0 ? acc : reg[s->a];
+  if (!(std::fabs(a) < 2147483648.0)) goto stop;
+  const auto x = static_cast<int32_t>(a);
+  acc = s->id == -1 ? -static_cast<double>(x) : static_cast<double>(x / s->id);
+  reg[s->dst] = acc;
+  VM_REAL_NEXT();
+}
 S_ARITH : {
   const double a = VM_REAL_A();
   const double b = VM_REAL_B();
@@ -1782,10 +1832,46 @@ S_OWNER:
   VM_REAL_STORE_STEPS(, VM_REAL_A())
   VM_REAL_STORE_STEPS(_A, acc)
 #undef VM_REAL_STORE_STEPS
+S_STORE_OWN : {
+  // As the pop's fast paths store it (L_ARITH_STORE's).
+  const SValue out = RealValue(VM_REAL_A());
+  const VMInsn* pop = s->record;
+  if (!((pop->pad & VMF_OWN_SOURCE) != 0 && StoreOwn(pop, f, &out)) &&
+      !StoreLocal<false>(f, CodeBytecode_WordImmediate(pop->word), static_cast<int32_t>(pop->ref & VM_VARREF_ID_MASK),
+                         ARRAY_INDEX_NONE, &out, pop->target)) {
+    goto stop;
+  }
+  VM_REAL_STORED();
+}
 S_STORE_ELEMENT1:
 S_STORE_ELEMENT2:
   if (!StoreElementLeaf(s->record, s->code == VMRS_STORE_ELEMENT2, f, VM_REAL_A())) goto stop;
   VM_REAL_STORED();
+S_STORE_ELEMENT1_NAMED : {
+  // StoreElementLeaf's planned path with its node cache holding, into an element in range that holds no
+  // payload, inline; anything else goes to it.
+  const double v = VM_REAL_A();
+  const SVariableNode* x = f->slots[s->slot];
+  const VMNodeCache* cache = s->cache;
+  if (x != nullptr && x->id == s->id && CodeValue_Kind(&x->value) == VALUE_REAL && x->value.val > -1.0 &&
+      x->value.val < ARRAY_ROW_STRIDE && cache->self == f->self && cache->epoch == Code_State().variables.nodeEpoch &&
+      cache->node != nullptr) {
+    SValue* array = &cache->node->value;
+    if (CodeValue_Kind(array) == VALUE_ARRAY && array->arr != nullptr &&
+        (array->arr->owner == array || array->arr->refcount == 1)) {
+      SValue* element = WritableElement<true>(array->arr, static_cast<int32_t>(x->value.val));
+      if (element != nullptr && IsStoredPlainKind(CodeValue_Kind(element))) {
+        if (array->arr->owner == nullptr) array->arr->owner = array;
+        const SValue out = RealValue(v);
+        element->v64 = out.v64;
+        element->kind = out.kind;
+        VM_REAL_STORED();
+      }
+    }
+  }
+  if (!StoreElementLeaf(s->record, false, f, v)) goto stop;
+  VM_REAL_STORED();
+}
 S_BRANCH : {
   const int32_t result = VM_CompareDiff(s->op, VM_REAL_A() - VM_REAL_B(), Code_State().mathEpsilon);
   // On to the next statement the way the program goes on, unless messages were pumped (the loop's

@@ -846,7 +846,7 @@ struct RealEntry {
 
 // The register of a leaf, a local read twice taking one; -1 when the program has no room left.
 int32_t RealLeaf(VMRealExpr* e, uint8_t kind, const VMInsn* record, double constant) {
-  for (int32_t j = 0; (kind == VMR_LOCAL || kind == VMR_ARGUMENT) && j < e->leafCount; ++j) {
+  for (int32_t j = 0; (kind == VMR_LOCAL || kind == VMR_ARGUMENT || kind == VMR_OWN) && j < e->leafCount; ++j) {
     const VMRealLeaf& leaf = e->leaves[j];
     if (leaf.kind == kind && leaf.record->target == record->target && leaf.record->ref == record->ref &&
         leaf.record->word == record->word) {
@@ -864,7 +864,8 @@ int32_t RealLeaf(VMRealExpr* e, uint8_t kind, const VMInsn* record, double const
 // which runs faster as its records.
 bool MakeConjunction(VMRealExpr* e) {
   for (int32_t j = 0; j < e->leafCount; ++j) {
-    if (e->leaves[j].kind != VMR_LOCAL && e->leaves[j].kind != VMR_CONSTANT) return false;
+    const uint8_t kind = e->leaves[j].kind;
+    if (kind != VMR_LOCAL && kind != VMR_CONSTANT && kind != VMR_OWN) return false;
   }
   e->comparisonCount = 0;
   e->logic = 0;
@@ -943,6 +944,10 @@ bool ParseRealExpression(const VMRunForm* form, int32_t i, VMRealExpr* e) {
       uint8_t kind = VMR_LOCAL;
       if ((x.pad & VMF_ARGUMENT_SOURCE) != 0) {
         kind = VMR_ARGUMENT;
+      } else if ((x.pad & VMF_OWN_SOURCE) != 0 && OwnSource(x.word, x.ref)) {
+        // Its `target` is given with its cache, last.
+        if (!push(VMT_VARIABLE, RealLeaf(e, VMR_OWN, &x, 0.0), 0)) break;
+        continue;
       } else if ((x.pad & VMF_LOCAL_SOURCE) == 0) {
         break;
       }
@@ -1007,6 +1012,13 @@ bool ParseRealExpression(const VMRunForm* form, int32_t i, VMRealExpr* e) {
       e->endRecord = &x;
       ++k;
       break;
+    } else if ((x.word & 0xffff0000u) == CodeBytecode_Word2(VM_POP, VM_POP_FORM_VALUE_LAST, VMT_VARIABLE) &&
+               OwnSource(x.word, x.ref)) {
+      if (!topIsResult()) return false;
+      e->end = VMR_STORE_OWN;
+      e->endRecord = &x;
+      ++k;
+      break;
     } else {
       break;
     }
@@ -1067,6 +1079,7 @@ bool CompileRealExpression(const VMRealExpr* e, uint8_t at, uint8_t ran, VMRealS
     s.id = leaf.id;
     s.code = leaf.kind == VMR_LOCAL      ? VMRS_LOCAL
              : leaf.kind == VMR_ARGUMENT ? VMRS_ARGUMENT
+             : leaf.kind == VMR_OWN      ? VMRS_OWN
              : leaf.kind == VMR_ELEMENT  ? VMRS_ELEMENT
              : leaf.kind == VMR_ELEMENT1 ? VMRS_ELEMENT1
                                          : VMRS_ELEMENT2;
@@ -1127,7 +1140,14 @@ bool CompileRealExpression(const VMRealExpr* e, uint8_t at, uint8_t ran, VMRealS
     if (o.op == VM_MUL) first = VMRS_MUL_AR;
     // A divisor register is a real; a constant one the divide refuses is left to VMRS_ARITH, which reports.
     if (o.op == VM_DIV && ((s.mode & VMRM_B_CONSTANT) == 0 || !VM_RefusedDivisor(s.k, o.bReal))) first = VMRS_DIV_AR;
-    if (o.wholeMod && (s.mode & VMRM_B_CONSTANT) != 0 && (s.mode & VMRM_A_CONSTANT) == 0) {
+    const bool dividendA = (s.mode & VMRM_A_CONSTANT) == 0;
+    if (o.op == VM_REM && dividendA && (s.mode & (VMRM_B_LAST | VMRM_B_CONSTANT)) == 0) {
+      s.code = VMRS_DIV_WHOLE_R;
+    } else if (o.op == VM_REM && dividendA && (s.mode & VMRM_B_CONSTANT) != 0 && std::fabs(s.k) < 2147483648.0 &&
+               static_cast<int32_t>(s.k) != 0) {
+      s.code = VMRS_DIV_WHOLE_K;
+      s.id = static_cast<int32_t>(s.k);
+    } else if (o.wholeMod && (s.mode & VMRM_B_CONSTANT) != 0 && (s.mode & VMRM_A_CONSTANT) == 0) {
       s.code = VMRS_MOD_WHOLE;
     } else if (first >= 0 && pair >= 0) {
       s.code = static_cast<uint8_t>(first + pair);
@@ -1142,7 +1162,7 @@ bool CompileRealExpression(const VMRealExpr* e, uint8_t at, uint8_t ran, VMRealS
   for (int32_t j = *count; j < n; ++j) {
     const uint8_t c = code[j].code;
     const bool constantDivisor = c == VMRS_DIV_AK || c == VMRS_DIV_RK;
-    opMayStop = opMayStop || c == VMRS_ARITH || c == VMRS_MOD_WHOLE ||
+    opMayStop = opMayStop || c == VMRS_ARITH || c == VMRS_MOD_WHOLE || c == VMRS_DIV_WHOLE_R || c == VMRS_DIV_WHOLE_K ||
                 (c >= VMRS_DIV_AR && c <= VMRS_DIV_KR && !constantDivisor);
   }
   for (int32_t j = *count; j < n && !opMayStop; ++j) {
@@ -1168,6 +1188,7 @@ bool CompileRealExpression(const VMRealExpr* e, uint8_t at, uint8_t ran, VMRealS
       s.code = (s.mode & VMRM_A_LAST) != 0 ? VMRS_STORE_ELEMENT_A : VMRS_STORE_ELEMENT;
       s.b = e->storeLeaf >= 0 ? static_cast<uint8_t>(e->storeLeaf) : uint8_t{0xff};
       break;
+    case VMR_STORE_OWN: s.code = VMRS_STORE_OWN; break;
     case VMR_STORE_ELEMENT1: s.code = VMRS_STORE_ELEMENT1; break;
     case VMR_STORE_ELEMENT2: s.code = VMRS_STORE_ELEMENT2; break;
     case VMR_BRANCH: {
@@ -1284,14 +1305,17 @@ bool ReadsRegister(const VMRealStep& s, uint8_t r) {
   }
   switch (s.code) {
     case VMRS_MOD_WHOLE:
+    case VMRS_DIV_WHOLE_K:
     case VMRS_STORE:
     case VMRS_STORE_HELD:
     case VMRS_STORE_HELD_A:
     case VMRS_STORE_ELEMENT:
     case VMRS_STORE_ELEMENT1:
     case VMRS_STORE_ELEMENT2:
+    case VMRS_STORE_OWN:
     case VMRS_PUSH: return readsA;
     case VMRS_ARITH:
+    case VMRS_DIV_WHOLE_R:
     case VMRS_BRANCH: return readsA || readsB;
     default: return false;
   }
@@ -1430,7 +1454,8 @@ bool GrowRealProgram(const VMRunForm* form, int32_t i, const bool* inside, VMRea
   // the next record; after a branch, whichever of its ways comes to a statement or a step further on.
   const auto goesOn = [&](uint8_t end, const VMInsn* endRecord, int32_t next, uint8_t* way) -> int32_t {
     *way = 0;
-    if (end == VMR_STORE || end == VMR_STORE_ELEMENT || end == VMR_STORE_ELEMENT1 || end == VMR_STORE_ELEMENT2) {
+    if (end == VMR_STORE || end == VMR_STORE_ELEMENT || end == VMR_STORE_ELEMENT1 || end == VMR_STORE_ELEMENT2 ||
+        end == VMR_STORE_OWN) {
       return next;
     }
     if (end != VMR_BRANCH && end != VMR_TEST) return -1;
@@ -1561,6 +1586,8 @@ bool GrowRealProgram(const VMRunForm* form, int32_t i, const bool* inside, VMRea
   std::copy(steps, steps + count, *code);
   UnkeptResults(*code, count);
   e->loop = *code;
+  e->codeSteps = count;
+  e->loopSteps = count;
   if (end != VMR_STEP) return true;
   // Once an iteration ran whole, its locals are in their slots as reals, and only the loop's stores of
   // reals write them: unless an element store may turn one into an array, later iterations need not look.
@@ -1595,6 +1622,7 @@ bool GrowRealProgram(const VMRunForm* form, int32_t i, const bool* inside, VMRea
   PutResults(steps, &count);
   e->loop = new VMRealStep[count];
   std::copy(steps, steps + count, e->loop);
+  e->loopSteps = count;
   return true;
 }
 
@@ -1661,6 +1689,8 @@ void MarkRealExpressions(VMRunForm* form) {
     e->code = new VMRealStep[count];
     std::copy(steps, steps + count, e->code);
     e->loop = e->code;
+    e->codeSteps = count;
+    e->loopSteps = count;
     alone[i] = e;
     i += e->steps - 1;
   }
@@ -1809,6 +1839,45 @@ void GiveNodeCaches(VMRunForm* form) {
     if (!plan && !cached(i)) continue;
     std::memcpy(static_cast<void*>(cache->plans), plans, sizeof plans);
     access->constant.cache = cache++;
+  }
+}
+
+// Gives the real expressions' VMRS_ELEMENT1 steps that read an element of self's or a global array, its
+// index a local alone, and the VMRS_STORE_ELEMENT1 steps that store one, their node cache
+// (VMRS_ELEMENT1_NAMED ..); after the caches are given.
+void NameElementLeaves(VMRunForm* form) {
+  const auto name = [](VMRealStep* steps, int32_t count) {
+    for (int32_t j = 0; j < count; ++j) {
+      VMRealStep& s = steps[j];
+      const uint8_t pad = s.record != nullptr ? s.record->pad : 0;
+      if (s.code == VMRS_ELEMENT1 && (pad & VMF_SLOT_INDEXED) != 0 &&
+          (pad & (VMF_INDEX_CHAIN | VMF_INDEX2_CHAIN)) == 0) {
+        s.code = VMRS_ELEMENT1_SLOTS;
+        continue;
+      }
+      const bool store = s.code == VMRS_STORE_ELEMENT1 && (s.mode & VMRM_A_CONSTANT) == 0;
+      if ((s.code != VMRS_ELEMENT1 && !store) ||
+          (s.record->pad & (VMF_SLOT_INDEXED | VMF_INDEX_CHAIN | VMF_INDEX2_CHAIN)) != 0) {
+        continue;
+      }
+      const int32_t designator = s.record->constant.i32[0];
+      const VMNodeCache* cache = s.record[s.record->span - 1].constant.cache;
+      if ((designator != DESIGNATOR_SELF && designator != DESIGNATOR_SELF_OR_GLOBAL &&
+           designator != DESIGNATOR_GLOBAL) ||
+          cache == nullptr || cache->plans[0].count != 1 || cache->plans[0].terms[0].slot < 0) {
+        continue;
+      }
+      s.code = store ? VMRS_STORE_ELEMENT1_NAMED : VMRS_ELEMENT1_NAMED;
+      s.cache = cache;
+      s.slot = static_cast<int16_t>(cache->plans[0].terms[0].slot);
+      s.id = cache->plans[0].terms[0].id;
+    }
+  };
+  for (int32_t i = 0; i < form->count && form->realExprs != nullptr; ++i) {
+    if (form->insns[i].kind != VMK_REAL_EXPR) continue;
+    VMRealExpr* e = VM_RealExprSlot(form->insns, i);
+    name(e->code, e->codeSteps);
+    if (e->loop != e->code) name(e->loop, e->loopSteps);
   }
 }
 
@@ -2001,6 +2070,7 @@ void RunFormDecode(VMRunForm* form) {
   for (int32_t i = 0; i < n; ++i) MarkLocalElementPop(form, i);
   for (int32_t i = 0; i < n; ++i) MarkIndexElement(form, i);
   GiveNodeCaches(form);
+  NameElementLeaves(form);
   GiveOwnCaches(form);
   for (int32_t i = 0; i < n; ++i) MarkElementMove(form, i);
   int32_t calls = 0;

@@ -286,6 +286,7 @@ enum : uint8_t {
   VMR_ARGUMENT,  // an argument variable through its slot (the push.v marked VMF_ARGUMENT_SOURCE)
   VMR_ELEMENT1,  // an element by one index computed from a variable (the VMK_ELEMENT_PUSH record)
   VMR_ELEMENT2,  // by two (the VMK_ELEMENT2_PUSH record)
+  VMR_OWN,       // a variable of self's, other's or a global one (the push.v marked VMF_OWN_SOURCE)
 };
 enum : uint8_t {
   VMR_STORE,           // pop.v.v into a local (`end`: the pop)
@@ -297,7 +298,8 @@ enum : uint8_t {
   // bt/bf on a bool register (`end`: the branch), a chain of `&&` or `||` of comparisons; its program's steps
   // end as a VMR_BRANCH program's, and the made program's `end` says VMR_BRANCH.
   VMR_TEST,
-  VMR_STEP,  // a program's last statement: a loop's step marked VMF_SELF_TEST and its test
+  VMR_STEP,       // a program's last statement: a loop's step marked VMF_SELF_TEST and its test
+  VMR_STORE_OWN,  // pop.v.v into a variable of self's, other's or a global one (`end`: the pop)
 };
 struct VMRealLeaf {
   uint8_t kind;  // VMR_LOCAL ..
@@ -327,10 +329,15 @@ struct VMRealOp {
 #define VM_REAL_STEP_LIST(X)                                                                                \
   X(LOCAL)         /* a local through its slot (`slot`, `id`) into register `dst` */                        \
   X(ARGUMENT)      /* an argument variable (`slot`) */                                                      \
+  X(OWN)           /* the variable of self's, other's or the globals' the push.v `record` reads */          \
   X(ELEMENT)       /* the VMF_SLOTTED element push `record` */                                              \
   X(ELEMENT_OWNED) /* ELEMENT, its row marked as VMRS_OWNER marks it */                                     \
   X(ELEMENT1)      /* the VMK_ELEMENT_PUSH record */                                                        \
   X(ELEMENT2)      /* the VMK_ELEMENT2_PUSH record */                                                       \
+  /* ELEMENT1 of self's or a global array indexed by a local alone (`slot`, `id`), its node through */      \
+  /* `cache` while that holds. */                                                                           \
+  X(ELEMENT1_NAMED)                                                                                         \
+  X(ELEMENT1_SLOTS) /* ELEMENT1 marked VMF_SLOT_INDEXED, without a chain */                                 \
   /* add, sub, mul and div of two reals, their operands as the name says; a div by K only with a K the */   \
   /* divide does not refuse. */                                                                             \
   VM_REAL_OP_MODES(X, ADD)                                                                                  \
@@ -338,16 +345,22 @@ struct VMRealOp {
   VM_REAL_OP_MODES(X, MUL)                                                                                  \
   VM_REAL_OP_MODES(X, DIV)                                                                                  \
   X(MOD_WHOLE) /* mod by a whole K other than zero pushed as an int */                                      \
-  X(ARITH)     /* any other op (`op`, `bReal`), its operands as `mode` says */                              \
-  X(OWNER)     /* the element leaf `dst`'s array marked as its row's owner when the row has none */         \
+  /* div (rem) of the op before's result or a register (`mode`) by a register, or by K whose truncation */  \
+  /* (`id`) is neither 0 nor past 32 bits. */                                                               \
+  X(DIV_WHOLE_R)                                                                                            \
+  X(DIV_WHOLE_K)                                                                                            \
+  X(ARITH) /* any other op (`op`, `bReal`), its operands as `mode` says */                                  \
+  X(OWNER) /* the element leaf `dst`'s array marked as its row's owner when the row has none */             \
   /* The ends (VMR_STORE ..), the result as `mode` says: */                                                 \
   X(STORE)                                                                                                  \
   X(STORE_ELEMENT) /* `b`: the storeLeaf, or 0xff */                                                        \
   X(STORE_ELEMENT1)                                                                                         \
   X(STORE_ELEMENT2)                                                                                         \
-  X(STORE_A)         /* STORE of the op before's result */                                                  \
-  X(STORE_ELEMENT_A) /* STORE_ELEMENT of the op before's result */                                          \
-  X(BRANCH)          /* compared as `op` with the operand b */                                              \
+  X(STORE_ELEMENT1_NAMED) /* STORE_ELEMENT1 as ELEMENT1_NAMED reads (`slot`, `id`, `cache`) */              \
+  X(STORE_A)              /* STORE of the op before's result */                                             \
+  X(STORE_ELEMENT_A)      /* STORE_ELEMENT of the op before's result */                                     \
+  X(STORE_OWN)            /* VMR_STORE_OWN */                                                               \
+  X(BRANCH)               /* compared as `op` with the operand b */                                         \
   X(PUSH)                                                                                                   \
   /* A VMR_TEST statement: a CMP_AND step for each comparison its `and` chain joins, in order, the */       \
   /* first false going to the TEST end `dst` steps on; TEST its branch (`record`), as VMRS_BRANCH ends a */ \
@@ -448,7 +461,10 @@ struct VMRealStep {
   int16_t slot;
   int32_t id;
   const VMInsn* record;
-  double k;      // the constant operand
+  union {
+    double k;                  // the constant operand
+    const VMNodeCache* cache;  // VMRS_ELEMENT1_NAMED, VMRS_STORE_ELEMENT1_NAMED: the element record's
+  };
   int16_t into;  // VMRS_PUT_ADD_AR ..: the local's slot
 };
 // Most steps of one statement.
@@ -494,6 +510,7 @@ struct VMRealExpr {
   // or (new[]) a copy whose steps skip the checks the first iteration passed, when no statement stores
   // into an element (which may turn a local into an array).
   VMRealStep* loop;
+  int32_t codeSteps, loopSteps;  // the steps of `code` and of `loop`
   ~VMRealExpr() {
     if (loop != code) delete[] loop;
     delete[] code;

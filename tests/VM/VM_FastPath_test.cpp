@@ -649,6 +649,59 @@ TEST_F(VMFastPathTest, InstanceAndGlobalVariablesGiveTheSameResults) {
   for (const char* text : kErrors) EXPECT_FALSE(RunBothWays(text).errors.empty()) << text;
 }
 
+// Self's, other's and global variables read by real expressions and their chains of comparisons: not
+// there (read as 0), a text or an array where a real was, a divisor of 0.
+TEST_F(VMFastPathTest, OwnVariablesInRealExpressionsGiveTheSameResults) {
+  const struct {
+    const char* text;
+    const char* expected;
+  } kCases[] = {
+      {"var i, s, q; hp = 3; global.gw = 7; mp = 0.5; s = 0; for (i = 0; i < 20; i += 1) { q = (i mod 4) * gw + i; "
+       "s = s * mp + hp * q - other.mp; if (q >= 0 && q < global.gw && s > hp) s -= 1; } return s;",
+       "real 106.99977588653564"},
+      {"var x, y, n; x = -1; y = 2; n = 0; hp = 5; if (x >= 0 && x < nosuch) n = 1; if (y < 0 || y < hp) n += 10; "
+       "if (x < 0 || y < nosuch) n += 100; return n * hp - x * y;",
+       "real 552"},
+      {"var i, s; hp = 2; s = 1; for (i = 0; i < 6; i += 1) { s = s * hp + i; if (i == 3) hp = 0.25; } "
+       "return s;",
+       "real 7.6875"},
+      // Stored: one not there yet, a text and an array replaced, other's and a global.
+      {"var i, s; s = 0; for (i = 0; i < 5; i += 1) { s = s + i * 2; tq_new = s * 3 + i; other.mp = s - i * 0.5; "
+       "global.tq_sum = s + tq_new * 2; } return tq_new * 10000 + mp * 100 + global.tq_sum;",
+       "real 641948"},
+      {"var x; x = 3; hp = \"t\"; mp[2] = 1; hp = x * 2 + 1; mp = hp * x - 1; return hp * 100 + mp;", "real 720"},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(RunBothWays(c.text).result, c.expected) << c.text;
+  const char* const kErrors[] = {
+      "var x, y; hp = 0; x = 1; y = x / hp + 2; return y;",
+      "var x, y; hp = \"t\"; x = 1; y = x * hp - 2; return y;",
+      "var i, s; hp = 1; s = 0; for (i = 0; i < 4; i += 1) { s = s + hp * 2 - i; hp[1] = s; } return s;",
+      "var x; x = 2; hp = \"t\"; if (x > 0 && x < hp) x = 3; return x;",
+  };
+  for (const char* text : kErrors) EXPECT_FALSE(RunBothWays(text).errors.empty()) << text;
+  ExpectNoGrowth("var i, x; hp = \"text\"; for (i = 0; i < 3; i += 1) { x = i * 2 + 1; hp = x * x - i; } return hp;");
+}
+
+// `div` inside real expressions, by a variable and by a constant: negative and non-whole sides, -1, a
+// constant truncated, a dividend past 32 bits and a divisor of zero (reported as the records report them).
+TEST_F(VMFastPathTest, WholeQuotientsInRealExpressionsGiveTheSameResults) {
+  const struct {
+    const char* text;
+    const char* expected;
+  } kCases[] = {
+      {"var a, b, i, s; s = 0; for (i = 0; i < 8; i += 1) { a = i * 7.5 - 20; b = i - 8.5; "
+       "s = s * 3 + (a - 1) div b + (a + 1) div 2 + a div -1 + (a * 2) div 2.5; } return s;",
+       "real -18282"},
+      {"var p, w; p = 4321; w = 120; return (p div w) * 1000 + (p - 1) div 2 + p div -1;", "real 33839"},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(RunBothWays(c.text).result, c.expected) << c.text;
+  // Past 32 bits the records divide in 64; a divisor truncated to 0 is reported.
+  EXPECT_EQ(RunBothWays("var a, b, c; a = 7; b = 3; c = (a * 1000000000) div b + 1; return c;").result,
+            "real 2333333334");
+  EXPECT_EQ(RunBothWays("var a, c; a = -7; c = (a * 1000000000) div 3 + 1; return c;").result, "real -2333333332");
+  EXPECT_FALSE(RunBothWays("var a, b, c; a = 7; b = 0.5; c = (a + 1) div b; return c;").errors.empty());
+}
+
 // Each op with each pair of operand places a real expression's steps tell apart: a local, a constant,
 // the op before's result and an earlier result, in a loop's body and alone, including divisors that
 // come to zero; the results and the reports must be those of the instructions one by one.
@@ -1553,6 +1606,78 @@ TEST_F(VMFastPathTest, ArraysOfSelfFollowTheInstanceAndTheGlobalDeclarations) {
   EXPECT_EQ(run(&m_self, ""), "real 89");
   delete other.variables;
   other.variables = nullptr;
+}
+
+// Real expressions reading and storing elements of self's and global arrays by a local index follow the
+// instance that runs them, arrays replaced, shared or declared global, and stop where the records would
+// (a text, past the row, no array): the same outcomes step by step as on the fast form.
+TEST_F(VMFastPathTest, ElementLeavesOfSelfAndGlobalArraysFollowTheirNodes) {
+  const char* const kLeaves =
+      "var i, s, t; s = tq_s; for (i = 0; i < 3; i += 1) { t = tq_a[i] * 10 + tq_b[i] - 1; s = s * 2 + t * t; "
+      "tq_c[i] = t * 2 - s; } i = 1; t = global.tq_g[i] * 3 + tq_a[i] * tq_b[i]; return s * 1000 + t + tq_c[2];";
+  // Each step's outcome, for `one` or `two` as self: "L" runs the leaves' code, anything else once.
+  const struct {
+    int self;
+    const char* text;
+  } kSteps[] = {
+      {1, "tq_s = 0; global.tq_g[1] = 5; var i; for (i = 0; i < 3; i += 1) { tq_a[i] = i + 1; tq_b[i] = 2; }"},
+      {2, "tq_s = 1; var i; for (i = 0; i < 3; i += 1) { tq_a[i] = i * 0.5; tq_b[i] = -1; }"},
+      {1, "L"},
+      {2, "L"},
+      {1, "tq_keep = tq_c; tq_s = 7;"},
+      {1, "L"},
+      {1, "return tq_keep[2] * 1000 + tq_c[2];"},
+      {2, "tq_b[1] = \"x\";"},
+      {2, "L"},
+      {1, "tq_a = 0; tq_a[1] = 2;"},
+      {1, "L"},
+      {1, "tq_a[2] = 1; tq_a[0] = 1; tq_b = 4;"},
+      {1, "L"},
+  };
+  CInstance one, two;
+  const auto execute = [&](int self, const char* text, bool plainDecode) {
+    const bool was = VM_SetPlainDecode(plainDecode);
+    CCode code(text[0] == 'L' ? kLeaves : text, false);
+    EXPECT_TRUE(code.Compile("step")) << text;
+    CInstance* instance = self == 1 ? &one : &two;
+    SValue result = CodeValue_Undefined();
+    test::ScopedErrorRecorder recorder;
+    Code_Execute(instance, instance, &code, &result);
+    std::string out = vmtest::Describe(result);
+    for (const std::string& error : recorder.errors) out += " | " + error;
+    Value_Free(&result);
+    VM_SetPlainDecode(was);
+    return out;
+  };
+  const auto scenario = [&](bool plainDecode) {
+    one.variables = new CVariableList();
+    two.variables = new CVariableList();
+    std::vector<std::string> outcomes;
+    for (const auto& step : kSteps) outcomes.push_back(execute(step.self, step.text, plainDecode));
+    return outcomes;
+  };
+  const auto end = [&] {
+    delete one.variables;
+    delete two.variables;
+    one.variables = two.variables = nullptr;
+  };
+  const std::vector<std::string> plain = scenario(true);
+  end();
+  const std::vector<std::string> fast = scenario(false);
+  EXPECT_EQ(fast, plain);
+  ASSERT_EQ(fast.size(), std::size(kSteps));
+  EXPECT_EQ(fast[2], "real 2324754");
+  EXPECT_EQ(fast[3], "real 105924.5");
+  for (const size_t step : {8, 10, 12}) EXPECT_NE(fast[step].find(" | "), std::string::npos) << fast[step];
+  // Declared global, the name is the global's from then on.
+  execute(1,
+          "tq_b = 0; tq_b[2] = 1; tq_b[1] = 1; tq_b[0] = 1; globalvar tq_a; tq_a = 0; tq_a[2] = 1; "
+          "tq_a[1] = 2; tq_a[0] = 3;",
+          false);
+  const std::string declared = execute(1, "L", false);
+  EXPECT_EQ(declared, execute(1, "L", true));
+  EXPECT_EQ(declared, execute(1, "L", false));
+  end();
 }
 
 // With the profiler on, each script call opens a mark under its caller's and its return closes it:
