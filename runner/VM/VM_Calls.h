@@ -85,6 +85,8 @@ template <bool kInLoop = false>
     return nullptr;
   }
   auto* items = reinterpret_cast<SValue*>(sp);
+  // The result's place, the first argument's: worked out once, for the release's test and the store.
+  uint8_t* const place = sp + static_cast<ptrdiff_t>(sizeof(SValue)) * argc - static_cast<ptrdiff_t>(sizeof(SValue));
   SValue result = RealValue(0.0);
   code.currentBuiltin = id;
   static_assert(FUNCTION_QUIET == 1);
@@ -99,19 +101,19 @@ template <bool kInLoop = false>
       ReleaseArgument(&items[1]);
       ReleaseArgument(&items[2]);
     }
-  } else if (argc > 0 && ((items[0].kind | items[argc - 1].kind) & VALUE_KIND_MASK) != VALUE_REAL) {
+  } else if (argc > 0 &&
+             ((items[0].kind | VM_Load<uint32_t>(place + offsetof(SValue, kind))) & VALUE_KIND_MASK) != VALUE_REAL) {
     ReleaseArgument(&items[0]);
     if (argc == 2) ReleaseArgument(&items[1]);
   }
-  sp += static_cast<ptrdiff_t>(sizeof(SValue)) * argc - static_cast<ptrdiff_t>(sizeof(SValue));
-  VM_StoreValue(sp, result, &result);
+  VM_StoreValue(place, result, &result);
   if (kInLoop && argc > 0) {
     f->typeCount -= argc - 1;  // the first argument's value entry is the result's
   } else {
     f->typeCount -= argc;
     VM_PushType(f, VMT_VARIABLE);
   }
-  return sp;
+  return place;
 }
 
 // Whether a built-in's quick form may take a call whose arguments end at `sp`: the values aligned, no
