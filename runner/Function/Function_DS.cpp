@@ -1,6 +1,7 @@
 // The data-structure built-ins: the general rows, lists, maps (with their machine-bound files), stacks,
 // queues and priority queues; the grids' rows follow them (Function_DS_Grid.cpp). Handles are rounded (the stack push truncates, the grid sort
 // too); a missing structure is reported and nothing else happens.
+#include <cstring>
 #include <iterator>
 
 #include "runner/Code/Code_Error.h"
@@ -605,6 +606,41 @@ bool Q_DsListFindValue(const SValue* args, int32_t argc, SValue* out) {
   const SValue* stored = &l->items[position];
   return DS_IsBareKind(CodeValue_Kind(stored)) && QuickGive(out, stored);
 }
+bool Q_DsListInsert(const SValue* args, int32_t argc, SValue* out) {
+  CDS_List* l = QuickOne(Lists(), args, argc, 3);
+  int32_t position;
+  if (l == nullptr || l->count >= l->capacity || !Function_WholeArg(args[1], &position) ||
+      static_cast<uint32_t>(position) > static_cast<uint32_t>(l->count) || !DS_IsBareKind(CodeValue_Kind(&args[2]))) {
+    return false;
+  }
+  // As CDS_List::Insert moves them, the value stored as a fresh copy.
+  SValue copy;
+  DS_StoreBare(&copy, &args[2]);
+  std::memmove(&l->items[position + 1], &l->items[position], sizeof(SValue) * static_cast<size_t>(l->count - position));
+  l->items[position] = copy;
+  ++l->count;
+  return QuickNone(out);
+}
+bool Q_DsListDelete(const SValue* args, int32_t argc, SValue* out) {
+  CDS_List* l = QuickOne(Lists(), args, argc, 2);
+  int32_t position;
+  if (l == nullptr || !Function_WholeArg(args[1], &position) ||
+      static_cast<uint32_t>(position) >= static_cast<uint32_t>(l->count) ||
+      !DS_IsBareKind(CodeValue_Kind(&l->items[position]))) {
+    return false;
+  }
+  // As CDS_List::Delete moves them: the value released holds nothing.
+  std::memmove(&l->items[position], &l->items[position + 1],
+               sizeof(SValue) * static_cast<size_t>(l->count - position - 1));
+  --l->count;
+  l->items[l->count] = CodeValue_Undefined();
+  return QuickNone(out);
+}
+bool Q_DsListFindIndex(const SValue* args, int32_t argc, SValue* out) {
+  const CDS_List* l = QuickOne(Lists(), args, argc, 2);
+  // The search CDS_List::FindIndex makes for a real.
+  return l != nullptr && args[1].kind == VALUE_REAL && QuickReal(out, DS_FindReal(l->items, l->count, args[1].val));
+}
 bool Q_DsListSetOrReplace(const SValue* args, int32_t argc, SValue* out) {
   SValue* entry = argc == 3 ? QuickListWrite(argc, args) : nullptr;
   if (entry == nullptr) return false;
@@ -656,6 +692,16 @@ bool Q_DsQueueEnqueue(const SValue* args, int32_t argc, SValue* out) {
   }
   DS_StoreBare(&q->items[q->end++], &args[1]);
   return QuickNone(out);
+}
+bool Q_DsQueueHead(const SValue* args, int32_t argc, SValue* out) {
+  const CDS_Queue* q = QuickOne(Queues(), args, argc, 1);
+  if (q == nullptr || q->head == q->end || !DS_IsBareKind(CodeValue_Kind(&q->items[q->head]))) return false;
+  return QuickGive(out, &q->items[q->head]);
+}
+bool Q_DsQueueTail(const SValue* args, int32_t argc, SValue* out) {
+  const CDS_Queue* q = QuickOne(Queues(), args, argc, 1);
+  if (q == nullptr || q->head == q->end || !DS_IsBareKind(CodeValue_Kind(&q->items[q->end - 1]))) return false;
+  return QuickGive(out, &q->items[q->end - 1]);
 }
 bool Q_DsQueueDequeue(const SValue* args, int32_t argc, SValue* out) {
   // As the row's own quick case: no move down of the contents.
@@ -769,6 +815,9 @@ constexpr SQuickForm kDataStructureQuickForms[] = {
     {Function_RowOf(kDataStructureBuiltins, "ds_list_replace"), Q_DsListSetOrReplace},
     {Function_RowOf(kDataStructureBuiltins, "ds_list_set"), Q_DsListSetOrReplace},
     {Function_RowOf(kDataStructureBuiltins, "ds_list_find_value"), Q_DsListFindValue},
+    {Function_RowOf(kDataStructureBuiltins, "ds_list_insert"), Q_DsListInsert},
+    {Function_RowOf(kDataStructureBuiltins, "ds_list_delete"), Q_DsListDelete},
+    {Function_RowOf(kDataStructureBuiltins, "ds_list_find_index"), Q_DsListFindIndex},
     {Function_RowOf(kDataStructureBuiltins, "ds_stack_size"), Q_DsStackSize},
     {Function_RowOf(kDataStructureBuiltins, "ds_stack_empty"), Q_DsStackEmpty},
     {Function_RowOf(kDataStructureBuiltins, "ds_stack_push"), Q_DsStackPush},
@@ -778,6 +827,8 @@ constexpr SQuickForm kDataStructureQuickForms[] = {
     {Function_RowOf(kDataStructureBuiltins, "ds_queue_empty"), Q_DsQueueEmpty},
     {Function_RowOf(kDataStructureBuiltins, "ds_queue_enqueue"), Q_DsQueueEnqueue},
     {Function_RowOf(kDataStructureBuiltins, "ds_queue_dequeue"), Q_DsQueueDequeue},
+    {Function_RowOf(kDataStructureBuiltins, "ds_queue_head"), Q_DsQueueHead},
+    {Function_RowOf(kDataStructureBuiltins, "ds_queue_tail"), Q_DsQueueTail},
 };
 
 }  // namespace
