@@ -14,7 +14,8 @@ class CInstance;
 using TRoutine = void (*)(SValue* result, CInstance* self, CInstance* other, int32_t argc, SValue* args);
 
 // A built-in's quick form, which the run loop tries first: its common case alone (numbers in, a number
-// out), with the `argc` arguments where they lie. It either does the whole call and writes its result to
+// out), with the `argc` arguments where they lie (as many as the call passed, which may be fewer than the
+// row's count: no padding is made for it). It either does the whole call and writes its result to
 // `out`, or returns false having changed nothing, for the built-in to run. It returns true only when no
 // argument holds a text or an array (the loop releases none after it), writes only a value that owns
 // nothing, reports nothing, runs no script and allocates nothing. `out` may be the slot of
