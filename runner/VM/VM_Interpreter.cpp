@@ -1286,21 +1286,21 @@ A_BUILTIN_CALL : {
       code.currentBuiltin = static_cast<int32_t>(ip->ref);
       uint8_t* const out = sp + static_cast<ptrdiff_t>(sizeof(SValue)) * (argc - 1);
       if (quick(reinterpret_cast<const SValue*>(sp), argc, reinterpret_cast<SValue*>(out))) [[likely]] {
+        if constexpr (!kPlain && !kCounted) {
+          // A call made as a statement: its result, which owns nothing, dropped as the popz after it
+          // would drop it, when that record would run next as it stands (the stack above the bound,
+          // and higher still after the drop).
+          if (ip[1].kind == VMK_POPZ_VAR && reinterpret_cast<uintptr_t>(out) >= f->fetchBound) {
+            f->typeCount -= argc;
+            sp = out + sizeof(SValue);
+            VM_NEXT_PASSED(2);
+          }
+        }
         sp = out;
         if (argc == 0) [[unlikely]] {
           VM_PushType(f, VMT_VARIABLE);
         } else {
           f->typeCount -= argc - 1;
-        }
-        if constexpr (!kPlain && !kCounted) {
-          // A call made as a statement: its result, which owns nothing, dropped as the popz after it
-          // would drop it, when that record would run next as it stands (the stack above the bound,
-          // and higher still after the drop).
-          if (ip[1].kind == VMK_POPZ_VAR && reinterpret_cast<uintptr_t>(sp) >= f->fetchBound) {
-            --f->typeCount;
-            sp += sizeof(SValue);
-            VM_NEXT_PASSED(2);
-          }
         }
         VM_NEXT(1);
       }

@@ -1050,8 +1050,8 @@ TEST_F(VMFastPathTest, QuickFormsOfBuiltinsTakeTheirCallsAndLeaveTheRestToTheRow
   } kCases[] = {
       {"return quick_sum();", "real 0", 1, 0},
       {"var a; a = 5; return quick_sum(a, 2) * 10 + quick_sum(a);", "real 75", 2, 0},
-      {"var i; hp = 0; for (i = 0; i < 4; i += 1) { quick_sum(i); hp += quick_sum(i, hp); } return hp;", "real 11", 8,
-       0},
+      {"var i; hp = 0; for (i = 0; i < 4; i += 1) { quick_sum(i); quick_sum(); hp += quick_sum(i, hp); } return hp;",
+       "real 11", 12, 0},
       {"var a; a = quick_sum(quick_sum(1, 2), quick_sum()); return a;", "real 3", 3, 0},
       {"return quick_sum(1, 2, 3);", "real 6", 0, 1},
       {"var t; t = \"ab\"; quick_sum(t); return quick_sum(t + \"c\", 1) + quick_sum(2);", "real 103", 1, 2},
