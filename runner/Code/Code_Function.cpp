@@ -114,6 +114,13 @@ void Reserve(SCodeState& s, int32_t count) {
     }
     MEM_FREE(s.builtinFunctions);
     s.builtinFunctions = grown;
+    auto* quick = static_cast<TQuickRoutine*>(MemoryManager_Alloc(sizeof(TQuickRoutine) * static_cast<size_t>(capacity),
+                                                                  __FILE__, __LINE__, /*clear=*/false));
+    if (s.builtinFunctionCount > 0) {
+      std::memcpy(quick, s.builtinQuick, sizeof(TQuickRoutine) * static_cast<size_t>(s.builtinFunctionCount));
+    }
+    MEM_FREE(s.builtinQuick);
+    s.builtinQuick = quick;
     s.builtinCapacity = capacity;
   }
 }
@@ -127,6 +134,7 @@ int32_t AddEntry(SCodeState& s, const char* name, TRoutine function, int32_t arg
   entry.argCount = argCount;
   entry.nameHash = nameHash;
   entry.flags = 0;
+  s.builtinQuick[s.builtinFunctionCount] = nullptr;
   return ++s.builtinFunctionCount;
 }
 
@@ -143,15 +151,18 @@ int32_t Function_Add(const char* name, TRoutine function, int32_t argCount, int3
   return AddEntry(s, StoreName(s, name != nullptr ? name : "", kept), function, argCount, 0);
 }
 
-SBuiltinFunction* CodeFunction_AppendEntries(int32_t count) {
+SBuiltinFunction* CodeFunction_AppendEntries(int32_t count, TQuickRoutine** quick) {
   SCodeState& s = Code_State();
   Reserve(s, count);
   SBuiltinFunction* first = s.builtinFunctions + s.builtinFunctionCount;
+  TQuickRoutine* firstQuick = s.builtinQuick + s.builtinFunctionCount;
+  if (count > 0) std::memset(firstQuick, 0, sizeof(TQuickRoutine) * static_cast<size_t>(count));
+  if (quick != nullptr) *quick = firstQuick;
   s.builtinFunctionCount += count;
   return first;
 }
 
-void Function_Replace(const char* name, TRoutine function) {
+void Function_Replace(const char* name, TRoutine function, TQuickRoutine quick) {
   if (name == nullptr) return;
   const int32_t index = FindEntry(name);
   if (index < 0) return;
@@ -159,6 +170,7 @@ void Function_Replace(const char* name, TRoutine function) {
   SBuiltinFunction& entry = Code_State().builtinFunctions[index];
   entry.function = function;
   entry.flags = 0;
+  Code_State().builtinQuick[index] = quick;
 }
 
 bool Function_Find(const char* name, int32_t* id) {
@@ -197,6 +209,8 @@ void Function_Finalize() {
   s.builtinNameBlockUsed = 0;
   MEM_FREE(s.builtinFunctions);
   s.builtinFunctions = nullptr;
+  MEM_FREE(s.builtinQuick);
+  s.builtinQuick = nullptr;
   s.builtinFunctionCount = 0;
   s.builtinCapacity = 0;
   s.currentBuiltin = -1;

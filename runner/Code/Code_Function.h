@@ -13,6 +13,15 @@ class CInstance;
 // the arguments belong to the caller and may only be read (their payloads copied, never taken).
 using TRoutine = void (*)(SValue* result, CInstance* self, CInstance* other, int32_t argc, SValue* args);
 
+// A built-in's quick form, which the run loop tries first: its common case alone (numbers in, a number
+// out), with the `argc` arguments where they lie (as many as the call passed, which may be fewer than the
+// row's count: no padding is made for it). It either does the whole call and writes its result to
+// `out`, or returns false having changed nothing, for the built-in to run. It returns true only when no
+// argument holds a text or an array (the loop releases none after it), writes only a value that owns
+// nothing, reports nothing, runs no script and allocates nothing. `out` may be the slot of
+// args[argc - 1]: it is written after the last read of the arguments.
+using TQuickRoutine = bool (*)(const SValue* args, int32_t argc, SValue* out);
+
 inline constexpr int32_t kFunctionNameSize = 64;  // up to 63 bytes and the terminating NUL
 
 struct SBuiltinFunction {
@@ -39,11 +48,12 @@ inline constexpr int32_t FUNCTION_STATIC_NAME = 1;
 
 // Room for `count` entries after the last, returned for the caller to fill at once, in order: each
 // name in static storage (kept by reference), shorter than kFunctionNameSize, and its Base_NameHash.
-// How a constant table's rows are added: a copy each, where Function_Add measures every name.
-SBuiltinFunction* CodeFunction_AppendEntries(int32_t count);
-// The first entry with exactly this name gets the new function, no longer marked quiet; nothing when
-// there is none.
-void Function_Replace(const char* name, TRoutine function);
+// How a constant table's rows are added: a copy each, where Function_Add measures every name. The
+// entries have no quick forms; *quick (when asked for) is where theirs go, in the same order.
+SBuiltinFunction* CodeFunction_AppendEntries(int32_t count, TQuickRoutine** quick = nullptr);
+// The first entry with exactly this name gets the new function and the quick form given (none by
+// default), no longer marked quiet; nothing when there is none.
+void Function_Replace(const char* name, TRoutine function, TQuickRoutine quick = nullptr);
 // Scripts shadow extension functions, which shadow built-ins. False (and -1) for a null, empty or
 // unknown name.
 bool Function_Find(const char* name, int32_t* id);

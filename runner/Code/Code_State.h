@@ -131,8 +131,9 @@ struct SCodeState {
   // The built-in variables error_occurred and error_last (memory-manager block).
   bool errorOccurred = false;
   char* errorLast = nullptr;
-  // Errors reported (fatal or not, suppressed too) since the run loop last set it to 0 before a
-  // built-in's call: how it learns that a quiet built-in reported one (FUNCTION_QUIET).
+  // Errors reported (fatal or not, suppressed too) since the run loop last set it before a built-in's
+  // call, to 0 for a quiet one (FUNCTION_QUIET) and 1 for any other: how it learns that a quiet
+  // built-in reported one.
   uint32_t errorReports = 0;
   // Set once the game is being ended because of an error; later errors are not shown.
   bool errorAborting = false;
@@ -144,6 +145,9 @@ struct SCodeState {
   // The table, for the call paths (memory-manager block; indices are not checked: they come from a
   // resolved name).
   SBuiltinFunction* builtinFunctions = nullptr;
+  // Each entry's quick form (TQuickRoutine) or null, by the same index (memory-manager block, as
+  // large as the table's).
+  TQuickRoutine* builtinQuick = nullptr;
   int32_t builtinFunctionCount = 0;
   // The built-in being called, set by every call path just before the call; the argument getters
   // name it in their errors. Kept as an index so that it never dangles when the table moves.

@@ -77,6 +77,16 @@ int32_t CDS_List::FindIndex(const SValue* value) const {
 
 
 void CDS_List::Clear() {
+  // Reals without marks alone (most lists of numbers) hold nothing to release or set aside: their
+  // kinds joined, in a pass that only looks, say so for them all.
+  static_assert(VALUE_REAL == 0);
+  uint32_t kinds = 0;
+  for (int32_t i = 0; i < count; ++i) kinds |= items[i].kind;
+  if (kinds == VALUE_REAL) {
+    count = 0;
+    DS_DestroyDetached();
+    return;
+  }
   clearing = true;
   // One pass over the entries, each one's mark first: a marked entry's structure is set aside before
   // the entry is released. A plain number (nearly every entry) costs a look at its kind.

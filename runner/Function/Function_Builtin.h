@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "runner/Base/Base_NameHash.h"
@@ -191,6 +192,24 @@ struct SBuiltinEntry {
   uint32_t flags;     // FUNCTION_QUIET for a row read and known to be quiet, else 0
 };
 
+// A row's quick form (TQuickRoutine), by the row's index in its family's table (Function_RowOf).
+struct SQuickForm {
+  int32_t row;
+  TQuickRoutine quick;
+};
+
+// A quick form named for a row its table does not have: never defined, so that the table fails to build.
+void Function_NoSuchRow();
+
+// The index of the row named `name` in `table`, worked out by the compiler.
+consteval int32_t Function_RowOf(std::span<const SBuiltinEntry> table, std::string_view name) {
+  for (size_t i = 0; i < table.size(); ++i) {
+    if (std::string_view(table[i].name) == name) return static_cast<int32_t>(i);
+  }
+  Function_NoSuchRow();
+  return -1;
+}
+
 // Reports "<name>: Out of memory", not fatally, for the registered built-in `function`.
 void Function_ReportOutOfMemory(TRoutine function);
 
@@ -208,7 +227,11 @@ void Function_SizedByData(SValue* result, CInstance* self, CInstance* other, int
 inline void Function_ReturnBool(SValue* result, bool b) { CodeValue_SetReal(result, b ? 1.0 : 0.0); }
 
 // Adds a family's built-ins in table order; the tables are static, so their names are kept by reference.
-inline void Function_AddTable(std::span<const SBuiltinEntry> table) {
-  SBuiltinFunction* entry = CodeFunction_AppendEntries(static_cast<int32_t>(table.size()));
+// A family with quick forms for some of its rows names them apart (a field of every row cost the start
+// a look at each of two thousand).
+inline void Function_AddTable(std::span<const SBuiltinEntry> table, std::span<const SQuickForm> quickForms = {}) {
+  TQuickRoutine* quick = nullptr;
+  SBuiltinFunction* entry = CodeFunction_AppendEntries(static_cast<int32_t>(table.size()), &quick);
   for (const SBuiltinEntry& row : table) *entry++ = {row.name, row.function, row.argCount, row.nameHash, row.flags};
+  for (const SQuickForm& form : quickForms) quick[form.row] = form.quick;
 }

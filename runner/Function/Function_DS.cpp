@@ -1,6 +1,7 @@
 // The data-structure built-ins: the general rows, lists, maps (with their machine-bound files), stacks,
 // queues and priority queues; the grids' rows follow them (Function_DS_Grid.cpp). Handles are rounded (the stack push truncates, the grid sort
 // too); a missing structure is reported and nothing else happens.
+#include <cstring>
 #include <iterator>
 
 #include "runner/Code/Code_Error.h"
@@ -552,6 +553,166 @@ BUILTIN(F_DsPriorityRead) {
   if (const char* text = a.CheckedText(1)) p->Read(text, Legacy(a));
 }
 
+// ---- Quick forms (TQuickRoutine): the rows' common cases above, taken by the run loop ----
+
+// A row's own result when it gives none, and a plain number handed back (the kind word without its
+// top byte, as DS_CopyOut gives it).
+[[gnu::always_inline]] inline bool QuickNone(SValue* out) {
+  DS_SetZero(out);
+  return true;
+}
+[[gnu::always_inline]] inline bool QuickReal(SValue* out, double value) {
+  out->val = value;
+  out->flags = 0;
+  out->kind = VALUE_REAL;
+  return true;
+}
+[[gnu::always_inline]] inline bool QuickGive(SValue* out, const SValue* stored) {
+  const uint64_t bits = stored->v64;
+  const uint32_t kind = stored->kind & 0x00FFFFFFu;
+  out->v64 = bits;
+  out->flags = 0;
+  out->kind = kind;
+  return true;
+}
+// The live structure a call of exactly `count` arguments names by its first.
+template <typename T>
+[[gnu::always_inline]] inline T* QuickOne(const DsHandleTable<T>& table, const SValue* args, int32_t argc,
+                                          int32_t count) {
+  return argc == count ? Function_QuickHandle(table, args[0]) : nullptr;
+}
+
+bool Q_DsListSize(const SValue* args, int32_t argc, SValue* out) {
+  const CDS_List* l = QuickOne(Lists(), args, argc, 1);
+  return l != nullptr && QuickReal(out, l->Size());
+}
+bool Q_DsListEmpty(const SValue* args, int32_t argc, SValue* out) {
+  const CDS_List* l = QuickOne(Lists(), args, argc, 1);
+  return l != nullptr && QuickReal(out, l->Empty() ? 1 : 0);
+}
+bool Q_DsListAdd(const SValue* args, int32_t argc, SValue* out) {
+  CDS_List* l = QuickOne(Lists(), args, argc, 2);
+  if (l == nullptr || l->count >= l->capacity || !DS_IsBareKind(CodeValue_Kind(&args[1]))) return false;
+  DS_StoreBare(&l->items[l->count++], &args[1]);
+  return QuickNone(out);
+}
+bool Q_DsListFindValue(const SValue* args, int32_t argc, SValue* out) {
+  const CDS_List* l = QuickOne(Lists(), args, argc, 2);
+  int32_t position;
+  if (l == nullptr || !Function_WholeArg(args[1], &position) ||
+      static_cast<uint32_t>(position) >= static_cast<uint32_t>(l->count)) {
+    return false;
+  }
+  const SValue* stored = &l->items[position];
+  return DS_IsBareKind(CodeValue_Kind(stored)) && QuickGive(out, stored);
+}
+bool Q_DsListInsert(const SValue* args, int32_t argc, SValue* out) {
+  CDS_List* l = QuickOne(Lists(), args, argc, 3);
+  int32_t position;
+  if (l == nullptr || l->count >= l->capacity || !Function_WholeArg(args[1], &position) ||
+      static_cast<uint32_t>(position) > static_cast<uint32_t>(l->count) || !DS_IsBareKind(CodeValue_Kind(&args[2]))) {
+    return false;
+  }
+  // As CDS_List::Insert moves them, the value stored as a fresh copy.
+  SValue copy;
+  DS_StoreBare(&copy, &args[2]);
+  std::memmove(&l->items[position + 1], &l->items[position], sizeof(SValue) * static_cast<size_t>(l->count - position));
+  l->items[position] = copy;
+  ++l->count;
+  return QuickNone(out);
+}
+bool Q_DsListDelete(const SValue* args, int32_t argc, SValue* out) {
+  CDS_List* l = QuickOne(Lists(), args, argc, 2);
+  int32_t position;
+  if (l == nullptr || !Function_WholeArg(args[1], &position) ||
+      static_cast<uint32_t>(position) >= static_cast<uint32_t>(l->count) ||
+      !DS_IsBareKind(CodeValue_Kind(&l->items[position]))) {
+    return false;
+  }
+  // As CDS_List::Delete moves them: the value released holds nothing.
+  std::memmove(&l->items[position], &l->items[position + 1],
+               sizeof(SValue) * static_cast<size_t>(l->count - position - 1));
+  --l->count;
+  l->items[l->count] = CodeValue_Undefined();
+  return QuickNone(out);
+}
+bool Q_DsListFindIndex(const SValue* args, int32_t argc, SValue* out) {
+  const CDS_List* l = QuickOne(Lists(), args, argc, 2);
+  // The search CDS_List::FindIndex makes for a real.
+  return l != nullptr && args[1].kind == VALUE_REAL && QuickReal(out, DS_FindReal(l->items, l->count, args[1].val));
+}
+bool Q_DsListSetOrReplace(const SValue* args, int32_t argc, SValue* out) {
+  SValue* entry = argc == 3 ? QuickListWrite(argc, args) : nullptr;
+  if (entry == nullptr) return false;
+  DS_StoreBare(entry, &args[2]);
+  return QuickNone(out);
+}
+
+bool Q_DsStackSize(const SValue* args, int32_t argc, SValue* out) {
+  const CDS_Stack* s = QuickOne(Stacks(), args, argc, 1);
+  return s != nullptr && QuickReal(out, s->Size());
+}
+bool Q_DsStackEmpty(const SValue* args, int32_t argc, SValue* out) {
+  const CDS_Stack* s = QuickOne(Stacks(), args, argc, 1);
+  return s != nullptr && QuickReal(out, s->Empty() ? 1 : 0);
+}
+bool Q_DsStackPush(const SValue* args, int32_t argc, SValue* out) {
+  CDS_Stack* s = QuickOne(Stacks(), args, argc, 2);
+  if (s == nullptr || s->count >= s->capacity || !DS_IsBareKind(CodeValue_Kind(&args[1])) ||
+      DS_OwnsPayload(&s->items[s->count])) {
+    return false;
+  }
+  DS_StoreBare(&s->items[s->count++], &args[1]);
+  return QuickNone(out);
+}
+bool Q_DsStackPop(const SValue* args, int32_t argc, SValue* out) {
+  CDS_Stack* s = QuickOne(Stacks(), args, argc, 1);
+  if (s == nullptr || s->count <= 0 || !DS_IsBareKind(CodeValue_Kind(&s->items[s->count - 1]))) return false;
+  return QuickGive(out, &s->items[--s->count]);
+}
+bool Q_DsStackTop(const SValue* args, int32_t argc, SValue* out) {
+  const CDS_Stack* s = QuickOne(Stacks(), args, argc, 1);
+  if (s == nullptr || s->count <= 0 || !DS_IsBareKind(CodeValue_Kind(&s->items[s->count - 1]))) return false;
+  return QuickGive(out, &s->items[s->count - 1]);
+}
+
+bool Q_DsQueueSize(const SValue* args, int32_t argc, SValue* out) {
+  const CDS_Queue* q = QuickOne(Queues(), args, argc, 1);
+  return q != nullptr && QuickReal(out, q->Size());
+}
+bool Q_DsQueueEmpty(const SValue* args, int32_t argc, SValue* out) {
+  const CDS_Queue* q = QuickOne(Queues(), args, argc, 1);
+  return q != nullptr && QuickReal(out, q->Empty() ? 1 : 0);
+}
+bool Q_DsQueueEnqueue(const SValue* args, int32_t argc, SValue* out) {
+  CDS_Queue* q = QuickOne(Queues(), args, argc, 2);
+  if (q == nullptr || q->end >= q->capacity || !DS_IsBareKind(CodeValue_Kind(&args[1])) ||
+      DS_OwnsPayload(&q->items[q->end])) {
+    return false;
+  }
+  DS_StoreBare(&q->items[q->end++], &args[1]);
+  return QuickNone(out);
+}
+bool Q_DsQueueHead(const SValue* args, int32_t argc, SValue* out) {
+  const CDS_Queue* q = QuickOne(Queues(), args, argc, 1);
+  if (q == nullptr || q->head == q->end || !DS_IsBareKind(CodeValue_Kind(&q->items[q->head]))) return false;
+  return QuickGive(out, &q->items[q->head]);
+}
+bool Q_DsQueueTail(const SValue* args, int32_t argc, SValue* out) {
+  const CDS_Queue* q = QuickOne(Queues(), args, argc, 1);
+  if (q == nullptr || q->head == q->end || !DS_IsBareKind(CodeValue_Kind(&q->items[q->end - 1]))) return false;
+  return QuickGive(out, &q->items[q->end - 1]);
+}
+bool Q_DsQueueDequeue(const SValue* args, int32_t argc, SValue* out) {
+  // As the row's own quick case: no move down of the contents.
+  CDS_Queue* q = QuickOne(Queues(), args, argc, 1);
+  if (q == nullptr || q->head == q->end || !(q->head + 1 <= 16 || q->head + 1 <= q->end / 2) ||
+      !DS_IsBareKind(CodeValue_Kind(&q->items[q->head]))) {
+    return false;
+  }
+  return QuickGive(out, &q->items[q->head++]);
+}
+
 // The rows that only read and write structures (their values copied in and out, never run) are quiet.
 constexpr uint32_t kQuiet = FUNCTION_QUIET;
 
@@ -647,9 +808,32 @@ constexpr SBuiltinEntry kDataStructureBuiltins[] = {
 };
 static_assert(std::size(kDataStructureBuiltins) == 88);
 
+constexpr SQuickForm kDataStructureQuickForms[] = {
+    {Function_RowOf(kDataStructureBuiltins, "ds_list_size"), Q_DsListSize},
+    {Function_RowOf(kDataStructureBuiltins, "ds_list_empty"), Q_DsListEmpty},
+    {Function_RowOf(kDataStructureBuiltins, "ds_list_add"), Q_DsListAdd},
+    {Function_RowOf(kDataStructureBuiltins, "ds_list_replace"), Q_DsListSetOrReplace},
+    {Function_RowOf(kDataStructureBuiltins, "ds_list_set"), Q_DsListSetOrReplace},
+    {Function_RowOf(kDataStructureBuiltins, "ds_list_find_value"), Q_DsListFindValue},
+    {Function_RowOf(kDataStructureBuiltins, "ds_list_insert"), Q_DsListInsert},
+    {Function_RowOf(kDataStructureBuiltins, "ds_list_delete"), Q_DsListDelete},
+    {Function_RowOf(kDataStructureBuiltins, "ds_list_find_index"), Q_DsListFindIndex},
+    {Function_RowOf(kDataStructureBuiltins, "ds_stack_size"), Q_DsStackSize},
+    {Function_RowOf(kDataStructureBuiltins, "ds_stack_empty"), Q_DsStackEmpty},
+    {Function_RowOf(kDataStructureBuiltins, "ds_stack_push"), Q_DsStackPush},
+    {Function_RowOf(kDataStructureBuiltins, "ds_stack_pop"), Q_DsStackPop},
+    {Function_RowOf(kDataStructureBuiltins, "ds_stack_top"), Q_DsStackTop},
+    {Function_RowOf(kDataStructureBuiltins, "ds_queue_size"), Q_DsQueueSize},
+    {Function_RowOf(kDataStructureBuiltins, "ds_queue_empty"), Q_DsQueueEmpty},
+    {Function_RowOf(kDataStructureBuiltins, "ds_queue_enqueue"), Q_DsQueueEnqueue},
+    {Function_RowOf(kDataStructureBuiltins, "ds_queue_dequeue"), Q_DsQueueDequeue},
+    {Function_RowOf(kDataStructureBuiltins, "ds_queue_head"), Q_DsQueueHead},
+    {Function_RowOf(kDataStructureBuiltins, "ds_queue_tail"), Q_DsQueueTail},
+};
+
 }  // namespace
 
 void InitDataStructureFunctions() {
-  Function_AddTable(kDataStructureBuiltins);
+  Function_AddTable(kDataStructureBuiltins, kDataStructureQuickForms);
   Function_RegisterDsGrid();
 }

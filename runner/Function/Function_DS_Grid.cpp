@@ -117,6 +117,24 @@ BUILTIN(F_DsGridGet) {
   }
   DsGridGet(result, self, other, argc, args);
 }
+// Their quick forms (TQuickRoutine), which the checked rows have: the same cases.
+bool Q_DsGridSet(const SValue* args, int32_t argc, SValue* out) {
+  SValue* cell = argc == 4 ? QuickCell(args) : nullptr;
+  if (cell == nullptr || !DS_IsBareKind(CodeValue_Kind(&args[3])) || DS_OwnsPayload(cell)) return false;
+  DS_StoreBare(cell, &args[3]);
+  DS_SetZero(out);
+  return true;
+}
+bool Q_DsGridGet(const SValue* args, int32_t argc, SValue* out) {
+  const SValue* cell = argc == 3 ? QuickCell(args) : nullptr;
+  if (cell == nullptr || !DS_IsBareKind(CodeValue_Kind(cell))) return false;
+  const uint64_t bits = cell->v64;
+  const uint32_t kind = cell->kind;
+  out->v64 = bits;
+  out->flags = 0;
+  out->kind = kind;
+  return true;
+}
 // The release-mode forms: no report and no message; a call that would reach outside any grid is
 // ignored rather than trusted.
 BUILTIN(F_DsGridSetUnchecked) {
@@ -266,12 +284,17 @@ constexpr SBuiltinEntry kGridBuiltins[] = {
 };
 static_assert(std::size(kGridBuiltins) == 40);
 
+constexpr SQuickForm kGridQuickForms[] = {
+    {Function_RowOf(kGridBuiltins, "ds_grid_set"), Q_DsGridSet},
+    {Function_RowOf(kGridBuiltins, "ds_grid_get"), Q_DsGridGet},
+};
+
 }  // namespace
 
-void Function_RegisterDsGrid() { Function_AddTable(kGridBuiltins); }
+void Function_RegisterDsGrid() { Function_AddTable(kGridBuiltins, kGridQuickForms); }
 
 void DsGrid_SetChecking(bool checked) {
   DS_State().gridChecking = checked;
-  Function_Replace("ds_grid_set", checked ? F_DsGridSet : F_DsGridSetUnchecked);
-  Function_Replace("ds_grid_get", checked ? F_DsGridGet : F_DsGridGetUnchecked);
+  Function_Replace("ds_grid_set", checked ? F_DsGridSet : F_DsGridSetUnchecked, checked ? Q_DsGridSet : nullptr);
+  Function_Replace("ds_grid_get", checked ? F_DsGridGet : F_DsGridGetUnchecked, checked ? Q_DsGridGet : nullptr);
 }

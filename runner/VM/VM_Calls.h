@@ -71,30 +71,56 @@ namespace {
 // trace, no profiler), its arguments passed where they lie (a built-in that runs code runs it on a
 // stack of its own) and replaced by its result; null, nothing done, for any other call (VM_RunBuiltin
 // runs them all). In the run loop's body it saves the registers a call of its own would save.
+// kInLoop: the run loop's call, of at most kArgumentSlots arguments whose shadow entries are value
+// entries (TopValueEntries); the error count (SCodeState::errorReports) starts at 0 for a row marked
+// quiet and at 1 for any other, so that after the call 0 alone says a quiet row reported nothing (the
+// row's mark read while its entry is at hand: nothing is held across the call).
+template <bool kInLoop = false>
 [[gnu::always_inline]] inline uint8_t* RunCommonBuiltin(int32_t id, int32_t argc, uint8_t* sp, VMFrame* f) {
   SCodeState& code = Code_State();
   const SBuiltinFunction& entry = code.builtinFunctions[id];
-  if (argc < entry.argCount || argc > kArgumentSlots ||
+  if (argc < entry.argCount || (!kInLoop && argc > kArgumentSlots) ||
       (reinterpret_cast<uintptr_t>(sp) & (alignof(SValue) - 1)) != 0 || (Core_State().launch.traceCalls | g_ProfilerOn))
       [[unlikely]] {
     return nullptr;
   }
   auto* items = reinterpret_cast<SValue*>(sp);
+  // The result's place, the first argument's: worked out once, for the release's test and the store.
+  uint8_t* const place = sp + static_cast<ptrdiff_t>(sizeof(SValue)) * argc - static_cast<ptrdiff_t>(sizeof(SValue));
   SValue result = RealValue(0.0);
   code.currentBuiltin = id;
+  static_assert(FUNCTION_QUIET == 1);
+  if constexpr (kInLoop) code.errorReports = (entry.flags & FUNCTION_QUIET) ^ 1;
   entry.function(&result, f->self, f->other, argc, items);
-  // One or two arguments (most calls) without the walk, and two numbers with one test.
-  if (argc > 2) {
-    VM_ReleaseArgumentSlots(items, argc);
-  } else if (argc > 0 && ((items[0].kind | items[argc - 1].kind) & VALUE_KIND_MASK) != VALUE_REAL) {
+  // Up to three arguments (most calls) without the walk, and numbers alone with one test.
+  if (argc > 2) [[unlikely]] {
+    if (argc > 3) {
+      VM_ReleaseArgumentSlots(items, argc);
+    } else if (((items[0].kind | items[1].kind | items[2].kind) & VALUE_KIND_MASK) != VALUE_REAL) {
+      ReleaseArgument(&items[0]);
+      ReleaseArgument(&items[1]);
+      ReleaseArgument(&items[2]);
+    }
+  } else if (argc > 0 &&
+             ((items[0].kind | VM_Load<uint32_t>(place + offsetof(SValue, kind))) & VALUE_KIND_MASK) != VALUE_REAL) {
     ReleaseArgument(&items[0]);
     if (argc == 2) ReleaseArgument(&items[1]);
   }
-  f->typeCount -= argc;
-  sp += static_cast<ptrdiff_t>(sizeof(SValue)) * argc - static_cast<ptrdiff_t>(sizeof(SValue));
-  VM_StoreValue(sp, result, &result);
-  VM_PushType(f, VMT_VARIABLE);
-  return sp;
+  VM_StoreValue(place, result, &result);
+  if (kInLoop && argc > 0) {
+    f->typeCount -= argc - 1;  // the first argument's value entry is the result's
+  } else {
+    f->typeCount -= argc;
+    VM_PushType(f, VMT_VARIABLE);
+  }
+  return place;
+}
+
+// Whether a built-in's quick form may take a call whose arguments end at `sp`: the values aligned, no
+// trace and no profiler (whose reports name every built-in called).
+[[gnu::always_inline]] inline bool QuickBuiltinAllowed(const uint8_t* sp) {
+  return (reinterpret_cast<uintptr_t>(sp) & (alignof(SValue) - 1)) == 0 &&
+         !(Core_State().launch.traceCalls | g_ProfilerOn);
 }
 
 // Script_Get and Script_GetName, inlined into the call path: through the two calls a lookup took as

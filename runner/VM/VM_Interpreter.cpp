@@ -1314,20 +1314,46 @@ A_BUILTIN_CALL : {
   // record only for 0 <= argc <= 16); DoCall reports an id past the registry and other arguments.
   const int32_t argc = CodeBytecode_WordImmediate(ip->word);
   if (static_cast<int32_t>(ip->ref) < Code_State().builtinFunctionCount && TopValueEntries(f, argc)) {
+    SCodeState& code = Code_State();
+    // The built-in's quick form, when it has one and the call is an untraced one on an aligned stack:
+    // it reads the arguments where they lie and writes its result over the first one pushed (the value
+    // entry the result keeps), and what it did leaves nothing to release, report or check again.
+    if (const TQuickRoutine quick = code.builtinQuick[ip->ref]; quick != nullptr && QuickBuiltinAllowed(sp)) {
+      code.currentBuiltin = static_cast<int32_t>(ip->ref);
+      uint8_t* const out = sp + static_cast<ptrdiff_t>(sizeof(SValue)) * (argc - 1);
+      if (quick(reinterpret_cast<const SValue*>(sp), argc, reinterpret_cast<SValue*>(out))) [[likely]] {
+        if constexpr (!kPlain && !kCounted) {
+          // A call made as a statement: its result, which owns nothing, dropped as the popz after it
+          // would drop it, when that record would run next as it stands (the stack above the bound,
+          // and higher still after the drop).
+          if (ip[1].kind == VMK_POPZ_VAR && reinterpret_cast<uintptr_t>(out) >= f->fetchBound) {
+            f->typeCount -= argc;
+            sp = out + sizeof(SValue);
+            VM_NEXT_PASSED(2);
+          }
+        }
+        sp = out;
+        if (argc == 0) [[unlikely]] {
+          VM_PushType(f, VMT_VARIABLE);
+        } else {
+          f->typeCount -= argc - 1;
+        }
+        VM_NEXT(1);
+      }
+    }
     f->pc = ip->next;
     f->instructionStart = ip->offset;
     // A quiet built-in that reported nothing left the fetch's bound, the position and the block as
     // they were: the checks after the call are skipped for it.
-    SCodeState& code = Code_State();
-    code.errorReports = 0;
-    if (uint8_t* after = RunCommonBuiltin(static_cast<int32_t>(ip->ref), argc, sp, f)) [[likely]] {
+    if (uint8_t* after = RunCommonBuiltin<true>(static_cast<int32_t>(ip->ref), argc, sp, f)) [[likely]] {
       sp = after;
       if constexpr (!kPlain && !kCounted) {
         // A call made as a statement: its result, dropped by the popz after it, is dropped here when
         // that record would run next as it stands (no error, nothing for the fetch to trap) and the
         // result holds nothing to release. The fetch's bound may have changed with the call.
         // What after_handler does, this test added.
-        const bool unchanged = (code.builtinFunctions[ip->ref].flags & FUNCTION_QUIET) != 0 && code.errorReports == 0;
+        // The count started at 1 for a row not marked quiet (see RunCommonBuiltin).
+        const bool unchanged = code.errorReports == 0;
         if (!unchanged) f->fetchBound = VM_FetchBound(f);
         if (unchanged || (f->pc == ip->next && f->codeBlock == block)) {
           if (ip[1].kind == VMK_POPZ_VAR && reinterpret_cast<uintptr_t>(sp) >= f->fetchBound) {
@@ -1335,7 +1361,7 @@ A_BUILTIN_CALL : {
                 kind != VALUE_STRING && kind != VALUE_ARRAY) {
               --f->typeCount;
               sp += sizeof(SValue);
-              VM_NEXT(2);
+              VM_NEXT_PASSED(2);
             }
           }
           VM_NEXT(1);

@@ -1142,6 +1142,61 @@ TEST_F(VMFastPathTest, BuiltinResultsDroppedAsStatementsGiveTheSameResults) {
   EXPECT_EQ(RunBothWays(kCases[2]).result, "real 21");
 }
 
+// A built-in's quick form takes the calls it can where their arguments lie (none, one or two numbers
+// here), its result kept, dropped as a statement or passed on; the calls it declines go to the row, whose
+// arguments are released as ever. The same on every form, the steps counted as for any call.
+TEST_F(VMFastPathTest, QuickFormsOfBuiltinsTakeTheirCallsAndLeaveTheRestToTheRow) {
+  static int s_quick = 0;
+  static int s_row = 0;
+  if (int32_t id = -1; !Function_Find("quick_sum", &id)) {
+    TQuickRoutine* quick = nullptr;
+    *CodeFunction_AppendEntries(1, &quick) = {"quick_sum",
+                                              [](SValue* result, CInstance*, CInstance*, int32_t argc, SValue* args) {
+                                                ++s_row;
+                                                double sum = 0;
+                                                for (int32_t i = 0; i < argc; ++i) {
+                                                  sum += CodeValue_Kind(&args[i]) == VALUE_REAL ? args[i].val : 100;
+                                                }
+                                                CodeValue_SetReal(result, sum);
+                                              },
+                                              -1, Base_NameHash("quick_sum"), 0};
+    *quick = [](const SValue* args, int32_t argc, SValue* out) {
+      if (argc > 2) return false;
+      double sum = 0;
+      for (int32_t i = 0; i < argc; ++i) {
+        if (CodeValue_Kind(&args[i]) != VALUE_REAL) return false;
+        sum += args[i].val;
+      }
+      ++s_quick;
+      out->val = sum;
+      out->flags = 0;
+      out->kind = VALUE_REAL;
+      return true;
+    };
+  }
+  const struct {
+    const char* text;
+    const char* expected;
+    int quick, row;  // calls each took, on each form
+  } kCases[] = {
+      {"return quick_sum();", "real 0", 1, 0},
+      {"var a; a = 5; return quick_sum(a, 2) * 10 + quick_sum(a);", "real 75", 2, 0},
+      {"var i; hp = 0; for (i = 0; i < 4; i += 1) { quick_sum(i); quick_sum(); hp += quick_sum(i, hp); } return hp;",
+       "real 11", 12, 0},
+      {"var a; a = quick_sum(quick_sum(1, 2), quick_sum()); return a;", "real 3", 3, 0},
+      {"return quick_sum(1, 2, 3);", "real 6", 0, 1},
+      {"var t; t = \"ab\"; quick_sum(t); return quick_sum(t + \"c\", 1) + quick_sum(2);", "real 103", 1, 2},
+  };
+  for (const auto& c : kCases) {
+    s_quick = 0;
+    s_row = 0;
+    EXPECT_EQ(RunBothWays(c.text).result, c.expected) << c.text;
+    EXPECT_EQ(s_quick, 3 * c.quick) << c.text;
+    EXPECT_EQ(s_row, 3 * c.row) << c.text;
+  }
+  ExpectNoGrowth(kCases[5].text);
+}
+
 // Recursion past the stack's limit, or past the bound on the texts its suspended levels hold, is
 // reported the same way at the same instruction on every form.
 TEST_F(VMFastPathTest, RecursionPastTheLimitsIsReportedTheSameWay) {

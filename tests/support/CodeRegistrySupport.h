@@ -20,6 +20,7 @@ class ScopedCodeRegistries {
   ScopedCodeRegistries() {
     SCodeState& s = Code_State();
     m_functions = std::exchange(s.builtinFunctions, nullptr);
+    m_quick = std::exchange(s.builtinQuick, nullptr);
     m_functionCount = std::exchange(s.builtinFunctionCount, 0);
     m_functionCapacity = std::exchange(s.builtinCapacity, 0);
     m_functionIndex = std::exchange(s.builtinIndex, {});
@@ -40,6 +41,7 @@ class ScopedCodeRegistries {
     Code_Variable_Finalize();
     SCodeState& s = Code_State();
     s.builtinFunctions = m_functions;
+    s.builtinQuick = m_quick;
     s.builtinFunctionCount = m_functionCount;
     s.builtinCapacity = m_functionCapacity;
     s.builtinIndex = std::move(m_functionIndex);
@@ -58,6 +60,7 @@ class ScopedCodeRegistries {
 
  private:
   SBuiltinFunction* m_functions;
+  TQuickRoutine* m_quick;
   int32_t m_functionCount;
   int32_t m_functionCapacity;
   decltype(SCodeState::builtinIndex) m_functionIndex;
