@@ -675,8 +675,9 @@ A_PUSH_VAR : {
     const SVariableNode* node = f->slots[ip->target];
     // The kind word tested whole: a plain number's has nothing in its top byte, and one that had would
     // go on to the paths below.
+    // A real, nearly every number a local holds, in one test before the others.
     if (node != nullptr && node->id == static_cast<int32_t>(ip->ref & VM_VARREF_ID_MASK) &&
-        IsPlainKind(node->value.kind)) {
+        (node->value.kind == VALUE_REAL || IsPlainKind(node->value.kind))) {
       sp = PushVariableEntry(sp, PlainCopy(node->value), f);
       VM_NEXT(1);
     }
