@@ -774,6 +774,14 @@ A_PUSH_ARG_RET:
         NEXT(1);                                                                             \
       }                                                                                      \
       const uint32_t kind = VM_Load<uint32_t>(sp + offsetof(SValue, kind));                  \
+      /* A real over a real, nearly every store: nothing to release, told in one test. */     \
+      if (((kind | node->value.kind) & VALUE_KIND_MASK) == 0) {                              \
+        node->value.v64 = VM_Load<int64_t>(sp);                                              \
+        node->value.kind = kind;                                                             \
+        sp += sizeof(SValue);                                                                \
+        --f->typeCount;                                                                      \
+        NEXT(1);                                                                             \
+      }                                                                                      \
       if (IsPlainKind(kind & VALUE_KIND_MASK) || (kind & VALUE_KIND_MASK) == VALUE_STRING || \
           (kind & VALUE_KIND_MASK) == VALUE_ARRAY) {                                         \
         if (CodeValue_Kind(&node->value) == VALUE_STRING) Code_TextRelease(node->value.str); \
