@@ -673,23 +673,27 @@ A_PUSH_VAR : {
   // alone.
   if ((ip->pad & VMF_LOCAL_SOURCE) != 0 && ip->target >= 0) {
     const SVariableNode* node = f->slots[ip->target];
-    // The kind word tested whole: a plain number's has nothing in its top byte, and one that had would
-    // go on to the paths below.
-    // A real, nearly every number a local holds, in one test before the others.
-    if (node != nullptr && node->id == static_cast<int32_t>(ip->ref & VM_VARREF_ID_MASK) &&
-        (node->value.kind == VALUE_REAL || IsPlainKind(node->value.kind))) {
-      sp = PushVariableEntry(sp, PlainCopy(node->value), f);
-      VM_NEXT(1);
-    }
-    // A text, as a share. Not where `X += "k"` begins without its store record: the handler appends
-    // that in place.
-    if (!kPlain && node != nullptr && __builtin_expect(CodeValue_Kind(&node->value) == VALUE_STRING, 0) &&
-        node->id == static_cast<int32_t>(ip->ref & VM_VARREF_ID_MASK) &&
-        !(ip[1].kind == VMK_PUSH_TEXT && ip[2].kind == VMK_ARITH && ip[3].op == VM_POP && ip[3].ref == ip->ref)) {
-      SValue value = PlainCopy(node->value);
-      Code_TextShare(value.str);
-      sp = PushVariableEntry(sp, value, f);
-      VM_NEXT(1);
+    if (node != nullptr && node->id == static_cast<int32_t>(ip->ref & VM_VARREF_ID_MASK)) {
+      // The kind word tested whole: a plain number's has nothing in its top byte, and one that had would
+      // go on to the paths below. A real, nearly every number a local holds, in one test first.
+      const uint32_t kind = node->value.kind;
+      if (kind == VALUE_REAL) {
+        sp = PushVariableEntry(sp, PlainCopy(node->value), f);
+        VM_NEXT(1);
+      }
+      // A text, as a share, before the other numbers' table. Not where `X += "k"` begins without its
+      // store record: the handler appends that in place.
+      if (!kPlain && (kind & VALUE_KIND_MASK) == VALUE_STRING &&
+          !(ip[1].kind == VMK_PUSH_TEXT && ip[2].kind == VMK_ARITH && ip[3].op == VM_POP && ip[3].ref == ip->ref)) {
+        SValue value = PlainCopy(node->value);
+        Code_TextShare(value.str);
+        sp = PushVariableEntry(sp, value, f);
+        VM_NEXT(1);
+      }
+      if (IsPlainKind(kind)) {
+        sp = PushVariableEntry(sp, PlainCopy(node->value), f);
+        VM_NEXT(1);
+      }
     }
   }
   const uint8_t* operand = f->code + ip->offset + 4;
