@@ -778,7 +778,7 @@ A_PUSH_ARG_RET:
         NEXT(1);                                                                             \
       }                                                                                      \
       const uint32_t kind = VM_Load<uint32_t>(sp + offsetof(SValue, kind));                  \
-      /* A real over a real, nearly every store: nothing to release, told in one test. */     \
+      /* A real over a real, nearly every store: nothing to release, told in one test. */    \
       if (((kind | node->value.kind) & VALUE_KIND_MASK) == 0) {                              \
         node->value.v64 = VM_Load<int64_t>(sp);                                              \
         node->value.kind = kind;                                                             \
