@@ -856,8 +856,10 @@ template <uint8_t kStore>
 // slot as a real (the one stored to as a number), or the op would report. Only clear of the stack's
 // margin, as the instructions one by one would be.
 // kTwo: a store of two variables (VMK_VAR_VAR_STORE, VMK_VAR_STEP), else of a variable and a constant.
+// *stored, when given: the real stored, for a test after the store to compare without reading it back.
 template <bool kTwo>
-[[gnu::always_inline]] inline SVariableNode* RunSlottedStore(const VMInsn* ip, const uint8_t* sp, VMFrame* f) {
+[[gnu::always_inline]] inline SVariableNode* RunSlottedStore(const VMInsn* ip, const uint8_t* sp, VMFrame* f,
+                                                             double* stored = nullptr) {
   if (!FetchedRoom<2 * sizeof(SValue)>(sp, f)) return nullptr;
   SVariableNode* x = SlottedReal(ip, f);
   if (x == nullptr) return nullptr;
@@ -876,6 +878,7 @@ template <bool kTwo>
   if (!VM_RealArith(ip[2].op, x->value.val, b, kTwo || (ip->pad & VMF_REAL_CONSTANT) != 0, &v)) return nullptr;
   z->value.val = v;
   z->value.kind = VALUE_REAL;
+  if (stored != nullptr) *stored = v;
   return z;
 }
 
@@ -972,11 +975,11 @@ template <bool kTwo, bool kTestTwo>
   // which may have been to it.
   const SVariableNode* y = nullptr;
   if (kTestTwo && (y = SlottedReal(test + 1, f)) == nullptr) return nullptr;
-  const SVariableNode* z = RunSlottedStore<kTwo>(ip, sp, f);
-  if (z == nullptr) return nullptr;
+  double stored;
+  if (RunSlottedStore<kTwo>(ip, sp, f, &stored) == nullptr) return nullptr;
   jumps += 2;
   const double b = kTestTwo ? y->value.val : test->constant.real;
-  const int32_t result = VM_CompareDiff(test[2].op, z->value.val - b, Code_State().mathEpsilon);
+  const int32_t result = VM_CompareDiff(test[2].op, stored - b, Code_State().mathEpsilon);
   const VMInsn* branch = test + 3;
   return BranchTo(branch, result, base);
 }

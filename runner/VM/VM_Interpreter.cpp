@@ -709,22 +709,27 @@ A_PUSH_VAR : {
   // alone.
   if ((ip->pad & VMF_LOCAL_SOURCE) != 0 && ip->target >= 0) {
     const SVariableNode* node = f->slots[ip->target];
-    // The kind word tested whole: a plain number's has nothing in its top byte, and one that had would
-    // go on to the paths below.
-    if (node != nullptr && node->id == static_cast<int32_t>(ip->ref & VM_VARREF_ID_MASK) &&
-        IsPlainKind(node->value.kind)) {
-      sp = PushVariableEntry(sp, PlainCopy(node->value), f);
-      VM_NEXT(1);
-    }
-    // A text, as a share. Not where `X += "k"` begins without its store record: the handler appends
-    // that in place.
-    if (!kPlain && node != nullptr && __builtin_expect(CodeValue_Kind(&node->value) == VALUE_STRING, 0) &&
-        node->id == static_cast<int32_t>(ip->ref & VM_VARREF_ID_MASK) &&
-        !(ip[1].kind == VMK_PUSH_TEXT && ip[2].kind == VMK_ARITH && ip[3].op == VM_POP && ip[3].ref == ip->ref)) {
-      SValue value = PlainCopy(node->value);
-      Code_TextShare(value.str);
-      sp = PushVariableEntry(sp, value, f);
-      VM_NEXT(1);
+    if (node != nullptr && node->id == static_cast<int32_t>(ip->ref & VM_VARREF_ID_MASK)) {
+      // The kind word tested whole: a plain number's has nothing in its top byte, and one that had would
+      // go on to the paths below. A real, nearly every number a local holds, in one test first.
+      const uint32_t kind = node->value.kind;
+      if (kind == VALUE_REAL) {
+        sp = PushVariableEntry(sp, PlainCopy(node->value), f);
+        VM_NEXT(1);
+      }
+      // A text, as a share, before the other numbers' table. Not where `X += "k"` begins without its
+      // store record: the handler appends that in place.
+      if (!kPlain && (kind & VALUE_KIND_MASK) == VALUE_STRING &&
+          !(ip[1].kind == VMK_PUSH_TEXT && ip[2].kind == VMK_ARITH && ip[3].op == VM_POP && ip[3].ref == ip->ref)) {
+        SValue value = PlainCopy(node->value);
+        Code_TextShare(value.str);
+        sp = PushVariableEntry(sp, value, f);
+        VM_NEXT(1);
+      }
+      if (IsPlainKind(kind)) {
+        sp = PushVariableEntry(sp, PlainCopy(node->value), f);
+        VM_NEXT(1);
+      }
     }
   }
   const uint8_t* operand = f->code + ip->offset + 4;
@@ -809,6 +814,14 @@ A_PUSH_ARG_RET:
         NEXT(1);                                                                             \
       }                                                                                      \
       const uint32_t kind = VM_Load<uint32_t>(sp + offsetof(SValue, kind));                  \
+      /* A real over a real, nearly every store: nothing to release, told in one test. */    \
+      if (((kind | node->value.kind) & VALUE_KIND_MASK) == 0) {                              \
+        node->value.v64 = VM_Load<int64_t>(sp);                                              \
+        node->value.kind = kind;                                                             \
+        sp += sizeof(SValue);                                                                \
+        --f->typeCount;                                                                      \
+        NEXT(1);                                                                             \
+      }                                                                                      \
       if (IsPlainKind(kind & VALUE_KIND_MASK) || (kind & VALUE_KIND_MASK) == VALUE_STRING || \
           (kind & VALUE_KIND_MASK) == VALUE_ARRAY) {                                         \
         if (CodeValue_Kind(&node->value) == VALUE_STRING) Code_TextRelease(node->value.str); \

@@ -205,7 +205,13 @@ struct VMValueBits {
 extern const int32_t kVMEntrySize[16];
 
 // Forced: in the run loop the compiler left some pushes as calls, each twice the cost of the store.
-[[gnu::always_inline]] inline void VM_PushType(VMFrame* f, uint8_t type) { f->types[f->typeCount++] = type; }
+// The count indexes unsigned (it is never negative): a 32-bit load is its own zero extension, where a
+// signed index paid a sign extension at every push.
+[[gnu::always_inline]] inline void VM_PushType(VMFrame* f, uint8_t type) {
+  const int32_t count = f->typeCount;
+  f->types[static_cast<uint32_t>(count)] = type;
+  f->typeCount = count + 1;
+}
 // Forced: left a call by the run loop, it took 2.5 % of the Mandelbrot program's instructions.
 [[gnu::always_inline]] inline uint8_t VM_TopType(const VMFrame* f, int32_t below = 0) {
   const int32_t at = f->typeCount - 1 - below;
