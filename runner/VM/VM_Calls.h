@@ -101,7 +101,8 @@ namespace {
 // many instructions as the rest of the call record.
 [[gnu::always_inline]] inline CScript* ScriptInTable(int32_t index) {
   const SScriptState& s = Script_State();
-  return index >= 0 && index < s.count ? s.scripts[index] : nullptr;
+  // One unsigned test for both bounds (count is never negative).
+  return static_cast<uint32_t>(index) < static_cast<uint32_t>(s.count) ? s.scripts[index] : nullptr;
 }
 [[gnu::always_inline]] inline const char* ScriptNameInTable(int32_t index) {
   const char* name = Script_State().names[index];
@@ -472,7 +473,8 @@ template <bool kRunningBlock = false, typename TCallee>
   CCode* code = script->GetCode();
   if (code == nullptr) return false;
   const SLaunchOptions& launch = Core_State().launch;
-  if (launch.oldExec || launch.traceCalls || g_ProfilerOn || Code_State().hooks.engine != &VM_Engine()) return false;
+  // The three flags joined: one test, no branch each.
+  if ((launch.oldExec | launch.traceCalls | g_ProfilerOn) || Code_State().hooks.engine != &VM_Engine()) return false;
   // The code's own tests, passed once while the generation holds (a change of a script's code, of the
   // table or of the hooks moves it on).
   const uint64_t generation = Code_State().scriptGeneration;
