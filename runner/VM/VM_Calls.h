@@ -101,8 +101,7 @@ namespace {
 // many instructions as the rest of the call record.
 [[gnu::always_inline]] inline CScript* ScriptInTable(int32_t index) {
   const SScriptState& s = Script_State();
-  // One unsigned test for both bounds (count is never negative).
-  return static_cast<uint32_t>(index) < static_cast<uint32_t>(s.count) ? s.scripts[index] : nullptr;
+  return index >= 0 && index < s.count ? s.scripts[index] : nullptr;
 }
 [[gnu::always_inline]] inline const char* ScriptNameInTable(int32_t index) {
   const char* name = Script_State().names[index];
@@ -468,7 +467,12 @@ template <bool kRunningBlock = false, typename TCallee>
 [[gnu::always_inline]] inline bool FindExecutedScript(const uint8_t* index, SCallee* callee) {
   const SValue first = VM_Load<SValue>(index);
   if (CodeValue_Kind(&first) != VALUE_REAL) return false;
-  CScript* script = ScriptInTable(Base_RoundToInt32(first.val));
+  // Both bounds in one unsigned test (the count is never negative). Here alone: in the run loop's
+  // inlined call path the same test changed how the loop kept its registers, at a cost.
+  const int32_t at = Base_RoundToInt32(first.val);
+  const SScriptState& scripts = Script_State();
+  if (static_cast<uint32_t>(at) >= static_cast<uint32_t>(scripts.count)) return false;
+  CScript* script = scripts.scripts[at];
   if (script == nullptr) return false;
   CCode* code = script->GetCode();
   if (code == nullptr) return false;
