@@ -493,12 +493,18 @@ template <bool kRunningBlock = false, typename TCallee>
 [[gnu::always_inline]] inline bool FindExecutedScript(const uint8_t* index, SCallee* callee) {
   const SValue first = VM_Load<SValue>(index);
   if (CodeValue_Kind(&first) != VALUE_REAL) return false;
-  CScript* script = ScriptInTable(Base_RoundToInt32(first.val));
+  // Both bounds in one unsigned test (the count is never negative). Here alone: in the run loop's
+  // inlined call path the same test changed how the loop kept its registers, at a cost.
+  const int32_t at = Base_RoundToInt32(first.val);
+  const SScriptState& scripts = Script_State();
+  if (static_cast<uint32_t>(at) >= static_cast<uint32_t>(scripts.count)) return false;
+  CScript* script = scripts.scripts[at];
   if (script == nullptr) return false;
   CCode* code = script->GetCode();
   if (code == nullptr) return false;
   const SLaunchOptions& launch = Core_State().launch;
-  if (launch.oldExec || launch.traceCalls || g_ProfilerOn || Code_State().hooks.engine != &VM_Engine()) return false;
+  // The three flags joined: one test, no branch each.
+  if ((launch.oldExec | launch.traceCalls | g_ProfilerOn) || Code_State().hooks.engine != &VM_Engine()) return false;
   // The code's own tests, passed once while the generation holds (a change of a script's code, of the
   // table or of the hooks moves it on).
   const uint64_t generation = Code_State().scriptGeneration;
