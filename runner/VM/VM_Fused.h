@@ -1472,6 +1472,18 @@ template <uint8_t kKind, bool kFetched = false>
 #define VM_REAL_STEPS_LAYOUT __attribute__((aligned(64)))
 #endif
 
+// Whether a local the program `e` reads holds a text: its stop at the start then says the statement
+// works on texts (`w += a[i]`), not that a number was for once not a real or the loop's pump was due.
+[[gnu::noinline]] inline bool RealExprReadsText(const VMRealExpr* e, const VMFrame* f) {
+  for (int32_t k = 0; k < e->leafCount; ++k) {
+    const VMRealLeaf& leaf = e->leaves[k];
+    if (leaf.kind != VMR_LOCAL || leaf.slot < 0 || leaf.slot >= kVMLocalSlots) continue;
+    const SVariableNode* node = f->slots[leaf.slot];
+    if (node != nullptr && node->id == leaf.id && CodeValue_Kind(&node->value) == VALUE_STRING) return true;
+  }
+  return false;
+}
+
 // VMK_REAL_EXPR: the program `e` of the record at run->ip (see VMRealExpr) as its instructions one by one
 // leave it on their fast paths, the values on the stack never made: in each statement every leaf read as
 // a real first, the ops in their order, then the store, the comparison and branch, or the result for the

@@ -279,6 +279,7 @@ inline constexpr int32_t kVMLocalSlots = 32;
 // or a logic op's register holds its bool as 0 or 1, read only by logic ops and the VMR_TEST branch.
 inline constexpr int32_t kVMRealLeaves = 12;
 inline constexpr int32_t kVMRealOps = 12;
+inline constexpr uint8_t kVMRealStopLimit = 64;
 enum : uint8_t {
   VMR_LOCAL,     // a local through its slot (leaf's record: the push.v)
   VMR_ELEMENT,   // an element of a local array through the slots (the VMF_SLOTTED element push)
@@ -495,6 +496,10 @@ struct VMRealExpr {
   const VMInsn* endRecord;
   // VMR_STORE_ELEMENT to the element that leaf holds (`a[i] = a[i] op x`), or -1: written where it was read.
   int8_t storeLeaf;
+  // Runs that stopped at the program's start with a local of it holding a text, counted by the run loop:
+  // at kVMRealStopLimit the record goes back to its own kind, its program only a cost before its records
+  // (`w += a[i]` with w a text).
+  uint8_t stops;
   VMRealLeaf leaves[kVMRealLeaves];  // registers 0 .. leafCount - 1
   VMRealOp ops[kVMRealOps];          // op k's result: register kVMRealLeaves + k
   // VMR_TEST: the comparisons of locals and constants that `and` (or `or`) joins (ops holds them too),

@@ -367,6 +367,10 @@ TEST_F(VMFastPathTest, RealExpressionsGiveTheSameResults) {
        "return s;",
        "string 2uu6"},
       {"var a, b, i; b[1] = 4; i = 1; a = 2; a = b[i] * 2; return a;", "real 8"},
+      // A statement on a text for long enough to be left to its instructions for good, then on reals.
+      {"var a, i, w, n, k; a[0] = \"k\"; w = \"\"; n = 0; k = 0; for (i = 0; i < 300; i += 1) { if (i == 250) { n = "
+       "string_length(w); w = 0.5; a[0] = 3; } w += a[k]; } return w + n * 1000;",
+       "real 250150.5"},
       {"var a, b, x; b[0] = 1; x = b; a = x; a[0] = 7; return b[0] * 10 + a[0];", "real 17"},
       {"var a, i, x; a[0] = 5; i = 0; x = 2; a[i] = \"s\"; a[i] = x * x; return a[0];", "real 4"},
       // A second holder of the row writes into a copy of its own; the owner writes in place.
