@@ -213,9 +213,10 @@ template <bool kTwo>
 
 // The element index of an element super-instruction (see ElementIndexOf), from its plans when it has
 // them. The update's last record is not its access: its index is worked out by its records.
-template <bool kTwo>
+// kMaybeUpdate: false where the record is known to be no update (an element pop), sparing the test.
+template <bool kTwo, bool kMaybeUpdate = true>
 [[gnu::always_inline]] inline int32_t ElementIndex(const VMInsn* ip, VMFrame* f, double* read) {
-  if (ip->kind != VMK_ELEMENT_UPDATE) {
+  if (!kMaybeUpdate || ip->kind != VMK_ELEMENT_UPDATE) {
     const int32_t index = PlannedElementIndex<kTwo>(ip + ip->span - 1, f, read);
     if (index >= 0) return index;
   }
@@ -459,10 +460,13 @@ template <uint8_t kKind>
 // as its pop would store it on its fast paths; false with nothing changed when none would store it.
 template <bool kTwo>
 [[gnu::always_inline]] inline bool StoreElementRecord(const VMInsn* ip, VMFrame* f, const SValue& value) {
-  if (!kTwo && (ip->pad & VMF_SLOTTED) != 0 && StoreSlottedElement(ip, f, value)) return true;
-  if ((ip->pad & VMF_SLOT_INDEXED) != 0 && StoreSlotIndexed<kTwo>(ip, f, value)) return true;
+  // One test for a global's or self's array, which has neither.
+  if ((ip->pad & (VMF_SLOTTED | VMF_SLOT_INDEXED)) != 0) {
+    if (!kTwo && (ip->pad & VMF_SLOTTED) != 0 && StoreSlottedElement(ip, f, value)) return true;
+    if ((ip->pad & VMF_SLOT_INDEXED) != 0 && StoreSlotIndexed<kTwo>(ip, f, value)) return true;
+  }
   double unusedRead;
-  const int32_t index = ElementIndex<kTwo>(ip, f, &unusedRead);
+  const int32_t index = ElementIndex<kTwo, false>(ip, f, &unusedRead);
   if (index < 0) return false;
   SValue stored = value;
   return StoreElement<!kTwo>(f, ip->constant.i32[0], ip + ip->span - 1, index, &stored);
@@ -476,8 +480,11 @@ template <uint8_t kKind>
   if constexpr (kKind == VMK_ELEMENT_POP || kKind == VMK_ELEMENT2_POP) {
     SValue value;
     int32_t size;
-    PoppedValue(CodeBytecode_WordType2(ip[ip->span - 1].word), sp, &value, &size);  // a type the form took
-    if (!StoreElementRecord<kTwo>(ip, f, value)) return nullptr;
+    // A type the form took: the test folds into the switch's default.
+    if (!PoppedValue(CodeBytecode_WordType2(ip[ip->span - 1].word), sp, &value, &size) ||
+        !StoreElementRecord<kTwo>(ip, f, value)) {
+      return nullptr;
+    }
     --f->typeCount;
     return sp + size;
   }
