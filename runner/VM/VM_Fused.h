@@ -142,7 +142,7 @@ template <bool kElements>
     }
     r += width + 1;
   } while (r->op != VM_CONV);
-  return v > -1.0 && v < ARRAY_ROW_STRIDE ? static_cast<int32_t>(v) : -1;
+  return CheckedIndex(v);
 }
 // A call of its own: inlined, the element's call cost every chain the registers it clobbers.
 [[gnu::noinline]] int32_t ElementChainIndex(const VMInsn* source, VMFrame* f, double* read) {
@@ -379,7 +379,7 @@ template <bool kNested>
     }
     if (!VM_RealArith(source[2].op, v, source->constant.real, (source->pad & VMF_REAL_CONSTANT) != 0, &v)) return -1;
   }
-  return v > -1.0 && v < ARRAY_ROW_STRIDE ? static_cast<int32_t>(v) : -1;
+  return CheckedIndex(v);
 }
 
 // The array record a record marked VMF_SLOT_INDEXED indexes, through the array local's slot, and the
