@@ -473,11 +473,8 @@ template <uint8_t kKind>
 // as its pop would store it on its fast paths; false with nothing changed when none would store it.
 template <bool kTwo>
 [[gnu::always_inline]] inline bool StoreElementRecord(const VMInsn* ip, VMFrame* f, const SValue& value) {
-  // One test for a global's or self's array, which has neither.
-  if ((ip->pad & (VMF_SLOTTED | VMF_SLOT_INDEXED)) != 0) {
-    if (!kTwo && (ip->pad & VMF_SLOTTED) != 0 && StoreSlottedElement(ip, f, value)) return true;
-    if ((ip->pad & VMF_SLOT_INDEXED) != 0 && StoreSlotIndexed<kTwo>(ip, f, value)) return true;
-  }
+  if (!kTwo && (ip->pad & VMF_SLOTTED) != 0 && StoreSlottedElement(ip, f, value)) return true;
+  if ((ip->pad & VMF_SLOT_INDEXED) != 0 && StoreSlotIndexed<kTwo>(ip, f, value)) return true;
   double unusedRead;
   const int32_t index = ElementIndex<kTwo, false>(ip, f, &unusedRead);
   if (index < 0) return false;
@@ -493,11 +490,8 @@ template <uint8_t kKind>
   if constexpr (kKind == VMK_ELEMENT_POP || kKind == VMK_ELEMENT2_POP) {
     SValue value;
     int32_t size;
-    // A type the form took: the test folds into the switch's default.
-    if (!PoppedValue(CodeBytecode_WordType2(ip[ip->span - 1].word), sp, &value, &size) ||
-        !StoreElementRecord<kTwo>(ip, f, value)) {
-      return nullptr;
-    }
+    PoppedValue(CodeBytecode_WordType2(ip[ip->span - 1].word), sp, &value, &size);  // a type the form took
+    if (!StoreElementRecord<kTwo>(ip, f, value)) return nullptr;
     --f->typeCount;
     return sp + size;
   }
