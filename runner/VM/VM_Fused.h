@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "runner/Base/Base_Numeric.h"
 #include "runner/GameData/GameData.h"
 #include "runner/GameData/GameData_State.h"
 #include "runner/VM/VM_Locals.h"
@@ -30,6 +31,18 @@ namespace {
 // The record a branch record goes to on a comparison's outcome (`result` 1: true).
 [[gnu::always_inline]] inline const VMInsn* BranchTo(const VMInsn* branch, int32_t result, const VMInsn* base) {
   return (result != 0) == (branch->op == VM_BT) ? base + branch->target : branch + 1;
+}
+
+// The index a real gives when the check passes it, else -1. Every real the check passes lies in
+// (-1, the stride) and truncates to its index; the processor's truncation of any other (NaN or out of
+// 32 bits: the indefinite value) lies outside [0, the stride) too: one unsigned test for both bounds.
+[[gnu::always_inline]] inline int32_t CheckedIndex(double v) {
+#if defined(__SSE2__)
+  const int32_t i = _mm_cvttsd_si32(_mm_set_sd(v));
+  return static_cast<uint32_t>(i) < static_cast<uint32_t>(ARRAY_ROW_STRIDE) ? i : -1;
+#else
+  return v > -1.0 && v < ARRAY_ROW_STRIDE ? static_cast<int32_t>(v) : -1;
+#endif
 }
 
 // The element super-instructions (VMK_ELEMENT_PUSH, VMK_ELEMENT_POP and their two-index forms): the
@@ -85,9 +98,9 @@ template <bool kNested>
       !VM_RealArith(source[2].op, v, source->constant.real, (source->pad & VMF_REAL_CONSTANT) != 0, &v)) {
     return -1;
   }
-  // Every real the check passes lies in (-1, the stride) and truncates to its index; any other is left
-  // to the instructions one by one, which convert it and report it or not.
-  return v > -1.0 && v < ARRAY_ROW_STRIDE ? static_cast<int32_t>(v) : -1;
+  // Any real the check would not pass is left to the instructions one by one, which convert it and
+  // report it or not.
+  return CheckedIndex(v);
 }
 
 [[gnu::noinline]] bool ElementLeafReal(const VMInsn* element, bool two, VMFrame* f, double* out);
@@ -129,7 +142,7 @@ template <bool kElements>
     }
     r += width + 1;
   } while (r->op != VM_CONV);
-  return v > -1.0 && v < ARRAY_ROW_STRIDE ? static_cast<int32_t>(v) : -1;
+  return CheckedIndex(v);
 }
 // A call of its own: inlined, the element's call cost every chain the registers it clobbers.
 [[gnu::noinline]] int32_t ElementChainIndex(const VMInsn* source, VMFrame* f, double* read) {
@@ -190,7 +203,7 @@ template <bool kTwo, bool kNested, bool kChains>
     if (!TermReal(term, f, &b)) return -1;
     v = term.op == VM_ADD ? v + b : term.op == VM_SUB ? v - b : v * b;
   }
-  return v > -1.0 && v < ARRAY_ROW_STRIDE ? static_cast<int32_t>(v) : -1;
+  return CheckedIndex(v);
 }
 
 // The element index of an element push or pop whose access holds plans (see VMNodeCache) as
@@ -213,9 +226,10 @@ template <bool kTwo>
 
 // The element index of an element super-instruction (see ElementIndexOf), from its plans when it has
 // them. The update's last record is not its access: its index is worked out by its records.
-template <bool kTwo>
+// kMaybeUpdate: false where the record is known to be no update (an element pop), sparing the test.
+template <bool kTwo, bool kMaybeUpdate = true>
 [[gnu::always_inline]] inline int32_t ElementIndex(const VMInsn* ip, VMFrame* f, double* read) {
-  if (ip->kind != VMK_ELEMENT_UPDATE) {
+  if (!kMaybeUpdate || ip->kind != VMK_ELEMENT_UPDATE) {
     const int32_t index = PlannedElementIndex<kTwo>(ip + ip->span - 1, f, read);
     if (index >= 0) return index;
   }
@@ -365,7 +379,7 @@ template <bool kNested>
     }
     if (!VM_RealArith(source[2].op, v, source->constant.real, (source->pad & VMF_REAL_CONSTANT) != 0, &v)) return -1;
   }
-  return v > -1.0 && v < ARRAY_ROW_STRIDE ? static_cast<int32_t>(v) : -1;
+  return CheckedIndex(v);
 }
 
 // The array record a record marked VMF_SLOT_INDEXED indexes, through the array local's slot, and the
@@ -462,7 +476,7 @@ template <bool kTwo>
   if (!kTwo && (ip->pad & VMF_SLOTTED) != 0 && StoreSlottedElement(ip, f, value)) return true;
   if ((ip->pad & VMF_SLOT_INDEXED) != 0 && StoreSlotIndexed<kTwo>(ip, f, value)) return true;
   double unusedRead;
-  const int32_t index = ElementIndex<kTwo>(ip, f, &unusedRead);
+  const int32_t index = ElementIndex<kTwo, false>(ip, f, &unusedRead);
   if (index < 0) return false;
   SValue stored = value;
   return StoreElement<!kTwo>(f, ip->constant.i32[0], ip + ip->span - 1, index, &stored);

@@ -509,6 +509,10 @@ TEST_F(VMFastPathTest, ElementsByAComputedIndexGiveTheSameResults) {
       // An index no plan takes after the form's last cache is handed out: planning it must not write
       // past the caches (the sanitizer build sees the overflow).
       {"var a; global.g[0] = 5; a[0] = 1; hp = 0; return global.g[0] + a[hp];", "real 6"},
+      // The check's bounds: just above -1 and just under the stride truncate into range.
+      {"var i; i = -0.99; hp[i * 1] = 4; global.g[i + 32000.98] = 5; return hp[0] * 10 + global.g[i + 31999.99];",
+       "real 45"},
+      {"var a, i; i = -0.99; a[i] = 3; a[i + 31999.98] = 4; return a[i] + a[31998];", "real 7"},
   };
   for (const auto& c : kCases) EXPECT_EQ(RunBothWays(c.text).result, c.expected) << c.text;
   const char* const kErrors[] = {
@@ -520,6 +524,14 @@ TEST_F(VMFastPathTest, ElementsByAComputedIndexGiveTheSameResults) {
       "var i; i = 1; hp[1, 1] = 1; return hp[i, i + 1];",
       "var i; i = 1; hp[1, 1] = 1; return hp[i, i - 2];",
       "var i; i = 1; hp[1, 1] = 1; hp[i, i + 32000] = 1; return 0;",
+      // Reals whose truncation leaves 32 bits, or lands on -1 or the stride.
+      "var i; i = -1; hp[0] = 1; hp[i * 1] = 2; return 0;",
+      "var i; i = 100000; i = i * i * i * i; i = i * i * i * i * i; hp[0] = 1; hp[i * i * i * i] = 2; return 0;",
+      "var i; i = -3000000000; global.g[0] = 1; global.g[i + 0] = 2; return 0;",
+      "var i; i = 2147483648; hp[0] = 1; return hp[i * 1];",
+      "var i; i = 1; global.g[0] = 1; return global.g[i * 31999.99 + 0.01];",
+      "var a, i; a[0] = 1; i = -1; return a[i];",
+      "var a, i; a[0] = 1; i = 2147483648; a[i + 0] = 1; return 0;",
   };
   for (const char* text : kErrors) EXPECT_FALSE(RunBothWays(text).errors.empty()) << text;
 }
