@@ -110,6 +110,18 @@ class VMFastPathTest : public ::testing::Test {
     return fast;
   }
 
+  // Each case's text run both ways gives its expected result.
+  template <typename Cases>
+  void ExpectResults(const Cases& cases) {
+    for (const auto& c : cases) EXPECT_EQ(RunBothWays(c.text).result, c.expected) << c.text;
+  }
+
+  // Each text run both ways reports an error.
+  template <typename Texts>
+  void ExpectErrors(const Texts& texts) {
+    for (const char* text : texts) EXPECT_FALSE(RunBothWays(text).errors.empty()) << text;
+  }
+
   // A second run of `text` adds nothing to the memory in use, with the shortcuts and without: every share
   // and block it takes is given back.
   void ExpectNoGrowth(const char* text) {
@@ -325,7 +337,7 @@ TEST_F(VMFastPathTest, NumericProgramsGiveTheSameResults) {
        "return n + c[0] * 0.25;",
        "real 10013.25"},
   };
-  for (const auto& c : kCases) EXPECT_EQ(RunBothWays(c.text).result, c.expected) << c.text;
+  ExpectResults(kCases);
 }
 
 // Real expressions of locals, constants and local arrays' elements taken as one record: stored into
@@ -473,7 +485,7 @@ TEST_F(VMFastPathTest, RealExpressionsGiveTheSameResults) {
        "real 732.5240769406048"},
       {"var i, s; s = 0; for (i = 1; i < 4; i += 1) s = s * 10 + scr_spin(i, 0.5); return s;", "real 381"},
   };
-  for (const auto& c : kCases) EXPECT_EQ(RunBothWays(c.text).result, c.expected) << c.text;
+  ExpectResults(kCases);
 }
 
 // Elements whose index an expression leaves on the stack, of self's arrays, the globals' and locals':
@@ -514,7 +526,7 @@ TEST_F(VMFastPathTest, ElementsByAComputedIndexGiveTheSameResults) {
        "real 45"},
       {"var a, i; i = -0.99; a[i] = 3; a[i + 31999.98] = 4; return a[i] + a[31998];", "real 7"},
   };
-  for (const auto& c : kCases) EXPECT_EQ(RunBothWays(c.text).result, c.expected) << c.text;
+  ExpectResults(kCases);
   const char* const kErrors[] = {
       "var i; i = 0; hp[0] = 1; return hp[i - 1];",
       "var i; i = 0; hp[0] = 1; hp[i + 32000] = 1; return 0;",
@@ -533,7 +545,7 @@ TEST_F(VMFastPathTest, ElementsByAComputedIndexGiveTheSameResults) {
       "var a, i; a[0] = 1; i = -1; return a[i];",
       "var a, i; a[0] = 1; i = 2147483648; a[i + 0] = 1; return 0;",
   };
-  for (const char* text : kErrors) EXPECT_FALSE(RunBothWays(text).errors.empty()) << text;
+  ExpectErrors(kErrors);
 }
 
 // An element's comparison taken straight into the `&&`, `||` or `^^` after it, and into the branch on
@@ -564,7 +576,7 @@ TEST_F(VMFastPathTest, ElementComparisonsJoinedByLogicGiveTheSameResults) {
        "return n * 100 + hp[0];",
        "real 2202"},
   };
-  for (const auto& c : kCases) EXPECT_EQ(RunBothWays(c.text).result, c.expected) << c.text;
+  ExpectResults(kCases);
   const char* const kErrors[] = {
       "var i; i = 0; hp[0] = \"t\"; if (hp[i + 0] == 1) return 1; return 0;",
       "var i; i = 0; hp[0] = 1; if (hp[i + 0] == 0 && hp[i - 1] == 0) return 1; return 0;",
@@ -575,7 +587,7 @@ TEST_F(VMFastPathTest, ElementComparisonsJoinedByLogicGiveTheSameResults) {
       "var i, t; hp[0] = 2; for (i = 0; i < 3; i += 1) { t = i; if (i == 2) t = \"x\"; if (i < 0 || hp[i * 0] == t) "
       "hp[1] = i; } return 0;",
   };
-  for (const char* text : kErrors) EXPECT_FALSE(RunBothWays(text).errors.empty()) << text;
+  ExpectErrors(kErrors);
 }
 
 // Indices computed by a chain of ops on one running value (`a[r * 10 + d]`, `a[i - j + n - 1]`) taken
@@ -614,7 +626,7 @@ TEST_F(VMFastPathTest, ElementsByAChainedIndexGiveTheSameResults) {
        "real 57"},
   };
   Script_AddText("scr_chain", "var a; a[argument0 * 10 + argument1] = 23; return a[argument1 + argument0 * 10 - 0];");
-  for (const auto& c : kCases) EXPECT_EQ(RunBothWays(c.text).result, c.expected) << c.text;
+  ExpectResults(kCases);
   // Indices of six elements each, every one by two chains of six ops: more records than one record spans.
   const std::string inner = "b[i + j - j + i - i + j - j, j + i - i + j - j + i - i]";
   std::string sum = "i";
@@ -635,7 +647,7 @@ TEST_F(VMFastPathTest, ElementsByAChainedIndexGiveTheSameResults) {
       "var a, w, i; a[3] = 5; w[0] = 9; i = 0; return a[i - w[i]];",
       "var a, w, i; a[3] = 5; w[0] = \"t\"; i = 0; return a[i - w[i]];",
   };
-  for (const char* text : kErrors) EXPECT_FALSE(RunBothWays(text).errors.empty()) << text;
+  ExpectErrors(kErrors);
 }
 
 // Self's, other's and global variables read, compared and stored by the sequences and pushed alone:
@@ -657,12 +669,12 @@ TEST_F(VMFastPathTest, InstanceAndGlobalVariablesGiveTheSameResults) {
       {"global.hp = 9; hp = 4; mp = 1; hp = global.hp + mp; return hp * 100 + global.hp;", "real 1009"},
       {"mp = 1; mp += nosuch; global.t = 2; global.t *= global.nosuch; return mp * 10 + global.t;", "real 10"},
   };
-  for (const auto& c : kCases) EXPECT_EQ(RunBothWays(c.text).result, c.expected) << c.text;
+  ExpectResults(kCases);
   const char* const kErrors[] = {
       "hp = \"t\"; mp = 1; mp -= hp; return mp;",
       "hp[1] = 2; mp = 1; mp += hp; return mp;",
   };
-  for (const char* text : kErrors) EXPECT_FALSE(RunBothWays(text).errors.empty()) << text;
+  ExpectErrors(kErrors);
 }
 
 // Self's, other's and global variables read by real expressions and their chains of comparisons: not
@@ -687,14 +699,14 @@ TEST_F(VMFastPathTest, OwnVariablesInRealExpressionsGiveTheSameResults) {
        "real 641948"},
       {"var x; x = 3; hp = \"t\"; mp[2] = 1; hp = x * 2 + 1; mp = hp * x - 1; return hp * 100 + mp;", "real 720"},
   };
-  for (const auto& c : kCases) EXPECT_EQ(RunBothWays(c.text).result, c.expected) << c.text;
+  ExpectResults(kCases);
   const char* const kErrors[] = {
       "var x, y; hp = 0; x = 1; y = x / hp + 2; return y;",
       "var x, y; hp = \"t\"; x = 1; y = x * hp - 2; return y;",
       "var i, s; hp = 1; s = 0; for (i = 0; i < 4; i += 1) { s = s + hp * 2 - i; hp[1] = s; } return s;",
       "var x; x = 2; hp = \"t\"; if (x > 0 && x < hp) x = 3; return x;",
   };
-  for (const char* text : kErrors) EXPECT_FALSE(RunBothWays(text).errors.empty()) << text;
+  ExpectErrors(kErrors);
   ExpectNoGrowth("var i, x; hp = \"text\"; for (i = 0; i < 3; i += 1) { x = i * 2 + 1; hp = x * x - i; } return hp;");
 }
 
@@ -710,7 +722,7 @@ TEST_F(VMFastPathTest, WholeQuotientsInRealExpressionsGiveTheSameResults) {
        "real -18282"},
       {"var p, w; p = 4321; w = 120; return (p div w) * 1000 + (p - 1) div 2 + p div -1;", "real 33839"},
   };
-  for (const auto& c : kCases) EXPECT_EQ(RunBothWays(c.text).result, c.expected) << c.text;
+  ExpectResults(kCases);
   // Past 32 bits the records divide in 64; a divisor truncated to 0 is reported.
   EXPECT_EQ(RunBothWays("var a, b, c; a = 7; b = 3; c = (a * 1000000000) div b + 1; return c;").result,
             "real 2333333334");
@@ -797,14 +809,14 @@ TEST_F(VMFastPathTest, LoopBodiesOfRealStatementsGiveTheSameResults) {
        "return s + y[0];",
        "real 19"},
   };
-  for (const auto& c : kCases) EXPECT_EQ(RunBothWays(c.text).result, c.expected) << c.text;
+  ExpectResults(kCases);
   const char* const kErrors[] = {
       "var i, x, y, s; y = 3; s = 0; for (i = 0; i < 3; i += 1) { x = y * 2 + i; y[0] = x * 2; s = s + x; } "
       "return s;",
       "var i, y, z; y = 3; z = 0; for (i = 0; i < 9; i += 1) { y -= 1; z = z + 1 / y; } return z;",
       "var i, y, z; y = 3; z = 0; for (i = 0; i < 9; i += 1) { y -= 1; z = z * 2 + i / y; } return z;",
   };
-  for (const char* text : kErrors) EXPECT_FALSE(RunBothWays(text).errors.empty()) << text;
+  ExpectErrors(kErrors);
 }
 
 // Elements of local arrays reached through the slots, by one or two indices each a local or a local
@@ -850,7 +862,7 @@ TEST_F(VMFastPathTest, ElementsThroughSlotsGiveTheSameResults) {
        "hp[0] = hp[1] + a[0]; global.g[3] = hp[0]; return global.g[3] * 100 + a[2, 0] + a[1];",
        "real 7376"},
   };
-  for (const auto& c : kCases) EXPECT_EQ(RunBothWays(c.text).result, c.expected) << c.text;
+  ExpectResults(kCases);
 }
 
 // `t = a[i]; a[i] = a[j]; a[j] = t` taken as one swap where every value is a number, and left to the
@@ -895,7 +907,7 @@ TEST_F(VMFastPathTest, ElementSwapsGiveTheSameResults) {
        "return a[0, 0] * 100 + a[0, 1] * 10 + a[1, 0];",
        "real 219"},
   };
-  for (const auto& c : kCases) EXPECT_EQ(RunBothWays(c.text).result, c.expected) << c.text;
+  ExpectResults(kCases);
   // Reported as the instructions report: an index past the end, one under -1, one past the stride.
   for (const char* text : {"var a, i, j, t; a[0] = 1; a[1] = 2; i = 0; j = 2; t = a[i]; a[i] = a[j]; a[j] = t; "
                            "return t;",
@@ -943,7 +955,7 @@ TEST_F(VMFastPathTest, LocalsStoredIntoElementsGiveTheSameResults) {
        "c[0] = 7; x = c; a[i + 2] = x; x = 3; return string(a[1]) + string(a[0]);",
        "string 2t"},
   };
-  for (const auto& c : kCases) EXPECT_EQ(RunBothWays(c.text).result, c.expected) << c.text;
+  ExpectResults(kCases);
   for (const char* text : {"var a, i, x; a[0] = 1; i = -1; x = 2; if (x > 100) x = 0; a[i] = x; return a[0];",
                            "var a, i, x; a[0] = 1; i = 0; if (i > 100) i = 0; a[i] = x; return a[0];"}) {
     EXPECT_FALSE(RunBothWays(text).errors.empty()) << text;
@@ -981,7 +993,7 @@ TEST_F(VMFastPathTest, ElementMovesGiveTheSameResults) {
        "s = \"cd\" + string(2); return a[1] + s;",
        "string ab1cd2"},
   };
-  for (const auto& c : kCases) EXPECT_EQ(RunBothWays(c.text).result, c.expected) << c.text;
+  ExpectResults(kCases);
   for (const char* text : {"var a, b, i; a[0] = 1; i = 1; if (i > 9) i = 0; b[0] = a[i]; return b[0];",
                            "var a, b, i; a[0] = 1; i = -1; if (i > 9) i = 0; b[i] = a[0]; return b[0];"}) {
     EXPECT_FALSE(RunBothWays(text).errors.empty()) << text;
@@ -1020,7 +1032,7 @@ TEST_F(VMFastPathTest, ArgumentsHandedBackGiveTheSameResults) {
       {"return scr_tak(18, 12, 6) * 10 + scr_tak(9, 3, 0);", "real 71"},
       {"return scr_tak(\"a\", \"b\", \"z\") + string(scr_fib(12));", "string z144"},
   };
-  for (const auto& c : kCases) EXPECT_EQ(RunBothWays(c.text).result, c.expected) << c.text;
+  ExpectResults(kCases);
 }
 
 // Two argument variables compared and branched on, every comparison at once (the ones that hold add
@@ -1048,7 +1060,7 @@ TEST_F(VMFastPathTest, ArgumentsComparedWithArgumentsGiveTheSameResults) {
       // One argument and a constant.
       {"return scr_near(0.25000000001) * 100 + scr_near(2) * 10 + scr_near(1.99);", "real 120"},
   };
-  for (const auto& c : kCases) EXPECT_EQ(RunBothWays(c.text).result, c.expected) << c.text;
+  ExpectResults(kCases);
   for (const char* text : {"return scr_order(1, \"a\");", "return scr_order(\"a\", 1);", "return scr_near(\"b\");"}) {
     EXPECT_FALSE(RunBothWays(text).errors.empty()) << text;
   }
@@ -1522,7 +1534,7 @@ TEST_F(VMFastPathTest, LoopsOnTheirOwnStopWhereTheInstructionsWould) {
        "real 5310"},
       {"var i, s; s = \"\"; for (i = 0; i < 3; i += 1) s += string(i) + \",\"; return s;", "string 0,1,2,"},
   };
-  for (const auto& c : kCases) EXPECT_EQ(RunBothWays(c.text).result, c.expected) << c.text;
+  ExpectResults(kCases);
   const char* const kErrors[] = {
       "var a, i; a[0] = 1; for (i = 3; i > -3; i -= 1) a[i] = 0; return 0;",
       "var a, i, n; for (i = 0; i < 5; i += 1) a[i] = 1; n = 0; for (i = 4; i > -3; i -= 1) if (a[i] == 5) n += 1; "
@@ -1531,7 +1543,7 @@ TEST_F(VMFastPathTest, LoopsOnTheirOwnStopWhereTheInstructionsWould) {
       "for (i = 0; i < 5; i += 1) if (a[i] == 1) n += 1; return n;",
       "var a, i; for (i = 0; i < 5; i += 1) a[i] = 1; for (i = 0; i < 9; i += 1) if (a[i] == 1) a[i] = 2; return 0;",
   };
-  for (const char* text : kErrors) EXPECT_FALSE(RunBothWays(text).errors.empty()) << text;
+  ExpectErrors(kErrors);
   const char* const kSieve =
       "var f, i, j, n, c; n = 3000; for (i = 0; i <= n; i += 1) f[i] = 1; c = 0; for (i = 2; i <= n; i += 1) "
       "{ if (f[i] == 1) { c += 1; for (j = i * i; j <= n; j += i) f[j] = 0; } } return c;";
