@@ -183,8 +183,8 @@ void Debug_WriteCallStack(CDebugWriter* w, const VMFrame* f) {
   const uint8_t* record = f->levelBase;
   for (int32_t level = 1; level <= f->depth; ++level) {
     const VMCallRecord rec = VM_Load<VMCallRecord>(record);
-    w->U64(VM_DebuggerIdOfBlock(rec.code));
-    w->U32(static_cast<uint32_t>(rec.pc));
+    w->U64(VM_DebuggerIdOfBlock(rec.callerCode.codeBlock));
+    w->U32(static_cast<uint32_t>(rec.pc()));
     w->U32(IdOf(rec.self));
     w->U32(IdOf(rec.other));
     const int32_t count = rec.caller.argumentCount;

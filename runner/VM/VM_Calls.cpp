@@ -224,7 +224,7 @@ uint8_t* CallScript(int32_t id, int32_t argc, uint8_t* sp, VMFrame* f) {
   SCallee callee{};
   bool inTable;
   if (uint8_t* after = FindCallee(id, argc, sp, f, &callee, &inTable)) return after;
-  uint8_t* const record = EnterScriptInline(callee, callee.codeSize, argc, sp, f, -1, kVMLocalSlots, nullptr, nullptr);
+  uint8_t* const record = EnterScriptInline(callee, argc, sp, f, -1, kVMLocalSlots, nullptr, nullptr);
   return record != nullptr ? record : sp;
 }
 
@@ -274,11 +274,13 @@ uint8_t* VM_EnterExecutedScript(int32_t argc, uint8_t* sp, VMFrame* f, const VMI
   --f->typeCount;
   // The form the loop goes on in, when it stands already (see VM_RunFormOf): made anew, it is asked
   // nothing, the caller's slots go into the record and the loop makes it.
-  const auto* form = static_cast<const VMRunForm*>(callee.block->runForm);
-  if (form == nullptr || form->bytes != callee.block->bytes || form->size != callee.codeSize) form = nullptr;
+  const auto* form = static_cast<const VMRunForm*>(callee.view.codeBlock->runForm);
+  if (form == nullptr || form->bytes != callee.view.codeBlock->bytes || form->size != callee.view.codeSize) {
+    form = nullptr;
+  }
   *entered = form != nullptr && form->usable ? form : nullptr;
   const int32_t calleeSlots = form != nullptr ? form->slotCount : kVMLocalSlots;
-  return EnterScriptInline(callee, callee.codeSize, argc - 1, sp, f, levelBytes, calleeSlots, resumeAt, resumeForm);
+  return EnterScriptInline(callee, argc - 1, sp, f, levelBytes, calleeSlots, resumeAt, resumeForm);
 }
 
 uint8_t* DoCall(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
@@ -366,14 +368,14 @@ VMFrameLevel VMFrame::Level(int32_t level) const {
   const uint8_t* record = levelBase;
   for (int32_t i = 1; i <= depth; ++i) {
     const VMCallRecord rec = VM_Load<VMCallRecord>(record);
-    if (rec.codeSize != 0) {
-      levelName = rec.name;
-      levelLines = rec.lineTable;
-      levelText = rec.text;
+    if (rec.callerCode.codeSize != 0) {
+      levelName = rec.callerCode.name;
+      levelLines = rec.callerCode.lineTable;
+      levelText = rec.callerCode.text;
     }
     if (i == level) {
       out.codeName = levelName != nullptr ? levelName : "";
-      FindLine(&out, levelLines, levelText, rec.pc - 8);
+      FindLine(&out, levelLines, levelText, rec.pc() - 8);
       return out;
     }
     record += rec.callerBaseOffset;

@@ -154,6 +154,24 @@ static_assert(offsetof(SArgumentSlots, filled) + offsetof(VMCallerArguments, onl
   return reinterpret_cast<uint8_t*>(&codeState.arguments) + offsetof(SArgumentSlots, filled);
 }
 
+// A code view moved as two 16-byte moves and one of 8: as a structure's copy it became a string move
+// (rep movs), a dozen steps each way.
+[[gnu::always_inline]] inline void MoveCodeView(VMCodeView* to, const VMCodeView* from) {
+  using Words = uint32_t __attribute__((vector_size(16)));
+  static_assert(sizeof(VMCodeView) == 2 * sizeof(Words) + sizeof(uint64_t));
+  const auto* in = reinterpret_cast<const uint8_t*>(from);
+  auto* out = reinterpret_cast<uint8_t*>(to);
+  Words low, middle;
+  uint64_t high;
+  std::memcpy(&low, in, sizeof low);
+  std::memcpy(&middle, in + sizeof low, sizeof middle);
+  std::memcpy(&high, in + 2 * sizeof low, sizeof high);
+  asm("" : "+x"(low), "+x"(middle), "+r"(high));
+  std::memcpy(out, &low, sizeof low);
+  std::memcpy(out + sizeof low, &middle, sizeof middle);
+  std::memcpy(out + 2 * sizeof low, &high, sizeof high);
+}
+
 inline SValue* RecordArguments(const uint8_t* record) {
   return reinterpret_cast<SValue*>(const_cast<uint8_t*>(record) + offsetof(VMCallRecord, args));
 }
@@ -266,15 +284,11 @@ template <bool kForResult = false>
   f->self = rec->self;
   f->other = rec->other;
   // A call into the running code left it in force (see EnterScriptInline).
-  if (rec->codeSize != 0) {
-    f->codeBlock = rec->code;
-    f->lineTable = rec->lineTable;
-    f->text = rec->text;
-    f->name = rec->name;
-    f->code = rec->code->bytes;
-    f->codeSize = rec->codeSize;
+  if (rec->callerCode.codeSize != 0) {
+    MoveCodeView(f, &rec->callerCode);
+    f->code = rec->callerCode.codeBlock->bytes;
   }
-  f->pc = rec->pc;
+  f->pc = rec->pc();
   uint8_t* const callerBase = record + rec->callerBaseOffset;
   f->levelBase = callerBase;
   f->levelTypes = rec->levelTypes;
@@ -292,17 +306,13 @@ template <bool kForResult = false>
   return record + sizeof(VMCallRecord) + gap;
 }
 
-// The script code a call enters: its block, that block's size to four bytes, and what goes with it.
+// The script code a call enters, as a call site keeps it.
 struct SCallee {
+  VMCodeView view;
   CCode* code;
-  VMBuffer* block;
-  int32_t codeSize;
-  VMBuffer* lineTable;
-  const char* text;
-  const char* name;
 };
 
-// Enters `callee` (an SCallee, or a VMCallSite whose block's form is `codeSize` long) with the `argc`
+// Enters `callee` (an SCallee, or a VMCallSite) with the `argc`
 // arguments on top, the script found by FindCallee or kept by a call record's site; inlined into the
 // run form's call, as PopCallLevelInline into its return. A site's members are read where they are
 // stored: copied out first, they were kept on the machine stack, each stored and loaded again.
@@ -315,10 +325,9 @@ struct SCallee {
 // The callee's record, or null after the error when the level's texts pass the bound.
 // kRunningBlock: the caller knows the callee's block is the running one.
 template <bool kRunningBlock = false, typename TCallee>
-[[gnu::always_inline]] inline uint8_t* EnterScriptInline(const TCallee& callee, int32_t codeSize, int32_t argc,
-                                                         uint8_t* sp, VMFrame* f, int64_t levelBytes,
-                                                         int32_t calleeSlots, const VMInsn* resumeAt,
-                                                         const VMRunForm* resumeForm) {
+[[gnu::always_inline]] inline uint8_t* EnterScriptInline(const TCallee& callee, int32_t argc, uint8_t* sp, VMFrame* f,
+                                                         int64_t levelBytes, int32_t calleeSlots,
+                                                         const VMInsn* resumeAt, const VMRunForm* resumeForm) {
   SCodeState& codeState = Code_State();
   // A level holding no text (nearly every call) adds nothing to the held bytes: no bound to test.
   int64_t held = 0;
@@ -337,7 +346,6 @@ template <bool kRunningBlock = false, typename TCallee>
                                                   ~uintptr_t{alignof(VMCallRecord) - 1});
   auto* const rec = reinterpret_cast<VMCallRecord*>(record);
   SValue* const slots = rec->args;
-  rec->pc = f->pc;
   rec->callerBaseOffset = static_cast<int32_t>(f->levelBase - record);
   rec->levelTypes = f->levelTypes;
   rec->gap = static_cast<int16_t>(end - (record + sizeof(VMCallRecord)));
@@ -347,7 +355,6 @@ template <bool kRunningBlock = false, typename TCallee>
   rec->heldBytes = held;
   rec->self = f->self;
   rec->other = f->other;
-  rec->code = f->codeBlock;
   rec->locals = f->locals;
   // Slots at or past slotsUsed are null: a level without slots in use has nothing to keep or clear.
   if (calleeSlots == 0) {
@@ -407,23 +414,20 @@ template <bool kRunningBlock = false, typename TCallee>
   f->typeCount = recordEntry + 1;
   f->levelBase = record;
   f->levelTypes = recordEntry + 1;
-  // A call into the running code (recursion, nearly every call a deep run makes) leaves it in force:
-  // the record keeps the block alone, which the debugger reads, and a size of 0 marks it. The
-  // caller's name, lines and text are then the callee's (see VMFrame::Level). A block's size, lines
-  // and text are those of the code that owns it, wherever a level entered it; its name may differ.
-  if ((kRunningBlock || callee.block == f->codeBlock) && callee.name == f->name) {
-    rec->codeSize = 0;
+  // A call the run loop knows to be into the running code (recursion, nearly every call a deep run
+  // makes) leaves it in force: the record keeps the block alone, which the debugger reads, and a size
+  // of 0 marks it. The caller's name, lines and text are then the callee's (see VMFrame::Level). A
+  // block's size, lines and text are those of the code that owns it, wherever a level entered it;
+  // its name may differ. Any other call moves the whole view each way, without the test.
+  if (kRunningBlock && callee.view.name == f->name) {
+    rec->callerCode.codeBlock = f->codeBlock;
+    rec->callerCode.codeSize = 0;
+    rec->callerCode.spare = f->pc;
   } else {
-    rec->codeSize = f->codeSize;
-    rec->lineTable = f->lineTable;
-    rec->text = f->text;
-    rec->name = f->name;
-    f->codeBlock = callee.block;
-    f->lineTable = callee.lineTable;
-    f->text = callee.text;
-    f->name = callee.name;
-    f->code = callee.block->bytes;
-    f->codeSize = codeSize;
+    MoveCodeView(&rec->callerCode, f);
+    rec->callerCode.spare = f->pc;
+    MoveCodeView(f, &callee.view);
+    f->code = callee.view.codeBlock->bytes;
   }
   f->pc = 0;
   codeState.argumentCount = argc;
@@ -476,12 +480,9 @@ template <bool kRunningBlock = false, typename TCallee>
   if (Core_State().launch.traceCalls) {
     DebugConsole.Output("script call = %s\n", scriptName != nullptr ? scriptName : "");
   }
-  *callee = {code,
-             code->vmCode,
-             code->vmCode->size & ~3,
-             code->lineTable,
-             code->textCopy,
-             scriptName != nullptr ? scriptName : code->name};
+  *callee = {{code->vmCode, code->lineTable, code->textCopy, scriptName != nullptr ? scriptName : code->name,
+              code->vmCode->size & ~3, 0},
+             code};
   return nullptr;
 }
 
@@ -514,7 +515,7 @@ template <bool kRunningBlock = false, typename TCallee>
     if (block == nullptr || block->bytes == nullptr || block->size < 4) return false;
     code->enterableGeneration = generation;
   }
-  *callee = {code, block, block->size & ~3, code->lineTable, code->textCopy, code->name};
+  *callee = {{block, code->lineTable, code->textCopy, code->name, block->size & ~3, 0}, code};
   return true;
 }
 

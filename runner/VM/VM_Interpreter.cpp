@@ -1280,12 +1280,12 @@ A_CALL:
       // it entered is still its block's: none of the loads from the table to the form, each waiting on
       // the one before.
       if (site->generation == Code_State().scriptGeneration && !Core_State().launch.traceCalls) {
-        VMBuffer* const calleeBlock = site->block;
+        VMBuffer* const calleeBlock = site->view.codeBlock;
         // A call into the running block (recursion) takes the form in hand, as a return into it does:
         // an entry of its own, which tests the block once.
         if (calleeBlock == block) {
-          next = EnterScriptInline<true>(*site, form->size, CodeBytecode_WordImmediate(ip->word), sp, f, callBytes,
-                                         form->slotCount, ip + 1, form);
+          next = EnterScriptInline<true>(*site, CodeBytecode_WordImmediate(ip->word), sp, f, callBytes, form->slotCount,
+                                         ip + 1, form);
           if (next == nullptr) goto after_handler;  // the level's texts passed their bound
           sp = next;
           VM_JUMP(0);
@@ -1294,8 +1294,8 @@ A_CALL:
         const VMRunForm* const calleeForm = site->form;
         if (calleeBlock->runForm == calleeForm && calleeForm->bytes == calleeBlock->bytes &&
             calleeForm->size == (calleeBlock->size & ~3)) {
-          next = EnterScriptInline(*site, calleeForm->size, CodeBytecode_WordImmediate(ip->word), sp, f, callBytes,
-                                   calleeForm->slotCount, ip + 1, form);
+          next = EnterScriptInline(*site, CodeBytecode_WordImmediate(ip->word), sp, f, callBytes, calleeForm->slotCount,
+                                   ip + 1, form);
           if (next == nullptr) goto after_handler;  // the level's texts passed their bound
           sp = next;
           block = calleeBlock;
@@ -1310,15 +1310,13 @@ A_CALL:
       sp = after;
       goto after_handler;  // a native script ran, or the call failed
     }
-    next = EnterScriptInline(callee, callee.codeSize, callArgc, sp, f, callBytes, kVMLocalSlots,
-                             kPlain ? nullptr : ip + 1, form);
+    next = EnterScriptInline(callee, callArgc, sp, f, callBytes, kVMLocalSlots, kPlain ? nullptr : ip + 1, form);
     if (next == nullptr) goto after_handler;  // the level's texts passed their bound
     sp = next;
     if constexpr (kPlain) goto resync;
     if (f->codeBlock != block && !EnterForm(f, &block, &form, &base)) goto handover_at_pc;
     if (inTable) {
-      *ip->constant.site = {
-          Code_State().scriptGeneration, form, callee.block, callee.lineTable, callee.text, callee.name, callee.code};
+      *ip->constant.site = {Code_State().scriptGeneration, form, callee.view, callee.code};
     }
     VM_JUMP(0);
     VM_DISPATCH();

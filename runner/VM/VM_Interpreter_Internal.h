@@ -74,10 +74,8 @@ struct VMCallerArguments {
 };
 
 struct VMCallRecord {
-  int32_t pc;
   int32_t callerBaseOffset;  // the caller's level base, as a distance above the record (the stack moves whole)
   int32_t levelTypes;        // the caller's first shadow entry
-  int32_t codeSize;          // 0: a call into the running code, kept in force (lineTable to name unwritten)
   int16_t gap;
   int16_t callerSlotsUsed;  // the caller's VMFrame::slotsUsed, its first slots here, the rest spare;
                             // or kVMSlotsInPlace, kVMFirstSlotsKept
@@ -89,16 +87,20 @@ struct VMCallRecord {
   const VMRunForm* resumeForm;
   CInstance* self;
   CInstance* other;
-  VMBuffer* code;
-  VMBuffer* lineTable;
-  const char* text;
-  const char* name;
+  // The caller's code; its codeSize 0 for a call into the running code, kept in force (codeBlock alone
+  // written). `spare` holds the caller's position (see pc()).
+  VMCodeView callerCode;
   CVariableList* locals;  // the caller's, or null when it had none yet
   SVariableNode* callerSlots[kVMKeptSlots];
   SValue args[kArgumentSlots];  // the first `filled` of the running view hold values
-};
 
-struct VMFrame final : IVMFrameView {
+  int32_t pc() const { return callerCode.spare; }
+};
+// Its size bounds how deep scripts may call before the stack's limit: kept as it was.
+static_assert(sizeof(VMCallRecord) == 408);
+
+// The running code's view first (VMCodeView's members, named as the frame's own).
+struct VMFrame final : IVMFrameView, VMCodeView {
   // IVMFrameView.
   int32_t CallDepth() const override { return depth; }
   VMFrameLevel Level(int32_t level) const override;
@@ -133,16 +135,10 @@ struct VMFrame final : IVMFrameView {
   int32_t spareTop = 0;
   int32_t spareCapacity = 0;
   SArgumentSlots outerArguments = {nullptr, 0};  // the slots in force when the run began, all filled
-  // self to name in the order of their places in a call record (and the block to name in a call
-  // site's): a call and a return move them as a few wide moves.
+  // self and other in the order of their places in a call record: a call and a return move them as one.
   CInstance* self = nullptr;
   CInstance* other = nullptr;
-  VMBuffer* codeBlock = nullptr;
-  VMBuffer* lineTable = nullptr;
-  const char* text = nullptr;
-  const char* name = "";
-  const uint8_t* code = nullptr;
-  int32_t codeSize = 0;
+  const uint8_t* code = nullptr;  // codeBlock's bytes
   int32_t pc = 0;
   int32_t depth = 0;
   // The bytes of text the levels below the running one hold on the stack, as counted when each made

@@ -52,15 +52,24 @@ struct VMOwnCache {
   CInstance* VMFrame::*owner;
 };
 
+// What names the running code: its block, the block's lines, text and name, and the block's size to
+// four bytes. The frame, a call record and a call site lay them out alike: a call and a return move
+// them as one block, not field by field. `spare`: a call record keeps the caller's position there.
+struct VMCodeView {
+  VMBuffer* codeBlock = nullptr;
+  VMBuffer* lineTable = nullptr;
+  const char* text = nullptr;
+  const char* name = "";
+  int32_t codeSize = 0;
+  int32_t spare = 0;
+};
+
 // What a script call record entered last, while Code_State().scriptGeneration stays at `generation`
 // (0: nothing yet) and `form` is still its block's form: the call then skips the table's lookup.
 struct VMCallSite {
   uint64_t generation;
   const VMRunForm* form;
-  VMBuffer* block;
-  VMBuffer* lineTable;
-  const char* text;
-  const char* name;
+  VMCodeView view;  // the code entered; its size the form's
   CCode* code;
 };
 
