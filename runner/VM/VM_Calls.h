@@ -155,7 +155,7 @@ static_assert(offsetof(SArgumentSlots, filled) + offsetof(VMCallerArguments, onl
 }
 
 // A code view moved as two 16-byte moves and one of 8: as a structure's copy it became a string move
-// (rep movs), a dozen steps each way.
+// (rep movs), a dozen steps each way. No barrier on the values: with one they went through the stack.
 [[gnu::always_inline]] inline void MoveCodeView(VMCodeView* to, const VMCodeView* from) {
   using Words = uint32_t __attribute__((vector_size(16)));
   static_assert(sizeof(VMCodeView) == 2 * sizeof(Words) + sizeof(uint64_t));
@@ -166,7 +166,6 @@ static_assert(offsetof(SArgumentSlots, filled) + offsetof(VMCallerArguments, onl
   std::memcpy(&low, in, sizeof low);
   std::memcpy(&middle, in + sizeof low, sizeof middle);
   std::memcpy(&high, in + 2 * sizeof low, sizeof high);
-  asm("" : "+x"(low), "+x"(middle), "+r"(high));
   std::memcpy(out, &low, sizeof low);
   std::memcpy(out + sizeof low, &middle, sizeof middle);
   std::memcpy(out + 2 * sizeof low, &high, sizeof high);
@@ -309,6 +308,7 @@ template <bool kForResult = false>
 // The script code a call enters, as a call site keeps it.
 struct SCallee {
   VMCodeView view;
+  const uint8_t* bytes;  // the block's
   CCode* code;
 };
 
@@ -427,7 +427,9 @@ template <bool kRunningBlock = false, typename TCallee>
     MoveCodeView(&rec->callerCode, f);
     rec->callerCode.spare = f->pc;
     MoveCodeView(f, &callee.view);
-    f->code = callee.view.codeBlock->bytes;
+    // Into the running block its bytes are in force already; else kept beside the view: no loads
+    // through the block.
+    if (!kRunningBlock) f->code = callee.bytes;
   }
   f->pc = 0;
   codeState.argumentCount = argc;
@@ -482,6 +484,7 @@ template <bool kRunningBlock = false, typename TCallee>
   }
   *callee = {{code->vmCode, code->lineTable, code->textCopy, scriptName != nullptr ? scriptName : code->name,
               code->vmCode->size & ~3, 0},
+             code->vmCode->bytes,
              code};
   return nullptr;
 }
@@ -515,7 +518,7 @@ template <bool kRunningBlock = false, typename TCallee>
     if (block == nullptr || block->bytes == nullptr || block->size < 4) return false;
     code->enterableGeneration = generation;
   }
-  *callee = {{block, code->lineTable, code->textCopy, code->name, block->size & ~3, 0}, code};
+  *callee = {{block, code->lineTable, code->textCopy, code->name, block->size & ~3, 0}, block->bytes, code};
   return true;
 }
 

@@ -1316,7 +1316,7 @@ A_CALL:
     if constexpr (kPlain) goto resync;
     if (f->codeBlock != block && !EnterForm(f, &block, &form, &base)) goto handover_at_pc;
     if (inTable) {
-      *ip->constant.site = {Code_State().scriptGeneration, form, callee.view, callee.code};
+      *ip->constant.site = {Code_State().scriptGeneration, form, callee.view, callee.bytes, callee.code};
     }
     VM_JUMP(0);
     VM_DISPATCH();

@@ -69,7 +69,8 @@ struct VMCodeView {
 struct VMCallSite {
   uint64_t generation;
   const VMRunForm* form;
-  VMCodeView view;  // the code entered; its size the form's
+  VMCodeView view;       // the code entered; its size the form's
+  const uint8_t* bytes;  // the block's, the form's
   CCode* code;
 };
 
