@@ -256,10 +256,10 @@ template <bool kForResult = false>
   ReleaseHeldBytes(f, rec);
   f->locals = rec->locals;
   // A caller without slots in use kept none in the record (most recursive scripts have no locals),
-  // and one whose callee reached none left them where they are (kVMSlotsInPlace).
-  // Tested first for the two marks below 0: a call that left the slots in place (most calls into
-  // scripts without locals) pays for two tests alone.
-  if (const int32_t callerUsed = rec->callerSlotsUsed; callerUsed >= 0) {
+  // and one whose callee reached none left them where they are (kVMSlotsInPlace). That mark (most
+  // calls into scripts without locals) is tested first and alone, falling through: as one of the two
+  // marks below 0, tested after the others, it took two jumps.
+  if (const int32_t callerUsed = rec->callerSlotsUsed; callerUsed != kVMSlotsInPlace) {
     if (callerUsed > 0) {
       // The kept slots are written over just below, and the spare ones after them.
       if (f->slotsUsed > kVMKeptSlots) ClearSlots(f);
@@ -273,12 +273,12 @@ template <bool kForResult = false>
         }
       }
       f->slotsUsed = callerUsed;
-    } else if (f->slotsUsed != 0) {
-      ClearSlots(f);
+    } else if (callerUsed == 0) {
+      if (f->slotsUsed != 0) ClearSlots(f);
+    } else {
+      // The callee reached none past the kept ones (kVMFirstSlotsKept, see EnterScriptInline).
+      std::memcpy(f->slots, rec->callerSlots, sizeof rec->callerSlots);
     }
-  } else if (callerUsed != kVMSlotsInPlace) {
-    // The callee reached none past the kept ones (kVMFirstSlotsKept, see EnterScriptInline).
-    std::memcpy(f->slots, rec->callerSlots, sizeof rec->callerSlots);
   }
   f->self = rec->self;
   f->other = rec->other;
