@@ -187,6 +187,8 @@ const ModeDifference kModeDifferences[] = {
      "ERROR!!! :: Trying to execute non-existing script.\nERROR!!! :: Trying to execute non-existing script.\n"
      "after\n",
      ""},
+    // No frame of levels for call_stack() to read on the tree.
+    {"call_stack_levels", Mode::Tree, " /  /  / \n /  /  / \n\n", ""},
     {"err_in_executed_script", Mode::Tree,
      "calling\nERROR!!! :: In script scr_bad:\nError in code at line 1:\n   return argument0 / 0;\n\nnever\n", ""},
     {"err_in_action_script", Mode::Tree,
