@@ -1030,6 +1030,15 @@ template <bool kTwo, bool kTestTwo>
                                              : RunSelfTestStep<false, false>(ip, sp, f, base, test));
 }
 
+// The same for a step whose kind its caller knows (kTwo: a VMK_VAR_STEP), without the test of it.
+template <bool kTwo>
+[[gnu::always_inline]] inline const VMInsn* RunSelfTestStepAs(const VMInsn* ip, const uint8_t* sp, VMFrame* f,
+                                                              const VMInsn* base) {
+  const VMInsn* test = base + ip[4].target;
+  return test->kind == VMK_VAR_VAR_BRANCH ? RunSelfTestStep<kTwo, true>(ip, sp, f, base, test)
+                                          : RunSelfTestStep<kTwo, false>(ip, sp, f, base, test);
+}
+
 // VMK_STACK_IMM_BRANCH and VMK_CASE_BRANCH (kCase, the record's kind as it runs): a real value entry on
 // top compared with K (as the stack op's fast path compares it) and the branch taken or not; the record
 // after the branch, or null with nothing changed when the entry is not a real. The caller pops the number

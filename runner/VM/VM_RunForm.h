@@ -123,8 +123,8 @@ struct VMCallSite {
   X(DUP_VAR, DUP_VAR)           /* dup.v of one value entry */                                               \
   /* A loop's step and its test run as one (a `for` body's end): LOCAL_IMM_STORE or VAR_VAR_STORE, */        \
   /* then `b` to a LOCAL_IMM_BRANCH or VAR_VAR_BRANCH. */                                                    \
-  X(IMM_STEP, STEP)                                                                                          \
-  X(VAR_STEP, STEP)                                                                                          \
+  X(IMM_STEP, IMM_STEP)                                                                                      \
+  X(VAR_STEP, VAR_STEP)                                                                                      \
   /* A number on top compared with K, and a branch on the outcome: push K; compare.k.v; bt/bf, */            \
   /* the number popped; or a `switch` case, dup.v before, the number kept. */                                \
   X(STACK_IMM_BRANCH, STACK_BRANCH)                                                                          \

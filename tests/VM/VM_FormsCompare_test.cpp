@@ -59,4 +59,24 @@ TEST_F(VMFormsCompareTest, RunsReadingWhatEarlierRunsLeftAgree) {
   }
 }
 
+// A loop's step of each kind (a constant or a variable added), its test on the local it stores or on
+// another, on a constant or a variable, and steps whose values leave the joined paths (a text, an
+// int, a division that reports): each must leave the values, the budget and the errors the plain
+// run leaves.
+TEST_F(VMFormsCompareTest, LoopStepsOfEachKindAgree) {
+  const char* const cases[] = {
+      "var i, s; s = 0; for (i = 0; i < 50; i += 1) s += i; q = s + i;",
+      "var i, k, n; k = 3; n = 40; for (i = 1; i <= n; i += k) x += i; q = i;",
+      "var i, k; k = 0.5; for (i = 10; i > 0; i -= k) x += 1; q = i;",
+      "var n, len; n = 27; len = 1; while (n != 1) { if (n mod 2 == 0) n = n div 2; else n = 3 * n + 1; len += 1; } "
+      "q = len;",
+      "var i, j, n; n = 7; j = 0; for (i = 0; i < n; i += 1) { j = i; } q = i + j;",
+      "var i, k; k = 2; i = 0; while (i < 30) { x += 1; i = i * k + 1; } q = i;",
+      "var i; i = \"a\"; for (i = 0; i < 5; i += 1) x += i; q = i;",
+      "var i, k; k = \"b\"; for (i = 0; i < 5; i += k) x += 1; q = i;",
+      "var i, k; k = 0; for (i = 8; i > 1; i /= k) x += 1; q = i;",
+  };
+  for (const char* c : cases) EXPECT_EQ(vmforms::CheckInput(m_world.get(), c), "") << c;
+}
+
 }  // namespace
