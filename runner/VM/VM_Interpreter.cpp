@@ -848,6 +848,23 @@ A_POP:
   VM_RUN_POP_LOCAL(VM_NEXT)
 pop_rest:
 #undef VM_RUN_POP_LOCAL
+  // A number entry into a local with a slot already filled at this level (`i = 0`), stored as a real as
+  // FastPopLocal stores it; its first store and a local holding an array go on below.
+  if ((ip->pad & VMF_NUMBER_POP) != 0 && ip->target >= 0) {
+    SVariableNode* node = f->slots[ip->target];
+    if (node != nullptr && node->id == static_cast<int32_t>(ip->ref & VM_VARREF_ID_MASK) &&
+        CodeValue_Kind(&node->value) != VALUE_ARRAY) {
+      SValue value;
+      if (int32_t size; PoppedValue(CodeBytecode_WordType2(ip->word), sp, &value, &size)) {
+        if (CodeValue_Kind(&node->value) == VALUE_STRING) Code_TextRelease(node->value.str);
+        node->value.v64 = value.v64;
+        node->value.kind = value.kind;
+        sp += size;
+        --f->typeCount;
+        VM_NEXT(1);
+      }
+    }
+  }
   // A value entry into one of self's or a global variable already there, through its cache.
   if ((ip->pad & VMF_OWN_SOURCE) != 0) {
     const SValue value = VM_Load<SValue>(sp);

@@ -225,6 +225,9 @@ enum : uint8_t {
   VMF_INDEX2_CHAIN = 64,
   // Bit 1 on an element record: a chain of its reads an element (`a[c - w[i]]`).
   VMF_CHAIN_ELEMENTS = 1,
+  // Bit 8 on a pop of a number entry, value last (pop.v.i, pop.v.d, pop.v.b: `i = 0`), into an unindexed
+  // local (as VMF_LOCAL_SOURCE names them): the loop stores it as a real through its slot.
+  VMF_NUMBER_POP = 8,
 };
 
 struct VMInsn {

@@ -79,4 +79,20 @@ TEST_F(VMFormsCompareTest, LoopStepsOfEachKindAgree) {
   for (const char* c : cases) EXPECT_EQ(vmforms::CheckInput(m_world.get(), c), "") << c;
 }
 
+// A number stored into a local (`i = 0`, a real constant, a comparison's bool): over a real, a text
+// (given back), an array (left to the general path), at the level's first store, and in a loop so the
+// slot is reused; each must leave what the plain run leaves.
+TEST_F(VMFormsCompareTest, NumbersStoredIntoLocalsAgree) {
+  const char* const cases[] = {
+      "var i, s; s = 0; for (i = 0; i < 20; i += 1) { s = 0; s += i; x = s; } q = s;",
+      "var a; a = \"text\"; a = 3; q = a + 1;",
+      "var a; a = 1.5; a = 2.25; q = a * 2;",
+      "var a, b; b = 4; a = (b < 3); q = a; a = (b > 3); x = a;",
+      "var a; a[2] = 5; a = 0; q = a;",
+      "var a, k; for (k = 0; k < 5; k += 1) { a = \"t\" + string(k); a = k; } q = a;",
+      "var a; q = 1; a = q; a = 0; a += 2; q = a;",
+  };
+  for (const char* c : cases) EXPECT_EQ(vmforms::CheckInput(m_world.get(), c), "") << c;
+}
+
 }  // namespace
