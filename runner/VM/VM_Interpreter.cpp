@@ -334,6 +334,14 @@ A_ARG_IMM_BRANCH:
   goto L_PUSH_VAR;
 L_VAR_VAR_OP:
   VM_RUN_SLOTTED_OP(true)
+  // Two arguments (`argument0 - argument1`): through their slots alone.
+  if (!kPlain && (ip->pad & ip[1].pad & VMF_ARGUMENT_SOURCE) != 0) {
+    if (uint8_t* done = RunArgumentOp(ip, sp, f)) {
+      VM_CHARGE(3);
+      sp = done;
+      VM_NEXT(3);
+    }
+  }
   VM_RUN_SEQUENCE(VAR_VAR_OP)
 A_VAR_VAR_OP:
   goto L_PUSH_VAR;

@@ -13,6 +13,7 @@
 #include "runner/Code/Code_RuntimeError.h"
 #include "runner/Core/Core_Console.h"
 #include "runner/Instance/Instance_World.h"
+#include "runner/Script/Script_Main.h"
 
 namespace {
 
@@ -84,15 +85,37 @@ TEST_F(VMFormsCompareTest, LoopStepsOfEachKindAgree) {
 // slot is reused; each must leave what the plain run leaves.
 TEST_F(VMFormsCompareTest, NumbersStoredIntoLocalsAgree) {
   const char* const cases[] = {
-      "var i, s; s = 0; for (i = 0; i < 20; i += 1) { s = 0; s += i; x = s; } q = s;",
+      "var i, s; s = 0; for (i = 0; i < 20; i += 1) { s = 0; s += i; r = s; } q = s;",
       "var a; a = \"text\"; a = 3; q = a + 1;",
       "var a; a = 1.5; a = 2.25; q = a * 2;",
-      "var a, b; b = 4; a = (b < 3); q = a; a = (b > 3); x = a;",
+      "var a, b; b = 4; a = (b < 3); q = a; a = (b > 3); r = a;",
       "var a; a[2] = 5; a = 0; q = a;",
       "var a, k; for (k = 0; k < 5; k += 1) { a = \"t\" + string(k); a = k; } q = a;",
       "var a; q = 1; a = q; a = 0; a += 2; q = a;",
   };
   for (const char* c : cases) EXPECT_EQ(vmforms::CheckInput(m_world.get(), c), "") << c;
+}
+
+// Two arguments and an op (`argument0 - argument1`), each op on reals, on a text, past the arguments
+// given, and dividing by zero: each call must leave what the plain run leaves.
+TEST_F(VMFormsCompareTest, OpsOfTwoArgumentsAgree) {
+  const struct {
+    const char* script;
+    const char* input;
+  } cases[] = {
+      {"return argument0 + argument1;", "q = scr_op(2, 3.5); r = scr_op(q, -1);"},
+      {"return argument0 - argument1;", "var i; r = 1; for (i = 0; i < 9; i += 1) r = scr_op(r, i);"},
+      {"return argument0 * argument1;", "q = scr_op(4, 0.25); r = scr_op(7);"},
+      {"return argument0 / argument1;", "q = scr_op(9, 4); r = scr_op(1, 0);"},
+      {"return argument0 mod argument1;", "q = scr_op(17, 5); r = scr_op(-7.5, 2);"},
+      {"return argument0 div argument1;", "q = scr_op(17, 5);"},
+      {"return argument0 < argument1;", "q = scr_op(1, 2); r = scr_op(2, 1);"},
+      {"return argument0 + argument1;", "q = scr_op(\"a\", \"b\"); r = scr_op(1, \"b\");"},
+  };
+  for (const auto& c : cases) {
+    Script_AddText("scr_op", c.script);
+    EXPECT_EQ(vmforms::CheckInput(m_world.get(), c.input), "") << c.script << " / " << c.input;
+  }
 }
 
 }  // namespace
