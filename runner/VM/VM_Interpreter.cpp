@@ -873,6 +873,19 @@ pop_rest:
       }
     }
   }
+  // Into a local the level has not stored yet (a script's `var` locals, at each call): what FastPopLocal
+  // stores, without decoding the reference the form already read.
+  if ((ip->pad & (VMF_LOCAL_SOURCE | VMF_NUMBER_POP)) != 0) {
+    SValue value;
+    if (int32_t size;
+        PoppedValue(CodeBytecode_WordType2(ip->word), sp, &value, &size) &&
+        StoreLocal<false>(f, CodeBytecode_WordImmediate(ip->word), static_cast<int32_t>(ip->ref & VM_VARREF_ID_MASK),
+                          ARRAY_INDEX_NONE, &value, ip->target)) {
+      sp += size;
+      --f->typeCount;
+      VM_NEXT(1);
+    }
+  }
   // A value entry into one of self's or a global variable already there, through its cache.
   if ((ip->pad & VMF_OWN_SOURCE) != 0) {
     const SValue value = VM_Load<SValue>(sp);

@@ -118,4 +118,24 @@ TEST_F(VMFormsCompareTest, OpsOfTwoArgumentsAgree) {
   }
 }
 
+// A script's `var` locals stored first at each call (a number, a real, a text, a value, an array), then
+// again, and across recursion: each call must leave what the plain run leaves.
+TEST_F(VMFormsCompareTest, FirstStoresOfCallsLocalsAgree) {
+  const struct {
+    const char* script;
+    const char* input;
+  } cases[] = {
+      {"var a, b; a = 0; b = 2.5; a += argument0 * b; return a;",
+       "var i; q = 0; for (i = 0; i < 6; i += 1) q += scr_op(i);"},
+      {"var t; t = \"x\"; t += string(argument0); return t;", "q = scr_op(3); r = scr_op(q);"},
+      {"var v, w; v = argument0; w = v; v = 1; return w + v;", "q = scr_op(4); r = scr_op(\"s\");"},
+      {"var a; a[1] = argument0; return a[1] + 1;", "q = scr_op(5);"},
+      {"var n; n = argument0; if (n <= 0) return 0; return n + scr_op(n - 1);", "q = scr_op(10);"},
+  };
+  for (const auto& c : cases) {
+    Script_AddText("scr_op", c.script);
+    EXPECT_EQ(vmforms::CheckInput(m_world.get(), c.input), "") << c.script << " / " << c.input;
+  }
+}
+
 }  // namespace
