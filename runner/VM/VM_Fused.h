@@ -974,6 +974,36 @@ template <bool kTwo>
   return BranchTo(branch, result, base);
 }
 
+// VMK_VAR_VAR_OP of two argument variables and an arithmetic op (`argument0 - argument1`): the
+// result pushed as RunSequence pushes it, both read through their slots without the tests of the
+// other sources; null with nothing changed when either holds other than a real, the op is a
+// comparison (left to RunSequence) or the op would report. Only clear of the stack's margin, as the
+// instructions one by one would be.
+[[gnu::always_inline]] inline uint8_t* RunArgumentOp(const VMInsn* ip, uint8_t* sp, VMFrame* f) {
+  if (!FetchedRoom<2 * sizeof(SValue)>(sp, f)) return nullptr;
+  const uint8_t op = ip[2].op;
+  static_assert(VM_SLT > VM_SUB && VM_SUB > VM_MUL && VM_ADD > VM_MOD);
+  if (op > VM_SUB) return nullptr;
+  double a;
+  double b;
+  const SArgumentSlots& slots = Code_State().arguments;
+  if (!FilledArgumentReal(slots, static_cast<int8_t>(ip->target), &a) ||
+      !FilledArgumentReal(slots, static_cast<int8_t>(ip[1].target), &b)) {
+    return nullptr;
+  }
+  double v;
+  if (op == VM_ADD) {
+    v = a + b;
+  } else if (op == VM_SUB) {
+    v = a - b;
+  } else if (op == VM_MUL) {
+    v = a * b;
+  } else if (!VM_RealArith(op, a, b, true, &v)) {
+    return nullptr;
+  }
+  return PushVariableEntry(sp, RealValue(v), f);
+}
+
 // The steps marked VMF_SELF_TEST: the store, the jump and the test as RunSlottedStore and
 // RunSlottedTest run them one after the other, the stored value compared without looking its local up
 // again. The record after the test, or null with nothing changed when a local is not in its slot as a
@@ -1028,6 +1058,15 @@ template <bool kTwo, bool kTestTwo>
                                              : RunSelfTestStep<true, false>(ip, sp, f, base, test))
                                   : (testTwo ? RunSelfTestStep<false, true>(ip, sp, f, base, test)
                                              : RunSelfTestStep<false, false>(ip, sp, f, base, test));
+}
+
+// The same for a step whose kind its caller knows (kTwo: a VMK_VAR_STEP), without the test of it.
+template <bool kTwo>
+[[gnu::always_inline]] inline const VMInsn* RunSelfTestStepAs(const VMInsn* ip, const uint8_t* sp, VMFrame* f,
+                                                              const VMInsn* base) {
+  const VMInsn* test = base + ip[4].target;
+  return test->kind == VMK_VAR_VAR_BRANCH ? RunSelfTestStep<kTwo, true>(ip, sp, f, base, test)
+                                          : RunSelfTestStep<kTwo, false>(ip, sp, f, base, test);
 }
 
 // VMK_STACK_IMM_BRANCH and VMK_CASE_BRANCH (kCase, the record's kind as it runs): a real value entry on

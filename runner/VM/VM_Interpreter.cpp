@@ -334,6 +334,14 @@ A_ARG_IMM_BRANCH:
   goto L_PUSH_VAR;
 L_VAR_VAR_OP:
   VM_RUN_SLOTTED_OP(true)
+  // Two arguments (`argument0 - argument1`): through their slots alone.
+  if (!kPlain && (ip->pad & ip[1].pad & VMF_ARGUMENT_SOURCE) != 0) {
+    if (uint8_t* done = RunArgumentOp(ip, sp, f)) {
+      VM_CHARGE(3);
+      sp = done;
+      VM_NEXT(3);
+    }
+  }
   VM_RUN_SEQUENCE(VAR_VAR_OP)
 A_VAR_VAR_OP:
   goto L_PUSH_VAR;
@@ -357,60 +365,64 @@ A_ARG_ARG_BRANCH:
 #undef VM_RUN_SLOTTED_TEST
 #undef VM_RUN_SEQUENCE
 
-L_STEP:
-  if (!kPlain) {
-    // The joined steps pump no messages (they leave the jumps that would to the records one by one).
-    if ((ip->pad & VMF_SELF_TEST) != 0) {
-      if (const VMInsn* tested = RunSelfTestStepOf(ip, sp, f, base)) {
-        VM_CHARGE(9);
-        ip = tested;
-        VM_DISPATCH_PASSED();
-      }
-    }
-    if ((ip->pad & VMF_SLOTTED) != 0) {
-      const VMInsn* test = base + ip[4].target;
-      if ((test->pad & VMF_SLOTTED) != 0) {
-        const bool testTwo = test->kind == VMK_VAR_VAR_BRANCH;
-        if (const VMInsn* tested = VM_RECORD_KIND() == VMK_VAR_STEP
-                                       ? (testTwo ? RunStepTest<true, true>(ip, sp, f, base, test)
-                                                  : RunStepTest<true, false>(ip, sp, f, base, test))
-                                       : (testTwo ? RunStepTest<false, true>(ip, sp, f, base, test)
-                                                  : RunStepTest<false, false>(ip, sp, f, base, test))) {
-          VM_CHARGE(9);
-          ip = tested;
-          VM_DISPATCH_PASSED();
-        }
-      }
-      if ((VM_RECORD_KIND() == VMK_VAR_STEP ? RunSlottedStore<true>(ip, sp, f) : RunSlottedStore<false>(ip, sp, f)) !=
-          nullptr) {
-        // The store, then the jump; the test too when it can run through its slots.
-        bool pumped = CountedJump(ip + 4, f);
-        int32_t steps = 5;
-        ip = test;
-        if (!pumped && (test->pad & VMF_SLOTTED) != 0) {
-          if (const VMInsn* tested = RunSlottedTest(test, sp, f, base, &pumped)) {
-            steps = 9;
-            ip = tested;
-          }
-        }
-        VM_CHARGE(steps);
-        if (pumped) VM_DISPATCH();
-        VM_DISPATCH_PASSED();
-      }
-    }
-    const VMInsn* after = nullptr;
-    int32_t steps = 0;
-    uint8_t* stepped = VM_RECORD_KIND() == VMK_IMM_STEP ? RunStep<VMK_LOCAL_IMM_STORE>(ip, sp, f, base, &after, &steps)
-                                                        : RunStep<VMK_VAR_VAR_STORE>(ip, sp, f, base, &after, &steps);
-    if (stepped != nullptr) {
-      VM_CHARGE(steps);
-      sp = stepped;
-      ip = after;
-      VM_DISPATCH();
-    }
+  // A loop's step, one body for each kind (TWO: VMK_VAR_STEP): a record that falls back from a real
+  // expression comes here by its kind too, so the kind is known without a test.
+#define VM_RUN_STEP(TWO)                                                                                   \
+  if (!kPlain) {                                                                                           \
+    /* The joined steps pump no messages (they leave the jumps that would to the records one by one). */   \
+    if ((ip->pad & VMF_SELF_TEST) != 0) {                                                                  \
+      if (const VMInsn* tested = RunSelfTestStepAs<TWO>(ip, sp, f, base)) {                                \
+        VM_CHARGE(9);                                                                                      \
+        ip = tested;                                                                                       \
+        VM_DISPATCH_PASSED();                                                                              \
+      }                                                                                                    \
+    }                                                                                                      \
+    if ((ip->pad & VMF_SLOTTED) != 0) {                                                                    \
+      const VMInsn* test = base + ip[4].target;                                                            \
+      if ((test->pad & VMF_SLOTTED) != 0) {                                                                \
+        if (const VMInsn* tested = test->kind == VMK_VAR_VAR_BRANCH                                        \
+                                       ? RunStepTest<TWO, true>(ip, sp, f, base, test)                     \
+                                       : RunStepTest<TWO, false>(ip, sp, f, base, test)) {                 \
+          VM_CHARGE(9);                                                                                    \
+          ip = tested;                                                                                     \
+          VM_DISPATCH_PASSED();                                                                            \
+        }                                                                                                  \
+      }                                                                                                    \
+      if (RunSlottedStore<TWO>(ip, sp, f) != nullptr) {                                                    \
+        /* The store, then the jump; the test too when it can run through its slots. */                    \
+        bool pumped = CountedJump(ip + 4, f);                                                              \
+        int32_t steps = 5;                                                                                 \
+        ip = test;                                                                                         \
+        if (!pumped && (test->pad & VMF_SLOTTED) != 0) {                                                   \
+          if (const VMInsn* tested = RunSlottedTest(test, sp, f, base, &pumped)) {                         \
+            steps = 9;                                                                                     \
+            ip = tested;                                                                                   \
+          }                                                                                                \
+        }                                                                                                  \
+        VM_CHARGE(steps);                                                                                  \
+        if (pumped) VM_DISPATCH();                                                                         \
+        VM_DISPATCH_PASSED();                                                                              \
+      }                                                                                                    \
+    }                                                                                                      \
+    const VMInsn* after = nullptr;                                                                         \
+    int32_t steps = 0;                                                                                     \
+    if (uint8_t* stepped =                                                                                 \
+            RunStep < TWO ? VMK_VAR_VAR_STORE : VMK_LOCAL_IMM_STORE > (ip, sp, f, base, &after, &steps)) { \
+      VM_CHARGE(steps);                                                                                    \
+      sp = stepped;                                                                                        \
+      ip = after;                                                                                          \
+      VM_DISPATCH();                                                                                       \
+    }                                                                                                      \
   }
-A_STEP:
+L_IMM_STEP:
+  VM_RUN_STEP(false)
+A_IMM_STEP:
   goto L_PUSH_VAR;
+L_VAR_STEP:
+  VM_RUN_STEP(true)
+A_VAR_STEP:
+  goto L_PUSH_VAR;
+#undef VM_RUN_STEP
 
 // The element records, one body each: the kind is known without a test.
 L_ELEMENT_UPDATE:
@@ -844,6 +856,36 @@ A_POP:
   VM_RUN_POP_LOCAL(VM_NEXT)
 pop_rest:
 #undef VM_RUN_POP_LOCAL
+  // A number entry into a local with a slot already filled at this level (`i = 0`), stored as a real as
+  // FastPopLocal stores it; its first store and a local holding an array go on below.
+  if ((ip->pad & VMF_NUMBER_POP) != 0 && ip->target >= 0) {
+    SVariableNode* node = f->slots[ip->target];
+    if (node != nullptr && node->id == static_cast<int32_t>(ip->ref & VM_VARREF_ID_MASK) &&
+        CodeValue_Kind(&node->value) != VALUE_ARRAY) {
+      SValue value;
+      if (int32_t size; PoppedValue(CodeBytecode_WordType2(ip->word), sp, &value, &size)) {
+        if (CodeValue_Kind(&node->value) == VALUE_STRING) Code_TextRelease(node->value.str);
+        node->value.v64 = value.v64;
+        node->value.kind = value.kind;
+        sp += size;
+        --f->typeCount;
+        VM_NEXT(1);
+      }
+    }
+  }
+  // Into a local the level has not stored yet (a script's `var` locals, at each call): what FastPopLocal
+  // stores, without decoding the reference the form already read.
+  if ((ip->pad & (VMF_LOCAL_SOURCE | VMF_NUMBER_POP)) != 0) {
+    SValue value;
+    if (int32_t size;
+        PoppedValue(CodeBytecode_WordType2(ip->word), sp, &value, &size) &&
+        StoreLocal<false>(f, CodeBytecode_WordImmediate(ip->word), static_cast<int32_t>(ip->ref & VM_VARREF_ID_MASK),
+                          ARRAY_INDEX_NONE, &value, ip->target)) {
+      sp += size;
+      --f->typeCount;
+      VM_NEXT(1);
+    }
+  }
   // A value entry into one of self's or a global variable already there, through its cache.
   if ((ip->pad & VMF_OWN_SOURCE) != 0) {
     const SValue value = VM_Load<SValue>(sp);

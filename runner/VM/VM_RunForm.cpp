@@ -2005,6 +2005,12 @@ void RunFormDecode(VMRunForm* form) {
          (r.word & 0xffff0000u) == CodeBytecode_Word2(VM_POP, VM_POP_FORM_VALUE_LAST, VMT_STRING))) {
       r.pad = VMF_LOCAL_SOURCE;
     }
+    if (r.kind == VMK_POP && LocalSource(r.word, r.ref) &&
+        ((r.word & 0xffff0000u) == CodeBytecode_Word2(VM_POP, VM_POP_FORM_VALUE_LAST, VMT_INT) ||
+         (r.word & 0xffff0000u) == CodeBytecode_Word2(VM_POP, VM_POP_FORM_VALUE_LAST, VMT_DOUBLE) ||
+         (r.word & 0xffff0000u) == CodeBytecode_Word2(VM_POP, VM_POP_FORM_VALUE_LAST, VMT_BOOL))) {
+      r.pad = VMF_NUMBER_POP;
+    }
     form->indexOfWord[pc >> 2] = n;
     ++n;
     pc = next;

@@ -133,8 +133,8 @@ struct VMCallSite {
   X(DUP_VAR, DUP_VAR)           /* dup.v of one value entry */                                               \
   /* A loop's step and its test run as one (a `for` body's end): LOCAL_IMM_STORE or VAR_VAR_STORE, */        \
   /* then `b` to a LOCAL_IMM_BRANCH or VAR_VAR_BRANCH. */                                                    \
-  X(IMM_STEP, STEP)                                                                                          \
-  X(VAR_STEP, STEP)                                                                                          \
+  X(IMM_STEP, IMM_STEP)                                                                                      \
+  X(VAR_STEP, VAR_STEP)                                                                                      \
   /* A number on top compared with K, and a branch on the outcome: push K; compare.k.v; bt/bf, */            \
   /* the number popped; or a `switch` case, dup.v before, the number kept. */                                \
   X(STACK_IMM_BRANCH, STACK_BRANCH)                                                                          \
@@ -235,6 +235,9 @@ enum : uint8_t {
   VMF_INDEX2_CHAIN = 64,
   // Bit 1 on an element record: a chain of its reads an element (`a[c - w[i]]`).
   VMF_CHAIN_ELEMENTS = 1,
+  // Bit 8 on a pop of a number entry, value last (pop.v.i, pop.v.d, pop.v.b: `i = 0`), into an unindexed
+  // local (as VMF_LOCAL_SOURCE names them): the loop stores it as a real through its slot.
+  VMF_NUMBER_POP = 8,
 };
 
 struct VMInsn {

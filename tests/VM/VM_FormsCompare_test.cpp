@@ -13,6 +13,7 @@
 #include "runner/Code/Code_RuntimeError.h"
 #include "runner/Core/Core_Console.h"
 #include "runner/Instance/Instance_World.h"
+#include "runner/Script/Script_Main.h"
 
 namespace {
 
@@ -56,6 +57,84 @@ TEST_F(VMFormsCompareTest, RunsReadingWhatEarlierRunsLeftAgree) {
   };
   for (const auto& c : cases) {
     for (const std::string& input : c.inputs) EXPECT_EQ(vmforms::CheckInput(m_world.get(), input), "") << c.what;
+  }
+}
+
+// A loop's step of each kind (a constant or a variable added), its test on the local it stores or on
+// another, on a constant or a variable, and steps whose values leave the joined paths (a text, an
+// int, a division that reports): each must leave the values, the budget and the errors the plain
+// run leaves.
+TEST_F(VMFormsCompareTest, LoopStepsOfEachKindAgree) {
+  const char* const cases[] = {
+      "var i, s; s = 0; for (i = 0; i < 50; i += 1) s += i; q = s + i;",
+      "var i, k, n; k = 3; n = 40; for (i = 1; i <= n; i += k) x += i; q = i;",
+      "var i, k; k = 0.5; for (i = 10; i > 0; i -= k) x += 1; q = i;",
+      "var n, len; n = 27; len = 1; while (n != 1) { if (n mod 2 == 0) n = n div 2; else n = 3 * n + 1; len += 1; } "
+      "q = len;",
+      "var i, j, n; n = 7; j = 0; for (i = 0; i < n; i += 1) { j = i; } q = i + j;",
+      "var i, k; k = 2; i = 0; while (i < 30) { x += 1; i = i * k + 1; } q = i;",
+      "var i; i = \"a\"; for (i = 0; i < 5; i += 1) x += i; q = i;",
+      "var i, k; k = \"b\"; for (i = 0; i < 5; i += k) x += 1; q = i;",
+      "var i, k; k = 0; for (i = 8; i > 1; i /= k) x += 1; q = i;",
+  };
+  for (const char* c : cases) EXPECT_EQ(vmforms::CheckInput(m_world.get(), c), "") << c;
+}
+
+// A number stored into a local (`i = 0`, a real constant, a comparison's bool): over a real, a text
+// (given back), an array (left to the general path), at the level's first store, and in a loop so the
+// slot is reused; each must leave what the plain run leaves.
+TEST_F(VMFormsCompareTest, NumbersStoredIntoLocalsAgree) {
+  const char* const cases[] = {
+      "var i, s; s = 0; for (i = 0; i < 20; i += 1) { s = 0; s += i; r = s; } q = s;",
+      "var a; a = \"text\"; a = 3; q = a + 1;",
+      "var a; a = 1.5; a = 2.25; q = a * 2;",
+      "var a, b; b = 4; a = (b < 3); q = a; a = (b > 3); r = a;",
+      "var a; a[2] = 5; a = 0; q = a;",
+      "var a, k; for (k = 0; k < 5; k += 1) { a = \"t\" + string(k); a = k; } q = a;",
+      "var a; q = 1; a = q; a = 0; a += 2; q = a;",
+  };
+  for (const char* c : cases) EXPECT_EQ(vmforms::CheckInput(m_world.get(), c), "") << c;
+}
+
+// Two arguments and an op (`argument0 - argument1`), each op on reals, on a text, past the arguments
+// given, and dividing by zero: each call must leave what the plain run leaves.
+TEST_F(VMFormsCompareTest, OpsOfTwoArgumentsAgree) {
+  const struct {
+    const char* script;
+    const char* input;
+  } cases[] = {
+      {"return argument0 + argument1;", "q = scr_op(2, 3.5); r = scr_op(q, -1);"},
+      {"return argument0 - argument1;", "var i; r = 1; for (i = 0; i < 9; i += 1) r = scr_op(r, i);"},
+      {"return argument0 * argument1;", "q = scr_op(4, 0.25); r = scr_op(7);"},
+      {"return argument0 / argument1;", "q = scr_op(9, 4); r = scr_op(1, 0);"},
+      {"return argument0 mod argument1;", "q = scr_op(17, 5); r = scr_op(-7.5, 2);"},
+      {"return argument0 div argument1;", "q = scr_op(17, 5);"},
+      {"return argument0 < argument1;", "q = scr_op(1, 2); r = scr_op(2, 1);"},
+      {"return argument0 + argument1;", "q = scr_op(\"a\", \"b\"); r = scr_op(1, \"b\");"},
+  };
+  for (const auto& c : cases) {
+    Script_AddText("scr_op", c.script);
+    EXPECT_EQ(vmforms::CheckInput(m_world.get(), c.input), "") << c.script << " / " << c.input;
+  }
+}
+
+// A script's `var` locals stored first at each call (a number, a real, a text, a value, an array), then
+// again, and across recursion: each call must leave what the plain run leaves.
+TEST_F(VMFormsCompareTest, FirstStoresOfCallsLocalsAgree) {
+  const struct {
+    const char* script;
+    const char* input;
+  } cases[] = {
+      {"var a, b; a = 0; b = 2.5; a += argument0 * b; return a;",
+       "var i; q = 0; for (i = 0; i < 6; i += 1) q += scr_op(i);"},
+      {"var t; t = \"x\"; t += string(argument0); return t;", "q = scr_op(3); r = scr_op(q);"},
+      {"var v, w; v = argument0; w = v; v = 1; return w + v;", "q = scr_op(4); r = scr_op(\"s\");"},
+      {"var a; a[1] = argument0; return a[1] + 1;", "q = scr_op(5);"},
+      {"var n; n = argument0; if (n <= 0) return 0; return n + scr_op(n - 1);", "q = scr_op(10);"},
+  };
+  for (const auto& c : cases) {
+    Script_AddText("scr_op", c.script);
+    EXPECT_EQ(vmforms::CheckInput(m_world.get(), c.input), "") << c.script << " / " << c.input;
   }
 }
 
