@@ -391,11 +391,42 @@ constexpr SBuiltinEntry kGeometryBuiltins[] = {
 };
 static_assert(std::size(kGeometryBuiltins) == 11);
 
+// The one-number rows' quick forms: a real in, the row's own function of it out.
+template <typename R, R (*kFunction)(double)>
+bool Q_Number1(const SValue* args, int32_t argc, SValue* out) {
+  if (argc != 1 || CodeValue_Kind(&args[0]) != VALUE_REAL) return false;
+  out->val = kFunction(args[0].val);
+  out->flags = 0;
+  out->kind = VALUE_REAL;
+  return true;
+}
+template <double (*kFunction)(double)>
+constexpr TQuickRoutine kQuickReal1 = Q_Number1<double, kFunction>;
+template <float (*kFunction)(double)>
+constexpr TQuickRoutine kQuickSingle1 = Q_Number1<float, kFunction>;
+
+constexpr SQuickForm kRandomAndMathQuickForms[] = {
+    {Function_RowOf(kRandomAndMathBuiltins, "abs"), kQuickSingle1<BaseMath_AbsSingle>},
+    {Function_RowOf(kRandomAndMathBuiltins, "floor"), kQuickReal1<BaseMath_Floor>},
+    {Function_RowOf(kRandomAndMathBuiltins, "ceil"), kQuickReal1<BaseMath_Ceil>},
+    {Function_RowOf(kRandomAndMathBuiltins, "sign"), kQuickReal1<BaseMath_Sign>},
+    {Function_RowOf(kRandomAndMathBuiltins, "frac"), kQuickReal1<BaseMath_Frac>},
+    {Function_RowOf(kRandomAndMathBuiltins, "sqr"), kQuickReal1<BaseMath_Sqr>},
+    {Function_RowOf(kRandomAndMathBuiltins, "sin"), kQuickSingle1<BaseMath_Sin>},
+    {Function_RowOf(kRandomAndMathBuiltins, "cos"), kQuickSingle1<BaseMath_Cos>},
+    {Function_RowOf(kRandomAndMathBuiltins, "tan"), kQuickSingle1<BaseMath_Tan>},
+    {Function_RowOf(kRandomAndMathBuiltins, "arctan"), kQuickSingle1<BaseMath_ArcTan>},
+    {Function_RowOf(kRandomAndMathBuiltins, "dsin"), kQuickSingle1<BaseMath_DSin>},
+    {Function_RowOf(kRandomAndMathBuiltins, "dcos"), kQuickSingle1<BaseMath_DCos>},
+    {Function_RowOf(kRandomAndMathBuiltins, "degtorad"), kQuickReal1<BaseMath_DegToRad>},
+    {Function_RowOf(kRandomAndMathBuiltins, "radtodeg"), kQuickReal1<BaseMath_RadToDeg>},
+};
+
 }  // namespace
 
 void InitMathFunctions() {
   Function_AddTable(kTypeAndArrayBuiltins);
-  Function_AddTable(kRandomAndMathBuiltins);
+  Function_AddTable(kRandomAndMathBuiltins, kRandomAndMathQuickForms);
   Function_RegisterString();  // real ... string_count
   Function_AddTable(kGeometryBuiltins);
 }

@@ -225,6 +225,21 @@ constexpr SBuiltinEntry kStringBuiltins[] = {
 };
 static_assert(std::size(kStringBuiltins) == 25);
 
+// string_length of a text: its kept count, the text let go as the loop would.
+bool Q_StringLength(const SValue* args, int32_t argc, SValue* out) {
+  if (argc != 1 || CodeValue_Kind(&args[0]) != VALUE_STRING) return false;
+  const double characters = Code_TextCharacters(args[0].str);
+  Function_QuickRelease(args[0]);
+  out->val = characters;
+  out->flags = 0;
+  out->kind = VALUE_REAL;
+  return true;
+}
+
+constexpr SQuickForm kStringQuickForms[] = {
+    {Function_RowOf(kStringBuiltins, "string_length"), Q_StringLength},
+};
+
 }  // namespace
 
-void Function_RegisterString() { Function_AddTable(kStringBuiltins); }
+void Function_RegisterString() { Function_AddTable(kStringBuiltins, kStringQuickForms); }
