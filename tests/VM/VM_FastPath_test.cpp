@@ -1235,9 +1235,10 @@ TEST_F(VMFastPathTest, QuickFormsLetGoOfTheTextsTheyAreGiven) {
       "for (i = 0; i < 60; i += 1) { w = \"k\" + string(i mod 40);"
       "  if (ds_map_exists(m, w)) ds_map_replace(m, w, ds_map_find_value(m, w) + 1); else ds_map_add(m, w, 0);"
       "  n += ds_map_exists(m, \"k\" + string(i)) + string_length(w + \"x\") + string_length(w);"
+      "  n += string_pos(\"1\", w + \"1\") + ord(w + \"\") + string_count(\"k\", \"k\" + w) + string_byte_length(w + w);"
       "  ds_map_replace(m, \"k\" + string(i mod 7), ds_map_find_value(m, \"k\" + string(i mod 5))); }"
       "n += ds_map_find_value(m, \"k3\") + ds_map_size(m); ds_map_destroy(m); return n;";
-  EXPECT_EQ(RunBothWays(text).result, "real 465");
+  EXPECT_EQ(RunBothWays(text).result, "real 7501");
   ExpectNoGrowth(text);
 }
 
