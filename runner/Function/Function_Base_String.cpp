@@ -196,12 +196,11 @@ BUILTIN(F_StringCount) {
   CodeValue_SetReal(result, Base_StringCount(a.TextOrNull(0), a.TextOrNull(1)));
 }
 
-// The rows that only read texts and make new ones are quiet (real and string may run a struct's own
-// conversion).
+// Every row here only reads values and makes texts: all are quiet.
 constexpr SBuiltinEntry kStringBuiltins[] = {
-    {"real", F_Real, 1},
-    {"string", F_String, 1},
-    {"string_format", Function_SizedByData<F_StringFormat>, 3},
+    {"real", F_Real, 1, FUNCTION_QUIET},
+    {"string", F_String, 1, FUNCTION_QUIET},
+    {"string_format", Function_SizedByData<F_StringFormat>, 3, FUNCTION_QUIET},
     {"chr", F_Chr, 1, FUNCTION_QUIET},
     {"ansi_char", F_AnsiChar, 1, FUNCTION_QUIET},
     {"ord", F_Ord, 1, FUNCTION_QUIET},
