@@ -298,33 +298,34 @@ BUILTIN(F_AngleDifference) {
   CodeValue_SetReal(result, BaseMath_AngleDifference(a.Raw(0).Single(), a.Raw(1).Single()));
 }
 
+// The rows that only work out a number from numbers (or draw one) are quiet, as are those that only
+// read a value's kind or an array.
+constexpr uint32_t kQuiet = FUNCTION_QUIET;
+
 constexpr SBuiltinEntry kTypeAndArrayBuiltins[] = {
-    {"is_real", F_IsKind<VALUE_REAL>, 1},
-    {"is_string", F_IsKind<VALUE_STRING>, 1},
-    {"is_array", F_IsKind<VALUE_ARRAY>, 1},
-    {"is_undefined", F_IsKind<VALUE_UNDEFINED>, 1},
-    {"is_int32", F_IsKind<VALUE_INT32>, 1},
-    {"is_int64", F_IsKind<VALUE_INT64>, 1},
-    {"is_ptr", F_IsKind<VALUE_PTR>, 1},
-    {"is_vec3", F_IsKind<VALUE_VEC>, 1},
-    {"is_vec4", F_IsKind<VALUE_VEC>, 1},
-    {"is_matrix", F_IsKind<VALUE_MATRIX>, 1},
-    {"array_length_1d", F_ArrayLength1D, 1},
-    {"array_length_2d", F_ArrayLength2D, 2},
-    {"array_height_2d", F_ArrayHeight2D, 1},
-    {"array_get", F_ArrayGet, 2},
+    {"is_real", F_IsKind<VALUE_REAL>, 1, kQuiet},
+    {"is_string", F_IsKind<VALUE_STRING>, 1, kQuiet},
+    {"is_array", F_IsKind<VALUE_ARRAY>, 1, kQuiet},
+    {"is_undefined", F_IsKind<VALUE_UNDEFINED>, 1, kQuiet},
+    {"is_int32", F_IsKind<VALUE_INT32>, 1, kQuiet},
+    {"is_int64", F_IsKind<VALUE_INT64>, 1, kQuiet},
+    {"is_ptr", F_IsKind<VALUE_PTR>, 1, kQuiet},
+    {"is_vec3", F_IsKind<VALUE_VEC>, 1, kQuiet},
+    {"is_vec4", F_IsKind<VALUE_VEC>, 1, kQuiet},
+    {"is_matrix", F_IsKind<VALUE_MATRIX>, 1, kQuiet},
+    {"array_length_1d", F_ArrayLength1D, 1, kQuiet},
+    {"array_length_2d", F_ArrayLength2D, 2, kQuiet},
+    {"array_height_2d", F_ArrayHeight2D, 1, kQuiet},
+    {"array_get", F_ArrayGet, 2, kQuiet},
     {"array_set", F_ArraySet<StoreResult::None>, 3},
     {"array_set_pre", F_ArraySet<StoreResult::Stored>, 3},
     {"array_set_post", F_ArraySet<StoreResult::Before>, 3},
-    {"array_get_2D", F_ArrayGet2D, 3},
+    {"array_get_2D", F_ArrayGet2D, 3, kQuiet},
     {"array_set_2D", F_ArraySet2D<StoreResult::None>, 4},
     {"array_set_2D_pre", F_ArraySet2D<StoreResult::Stored>, 4},
     {"array_set_2D_post", F_ArraySet2D<StoreResult::Before>, 4},
 };
 static_assert(std::size(kTypeAndArrayBuiltins) == 21);
-
-// The rows that only work out a number from numbers (or draw one) are quiet.
-constexpr uint32_t kQuiet = FUNCTION_QUIET;
 
 constexpr SBuiltinEntry kRandomAndMathBuiltins[] = {
     {"random", F_Random, 1, kQuiet},
