@@ -392,14 +392,58 @@ constexpr SBuiltinEntry kGeometryBuiltins[] = {
 };
 static_assert(std::size(kGeometryBuiltins) == 11);
 
-// The one-number rows' quick forms: a real in, the row's own function of it out.
-template <typename R, R (*kFunction)(double)>
-bool Q_Number1(const SValue* args, int32_t argc, SValue* out) {
-  if (argc != 1 || CodeValue_Kind(&args[0]) != VALUE_REAL) return false;
-  out->val = kFunction(args[0].val);
+// The number rows' quick forms: exactly `count` reals in, the row's own function of them out.
+[[gnu::always_inline]] inline bool QuickReals(const SValue* args, int32_t argc, int32_t count) {
+  if (argc != count) return false;
+  for (int32_t i = 0; i < count; ++i) {
+    if (CodeValue_Kind(&args[i]) != VALUE_REAL) return false;
+  }
+  return true;
+}
+[[gnu::always_inline]] inline bool QuickOut(SValue* out, double value) {
+  out->val = value;
   out->flags = 0;
   out->kind = VALUE_REAL;
   return true;
+}
+template <typename R, R (*kFunction)(double)>
+bool Q_Number1(const SValue* args, int32_t argc, SValue* out) {
+  return QuickReals(args, argc, 1) && QuickOut(out, kFunction(args[0].val));
+}
+bool Q_Round(const SValue* args, int32_t argc, SValue* out) {
+  return QuickReals(args, argc, 1) && QuickOut(out, Base_RoundToInt32(args[0].val));
+}
+bool Q_Sqrt(const SValue* args, int32_t argc, SValue* out) {
+  // A number without a root is the row's to report.
+  double root = 0.0;
+  return QuickReals(args, argc, 1) && BaseMath_Sqrt(args[0].val, &root) && QuickOut(out, root);
+}
+template <typename R, R (*kFunction)(double, double)>
+bool Q_Number2(const SValue* args, int32_t argc, SValue* out) {
+  return QuickReals(args, argc, 2) && QuickOut(out, kFunction(args[0].val, args[1].val));
+}
+template <double (*kFunction)(double, double, double)>
+bool Q_Number3(const SValue* args, int32_t argc, SValue* out) {
+  return QuickReals(args, argc, 3) && QuickOut(out, kFunction(args[0].val, args[1].val, args[2].val));
+}
+// The geometry rows read their numbers in single precision.
+[[gnu::always_inline]] inline float SingleArg(const SValue* args, int32_t i) { return static_cast<float>(args[i].val); }
+template <float (*kFunction)(float, float)>
+bool Q_Single2(const SValue* args, int32_t argc, SValue* out) {
+  return QuickReals(args, argc, 2) && QuickOut(out, kFunction(SingleArg(args, 0), SingleArg(args, 1)));
+}
+template <float (*kFunction)(float, float, float, float)>
+bool Q_Single4(const SValue* args, int32_t argc, SValue* out) {
+  return QuickReals(args, argc, 4) &&
+         QuickOut(out, kFunction(SingleArg(args, 0), SingleArg(args, 1), SingleArg(args, 2), SingleArg(args, 3)));
+}
+// min and max of up to eight reals.
+template <double (*kPick)(std::span<const double>)>
+bool Q_Pick(const SValue* args, int32_t argc, SValue* out) {
+  if (argc < 1 || argc > 8 || !QuickReals(args, argc, argc)) return false;
+  double values[8];
+  for (int32_t i = 0; i < argc; ++i) values[i] = args[i].val;
+  return QuickOut(out, kPick(std::span<const double>(values, static_cast<size_t>(argc))));
 }
 template <double (*kFunction)(double)>
 constexpr TQuickRoutine kQuickReal1 = Q_Number1<double, kFunction>;
@@ -421,6 +465,21 @@ constexpr SQuickForm kRandomAndMathQuickForms[] = {
     {Function_RowOf(kRandomAndMathBuiltins, "dcos"), kQuickSingle1<BaseMath_DCos>},
     {Function_RowOf(kRandomAndMathBuiltins, "degtorad"), kQuickReal1<BaseMath_DegToRad>},
     {Function_RowOf(kRandomAndMathBuiltins, "radtodeg"), kQuickReal1<BaseMath_RadToDeg>},
+    {Function_RowOf(kRandomAndMathBuiltins, "round"), Q_Round},
+    {Function_RowOf(kRandomAndMathBuiltins, "sqrt"), Q_Sqrt},
+    {Function_RowOf(kRandomAndMathBuiltins, "power"), Q_Number2<double, BaseMath_Power>},
+    {Function_RowOf(kRandomAndMathBuiltins, "arctan2"), Q_Number2<float, BaseMath_ArcTan2>},
+    {Function_RowOf(kRandomAndMathBuiltins, "min"), Q_Pick<BaseMath_Min>},
+    {Function_RowOf(kRandomAndMathBuiltins, "max"), Q_Pick<BaseMath_Max>},
+    {Function_RowOf(kRandomAndMathBuiltins, "clamp"), Q_Number3<BaseMath_Clamp>},
+    {Function_RowOf(kRandomAndMathBuiltins, "lerp"), Q_Number3<BaseMath_Lerp>},
+};
+
+constexpr SQuickForm kGeometryQuickForms[] = {
+    {Function_RowOf(kGeometryBuiltins, "point_distance"), Q_Single4<BaseMath_PointDistance>},
+    {Function_RowOf(kGeometryBuiltins, "point_direction"), Q_Single4<Math_PointDirection>},
+    {Function_RowOf(kGeometryBuiltins, "lengthdir_x"), Q_Single2<Math_LengthdirX>},
+    {Function_RowOf(kGeometryBuiltins, "lengthdir_y"), Q_Single2<Math_LengthdirY>},
 };
 
 }  // namespace
@@ -429,5 +488,5 @@ void InitMathFunctions() {
   Function_AddTable(kTypeAndArrayBuiltins);
   Function_AddTable(kRandomAndMathBuiltins, kRandomAndMathQuickForms);
   Function_RegisterString();  // real ... string_count
-  Function_AddTable(kGeometryBuiltins);
+  Function_AddTable(kGeometryBuiltins, kGeometryQuickForms);
 }
