@@ -252,6 +252,10 @@ BUILTIN(F_DsMapSize) {
 BUILTIN(F_DsMapEmpty) {
   if (CDS_Map* m = Arg(Maps(), BuiltinArgs(argc, args))) CodeValue_SetReal(result, m->Empty() ? 1 : 0);
 }
+// The map rows' common search: a text key's in line, the last one found tried first.
+[[gnu::always_inline]] inline SDsMapEntry* QuickFind(const CDS_Map* m, const SValue& key) {
+  return CodeValue_Kind(&key) == VALUE_STRING ? m->FindText(&key) : m->Find(&key);
+}
 GENERAL_ROW(DsMapAdd) {
   CodeValue_SetReal(result, 0);
   if (CDS_Map* m = Arg(Maps(), BuiltinArgs(argc, args))) CodeValue_SetReal(result, m->Add(&args[1], &args[2]) ? 1 : 0);
@@ -322,7 +326,7 @@ GENERAL_ROW(DsMapFindValue) {
 }
 BUILTIN(F_DsMapFindValue) {
   if (const CDS_Map* m = argc >= 2 ? Function_QuickHandle(Maps(), args[0]) : nullptr) {
-    const SDsMapEntry* e = m->Find(&args[1]);
+    const SDsMapEntry* e = QuickFind(m, args[1]);
     if (e != nullptr && Function_QuickGive(result, &e->value)) return;
     return GiveOrUndefined(result, e ? &e->value : nullptr);
   }
@@ -717,10 +721,6 @@ bool Q_DsQueueDequeue(const SValue* args, int32_t argc, SValue* out) {
 [[gnu::always_inline]] inline bool QuickKey(const SValue& key) {
   const uint32_t kind = CodeValue_Kind(&key);
   return kind == VALUE_STRING || DS_IsBareKind(kind);
-}
-// The quick forms' search: a text key's in line.
-[[gnu::always_inline]] inline SDsMapEntry* QuickFind(const CDS_Map* m, const SValue& key) {
-  return CodeValue_Kind(&key) == VALUE_STRING ? m->FindText(&key) : m->Find(&key);
 }
 bool Q_DsMapExists(const SValue* args, int32_t argc, SValue* out) {
   const CDS_Map* m = QuickOne(Maps(), args, argc, 2);
