@@ -722,6 +722,14 @@ bool Q_DsQueueDequeue(const SValue* args, int32_t argc, SValue* out) {
   const uint32_t kind = CodeValue_Kind(&key);
   return kind == VALUE_STRING || DS_IsBareKind(kind);
 }
+bool Q_DsMapSize(const SValue* args, int32_t argc, SValue* out) {
+  const CDS_Map* m = QuickOne(Maps(), args, argc, 1);
+  return m != nullptr && QuickReal(out, m->Size());
+}
+bool Q_DsMapEmpty(const SValue* args, int32_t argc, SValue* out) {
+  const CDS_Map* m = QuickOne(Maps(), args, argc, 1);
+  return m != nullptr && QuickReal(out, m->Empty() ? 1 : 0);
+}
 bool Q_DsMapExists(const SValue* args, int32_t argc, SValue* out) {
   const CDS_Map* m = QuickOne(Maps(), args, argc, 2);
   if (m == nullptr || !QuickKey(args[1])) return false;
@@ -868,6 +876,8 @@ constexpr SQuickForm kDataStructureQuickForms[] = {
     {Function_RowOf(kDataStructureBuiltins, "ds_queue_dequeue"), Q_DsQueueDequeue},
     {Function_RowOf(kDataStructureBuiltins, "ds_queue_head"), Q_DsQueueHead},
     {Function_RowOf(kDataStructureBuiltins, "ds_queue_tail"), Q_DsQueueTail},
+    {Function_RowOf(kDataStructureBuiltins, "ds_map_size"), Q_DsMapSize},
+    {Function_RowOf(kDataStructureBuiltins, "ds_map_empty"), Q_DsMapEmpty},
     {Function_RowOf(kDataStructureBuiltins, "ds_map_exists"), Q_DsMapExists},
     {Function_RowOf(kDataStructureBuiltins, "ds_map_find_value"), Q_DsMapFindValue},
     {Function_RowOf(kDataStructureBuiltins, "ds_map_replace"), Q_DsMapReplace},
