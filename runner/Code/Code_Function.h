@@ -13,11 +13,12 @@ class CInstance;
 // the arguments belong to the caller and may only be read (their payloads copied, never taken).
 using TRoutine = void (*)(SValue* result, CInstance* self, CInstance* other, int32_t argc, SValue* args);
 
-// A built-in's quick form, which the run loop tries first: its common case alone (numbers in, a number
-// out), with the `argc` arguments where they lie (as many as the call passed, which may be fewer than the
-// row's count: no padding is made for it). It either does the whole call and writes its result to
-// `out`, or returns false having changed nothing, for the built-in to run. It returns true only when no
-// argument holds a text or an array (the loop releases none after it), writes only a value that owns
+// A built-in's quick form, which the run loop tries first: its common case alone (numbers or texts in, a
+// number out), with the `argc` arguments where they lie (as many as the call passed, which may be fewer
+// than the row's count: no padding is made for it). It either does the whole call and writes its result
+// to `out`, or returns false having changed nothing, for the built-in to run. It returns true only when no
+// argument holds an array, having let go of each argument that holds a text, in order, as the loop lets
+// go of a built-in's arguments (the loop releases none after it); it writes only a value that owns
 // nothing, reports nothing, runs no script and allocates nothing. `out` may be the slot of
 // args[argc - 1]: it is written after the last read of the arguments.
 using TQuickRoutine = bool (*)(const SValue* args, int32_t argc, SValue* out);

@@ -59,15 +59,6 @@ CDS_Map::CDS_Map(int32_t bucketCount) : serial(DS_NewSerial()) {
 
 CDS_Map::~CDS_Map() { Clear(); }
 
-namespace {
-
-uint32_t SlotOf(uint32_t hash, uint32_t slotMask) {
-  // The bucket already uses the hash's low bits; the index spreads all of them.
-  return (hash * 0x9E3779B1u >> 7) & slotMask;
-}
-
-}  // namespace
-
 void CDS_Map::MakeLarge() {
   const size_t pageCount = (static_cast<size_t>(mask) >> pageShift) + 1;
   lastPages = static_cast<SDsMapNode***>(MEM_ALLOC(sizeof(SDsMapNode**) * pageCount));
@@ -205,6 +196,7 @@ SDsMapEntry* CDS_Map::Find(const SValue* key, uint32_t hash) const {
 }
 
 void CDS_Map::Insert(SDsMapNode* node) {
+  ForgetRecent();
   const uint32_t bucket = node->hash & static_cast<uint32_t>(mask);
   SDsMapNode* after;
   if (lastPages != nullptr) {
@@ -260,6 +252,7 @@ SDsMapNode* CDS_Map::NewNode() {
 }
 
 void CDS_Map::FreeNode(SDsMapNode* node) {
+  ForgetRecent();
   node->next = spare;
   spare = node;
 }
@@ -347,6 +340,7 @@ bool CDS_Map::Delete(const SValue* key) {
 void CDS_Map::ReleaseAll() { ReleaseEntries(false); }
 
 void CDS_Map::ReleaseEntries(bool detachOwned) {
+  ForgetRecent();
   for (SDsMapNode* node = head; node != nullptr;) {
     SDsMapNode* next = node->next;
     if (detachOwned) DS_DetachOwned(&node->entry.value, serial);

@@ -64,6 +64,28 @@ class CDS_Map {
     SDsMapNode* node = FindNode(key, DS_HashKey(key));
     return node != nullptr ? &node->entry : nullptr;
   }
+  // Find for a key known to be a text, the common case (a short text in a map with its index) searched
+  // in line, and first against the last text this search found: a script asks whether
+  // a key is there, then reads it, then writes it, with one text.
+  [[gnu::always_inline]] SDsMapEntry* FindText(const SValue* key) const {
+    const char* const text = key->str;
+    if (slots == nullptr || text == nullptr || Code_TextLength(text) > 16) return Find(key);
+    const size_t n = Code_TextLength(text);
+    // The same block may have been freed and made again, or grown in place: its bytes decide.
+    if (text == recentText && SameShortText(recentNode->entry.key.str, text, n)) return &recentNode->entry;
+    const uint32_t hash = Code_TextCrc32(text);
+    for (uint32_t i = SlotOf(hash, slotMask); slots[i].node != nullptr; i = (i + 1) & slotMask) {
+      if (slots[i].hash != hash) continue;
+      SDsMapNode* const node = slots[i].node;
+      if (CodeValue_Kind(&node->entry.key) != VALUE_STRING) continue;
+      if (SameShortText(node->entry.key.str, text, n)) {
+        recentText = text;
+        recentNode = node;
+        return &node->entry;
+      }
+    }
+    return nullptr;
+  }
   // The same, for a key whose DS_HashKey the caller has.
   SDsMapEntry* Find(const SValue* key, uint32_t hash) const;
   bool Exists(const SValue* key) const { return Find(key) != nullptr; }
@@ -124,6 +146,18 @@ class CDS_Map {
   // The last entry in bucket `bucket` or, when it is empty, in the nearest earlier bucket; null when none.
   SDsMapNode* LastUpTo(uint32_t bucket) const;
   SDsMapNode*& LastOf(uint32_t bucket);
+  // Whether `stored` (a key's text, maybe null) is the text `text` of n bytes, at most 16.
+  [[gnu::always_inline]] static bool SameShortText(const char* stored, const char* text, size_t n) {
+    if (stored == text) return true;
+    if (stored == nullptr || Code_TextLength(stored) != n) return false;
+    if (n >= 8) return Code_TextEndsSame<uint64_t>(stored, text, n);
+    if (n >= 4) return Code_TextEndsSame<uint32_t>(stored, text, n);
+    return n == 0 || (stored[0] == text[0] && stored[n / 2] == text[n / 2] && stored[n - 1] == text[n - 1]);
+  }
+  // Forgets FindText's last text: every change of the nodes' set or order makes it.
+  void ForgetRecent() { recentText = nullptr; }
+  // A hash's first slot in the index: the bucket already uses the hash's low bits; this spreads all.
+  static uint32_t SlotOf(uint32_t hash, uint32_t slotMask) { return (hash * 0x9E3779B1u >> 7) & slotMask; }
   void IndexAdd(SDsMapNode* node);
   void IndexRemove(const SDsMapNode* node);
   void IndexGrow();
@@ -143,4 +177,7 @@ class CDS_Map {
   // Open addressing with linear probing; at most half full.
   SDsMapSlot* slots = nullptr;
   uint32_t slotMask = 0;
+  // FindText's last text that found its key, and the node (whose key is a text) while it is not null.
+  mutable const char* recentText = nullptr;
+  mutable SDsMapNode* recentNode = nullptr;
 };

@@ -298,33 +298,34 @@ BUILTIN(F_AngleDifference) {
   CodeValue_SetReal(result, BaseMath_AngleDifference(a.Raw(0).Single(), a.Raw(1).Single()));
 }
 
+// The rows that only work out a number from numbers (or draw one) are quiet, as are those that only
+// read a value's kind or an array.
+constexpr uint32_t kQuiet = FUNCTION_QUIET;
+
 constexpr SBuiltinEntry kTypeAndArrayBuiltins[] = {
-    {"is_real", F_IsKind<VALUE_REAL>, 1},
-    {"is_string", F_IsKind<VALUE_STRING>, 1},
-    {"is_array", F_IsKind<VALUE_ARRAY>, 1},
-    {"is_undefined", F_IsKind<VALUE_UNDEFINED>, 1},
-    {"is_int32", F_IsKind<VALUE_INT32>, 1},
-    {"is_int64", F_IsKind<VALUE_INT64>, 1},
-    {"is_ptr", F_IsKind<VALUE_PTR>, 1},
-    {"is_vec3", F_IsKind<VALUE_VEC>, 1},
-    {"is_vec4", F_IsKind<VALUE_VEC>, 1},
-    {"is_matrix", F_IsKind<VALUE_MATRIX>, 1},
-    {"array_length_1d", F_ArrayLength1D, 1},
-    {"array_length_2d", F_ArrayLength2D, 2},
-    {"array_height_2d", F_ArrayHeight2D, 1},
-    {"array_get", F_ArrayGet, 2},
+    {"is_real", F_IsKind<VALUE_REAL>, 1, kQuiet},
+    {"is_string", F_IsKind<VALUE_STRING>, 1, kQuiet},
+    {"is_array", F_IsKind<VALUE_ARRAY>, 1, kQuiet},
+    {"is_undefined", F_IsKind<VALUE_UNDEFINED>, 1, kQuiet},
+    {"is_int32", F_IsKind<VALUE_INT32>, 1, kQuiet},
+    {"is_int64", F_IsKind<VALUE_INT64>, 1, kQuiet},
+    {"is_ptr", F_IsKind<VALUE_PTR>, 1, kQuiet},
+    {"is_vec3", F_IsKind<VALUE_VEC>, 1, kQuiet},
+    {"is_vec4", F_IsKind<VALUE_VEC>, 1, kQuiet},
+    {"is_matrix", F_IsKind<VALUE_MATRIX>, 1, kQuiet},
+    {"array_length_1d", F_ArrayLength1D, 1, kQuiet},
+    {"array_length_2d", F_ArrayLength2D, 2, kQuiet},
+    {"array_height_2d", F_ArrayHeight2D, 1, kQuiet},
+    {"array_get", F_ArrayGet, 2, kQuiet},
     {"array_set", F_ArraySet<StoreResult::None>, 3},
     {"array_set_pre", F_ArraySet<StoreResult::Stored>, 3},
     {"array_set_post", F_ArraySet<StoreResult::Before>, 3},
-    {"array_get_2D", F_ArrayGet2D, 3},
+    {"array_get_2D", F_ArrayGet2D, 3, kQuiet},
     {"array_set_2D", F_ArraySet2D<StoreResult::None>, 4},
     {"array_set_2D_pre", F_ArraySet2D<StoreResult::Stored>, 4},
     {"array_set_2D_post", F_ArraySet2D<StoreResult::Before>, 4},
 };
 static_assert(std::size(kTypeAndArrayBuiltins) == 21);
-
-// The rows that only work out a number from numbers (or draw one) are quiet.
-constexpr uint32_t kQuiet = FUNCTION_QUIET;
 
 constexpr SBuiltinEntry kRandomAndMathBuiltins[] = {
     {"random", F_Random, 1, kQuiet},
@@ -391,11 +392,101 @@ constexpr SBuiltinEntry kGeometryBuiltins[] = {
 };
 static_assert(std::size(kGeometryBuiltins) == 11);
 
+// The number rows' quick forms: exactly `count` reals in, the row's own function of them out.
+[[gnu::always_inline]] inline bool QuickReals(const SValue* args, int32_t argc, int32_t count) {
+  if (argc != count) return false;
+  for (int32_t i = 0; i < count; ++i) {
+    if (CodeValue_Kind(&args[i]) != VALUE_REAL) return false;
+  }
+  return true;
+}
+[[gnu::always_inline]] inline bool QuickOut(SValue* out, double value) {
+  out->val = value;
+  out->flags = 0;
+  out->kind = VALUE_REAL;
+  return true;
+}
+template <typename R, R (*kFunction)(double)>
+bool Q_Number1(const SValue* args, int32_t argc, SValue* out) {
+  return QuickReals(args, argc, 1) && QuickOut(out, kFunction(args[0].val));
+}
+bool Q_Round(const SValue* args, int32_t argc, SValue* out) {
+  return QuickReals(args, argc, 1) && QuickOut(out, Base_RoundToInt32(args[0].val));
+}
+bool Q_Sqrt(const SValue* args, int32_t argc, SValue* out) {
+  // A number without a root is the row's to report.
+  double root = 0.0;
+  return QuickReals(args, argc, 1) && BaseMath_Sqrt(args[0].val, &root) && QuickOut(out, root);
+}
+template <typename R, R (*kFunction)(double, double)>
+bool Q_Number2(const SValue* args, int32_t argc, SValue* out) {
+  return QuickReals(args, argc, 2) && QuickOut(out, kFunction(args[0].val, args[1].val));
+}
+template <double (*kFunction)(double, double, double)>
+bool Q_Number3(const SValue* args, int32_t argc, SValue* out) {
+  return QuickReals(args, argc, 3) && QuickOut(out, kFunction(args[0].val, args[1].val, args[2].val));
+}
+// The geometry rows read their numbers in single precision.
+[[gnu::always_inline]] inline float SingleArg(const SValue* args, int32_t i) { return static_cast<float>(args[i].val); }
+template <float (*kFunction)(float, float)>
+bool Q_Single2(const SValue* args, int32_t argc, SValue* out) {
+  return QuickReals(args, argc, 2) && QuickOut(out, kFunction(SingleArg(args, 0), SingleArg(args, 1)));
+}
+template <float (*kFunction)(float, float, float, float)>
+bool Q_Single4(const SValue* args, int32_t argc, SValue* out) {
+  return QuickReals(args, argc, 4) &&
+         QuickOut(out, kFunction(SingleArg(args, 0), SingleArg(args, 1), SingleArg(args, 2), SingleArg(args, 3)));
+}
+// min and max of up to eight reals.
+template <double (*kPick)(std::span<const double>)>
+bool Q_Pick(const SValue* args, int32_t argc, SValue* out) {
+  if (argc < 1 || argc > 8 || !QuickReals(args, argc, argc)) return false;
+  double values[8];
+  for (int32_t i = 0; i < argc; ++i) values[i] = args[i].val;
+  return QuickOut(out, kPick(std::span<const double>(values, static_cast<size_t>(argc))));
+}
+template <double (*kFunction)(double)>
+constexpr TQuickRoutine kQuickReal1 = Q_Number1<double, kFunction>;
+template <float (*kFunction)(double)>
+constexpr TQuickRoutine kQuickSingle1 = Q_Number1<float, kFunction>;
+
+constexpr SQuickForm kRandomAndMathQuickForms[] = {
+    {Function_RowOf(kRandomAndMathBuiltins, "abs"), kQuickSingle1<BaseMath_AbsSingle>},
+    {Function_RowOf(kRandomAndMathBuiltins, "floor"), kQuickReal1<BaseMath_Floor>},
+    {Function_RowOf(kRandomAndMathBuiltins, "ceil"), kQuickReal1<BaseMath_Ceil>},
+    {Function_RowOf(kRandomAndMathBuiltins, "sign"), kQuickReal1<BaseMath_Sign>},
+    {Function_RowOf(kRandomAndMathBuiltins, "frac"), kQuickReal1<BaseMath_Frac>},
+    {Function_RowOf(kRandomAndMathBuiltins, "sqr"), kQuickReal1<BaseMath_Sqr>},
+    {Function_RowOf(kRandomAndMathBuiltins, "sin"), kQuickSingle1<BaseMath_Sin>},
+    {Function_RowOf(kRandomAndMathBuiltins, "cos"), kQuickSingle1<BaseMath_Cos>},
+    {Function_RowOf(kRandomAndMathBuiltins, "tan"), kQuickSingle1<BaseMath_Tan>},
+    {Function_RowOf(kRandomAndMathBuiltins, "arctan"), kQuickSingle1<BaseMath_ArcTan>},
+    {Function_RowOf(kRandomAndMathBuiltins, "dsin"), kQuickSingle1<BaseMath_DSin>},
+    {Function_RowOf(kRandomAndMathBuiltins, "dcos"), kQuickSingle1<BaseMath_DCos>},
+    {Function_RowOf(kRandomAndMathBuiltins, "degtorad"), kQuickReal1<BaseMath_DegToRad>},
+    {Function_RowOf(kRandomAndMathBuiltins, "radtodeg"), kQuickReal1<BaseMath_RadToDeg>},
+    {Function_RowOf(kRandomAndMathBuiltins, "round"), Q_Round},
+    {Function_RowOf(kRandomAndMathBuiltins, "sqrt"), Q_Sqrt},
+    {Function_RowOf(kRandomAndMathBuiltins, "power"), Q_Number2<double, BaseMath_Power>},
+    {Function_RowOf(kRandomAndMathBuiltins, "arctan2"), Q_Number2<float, BaseMath_ArcTan2>},
+    {Function_RowOf(kRandomAndMathBuiltins, "min"), Q_Pick<BaseMath_Min>},
+    {Function_RowOf(kRandomAndMathBuiltins, "max"), Q_Pick<BaseMath_Max>},
+    {Function_RowOf(kRandomAndMathBuiltins, "clamp"), Q_Number3<BaseMath_Clamp>},
+    {Function_RowOf(kRandomAndMathBuiltins, "lerp"), Q_Number3<BaseMath_Lerp>},
+};
+
+constexpr SQuickForm kGeometryQuickForms[] = {
+    {Function_RowOf(kGeometryBuiltins, "point_distance"), Q_Single4<BaseMath_PointDistance>},
+    {Function_RowOf(kGeometryBuiltins, "point_direction"), Q_Single4<Math_PointDirection>},
+    {Function_RowOf(kGeometryBuiltins, "lengthdir_x"), Q_Single2<Math_LengthdirX>},
+    {Function_RowOf(kGeometryBuiltins, "lengthdir_y"), Q_Single2<Math_LengthdirY>},
+};
+
 }  // namespace
 
 void InitMathFunctions() {
   Function_AddTable(kTypeAndArrayBuiltins);
-  Function_AddTable(kRandomAndMathBuiltins);
+  Function_AddTable(kRandomAndMathBuiltins, kRandomAndMathQuickForms);
   Function_RegisterString();  // real ... string_count
-  Function_AddTable(kGeometryBuiltins);
+  Function_AddTable(kGeometryBuiltins, kGeometryQuickForms);
 }

@@ -196,35 +196,92 @@ BUILTIN(F_StringCount) {
   CodeValue_SetReal(result, Base_StringCount(a.TextOrNull(0), a.TextOrNull(1)));
 }
 
+// Every row here only reads values and makes texts: all are quiet.
 constexpr SBuiltinEntry kStringBuiltins[] = {
-    {"real", F_Real, 1},
-    {"string", F_String, 1},
-    {"string_format", Function_SizedByData<F_StringFormat>, 3},
-    {"chr", F_Chr, 1},
-    {"ansi_char", F_AnsiChar, 1},
-    {"ord", F_Ord, 1},
+    {"real", F_Real, 1, FUNCTION_QUIET},
+    {"string", F_String, 1, FUNCTION_QUIET},
+    {"string_format", Function_SizedByData<F_StringFormat>, 3, FUNCTION_QUIET},
+    {"chr", F_Chr, 1, FUNCTION_QUIET},
+    {"ansi_char", F_AnsiChar, 1, FUNCTION_QUIET},
+    {"ord", F_Ord, 1, FUNCTION_QUIET},
     {"string_length", F_StringLength, 1, FUNCTION_QUIET},
-    {"string_pos", F_StringPos, 2},
-    {"string_copy", F_StringCopy, 3},
-    {"string_char_at", F_StringCharAt, 2},
-    {"string_ord_at", F_StringOrdAt, 2},
-    {"string_byte_length", F_StringByteLength, 1},
-    {"string_byte_at", F_StringByteAt, 2},
-    {"string_set_byte_at", F_StringSetByteAt, 3},
-    {"string_delete", F_StringDelete, 3},
-    {"string_insert", Function_SizedByData<F_StringInsert>, 3},
-    {"string_lower", Function_SizedByData<F_StringLower>, 1},
-    {"string_upper", Function_SizedByData<F_StringUpper>, 1},
-    {"string_repeat", Function_SizedByData<F_StringRepeat>, 2},
-    {"string_letters", F_StringLetters, 1},
-    {"string_digits", F_StringDigits, 1},
-    {"string_lettersdigits", F_StringLettersDigits, 1},
-    {"string_replace", Function_SizedByData<F_StringReplace>, 3},
-    {"string_replace_all", Function_SizedByData<F_StringReplaceAll>, 3},
-    {"string_count", F_StringCount, 2},
+    {"string_pos", F_StringPos, 2, FUNCTION_QUIET},
+    {"string_copy", F_StringCopy, 3, FUNCTION_QUIET},
+    {"string_char_at", F_StringCharAt, 2, FUNCTION_QUIET},
+    {"string_ord_at", F_StringOrdAt, 2, FUNCTION_QUIET},
+    {"string_byte_length", F_StringByteLength, 1, FUNCTION_QUIET},
+    {"string_byte_at", F_StringByteAt, 2, FUNCTION_QUIET},
+    {"string_set_byte_at", F_StringSetByteAt, 3, FUNCTION_QUIET},
+    {"string_delete", F_StringDelete, 3, FUNCTION_QUIET},
+    {"string_insert", Function_SizedByData<F_StringInsert>, 3, FUNCTION_QUIET},
+    {"string_lower", Function_SizedByData<F_StringLower>, 1, FUNCTION_QUIET},
+    {"string_upper", Function_SizedByData<F_StringUpper>, 1, FUNCTION_QUIET},
+    {"string_repeat", Function_SizedByData<F_StringRepeat>, 2, FUNCTION_QUIET},
+    {"string_letters", F_StringLetters, 1, FUNCTION_QUIET},
+    {"string_digits", F_StringDigits, 1, FUNCTION_QUIET},
+    {"string_lettersdigits", F_StringLettersDigits, 1, FUNCTION_QUIET},
+    {"string_replace", Function_SizedByData<F_StringReplace>, 3, FUNCTION_QUIET},
+    {"string_replace_all", Function_SizedByData<F_StringReplaceAll>, 3, FUNCTION_QUIET},
+    {"string_count", F_StringCount, 2, FUNCTION_QUIET},
 };
 static_assert(std::size(kStringBuiltins) == 25);
 
+// string_length of a text: its kept count, the text let go as the loop would.
+bool Q_StringLength(const SValue* args, int32_t argc, SValue* out) {
+  if (argc != 1 || CodeValue_Kind(&args[0]) != VALUE_STRING) return false;
+  const double characters = Code_TextCharacters(args[0].str);
+  Function_QuickRelease(args[0]);
+  out->val = characters;
+  out->flags = 0;
+  out->kind = VALUE_REAL;
+  return true;
+}
+
+// A number out of `count` texts, each let go after as the loop would.
+[[gnu::always_inline]] inline bool QuickTexts(const SValue* args, int32_t argc, int32_t count) {
+  if (argc != count) return false;
+  for (int32_t i = 0; i < count; ++i) {
+    if (CodeValue_Kind(&args[i]) != VALUE_STRING) return false;
+  }
+  return true;
+}
+[[gnu::always_inline]] inline bool QuickNumberOut(const SValue* args, int32_t argc, SValue* out, double value) {
+  for (int32_t i = 0; i < argc; ++i) Function_QuickRelease(args[i]);
+  out->val = value;
+  out->flags = 0;
+  out->kind = VALUE_REAL;
+  return true;
+}
+bool Q_StringPos(const SValue* args, int32_t argc, SValue* out) {
+  if (!QuickTexts(args, argc, 2)) return false;
+  const char* sub = args[0].str;
+  const char* text = args[1].str;
+  const double at =
+      sub == nullptr || text == nullptr
+          ? 0
+          : Base_StringPosKnown(sub, Code_TextLength(sub), text, Code_TextLength(text),
+                                Code_TextIsShortest(text) && Code_TextIsShortest(sub), Code_TextIsSingleBytes(text));
+  return QuickNumberOut(args, argc, out, at);
+}
+bool Q_Ord(const SValue* args, int32_t argc, SValue* out) {
+  return QuickTexts(args, argc, 1) && QuickNumberOut(args, argc, out, Base_StringOrd(args[0].str));
+}
+bool Q_StringByteLength(const SValue* args, int32_t argc, SValue* out) {
+  return QuickTexts(args, argc, 1) &&
+         QuickNumberOut(args, argc, out, static_cast<double>(Code_TextLength(args[0].str)));
+}
+bool Q_StringCount(const SValue* args, int32_t argc, SValue* out) {
+  return QuickTexts(args, argc, 2) && QuickNumberOut(args, argc, out, Base_StringCount(args[0].str, args[1].str));
+}
+
+constexpr SQuickForm kStringQuickForms[] = {
+    {Function_RowOf(kStringBuiltins, "string_length"), Q_StringLength},
+    {Function_RowOf(kStringBuiltins, "string_pos"), Q_StringPos},
+    {Function_RowOf(kStringBuiltins, "ord"), Q_Ord},
+    {Function_RowOf(kStringBuiltins, "string_byte_length"), Q_StringByteLength},
+    {Function_RowOf(kStringBuiltins, "string_count"), Q_StringCount},
+};
+
 }  // namespace
 
-void Function_RegisterString() { Function_AddTable(kStringBuiltins); }
+void Function_RegisterString() { Function_AddTable(kStringBuiltins, kStringQuickForms); }

@@ -17,6 +17,7 @@
 #include "runner/Base/Base_NameHash.h"
 #include "runner/Base/Base_Numeric.h"
 #include "runner/Code/Code_Function.h"
+#include "runner/Code/Code_Text.h"
 #include "runner/Code/Code_Value.h"
 #include "runner/Memory/Memory_Manager.h"
 #include "runner/Memory/Memory_OutOfMemory.h"
@@ -191,6 +192,11 @@ struct SBuiltinEntry {
   uint32_t nameHash;  // worked out by the compiler: no start hashes the two thousand names
   uint32_t flags;     // FUNCTION_QUIET for a row read and known to be quiet, else 0
 };
+
+// What a quick form (TQuickRoutine) does with a text argument once read: the loop's release.
+[[gnu::always_inline]] inline void Function_QuickRelease(const SValue& v) {
+  if (CodeValue_Kind(&v) == VALUE_STRING) Code_TextRelease(v.str);
+}
 
 // A row's quick form (TQuickRoutine), by the row's index in its family's table (Function_RowOf).
 struct SQuickForm {

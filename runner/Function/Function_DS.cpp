@@ -252,6 +252,10 @@ BUILTIN(F_DsMapSize) {
 BUILTIN(F_DsMapEmpty) {
   if (CDS_Map* m = Arg(Maps(), BuiltinArgs(argc, args))) CodeValue_SetReal(result, m->Empty() ? 1 : 0);
 }
+// The map rows' common search: a text key's in line, the last one found tried first.
+[[gnu::always_inline]] inline SDsMapEntry* QuickFind(const CDS_Map* m, const SValue& key) {
+  return CodeValue_Kind(&key) == VALUE_STRING ? m->FindText(&key) : m->Find(&key);
+}
 GENERAL_ROW(DsMapAdd) {
   CodeValue_SetReal(result, 0);
   if (CDS_Map* m = Arg(Maps(), BuiltinArgs(argc, args))) CodeValue_SetReal(result, m->Add(&args[1], &args[2]) ? 1 : 0);
@@ -322,7 +326,7 @@ GENERAL_ROW(DsMapFindValue) {
 }
 BUILTIN(F_DsMapFindValue) {
   if (const CDS_Map* m = argc >= 2 ? Function_QuickHandle(Maps(), args[0]) : nullptr) {
-    const SDsMapEntry* e = m->Find(&args[1]);
+    const SDsMapEntry* e = QuickFind(m, args[1]);
     if (e != nullptr && Function_QuickGive(result, &e->value)) return;
     return GiveOrUndefined(result, e ? &e->value : nullptr);
   }
@@ -713,6 +717,49 @@ bool Q_DsQueueDequeue(const SValue* args, int32_t argc, SValue* out) {
   return QuickGive(out, &q->items[q->head++]);
 }
 
+// A key the map's quick forms search with: a text or a plain number (an array's search is the row's).
+[[gnu::always_inline]] inline bool QuickKey(const SValue& key) {
+  const uint32_t kind = CodeValue_Kind(&key);
+  return kind == VALUE_STRING || DS_IsBareKind(kind);
+}
+bool Q_DsMapSize(const SValue* args, int32_t argc, SValue* out) {
+  const CDS_Map* m = QuickOne(Maps(), args, argc, 1);
+  return m != nullptr && QuickReal(out, m->Size());
+}
+bool Q_DsMapEmpty(const SValue* args, int32_t argc, SValue* out) {
+  const CDS_Map* m = QuickOne(Maps(), args, argc, 1);
+  return m != nullptr && QuickReal(out, m->Empty() ? 1 : 0);
+}
+bool Q_DsMapExists(const SValue* args, int32_t argc, SValue* out) {
+  const CDS_Map* m = QuickOne(Maps(), args, argc, 2);
+  if (m == nullptr || !QuickKey(args[1])) return false;
+  const bool found = QuickFind(m, args[1]) != nullptr;
+  Function_QuickRelease(args[1]);
+  return QuickReal(out, found ? 1 : 0);
+}
+bool Q_DsMapFindValue(const SValue* args, int32_t argc, SValue* out) {
+  const CDS_Map* m = QuickOne(Maps(), args, argc, 2);
+  if (m == nullptr || !QuickKey(args[1])) return false;
+  const SDsMapEntry* e = QuickFind(m, args[1]);
+  if (e != nullptr && !DS_IsBareKind(CodeValue_Kind(&e->value))) return false;
+  Function_QuickRelease(args[1]);
+  if (e == nullptr) {
+    *out = CodeValue_Undefined();
+    return true;
+  }
+  return QuickGive(out, &e->value);
+}
+bool Q_DsMapReplace(const SValue* args, int32_t argc, SValue* out) {
+  CDS_Map* m = QuickOne(Maps(), args, argc, 3);
+  if (m == nullptr || !QuickKey(args[1]) || !DS_IsBareKind(CodeValue_Kind(&args[2]))) return false;
+  // A key not there is added, which allocates: the row's.
+  SDsMapEntry* e = QuickFind(m, args[1]);
+  if (e == nullptr || DS_OwnsPayload(&e->value)) return false;
+  DS_StoreBare(&e->value, &args[2]);
+  Function_QuickRelease(args[1]);
+  return QuickReal(out, 1);
+}
+
 // The rows that only read and write structures (their values copied in and out, never run) are quiet.
 constexpr uint32_t kQuiet = FUNCTION_QUIET;
 
@@ -829,6 +876,11 @@ constexpr SQuickForm kDataStructureQuickForms[] = {
     {Function_RowOf(kDataStructureBuiltins, "ds_queue_dequeue"), Q_DsQueueDequeue},
     {Function_RowOf(kDataStructureBuiltins, "ds_queue_head"), Q_DsQueueHead},
     {Function_RowOf(kDataStructureBuiltins, "ds_queue_tail"), Q_DsQueueTail},
+    {Function_RowOf(kDataStructureBuiltins, "ds_map_size"), Q_DsMapSize},
+    {Function_RowOf(kDataStructureBuiltins, "ds_map_empty"), Q_DsMapEmpty},
+    {Function_RowOf(kDataStructureBuiltins, "ds_map_exists"), Q_DsMapExists},
+    {Function_RowOf(kDataStructureBuiltins, "ds_map_find_value"), Q_DsMapFindValue},
+    {Function_RowOf(kDataStructureBuiltins, "ds_map_replace"), Q_DsMapReplace},
 };
 
 }  // namespace

@@ -313,3 +313,35 @@ TEST_F(DsMap, EntryRoomIsReusedGivenBackAndReservedUnseen) {
 }
 
 }  // namespace
+
+// FindText answers from the last text it found when asked with the same block again, so a block that was
+// grown in place, or whose entry went, must be searched anew.
+TEST_F(DsMap, FindTextAsksAgainWhenTheLastTextChanged) {
+  CDS_Map map;
+  for (int i = 0; i < 40; ++i) {
+    Held k(Str(("w" + std::to_string(i)).c_str())), v(Real(i));
+    ASSERT_TRUE(map.Add(&k, &v));
+  }
+  Held ab(Str("ab")), abc(Str("abc")), one(Real(1)), two(Real(2));
+  map.Add(&ab, &one);
+  map.Add(&abc, &two);
+  // A block the caller alone holds, with room: the append below writes into it.
+  SValue key = Str("a");
+  key.str = Code_TextAppend(key.str, "b", 1);
+  ASSERT_EQ(Show(&map.FindText(&key)->value), "1");
+  EXPECT_EQ(Show(&map.FindText(&key)->value), "1");
+  char* const block = key.str;
+  key.str = Code_TextAppend(key.str, "c", 1);
+  ASSERT_EQ(key.str, block);
+  EXPECT_EQ(Show(&map.FindText(&key)->value), "2");
+  EXPECT_EQ(map.FindText(&key), map.Find(&key));
+  // The entry found last deleted, then its key added again with another value.
+  EXPECT_TRUE(map.Delete(&abc));
+  EXPECT_EQ(map.FindText(&key), nullptr);
+  Held three(Real(3));
+  EXPECT_TRUE(map.Add(&abc, &three));
+  EXPECT_EQ(Show(&map.FindText(&key)->value), "3");
+  map.Clear();
+  EXPECT_EQ(map.FindText(&key), nullptr);
+  Value_Free(&key);
+}

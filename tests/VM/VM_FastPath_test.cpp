@@ -1225,6 +1225,23 @@ TEST_F(VMFastPathTest, QuickFormsOfBuiltinsTakeTheirCallsAndLeaveTheRestToTheRow
   ExpectNoGrowth(kCases[5].text);
 }
 
+// Texts passed to the quick forms of the map and text rows are let go as the rows let go of them:
+// keys made for the call freed, kept ones still held, on every form.
+TEST_F(VMFastPathTest, QuickFormsLetGoOfTheTextsTheyAreGiven) {
+  if (int32_t id = -1; !Function_Find("ds_map_create", &id)) InitDataStructureFunctions();
+  const char* const text =
+      "var m, i, w, n; m = ds_map_create(); n = 0;"
+      "for (i = 0; i < 30; i += 1) ds_map_add(m, \"k\" + string(i), i);"
+      "for (i = 0; i < 60; i += 1) { w = \"k\" + string(i mod 40);"
+      "  if (ds_map_exists(m, w)) ds_map_replace(m, w, ds_map_find_value(m, w) + 1); else ds_map_add(m, w, 0);"
+      "  n += ds_map_exists(m, \"k\" + string(i)) + string_length(w + \"x\") + string_length(w);"
+      "  n += string_pos(\"1\", w + \"1\") + ord(w + \"\") + string_count(\"k\", \"k\" + w) + string_byte_length(w + w);"
+      "  ds_map_replace(m, \"k\" + string(i mod 7), ds_map_find_value(m, \"k\" + string(i mod 5))); }"
+      "n += ds_map_find_value(m, \"k3\") + ds_map_size(m); ds_map_destroy(m); return n;";
+  EXPECT_EQ(RunBothWays(text).result, "real 7501");
+  ExpectNoGrowth(text);
+}
+
 // Recursion past the stack's limit, or past the bound on the texts its suspended levels hold, is
 // reported the same way at the same instruction on every form.
 TEST_F(VMFastPathTest, RecursionPastTheLimitsIsReportedTheSameWay) {
