@@ -171,17 +171,20 @@ template <bool kTwo, bool kNested, bool kChains>
                                                                  : SourceIndex<kNested>(ip + ip->target, f, &unused);
   return j < 0 ? -1 : row * ARRAY_ROW_STRIDE + j;
 }
-// A plan's term (see VMIndexTerm): its constant, or its local read through the slot alone; false when
-// the slot holds no real of the local.
+// A plan's local term read through its slot alone; false when the slot holds no real of the local.
+[[gnu::always_inline]] inline bool LocalTermReal(const VMIndexTerm& term, const VMFrame* f, double* out) {
+  const SVariableNode* x = f->slots[term.slot];
+  if (x == nullptr || x->id != term.id || CodeValue_Kind(&x->value) != VALUE_REAL) return false;
+  *out = x->value.val;
+  return true;
+}
+// A plan's term (see VMIndexTerm): its constant, or its local (see LocalTermReal).
 [[gnu::always_inline]] inline bool TermReal(const VMIndexTerm& term, const VMFrame* f, double* out) {
   if (term.slot < 0) {
     *out = term.k;
     return true;
   }
-  const SVariableNode* x = f->slots[term.slot];
-  if (x == nullptr || x->id != term.id || CodeValue_Kind(&x->value) != VALUE_REAL) return false;
-  *out = x->value.val;
-  return true;
+  return LocalTermReal(term, f, out);
 }
 
 // The index a plan gives (see VMIndexPlan), the ops done in the records' order as the stack ops do
@@ -190,6 +193,32 @@ template <bool kTwo, bool kNested, bool kChains>
 // *first: the first term's value.
 [[gnu::always_inline]] inline int32_t PlannedIndex(const VMIndexPlan& plan, const VMFrame* f, double* first) {
   double v;
+  // Every form's first term is a local whose slot is in range: no test of either.
+  const uint8_t form = plan.form;
+  if (form == kVMPlanLocal) {
+    if (!LocalTermReal(plan.terms[0], f, &v)) return -1;
+    *first = v;
+    return CheckedIndex(v);
+  }
+  if (form != kVMPlanTerms) {
+    if (!LocalTermReal(plan.terms[0], f, &v)) return -1;
+    *first = v;
+    if (form == kVMPlanLocalAddK) {
+      v += plan.terms[1].k;
+    } else if (form == kVMPlanLocalMulKAddLocal) {
+      double b;
+      v *= plan.terms[1].k;
+      if (!LocalTermReal(plan.terms[2], f, &b)) return -1;
+      v += b;
+    } else if (form == kVMPlanLocalMulK) {
+      v *= plan.terms[1].k;
+    } else {
+      double b;
+      if (!LocalTermReal(plan.terms[1], f, &b)) return -1;
+      v += b;
+    }
+    return CheckedIndex(v);
+  }
   if (!TermReal(plan.terms[0], f, &v)) return -1;
   *first = v;
   for (int32_t k = 1; k < plan.count; ++k) {
@@ -464,8 +493,11 @@ template <uint8_t kKind>
 [[gnu::always_inline]] inline uint8_t* PushElementEntry(const SValue* from, uint8_t* sp, VMFrame* f) {
   if (IsPlainKind(CodeValue_Kind(from))) return PushVariableEntry(sp, PlainCopy(*from), f);
   if (CodeValue_Kind(from) != VALUE_STRING) return nullptr;
+  // Shared in place: as a call, the copy cost a text's push more than the rest of its read.
   SValue value;
-  Value_CopyShared(&value, from);
+  value.str = Code_TextShare(from->str);
+  value.flags = 0;
+  value.kind = from->kind;
   return PushVariableEntry(sp, value, f);
 }
 

@@ -1741,12 +1741,23 @@ VMIndexTerm ConstantTerm(double k, uint8_t op) {
   return {k, -1, 0, op};
 }
 
+// The form of a plan of `count` terms whose first is a local (see kVMPlanTerms).
+uint8_t PlanForm(const VMIndexTerm* t, int32_t count) {
+  const auto local = [&](int32_t k) { return t[k].slot >= 0; };
+  if (count == 1) return kVMPlanLocal;
+  if (count == 2 && !local(1)) return t[1].op == VM_ADD ? kVMPlanLocalAddK : kVMPlanLocalMulK;
+  if (count == 2 && t[1].op == VM_ADD) return kVMPlanLocalAddLocal;
+  if (count == 3 && !local(1) && t[1].op == VM_MUL && local(2) && t[2].op == VM_ADD) return kVMPlanLocalMulKAddLocal;
+  return kVMPlanTerms;
+}
+
 // The plan of an index whose computation starts at record `source` (`chain`: a chain, see
 // VMF_INDEX_CHAIN), the records decoded as the loop's index paths decode them (SourceIndex,
 // ChainIndex); false, the plan left empty, when an operand or an op is not one a plan takes.
 bool PlanIndex(const VMInsn* source, bool chain, VMIndexPlan* plan) {
   VMIndexTerm* t = plan->terms;
   plan->count = 0;
+  plan->form = kVMPlanTerms;
   if (!chain) {
     if (!PlanLocal(*source, &t[0])) {
       // A constant index: pushed as an int in range, it is never read as a variable's reference.
@@ -1766,6 +1777,7 @@ bool PlanIndex(const VMInsn* source, bool chain, VMIndexPlan* plan) {
       count = 2;
     }
     plan->count = count;
+    plan->form = PlanForm(t, count);
     return true;
   }
   if (!PlanLocal(*source, &t[0])) return false;
@@ -1790,6 +1802,7 @@ bool PlanIndex(const VMInsn* source, bool chain, VMIndexPlan* plan) {
     r += 2;
   } while (r->op != VM_CONV);
   plan->count = count;
+  plan->form = PlanForm(t, count);
   return true;
 }
 
@@ -1815,7 +1828,7 @@ void GiveNodeCaches(VMRunForm* form) {
     if (!PlanIndex(&r + 1, (r.pad & VMF_INDEX_CHAIN) != 0, &plans[0])) return false;
     if (!two) return true;
     if (PlanIndex(&r + r.target, (r.pad & VMF_INDEX2_CHAIN) != 0, &plans[1])) return true;
-    plans[0].count = 0;
+    plans[0] = {};
     return false;
   };
   int32_t count = 0;

@@ -31,8 +31,20 @@ struct VMIndexTerm {
   int32_t id;    // the local's id
   uint8_t op;    // the op taking the term into the running value; unused for the first
 };
+// A plan's form, for the run loop's own paths of the commonest: a local alone, plus or times a constant,
+// plus a local, or times a constant plus a local (`r * 10 + d`), in the terms' order; 0, any other, runs
+// its terms one by one.
+enum : uint8_t {
+  kVMPlanTerms = 0,
+  kVMPlanLocal,
+  kVMPlanLocalAddK,
+  kVMPlanLocalMulK,
+  kVMPlanLocalAddLocal,
+  kVMPlanLocalMulKAddLocal,
+};
 struct VMIndexPlan {
   int32_t count;  // 0: no plan
+  uint8_t form;   // kVMPlan..
   VMIndexTerm terms[kVMIndexTerms];
 };
 struct VMNodeCache {
