@@ -178,29 +178,59 @@ template <bool kTwo, bool kNested, bool kChains>
   *out = x->value.val;
   return true;
 }
-// A plan's term (see VMIndexTerm): its constant, or its local (see LocalTermReal).
-[[gnu::always_inline]] inline bool TermReal(const VMIndexTerm& term, const VMFrame* f, double* out) {
+// A plan's term of a variable other than a local (an argument or a variable of self's, other's or a
+// global one), read as RecordReal reads it.
+[[gnu::always_inline]] inline bool RecordTermReal(const VMInsn* record, const VMFrame* f, double* out) {
+  if ((record->pad & VMF_ARGUMENT_SOURCE) != 0) return ArgumentSlotReal(static_cast<int8_t>(record->target), out);
+  const SVariableNode* own = OwnNode(record, f);
+  if (own == nullptr || CodeValue_Kind(&own->value) != VALUE_REAL) return false;
+  *out = own->value.val;
+  return true;
+}
+// A plan's term (see VMIndexTerm): its constant, its local (see LocalTermReal) or its other variable.
+[[gnu::always_inline]] inline bool TermReal(const VMIndexTerm& term, VMFrame* f, double* out) {
   if (term.slot < 0) {
+    if (term.slot != kVMTermConstant) return RecordTermReal(term.record, f, out);
     *out = term.k;
     return true;
   }
   return LocalTermReal(term, f, out);
 }
 
+// PlannedIndex for a plan of no form of the loop's own (kVMPlanTerms), its terms one by one. A call of
+// its own: inlined, its reads of other variables cost the loop's other paths their registers.
+[[gnu::noinline]] int32_t TermsIndex(const VMIndexPlan& plan, VMFrame* f, double* first) {
+  double v;
+  if (!TermReal(plan.terms[0], f, &v)) return -1;
+  *first = v;
+  for (int32_t k = 1; k < plan.count; ++k) {
+    const VMIndexTerm& term = plan.terms[k];
+    if (term.slot == kVMTermConstant) {
+      // A constant only adds or multiplies (see VMIndexTerm).
+      v = term.op == VM_ADD ? v + term.k : v * term.k;
+      continue;
+    }
+    double b;
+    if (!TermReal(term, f, &b)) return -1;
+    v = term.op == VM_ADD ? v + b : term.op == VM_SUB ? v - b : v * b;
+  }
+  return CheckedIndex(v);
+}
+
 // The index a plan gives (see VMIndexPlan), the ops done in the records' order as the stack ops do
 // them, when the check passes; -1 when it would not or a local is not in its slot as a real, for the
 // records one by one to decide.
 // *first: the first term's value.
-[[gnu::always_inline]] inline int32_t PlannedIndex(const VMIndexPlan& plan, const VMFrame* f, double* first) {
+[[gnu::always_inline]] inline int32_t PlannedIndex(const VMIndexPlan& plan, VMFrame* f, double* first) {
   double v;
-  // Every form's first term is a local whose slot is in range: no test of either.
+  // The local a form starts with has its slot in range: no test of it.
   const uint8_t form = plan.form;
   if (form == kVMPlanLocal) {
     if (!LocalTermReal(plan.terms[0], f, &v)) return -1;
     *first = v;
     return CheckedIndex(v);
   }
-  if (form != kVMPlanTerms) {
+  if (form > kVMPlanLocal) {
     if (!LocalTermReal(plan.terms[0], f, &v)) return -1;
     *first = v;
     if (form == kVMPlanLocalAddK) {
@@ -219,26 +249,18 @@ template <bool kTwo, bool kNested, bool kChains>
     }
     return CheckedIndex(v);
   }
-  if (!TermReal(plan.terms[0], f, &v)) return -1;
-  *first = v;
-  for (int32_t k = 1; k < plan.count; ++k) {
-    const VMIndexTerm& term = plan.terms[k];
-    if (term.slot < 0) {
-      // A constant only adds or multiplies (see VMIndexTerm).
-      v = term.op == VM_ADD ? v + term.k : v * term.k;
-      continue;
-    }
-    double b;
-    if (!TermReal(term, f, &b)) return -1;
-    v = term.op == VM_ADD ? v + b : term.op == VM_SUB ? v - b : v * b;
+  if (form == kVMPlanConstant) {
+    // In range, as the plan took it.
+    *first = plan.terms[0].k;
+    return static_cast<int32_t>(plan.terms[0].k);
   }
-  return CheckedIndex(v);
+  return TermsIndex(plan, f, first);
 }
 
 // The element index of an element push or pop whose access holds plans (see VMNodeCache) as
 // ElementIndexOf gives it; -1 without plans, or when a plan gives -1. *read: see ElementIndexOf.
 template <bool kTwo>
-[[gnu::always_inline]] inline int32_t PlannedElementIndex(const VMInsn* access, const VMFrame* f, double* read) {
+[[gnu::always_inline]] inline int32_t PlannedElementIndex(const VMInsn* access, VMFrame* f, double* read) {
   const VMNodeCache* cache = access->constant.cache;
   if (cache == nullptr || cache->plans[0].count == 0) return -1;
   const int32_t row = PlannedIndex(cache->plans[0], f, read);
@@ -248,7 +270,7 @@ template <bool kTwo>
   return column < 0 ? -1 : row * ARRAY_ROW_STRIDE + column;
 }
 template <bool kTwo>
-[[gnu::always_inline]] inline int32_t PlannedElementIndex(const VMInsn* access, const VMFrame* f) {
+[[gnu::always_inline]] inline int32_t PlannedElementIndex(const VMInsn* access, VMFrame* f) {
   double unused;
   return PlannedElementIndex<kTwo>(access, f, &unused);
 }

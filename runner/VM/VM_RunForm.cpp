@@ -1737,15 +1737,35 @@ bool PlanLocal(const VMInsn& r, VMIndexTerm* term) {
 // A constant `k` taken in by `op` (add, subtract or multiply) as a plan's term: one to subtract adds
 // -K, as x - K is x + -K for every x, so that a constant's term only adds or multiplies.
 VMIndexTerm ConstantTerm(double k, uint8_t op) {
-  if (op == VM_SUB) return {-k, -1, 0, VM_ADD};
-  return {k, -1, 0, op};
+  if (op == VM_SUB) return {-k, kVMTermConstant, 0, VM_ADD};
+  return {k, kVMTermConstant, 0, op};
 }
 
-// The form of a plan of `count` terms whose first is a local (see kVMPlanTerms).
+// A variable of self's, other's, a global one or an argument, as a plan's term: every push.v RecordReal
+// reads without a local's slot.
+bool PlanRecord(const VMInsn& r, VMIndexTerm* term) {
+  if (r.op != VM_PUSH || CodeBytecode_WordType1(r.word) != VMT_VARIABLE ||
+      (r.pad & (VMF_OWN_SOURCE | VMF_ARGUMENT_SOURCE)) == 0 || (r.pad & VMF_LOCAL_SOURCE) != 0) {
+    return false;
+  }
+  term->record = &r;
+  term->slot = kVMTermRecord;
+  term->id = 0;
+  term->op = 0;
+  return true;
+}
+
+// The form of a plan of `count` terms (see kVMPlanTerms).
 uint8_t PlanForm(const VMIndexTerm* t, int32_t count) {
   const auto local = [&](int32_t k) { return t[k].slot >= 0; };
+  const auto constant = [&](int32_t k) { return t[k].slot == kVMTermConstant; };
+  if (!local(0)) return kVMPlanTerms;
+  for (int32_t k = 1; k < count; ++k) {
+    if (!local(k) && !constant(k)) return kVMPlanTerms;
+  }
   if (count == 1) return kVMPlanLocal;
-  if (count == 2 && !local(1)) return t[1].op == VM_ADD ? kVMPlanLocalAddK : kVMPlanLocalMulK;
+  if (count == 2 && !local(1) && t[1].op == VM_ADD) return kVMPlanLocalAddK;
+  if (count == 2 && !local(1) && t[1].op == VM_MUL) return kVMPlanLocalMulK;
   if (count == 2 && t[1].op == VM_ADD) return kVMPlanLocalAddLocal;
   if (count == 3 && !local(1) && t[1].op == VM_MUL && local(2) && t[2].op == VM_ADD) return kVMPlanLocalMulKAddLocal;
   return kVMPlanTerms;
@@ -1759,13 +1779,14 @@ bool PlanIndex(const VMInsn* source, bool chain, VMIndexPlan* plan) {
   plan->count = 0;
   plan->form = kVMPlanTerms;
   if (!chain) {
-    if (!PlanLocal(*source, &t[0])) {
+    if (!PlanLocal(*source, &t[0]) && !PlanRecord(*source, &t[0])) {
       // A constant index: pushed as an int in range, it is never read as a variable's reference.
       if (source->kind != VMK_PUSH_IMM && source->kind != VMK_PUSH_4) return false;
       const int32_t index = source->constant.i32[0];
       if (index < 0 || index >= ARRAY_ROW_STRIDE) return false;
-      t[0] = {static_cast<double>(index), -1, 0, 0};
+      t[0] = {static_cast<double>(index), kVMTermConstant, 0, 0};
       plan->count = 1;
+      plan->form = kVMPlanConstant;
       return true;
     }
     if ((source->pad & VMF_INT_DIVISOR) != 0) return false;
@@ -1780,7 +1801,7 @@ bool PlanIndex(const VMInsn* source, bool chain, VMIndexPlan* plan) {
     plan->form = PlanForm(t, count);
     return true;
   }
-  if (!PlanLocal(*source, &t[0])) return false;
+  if (!PlanLocal(*source, &t[0]) && !PlanRecord(*source, &t[0])) return false;
   const VMInsn* r = source + 1;
   int32_t count = 1;
   do {
@@ -1793,7 +1814,7 @@ bool PlanIndex(const VMInsn* source, bool chain, VMIndexPlan* plan) {
     const uint8_t op = r[1].op;
     if (op != VM_ADD && op != VM_SUB && op != VM_MUL) return false;
     if (type == VMT_VARIABLE) {
-      if (!PlanLocal(*r, &term)) return false;
+      if (!PlanLocal(*r, &term) && !PlanRecord(*r, &term)) return false;
       term.op = op;
     } else {
       term = ConstantTerm(type == VMT_DOUBLE ? r->constant.real : static_cast<double>(r->constant.i32[0]), op);
