@@ -254,7 +254,7 @@ template <bool kTwo, bool kNested, bool kChains>
     *first = plan.terms[0].k;
     return static_cast<int32_t>(plan.terms[0].k);
   }
-  return TermsIndex(plan, f, first);
+  return form == kVMPlanTerms ? TermsIndex(plan, f, first) : -1;
 }
 
 // The element index of an element push or pop whose access holds plans (see VMNodeCache) as
@@ -262,7 +262,7 @@ template <bool kTwo, bool kNested, bool kChains>
 template <bool kTwo>
 [[gnu::always_inline]] inline int32_t PlannedElementIndex(const VMInsn* access, VMFrame* f, double* read) {
   const VMNodeCache* cache = access->constant.cache;
-  if (cache == nullptr || cache->plans[0].count == 0) return -1;
+  if (cache == nullptr) return -1;
   const int32_t row = PlannedIndex(cache->plans[0], f, read);
   if (!kTwo || row < 0) return row;
   double unused;
@@ -300,10 +300,9 @@ template <bool kTwo, bool kMaybeUpdate = true>
 [[gnu::always_inline]] inline SVariableNode* CachedElementNode(VMFrame* f, int32_t designator, const VMInsn* access) {
   VMNodeCache* cache = access->constant.cache;
   const uint64_t epoch = Code_State().variables.nodeEpoch;
-  // Looked at before the designator: a local array's record never fills its cache's node.
-  if (cache != nullptr && cache->node != nullptr && cache->self == f->self && cache->epoch == epoch) {
-    return cache->node;
-  }
+  // Looked at before the designator: a local array's record never fills its cache's node. A null node
+  // leaves its cache matching no self.
+  if (cache != nullptr && cache->self == f->self && cache->epoch == epoch) return cache->node;
   const auto id = static_cast<int32_t>(access->ref & VM_VARREF_ID_MASK);
   if (designator == DESIGNATOR_LOCAL || designator == DESIGNATOR_LOCAL_OR_SELF || cache == nullptr) {
     return ElementNode(f, designator, id, access->target);
@@ -311,7 +310,7 @@ template <bool kTwo, bool kMaybeUpdate = true>
   CVariableList* list = NamedList(f, designator, id);
   SVariableNode* node = list != nullptr ? list->Find(id) : nullptr;
   // Field by field: the plans it holds stay.
-  cache->self = f->self;
+  cache->self = node != nullptr ? static_cast<const void*>(f->self) : cache;
   cache->node = node;
   cache->epoch = epoch;
   return node;

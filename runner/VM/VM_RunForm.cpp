@@ -1777,7 +1777,7 @@ uint8_t PlanForm(const VMIndexTerm* t, int32_t count) {
 bool PlanIndex(const VMInsn* source, bool chain, VMIndexPlan* plan) {
   VMIndexTerm* t = plan->terms;
   plan->count = 0;
-  plan->form = kVMPlanTerms;
+  plan->form = kVMPlanNone;
   if (!chain) {
     if (!PlanLocal(*source, &t[0]) && !PlanRecord(*source, &t[0])) {
       // A constant index: pushed as an int in range, it is never read as a variable's reference.
@@ -1872,6 +1872,7 @@ void GiveNodeCaches(VMRunForm* form) {
     const bool plan = planned(i, plans);
     if (!plan && !cached(i)) continue;
     std::memcpy(static_cast<void*>(cache->plans), plans, sizeof plans);
+    cache->self = cache;
     access->constant.cache = cache++;
   }
 }

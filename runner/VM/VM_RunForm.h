@@ -40,9 +40,11 @@ struct VMIndexTerm {
 };
 // A plan's form, for the run loop's own paths of the commonest: a constant alone, a local alone, plus or
 // times a constant, plus a local, or times a constant plus a local (`r * 10 + d`), in the terms' order
-// (those past kVMPlanLocal start with a local too); 0, any other, runs its terms one by one.
+// (those past kVMPlanLocal start with a local too); kVMPlanTerms, any other, runs its terms one by one.
+// 0: no plan.
 enum : uint8_t {
-  kVMPlanTerms = 0,
+  kVMPlanNone = 0,
+  kVMPlanTerms,
   kVMPlanConstant,
   kVMPlanLocal,
   kVMPlanLocalAddK,
@@ -56,7 +58,7 @@ struct VMIndexPlan {
   VMIndexTerm terms[kVMIndexTerms];
 };
 struct VMNodeCache {
-  const void* self;
+  const void* self;  // the cache's own address while `node` is null, which no frame's self matches
   SVariableNode* node;
   uint64_t epoch;
   VMIndexPlan plans[2];  // the (row's) index, and the column's of a two-index element
