@@ -495,8 +495,8 @@ template <uint8_t kKind>
 [[gnu::always_inline]] inline const SValue* PushedElement(const VMInsn* ip, VMFrame* f) {
   constexpr bool kTwo = IsTwoIndexElement(kKind);
   if ((ip->pad & VMF_SLOT_INDEXED) != 0) {
-    const SValue* from = SlotIndexedElement<kTwo, false>(ip, f);
-    if (from != nullptr && IsPlainKind(CodeValue_Kind(from))) return from;
+    // Whatever its kind: the paths below would find the same element.
+    if (const SValue* from = SlotIndexedElement<kTwo, false>(ip, f)) return from;
   }
   const VMInsn* access = ip + ip->span - 1;
   int32_t index = PlannedElementIndex<kTwo>(access, f);
@@ -512,7 +512,7 @@ template <uint8_t kKind>
 // A pushed element's entry, as the push makes it: a number as it is, a text as a share the entry owns
 // (as the handler's read gives it); null with nothing changed for any other value.
 [[gnu::always_inline]] inline uint8_t* PushElementEntry(const SValue* from, uint8_t* sp, VMFrame* f) {
-  if (IsPlainKind(CodeValue_Kind(from))) return PushVariableEntry(sp, PlainCopy(*from), f);
+  if (IsStoredPlainKind(CodeValue_Kind(from))) return PushVariableEntry(sp, PlainCopy(*from), f);
   if (CodeValue_Kind(from) != VALUE_STRING) return nullptr;
   // Shared in place: as a call, the copy cost a text's push more than the rest of its read.
   SValue value;
@@ -549,9 +549,8 @@ template <uint8_t kKind>
     return sp + size;
   }
   if ((ip->pad & VMF_SLOT_INDEXED) != 0) {
-    if (const SValue* from = SlotIndexedElement<kTwo, false>(ip, f); from != nullptr) {
-      if (IsPlainKind(CodeValue_Kind(from))) return PushVariableEntry(sp, PlainCopy(*from), f);
-    }
+    // Whatever its kind: the paths below would find the same element.
+    if (const SValue* from = SlotIndexedElement<kTwo, false>(ip, f)) return PushElementEntry(from, sp, f);
   }
   const VMInsn* access = ip + ip->span - 1;
   double unusedRead;
