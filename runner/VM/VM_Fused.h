@@ -217,6 +217,10 @@ template <bool kTwo, bool kNested, bool kChains>
   return CheckedIndex(v);
 }
 
+// The index a's mod by b gives when the check passes it. A call of its own: inlined, the mod's paths
+// cost the loop's others their registers.
+[[gnu::noinline]] int32_t ModIndex(double a, double b) { return CheckedIndex(VM_ModReal(a, b)); }
+
 // The index a plan gives (see VMIndexPlan), the ops done in the records' order as the stack ops do
 // them, when the check passes; -1 when it would not or a local is not in its slot as a real, for the
 // records one by one to decide.
@@ -242,10 +246,18 @@ template <bool kTwo, bool kNested, bool kChains>
       v += b;
     } else if (form == kVMPlanLocalMulK) {
       v *= plan.terms[1].k;
-    } else {
+    } else if (form == kVMPlanLocalAddLocal) {
       double b;
       if (!LocalTermReal(plan.terms[1], f, &b)) return -1;
       v += b;
+    } else {
+      // A mod, its divisor as the chain's mod takes it: a local's is a real; a constant one was taken
+      // only where the mod does not refuse it.
+      double b = plan.terms[1].k;
+      if (form == kVMPlanLocalModLocal && (!LocalTermReal(plan.terms[1], f, &b) || VM_RefusedDivisor(b, true))) {
+        return -1;
+      }
+      return ModIndex(v, b);
     }
     return CheckedIndex(v);
   }

@@ -1734,8 +1734,8 @@ bool PlanLocal(const VMInsn& r, VMIndexTerm* term) {
   return true;
 }
 
-// A constant `k` taken in by `op` (add, subtract or multiply) as a plan's term: one to subtract adds
-// -K, as x - K is x + -K for every x, so that a constant's term only adds or multiplies.
+// A constant `k` taken in by `op` (add, subtract, multiply or mod) as a plan's term: one to subtract adds
+// -K, as x - K is x + -K for every x, so that a constant's term never subtracts.
 VMIndexTerm ConstantTerm(double k, uint8_t op) {
   if (op == VM_SUB) return {-k, kVMTermConstant, 0, VM_ADD};
   return {k, kVMTermConstant, 0, op};
@@ -1768,7 +1768,24 @@ uint8_t PlanForm(const VMIndexTerm* t, int32_t count) {
   if (count == 2 && !local(1) && t[1].op == VM_MUL) return kVMPlanLocalMulK;
   if (count == 2 && t[1].op == VM_ADD) return kVMPlanLocalAddLocal;
   if (count == 3 && !local(1) && t[1].op == VM_MUL && local(2) && t[2].op == VM_ADD) return kVMPlanLocalMulKAddLocal;
+  if (count == 2 && t[1].op == VM_MOD) return local(1) ? kVMPlanLocalModLocal : kVMPlanLocalModK;
   return kVMPlanTerms;
+}
+
+// The ops a plan's terms take in: a mod only in the forms of one (see kVMPlanLocalModLocal).
+bool PlannedOp(uint8_t op) { return op == VM_ADD || op == VM_SUB || op == VM_MUL || op == VM_MOD; }
+
+// A plan of `count` terms made, with its form; false, the plan left empty, for a mod outside its forms.
+bool FinishPlan(VMIndexPlan* plan, int32_t count) {
+  const uint8_t form = PlanForm(plan->terms, count);
+  if (form == kVMPlanTerms) {
+    for (int32_t k = 1; k < count; ++k) {
+      if (plan->terms[k].op == VM_MOD) return false;
+    }
+  }
+  plan->count = count;
+  plan->form = form;
+  return true;
 }
 
 // The plan of an index whose computation starts at record `source` (`chain`: a chain, see
@@ -1789,17 +1806,18 @@ bool PlanIndex(const VMInsn* source, bool chain, VMIndexPlan* plan) {
       plan->form = kVMPlanConstant;
       return true;
     }
-    if ((source->pad & VMF_INT_DIVISOR) != 0) return false;
     int32_t count = 1;
     if (source->kind == VMK_LOCAL_IMM_CONV) {
+      // A whole divisor's remainder in 32 bits (VMF_INT_DIVISOR) is the mod's own.
       const uint8_t op = source[2].op;
-      if (op != VM_ADD && op != VM_SUB && op != VM_MUL) return false;
+      if (!PlannedOp(op) ||
+          (op == VM_MOD && VM_RefusedDivisor(source->constant.real, (source->pad & VMF_REAL_CONSTANT) != 0))) {
+        return false;
+      }
       t[1] = ConstantTerm(source->constant.real, op);
       count = 2;
     }
-    plan->count = count;
-    plan->form = PlanForm(t, count);
-    return true;
+    return FinishPlan(plan, count);
   }
   if (!PlanLocal(*source, &t[0]) && !PlanRecord(*source, &t[0])) return false;
   const VMInsn* r = source + 1;
@@ -1812,19 +1830,20 @@ bool PlanIndex(const VMInsn* source, bool chain, VMIndexPlan* plan) {
       return false;
     }
     const uint8_t op = r[1].op;
-    if (op != VM_ADD && op != VM_SUB && op != VM_MUL) return false;
+    if (!PlannedOp(op)) return false;
     if (type == VMT_VARIABLE) {
       if (!PlanLocal(*r, &term) && !PlanRecord(*r, &term)) return false;
       term.op = op;
     } else {
-      term = ConstantTerm(type == VMT_DOUBLE ? r->constant.real : static_cast<double>(r->constant.i32[0]), op);
+      const double k = type == VMT_DOUBLE ? r->constant.real : static_cast<double>(r->constant.i32[0]);
+      // A divisor the mod refuses is reported by the records.
+      if (op == VM_MOD && VM_RefusedDivisor(k, type == VMT_DOUBLE)) return false;
+      term = ConstantTerm(k, op);
     }
     ++count;
     r += 2;
   } while (r->op != VM_CONV);
-  plan->count = count;
-  plan->form = PlanForm(t, count);
-  return true;
+  return FinishPlan(plan, count);
 }
 
 // Gives each element record of self's, a self-or-global or a global array a VMNodeCache, and each

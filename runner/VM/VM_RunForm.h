@@ -23,8 +23,8 @@ struct VMRunForm;
 //
 // An element push's cache also holds how its index is worked out (VMIndexPlan), when every operand is
 // a local with a slot, a variable of self's, a global one, an argument or a constant and every op adds,
-// subtracts or multiplies: the run loop then works it out in registers from that, not by reading the
-// records one by one.
+// subtracts or multiplies (or a local's mod by a local or a constant): the run loop then works it out in
+// registers from that, not by reading the records one by one.
 inline constexpr int32_t kVMIndexTerms = 4;
 struct VMInsn;
 inline constexpr int32_t kVMTermConstant = -1;
@@ -51,6 +51,8 @@ enum : uint8_t {
   kVMPlanLocalMulK,
   kVMPlanLocalAddLocal,
   kVMPlanLocalMulKAddLocal,
+  kVMPlanLocalModLocal,  // `i mod n`: the only forms with a mod, which no other plan takes
+  kVMPlanLocalModK,
 };
 struct VMIndexPlan {
   int32_t count;  // 0: no plan
