@@ -171,30 +171,41 @@ template <bool kTwo, bool kNested, bool kChains>
                                                                  : SourceIndex<kNested>(ip + ip->target, f, &unused);
   return j < 0 ? -1 : row * ARRAY_ROW_STRIDE + j;
 }
-// A plan's term (see VMIndexTerm): its constant, or its local read through the slot alone; false when
-// the slot holds no real of the local.
-[[gnu::always_inline]] inline bool TermReal(const VMIndexTerm& term, const VMFrame* f, double* out) {
-  if (term.slot < 0) {
-    *out = term.k;
-    return true;
-  }
+// A plan's local term read through its slot alone; false when the slot holds no real of the local.
+[[gnu::always_inline]] inline bool LocalTermReal(const VMIndexTerm& term, const VMFrame* f, double* out) {
   const SVariableNode* x = f->slots[term.slot];
   if (x == nullptr || x->id != term.id || CodeValue_Kind(&x->value) != VALUE_REAL) return false;
   *out = x->value.val;
   return true;
 }
+// A plan's term of a variable other than a local (an argument or a variable of self's, other's or a
+// global one), read as RecordReal reads it.
+[[gnu::always_inline]] inline bool RecordTermReal(const VMInsn* record, const VMFrame* f, double* out) {
+  if ((record->pad & VMF_ARGUMENT_SOURCE) != 0) return ArgumentSlotReal(static_cast<int8_t>(record->target), out);
+  const SVariableNode* own = OwnNode(record, f);
+  if (own == nullptr || CodeValue_Kind(&own->value) != VALUE_REAL) return false;
+  *out = own->value.val;
+  return true;
+}
+// A plan's term (see VMIndexTerm): its constant, its local (see LocalTermReal) or its other variable.
+[[gnu::always_inline]] inline bool TermReal(const VMIndexTerm& term, VMFrame* f, double* out) {
+  if (term.slot < 0) {
+    if (term.slot != kVMTermConstant) return RecordTermReal(term.record, f, out);
+    *out = term.k;
+    return true;
+  }
+  return LocalTermReal(term, f, out);
+}
 
-// The index a plan gives (see VMIndexPlan), the ops done in the records' order as the stack ops do
-// them, when the check passes; -1 when it would not or a local is not in its slot as a real, for the
-// records one by one to decide.
-// *first: the first term's value.
-[[gnu::always_inline]] inline int32_t PlannedIndex(const VMIndexPlan& plan, const VMFrame* f, double* first) {
+// PlannedIndex for a plan of no form of the loop's own (kVMPlanTerms), its terms one by one. A call of
+// its own: inlined, its reads of other variables cost the loop's other paths their registers.
+[[gnu::noinline]] int32_t TermsIndex(const VMIndexPlan& plan, VMFrame* f, double* first) {
   double v;
   if (!TermReal(plan.terms[0], f, &v)) return -1;
   *first = v;
   for (int32_t k = 1; k < plan.count; ++k) {
     const VMIndexTerm& term = plan.terms[k];
-    if (term.slot < 0) {
+    if (term.slot == kVMTermConstant) {
       // A constant only adds or multiplies (see VMIndexTerm).
       v = term.op == VM_ADD ? v + term.k : v * term.k;
       continue;
@@ -206,12 +217,64 @@ template <bool kTwo, bool kNested, bool kChains>
   return CheckedIndex(v);
 }
 
+// The index a's mod by b gives when the check passes it. A call of its own: inlined, the mod's paths
+// cost the loop's others their registers.
+[[gnu::noinline]] int32_t ModIndex(double a, double b) { return CheckedIndex(VM_ModReal(a, b)); }
+
+// The index a plan gives (see VMIndexPlan), the ops done in the records' order as the stack ops do
+// them, when the check passes; -1 when it would not or a local is not in its slot as a real, for the
+// records one by one to decide.
+// *first: the first term's value.
+[[gnu::always_inline]] inline int32_t PlannedIndex(const VMIndexPlan& plan, VMFrame* f, double* first) {
+  double v;
+  // The local a form starts with has its slot in range: no test of it.
+  const uint8_t form = plan.form;
+  if (form == kVMPlanLocal) {
+    if (!LocalTermReal(plan.terms[0], f, &v)) return -1;
+    *first = v;
+    return CheckedIndex(v);
+  }
+  if (form > kVMPlanLocal) {
+    if (!LocalTermReal(plan.terms[0], f, &v)) return -1;
+    *first = v;
+    if (form == kVMPlanLocalAddK) {
+      v += plan.terms[1].k;
+    } else if (form == kVMPlanLocalMulKAddLocal) {
+      double b;
+      v *= plan.terms[1].k;
+      if (!LocalTermReal(plan.terms[2], f, &b)) return -1;
+      v += b;
+    } else if (form == kVMPlanLocalMulK) {
+      v *= plan.terms[1].k;
+    } else if (form == kVMPlanLocalAddLocal) {
+      double b;
+      if (!LocalTermReal(plan.terms[1], f, &b)) return -1;
+      v += b;
+    } else {
+      // A mod, its divisor as the chain's mod takes it: a local's is a real; a constant one was taken
+      // only where the mod does not refuse it.
+      double b = plan.terms[1].k;
+      if (form == kVMPlanLocalModLocal && (!LocalTermReal(plan.terms[1], f, &b) || VM_RefusedDivisor(b, true))) {
+        return -1;
+      }
+      return ModIndex(v, b);
+    }
+    return CheckedIndex(v);
+  }
+  if (form == kVMPlanConstant) {
+    // In range, as the plan took it.
+    *first = plan.terms[0].k;
+    return static_cast<int32_t>(plan.terms[0].k);
+  }
+  return form == kVMPlanTerms ? TermsIndex(plan, f, first) : -1;
+}
+
 // The element index of an element push or pop whose access holds plans (see VMNodeCache) as
 // ElementIndexOf gives it; -1 without plans, or when a plan gives -1. *read: see ElementIndexOf.
 template <bool kTwo>
-[[gnu::always_inline]] inline int32_t PlannedElementIndex(const VMInsn* access, const VMFrame* f, double* read) {
+[[gnu::always_inline]] inline int32_t PlannedElementIndex(const VMInsn* access, VMFrame* f, double* read) {
   const VMNodeCache* cache = access->constant.cache;
-  if (cache == nullptr || cache->plans[0].count == 0) return -1;
+  if (cache == nullptr) return -1;
   const int32_t row = PlannedIndex(cache->plans[0], f, read);
   if (!kTwo || row < 0) return row;
   double unused;
@@ -219,7 +282,7 @@ template <bool kTwo>
   return column < 0 ? -1 : row * ARRAY_ROW_STRIDE + column;
 }
 template <bool kTwo>
-[[gnu::always_inline]] inline int32_t PlannedElementIndex(const VMInsn* access, const VMFrame* f) {
+[[gnu::always_inline]] inline int32_t PlannedElementIndex(const VMInsn* access, VMFrame* f) {
   double unused;
   return PlannedElementIndex<kTwo>(access, f, &unused);
 }
@@ -249,10 +312,9 @@ template <bool kTwo, bool kMaybeUpdate = true>
 [[gnu::always_inline]] inline SVariableNode* CachedElementNode(VMFrame* f, int32_t designator, const VMInsn* access) {
   VMNodeCache* cache = access->constant.cache;
   const uint64_t epoch = Code_State().variables.nodeEpoch;
-  // Looked at before the designator: a local array's record never fills its cache's node.
-  if (cache != nullptr && cache->node != nullptr && cache->self == f->self && cache->epoch == epoch) {
-    return cache->node;
-  }
+  // Looked at before the designator: a local array's record never fills its cache's node. A null node
+  // leaves its cache matching no self.
+  if (cache != nullptr && cache->self == f->self && cache->epoch == epoch) return cache->node;
   const auto id = static_cast<int32_t>(access->ref & VM_VARREF_ID_MASK);
   if (designator == DESIGNATOR_LOCAL || designator == DESIGNATOR_LOCAL_OR_SELF || cache == nullptr) {
     return ElementNode(f, designator, id, access->target);
@@ -260,7 +322,7 @@ template <bool kTwo, bool kMaybeUpdate = true>
   CVariableList* list = NamedList(f, designator, id);
   SVariableNode* node = list != nullptr ? list->Find(id) : nullptr;
   // Field by field: the plans it holds stay.
-  cache->self = f->self;
+  cache->self = node != nullptr ? static_cast<const void*>(f->self) : cache;
   cache->node = node;
   cache->epoch = epoch;
   return node;
@@ -445,8 +507,8 @@ template <uint8_t kKind>
 [[gnu::always_inline]] inline const SValue* PushedElement(const VMInsn* ip, VMFrame* f) {
   constexpr bool kTwo = IsTwoIndexElement(kKind);
   if ((ip->pad & VMF_SLOT_INDEXED) != 0) {
-    const SValue* from = SlotIndexedElement<kTwo, false>(ip, f);
-    if (from != nullptr && IsPlainKind(CodeValue_Kind(from))) return from;
+    // Whatever its kind: the paths below would find the same element.
+    if (const SValue* from = SlotIndexedElement<kTwo, false>(ip, f)) return from;
   }
   const VMInsn* access = ip + ip->span - 1;
   int32_t index = PlannedElementIndex<kTwo>(access, f);
@@ -462,10 +524,13 @@ template <uint8_t kKind>
 // A pushed element's entry, as the push makes it: a number as it is, a text as a share the entry owns
 // (as the handler's read gives it); null with nothing changed for any other value.
 [[gnu::always_inline]] inline uint8_t* PushElementEntry(const SValue* from, uint8_t* sp, VMFrame* f) {
-  if (IsPlainKind(CodeValue_Kind(from))) return PushVariableEntry(sp, PlainCopy(*from), f);
+  if (IsStoredPlainKind(CodeValue_Kind(from))) return PushVariableEntry(sp, PlainCopy(*from), f);
   if (CodeValue_Kind(from) != VALUE_STRING) return nullptr;
+  // Shared in place: as a call, the copy cost a text's push more than the rest of its read.
   SValue value;
-  Value_CopyShared(&value, from);
+  value.str = Code_TextShare(from->str);
+  value.flags = 0;
+  value.kind = from->kind;
   return PushVariableEntry(sp, value, f);
 }
 
@@ -496,9 +561,8 @@ template <uint8_t kKind>
     return sp + size;
   }
   if ((ip->pad & VMF_SLOT_INDEXED) != 0) {
-    if (const SValue* from = SlotIndexedElement<kTwo, false>(ip, f); from != nullptr) {
-      if (IsPlainKind(CodeValue_Kind(from))) return PushVariableEntry(sp, PlainCopy(*from), f);
-    }
+    // Whatever its kind: the paths below would find the same element.
+    if (const SValue* from = SlotIndexedElement<kTwo, false>(ip, f)) return PushElementEntry(from, sp, f);
   }
   const VMInsn* access = ip + ip->span - 1;
   double unusedRead;

@@ -436,7 +436,7 @@ A_ELEMENT_UPDATE:
   // An element push, then the op on the element right after it (`a[i] == 0`, `a[i, j] + x`) as its
   // record would run it next, a real element taken straight into the op.
 #define VM_RUN_ELEMENT_PUSH(KIND)                                                                     \
-  if (!kPlain && StackRoom(sp, f, 2 * sizeof(SValue))) {                                              \
+  if (!kPlain && FetchedRoom<2 * sizeof(SValue)>(sp, f)) {                                            \
     if (const SValue* from = PushedElement<VMK_##KIND>(ip, f)) {                                      \
       const VMInsn* after = ip + ip->span;                                                            \
       if (CodeValue_Kind(from) == VALUE_REAL &&                                                       \

@@ -1734,11 +1734,58 @@ bool PlanLocal(const VMInsn& r, VMIndexTerm* term) {
   return true;
 }
 
-// A constant `k` taken in by `op` (add, subtract or multiply) as a plan's term: one to subtract adds
-// -K, as x - K is x + -K for every x, so that a constant's term only adds or multiplies.
+// A constant `k` taken in by `op` (add, subtract, multiply or mod) as a plan's term: one to subtract adds
+// -K, as x - K is x + -K for every x, so that a constant's term never subtracts.
 VMIndexTerm ConstantTerm(double k, uint8_t op) {
-  if (op == VM_SUB) return {-k, -1, 0, VM_ADD};
-  return {k, -1, 0, op};
+  if (op == VM_SUB) return {-k, kVMTermConstant, 0, VM_ADD};
+  return {k, kVMTermConstant, 0, op};
+}
+
+// A variable of self's, other's, a global one or an argument, as a plan's term: every push.v RecordReal
+// reads without a local's slot.
+bool PlanRecord(const VMInsn& r, VMIndexTerm* term) {
+  if (r.op != VM_PUSH || CodeBytecode_WordType1(r.word) != VMT_VARIABLE ||
+      (r.pad & (VMF_OWN_SOURCE | VMF_ARGUMENT_SOURCE)) == 0 || (r.pad & VMF_LOCAL_SOURCE) != 0) {
+    return false;
+  }
+  term->record = &r;
+  term->slot = kVMTermRecord;
+  term->id = 0;
+  term->op = 0;
+  return true;
+}
+
+// The form of a plan of `count` terms (see kVMPlanTerms).
+uint8_t PlanForm(const VMIndexTerm* t, int32_t count) {
+  const auto local = [&](int32_t k) { return t[k].slot >= 0; };
+  const auto constant = [&](int32_t k) { return t[k].slot == kVMTermConstant; };
+  if (!local(0)) return kVMPlanTerms;
+  for (int32_t k = 1; k < count; ++k) {
+    if (!local(k) && !constant(k)) return kVMPlanTerms;
+  }
+  if (count == 1) return kVMPlanLocal;
+  if (count == 2 && !local(1) && t[1].op == VM_ADD) return kVMPlanLocalAddK;
+  if (count == 2 && !local(1) && t[1].op == VM_MUL) return kVMPlanLocalMulK;
+  if (count == 2 && t[1].op == VM_ADD) return kVMPlanLocalAddLocal;
+  if (count == 3 && !local(1) && t[1].op == VM_MUL && local(2) && t[2].op == VM_ADD) return kVMPlanLocalMulKAddLocal;
+  if (count == 2 && t[1].op == VM_MOD) return local(1) ? kVMPlanLocalModLocal : kVMPlanLocalModK;
+  return kVMPlanTerms;
+}
+
+// The ops a plan's terms take in: a mod only in the forms of one (see kVMPlanLocalModLocal).
+bool PlannedOp(uint8_t op) { return op == VM_ADD || op == VM_SUB || op == VM_MUL || op == VM_MOD; }
+
+// A plan of `count` terms made, with its form; false, the plan left empty, for a mod outside its forms.
+bool FinishPlan(VMIndexPlan* plan, int32_t count) {
+  const uint8_t form = PlanForm(plan->terms, count);
+  if (form == kVMPlanTerms) {
+    for (int32_t k = 1; k < count; ++k) {
+      if (plan->terms[k].op == VM_MOD) return false;
+    }
+  }
+  plan->count = count;
+  plan->form = form;
+  return true;
 }
 
 // The plan of an index whose computation starts at record `source` (`chain`: a chain, see
@@ -1747,28 +1794,32 @@ VMIndexTerm ConstantTerm(double k, uint8_t op) {
 bool PlanIndex(const VMInsn* source, bool chain, VMIndexPlan* plan) {
   VMIndexTerm* t = plan->terms;
   plan->count = 0;
+  plan->form = kVMPlanNone;
   if (!chain) {
-    if (!PlanLocal(*source, &t[0])) {
+    if (!PlanLocal(*source, &t[0]) && !PlanRecord(*source, &t[0])) {
       // A constant index: pushed as an int in range, it is never read as a variable's reference.
       if (source->kind != VMK_PUSH_IMM && source->kind != VMK_PUSH_4) return false;
       const int32_t index = source->constant.i32[0];
       if (index < 0 || index >= ARRAY_ROW_STRIDE) return false;
-      t[0] = {static_cast<double>(index), -1, 0, 0};
+      t[0] = {static_cast<double>(index), kVMTermConstant, 0, 0};
       plan->count = 1;
+      plan->form = kVMPlanConstant;
       return true;
     }
-    if ((source->pad & VMF_INT_DIVISOR) != 0) return false;
     int32_t count = 1;
     if (source->kind == VMK_LOCAL_IMM_CONV) {
+      // A whole divisor's remainder in 32 bits (VMF_INT_DIVISOR) is the mod's own.
       const uint8_t op = source[2].op;
-      if (op != VM_ADD && op != VM_SUB && op != VM_MUL) return false;
+      if (!PlannedOp(op) ||
+          (op == VM_MOD && VM_RefusedDivisor(source->constant.real, (source->pad & VMF_REAL_CONSTANT) != 0))) {
+        return false;
+      }
       t[1] = ConstantTerm(source->constant.real, op);
       count = 2;
     }
-    plan->count = count;
-    return true;
+    return FinishPlan(plan, count);
   }
-  if (!PlanLocal(*source, &t[0])) return false;
+  if (!PlanLocal(*source, &t[0]) && !PlanRecord(*source, &t[0])) return false;
   const VMInsn* r = source + 1;
   int32_t count = 1;
   do {
@@ -1779,18 +1830,20 @@ bool PlanIndex(const VMInsn* source, bool chain, VMIndexPlan* plan) {
       return false;
     }
     const uint8_t op = r[1].op;
-    if (op != VM_ADD && op != VM_SUB && op != VM_MUL) return false;
+    if (!PlannedOp(op)) return false;
     if (type == VMT_VARIABLE) {
-      if (!PlanLocal(*r, &term)) return false;
+      if (!PlanLocal(*r, &term) && !PlanRecord(*r, &term)) return false;
       term.op = op;
     } else {
-      term = ConstantTerm(type == VMT_DOUBLE ? r->constant.real : static_cast<double>(r->constant.i32[0]), op);
+      const double k = type == VMT_DOUBLE ? r->constant.real : static_cast<double>(r->constant.i32[0]);
+      // A divisor the mod refuses is reported by the records.
+      if (op == VM_MOD && VM_RefusedDivisor(k, type == VMT_DOUBLE)) return false;
+      term = ConstantTerm(k, op);
     }
     ++count;
     r += 2;
   } while (r->op != VM_CONV);
-  plan->count = count;
-  return true;
+  return FinishPlan(plan, count);
 }
 
 // Gives each element record of self's, a self-or-global or a global array a VMNodeCache, and each
@@ -1815,7 +1868,7 @@ void GiveNodeCaches(VMRunForm* form) {
     if (!PlanIndex(&r + 1, (r.pad & VMF_INDEX_CHAIN) != 0, &plans[0])) return false;
     if (!two) return true;
     if (PlanIndex(&r + r.target, (r.pad & VMF_INDEX2_CHAIN) != 0, &plans[1])) return true;
-    plans[0].count = 0;
+    plans[0] = {};
     return false;
   };
   int32_t count = 0;
@@ -1838,6 +1891,7 @@ void GiveNodeCaches(VMRunForm* form) {
     const bool plan = planned(i, plans);
     if (!plan && !cached(i)) continue;
     std::memcpy(static_cast<void*>(cache->plans), plans, sizeof plans);
+    cache->self = cache;
     access->constant.cache = cache++;
   }
 }

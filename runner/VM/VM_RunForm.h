@@ -22,21 +22,45 @@ struct VMRunForm;
 // access (its last record) points at its own, in the form's `caches`.
 //
 // An element push's cache also holds how its index is worked out (VMIndexPlan), when every operand is
-// a local with a slot or a constant and every op adds, subtracts or multiplies: the run loop then
-// works it out in registers from that, not by reading the records one by one.
+// a local with a slot, a variable of self's, a global one, an argument or a constant and every op adds,
+// subtracts or multiplies (or a local's mod by a local or a constant): the run loop then works it out in
+// registers from that, not by reading the records one by one.
 inline constexpr int32_t kVMIndexTerms = 4;
+struct VMInsn;
+inline constexpr int32_t kVMTermConstant = -1;
+inline constexpr int32_t kVMTermRecord = -2;  // read through its push, as a chain's records read it
 struct VMIndexTerm {
-  double k;      // a constant's value (slot -1); negated for a constant to subtract, which then adds
-  int32_t slot;  // a local's slot, or -1 for a constant
+  union {
+    double k;              // a constant's value; negated for a constant to subtract, which then adds
+    const VMInsn* record;  // the push.v of a variable other than a local
+  };
+  int32_t slot;  // a local's slot, or kVMTermConstant or kVMTermRecord
   int32_t id;    // the local's id
   uint8_t op;    // the op taking the term into the running value; unused for the first
 };
+// A plan's form, for the run loop's own paths of the commonest: a constant alone, a local alone, plus or
+// times a constant, plus a local, or times a constant plus a local (`r * 10 + d`), in the terms' order
+// (those past kVMPlanLocal start with a local too); kVMPlanTerms, any other, runs its terms one by one.
+// 0: no plan.
+enum : uint8_t {
+  kVMPlanNone = 0,
+  kVMPlanTerms,
+  kVMPlanConstant,
+  kVMPlanLocal,
+  kVMPlanLocalAddK,
+  kVMPlanLocalMulK,
+  kVMPlanLocalAddLocal,
+  kVMPlanLocalMulKAddLocal,
+  kVMPlanLocalModLocal,  // `i mod n`: the only forms with a mod, which no other plan takes
+  kVMPlanLocalModK,
+};
 struct VMIndexPlan {
   int32_t count;  // 0: no plan
+  uint8_t form;   // kVMPlan..
   VMIndexTerm terms[kVMIndexTerms];
 };
 struct VMNodeCache {
-  const void* self;
+  const void* self;  // the cache's own address while `node` is null, which no frame's self matches
   SVariableNode* node;
   uint64_t epoch;
   VMIndexPlan plans[2];  // the (row's) index, and the column's of a two-index element

@@ -155,6 +155,8 @@ const ModeDifference kModeDifferences[] = {
     {"err_element_plan_range", Mode::Tree, "sum 153\n",
      "Error in code at line 9:\n   print(\"past\", global.use[r * 9 + d - 1]);\n\nat position 15: "
      "Unknown variable use or array index out of bounds"},
+    {"err_element_plan_mod", Mode::Tree, "sum 21\n",
+     "Error in code at line 13:\n   for (i = 0; i < 8; i += 1) s += a[i mod n];\n\nat position 41: Modulo by 0."},
     {"err_element_plan_row", Mode::Tree, "at 0 1\nat 1 2\nat 2 3\nat 3 4\n",
      "Error in code at line 4:\n   for (j = 0; j < 6; j += 1) print(\"at\", j, g[2 - 1, j * 2 - j]);\n\nat position 43: "
      "Unknown variable g or array index out of bounds"},
