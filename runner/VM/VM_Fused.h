@@ -268,11 +268,13 @@ template <bool kTwo, bool kMaybeUpdate = true>
 
 // StoreLocal for an element record's element `index` (see CachedElementNode): an existing variable
 // of self's or a global one found through the record's cache.
-template <bool kColumn>
+// kPlain: the caller knows `value` to hold a plain number (IsStoredPlainKind).
+template <bool kColumn, bool kPlain = false>
 [[gnu::always_inline]] inline bool StoreElement(VMFrame* f, int32_t designator, const VMInsn* access, int32_t index,
                                                 const SValue* value) {
   const uint32_t kind = CodeValue_Kind(value);
-  if (access->constant.cache != nullptr && (IsStoredPlainKind(kind) || kind == VALUE_STRING || kind == VALUE_ARRAY)) {
+  if (access->constant.cache != nullptr &&
+      (kPlain || IsStoredPlainKind(kind) || kind == VALUE_STRING || kind == VALUE_ARRAY)) {
     if (SVariableNode* node = CachedElementNode(f, designator, access))
       return StoreIntoNode<kColumn>(node, index, value);
   }
@@ -340,9 +342,11 @@ template <bool kColumn>
 
 // What StoreLocal does to an element of a local array for a plain or text `value`, the element found
 // through the slots (see SlottedElement); false with nothing changed when it would not.
-[[gnu::always_inline]] inline bool StoreSlottedElement(const VMInsn* ip, const VMFrame* f, const SValue& value) {
-  const uint32_t kind = CodeValue_Kind(&value);
-  if (!IsStoredPlainKind(kind) && kind != VALUE_STRING) return false;
+// kPlain: as for StoreElement. `value` is read only once the element is found.
+template <bool kPlain = false>
+[[gnu::always_inline]] inline bool StoreSlottedElement(const VMInsn* ip, const VMFrame* f, const SValue* value) {
+  const uint32_t kind = CodeValue_Kind(value);
+  if (!kPlain && !IsStoredPlainKind(kind) && kind != VALUE_STRING) return false;
   SValue* array;
   SValue* element = SlottedElement(ip, f, &array);
   if (element == nullptr) return false;
@@ -350,9 +354,13 @@ template <bool kColumn>
   if (record->owner != array && record->refcount != 1) return false;
   if (record->owner == nullptr) record->owner = array;
   if (!IsStoredPlainKind(CodeValue_Kind(element))) Value_FreePayload(element);
-  element->v64 = value.v64;
-  element->kind = value.kind;
+  element->v64 = value->v64;
+  element->kind = value->kind;
   return true;
+}
+
+[[gnu::always_inline]] inline bool StoreSlottedElement(const VMInsn* ip, const VMFrame* f, const SValue& value) {
+  return StoreSlottedElement(ip, f, &value);
 }
 
 // The index an index computation of a record marked VMF_SLOT_INDEXED gives, its local read through
@@ -422,10 +430,11 @@ template <bool kTwo, bool kNested>
 // What StoreLocal does to the element a record marked VMF_SLOT_INDEXED names for a plain or text
 // `value`, when the element lies in range or one past a row's end within its room; false with nothing
 // changed when it would not.
-template <bool kTwo>
-[[gnu::always_inline]] inline bool StoreSlotIndexed(const VMInsn* ip, const VMFrame* f, const SValue& value) {
-  const uint32_t kind = CodeValue_Kind(&value);
-  if (!IsStoredPlainKind(kind) && kind != VALUE_STRING) return false;
+// kPlain: as for StoreElement. `value` is read only once the element is found.
+template <bool kTwo, bool kPlain = false>
+[[gnu::always_inline]] inline bool StoreSlotIndexed(const VMInsn* ip, const VMFrame* f, const SValue* value) {
+  const uint32_t kind = CodeValue_Kind(value);
+  if (!kPlain && !IsStoredPlainKind(kind) && kind != VALUE_STRING) return false;
   SValue* array;
   int32_t row, column;
   SValueArray* record = SlotIndexedArray<kTwo, false>(ip, f, &array, &row, &column);
@@ -434,8 +443,8 @@ template <bool kTwo>
   if (element == nullptr) return false;
   if (record->owner == nullptr) record->owner = array;
   if (!IsStoredPlainKind(CodeValue_Kind(element))) Value_FreePayload(element);
-  element->v64 = value.v64;
-  element->kind = value.kind;
+  element->v64 = value->v64;
+  element->kind = value->kind;
   return true;
 }
 
@@ -471,15 +480,16 @@ template <uint8_t kKind>
 
 // The element an element pop record names (ELEMENT_POP, ELEMENT2_POP; kTwo: the latter) given `value`
 // as its pop would store it on its fast paths; false with nothing changed when none would store it.
-template <bool kTwo>
-[[gnu::always_inline]] inline bool StoreElementRecord(const VMInsn* ip, VMFrame* f, const SValue& value) {
-  if (!kTwo && (ip->pad & VMF_SLOTTED) != 0 && StoreSlottedElement(ip, f, value)) return true;
-  if ((ip->pad & VMF_SLOT_INDEXED) != 0 && StoreSlotIndexed<kTwo>(ip, f, value)) return true;
+// kPlain: as for StoreElement. `value` may be a variable's own (see StoreIntoNode), read once the
+// element is found: carried past the index's computation it cost the loop's registers.
+template <bool kTwo, bool kPlain = false>
+[[gnu::always_inline]] inline bool StoreElementRecord(const VMInsn* ip, VMFrame* f, const SValue* value) {
+  if (!kTwo && (ip->pad & VMF_SLOTTED) != 0 && StoreSlottedElement<kPlain>(ip, f, value)) return true;
+  if ((ip->pad & VMF_SLOT_INDEXED) != 0 && StoreSlotIndexed<kTwo, kPlain>(ip, f, value)) return true;
   double unusedRead;
   const int32_t index = ElementIndex<kTwo, false>(ip, f, &unusedRead);
   if (index < 0) return false;
-  SValue stored = value;
-  return StoreElement<!kTwo>(f, ip->constant.i32[0], ip + ip->span - 1, index, &stored);
+  return StoreElement<!kTwo, kPlain>(f, ip->constant.i32[0], ip + ip->span - 1, index, value);
 }
 
 // kKind: the record's kind.
@@ -491,7 +501,7 @@ template <uint8_t kKind>
     SValue value;
     int32_t size;
     PoppedValue(CodeBytecode_WordType2(ip[ip->span - 1].word), sp, &value, &size);  // a type the form took
-    if (!StoreElementRecord<kTwo>(ip, f, value)) return nullptr;
+    if (!StoreElementRecord<kTwo>(ip, f, &value)) return nullptr;
     --f->typeCount;
     return sp + size;
   }
@@ -572,7 +582,8 @@ template <bool kTwo, bool kPop>
 template <bool kTwo>
 [[gnu::always_inline]] inline bool RunConstantElement(const VMInsn* ip, const uint8_t* sp, VMFrame* f) {
   if (!StackRoom(sp, f, 3 * sizeof(SValue))) return false;
-  return StoreElementRecord<kTwo>(ip + 1, f, StoredConstant(ip));
+  const SValue value = StoredConstant(ip);
+  return StoreElementRecord<kTwo, true>(ip + 1, f, &value);
 }
 
 // VMK_LOCAL_ELEMENT_POP: the plain number a local holds stored as the element pop after it stores the
@@ -586,8 +597,8 @@ template <bool kTwo>
     return false;
   }
   const VMInsn* element = ip + 1;
-  return element->kind == VMK_ELEMENT_POP ? StoreElementRecord<false>(element, f, PlainCopy(x->value))
-                                          : StoreElementRecord<true>(element, f, PlainCopy(x->value));
+  return element->kind == VMK_ELEMENT_POP ? StoreElementRecord<false, true>(element, f, &x->value)
+                                          : StoreElementRecord<true, true>(element, f, &x->value);
 }
 
 // VMK_ELEMENT_MOVE: the plain number or the text the element push reads stored as the element pop
@@ -600,13 +611,13 @@ template <bool kTwo>
   if (from == nullptr) return false;
   const SValue value = PlainCopy(*from);
   if (IsStoredPlainKind(CodeValue_Kind(&value))) {
-    return pop->kind == VMK_ELEMENT_POP ? StoreElementRecord<false>(pop, f, value)
-                                        : StoreElementRecord<true>(pop, f, value);
+    return pop->kind == VMK_ELEMENT_POP ? StoreElementRecord<false, true>(pop, f, &value)
+                                        : StoreElementRecord<true, true>(pop, f, &value);
   }
   if (CodeValue_Kind(&value) != VALUE_STRING) return false;
   Code_TextShare(value.str);
-  if (pop->kind == VMK_ELEMENT_POP ? StoreElementRecord<false>(pop, f, value)
-                                   : StoreElementRecord<true>(pop, f, value)) {
+  if (pop->kind == VMK_ELEMENT_POP ? StoreElementRecord<false>(pop, f, &value)
+                                   : StoreElementRecord<true>(pop, f, &value)) {
     return true;
   }
   Code_TextRelease(value.str);  // the element read still holds it
@@ -1460,14 +1471,14 @@ template <uint8_t kKind, bool kFetched = false>
 // The real v stored into the element a VMR_STORE_ELEMENT1 or VMR_STORE_ELEMENT2 end names (`two`: the
 // latter) as the element pop's fast paths store it; false with nothing changed when they would not.
 [[gnu::noinline]] bool StoreElementLeaf(const VMInsn* element, bool two, VMFrame* f, double v) {
+  const SValue out = RealValue(v);
   if ((element->pad & VMF_SLOT_INDEXED) != 0 &&
-      (two ? StoreSlotIndexed<true>(element, f, RealValue(v)) : StoreSlotIndexed<false>(element, f, RealValue(v)))) {
+      (two ? StoreSlotIndexed<true, true>(element, f, &out) : StoreSlotIndexed<false, true>(element, f, &out))) {
     return true;
   }
   double unused;
   const int32_t index = two ? ElementIndex<true>(element, f, &unused) : ElementIndex<false>(element, f, &unused);
   if (index < 0) return false;
-  SValue out = RealValue(v);
   return two ? StoreElement<false>(f, element->constant.i32[0], element + element->span - 1, index, &out)
              : StoreElement<true>(f, element->constant.i32[0], element + element->span - 1, index, &out);
 }
