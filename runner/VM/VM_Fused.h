@@ -326,15 +326,13 @@ template <bool kColumn, bool kPlain = false>
       CodeValue_Kind(&x->value) != VALUE_REAL) {
     return nullptr;
   }
-  const double v = x->value.val;
+  const int32_t index = CheckedIndex(x->value.val);
   SVariableNode* a = f->slots[access->target];
-  if (!(v > -1.0 && v < ARRAY_ROW_STRIDE) || a == nullptr ||
-      a->id != static_cast<int32_t>(access->ref & VM_VARREF_ID_MASK) || CodeValue_Kind(&a->value) != VALUE_ARRAY ||
-      a->value.arr == nullptr) {
+  if (index < 0 || a == nullptr || a->id != static_cast<int32_t>(access->ref & VM_VARREF_ID_MASK) ||
+      CodeValue_Kind(&a->value) != VALUE_ARRAY || a->value.arr == nullptr) {
     return nullptr;
   }
   SValueArray* record = a->value.arr;
-  const auto index = static_cast<int32_t>(v);
   if (record->rowCount <= 0 || index >= record->rows[0].length) return nullptr;
   *array = &a->value;
   return &record->rows[0].items[index];
