@@ -287,27 +287,27 @@ template <bool kColumn, bool kPlain = false>
 // Only clear of the stack's margin, as the instructions one by one would be.
 [[gnu::always_inline]] inline bool RunElementUpdate(const VMInsn* ip, const uint8_t* sp, VMFrame* f) {
   if (!StackRoom(sp, f, 3 * sizeof(SValue))) return false;
-  double indexRead;
-  const int32_t index = ElementIndex<false>(ip, f, &indexRead);  // the update has one index
+  // The update has one index, and no plans: its last record is not its access.
+  double x;
+  const int32_t index = ElementIndexOf<false, false, true>(ip, f, &x);
   if (index < 0) return false;
-  const int32_t half = (ip->span - 2) / 2;
-  const VMInsn* access = ip + half - 1;
+  const uint32_t half = (ip->span - 2u) / 2;
   const VMInsn* source = ip + half;
-  const uint8_t op = ip[half + 1].op;
-  SVariableNode* node = CachedElementNode(f, ip->constant.i32[0], access);
+  SVariableNode* unused;
+  // `a[i mod n] += i`: X is the index's variable, read just above with nothing written since. Read
+  // before the element: carried past the element's lookup it cost the loop's registers.
+  const bool sameSource = source->word == ip[1].word && source->ref == ip[1].ref;
+  if (!sameSource && !RecordReal(source, f, &x, &unused)) return false;
+  SVariableNode* node = CachedElementNode(f, ip->constant.i32[0], source - 1);
   if (node == nullptr) return false;
   SValue* array = &node->value;
   if (CodeValue_Kind(array) != VALUE_ARRAY || array->arr == nullptr) return false;
   SValueArray* record = array->arr;
   if (record->owner != nullptr && record->owner != array && record->refcount != 1) return false;
   SValue* element = RowElement<true>(record, index);
-  if (element == nullptr) return false;
-  double x = indexRead, v;
-  SVariableNode* unused;
-  // `a[i mod n] += i`: X is the index's variable, read just above with nothing written since.
-  const bool sameSource = source->word == ip[1].word && source->ref == ip[1].ref;
-  if (CodeValue_Kind(element) != VALUE_REAL || !(sameSource || RecordReal(source, f, &x, &unused)) ||
-      !VM_RealArith(op, element->val, x, true, &v)) {
+  double v;
+  if (element == nullptr || CodeValue_Kind(element) != VALUE_REAL ||
+      !VM_RealArith(source[1].op, element->val, x, true, &v)) {
     return false;
   }
   if (record->owner == nullptr) record->owner = array;
@@ -903,6 +903,33 @@ template <bool kTwo>
   z->value.kind = VALUE_REAL;
   if (stored != nullptr) *stored = v;
   return z;
+}
+
+// VMK_LOCAL_IMM_STORE of a variable of self's, other's or a global one (VMF_OWN_SOURCE: `global.n += 1`)
+// through its cache, as RunSequence stores it: true when stored, false with nothing changed when the
+// variable is not there as a real or the op would report. Only clear of the stack's margin, as the
+// instructions one by one would be.
+[[gnu::always_inline]] inline bool RunOwnImmStore(const VMInsn* ip, const uint8_t* sp, VMFrame* f) {
+  if (!FetchedRoom<2 * sizeof(SValue)>(sp, f)) return false;
+  SVariableNode* node = OwnNode(ip, f);
+  if (node == nullptr || CodeValue_Kind(&node->value) != VALUE_REAL) return false;
+  const double a = node->value.val;
+  const double b = ip->constant.real;
+  const uint8_t op = ip[2].op;
+  double v;
+  if (op == VM_ADD) {
+    v = a + b;
+  } else if (op == VM_SUB) {
+    v = a - b;
+  } else if (op == VM_MUL) {
+    v = a * b;
+  } else if (!(op == VM_MOD && (ip->pad & VMF_WHOLE_DIVISOR) != 0 && VM_ModWhole(a, static_cast<int32_t>(b), &v)) &&
+             !VM_RealArith(op, a, b, (ip->pad & VMF_REAL_CONSTANT) != 0, &v)) {
+    return false;
+  }
+  node->value.val = v;
+  node->value.kind = VALUE_REAL;
+  return true;
 }
 
 // The arithmetic sequences marked VMF_SLOTTED (VMK_LOCAL_IMM_OP, VMK_VAR_VAR_OP; kTwo: the latter)
