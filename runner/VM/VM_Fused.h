@@ -4,6 +4,8 @@
 // Only the run loop includes this: each is taken into the loop's body.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -40,6 +42,16 @@ namespace {
 #if defined(__SSE2__)
   const int32_t i = _mm_cvttsd_si32(_mm_set_sd(v));
   return static_cast<uint32_t>(i) < static_cast<uint32_t>(ARRAY_ROW_STRIDE) ? i : -1;
+#else
+  return v > -1.0 && v < ARRAY_ROW_STRIDE ? static_cast<int32_t>(v) : -1;
+#endif
+}
+
+// The processor's truncation of a real to 32 bits, for an index tested against a row's length alone:
+// NaN or a real out of range gives the indefinite value, outside every row.
+[[gnu::always_inline]] inline int32_t TruncatedIndex(double v) {
+#if defined(__SSE2__)
+  return _mm_cvttsd_si32(_mm_set_sd(v));
 #else
   return v > -1.0 && v < ARRAY_ROW_STRIDE ? static_cast<int32_t>(v) : -1;
 #endif
@@ -1181,6 +1193,95 @@ struct VMLoopStep {
   return (VM_CompareDiff(s.testOp, s.z->value.val - bound, epsilon) != 0) == s.onTrue ? s.taken : s.fall;
 }
 
+// What the iterations of a constant store's loop (see RunConstantStoreLoop) store where, found once.
+struct VMConstantStores {
+  const SVariableNode* index;
+  SValue value;
+  SValue* items;
+  int32_t length;
+};
+
+// VM_CompareDiff of a comparison known where it is written.
+template <uint8_t kOp>
+[[gnu::always_inline]] inline bool CompareDiffOf(double diff, double e) {
+  static_assert(kOp >= VM_SLT && kOp <= VM_SGT);
+  if constexpr (kOp == VM_SLT) return diff < -e;
+  if constexpr (kOp == VM_SLE) return diff <= e;
+  if constexpr (kOp == VM_SEQ) return std::fabs(diff) <= e;
+  if constexpr (kOp == VM_SNE) return std::fabs(diff) > e;
+  if constexpr (kOp == VM_SGE) return diff >= -e;
+  return diff > e;
+}
+
+// The iterations of RunConstantStoreLoop, as its loop runs them, for a step of kStepOp and a test of
+// kTestOp: the tests of the ops and of the step's and the test's sources cost the loop a third of each
+// iteration. The loop goes on while the test's outcome comes back to `ip`; the jumps are counted in
+// `*jumps`.
+template <uint8_t kStepOp, uint8_t kTestOp>
+const VMInsn* ConstantStoreIterations(const VMInsn* ip, const VMLoopStep& s, const VMConstantStores& stores,
+                                      uint32_t* jumps) {
+  // All in locals: the stores could be to any of them, as far as the compiler knows.
+  const double epsilon = Code_State().mathEpsilon;
+  // Read each time round: the step may be by, or the test against, the variable it stores.
+  const double* by = s.y != nullptr ? &s.y->value.val : &s.k;
+  const double* bound = s.bound != nullptr ? &s.bound->value.val : &s.testK;
+  const bool goOn = (s.taken == ip) == s.onTrue;
+  const SVariableNode* index = stores.index;
+  const SVariableNode* read = s.x;
+  SVariableNode* stored = s.z;
+  const int64_t bits = stores.value.v64;
+  const uint32_t kind = stores.value.kind;
+  SValue* items = stores.items;
+  // No longer than the index check passes: the truncation below against the length is both tests.
+  const auto length = static_cast<uint32_t>(std::min<int32_t>(stores.length, ARRAY_ROW_STRIDE));
+  uint32_t n = *jumps;
+  const VMInsn* next = ip;
+  while ((n & (kPumpInterval - 1)) < kPumpInterval - 2) {
+    const auto at = static_cast<uint32_t>(TruncatedIndex(index->value.val));
+    if (at >= length || !IsStoredPlainKind(CodeValue_Kind(&items[at]))) break;
+    items[at].v64 = bits;
+    items[at].kind = kind;
+    n += 2;
+    const double x = read->value.val;
+    const double z = kStepOp == VM_ADD ? x + *by : x - *by;
+    stored->value.val = z;
+    stored->value.kind = VALUE_REAL;
+    const bool outcome = CompareDiffOf<kTestOp>(z - *bound, epsilon);
+    if (outcome != goOn) {
+      next = outcome == s.onTrue ? s.taken : s.fall;
+      break;
+    }
+  }
+  *jumps = n;
+  return next;
+}
+
+// ConstantStoreIterations for the loop's ops, the jump count kept where the loop keeps it. A call of
+// its own: the loop's registers are its own while it runs, and the run loop keeps its.
+[[gnu::noinline]] const VMInsn* RunConstantStores(const VMInsn* ip, const VMLoopStep& s,
+                                                  const VMConstantStores& stores) {
+  uint32_t& jumps = VM_State().interpreter.jumpCount;
+  uint32_t n = jumps;
+  const VMInsn* next = ip;
+#define VM_STORE_LOOP(TEST)                                                               \
+  case TEST:                                                                              \
+    next = s.stepOp == VM_ADD ? ConstantStoreIterations<VM_ADD, TEST>(ip, s, stores, &n)  \
+                              : ConstantStoreIterations<VM_SUB, TEST>(ip, s, stores, &n); \
+    break;
+  switch (s.testOp) {
+    VM_STORE_LOOP(VM_SLT)
+    VM_STORE_LOOP(VM_SLE)
+    VM_STORE_LOOP(VM_SEQ)
+    VM_STORE_LOOP(VM_SNE)
+    VM_STORE_LOOP(VM_SGE)
+    VM_STORE_LOOP(VM_SGT)
+    default: break;
+  }
+#undef VM_STORE_LOOP
+  jumps = n;
+  return next;
+}
+
 // A `for` loop whose body is one constant stored into a slotted local array's element
 // (VMK_CONSTANT_ELEMENT_POP, `for (...) a[j] = 0;`) and whose step is marked VMF_SELF_TEST, at `ip`
 // after an iteration took the fast paths: the further iterations store, step and test as those paths
@@ -1197,25 +1298,12 @@ struct VMLoopStep {
       array->arr->owner != array) {
     return ip;
   }
-  const SVariableNode* index = f->slots[element[1].target];
-  const SValue value = StoredConstant(ip);
-  SValue* items = array->arr->rows[0].items;
-  const int32_t length = array->arr->rows[0].length;
-  const double epsilon = Code_State().mathEpsilon;
-  uint32_t jumps = VM_State().interpreter.jumpCount;
-  const VMInsn* next = ip;
-  while ((jumps & (kPumpInterval - 1)) < kPumpInterval - 2) {
-    const double v = index->value.val;
-    if (!(v > -1.0 && v < ARRAY_ROW_STRIDE)) break;
-    const auto at = static_cast<int32_t>(v);
-    if (at >= length || !IsStoredPlainKind(CodeValue_Kind(&items[at]))) break;
-    items[at].v64 = value.v64;
-    items[at].kind = value.kind;
-    jumps += 2;
-    if ((next = RunHeldStep(step, epsilon)) != ip) break;
-  }
-  VM_State().interpreter.jumpCount = jumps;
-  return next;
+  VMConstantStores stores;
+  stores.index = f->slots[element[1].target];
+  stores.value = StoredConstant(ip);
+  stores.items = array->arr->rows[0].items;
+  stores.length = array->arr->rows[0].length;
+  return RunConstantStores(ip, step, stores);
 }
 
 // A loop whose body begins with a slotted local array's element compared with K, its branch going to
