@@ -1294,10 +1294,32 @@ const VMInsn* ConstantStoreIterations(const VMInsn* ip, const VMLoopStep& s, con
   return next;
 }
 
+// The iterations of RunConstantStoreLoop for an element pop marked VMF_SLOT_INDEXED (kTwo: of two
+// indices): each store as the pop's fast path makes it, its indices and its array looked up again (a
+// store may grow the row), the step as RunHeldStep runs it. A store stops the loop with its iteration not
+// begun where that path would not take it.
+template <bool kTwo>
+[[gnu::noinline]] const VMInsn* RunSlotIndexedStores(const VMInsn* ip, const VMFrame* f, const VMLoopStep& s,
+                                                     const SValue& value) {
+  const VMInsn* element = ip + 1;
+  const double epsilon = Code_State().mathEpsilon;
+  uint32_t& jumps = VM_State().interpreter.jumpCount;
+  uint32_t n = jumps;
+  const VMInsn* next = ip;
+  while ((n & (kPumpInterval - 1)) < kPumpInterval - 2) {
+    if (!StoreSlotIndexed<kTwo, true>(element, f, &value)) break;
+    n += 2;
+    if ((next = RunHeldStep(s, epsilon)) != ip) break;
+  }
+  jumps = n;
+  return next;
+}
+
 // A `for` loop whose body is one constant stored into a slotted local array's element
 // (VMK_CONSTANT_ELEMENT_POP, `for (...) a[j] = 0;`) and whose step is marked VMF_SELF_TEST, at `ip`
 // after an iteration took the fast paths: the further iterations store, step and test as those paths
-// would, the array, its row and the nodes found once. The record to go on at: where the test leaves
+// would, the array, its row and the nodes found once; or, for an element through the slots of its
+// indices (`a[i, j] = 0`), as RunSlotIndexedStores runs them. The record to go on at: where the test leaves
 // the loop, or `ip` with its iteration not begun when it would leave the fast paths (an index not in
 // the row, an element holding more than a number, a step that would pump messages).
 [[gnu::always_inline]] inline const VMInsn* RunConstantStoreLoop(const VMInsn* ip, const uint8_t* sp, VMFrame* f,
@@ -1305,17 +1327,20 @@ const VMInsn* ConstantStoreIterations(const VMInsn* ip, const VMLoopStep& s, con
   const VMInsn* element = ip + 1;
   VMLoopStep step;
   SValue* array;
-  if (element->kind != VMK_ELEMENT_POP || (element->pad & VMF_SLOTTED) == 0 || !StackRoom(sp, f, 3 * sizeof(SValue)) ||
-      !HoldLoopStep(ip + ip->span, ip, f, base, &step) || SlottedElement(element, f, &array) == nullptr ||
-      array->arr->owner != array) {
-    return ip;
+  if (!StackRoom(sp, f, 3 * sizeof(SValue)) || !HoldLoopStep(ip + ip->span, ip, f, base, &step)) return ip;
+  if (element->kind == VMK_ELEMENT_POP && (element->pad & VMF_SLOTTED) != 0 &&
+      SlottedElement(element, f, &array) != nullptr && array->arr->owner == array) {
+    VMConstantStores stores;
+    stores.index = f->slots[element[1].target];
+    stores.value = StoredConstant(ip);
+    stores.items = array->arr->rows[0].items;
+    stores.length = array->arr->rows[0].length;
+    return RunConstantStores(ip, step, stores);
   }
-  VMConstantStores stores;
-  stores.index = f->slots[element[1].target];
-  stores.value = StoredConstant(ip);
-  stores.items = array->arr->rows[0].items;
-  stores.length = array->arr->rows[0].length;
-  return RunConstantStores(ip, step, stores);
+  if ((element->pad & VMF_SLOT_INDEXED) == 0) return ip;
+  const SValue value = StoredConstant(ip);
+  return element->kind == VMK_ELEMENT_POP ? RunSlotIndexedStores<false>(ip, f, step, value)
+                                          : RunSlotIndexedStores<true>(ip, f, step, value);
 }
 
 // A loop whose body begins with a slotted local array's element compared with K, its branch going to
