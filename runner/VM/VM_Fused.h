@@ -617,20 +617,8 @@ template <bool kTwo>
 [[gnu::always_inline]] inline bool RunElementMove(const VMInsn* ip, const uint8_t* sp, VMFrame* f) {
   if (!StackRoom(sp, f, 3 * sizeof(SValue))) return false;
   const VMInsn* pop = ip + ip->span;
-  // PushedElement's read through the slots, here in the loop: called, as the other readers call it, it
-  // cost the move a call.
-  const SValue* from = nullptr;
-  if ((ip->pad & VMF_SLOT_INDEXED) != 0) {
-    SValue* array;
-    int32_t row, column;
-    SValueArray* record = SlotIndexedArray<false, false>(ip, f, &array, &row, &column);
-    if (record != nullptr && record->rowCount > 0 && column < record->rows[0].length) {
-      if (record->owner == nullptr) record->owner = array;
-      from = &record->rows[0].items[column];
-      if (!IsPlainKind(CodeValue_Kind(from))) from = nullptr;
-    }
-  }
-  if (from == nullptr && (from = PushedElement<VMK_ELEMENT_PUSH>(ip, f)) == nullptr) return false;
+  const SValue* from = PushedElement<VMK_ELEMENT_PUSH>(ip, f);
+  if (from == nullptr) return false;
   const SValue value = PlainCopy(*from);
   if (IsStoredPlainKind(CodeValue_Kind(&value))) {
     return pop->kind == VMK_ELEMENT_POP ? StoreElementRecord<false, true>(pop, f, &value)
