@@ -4,6 +4,8 @@
 // Only the run loop includes this: each is taken into the loop's body.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -40,6 +42,16 @@ namespace {
 #if defined(__SSE2__)
   const int32_t i = _mm_cvttsd_si32(_mm_set_sd(v));
   return static_cast<uint32_t>(i) < static_cast<uint32_t>(ARRAY_ROW_STRIDE) ? i : -1;
+#else
+  return v > -1.0 && v < ARRAY_ROW_STRIDE ? static_cast<int32_t>(v) : -1;
+#endif
+}
+
+// The processor's truncation of a real to 32 bits, for an index tested against a row's length alone:
+// NaN or a real out of range gives the indefinite value, outside every row.
+[[gnu::always_inline]] inline int32_t TruncatedIndex(double v) {
+#if defined(__SSE2__)
+  return _mm_cvttsd_si32(_mm_set_sd(v));
 #else
   return v > -1.0 && v < ARRAY_ROW_STRIDE ? static_cast<int32_t>(v) : -1;
 #endif
@@ -330,11 +342,13 @@ template <bool kTwo, bool kMaybeUpdate = true>
 
 // StoreLocal for an element record's element `index` (see CachedElementNode): an existing variable
 // of self's or a global one found through the record's cache.
-template <bool kColumn>
+// kPlain: the caller knows `value` to hold a plain number (IsStoredPlainKind).
+template <bool kColumn, bool kPlain = false>
 [[gnu::always_inline]] inline bool StoreElement(VMFrame* f, int32_t designator, const VMInsn* access, int32_t index,
                                                 const SValue* value) {
   const uint32_t kind = CodeValue_Kind(value);
-  if (access->constant.cache != nullptr && (IsStoredPlainKind(kind) || kind == VALUE_STRING || kind == VALUE_ARRAY)) {
+  if (access->constant.cache != nullptr &&
+      (kPlain || IsStoredPlainKind(kind) || kind == VALUE_STRING || kind == VALUE_ARRAY)) {
     if (SVariableNode* node = CachedElementNode(f, designator, access))
       return StoreIntoNode<kColumn>(node, index, value);
   }
@@ -347,27 +361,27 @@ template <bool kColumn>
 // Only clear of the stack's margin, as the instructions one by one would be.
 [[gnu::always_inline]] inline bool RunElementUpdate(const VMInsn* ip, const uint8_t* sp, VMFrame* f) {
   if (!StackRoom(sp, f, 3 * sizeof(SValue))) return false;
-  double indexRead;
-  const int32_t index = ElementIndex<false>(ip, f, &indexRead);  // the update has one index
+  // The update has one index, and no plans: its last record is not its access.
+  double x;
+  const int32_t index = ElementIndexOf<false, false, true>(ip, f, &x);
   if (index < 0) return false;
-  const int32_t half = (ip->span - 2) / 2;
-  const VMInsn* access = ip + half - 1;
+  const uint32_t half = (ip->span - 2u) / 2;
   const VMInsn* source = ip + half;
-  const uint8_t op = ip[half + 1].op;
-  SVariableNode* node = CachedElementNode(f, ip->constant.i32[0], access);
+  SVariableNode* unused;
+  // `a[i mod n] += i`: X is the index's variable, read just above with nothing written since. Read
+  // before the element: carried past the element's lookup it cost the loop's registers.
+  const bool sameSource = source->word == ip[1].word && source->ref == ip[1].ref;
+  if (!sameSource && !RecordReal(source, f, &x, &unused)) return false;
+  SVariableNode* node = CachedElementNode(f, ip->constant.i32[0], source - 1);
   if (node == nullptr) return false;
   SValue* array = &node->value;
   if (CodeValue_Kind(array) != VALUE_ARRAY || array->arr == nullptr) return false;
   SValueArray* record = array->arr;
   if (record->owner != nullptr && record->owner != array && record->refcount != 1) return false;
   SValue* element = RowElement<true>(record, index);
-  if (element == nullptr) return false;
-  double x = indexRead, v;
-  SVariableNode* unused;
-  // `a[i mod n] += i`: X is the index's variable, read just above with nothing written since.
-  const bool sameSource = source->word == ip[1].word && source->ref == ip[1].ref;
-  if (CodeValue_Kind(element) != VALUE_REAL || !(sameSource || RecordReal(source, f, &x, &unused)) ||
-      !VM_RealArith(op, element->val, x, true, &v)) {
+  double v;
+  if (element == nullptr || CodeValue_Kind(element) != VALUE_REAL ||
+      !VM_RealArith(source[1].op, element->val, x, true, &v)) {
     return false;
   }
   if (record->owner == nullptr) record->owner = array;
@@ -386,15 +400,13 @@ template <bool kColumn>
       CodeValue_Kind(&x->value) != VALUE_REAL) {
     return nullptr;
   }
-  const double v = x->value.val;
+  const int32_t index = CheckedIndex(x->value.val);
   SVariableNode* a = f->slots[access->target];
-  if (!(v > -1.0 && v < ARRAY_ROW_STRIDE) || a == nullptr ||
-      a->id != static_cast<int32_t>(access->ref & VM_VARREF_ID_MASK) || CodeValue_Kind(&a->value) != VALUE_ARRAY ||
-      a->value.arr == nullptr) {
+  if (index < 0 || a == nullptr || a->id != static_cast<int32_t>(access->ref & VM_VARREF_ID_MASK) ||
+      CodeValue_Kind(&a->value) != VALUE_ARRAY || a->value.arr == nullptr) {
     return nullptr;
   }
   SValueArray* record = a->value.arr;
-  const auto index = static_cast<int32_t>(v);
   if (record->rowCount <= 0 || index >= record->rows[0].length) return nullptr;
   *array = &a->value;
   return &record->rows[0].items[index];
@@ -402,9 +414,11 @@ template <bool kColumn>
 
 // What StoreLocal does to an element of a local array for a plain or text `value`, the element found
 // through the slots (see SlottedElement); false with nothing changed when it would not.
-[[gnu::always_inline]] inline bool StoreSlottedElement(const VMInsn* ip, const VMFrame* f, const SValue& value) {
-  const uint32_t kind = CodeValue_Kind(&value);
-  if (!IsStoredPlainKind(kind) && kind != VALUE_STRING) return false;
+// kPlain: as for StoreElement. `value` is read only once the element is found.
+template <bool kPlain = false>
+[[gnu::always_inline]] inline bool StoreSlottedElement(const VMInsn* ip, const VMFrame* f, const SValue* value) {
+  const uint32_t kind = CodeValue_Kind(value);
+  if (!kPlain && !IsStoredPlainKind(kind) && kind != VALUE_STRING) return false;
   SValue* array;
   SValue* element = SlottedElement(ip, f, &array);
   if (element == nullptr) return false;
@@ -412,9 +426,13 @@ template <bool kColumn>
   if (record->owner != array && record->refcount != 1) return false;
   if (record->owner == nullptr) record->owner = array;
   if (!IsStoredPlainKind(CodeValue_Kind(element))) Value_FreePayload(element);
-  element->v64 = value.v64;
-  element->kind = value.kind;
+  element->v64 = value->v64;
+  element->kind = value->kind;
   return true;
+}
+
+[[gnu::always_inline]] inline bool StoreSlottedElement(const VMInsn* ip, const VMFrame* f, const SValue& value) {
+  return StoreSlottedElement(ip, f, &value);
 }
 
 // The index an index computation of a record marked VMF_SLOT_INDEXED gives, its local read through
@@ -484,10 +502,11 @@ template <bool kTwo, bool kNested>
 // What StoreLocal does to the element a record marked VMF_SLOT_INDEXED names for a plain or text
 // `value`, when the element lies in range or one past a row's end within its room; false with nothing
 // changed when it would not.
-template <bool kTwo>
-[[gnu::always_inline]] inline bool StoreSlotIndexed(const VMInsn* ip, const VMFrame* f, const SValue& value) {
-  const uint32_t kind = CodeValue_Kind(&value);
-  if (!IsStoredPlainKind(kind) && kind != VALUE_STRING) return false;
+// kPlain: as for StoreElement. `value` is read only once the element is found.
+template <bool kTwo, bool kPlain = false>
+[[gnu::always_inline]] inline bool StoreSlotIndexed(const VMInsn* ip, const VMFrame* f, const SValue* value) {
+  const uint32_t kind = CodeValue_Kind(value);
+  if (!kPlain && !IsStoredPlainKind(kind) && kind != VALUE_STRING) return false;
   SValue* array;
   int32_t row, column;
   SValueArray* record = SlotIndexedArray<kTwo, false>(ip, f, &array, &row, &column);
@@ -496,8 +515,8 @@ template <bool kTwo>
   if (element == nullptr) return false;
   if (record->owner == nullptr) record->owner = array;
   if (!IsStoredPlainKind(CodeValue_Kind(element))) Value_FreePayload(element);
-  element->v64 = value.v64;
-  element->kind = value.kind;
+  element->v64 = value->v64;
+  element->kind = value->kind;
   return true;
 }
 
@@ -536,15 +555,16 @@ template <uint8_t kKind>
 
 // The element an element pop record names (ELEMENT_POP, ELEMENT2_POP; kTwo: the latter) given `value`
 // as its pop would store it on its fast paths; false with nothing changed when none would store it.
-template <bool kTwo>
-[[gnu::always_inline]] inline bool StoreElementRecord(const VMInsn* ip, VMFrame* f, const SValue& value) {
-  if (!kTwo && (ip->pad & VMF_SLOTTED) != 0 && StoreSlottedElement(ip, f, value)) return true;
-  if ((ip->pad & VMF_SLOT_INDEXED) != 0 && StoreSlotIndexed<kTwo>(ip, f, value)) return true;
+// kPlain: as for StoreElement. `value` may be a variable's own (see StoreIntoNode), read once the
+// element is found: carried past the index's computation it cost the loop's registers.
+template <bool kTwo, bool kPlain = false>
+[[gnu::always_inline]] inline bool StoreElementRecord(const VMInsn* ip, VMFrame* f, const SValue* value) {
+  if (!kTwo && (ip->pad & VMF_SLOTTED) != 0 && StoreSlottedElement<kPlain>(ip, f, value)) return true;
+  if ((ip->pad & VMF_SLOT_INDEXED) != 0 && StoreSlotIndexed<kTwo, kPlain>(ip, f, value)) return true;
   double unusedRead;
   const int32_t index = ElementIndex<kTwo, false>(ip, f, &unusedRead);
   if (index < 0) return false;
-  SValue stored = value;
-  return StoreElement<!kTwo>(f, ip->constant.i32[0], ip + ip->span - 1, index, &stored);
+  return StoreElement<!kTwo, kPlain>(f, ip->constant.i32[0], ip + ip->span - 1, index, value);
 }
 
 // kKind: the record's kind.
@@ -556,7 +576,7 @@ template <uint8_t kKind>
     SValue value;
     int32_t size;
     PoppedValue(CodeBytecode_WordType2(ip[ip->span - 1].word), sp, &value, &size);  // a type the form took
-    if (!StoreElementRecord<kTwo>(ip, f, value)) return nullptr;
+    if (!StoreElementRecord<kTwo>(ip, f, &value)) return nullptr;
     --f->typeCount;
     return sp + size;
   }
@@ -636,7 +656,8 @@ template <bool kTwo, bool kPop>
 template <bool kTwo>
 [[gnu::always_inline]] inline bool RunConstantElement(const VMInsn* ip, const uint8_t* sp, VMFrame* f) {
   if (!StackRoom(sp, f, 3 * sizeof(SValue))) return false;
-  return StoreElementRecord<kTwo>(ip + 1, f, StoredConstant(ip));
+  const SValue value = StoredConstant(ip);
+  return StoreElementRecord<kTwo, true>(ip + 1, f, &value);
 }
 
 // VMK_LOCAL_ELEMENT_POP: the plain number a local holds stored as the element pop after it stores the
@@ -650,8 +671,8 @@ template <bool kTwo>
     return false;
   }
   const VMInsn* element = ip + 1;
-  return element->kind == VMK_ELEMENT_POP ? StoreElementRecord<false>(element, f, PlainCopy(x->value))
-                                          : StoreElementRecord<true>(element, f, PlainCopy(x->value));
+  return element->kind == VMK_ELEMENT_POP ? StoreElementRecord<false, true>(element, f, &x->value)
+                                          : StoreElementRecord<true, true>(element, f, &x->value);
 }
 
 // VMK_ELEMENT_MOVE: the plain number or the text the element push reads stored as the element pop
@@ -664,13 +685,13 @@ template <bool kTwo>
   if (from == nullptr) return false;
   const SValue value = PlainCopy(*from);
   if (IsStoredPlainKind(CodeValue_Kind(&value))) {
-    return pop->kind == VMK_ELEMENT_POP ? StoreElementRecord<false>(pop, f, value)
-                                        : StoreElementRecord<true>(pop, f, value);
+    return pop->kind == VMK_ELEMENT_POP ? StoreElementRecord<false, true>(pop, f, &value)
+                                        : StoreElementRecord<true, true>(pop, f, &value);
   }
   if (CodeValue_Kind(&value) != VALUE_STRING) return false;
   Code_TextShare(value.str);
-  if (pop->kind == VMK_ELEMENT_POP ? StoreElementRecord<false>(pop, f, value)
-                                   : StoreElementRecord<true>(pop, f, value)) {
+  if (pop->kind == VMK_ELEMENT_POP ? StoreElementRecord<false>(pop, f, &value)
+                                   : StoreElementRecord<true>(pop, f, &value)) {
     return true;
   }
   Code_TextRelease(value.str);  // the element read still holds it
@@ -958,6 +979,33 @@ template <bool kTwo>
   z->value.kind = VALUE_REAL;
   if (stored != nullptr) *stored = v;
   return z;
+}
+
+// VMK_LOCAL_IMM_STORE of a variable of self's, other's or a global one (VMF_OWN_SOURCE: `global.n += 1`)
+// through its cache, as RunSequence stores it: true when stored, false with nothing changed when the
+// variable is not there as a real or the op would report. Only clear of the stack's margin, as the
+// instructions one by one would be.
+[[gnu::always_inline]] inline bool RunOwnImmStore(const VMInsn* ip, const uint8_t* sp, VMFrame* f) {
+  if (!FetchedRoom<2 * sizeof(SValue)>(sp, f)) return false;
+  SVariableNode* node = OwnNode(ip, f);
+  if (node == nullptr || CodeValue_Kind(&node->value) != VALUE_REAL) return false;
+  const double a = node->value.val;
+  const double b = ip->constant.real;
+  const uint8_t op = ip[2].op;
+  double v;
+  if (op == VM_ADD) {
+    v = a + b;
+  } else if (op == VM_SUB) {
+    v = a - b;
+  } else if (op == VM_MUL) {
+    v = a * b;
+  } else if (!(op == VM_MOD && (ip->pad & VMF_WHOLE_DIVISOR) != 0 && VM_ModWhole(a, static_cast<int32_t>(b), &v)) &&
+             !VM_RealArith(op, a, b, (ip->pad & VMF_REAL_CONSTANT) != 0, &v)) {
+    return false;
+  }
+  node->value.val = v;
+  node->value.kind = VALUE_REAL;
+  return true;
 }
 
 // The arithmetic sequences marked VMF_SLOTTED (VMK_LOCAL_IMM_OP, VMK_VAR_VAR_OP; kTwo: the latter)
@@ -1248,10 +1296,121 @@ struct VMLoopStep {
   return (VM_CompareDiff(s.testOp, s.z->value.val - bound, epsilon) != 0) == s.onTrue ? s.taken : s.fall;
 }
 
+// What the iterations of a constant store's loop (see RunConstantStoreLoop) store where, found once.
+struct VMConstantStores {
+  const SVariableNode* index;
+  SValue value;
+  SValue* items;
+  int32_t length;
+};
+
+// VM_CompareDiff of a comparison known where it is written.
+template <uint8_t kOp>
+[[gnu::always_inline]] inline bool CompareDiffOf(double diff, double e) {
+  static_assert(kOp >= VM_SLT && kOp <= VM_SGT);
+  if constexpr (kOp == VM_SLT) return diff < -e;
+  if constexpr (kOp == VM_SLE) return diff <= e;
+  if constexpr (kOp == VM_SEQ) return std::fabs(diff) <= e;
+  if constexpr (kOp == VM_SNE) return std::fabs(diff) > e;
+  if constexpr (kOp == VM_SGE) return diff >= -e;
+  return diff > e;
+}
+
+// The iterations of RunConstantStoreLoop, as its loop runs them, for a step of kStepOp and a test of
+// kTestOp: the tests of the ops and of the step's and the test's sources cost the loop a third of each
+// iteration. The loop goes on while the test's outcome comes back to `ip`; the jumps are counted in
+// `*jumps`.
+template <uint8_t kStepOp, uint8_t kTestOp>
+const VMInsn* ConstantStoreIterations(const VMInsn* ip, const VMLoopStep& s, const VMConstantStores& stores,
+                                      uint32_t* jumps) {
+  // All in locals: the stores could be to any of them, as far as the compiler knows.
+  const double epsilon = Code_State().mathEpsilon;
+  // Read each time round: the step may be by, or the test against, the variable it stores.
+  const double* by = s.y != nullptr ? &s.y->value.val : &s.k;
+  const double* bound = s.bound != nullptr ? &s.bound->value.val : &s.testK;
+  const bool goOn = (s.taken == ip) == s.onTrue;
+  const SVariableNode* index = stores.index;
+  const SVariableNode* read = s.x;
+  SVariableNode* stored = s.z;
+  const int64_t bits = stores.value.v64;
+  const uint32_t kind = stores.value.kind;
+  SValue* items = stores.items;
+  // No longer than the index check passes: the truncation below against the length is both tests.
+  const auto length = static_cast<uint32_t>(std::min<int32_t>(stores.length, ARRAY_ROW_STRIDE));
+  uint32_t n = *jumps;
+  const VMInsn* next = ip;
+  while ((n & (kPumpInterval - 1)) < kPumpInterval - 2) {
+    const auto at = static_cast<uint32_t>(TruncatedIndex(index->value.val));
+    if (at >= length || !IsStoredPlainKind(CodeValue_Kind(&items[at]))) break;
+    items[at].v64 = bits;
+    items[at].kind = kind;
+    n += 2;
+    const double x = read->value.val;
+    const double z = kStepOp == VM_ADD ? x + *by : x - *by;
+    stored->value.val = z;
+    stored->value.kind = VALUE_REAL;
+    const bool outcome = CompareDiffOf<kTestOp>(z - *bound, epsilon);
+    if (outcome != goOn) {
+      next = outcome == s.onTrue ? s.taken : s.fall;
+      break;
+    }
+  }
+  *jumps = n;
+  return next;
+}
+
+// ConstantStoreIterations for the loop's ops, the jump count kept where the loop keeps it. A call of
+// its own: the loop's registers are its own while it runs, and the run loop keeps its.
+[[gnu::noinline]] const VMInsn* RunConstantStores(const VMInsn* ip, const VMLoopStep& s,
+                                                  const VMConstantStores& stores) {
+  uint32_t& jumps = VM_State().interpreter.jumpCount;
+  uint32_t n = jumps;
+  const VMInsn* next = ip;
+#define VM_STORE_LOOP(TEST)                                                               \
+  case TEST:                                                                              \
+    next = s.stepOp == VM_ADD ? ConstantStoreIterations<VM_ADD, TEST>(ip, s, stores, &n)  \
+                              : ConstantStoreIterations<VM_SUB, TEST>(ip, s, stores, &n); \
+    break;
+  switch (s.testOp) {
+    VM_STORE_LOOP(VM_SLT)
+    VM_STORE_LOOP(VM_SLE)
+    VM_STORE_LOOP(VM_SEQ)
+    VM_STORE_LOOP(VM_SNE)
+    VM_STORE_LOOP(VM_SGE)
+    VM_STORE_LOOP(VM_SGT)
+    default: break;
+  }
+#undef VM_STORE_LOOP
+  jumps = n;
+  return next;
+}
+
+// The iterations of RunConstantStoreLoop for an element pop marked VMF_SLOT_INDEXED (kTwo: of two
+// indices): each store as the pop's fast path makes it, its indices and its array looked up again (a
+// store may grow the row), the step as RunHeldStep runs it. A store stops the loop with its iteration not
+// begun where that path would not take it.
+template <bool kTwo>
+[[gnu::noinline]] const VMInsn* RunSlotIndexedStores(const VMInsn* ip, const VMFrame* f, const VMLoopStep& s,
+                                                     const SValue& value) {
+  const VMInsn* element = ip + 1;
+  const double epsilon = Code_State().mathEpsilon;
+  uint32_t& jumps = VM_State().interpreter.jumpCount;
+  uint32_t n = jumps;
+  const VMInsn* next = ip;
+  while ((n & (kPumpInterval - 1)) < kPumpInterval - 2) {
+    if (!StoreSlotIndexed<kTwo, true>(element, f, &value)) break;
+    n += 2;
+    if ((next = RunHeldStep(s, epsilon)) != ip) break;
+  }
+  jumps = n;
+  return next;
+}
+
 // A `for` loop whose body is one constant stored into a slotted local array's element
 // (VMK_CONSTANT_ELEMENT_POP, `for (...) a[j] = 0;`) and whose step is marked VMF_SELF_TEST, at `ip`
 // after an iteration took the fast paths: the further iterations store, step and test as those paths
-// would, the array, its row and the nodes found once. The record to go on at: where the test leaves
+// would, the array, its row and the nodes found once; or, for an element through the slots of its
+// indices (`a[i, j] = 0`), as RunSlotIndexedStores runs them. The record to go on at: where the test leaves
 // the loop, or `ip` with its iteration not begun when it would leave the fast paths (an index not in
 // the row, an element holding more than a number, a step that would pump messages).
 [[gnu::always_inline]] inline const VMInsn* RunConstantStoreLoop(const VMInsn* ip, const uint8_t* sp, VMFrame* f,
@@ -1259,30 +1418,20 @@ struct VMLoopStep {
   const VMInsn* element = ip + 1;
   VMLoopStep step;
   SValue* array;
-  if (element->kind != VMK_ELEMENT_POP || (element->pad & VMF_SLOTTED) == 0 || !StackRoom(sp, f, 3 * sizeof(SValue)) ||
-      !HoldLoopStep(ip + ip->span, ip, f, base, &step) || SlottedElement(element, f, &array) == nullptr ||
-      array->arr->owner != array) {
-    return ip;
+  if (!StackRoom(sp, f, 3 * sizeof(SValue)) || !HoldLoopStep(ip + ip->span, ip, f, base, &step)) return ip;
+  if (element->kind == VMK_ELEMENT_POP && (element->pad & VMF_SLOTTED) != 0 &&
+      SlottedElement(element, f, &array) != nullptr && array->arr->owner == array) {
+    VMConstantStores stores;
+    stores.index = f->slots[element[1].target];
+    stores.value = StoredConstant(ip);
+    stores.items = array->arr->rows[0].items;
+    stores.length = array->arr->rows[0].length;
+    return RunConstantStores(ip, step, stores);
   }
-  const SVariableNode* index = f->slots[element[1].target];
+  if ((element->pad & VMF_SLOT_INDEXED) == 0) return ip;
   const SValue value = StoredConstant(ip);
-  SValue* items = array->arr->rows[0].items;
-  const int32_t length = array->arr->rows[0].length;
-  const double epsilon = Code_State().mathEpsilon;
-  uint32_t jumps = VM_State().interpreter.jumpCount;
-  const VMInsn* next = ip;
-  while ((jumps & (kPumpInterval - 1)) < kPumpInterval - 2) {
-    const double v = index->value.val;
-    if (!(v > -1.0 && v < ARRAY_ROW_STRIDE)) break;
-    const auto at = static_cast<int32_t>(v);
-    if (at >= length || !IsStoredPlainKind(CodeValue_Kind(&items[at]))) break;
-    items[at].v64 = value.v64;
-    items[at].kind = value.kind;
-    jumps += 2;
-    if ((next = RunHeldStep(step, epsilon)) != ip) break;
-  }
-  VM_State().interpreter.jumpCount = jumps;
-  return next;
+  return element->kind == VMK_ELEMENT_POP ? RunSlotIndexedStores<false>(ip, f, step, value)
+                                          : RunSlotIndexedStores<true>(ip, f, step, value);
 }
 
 // A loop whose body begins with a slotted local array's element compared with K, its branch going to
@@ -1563,14 +1712,14 @@ template <uint8_t kKind, bool kFetched = false>
 // The real v stored into the element a VMR_STORE_ELEMENT1 or VMR_STORE_ELEMENT2 end names (`two`: the
 // latter) as the element pop's fast paths store it; false with nothing changed when they would not.
 [[gnu::noinline]] bool StoreElementLeaf(const VMInsn* element, bool two, VMFrame* f, double v) {
+  const SValue out = RealValue(v);
   if ((element->pad & VMF_SLOT_INDEXED) != 0 &&
-      (two ? StoreSlotIndexed<true>(element, f, RealValue(v)) : StoreSlotIndexed<false>(element, f, RealValue(v)))) {
+      (two ? StoreSlotIndexed<true, true>(element, f, &out) : StoreSlotIndexed<false, true>(element, f, &out))) {
     return true;
   }
   double unused;
   const int32_t index = two ? ElementIndex<true>(element, f, &unused) : ElementIndex<false>(element, f, &unused);
   if (index < 0) return false;
-  SValue out = RealValue(v);
   return two ? StoreElement<false>(f, element->constant.i32[0], element + element->span - 1, index, &out)
              : StoreElement<true>(f, element->constant.i32[0], element + element->span - 1, index, &out);
 }

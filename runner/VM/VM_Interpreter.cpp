@@ -312,6 +312,12 @@ A_LOCAL_IMM_CONV:
   goto L_PUSH_VAR;
 L_LOCAL_IMM_STORE:
   VM_RUN_SLOTTED_STORE(false)
+  // Self's, other's or a global variable through its cache, without the sequence's tests of the other
+  // sources.
+  if (!kPlain && (ip->pad & VMF_OWN_SOURCE) != 0 && RunOwnImmStore(ip, sp, f)) {
+    VM_CHARGE(4);
+    VM_NEXT_PASSED(4);
+  }
   VM_RUN_SEQUENCE(LOCAL_IMM_STORE)
 A_LOCAL_IMM_STORE:
   goto L_PUSH_VAR;

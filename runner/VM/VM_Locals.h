@@ -295,8 +295,16 @@ template <bool kColumn>
       if (record->owner == nullptr) record->owner = dst;
       element = WritableElement<kColumn>(record, index);
     }
-    // A new array, or one that must grow to take the element.
-    if (element == nullptr) element = Value_ElementForWrite(dst, index);
+    if (element == nullptr) {
+      // A new array, or one that must grow to take the element. The value is taken first: it may be
+      // the variable's own, which the new array replaces (`x[0] = x`).
+      const SValue held = *value;
+      element = Value_ElementForWrite(dst, index);
+      if (!IsStoredPlainKind(CodeValue_Kind(element))) Value_FreePayload(element);
+      element->v64 = held.v64;
+      element->kind = held.kind;
+      return true;
+    }
     dst = element;
     if (!IsStoredPlainKind(CodeValue_Kind(dst))) Value_FreePayload(dst);
   }

@@ -105,6 +105,10 @@ const ModeDifference kModeDifferences[] = {
     {"err_missing_instance", Mode::Tree, "",
      "Error in code at line 1:\n   print(\"read\", (999999).y);\n\nat position 15: Unknown variable y"},
     {"arg_order", Mode::Tree, "1 2 3\n", ""},
+    {"own_imm_stores", Mode::Tree, "own 5 -2.50 243 -8 0.10\n",
+     "Error in code at line 19:\n   for (i = 0; i < 2; i += 1) global.name -= 1;\n\nat position 43: Wrong type of arguments to -."},
+    {"element_slot_bounds", Mode::Tree, "bounds 1 4  10 40 4\n",
+     "Error in code at line 16:\n   for (k = 0; k < 2; k += 1) s += a[i];\n\nat position 35: Negative array index"},
     {"mixed_kinds", Mode::Tree, "",
      "Error in code at line 4:\n   print(i + 1, kind_of(i + 1));\n\nat position 11: "
      "Wrong type of arguments to +."},
