@@ -1476,6 +1476,24 @@ template <uint8_t kKind, bool kFetched = false>
 // take whole. A call of its own: inline, its constants cost the 32-bit case a register.
 [[gnu::noinline]] bool ModOfReals(double a, double k, double* v) { return VM_RealArith(VM_MOD, a, k, false, v); }
 
+// SlottedElement for a record whose index local an earlier step found holding a real, nothing having
+// written it since: the local's node is read without its tests.
+[[gnu::always_inline]] inline SValue* KnownIndexElement(const VMInsn* ip, const VMFrame* f, SValue** array) {
+  const double v = f->slots[ip[1].target]->value.val;
+  const VMInsn* access = ip + 4;
+  SVariableNode* a = f->slots[access->target];
+  if (!(v > -1.0 && v < ARRAY_ROW_STRIDE) || a == nullptr ||
+      a->id != static_cast<int32_t>(access->ref & VM_VARREF_ID_MASK) || CodeValue_Kind(&a->value) != VALUE_ARRAY ||
+      a->value.arr == nullptr) {
+    return nullptr;
+  }
+  SValueArray* record = a->value.arr;
+  const auto index = static_cast<int32_t>(v);
+  if (record->rowCount <= 0 || index >= record->rows[0].length) return nullptr;
+  *array = &a->value;
+  return &record->rows[0].items[index];
+}
+
 // Laid out as the run loop is (VM_Interpreter.cpp): GCC otherwise joined the op steps' common tail (the
 // result's store and the dispatch) into one reached by a jump, so that every op step shared one indirect
 // jump and its prediction; and aligned to a cache line, so that the steps' places within the lines do not
@@ -1613,6 +1631,25 @@ S_ELEMENT_OWNED : {
   if (array->arr->owner == nullptr) array->arr->owner = array;
   VM_REAL_NEXT();
 }
+S_ELEMENT_KNOWN : {
+  SValue* array;
+  SValue* from = KnownIndexElement(s->record, f, &array);
+  if (from == nullptr || CodeValue_Kind(from) != VALUE_REAL) goto stop;
+  reg[s->dst] = from->val;
+  elements[s->dst] = from;
+  holders[s->dst] = array;
+  VM_REAL_NEXT();
+}
+S_ELEMENT_OWNED_KNOWN : {
+  SValue* array;
+  SValue* from = KnownIndexElement(s->record, f, &array);
+  if (from == nullptr || CodeValue_Kind(from) != VALUE_REAL) goto stop;
+  reg[s->dst] = from->val;
+  elements[s->dst] = from;
+  holders[s->dst] = array;
+  if (array->arr->owner == nullptr) array->arr->owner = array;
+  VM_REAL_NEXT();
+}
 S_ELEMENT1:
 S_ELEMENT2:
   // Out of line, as the element push's fast paths read it: the loops of locals alone keep their registers.
@@ -1636,6 +1673,19 @@ S_ELEMENT1_NAMED : {
       x->value.val < ARRAY_ROW_STRIDE && cache->self == f->self && cache->epoch == Code_State().variables.nodeEpoch &&
       cache->node != nullptr) {
     const SValue* from = ElementInRange<true>(&cache->node->value, static_cast<int32_t>(x->value.val));
+    if (from == nullptr || CodeValue_Kind(from) != VALUE_REAL) goto stop;
+    reg[s->dst] = from->val;
+    VM_REAL_NEXT();
+  }
+  if (!ElementLeafReal(s->record, false, f, &reg[s->dst])) goto stop;
+  VM_REAL_NEXT();
+}
+S_ELEMENT1_NAMED_KNOWN : {
+  const double x = f->slots[s->slot]->value.val;
+  const VMNodeCache* cache = s->cache;
+  if (x > -1.0 && x < ARRAY_ROW_STRIDE && cache->self == f->self && cache->epoch == Code_State().variables.nodeEpoch &&
+      cache->node != nullptr) {
+    const SValue* from = ElementInRange<true>(&cache->node->value, static_cast<int32_t>(x));
     if (from == nullptr || CodeValue_Kind(from) != VALUE_REAL) goto stop;
     reg[s->dst] = from->val;
     VM_REAL_NEXT();

@@ -1842,6 +1842,88 @@ void GiveNodeCaches(VMRunForm* form) {
   }
 }
 
+// A program's steps (once named) that read a local an earlier step found holding a real, with no step
+// between them that may have written it: LOCAL becomes LOCAL_HELD, an element leaf indexed by it reads
+// it without the tests (VMRS_ELEMENT_KNOWN ..). Every step before one ran before it: a step that does
+// not go on leaves the program, a false comparison of a chain skips only comparisons.
+void KnownLocals(VMRealStep* steps, int32_t count) {
+  struct Known {
+    int32_t slot, id;
+  } known[16];
+  int32_t n = 0;
+  const auto find = [&](int32_t slot, int32_t id) {
+    for (int32_t k = 0; k < n; ++k) {
+      if (known[k].slot == slot && known[k].id == id) return true;
+    }
+    return false;
+  };
+  const auto add = [&](int32_t slot, int32_t id) {
+    if (n < 16 && !find(slot, id)) known[n++] = {slot, id};
+  };
+  const auto forget = [&](int32_t slot) {
+    for (int32_t k = 0; k < n; ++k) {
+      if (known[k].slot == slot) known[k--] = known[--n];
+    }
+  };
+  for (int32_t j = 0; j < count; ++j) {
+    VMRealStep& s = steps[j];
+    const uint8_t c = s.code;
+    int32_t op;
+    uint8_t a, b;
+    if (c == VMRS_STEP_IMM || (c >= VMRS_STEP_IMM_HELD && c <= VMRS_STEP_IMM_HELD_LOCAL_SGT)) {
+      // The step after it holds its test's bound, whatever its code; the program ends there.
+      n = 0;
+      ++j;
+    } else if (c == VMRS_LOCAL || c == VMRS_LOCAL_HELD) {
+      if (find(s.slot, s.id)) s.code = VMRS_LOCAL_HELD;
+      add(s.slot, s.id);
+    } else if (c == VMRS_ELEMENT || c == VMRS_ELEMENT_OWNED) {
+      // The slotted read tests the index local (record + 1) before it reads anything.
+      const VMInsn& source = s.record[1];
+      const auto id = static_cast<int32_t>(source.ref & VM_VARREF_ID_MASK);
+      if (find(source.target, id)) s.code = c == VMRS_ELEMENT ? VMRS_ELEMENT_KNOWN : VMRS_ELEMENT_OWNED_KNOWN;
+      add(source.target, id);
+    } else if (c == VMRS_ELEMENT1_NAMED) {
+      // Not a test of its own: an index it does not take goes to the general reader.
+      if (find(s.slot, s.id)) s.code = VMRS_ELEMENT1_NAMED_KNOWN;
+    } else if (c == VMRS_STORE || c == VMRS_STORE_A || c == VMRS_STORE_HELD || c == VMRS_STORE_HELD_A) {
+      forget(s.slot);
+    } else if ((c >= VMRS_PUT_ADD_AR && c < VMRS_PUT_ADD_AR + 28) ||
+               (c >= VMRS_PUT_ADD_AL && c < VMRS_PUT_ADD_AL + 28)) {
+      forget(s.into);
+    } else if (OpStepOperands(c, &op, &a, &b) || (c >= VMRS_CMP_AND_RR && c <= VMRS_CMP_AND_SGT_KR) ||
+               (c >= VMRS_CMP_OR_RR && c <= VMRS_CMP_OR_KR)) {
+      // Ops and comparisons write no variable.
+    } else {
+      switch (c) {
+        case VMRS_ARGUMENT:
+        case VMRS_OWN:
+        case VMRS_ELEMENT1:
+        case VMRS_ELEMENT2:
+        case VMRS_ELEMENT1_SLOTS:
+        case VMRS_ELEMENT_KNOWN:
+        case VMRS_ELEMENT_OWNED_KNOWN:
+        case VMRS_ELEMENT1_NAMED_KNOWN:
+        case VMRS_MOD_WHOLE:
+        case VMRS_DIV_WHOLE_R:
+        case VMRS_DIV_WHOLE_K:
+        case VMRS_ARITH:
+        case VMRS_OWNER:
+        case VMRS_BRANCH:
+        case VMRS_TEST:
+        case VMRS_TEST_OR:
+        case VMRS_PUSH:
+        // Into an element of an array there: no variable changes kind.
+        case VMRS_STORE_ELEMENT:
+        case VMRS_STORE_ELEMENT_A:
+        case VMRS_STORE_ELEMENT1_NAMED: break;
+        // Any other store (one into an element of a local may make the local an array) or a loop's step.
+        default: n = 0; break;
+      }
+    }
+  }
+}
+
 // Gives the real expressions' VMRS_ELEMENT1 steps that read an element of self's or a global array, its
 // index a local alone, and the VMRS_STORE_ELEMENT1 steps that store one, their node cache
 // (VMRS_ELEMENT1_NAMED ..); after the caches are given.
@@ -1878,6 +1960,8 @@ void NameElementLeaves(VMRunForm* form) {
     VMRealExpr* e = VM_RealExprSlot(form->insns, i);
     name(e->code, e->codeSteps);
     if (e->loop != e->code) name(e->loop, e->loopSteps);
+    KnownLocals(e->code, e->codeSteps);
+    if (e->loop != e->code) KnownLocals(e->loop, e->loopSteps);
   }
 }
 

@@ -339,6 +339,11 @@ struct VMRealOp {
   /* `cache` while that holds. */                                                                           \
   X(ELEMENT1_NAMED)                                                                                         \
   X(ELEMENT1_SLOTS) /* ELEMENT1 marked VMF_SLOT_INDEXED, without a chain */                                 \
+  /* ELEMENT, ELEMENT_OWNED and ELEMENT1_NAMED whose index local an earlier step of the program found */    \
+  /* holding a real, no step since having written it: its node read without the tests. */                   \
+  X(ELEMENT_KNOWN)                                                                                          \
+  X(ELEMENT_OWNED_KNOWN)                                                                                    \
+  X(ELEMENT1_NAMED_KNOWN)                                                                                   \
   /* add, sub, mul and div of two reals, their operands as the name says; a div by K only with a K the */   \
   /* divide does not refuse. */                                                                             \
   VM_REAL_OP_MODES(X, ADD)                                                                                  \
