@@ -1476,15 +1476,23 @@ template <uint8_t kKind, bool kFetched = false>
 // take whole. A call of its own: inline, its constants cost the 32-bit case a register.
 [[gnu::noinline]] bool ModOfReals(double a, double k, double* v) { return VM_RealArith(VM_MOD, a, k, false, v); }
 
-// SlottedElement for a record whose index local an earlier step found holding a real, nothing having
-// written it since: the local's node is read without its tests.
-[[gnu::always_inline]] inline SValue* KnownIndexElement(const VMInsn* ip, const VMFrame* f, SValue** array) {
-  const double v = f->slots[ip[1].target]->value.val;
+// SlottedElement for a record whose index local (kIndex) or array local (kArray) an earlier step found
+// holding a real or an array, nothing having written it since: that local's node is read without its
+// tests.
+template <bool kIndex, bool kArray>
+[[gnu::always_inline]] inline SValue* KnownSlottedElement(const VMInsn* ip, const VMFrame* f, SValue** array) {
+  const VMInsn* source = ip + 1;
   const VMInsn* access = ip + 4;
+  const SVariableNode* x = f->slots[source->target];
+  if (!kIndex && (x == nullptr || x->id != static_cast<int32_t>(source->ref & VM_VARREF_ID_MASK) ||
+                  CodeValue_Kind(&x->value) != VALUE_REAL)) {
+    return nullptr;
+  }
+  const double v = x->value.val;
   SVariableNode* a = f->slots[access->target];
-  if (!(v > -1.0 && v < ARRAY_ROW_STRIDE) || a == nullptr ||
-      a->id != static_cast<int32_t>(access->ref & VM_VARREF_ID_MASK) || CodeValue_Kind(&a->value) != VALUE_ARRAY ||
-      a->value.arr == nullptr) {
+  if (!(v > -1.0 && v < ARRAY_ROW_STRIDE)) return nullptr;
+  if (!kArray && (a == nullptr || a->id != static_cast<int32_t>(access->ref & VM_VARREF_ID_MASK) ||
+                  CodeValue_Kind(&a->value) != VALUE_ARRAY || a->value.arr == nullptr)) {
     return nullptr;
   }
   SValueArray* record = a->value.arr;
@@ -1631,25 +1639,25 @@ S_ELEMENT_OWNED : {
   if (array->arr->owner == nullptr) array->arr->owner = array;
   VM_REAL_NEXT();
 }
-S_ELEMENT_KNOWN : {
-  SValue* array;
-  SValue* from = KnownIndexElement(s->record, f, &array);
-  if (from == nullptr || CodeValue_Kind(from) != VALUE_REAL) goto stop;
-  reg[s->dst] = from->val;
-  elements[s->dst] = from;
-  holders[s->dst] = array;
-  VM_REAL_NEXT();
-}
-S_ELEMENT_OWNED_KNOWN : {
-  SValue* array;
-  SValue* from = KnownIndexElement(s->record, f, &array);
-  if (from == nullptr || CodeValue_Kind(from) != VALUE_REAL) goto stop;
-  reg[s->dst] = from->val;
-  elements[s->dst] = from;
-  holders[s->dst] = array;
-  if (array->arr->owner == nullptr) array->arr->owner = array;
-  VM_REAL_NEXT();
-}
+// ELEMENT and ELEMENT_OWNED with what an earlier step found of their locals.
+#define VM_REAL_KNOWN_ELEMENT_STEP(NAME, INDEX, ARRAY, OWNED)               \
+  S_ELEMENT##NAME : {                                                       \
+    SValue* array;                                                          \
+    SValue* from = KnownSlottedElement<INDEX, ARRAY>(s->record, f, &array); \
+    if (from == nullptr || CodeValue_Kind(from) != VALUE_REAL) goto stop;   \
+    reg[s->dst] = from->val;                                                \
+    elements[s->dst] = from;                                                \
+    holders[s->dst] = array;                                                \
+    if (OWNED && array->arr->owner == nullptr) array->arr->owner = array;   \
+    VM_REAL_NEXT();                                                         \
+  }
+  VM_REAL_KNOWN_ELEMENT_STEP(_KNOWN, true, false, false)
+  VM_REAL_KNOWN_ELEMENT_STEP(_OWNED_KNOWN, true, false, true)
+  VM_REAL_KNOWN_ELEMENT_STEP(_ARRAY_KNOWN, false, true, false)
+  VM_REAL_KNOWN_ELEMENT_STEP(_OWNED_ARRAY_KNOWN, false, true, true)
+  VM_REAL_KNOWN_ELEMENT_STEP(_BOTH_KNOWN, true, true, false)
+  VM_REAL_KNOWN_ELEMENT_STEP(_OWNED_BOTH_KNOWN, true, true, true)
+#undef VM_REAL_KNOWN_ELEMENT_STEP
 S_ELEMENT1:
 S_ELEMENT2:
   // Out of line, as the element push's fast paths read it: the loops of locals alone keep their registers.

@@ -1842,23 +1842,26 @@ void GiveNodeCaches(VMRunForm* form) {
   }
 }
 
-// A program's steps (once named) that read a local an earlier step found holding a real, with no step
-// between them that may have written it: LOCAL becomes LOCAL_HELD, an element leaf indexed by it reads
-// it without the tests (VMRS_ELEMENT_KNOWN ..). Every step before one ran before it: a step that does
-// not go on leaves the program, a false comparison of a chain skips only comparisons.
+// A program's steps (once named) that read a local an earlier step found holding a real (an array),
+// with no step between them that may have written it: LOCAL becomes LOCAL_HELD, an element leaf indexed
+// by it, or of a local array so found, reads it without the tests (VMRS_ELEMENT_KNOWN ..). A local is
+// found so by a step that tests it or by a store of a real into it. Every step before one ran before
+// it: a step that does not go on leaves the program, a false comparison of a chain skips only
+// comparisons.
 void KnownLocals(VMRealStep* steps, int32_t count) {
   struct Known {
     int32_t slot, id;
+    bool array;
   } known[16];
   int32_t n = 0;
-  const auto find = [&](int32_t slot, int32_t id) {
+  const auto find = [&](int32_t slot, int32_t id, bool array) {
     for (int32_t k = 0; k < n; ++k) {
-      if (known[k].slot == slot && known[k].id == id) return true;
+      if (known[k].slot == slot && known[k].id == id && known[k].array == array) return true;
     }
     return false;
   };
-  const auto add = [&](int32_t slot, int32_t id) {
-    if (n < 16 && !find(slot, id)) known[n++] = {slot, id};
+  const auto add = [&](int32_t slot, int32_t id, bool array) {
+    if (n < 16 && !find(slot, id, array)) known[n++] = {slot, id, array};
   };
   const auto forget = [&](int32_t slot) {
     for (int32_t k = 0; k < n; ++k) {
@@ -1875,24 +1878,39 @@ void KnownLocals(VMRealStep* steps, int32_t count) {
       n = 0;
       ++j;
     } else if (c == VMRS_LOCAL || c == VMRS_LOCAL_HELD) {
-      if (find(s.slot, s.id)) s.code = VMRS_LOCAL_HELD;
-      add(s.slot, s.id);
+      if (find(s.slot, s.id, false)) s.code = VMRS_LOCAL_HELD;
+      add(s.slot, s.id, false);
     } else if (c == VMRS_ELEMENT || c == VMRS_ELEMENT_OWNED) {
-      // The slotted read tests the index local (record + 1) before it reads anything.
+      // The slotted read tests the index local (record + 1), then the array local (record + 4), before
+      // it reads anything.
       const VMInsn& source = s.record[1];
-      const auto id = static_cast<int32_t>(source.ref & VM_VARREF_ID_MASK);
-      if (find(source.target, id)) s.code = c == VMRS_ELEMENT ? VMRS_ELEMENT_KNOWN : VMRS_ELEMENT_OWNED_KNOWN;
-      add(source.target, id);
+      const VMInsn& access = s.record[4];
+      const auto sourceId = static_cast<int32_t>(source.ref & VM_VARREF_ID_MASK);
+      const auto accessId = static_cast<int32_t>(access.ref & VM_VARREF_ID_MASK);
+      const bool index = find(source.target, sourceId, false);
+      const bool array = find(access.target, accessId, true);
+      const int32_t known = index && array ? VMRS_ELEMENT_BOTH_KNOWN - VMRS_ELEMENT_KNOWN
+                            : array        ? VMRS_ELEMENT_ARRAY_KNOWN - VMRS_ELEMENT_KNOWN
+                                           : 0;
+      static_assert(VMRS_ELEMENT_OWNED_BOTH_KNOWN == VMRS_ELEMENT_KNOWN + 5, "each known pair, plain then owned");
+      if (index || array) {
+        s.code = static_cast<uint8_t>(VMRS_ELEMENT_KNOWN + known + (c == VMRS_ELEMENT_OWNED ? 1 : 0));
+      }
+      add(source.target, sourceId, false);
+      add(access.target, accessId, true);
     } else if (c == VMRS_ELEMENT1_NAMED) {
       // Not a test of its own: an index it does not take goes to the general reader.
-      if (find(s.slot, s.id)) s.code = VMRS_ELEMENT1_NAMED_KNOWN;
+      if (find(s.slot, s.id, false)) s.code = VMRS_ELEMENT1_NAMED_KNOWN;
     } else if (c == VMRS_STORE || c == VMRS_STORE_A || c == VMRS_STORE_HELD || c == VMRS_STORE_HELD_A) {
+      // Past it the local's slot holds its node, which holds a real.
       forget(s.slot);
+      add(s.slot, s.id, false);
     } else if ((c >= VMRS_PUT_ADD_AR && c < VMRS_PUT_ADD_AR + 28) ||
                (c >= VMRS_PUT_ADD_AL && c < VMRS_PUT_ADD_AL + 28)) {
       forget(s.into);
     } else if (OpStepOperands(c, &op, &a, &b) || (c >= VMRS_CMP_AND_RR && c <= VMRS_CMP_AND_SGT_KR) ||
-               (c >= VMRS_CMP_OR_RR && c <= VMRS_CMP_OR_KR)) {
+               (c >= VMRS_CMP_OR_RR && c <= VMRS_CMP_OR_KR) ||
+               (c >= VMRS_ELEMENT_KNOWN && c <= VMRS_ELEMENT1_NAMED_KNOWN)) {
       // Ops and comparisons write no variable.
     } else {
       switch (c) {
@@ -1901,9 +1919,6 @@ void KnownLocals(VMRealStep* steps, int32_t count) {
         case VMRS_ELEMENT1:
         case VMRS_ELEMENT2:
         case VMRS_ELEMENT1_SLOTS:
-        case VMRS_ELEMENT_KNOWN:
-        case VMRS_ELEMENT_OWNED_KNOWN:
-        case VMRS_ELEMENT1_NAMED_KNOWN:
         case VMRS_MOD_WHOLE:
         case VMRS_DIV_WHOLE_R:
         case VMRS_DIV_WHOLE_K:
@@ -1913,7 +1928,7 @@ void KnownLocals(VMRealStep* steps, int32_t count) {
         case VMRS_TEST:
         case VMRS_TEST_OR:
         case VMRS_PUSH:
-        // Into an element of an array there: no variable changes kind.
+        // Into an element an array holds already, in place: no variable changes kind, no array its row.
         case VMRS_STORE_ELEMENT:
         case VMRS_STORE_ELEMENT_A:
         case VMRS_STORE_ELEMENT1_NAMED: break;

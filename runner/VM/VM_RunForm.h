@@ -340,9 +340,14 @@ struct VMRealOp {
   X(ELEMENT1_NAMED)                                                                                         \
   X(ELEMENT1_SLOTS) /* ELEMENT1 marked VMF_SLOT_INDEXED, without a chain */                                 \
   /* ELEMENT, ELEMENT_OWNED and ELEMENT1_NAMED whose index local an earlier step of the program found */    \
-  /* holding a real, no step since having written it: its node read without the tests. */                   \
+  /* holding a real, no step since having written it: its node read without the tests; ELEMENT and */       \
+  /* ELEMENT_OWNED whose array local one found holding an array (_ARRAY_KNOWN), or both (_BOTH_KNOWN). */   \
   X(ELEMENT_KNOWN)                                                                                          \
   X(ELEMENT_OWNED_KNOWN)                                                                                    \
+  X(ELEMENT_ARRAY_KNOWN)                                                                                    \
+  X(ELEMENT_OWNED_ARRAY_KNOWN)                                                                              \
+  X(ELEMENT_BOTH_KNOWN)                                                                                     \
+  X(ELEMENT_OWNED_BOTH_KNOWN)                                                                               \
   X(ELEMENT1_NAMED_KNOWN)                                                                                   \
   /* add, sub, mul and div of two reals, their operands as the name says; a div by K only with a K the */   \
   /* divide does not refuse. */                                                                             \
