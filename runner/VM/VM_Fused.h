@@ -1919,6 +1919,19 @@ S_OWNER:
   VM_REAL_STORE_STEPS(, VM_REAL_A())
   VM_REAL_STORE_STEPS(_A, acc)
 #undef VM_REAL_STORE_STEPS
+S_STORE_KNOWN : {
+  // As STORE's first path stores it.
+  SVariableNode* node = f->slots[s->slot];
+  node->value.val = VM_REAL_A();
+  node->value.kind = VALUE_REAL;
+  VM_REAL_STORED();
+}
+S_STORE_A_KNOWN : {
+  SVariableNode* node = f->slots[s->slot];
+  node->value.val = acc;
+  node->value.kind = VALUE_REAL;
+  VM_REAL_STORED();
+}
 S_STORE_OWN : {
   // As the pop's fast paths store it (L_ARITH_STORE's).
   const SValue out = RealValue(VM_REAL_A());

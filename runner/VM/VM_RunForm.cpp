@@ -1902,6 +1902,8 @@ void KnownLocals(VMRealStep* steps, int32_t count) {
       // Not a test of its own: an index it does not take goes to the general reader.
       if (find(s.slot, s.id, false)) s.code = VMRS_ELEMENT1_NAMED_KNOWN;
     } else if (c == VMRS_STORE || c == VMRS_STORE_A || c == VMRS_STORE_HELD || c == VMRS_STORE_HELD_A) {
+      if (c == VMRS_STORE && find(s.slot, s.id, false)) s.code = VMRS_STORE_KNOWN;
+      if (c == VMRS_STORE_A && find(s.slot, s.id, false)) s.code = VMRS_STORE_A_KNOWN;
       // Past it the local's slot holds its node, which holds a real.
       forget(s.slot);
       add(s.slot, s.id, false);

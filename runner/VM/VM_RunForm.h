@@ -371,7 +371,10 @@ struct VMRealOp {
   X(STORE_A)              /* STORE of the op before's result */                                             \
   X(STORE_ELEMENT_A)      /* STORE_ELEMENT of the op before's result */                                     \
   X(STORE_OWN)            /* VMR_STORE_OWN */                                                               \
-  X(BRANCH)               /* compared as `op` with the operand b */                                         \
+  /* STORE and STORE_A into a local an earlier step found holding a real (see VMRS_ELEMENT_KNOWN). */       \
+  X(STORE_KNOWN)                                                                                            \
+  X(STORE_A_KNOWN)                                                                                          \
+  X(BRANCH) /* compared as `op` with the operand b */                                                       \
   X(PUSH)                                                                                                   \
   /* A VMR_TEST statement: a CMP_AND step for each comparison its `and` chain joins, in order, the */       \
   /* first false going to the TEST end `dst` steps on; TEST its branch (`record`), as VMRS_BRANCH ends a */ \
