@@ -1478,28 +1478,31 @@ template <uint8_t kKind, bool kFetched = false>
 
 // SlottedElement for a record whose index local (kIndex) or array local (kArray) an earlier step found
 // holding a real or an array, nothing having written it since: that local's node is read without its
-// tests.
-template <bool kIndex, bool kArray>
-[[gnu::always_inline]] inline SValue* KnownSlottedElement(const VMInsn* ip, const VMFrame* f, SValue** array) {
+// tests, and the index's range too when the step found it in range (kRange). False, with nothing
+// changed, where SlottedElement gives null; else the element in *element.
+template <bool kIndex, bool kRange, bool kArray>
+[[gnu::always_inline]] inline bool KnownSlottedElement(const VMInsn* ip, const VMFrame* f, SValue** element,
+                                                       SValue** array) {
   const VMInsn* source = ip + 1;
   const VMInsn* access = ip + 4;
   const SVariableNode* x = f->slots[source->target];
   if (!kIndex && (x == nullptr || x->id != static_cast<int32_t>(source->ref & VM_VARREF_ID_MASK) ||
                   CodeValue_Kind(&x->value) != VALUE_REAL)) {
-    return nullptr;
+    return false;
   }
   const double v = x->value.val;
   SVariableNode* a = f->slots[access->target];
-  if (!(v > -1.0 && v < ARRAY_ROW_STRIDE)) return nullptr;
+  if (!kRange && !(v > -1.0 && v < ARRAY_ROW_STRIDE)) return false;
   if (!kArray && (a == nullptr || a->id != static_cast<int32_t>(access->ref & VM_VARREF_ID_MASK) ||
                   CodeValue_Kind(&a->value) != VALUE_ARRAY || a->value.arr == nullptr)) {
-    return nullptr;
+    return false;
   }
   SValueArray* record = a->value.arr;
   const auto index = static_cast<int32_t>(v);
-  if (record->rowCount <= 0 || index >= record->rows[0].length) return nullptr;
+  if (record->rowCount <= 0 || index >= record->rows[0].length) return false;
   *array = &a->value;
-  return &record->rows[0].items[index];
+  *element = &record->rows[0].items[index];
+  return true;
 }
 
 // Laid out as the run loop is (VM_Interpreter.cpp): GCC otherwise joined the op steps' common tail (the
@@ -1640,23 +1643,30 @@ S_ELEMENT_OWNED : {
   VM_REAL_NEXT();
 }
 // ELEMENT and ELEMENT_OWNED with what an earlier step found of their locals.
-#define VM_REAL_KNOWN_ELEMENT_STEP(NAME, INDEX, ARRAY, OWNED)               \
-  S_ELEMENT##NAME : {                                                       \
-    SValue* array;                                                          \
-    SValue* from = KnownSlottedElement<INDEX, ARRAY>(s->record, f, &array); \
-    if (from == nullptr || CodeValue_Kind(from) != VALUE_REAL) goto stop;   \
-    reg[s->dst] = from->val;                                                \
-    elements[s->dst] = from;                                                \
-    holders[s->dst] = array;                                                \
-    if (OWNED && array->arr->owner == nullptr) array->arr->owner = array;   \
-    VM_REAL_NEXT();                                                         \
+#define VM_REAL_KNOWN_ELEMENT_STEP(NAME, INDEX, RANGE, ARRAY, OWNED)              \
+  S_ELEMENT##NAME : {                                                             \
+    SValue* array;                                                                \
+    SValue* from;                                                                 \
+    if (!KnownSlottedElement<INDEX, RANGE, ARRAY>(s->record, f, &from, &array) || \
+        CodeValue_Kind(from) != VALUE_REAL) {                                     \
+      goto stop;                                                                  \
+    }                                                                             \
+    reg[s->dst] = from->val;                                                      \
+    elements[s->dst] = from;                                                      \
+    holders[s->dst] = array;                                                      \
+    if (OWNED && array->arr->owner == nullptr) array->arr->owner = array;         \
+    VM_REAL_NEXT();                                                               \
   }
-  VM_REAL_KNOWN_ELEMENT_STEP(_KNOWN, true, false, false)
-  VM_REAL_KNOWN_ELEMENT_STEP(_OWNED_KNOWN, true, false, true)
-  VM_REAL_KNOWN_ELEMENT_STEP(_ARRAY_KNOWN, false, true, false)
-  VM_REAL_KNOWN_ELEMENT_STEP(_OWNED_ARRAY_KNOWN, false, true, true)
-  VM_REAL_KNOWN_ELEMENT_STEP(_BOTH_KNOWN, true, true, false)
-  VM_REAL_KNOWN_ELEMENT_STEP(_OWNED_BOTH_KNOWN, true, true, true)
+  VM_REAL_KNOWN_ELEMENT_STEP(_KNOWN, true, false, false, false)
+  VM_REAL_KNOWN_ELEMENT_STEP(_OWNED_KNOWN, true, false, false, true)
+  VM_REAL_KNOWN_ELEMENT_STEP(_ARRAY_KNOWN, false, false, true, false)
+  VM_REAL_KNOWN_ELEMENT_STEP(_OWNED_ARRAY_KNOWN, false, false, true, true)
+  VM_REAL_KNOWN_ELEMENT_STEP(_BOTH_KNOWN, true, false, true, false)
+  VM_REAL_KNOWN_ELEMENT_STEP(_OWNED_BOTH_KNOWN, true, false, true, true)
+  VM_REAL_KNOWN_ELEMENT_STEP(_RANGE_KNOWN, true, true, false, false)
+  VM_REAL_KNOWN_ELEMENT_STEP(_OWNED_RANGE_KNOWN, true, true, false, true)
+  VM_REAL_KNOWN_ELEMENT_STEP(_RANGE_BOTH_KNOWN, true, true, true, false)
+  VM_REAL_KNOWN_ELEMENT_STEP(_OWNED_RANGE_BOTH_KNOWN, true, true, true, true)
 #undef VM_REAL_KNOWN_ELEMENT_STEP
 S_ELEMENT1:
 S_ELEMENT2:

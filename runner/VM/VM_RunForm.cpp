@@ -1849,19 +1849,31 @@ void GiveNodeCaches(VMRunForm* form) {
 // it: a step that does not go on leaves the program, a false comparison of a chain skips only
 // comparisons.
 void KnownLocals(VMRealStep* steps, int32_t count) {
+  // What a step found a local holding: a real, an array, or a real an element's index may be (the
+  // slotted read's range).
+  enum : uint8_t { kReal, kArray, kIndex };
   struct Known {
     int32_t slot, id;
-    bool array;
+    uint8_t what;
   } known[16];
   int32_t n = 0;
-  const auto find = [&](int32_t slot, int32_t id, bool array) {
+  // A real's entry answers for a real and, found in range, for an index.
+  const auto at = [&](int32_t slot, int32_t id, bool array) -> Known* {
     for (int32_t k = 0; k < n; ++k) {
-      if (known[k].slot == slot && known[k].id == id && known[k].array == array) return true;
+      if (known[k].slot == slot && known[k].id == id && (known[k].what == kArray) == array) return &known[k];
     }
-    return false;
+    return nullptr;
   };
-  const auto add = [&](int32_t slot, int32_t id, bool array) {
-    if (n < 16 && !find(slot, id, array)) known[n++] = {slot, id, array};
+  const auto find = [&](int32_t slot, int32_t id, uint8_t what) {
+    const Known* k = at(slot, id, what == kArray);
+    return k != nullptr && (what != kIndex || k->what == kIndex);
+  };
+  const auto add = [&](int32_t slot, int32_t id, uint8_t what) {
+    if (Known* k = at(slot, id, what == kArray)) {
+      if (what == kIndex) k->what = kIndex;
+    } else if (n < 16) {
+      known[n++] = {slot, id, what};
+    }
   };
   const auto forget = [&](int32_t slot) {
     for (int32_t k = 0; k < n; ++k) {
@@ -1878,8 +1890,8 @@ void KnownLocals(VMRealStep* steps, int32_t count) {
       n = 0;
       ++j;
     } else if (c == VMRS_LOCAL || c == VMRS_LOCAL_HELD) {
-      if (find(s.slot, s.id, false)) s.code = VMRS_LOCAL_HELD;
-      add(s.slot, s.id, false);
+      if (find(s.slot, s.id, kReal)) s.code = VMRS_LOCAL_HELD;
+      add(s.slot, s.id, kReal);
     } else if (c == VMRS_ELEMENT || c == VMRS_ELEMENT_OWNED) {
       // The slotted read tests the index local (record + 1), then the array local (record + 4), before
       // it reads anything.
@@ -1887,26 +1899,26 @@ void KnownLocals(VMRealStep* steps, int32_t count) {
       const VMInsn& access = s.record[4];
       const auto sourceId = static_cast<int32_t>(source.ref & VM_VARREF_ID_MASK);
       const auto accessId = static_cast<int32_t>(access.ref & VM_VARREF_ID_MASK);
-      const bool index = find(source.target, sourceId, false);
-      const bool array = find(access.target, accessId, true);
-      const int32_t known = index && array ? VMRS_ELEMENT_BOTH_KNOWN - VMRS_ELEMENT_KNOWN
-                            : array        ? VMRS_ELEMENT_ARRAY_KNOWN - VMRS_ELEMENT_KNOWN
-                                           : 0;
-      static_assert(VMRS_ELEMENT_OWNED_BOTH_KNOWN == VMRS_ELEMENT_KNOWN + 5, "each known pair, plain then owned");
-      if (index || array) {
-        s.code = static_cast<uint8_t>(VMRS_ELEMENT_KNOWN + known + (c == VMRS_ELEMENT_OWNED ? 1 : 0));
-      }
-      add(source.target, sourceId, false);
-      add(access.target, accessId, true);
+      const bool index = find(source.target, sourceId, kReal);
+      const bool range = find(source.target, sourceId, kIndex);
+      const bool array = find(access.target, accessId, kArray);
+      static_assert(VMRS_ELEMENT_OWNED_RANGE_BOTH_KNOWN == VMRS_ELEMENT_KNOWN + 9, "each known pair, plain then owned");
+      int32_t known = -1;
+      if (index) known = range ? VMRS_ELEMENT_RANGE_KNOWN : VMRS_ELEMENT_KNOWN;
+      if (index && array) known = range ? VMRS_ELEMENT_RANGE_BOTH_KNOWN : VMRS_ELEMENT_BOTH_KNOWN;
+      if (!index && array) known = VMRS_ELEMENT_ARRAY_KNOWN;
+      if (known >= 0) s.code = static_cast<uint8_t>(known + (c == VMRS_ELEMENT_OWNED ? 1 : 0));
+      add(source.target, sourceId, kIndex);
+      add(access.target, accessId, kArray);
     } else if (c == VMRS_ELEMENT1_NAMED) {
       // Not a test of its own: an index it does not take goes to the general reader.
-      if (find(s.slot, s.id, false)) s.code = VMRS_ELEMENT1_NAMED_KNOWN;
+      if (find(s.slot, s.id, kReal)) s.code = VMRS_ELEMENT1_NAMED_KNOWN;
     } else if (c == VMRS_STORE || c == VMRS_STORE_A || c == VMRS_STORE_HELD || c == VMRS_STORE_HELD_A) {
-      if (c == VMRS_STORE && find(s.slot, s.id, false)) s.code = VMRS_STORE_KNOWN;
-      if (c == VMRS_STORE_A && find(s.slot, s.id, false)) s.code = VMRS_STORE_A_KNOWN;
+      if (c == VMRS_STORE && find(s.slot, s.id, kReal)) s.code = VMRS_STORE_KNOWN;
+      if (c == VMRS_STORE_A && find(s.slot, s.id, kReal)) s.code = VMRS_STORE_A_KNOWN;
       // Past it the local's slot holds its node, which holds a real.
       forget(s.slot);
-      add(s.slot, s.id, false);
+      add(s.slot, s.id, kReal);
     } else if ((c >= VMRS_PUT_ADD_AR && c < VMRS_PUT_ADD_AR + 28) ||
                (c >= VMRS_PUT_ADD_AL && c < VMRS_PUT_ADD_AL + 28)) {
       forget(s.into);

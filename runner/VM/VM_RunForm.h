@@ -348,6 +348,11 @@ struct VMRealOp {
   X(ELEMENT_OWNED_ARRAY_KNOWN)                                                                              \
   X(ELEMENT_BOTH_KNOWN)                                                                                     \
   X(ELEMENT_OWNED_BOTH_KNOWN)                                                                               \
+  /* _KNOWN and _BOTH_KNOWN whose index an earlier element step found in range too. */                      \
+  X(ELEMENT_RANGE_KNOWN)                                                                                    \
+  X(ELEMENT_OWNED_RANGE_KNOWN)                                                                              \
+  X(ELEMENT_RANGE_BOTH_KNOWN)                                                                               \
+  X(ELEMENT_OWNED_RANGE_BOTH_KNOWN)                                                                         \
   X(ELEMENT1_NAMED_KNOWN)                                                                                   \
   /* add, sub, mul and div of two reals, their operands as the name says; a div by K only with a K the */   \
   /* divide does not refuse. */                                                                             \
