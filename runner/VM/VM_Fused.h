@@ -1505,6 +1505,19 @@ template <bool kIndex, bool kRange, bool kArray>
   return true;
 }
 
+// CountedJump for the steps that branch: the jump's offset is read only when messages are due, where
+// the inlined load came before the count's test on every branch.
+[[gnu::noinline, gnu::cold]] bool PumpAtJump(const VMInsn* at, VMFrame* f) {
+  f->instructionStart = at->offset;
+  Core_PumpMessages();
+  f->fetchBound = VM_FetchBound(f);
+  return true;
+}
+[[gnu::always_inline]] inline bool StepCountedJump(const VMInsn* at, VMFrame* f) {
+  if (__builtin_expect((++VM_State().interpreter.jumpCount & (kPumpInterval - 1)) != 0, 1)) return false;
+  return PumpAtJump(at, f);
+}
+
 // Laid out as the run loop is (VM_Interpreter.cpp): GCC otherwise joined the op steps' common tail (the
 // result's store and the dispatch) into one reached by a jump, so that every op step shared one indirect
 // jump and its prediction; and aligned to a cache line, so that the steps' places within the lines do not
@@ -1620,6 +1633,17 @@ S_OWN : {
   reg[s->dst] = node->value.val;
   VM_REAL_NEXT();
 }
+S_OWN_CACHED : {
+  // OwnNode, the cache found when the program was made.
+  VMOwnCache* cache = s->own;
+  const SVariableNode* node = cache->instance == f->*cache->owner && cache->epoch == Code_State().variables.nodeEpoch
+                                  ? cache->node
+                                  : OwnNodeLookup(CodeBytecode_WordImmediate(s->record->word),
+                                                  static_cast<int32_t>(s->record->ref & VM_VARREF_ID_MASK), cache, f);
+  if (node == nullptr || CodeValue_Kind(&node->value) != VALUE_REAL) goto stop;
+  reg[s->dst] = node->value.val;
+  VM_REAL_NEXT();
+}
 S_ARGUMENT:
   if (!ArgumentSlotReal(static_cast<int8_t>(s->slot), &reg[s->dst])) goto stop;
   VM_REAL_NEXT();
@@ -1683,13 +1707,24 @@ S_ELEMENT1_SLOTS : {
   if (!ElementLeafReal(s->record, false, f, &reg[s->dst])) goto stop;
   VM_REAL_NEXT();
 }
+S_ELEMENT2_SLOTS : {
+  // ELEMENT1_SLOTS of two indices.
+  if (const SValue* from = SlotIndexedElement<true, false>(s->record, f)) {
+    if (CodeValue_Kind(from) != VALUE_REAL) goto stop;
+    reg[s->dst] = from->val;
+    VM_REAL_NEXT();
+  }
+  if (!ElementLeafReal(s->record, true, f, &reg[s->dst])) goto stop;
+  VM_REAL_NEXT();
+}
 S_ELEMENT1_NAMED : {
-  // ElementLeafReal's planned path with its node cache holding, inline; anything else goes to it.
+  // ElementLeafReal's planned path with its node cache holding, inline; anything else goes to it. An
+  // index local not holding a real stops the program, as a local leaf does: past the step it holds one.
   const SVariableNode* x = f->slots[s->slot];
   const VMNodeCache* cache = s->cache;
-  if (x != nullptr && x->id == s->id && CodeValue_Kind(&x->value) == VALUE_REAL && x->value.val > -1.0 &&
-      x->value.val < ARRAY_ROW_STRIDE && cache->self == f->self && cache->epoch == Code_State().variables.nodeEpoch &&
-      cache->node != nullptr) {
+  if (x == nullptr || x->id != s->id || CodeValue_Kind(&x->value) != VALUE_REAL) goto stop;
+  if (x->value.val > -1.0 && x->value.val < ARRAY_ROW_STRIDE && cache->self == f->self &&
+      cache->epoch == Code_State().variables.nodeEpoch && cache->node != nullptr) {
     const SValue* from = ElementInRange<true>(&cache->node->value, static_cast<int32_t>(x->value.val));
     if (from == nullptr || CodeValue_Kind(from) != VALUE_REAL) goto stop;
     reg[s->dst] = from->val;
@@ -1766,7 +1801,7 @@ S_ELEMENT1_NAMED_KNOWN : {
     const double a = VM_REAL_OPERAND(MA, a);                                       \
     const double b = VM_REAL_OPERAND(MB, b);                                       \
     const int32_t result = VM_CompareDiff(s->op, a - b, Code_State().mathEpsilon); \
-    const bool pumped = CountedJump(s->record, f);                                 \
+    const bool pumped = StepCountedJump(s->record, f);                             \
     if (result == s->goOn && !pumped) VM_REAL_NEXT();                              \
     run->steps = s->dst;                                                           \
     return BranchTo(s->record, result, run->base);                                 \
@@ -1829,7 +1864,7 @@ S_ELEMENT1_NAMED_KNOWN : {
   // chain every one false, or (tested_true) one true.
 #define VM_REAL_TEST_END(RESULT)                        \
   {                                                     \
-    const bool pumped = CountedJump(s->record, f);      \
+    const bool pumped = StepCountedJump(s->record, f);  \
     if (s->goOn == (RESULT) && !pumped) VM_REAL_NEXT(); \
     run->steps = s->dst;                                \
     return BranchTo(s->record, RESULT, run->base);      \
@@ -1986,7 +2021,7 @@ S_BRANCH : {
   const int32_t result = VM_CompareDiff(s->op, VM_REAL_A() - VM_REAL_B(), Code_State().mathEpsilon);
   // On to the next statement the way the program goes on, unless messages were pumped (the loop's
   // fetch must then look).
-  const bool pumped = CountedJump(s->record, f);
+  const bool pumped = StepCountedJump(s->record, f);
   if (result == s->goOn && !pumped) VM_REAL_NEXT();
   run->steps = s->dst;
   return BranchTo(s->record, result, run->base);

@@ -1911,8 +1911,9 @@ void KnownLocals(VMRealStep* steps, int32_t count) {
       add(source.target, sourceId, kIndex);
       add(access.target, accessId, kArray);
     } else if (c == VMRS_ELEMENT1_NAMED) {
-      // Not a test of its own: an index it does not take goes to the general reader.
+      // It stops on an index local not holding a real; one out of its range goes to the general reader.
       if (find(s.slot, s.id, kReal)) s.code = VMRS_ELEMENT1_NAMED_KNOWN;
+      add(s.slot, s.id, kReal);
     } else if (c == VMRS_STORE || c == VMRS_STORE_A || c == VMRS_STORE_HELD || c == VMRS_STORE_HELD_A) {
       if (c == VMRS_STORE && find(s.slot, s.id, kReal)) s.code = VMRS_STORE_KNOWN;
       if (c == VMRS_STORE_A && find(s.slot, s.id, kReal)) s.code = VMRS_STORE_A_KNOWN;
@@ -1930,9 +1931,11 @@ void KnownLocals(VMRealStep* steps, int32_t count) {
       switch (c) {
         case VMRS_ARGUMENT:
         case VMRS_OWN:
+        case VMRS_OWN_CACHED:
         case VMRS_ELEMENT1:
         case VMRS_ELEMENT2:
         case VMRS_ELEMENT1_SLOTS:
+        case VMRS_ELEMENT2_SLOTS:
         case VMRS_MOD_WHOLE:
         case VMRS_DIV_WHOLE_R:
         case VMRS_DIV_WHOLE_K:
@@ -1961,9 +1964,9 @@ void NameElementLeaves(VMRunForm* form) {
     for (int32_t j = 0; j < count; ++j) {
       VMRealStep& s = steps[j];
       const uint8_t pad = s.record != nullptr ? s.record->pad : 0;
-      if (s.code == VMRS_ELEMENT1 && (pad & VMF_SLOT_INDEXED) != 0 &&
+      if ((s.code == VMRS_ELEMENT1 || s.code == VMRS_ELEMENT2) && (pad & VMF_SLOT_INDEXED) != 0 &&
           (pad & (VMF_INDEX_CHAIN | VMF_INDEX2_CHAIN)) == 0) {
-        s.code = VMRS_ELEMENT1_SLOTS;
+        s.code = s.code == VMRS_ELEMENT1 ? VMRS_ELEMENT1_SLOTS : VMRS_ELEMENT2_SLOTS;
         continue;
       }
       const bool store = s.code == VMRS_STORE_ELEMENT1 && (s.mode & VMRM_A_CONSTANT) == 0;
@@ -1991,6 +1994,27 @@ void NameElementLeaves(VMRunForm* form) {
     if (e->loop != e->code) name(e->loop, e->loopSteps);
     KnownLocals(e->code, e->codeSteps);
     if (e->loop != e->code) KnownLocals(e->loop, e->loopSteps);
+  }
+}
+
+// Gives the real expressions' VMRS_OWN steps of a record with a cache that cache (VMRS_OWN_CACHED);
+// after the caches are given.
+void CacheOwnLeaves(VMRunForm* form) {
+  const auto cache = [](VMRealStep* steps, int32_t count) {
+    for (int32_t j = 0; j < count; ++j) {
+      VMRealStep& s = steps[j];
+      if (s.code != VMRS_OWN) continue;
+      if (VMOwnCache* own = VM_OwnCacheOf(s.record)) {
+        s.code = VMRS_OWN_CACHED;
+        s.own = own;
+      }
+    }
+  };
+  for (int32_t i = 0; i < form->count && form->realExprs != nullptr; ++i) {
+    if (form->insns[i].kind != VMK_REAL_EXPR) continue;
+    VMRealExpr* e = VM_RealExprSlot(form->insns, i);
+    cache(e->code, e->codeSteps);
+    if (e->loop != e->code) cache(e->loop, e->loopSteps);
   }
 }
 
@@ -2185,6 +2209,7 @@ void RunFormDecode(VMRunForm* form) {
   GiveNodeCaches(form);
   NameElementLeaves(form);
   GiveOwnCaches(form);
+  CacheOwnLeaves(form);
   for (int32_t i = 0; i < n; ++i) MarkElementMove(form, i);
   int32_t calls = 0;
   for (int32_t i = 0; i < n; ++i) calls += form->insns[i].kind == VMK_CALL ? 1 : 0;

@@ -331,6 +331,7 @@ struct VMRealOp {
   X(LOCAL)         /* a local through its slot (`slot`, `id`) into register `dst` */                        \
   X(ARGUMENT)      /* an argument variable (`slot`) */                                                      \
   X(OWN)           /* the variable of self's, other's or the globals' the push.v `record` reads */          \
+  X(OWN_CACHED)    /* OWN of a record with a cache, held in `own` */                                        \
   X(ELEMENT)       /* the VMF_SLOTTED element push `record` */                                              \
   X(ELEMENT_OWNED) /* ELEMENT, its row marked as VMRS_OWNER marks it */                                     \
   X(ELEMENT1)      /* the VMK_ELEMENT_PUSH record */                                                        \
@@ -339,6 +340,7 @@ struct VMRealOp {
   /* `cache` while that holds. */                                                                           \
   X(ELEMENT1_NAMED)                                                                                         \
   X(ELEMENT1_SLOTS) /* ELEMENT1 marked VMF_SLOT_INDEXED, without a chain */                                 \
+  X(ELEMENT2_SLOTS) /* ELEMENT2 so marked */                                                                \
   /* ELEMENT, ELEMENT_OWNED and ELEMENT1_NAMED whose index local an earlier step of the program found */    \
   /* holding a real, no step since having written it: its node read without the tests; ELEMENT and */       \
   /* ELEMENT_OWNED whose array local one found holding an array (_ARRAY_KNOWN), or both (_BOTH_KNOWN). */   \
@@ -446,8 +448,11 @@ enum : uint8_t {
 #define VM_REAL_STEP_ENUMERATOR(name) VMRS_##name,
   VM_REAL_STEP_LIST(VM_REAL_STEP_ENUMERATOR)
 #undef VM_REAL_STEP_ENUMERATOR
-      VMRS_STEP_COUNT,
 };
+// Counted apart from the codes: a byte holds all 256.
+#define VM_REAL_STEP_ONE(name) +1
+inline constexpr int32_t VMRS_STEP_COUNT = 0 VM_REAL_STEP_LIST(VM_REAL_STEP_ONE);
+#undef VM_REAL_STEP_ONE
 static_assert(VMRS_STEP_COUNT <= 256, "a step's code is a byte");
 // The operand modes of a step (VMRealStep::mode) whose code does not fix them.
 enum : uint8_t {
@@ -483,6 +488,7 @@ struct VMRealStep {
   union {
     double k;                  // the constant operand
     const VMNodeCache* cache;  // VMRS_ELEMENT1_NAMED, VMRS_STORE_ELEMENT1_NAMED: the element record's
+    VMOwnCache* own;           // VMRS_OWN_CACHED: the record's (VM_OwnCacheOf)
   };
   int16_t into;  // VMRS_PUT_ADD_AR ..: the local's slot
 };
