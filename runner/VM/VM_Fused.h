@@ -1708,8 +1708,8 @@ S_ELEMENT1_SLOTS : {
   VM_REAL_NEXT();
 }
 S_ELEMENT2_SLOTS : {
-  // ELEMENT1_SLOTS of two indices.
-  if (const SValue* from = SlotIndexedElement<true, false>(s->record, f)) {
+  // ElementLeafReal's path through the slots inline, an element's index too (`a[b[i], j]`).
+  if (const SValue* from = SlotIndexedElement<true, true>(s->record, f)) {
     if (CodeValue_Kind(from) != VALUE_REAL) goto stop;
     reg[s->dst] = from->val;
     VM_REAL_NEXT();
@@ -1988,10 +1988,19 @@ S_STORE_OWN : {
   }
   VM_REAL_STORED();
 }
-S_STORE_ELEMENT1:
-S_STORE_ELEMENT2:
-  if (!StoreElementLeaf(s->record, s->code == VMRS_STORE_ELEMENT2, f, VM_REAL_A())) goto stop;
-  VM_REAL_STORED();
+// StoreElementLeaf's path through the slots inline, the rest left to it.
+#define VM_REAL_STORE_ELEMENT_STEP(NAME, TWO)                                                            \
+  S_STORE_ELEMENT##NAME : {                                                                              \
+    const double v = VM_REAL_A();                                                                        \
+    if ((s->record->pad & VMF_SLOT_INDEXED) != 0 && StoreSlotIndexed<TWO>(s->record, f, RealValue(v))) { \
+      VM_REAL_STORED();                                                                                  \
+    }                                                                                                    \
+    if (!StoreElementLeaf(s->record, TWO, f, v)) goto stop;                                              \
+    VM_REAL_STORED();                                                                                    \
+  }
+  VM_REAL_STORE_ELEMENT_STEP(1, false)
+  VM_REAL_STORE_ELEMENT_STEP(2, true)
+#undef VM_REAL_STORE_ELEMENT_STEP
 S_STORE_ELEMENT1_NAMED : {
   // StoreElementLeaf's planned path with its node cache holding, into an element in range that holds no
   // payload, inline; anything else goes to it.
