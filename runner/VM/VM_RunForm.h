@@ -401,6 +401,7 @@ struct VMRealOp {
   X(STEP_IMM)                                                                                               \
   /* The steps of a loop's later iterations (VMRealExpr::loop) that LOCAL, STORE and STEP_IMM become: */    \
   /* what the first iteration checked holds still, the loop's own stores alone having written since. */     \
+  /* LOCAL_HELD also a LOCAL an earlier step of the program found holding a real (see KnownLocals). */      \
   X(LOCAL_HELD)                                                                                             \
   X(STORE_HELD)                                                                                             \
   /* STEP_IMM_HELD: a constant bound, any comparison; then a local bound, then each order comparison */     \
