@@ -1728,6 +1728,48 @@ template <uint8_t kKind, bool kFetched = false>
 // take whole. A call of its own: inline, its constants cost the 32-bit case a register.
 [[gnu::noinline]] bool ModOfReals(double a, double k, double* v) { return VM_RealArith(VM_MOD, a, k, false, v); }
 
+// SlottedElement for a record whose index local (kIndex) or array local (kArray) an earlier step found
+// holding a real or an array, nothing having written it since: that local's node is read without its
+// tests, and the index's range too when the step found it in range (kRange). False, with nothing
+// changed, where SlottedElement gives null; else the element in *element.
+template <bool kIndex, bool kRange, bool kArray>
+[[gnu::always_inline]] inline bool KnownSlottedElement(const VMInsn* ip, const VMFrame* f, SValue** element,
+                                                       SValue** array) {
+  const VMInsn* source = ip + 1;
+  const VMInsn* access = ip + 4;
+  const SVariableNode* x = f->slots[source->target];
+  if (!kIndex && (x == nullptr || x->id != static_cast<int32_t>(source->ref & VM_VARREF_ID_MASK) ||
+                  CodeValue_Kind(&x->value) != VALUE_REAL)) {
+    return false;
+  }
+  const double v = x->value.val;
+  SVariableNode* a = f->slots[access->target];
+  if (!kRange && !(v > -1.0 && v < ARRAY_ROW_STRIDE)) return false;
+  if (!kArray && (a == nullptr || a->id != static_cast<int32_t>(access->ref & VM_VARREF_ID_MASK) ||
+                  CodeValue_Kind(&a->value) != VALUE_ARRAY || a->value.arr == nullptr)) {
+    return false;
+  }
+  SValueArray* record = a->value.arr;
+  const auto index = static_cast<int32_t>(v);
+  if (record->rowCount <= 0 || index >= record->rows[0].length) return false;
+  *array = &a->value;
+  *element = &record->rows[0].items[index];
+  return true;
+}
+
+// CountedJump for the steps that branch: the jump's offset is read only when messages are due, where
+// the inlined load came before the count's test on every branch.
+[[gnu::noinline, gnu::cold]] bool PumpAtJump(const VMInsn* at, VMFrame* f) {
+  f->instructionStart = at->offset;
+  Core_PumpMessages();
+  f->fetchBound = VM_FetchBound(f);
+  return true;
+}
+[[gnu::always_inline]] inline bool StepCountedJump(const VMInsn* at, VMFrame* f) {
+  if (__builtin_expect((++VM_State().interpreter.jumpCount & (kPumpInterval - 1)) != 0, 1)) return false;
+  return PumpAtJump(at, f);
+}
+
 // Laid out as the run loop is (VM_Interpreter.cpp): GCC otherwise joined the op steps' common tail (the
 // result's store and the dispatch) into one reached by a jump, so that every op step shared one indirect
 // jump and its prediction; and aligned to a cache line, so that the steps' places within the lines do not
@@ -1843,6 +1885,17 @@ S_OWN : {
   reg[s->dst] = node->value.val;
   VM_REAL_NEXT();
 }
+S_OWN_CACHED : {
+  // OwnNode, the cache found when the program was made.
+  VMOwnCache* cache = s->own;
+  const SVariableNode* node = cache->instance == f->*cache->owner && cache->epoch == Code_State().variables.nodeEpoch
+                                  ? cache->node
+                                  : OwnNodeLookup(CodeBytecode_WordImmediate(s->record->word),
+                                                  static_cast<int32_t>(s->record->ref & VM_VARREF_ID_MASK), cache, f);
+  if (node == nullptr || CodeValue_Kind(&node->value) != VALUE_REAL) goto stop;
+  reg[s->dst] = node->value.val;
+  VM_REAL_NEXT();
+}
 S_ARGUMENT:
   if (!ArgumentSlotReal(static_cast<int8_t>(s->slot), &reg[s->dst])) goto stop;
   VM_REAL_NEXT();
@@ -1865,6 +1918,32 @@ S_ELEMENT_OWNED : {
   if (array->arr->owner == nullptr) array->arr->owner = array;
   VM_REAL_NEXT();
 }
+// ELEMENT and ELEMENT_OWNED with what an earlier step found of their locals.
+#define VM_REAL_KNOWN_ELEMENT_STEP(NAME, INDEX, RANGE, ARRAY, OWNED)              \
+  S_ELEMENT##NAME : {                                                             \
+    SValue* array;                                                                \
+    SValue* from;                                                                 \
+    if (!KnownSlottedElement<INDEX, RANGE, ARRAY>(s->record, f, &from, &array) || \
+        CodeValue_Kind(from) != VALUE_REAL) {                                     \
+      goto stop;                                                                  \
+    }                                                                             \
+    reg[s->dst] = from->val;                                                      \
+    elements[s->dst] = from;                                                      \
+    holders[s->dst] = array;                                                      \
+    if (OWNED && array->arr->owner == nullptr) array->arr->owner = array;         \
+    VM_REAL_NEXT();                                                               \
+  }
+  VM_REAL_KNOWN_ELEMENT_STEP(_KNOWN, true, false, false, false)
+  VM_REAL_KNOWN_ELEMENT_STEP(_OWNED_KNOWN, true, false, false, true)
+  VM_REAL_KNOWN_ELEMENT_STEP(_ARRAY_KNOWN, false, false, true, false)
+  VM_REAL_KNOWN_ELEMENT_STEP(_OWNED_ARRAY_KNOWN, false, false, true, true)
+  VM_REAL_KNOWN_ELEMENT_STEP(_BOTH_KNOWN, true, false, true, false)
+  VM_REAL_KNOWN_ELEMENT_STEP(_OWNED_BOTH_KNOWN, true, false, true, true)
+  VM_REAL_KNOWN_ELEMENT_STEP(_RANGE_KNOWN, true, true, false, false)
+  VM_REAL_KNOWN_ELEMENT_STEP(_OWNED_RANGE_KNOWN, true, true, false, true)
+  VM_REAL_KNOWN_ELEMENT_STEP(_RANGE_BOTH_KNOWN, true, true, true, false)
+  VM_REAL_KNOWN_ELEMENT_STEP(_OWNED_RANGE_BOTH_KNOWN, true, true, true, true)
+#undef VM_REAL_KNOWN_ELEMENT_STEP
 S_ELEMENT1:
 S_ELEMENT2:
   // Out of line, as the element push's fast paths read it: the loops of locals alone keep their registers.
@@ -1880,14 +1959,38 @@ S_ELEMENT1_SLOTS : {
   if (!ElementLeafReal(s->record, false, f, &reg[s->dst])) goto stop;
   VM_REAL_NEXT();
 }
+S_ELEMENT2_SLOTS : {
+  // ElementLeafReal's path through the slots inline, an element's index too (`a[b[i], j]`).
+  if (const SValue* from = SlotIndexedElement<true, true>(s->record, f)) {
+    if (CodeValue_Kind(from) != VALUE_REAL) goto stop;
+    reg[s->dst] = from->val;
+    VM_REAL_NEXT();
+  }
+  if (!ElementLeafReal(s->record, true, f, &reg[s->dst])) goto stop;
+  VM_REAL_NEXT();
+}
 S_ELEMENT1_NAMED : {
-  // ElementLeafReal's planned path with its node cache holding, inline; anything else goes to it.
+  // ElementLeafReal's planned path with its node cache holding, inline; anything else goes to it. An
+  // index local not holding a real stops the program, as a local leaf does: past the step it holds one.
   const SVariableNode* x = f->slots[s->slot];
   const VMNodeCache* cache = s->cache;
-  if (x != nullptr && x->id == s->id && CodeValue_Kind(&x->value) == VALUE_REAL && x->value.val > -1.0 &&
-      x->value.val < ARRAY_ROW_STRIDE && cache->self == f->self && cache->epoch == Code_State().variables.nodeEpoch &&
-      cache->node != nullptr) {
+  if (x == nullptr || x->id != s->id || CodeValue_Kind(&x->value) != VALUE_REAL) goto stop;
+  if (x->value.val > -1.0 && x->value.val < ARRAY_ROW_STRIDE && cache->self == f->self &&
+      cache->epoch == Code_State().variables.nodeEpoch && cache->node != nullptr) {
     const SValue* from = ElementInRange<true>(&cache->node->value, static_cast<int32_t>(x->value.val));
+    if (from == nullptr || CodeValue_Kind(from) != VALUE_REAL) goto stop;
+    reg[s->dst] = from->val;
+    VM_REAL_NEXT();
+  }
+  if (!ElementLeafReal(s->record, false, f, &reg[s->dst])) goto stop;
+  VM_REAL_NEXT();
+}
+S_ELEMENT1_NAMED_KNOWN : {
+  const double x = f->slots[s->slot]->value.val;
+  const VMNodeCache* cache = s->cache;
+  if (x > -1.0 && x < ARRAY_ROW_STRIDE && cache->self == f->self && cache->epoch == Code_State().variables.nodeEpoch &&
+      cache->node != nullptr) {
+    const SValue* from = ElementInRange<true>(&cache->node->value, static_cast<int32_t>(x));
     if (from == nullptr || CodeValue_Kind(from) != VALUE_REAL) goto stop;
     reg[s->dst] = from->val;
     VM_REAL_NEXT();
@@ -1950,7 +2053,7 @@ S_ELEMENT1_NAMED : {
     const double a = VM_REAL_OPERAND(MA, a);                                       \
     const double b = VM_REAL_OPERAND(MB, b);                                       \
     const int32_t result = VM_CompareDiff(s->op, a - b, Code_State().mathEpsilon); \
-    const bool pumped = CountedJump(s->record, f);                                 \
+    const bool pumped = StepCountedJump(s->record, f);                             \
     if (result == s->goOn && !pumped) VM_REAL_NEXT();                              \
     run->steps = s->dst;                                                           \
     return BranchTo(s->record, result, run->base);                                 \
@@ -2013,7 +2116,7 @@ S_ELEMENT1_NAMED : {
   // chain every one false, or (tested_true) one true.
 #define VM_REAL_TEST_END(RESULT)                        \
   {                                                     \
-    const bool pumped = CountedJump(s->record, f);      \
+    const bool pumped = StepCountedJump(s->record, f);  \
     if (s->goOn == (RESULT) && !pumped) VM_REAL_NEXT(); \
     run->steps = s->dst;                                \
     return BranchTo(s->record, RESULT, run->base);      \
@@ -2113,6 +2216,19 @@ S_OWNER:
   VM_REAL_STORE_STEPS(, VM_REAL_A())
   VM_REAL_STORE_STEPS(_A, acc)
 #undef VM_REAL_STORE_STEPS
+S_STORE_KNOWN : {
+  // As STORE's first path stores it.
+  SVariableNode* node = f->slots[s->slot];
+  node->value.val = VM_REAL_A();
+  node->value.kind = VALUE_REAL;
+  VM_REAL_STORED();
+}
+S_STORE_A_KNOWN : {
+  SVariableNode* node = f->slots[s->slot];
+  node->value.val = acc;
+  node->value.kind = VALUE_REAL;
+  VM_REAL_STORED();
+}
 S_STORE_OWN : {
   // As the pop's fast paths store it (L_ARITH_STORE's).
   const SValue out = RealValue(VM_REAL_A());
@@ -2124,10 +2240,19 @@ S_STORE_OWN : {
   }
   VM_REAL_STORED();
 }
-S_STORE_ELEMENT1:
-S_STORE_ELEMENT2:
-  if (!StoreElementLeaf(s->record, s->code == VMRS_STORE_ELEMENT2, f, VM_REAL_A())) goto stop;
-  VM_REAL_STORED();
+// StoreElementLeaf's path through the slots inline, the rest left to it.
+#define VM_REAL_STORE_ELEMENT_STEP(NAME, TWO)                                                            \
+  S_STORE_ELEMENT##NAME : {                                                                              \
+    const double v = VM_REAL_A();                                                                        \
+    if ((s->record->pad & VMF_SLOT_INDEXED) != 0 && StoreSlotIndexed<TWO>(s->record, f, RealValue(v))) { \
+      VM_REAL_STORED();                                                                                  \
+    }                                                                                                    \
+    if (!StoreElementLeaf(s->record, TWO, f, v)) goto stop;                                              \
+    VM_REAL_STORED();                                                                                    \
+  }
+  VM_REAL_STORE_ELEMENT_STEP(1, false)
+  VM_REAL_STORE_ELEMENT_STEP(2, true)
+#undef VM_REAL_STORE_ELEMENT_STEP
 S_STORE_ELEMENT1_NAMED : {
   // StoreElementLeaf's planned path with its node cache holding, into an element in range that holds no
   // payload, inline; anything else goes to it.
@@ -2157,7 +2282,7 @@ S_BRANCH : {
   const int32_t result = VM_CompareDiff(s->op, VM_REAL_A() - VM_REAL_B(), Code_State().mathEpsilon);
   // On to the next statement the way the program goes on, unless messages were pumped (the loop's
   // fetch must then look).
-  const bool pumped = CountedJump(s->record, f);
+  const bool pumped = StepCountedJump(s->record, f);
   if (result == s->goOn && !pumped) VM_REAL_NEXT();
   run->steps = s->dst;
   return BranchTo(s->record, result, run->base);

@@ -1896,6 +1896,120 @@ void GiveNodeCaches(VMRunForm* form) {
   }
 }
 
+// A program's steps (once named) that read a local an earlier step found holding a real (an array),
+// with no step between them that may have written it: LOCAL becomes LOCAL_HELD, an element leaf indexed
+// by it, or of a local array so found, reads it without the tests (VMRS_ELEMENT_KNOWN ..). A local is
+// found so by a step that tests it or by a store of a real into it. Every step before one ran before
+// it: a step that does not go on leaves the program, a false comparison of a chain skips only
+// comparisons.
+void KnownLocals(VMRealStep* steps, int32_t count) {
+  // What a step found a local holding: a real, an array, or a real an element's index may be (the
+  // slotted read's range).
+  enum : uint8_t { kReal, kArray, kIndex };
+  struct Known {
+    int32_t slot, id;
+    uint8_t what;
+  } known[16];
+  int32_t n = 0;
+  // A real's entry answers for a real and, found in range, for an index.
+  const auto at = [&](int32_t slot, int32_t id, bool array) -> Known* {
+    for (int32_t k = 0; k < n; ++k) {
+      if (known[k].slot == slot && known[k].id == id && (known[k].what == kArray) == array) return &known[k];
+    }
+    return nullptr;
+  };
+  const auto find = [&](int32_t slot, int32_t id, uint8_t what) {
+    const Known* k = at(slot, id, what == kArray);
+    return k != nullptr && (what != kIndex || k->what == kIndex);
+  };
+  const auto add = [&](int32_t slot, int32_t id, uint8_t what) {
+    if (Known* k = at(slot, id, what == kArray)) {
+      if (what == kIndex) k->what = kIndex;
+    } else if (n < 16) {
+      known[n++] = {slot, id, what};
+    }
+  };
+  const auto forget = [&](int32_t slot) {
+    for (int32_t k = 0; k < n; ++k) {
+      if (known[k].slot == slot) known[k--] = known[--n];
+    }
+  };
+  for (int32_t j = 0; j < count; ++j) {
+    VMRealStep& s = steps[j];
+    const uint8_t c = s.code;
+    int32_t op;
+    uint8_t a, b;
+    if (c == VMRS_STEP_IMM || (c >= VMRS_STEP_IMM_HELD && c <= VMRS_STEP_IMM_HELD_LOCAL_SGT)) {
+      // The step after it holds its test's bound, whatever its code; the program ends there.
+      n = 0;
+      ++j;
+    } else if (c == VMRS_LOCAL || c == VMRS_LOCAL_HELD) {
+      if (find(s.slot, s.id, kReal)) s.code = VMRS_LOCAL_HELD;
+      add(s.slot, s.id, kReal);
+    } else if (c == VMRS_ELEMENT || c == VMRS_ELEMENT_OWNED) {
+      // The slotted read tests the index local (record + 1), then the array local (record + 4), before
+      // it reads anything.
+      const VMInsn& source = s.record[1];
+      const VMInsn& access = s.record[4];
+      const auto sourceId = static_cast<int32_t>(source.ref & VM_VARREF_ID_MASK);
+      const auto accessId = static_cast<int32_t>(access.ref & VM_VARREF_ID_MASK);
+      const bool index = find(source.target, sourceId, kReal);
+      const bool range = find(source.target, sourceId, kIndex);
+      const bool array = find(access.target, accessId, kArray);
+      static_assert(VMRS_ELEMENT_OWNED_RANGE_BOTH_KNOWN == VMRS_ELEMENT_KNOWN + 9, "each known pair, plain then owned");
+      int32_t known = -1;
+      if (index) known = range ? VMRS_ELEMENT_RANGE_KNOWN : VMRS_ELEMENT_KNOWN;
+      if (index && array) known = range ? VMRS_ELEMENT_RANGE_BOTH_KNOWN : VMRS_ELEMENT_BOTH_KNOWN;
+      if (!index && array) known = VMRS_ELEMENT_ARRAY_KNOWN;
+      if (known >= 0) s.code = static_cast<uint8_t>(known + (c == VMRS_ELEMENT_OWNED ? 1 : 0));
+      add(source.target, sourceId, kIndex);
+      add(access.target, accessId, kArray);
+    } else if (c == VMRS_ELEMENT1_NAMED) {
+      // It stops on an index local not holding a real; one out of its range goes to the general reader.
+      if (find(s.slot, s.id, kReal)) s.code = VMRS_ELEMENT1_NAMED_KNOWN;
+      add(s.slot, s.id, kReal);
+    } else if (c == VMRS_STORE || c == VMRS_STORE_A || c == VMRS_STORE_HELD || c == VMRS_STORE_HELD_A) {
+      if (c == VMRS_STORE && find(s.slot, s.id, kReal)) s.code = VMRS_STORE_KNOWN;
+      if (c == VMRS_STORE_A && find(s.slot, s.id, kReal)) s.code = VMRS_STORE_A_KNOWN;
+      // Past it the local's slot holds its node, which holds a real.
+      forget(s.slot);
+      add(s.slot, s.id, kReal);
+    } else if ((c >= VMRS_PUT_ADD_AR && c < VMRS_PUT_ADD_AR + 28) ||
+               (c >= VMRS_PUT_ADD_AL && c < VMRS_PUT_ADD_AL + 28)) {
+      forget(s.into);
+    } else if (OpStepOperands(c, &op, &a, &b) || (c >= VMRS_CMP_AND_RR && c <= VMRS_CMP_AND_SGT_KR) ||
+               (c >= VMRS_CMP_OR_RR && c <= VMRS_CMP_OR_KR) ||
+               (c >= VMRS_ELEMENT_KNOWN && c <= VMRS_ELEMENT1_NAMED_KNOWN)) {
+      // Ops and comparisons write no variable.
+    } else {
+      switch (c) {
+        case VMRS_ARGUMENT:
+        case VMRS_OWN:
+        case VMRS_OWN_CACHED:
+        case VMRS_ELEMENT1:
+        case VMRS_ELEMENT2:
+        case VMRS_ELEMENT1_SLOTS:
+        case VMRS_ELEMENT2_SLOTS:
+        case VMRS_MOD_WHOLE:
+        case VMRS_DIV_WHOLE_R:
+        case VMRS_DIV_WHOLE_K:
+        case VMRS_ARITH:
+        case VMRS_OWNER:
+        case VMRS_BRANCH:
+        case VMRS_TEST:
+        case VMRS_TEST_OR:
+        case VMRS_PUSH:
+        // Into an element an array holds already, in place: no variable changes kind, no array its row.
+        case VMRS_STORE_ELEMENT:
+        case VMRS_STORE_ELEMENT_A:
+        case VMRS_STORE_ELEMENT1_NAMED: break;
+        // Any other store (one into an element of a local may make the local an array) or a loop's step.
+        default: n = 0; break;
+      }
+    }
+  }
+}
+
 // Gives the real expressions' VMRS_ELEMENT1 steps that read an element of self's or a global array, its
 // index a local alone, and the VMRS_STORE_ELEMENT1 steps that store one, their node cache
 // (VMRS_ELEMENT1_NAMED ..); after the caches are given.
@@ -1904,9 +2018,9 @@ void NameElementLeaves(VMRunForm* form) {
     for (int32_t j = 0; j < count; ++j) {
       VMRealStep& s = steps[j];
       const uint8_t pad = s.record != nullptr ? s.record->pad : 0;
-      if (s.code == VMRS_ELEMENT1 && (pad & VMF_SLOT_INDEXED) != 0 &&
+      if ((s.code == VMRS_ELEMENT1 || s.code == VMRS_ELEMENT2) && (pad & VMF_SLOT_INDEXED) != 0 &&
           (pad & (VMF_INDEX_CHAIN | VMF_INDEX2_CHAIN)) == 0) {
-        s.code = VMRS_ELEMENT1_SLOTS;
+        s.code = s.code == VMRS_ELEMENT1 ? VMRS_ELEMENT1_SLOTS : VMRS_ELEMENT2_SLOTS;
         continue;
       }
       const bool store = s.code == VMRS_STORE_ELEMENT1 && (s.mode & VMRM_A_CONSTANT) == 0;
@@ -1932,6 +2046,29 @@ void NameElementLeaves(VMRunForm* form) {
     VMRealExpr* e = VM_RealExprSlot(form->insns, i);
     name(e->code, e->codeSteps);
     if (e->loop != e->code) name(e->loop, e->loopSteps);
+    KnownLocals(e->code, e->codeSteps);
+    if (e->loop != e->code) KnownLocals(e->loop, e->loopSteps);
+  }
+}
+
+// Gives the real expressions' VMRS_OWN steps of a record with a cache that cache (VMRS_OWN_CACHED);
+// after the caches are given.
+void CacheOwnLeaves(VMRunForm* form) {
+  const auto cache = [](VMRealStep* steps, int32_t count) {
+    for (int32_t j = 0; j < count; ++j) {
+      VMRealStep& s = steps[j];
+      if (s.code != VMRS_OWN) continue;
+      if (VMOwnCache* own = VM_OwnCacheOf(s.record)) {
+        s.code = VMRS_OWN_CACHED;
+        s.own = own;
+      }
+    }
+  };
+  for (int32_t i = 0; i < form->count && form->realExprs != nullptr; ++i) {
+    if (form->insns[i].kind != VMK_REAL_EXPR) continue;
+    VMRealExpr* e = VM_RealExprSlot(form->insns, i);
+    cache(e->code, e->codeSteps);
+    if (e->loop != e->code) cache(e->loop, e->loopSteps);
   }
 }
 
@@ -2132,6 +2269,7 @@ void RunFormDecode(VMRunForm* form) {
   GiveNodeCaches(form);
   NameElementLeaves(form);
   GiveOwnCaches(form);
+  CacheOwnLeaves(form);
   for (int32_t i = 0; i < n; ++i) MarkElementMove(form, i);
   int32_t calls = 0;
   for (int32_t i = 0; i < n; ++i) calls += form->insns[i].kind == VMK_CALL ? 1 : 0;

@@ -368,6 +368,7 @@ struct VMRealOp {
   X(LOCAL)         /* a local through its slot (`slot`, `id`) into register `dst` */                        \
   X(ARGUMENT)      /* an argument variable (`slot`) */                                                      \
   X(OWN)           /* the variable of self's, other's or the globals' the push.v `record` reads */          \
+  X(OWN_CACHED)    /* OWN of a record with a cache, held in `own` */                                        \
   X(ELEMENT)       /* the VMF_SLOTTED element push `record` */                                              \
   X(ELEMENT_OWNED) /* ELEMENT, its row marked as VMRS_OWNER marks it */                                     \
   X(ELEMENT1)      /* the VMK_ELEMENT_PUSH record */                                                        \
@@ -376,6 +377,22 @@ struct VMRealOp {
   /* `cache` while that holds. */                                                                           \
   X(ELEMENT1_NAMED)                                                                                         \
   X(ELEMENT1_SLOTS) /* ELEMENT1 marked VMF_SLOT_INDEXED, without a chain */                                 \
+  X(ELEMENT2_SLOTS) /* ELEMENT2 so marked */                                                                \
+  /* ELEMENT, ELEMENT_OWNED and ELEMENT1_NAMED whose index local an earlier step of the program found */    \
+  /* holding a real, no step since having written it: its node read without the tests; ELEMENT and */       \
+  /* ELEMENT_OWNED whose array local one found holding an array (_ARRAY_KNOWN), or both (_BOTH_KNOWN). */   \
+  X(ELEMENT_KNOWN)                                                                                          \
+  X(ELEMENT_OWNED_KNOWN)                                                                                    \
+  X(ELEMENT_ARRAY_KNOWN)                                                                                    \
+  X(ELEMENT_OWNED_ARRAY_KNOWN)                                                                              \
+  X(ELEMENT_BOTH_KNOWN)                                                                                     \
+  X(ELEMENT_OWNED_BOTH_KNOWN)                                                                               \
+  /* _KNOWN and _BOTH_KNOWN whose index an earlier element step found in range too. */                      \
+  X(ELEMENT_RANGE_KNOWN)                                                                                    \
+  X(ELEMENT_OWNED_RANGE_KNOWN)                                                                              \
+  X(ELEMENT_RANGE_BOTH_KNOWN)                                                                               \
+  X(ELEMENT_OWNED_RANGE_BOTH_KNOWN)                                                                         \
+  X(ELEMENT1_NAMED_KNOWN)                                                                                   \
   /* add, sub, mul and div of two reals, their operands as the name says; a div by K only with a K the */   \
   /* divide does not refuse. */                                                                             \
   VM_REAL_OP_MODES(X, ADD)                                                                                  \
@@ -398,7 +415,10 @@ struct VMRealOp {
   X(STORE_A)              /* STORE of the op before's result */                                             \
   X(STORE_ELEMENT_A)      /* STORE_ELEMENT of the op before's result */                                     \
   X(STORE_OWN)            /* VMR_STORE_OWN */                                                               \
-  X(BRANCH)               /* compared as `op` with the operand b */                                         \
+  /* STORE and STORE_A into a local an earlier step found holding a real (see VMRS_ELEMENT_KNOWN). */       \
+  X(STORE_KNOWN)                                                                                            \
+  X(STORE_A_KNOWN)                                                                                          \
+  X(BRANCH) /* compared as `op` with the operand b */                                                       \
   X(PUSH)                                                                                                   \
   /* A VMR_TEST statement: a CMP_AND step for each comparison its `and` chain joins, in order, the */       \
   /* first false going to the TEST end `dst` steps on; TEST its branch (`record`), as VMRS_BRANCH ends a */ \
@@ -418,6 +438,7 @@ struct VMRealOp {
   X(STEP_IMM)                                                                                               \
   /* The steps of a loop's later iterations (VMRealExpr::loop) that LOCAL, STORE and STEP_IMM become: */    \
   /* what the first iteration checked holds still, the loop's own stores alone having written since. */     \
+  /* LOCAL_HELD also a LOCAL an earlier step of the program found holding a real (see KnownLocals). */      \
   X(LOCAL_HELD)                                                                                             \
   X(STORE_HELD)                                                                                             \
   /* STEP_IMM_HELD: a constant bound, any comparison; then a local bound, then each order comparison */     \
@@ -465,8 +486,11 @@ enum : uint8_t {
 #define VM_REAL_STEP_ENUMERATOR(name) VMRS_##name,
   VM_REAL_STEP_LIST(VM_REAL_STEP_ENUMERATOR)
 #undef VM_REAL_STEP_ENUMERATOR
-      VMRS_STEP_COUNT,
 };
+// Counted apart from the codes: a byte holds all 256.
+#define VM_REAL_STEP_ONE(name) +1
+inline constexpr int32_t VMRS_STEP_COUNT = 0 VM_REAL_STEP_LIST(VM_REAL_STEP_ONE);
+#undef VM_REAL_STEP_ONE
 static_assert(VMRS_STEP_COUNT <= 256, "a step's code is a byte");
 // The operand modes of a step (VMRealStep::mode) whose code does not fix them.
 enum : uint8_t {
@@ -502,6 +526,7 @@ struct VMRealStep {
   union {
     double k;                  // the constant operand
     const VMNodeCache* cache;  // VMRS_ELEMENT1_NAMED, VMRS_STORE_ELEMENT1_NAMED: the element record's
+    VMOwnCache* own;           // VMRS_OWN_CACHED: the record's (VM_OwnCacheOf)
   };
   int16_t into;  // VMRS_PUT_ADD_AR ..: the local's slot
 };

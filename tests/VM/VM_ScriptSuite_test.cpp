@@ -199,6 +199,10 @@ const ModeDifference kModeDifferences[] = {
      "calling\nERROR!!! :: In script scr_bad:\nError in code at line 1:\n   return argument0 / 0;\n\nnever\n", ""},
     {"err_in_action_script", Mode::Tree,
      "calling\nERROR!!! :: In script scr_bad:\nError in code at line 1:\n   return argument0 / 0;\n\nafter\n", ""},
+    {"known_locals", Mode::Tree, "shared 877 15.50 64.50 354.50\nstored 138 5\n",
+     "Error in code at line 31:\n   u = a[j] + t;\n\nat position 7: Wrong type of array index"},
+    {"known_index_range", Mode::Tree, "",
+     "Error in code at line 9:\n     u = a[j] + t;\n\nat position 9: Negative array index"},
 };
 
 // ---- The test registry ----------------------------------------------------------------------------
