@@ -2241,14 +2241,15 @@ S_STORE_OWN : {
   VM_REAL_STORED();
 }
 // StoreElementLeaf's path through the slots inline, the rest left to it.
-#define VM_REAL_STORE_ELEMENT_STEP(NAME, TWO)                                                            \
-  S_STORE_ELEMENT##NAME : {                                                                              \
-    const double v = VM_REAL_A();                                                                        \
-    if ((s->record->pad & VMF_SLOT_INDEXED) != 0 && StoreSlotIndexed<TWO>(s->record, f, RealValue(v))) { \
-      VM_REAL_STORED();                                                                                  \
-    }                                                                                                    \
-    if (!StoreElementLeaf(s->record, TWO, f, v)) goto stop;                                              \
-    VM_REAL_STORED();                                                                                    \
+#define VM_REAL_STORE_ELEMENT_STEP(NAME, TWO)                                                           \
+  S_STORE_ELEMENT##NAME : {                                                                             \
+    const double v = VM_REAL_A();                                                                       \
+    const SValue real = RealValue(v);                                                                   \
+    if ((s->record->pad & VMF_SLOT_INDEXED) != 0 && StoreSlotIndexed<TWO, true>(s->record, f, &real)) { \
+      VM_REAL_STORED();                                                                                 \
+    }                                                                                                   \
+    if (!StoreElementLeaf(s->record, TWO, f, v)) goto stop;                                             \
+    VM_REAL_STORED();                                                                                   \
   }
   VM_REAL_STORE_ELEMENT_STEP(1, false)
   VM_REAL_STORE_ELEMENT_STEP(2, true)
