@@ -1017,12 +1017,12 @@ template <bool kTwo, bool kTestTwo>
   if ((jumps & (kPumpInterval - 1)) >= kPumpInterval - 2) return nullptr;
   // The test's other local first, so that a failure changes nothing; its value is read after the store,
   // which may have been to it.
-  const SVariableNode* y = nullptr;
-  if (kTestTwo && (y = SlottedReal(test + 1, f)) == nullptr) return nullptr;
+  if (kTestTwo && SlottedReal(test + 1, f) == nullptr) return nullptr;
   double stored;
   if (RunSlottedStore<kTwo>(ip, sp, f, &stored) == nullptr) return nullptr;
   jumps += 2;
-  const double b = kTestTwo ? y->value.val : test->constant.real;
+  // Found again through its slot, as in RunStepTest.
+  const double b = kTestTwo ? f->slots[test[1].target]->value.val : test->constant.real;
   const int32_t result = VM_CompareDiff(test[2].op, stored - b, Code_State().mathEpsilon);
   const VMInsn* branch = test + 3;
   return BranchTo(branch, result, base);
