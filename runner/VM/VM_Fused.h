@@ -1129,12 +1129,12 @@ template <bool kTwo, bool kTestTwo>
   if ((jumps & (kPumpInterval - 1)) >= kPumpInterval - 2) return nullptr;
   // The test's other local first, so that a failure changes nothing; its value is read after the store,
   // which may have been to it.
-  const SVariableNode* y = nullptr;
-  if (kTestTwo && (y = SlottedReal(test + 1, f)) == nullptr) return nullptr;
+  if (kTestTwo && SlottedReal(test + 1, f) == nullptr) return nullptr;
   double stored;
   if (RunSlottedStore<kTwo>(ip, sp, f, &stored) == nullptr) return nullptr;
   jumps += 2;
-  const double b = kTestTwo ? y->value.val : test->constant.real;
+  // Found again through its slot, as in RunStepTest.
+  const double b = kTestTwo ? f->slots[test[1].target]->value.val : test->constant.real;
   const int32_t result = VM_CompareDiff(test[2].op, stored - b, Code_State().mathEpsilon);
   const VMInsn* branch = test + 3;
   return BranchTo(branch, result, base);
@@ -1150,14 +1150,15 @@ template <bool kTwo, bool kTestTwo>
                                                         const VMInsn* base, const VMInsn* test) {
   uint32_t& jumps = VM_State().interpreter.jumpCount;
   if ((jumps & (kPumpInterval - 1)) >= kPumpInterval - 2) return nullptr;
-  const SVariableNode* a = SlottedReal(test, f);
-  if (a == nullptr) return nullptr;
+  if (SlottedReal(test, f) == nullptr) return nullptr;
   const SVariableNode* y = nullptr;
   if (kTestTwo && (y = SlottedReal(test + 1, f)) == nullptr) return nullptr;
   if (RunSlottedStore<kTwo>(ip, sp, f) == nullptr) return nullptr;
   jumps += 2;
+  // Found again through its slot rather than kept across the store: held, it was kept in memory.
+  const double a = f->slots[test->target]->value.val;
   const double b = kTestTwo ? y->value.val : test->constant.real;
-  const int32_t result = VM_CompareDiff(test[2].op, a->value.val - b, Code_State().mathEpsilon);
+  const int32_t result = VM_CompareDiff(test[2].op, a - b, Code_State().mathEpsilon);
   return BranchTo(test + 3, result, base);
 }
 
