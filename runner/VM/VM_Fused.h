@@ -954,10 +954,23 @@ template <bool kTwo>
   return ArgumentSlotReal(slot, out);
 }
 
+// VM_CompareDiff of an op known when compiled.
+template <uint8_t kOp>
+[[gnu::always_inline]] inline int32_t CompareDiffAs(double diff, double e) {
+  static_assert(kOp >= VM_SLT && kOp <= VM_SGT);
+  if constexpr (kOp == VM_SLT) return diff < -e ? 1 : 0;
+  if constexpr (kOp == VM_SLE) return diff <= e ? 1 : 0;
+  if constexpr (kOp == VM_SEQ) return std::fabs(diff) <= e ? 1 : 0;
+  if constexpr (kOp == VM_SNE) return std::fabs(diff) > e ? 1 : 0;
+  if constexpr (kOp == VM_SGE) return diff >= -e ? 1 : 0;
+  if constexpr (kOp == VM_SGT) return diff > e ? 1 : 0;
+}
+
 // VMK_ARG_IMM_BRANCH (kTwo false: Y is the constant) and VMK_ARG_ARG_BRANCH: the record after the
 // branch, or null with nothing changed when an argument holds other than a real. Only clear of the
 // stack's margin, as the instructions one by one would be: its fetch's bound stands for the test.
-template <bool kTwo>
+// kOp: the comparison, for the kinds made one for each (VMK_ARG_IMM_SLT ..); 0: the record's.
+template <bool kTwo, uint8_t kOp = 0>
 [[gnu::always_inline]] inline const VMInsn* RunArgumentTest(const VMInsn* ip, const uint8_t* sp, VMFrame* f,
                                                             const VMInsn* base) {
   if (!FetchedRoom<2 * sizeof(SValue)>(sp, f)) return nullptr;
@@ -968,7 +981,12 @@ template <bool kTwo>
       (kTwo && !FilledArgumentReal(slots, static_cast<int8_t>(ip[1].target), &b))) {
     return nullptr;
   }
-  const int32_t result = VM_CompareDiff(ip[2].op, a - b, Code_State().mathEpsilon);
+  int32_t result;
+  if constexpr (kOp != 0) {
+    result = CompareDiffAs<kOp>(a - b, Code_State().mathEpsilon);
+  } else {
+    result = VM_CompareDiff(ip[2].op, a - b, Code_State().mathEpsilon);
+  }
   const VMInsn* branch = ip + 3;
   CountedJump(branch, f);
   return BranchTo(branch, result, base);

@@ -118,6 +118,27 @@ TEST_F(VMFormsCompareTest, OpsOfTwoArgumentsAgree) {
   }
 }
 
+// An argument compared with a constant or another argument and branched on, by each comparison, with
+// NaN and infinities on either side: each call must leave what the plain run leaves.
+TEST_F(VMFormsCompareTest, ArgumentComparisonsWithNaNAgree) {
+  const char* const kInputs[] = {
+      "var z; z = ln(-1); q = scr_op(z, 1) * 1000000 + scr_op(1, z); r = scr_op(z, z);",
+      "var z; z = logn(1, 5); q = scr_op(z, 2) * 1000000 + scr_op(-z, z); r = scr_op(z, z);",
+      "math_set_epsilon(0.5); q = scr_op(2.4, 2) * 1000000 + scr_op(1.6, 2); math_set_epsilon(0.0000000001);",
+  };
+  for (const char* script : {
+           "var s; s = 0; if (argument0 < 2) s += 1; if (argument0 <= 2) s += 10; if (argument0 == 2) s += 100; "
+           "if (argument0 != 2) s += 1000; if (argument0 >= 2) s += 10000; if (argument0 > 2) s += 100000; return s;",
+           "var s; s = 0; if (argument0 < argument1) s += 1; if (argument0 <= argument1) s += 10; "
+           "if (argument0 == argument1) s += 100; if (argument0 != argument1) s += 1000; "
+           "if (argument0 >= argument1) s += 10000; if (argument0 > argument1) s += 100000; return s;",
+       }) {
+    Script_AddText("scr_op", script);
+    for (const char* input : kInputs)
+      EXPECT_EQ(vmforms::CheckInput(m_world.get(), input), "") << script << " / " << input;
+  }
+}
+
 // A script's `var` locals stored first at each call (a number, a real, a text, a value, an array), then
 // again, and across recursion: each call must leave what the plain run leaves.
 TEST_F(VMFormsCompareTest, FirstStoresOfCallsLocalsAgree) {
