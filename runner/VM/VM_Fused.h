@@ -992,6 +992,17 @@ template <bool kTwo, uint8_t kOp = 0>
   return BranchTo(branch, result, base);
 }
 
+// VMK_ARG_IMM_ADD and VMK_ARG_IMM_SUB (kOp: the op): what RunSequence gives their VMK_ARG_IMM_OP,
+// without the op's tests.
+template <uint8_t kOp>
+[[gnu::always_inline]] inline uint8_t* RunArgumentImmOp(const VMInsn* ip, uint8_t* sp, VMFrame* f) {
+  static_assert(kOp == VM_ADD || kOp == VM_SUB);
+  if (!FetchedRoom<2 * sizeof(SValue)>(sp, f)) return nullptr;
+  double a;
+  if (!ArgumentSlotReal(static_cast<int8_t>(ip->target), &a)) return nullptr;
+  return PushVariableEntry(sp, RealValue(kOp == VM_ADD ? a + ip->constant.real : a - ip->constant.real), f);
+}
+
 // VMK_VAR_VAR_OP of two argument variables and an arithmetic op (`argument0 - argument1`): the
 // result pushed as RunSequence pushes it, both read through their slots without the tests of the
 // other sources; null with nothing changed when either holds other than a real, the op is a

@@ -382,6 +382,18 @@ A_ARG_ARG_BRANCH:
   VM_ARGUMENT_TEST_AS(ARG_ARG_SGE, true, VM_SGE)
   VM_ARGUMENT_TEST_AS(ARG_ARG_SGT, true, VM_SGT)
 #undef VM_ARGUMENT_TEST_AS
+#define VM_ARGUMENT_OP_AS(NAME, OP)                        \
+  L_##NAME : if (!kPlain) {                                \
+    if (uint8_t* done = RunArgumentImmOp<OP>(ip, sp, f)) { \
+      VM_CHARGE(3);                                        \
+      sp = done;                                           \
+      VM_NEXT(3);                                          \
+    }                                                      \
+  }                                                        \
+  A_##NAME : goto L_PUSH_VAR;
+  VM_ARGUMENT_OP_AS(ARG_IMM_ADD, VM_ADD)
+  VM_ARGUMENT_OP_AS(ARG_IMM_SUB, VM_SUB)
+#undef VM_ARGUMENT_OP_AS
 #undef VM_RUN_ARGUMENT_TEST
 #undef VM_RUN_SLOTTED_STORE
 #undef VM_RUN_SLOTTED_OP

@@ -197,7 +197,10 @@ struct VMCallSite {
   X(ARG_ARG_SEQ, ARG_ARG_SEQ)                                                                                \
   X(ARG_ARG_SNE, ARG_ARG_SNE)                                                                                \
   X(ARG_ARG_SGE, ARG_ARG_SGE)                                                                                \
-  X(ARG_ARG_SGT, ARG_ARG_SGT)
+  X(ARG_ARG_SGT, ARG_ARG_SGT)                                                                                \
+  /* ARG_IMM_OP of add and of sub (`argument0 - 1`), a kind each. */                                         \
+  X(ARG_IMM_ADD, ARG_IMM_ADD)                                                                                \
+  X(ARG_IMM_SUB, ARG_IMM_SUB)
 
 enum : uint8_t {
 #define VM_KIND_ENUMERATOR(kind, label) VMK_##kind,

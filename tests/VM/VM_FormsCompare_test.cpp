@@ -118,6 +118,25 @@ TEST_F(VMFormsCompareTest, OpsOfTwoArgumentsAgree) {
   }
 }
 
+// An argument and a constant added or taken (`argument0 - 1`): reals, a text, a slot past those given,
+// argument_count and argument[k]: each call must leave what the plain run leaves.
+TEST_F(VMFormsCompareTest, ArgumentAndConstantOpsAgree) {
+  const struct {
+    const char* script;
+    const char* input;
+  } cases[] = {
+      {"return argument0 - 1;", "var i; r = 40; for (i = 0; i < 9; i += 1) r = scr_op(r); q = scr_op(0.25);"},
+      {"return argument1 + 2.5;", "q = scr_op(1, -7) * 10 + scr_op(1);"},
+      {"return argument0 + 1;", "q = scr_op(\"a\");"},
+      {"return argument0 - 2;", "q = scr_op(\"a\");"},
+      {"return (argument_count + 1) * 10 + argument[1] - 3;", "q = scr_op(5, 9); r = scr_op(1, 2, 3);"},
+  };
+  for (const auto& c : cases) {
+    Script_AddText("scr_op", c.script);
+    EXPECT_EQ(vmforms::CheckInput(m_world.get(), c.input), "") << c.script << " / " << c.input;
+  }
+}
+
 // An argument compared with a constant or another argument and branched on, by each comparison, with
 // NaN and infinities on either side: each call must leave what the plain run leaves.
 TEST_F(VMFormsCompareTest, ArgumentComparisonsWithNaNAgree) {
