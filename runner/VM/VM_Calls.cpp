@@ -265,7 +265,7 @@ uint8_t* VM_EnterExecutedScript(int32_t argc, uint8_t* sp, VMFrame* f, const VMI
                                 const VMRunForm* resumeForm, const VMRunForm** entered) {
   // One walk tells whether the arguments are all value entries and what the level's texts hold: the
   // index, a real when the script is entered, holds none.
-  SCallee callee;
+  SCodeCallee callee;
   int64_t levelBytes;
   if (argc < 1 || (levelBytes = CallLevelTextBytes(f, sp, argc)) < 0 || !FindExecutedScript(sp, &callee)) return sp;
   // The index is a real (nothing to release): dropped, it leaves the arguments as a call of the script
@@ -274,8 +274,8 @@ uint8_t* VM_EnterExecutedScript(int32_t argc, uint8_t* sp, VMFrame* f, const VMI
   --f->typeCount;
   // The form the loop goes on in, when it stands already (see VM_RunFormOf): made anew, it is asked
   // nothing, the caller's slots go into the record and the loop makes it.
-  const auto* form = static_cast<const VMRunForm*>(callee.view.codeBlock->runForm);
-  if (form == nullptr || form->bytes != callee.view.codeBlock->bytes || form->size != callee.view.codeSize) {
+  const auto* form = static_cast<const VMRunForm*>(callee.code->vmCode->runForm);
+  if (form == nullptr || form->bytes != callee.bytes || form->size != callee.codeSize) {
     form = nullptr;
   }
   *entered = form != nullptr && form->usable ? form : nullptr;

@@ -312,7 +312,48 @@ struct SCallee {
   CCode* code;
 };
 
-// Enters `callee` (an SCallee, or a VMCallSite) with the `argc`
+// A script script_execute enters, read from its code where it lies: the code's block, lines, text and
+// name lie in a code view's order, and move from there into the frame, without a view of their own
+// built and copied on the way.
+struct SCodeCallee {
+  CCode* code;
+  const uint8_t* bytes;  // the block's
+  int32_t codeSize;      // the block's, to four bytes
+};
+
+// The running code's view becomes the callee's.
+template <typename TCallee>
+[[gnu::always_inline]] inline void EnterCodeView(VMFrame* f, const TCallee& callee) {
+  MoveCodeView(f, &callee.view);
+}
+[[gnu::always_inline]] inline void EnterCodeView(VMFrame* f, const SCodeCallee& callee) {
+  using Words = uint32_t __attribute__((vector_size(16)));
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+  static_assert(offsetof(CCode, lineTable) == offsetof(CCode, vmCode) + offsetof(VMCodeView, lineTable) &&
+                offsetof(CCode, textCopy) == offsetof(CCode, vmCode) + offsetof(VMCodeView, text) &&
+                offsetof(CCode, name) == offsetof(CCode, vmCode) + offsetof(VMCodeView, name) &&
+                offsetof(VMCodeView, codeBlock) == 0 && offsetof(VMCodeView, codeSize) == 2 * sizeof(Words));
+#pragma GCC diagnostic pop
+  const auto* in = reinterpret_cast<const uint8_t*>(&callee.code->vmCode);
+  auto* out = reinterpret_cast<uint8_t*>(static_cast<VMCodeView*>(f));
+  Words low, middle;
+  std::memcpy(&low, in, sizeof low);
+  std::memcpy(&middle, in + sizeof low, sizeof middle);
+  std::memcpy(out, &low, sizeof low);
+  std::memcpy(out + sizeof low, &middle, sizeof middle);
+  f->codeSize = callee.codeSize;
+}
+
+// Whether a call the loop knows to be into the running block (kRunningBlock) enters the running code's
+// name too.
+template <bool kRunningBlock, typename TCallee>
+[[gnu::always_inline]] inline bool EntersRunningCode(const TCallee& callee, const VMFrame* f) {
+  if constexpr (kRunningBlock) return callee.view.name == f->name;
+  return false;
+}
+
+// Enters `callee` (an SCallee, a VMCallSite or an SCodeCallee) with the `argc`
 // arguments on top, the script found by FindCallee or kept by a call record's site; inlined into the
 // run form's call, as PopCallLevelInline into its return. A site's members are read where they are
 // stored: copied out first, they were kept on the machine stack, each stored and loaded again.
@@ -419,14 +460,14 @@ template <bool kRunningBlock = false, typename TCallee>
   // of 0 marks it. The caller's name, lines and text are then the callee's (see VMFrame::Level). A
   // block's size, lines and text are those of the code that owns it, wherever a level entered it;
   // its name may differ. Any other call moves the whole view each way, without the test.
-  if (kRunningBlock && callee.view.name == f->name) {
+  if (EntersRunningCode<kRunningBlock>(callee, f)) {
     rec->callerCode.codeBlock = f->codeBlock;
     rec->callerCode.codeSize = 0;
     rec->callerCode.spare = f->pc;
   } else {
     MoveCodeView(&rec->callerCode, f);
     rec->callerCode.spare = f->pc;
-    MoveCodeView(f, &callee.view);
+    EnterCodeView(f, callee);
     // Into the running block its bytes are in force already; else kept beside the view: no loads
     // through the block.
     if (!kRunningBlock) f->code = callee.bytes;
@@ -494,7 +535,7 @@ template <bool kRunningBlock = false, typename TCallee>
 // call to the built-in, which runs it as a run of its own: any other value or a missing script (the
 // built-in reports it), code the interpreter does not run as bytecode (native or constant code, the
 // parse-tree interpreter), or calls traced or profiled, whose reports name the built-in.
-[[gnu::always_inline]] inline bool FindExecutedScript(const uint8_t* index, SCallee* callee) {
+[[gnu::always_inline]] inline bool FindExecutedScript(const uint8_t* index, SCodeCallee* callee) {
   const SValue first = VM_Load<SValue>(index);
   if (CodeValue_Kind(&first) != VALUE_REAL) return false;
   // Both bounds in one unsigned test (the count is never negative). Here alone: in the run loop's
@@ -518,7 +559,7 @@ template <bool kRunningBlock = false, typename TCallee>
     if (block == nullptr || block->bytes == nullptr || block->size < 4) return false;
     code->enterableGeneration = generation;
   }
-  *callee = {{block, code->lineTable, code->textCopy, code->name, block->size & ~3, 0}, block->bytes, code};
+  *callee = {code, block->bytes, block->size & ~3};
   return true;
 }
 

@@ -1066,10 +1066,23 @@ template <bool kTwo>
   return ArgumentSlotReal(slot, out);
 }
 
+// VM_CompareDiff of an op known when compiled.
+template <uint8_t kOp>
+[[gnu::always_inline]] inline int32_t CompareDiffAs(double diff, double e) {
+  static_assert(kOp >= VM_SLT && kOp <= VM_SGT);
+  if constexpr (kOp == VM_SLT) return diff < -e ? 1 : 0;
+  if constexpr (kOp == VM_SLE) return diff <= e ? 1 : 0;
+  if constexpr (kOp == VM_SEQ) return std::fabs(diff) <= e ? 1 : 0;
+  if constexpr (kOp == VM_SNE) return std::fabs(diff) > e ? 1 : 0;
+  if constexpr (kOp == VM_SGE) return diff >= -e ? 1 : 0;
+  if constexpr (kOp == VM_SGT) return diff > e ? 1 : 0;
+}
+
 // VMK_ARG_IMM_BRANCH (kTwo false: Y is the constant) and VMK_ARG_ARG_BRANCH: the record after the
 // branch, or null with nothing changed when an argument holds other than a real. Only clear of the
 // stack's margin, as the instructions one by one would be: its fetch's bound stands for the test.
-template <bool kTwo>
+// kOp: the comparison, for the kinds made one for each (VMK_ARG_IMM_SLT ..); 0: the record's.
+template <bool kTwo, uint8_t kOp = 0>
 [[gnu::always_inline]] inline const VMInsn* RunArgumentTest(const VMInsn* ip, const uint8_t* sp, VMFrame* f,
                                                             const VMInsn* base) {
   if (!FetchedRoom<2 * sizeof(SValue)>(sp, f)) return nullptr;
@@ -1080,10 +1093,26 @@ template <bool kTwo>
       (kTwo && !FilledArgumentReal(slots, static_cast<int8_t>(ip[1].target), &b))) {
     return nullptr;
   }
-  const int32_t result = VM_CompareDiff(ip[2].op, a - b, Code_State().mathEpsilon);
+  int32_t result;
+  if constexpr (kOp != 0) {
+    result = CompareDiffAs<kOp>(a - b, Code_State().mathEpsilon);
+  } else {
+    result = VM_CompareDiff(ip[2].op, a - b, Code_State().mathEpsilon);
+  }
   const VMInsn* branch = ip + 3;
   CountedJump(branch, f);
   return BranchTo(branch, result, base);
+}
+
+// VMK_ARG_IMM_ADD and VMK_ARG_IMM_SUB (kOp: the op): what RunSequence gives their VMK_ARG_IMM_OP,
+// without the op's tests.
+template <uint8_t kOp>
+[[gnu::always_inline]] inline uint8_t* RunArgumentImmOp(const VMInsn* ip, uint8_t* sp, VMFrame* f) {
+  static_assert(kOp == VM_ADD || kOp == VM_SUB);
+  if (!FetchedRoom<2 * sizeof(SValue)>(sp, f)) return nullptr;
+  double a;
+  if (!ArgumentSlotReal(static_cast<int8_t>(ip->target), &a)) return nullptr;
+  return PushVariableEntry(sp, RealValue(kOp == VM_ADD ? a + ip->constant.real : a - ip->constant.real), f);
 }
 
 // VMK_VAR_VAR_OP of two argument variables and an arithmetic op (`argument0 - argument1`): the

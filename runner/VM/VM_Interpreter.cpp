@@ -365,6 +365,41 @@ L_ARG_ARG_BRANCH:
   VM_RUN_ARGUMENT_TEST(true)
 A_ARG_ARG_BRANCH:
   goto L_PUSH_VAR;
+  // The same, a body for each comparison.
+#define VM_ARGUMENT_TEST_AS(NAME, TWO, OP)                                  \
+  L_##NAME : if (!kPlain) {                                                 \
+    if (const VMInsn* tested = RunArgumentTest<TWO, OP>(ip, sp, f, base)) { \
+      VM_CHARGE(4);                                                         \
+      ip = tested;                                                          \
+      VM_DISPATCH();                                                        \
+    }                                                                       \
+  }                                                                         \
+  A_##NAME : goto L_PUSH_VAR;
+  VM_ARGUMENT_TEST_AS(ARG_IMM_SLT, false, VM_SLT)
+  VM_ARGUMENT_TEST_AS(ARG_IMM_SLE, false, VM_SLE)
+  VM_ARGUMENT_TEST_AS(ARG_IMM_SEQ, false, VM_SEQ)
+  VM_ARGUMENT_TEST_AS(ARG_IMM_SNE, false, VM_SNE)
+  VM_ARGUMENT_TEST_AS(ARG_IMM_SGE, false, VM_SGE)
+  VM_ARGUMENT_TEST_AS(ARG_IMM_SGT, false, VM_SGT)
+  VM_ARGUMENT_TEST_AS(ARG_ARG_SLT, true, VM_SLT)
+  VM_ARGUMENT_TEST_AS(ARG_ARG_SLE, true, VM_SLE)
+  VM_ARGUMENT_TEST_AS(ARG_ARG_SEQ, true, VM_SEQ)
+  VM_ARGUMENT_TEST_AS(ARG_ARG_SNE, true, VM_SNE)
+  VM_ARGUMENT_TEST_AS(ARG_ARG_SGE, true, VM_SGE)
+  VM_ARGUMENT_TEST_AS(ARG_ARG_SGT, true, VM_SGT)
+#undef VM_ARGUMENT_TEST_AS
+#define VM_ARGUMENT_OP_AS(NAME, OP)                        \
+  L_##NAME : if (!kPlain) {                                \
+    if (uint8_t* done = RunArgumentImmOp<OP>(ip, sp, f)) { \
+      VM_CHARGE(3);                                        \
+      sp = done;                                           \
+      VM_NEXT(3);                                          \
+    }                                                      \
+  }                                                        \
+  A_##NAME : goto L_PUSH_VAR;
+  VM_ARGUMENT_OP_AS(ARG_IMM_ADD, VM_ADD)
+  VM_ARGUMENT_OP_AS(ARG_IMM_SUB, VM_SUB)
+#undef VM_ARGUMENT_OP_AS
 #undef VM_RUN_ARGUMENT_TEST
 #undef VM_RUN_SLOTTED_STORE
 #undef VM_RUN_SLOTTED_OP

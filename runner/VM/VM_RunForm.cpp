@@ -2271,6 +2271,19 @@ void RunFormDecode(VMRunForm* form) {
   GiveOwnCaches(form);
   CacheOwnLeaves(form);
   for (int32_t i = 0; i < n; ++i) MarkElementMove(form, i);
+  // Last: the marks above know the argument tests and ops by their first kinds.
+  static_assert(VM_SGT - VM_SLT == VMK_ARG_IMM_SGT - VMK_ARG_IMM_SLT &&
+                VM_SGT - VM_SLT == VMK_ARG_ARG_SGT - VMK_ARG_ARG_SLT);
+  for (int32_t i = 0; i < n; ++i) {
+    VMInsn& r = form->insns[i];
+    if (r.kind == VMK_ARG_IMM_OP && (form->insns[i + 2].op == VM_ADD || form->insns[i + 2].op == VM_SUB)) {
+      r.kind = form->insns[i + 2].op == VM_ADD ? VMK_ARG_IMM_ADD : VMK_ARG_IMM_SUB;
+    }
+    if (r.kind != VMK_ARG_IMM_BRANCH && r.kind != VMK_ARG_ARG_BRANCH) continue;
+    const uint8_t op = form->insns[i + 2].op;
+    if (op < VM_SLT || op > VM_SGT) continue;
+    r.kind = static_cast<uint8_t>((r.kind == VMK_ARG_IMM_BRANCH ? VMK_ARG_IMM_SLT : VMK_ARG_ARG_SLT) + (op - VM_SLT));
+  }
   int32_t calls = 0;
   for (int32_t i = 0; i < n; ++i) calls += form->insns[i].kind == VMK_CALL ? 1 : 0;
   if (calls > 0) {

@@ -207,7 +207,24 @@ struct VMCallSite {
   /* A one-index ELEMENT_PUSH or SLOTTED_ELEMENT_PUSH, then an ELEMENT_POP or ELEMENT2_POP of a value */     \
   /* entry (`A[I] = B[J]`), left as records where no real expression takes them; its span and target */      \
   /* stay the push's. */                                                                                     \
-  X(ELEMENT_MOVE, ELEMENT_MOVE)
+  X(ELEMENT_MOVE, ELEMENT_MOVE)                                                                              \
+  /* ARG_IMM_BRANCH and ARG_ARG_BRANCH again, a kind for each comparison, slt to sgt in the ops' order: */   \
+  /* the loop's body for each knows its comparison without a test of the op. */                              \
+  X(ARG_IMM_SLT, ARG_IMM_SLT)                                                                                \
+  X(ARG_IMM_SLE, ARG_IMM_SLE)                                                                                \
+  X(ARG_IMM_SEQ, ARG_IMM_SEQ)                                                                                \
+  X(ARG_IMM_SNE, ARG_IMM_SNE)                                                                                \
+  X(ARG_IMM_SGE, ARG_IMM_SGE)                                                                                \
+  X(ARG_IMM_SGT, ARG_IMM_SGT)                                                                                \
+  X(ARG_ARG_SLT, ARG_ARG_SLT)                                                                                \
+  X(ARG_ARG_SLE, ARG_ARG_SLE)                                                                                \
+  X(ARG_ARG_SEQ, ARG_ARG_SEQ)                                                                                \
+  X(ARG_ARG_SNE, ARG_ARG_SNE)                                                                                \
+  X(ARG_ARG_SGE, ARG_ARG_SGE)                                                                                \
+  X(ARG_ARG_SGT, ARG_ARG_SGT)                                                                                \
+  /* ARG_IMM_OP of add and of sub (`argument0 - 1`), a kind each. */                                         \
+  X(ARG_IMM_ADD, ARG_IMM_ADD)                                                                                \
+  X(ARG_IMM_SUB, ARG_IMM_SUB)
 
 enum : uint8_t {
 #define VM_KIND_ENUMERATOR(kind, label) VMK_##kind,

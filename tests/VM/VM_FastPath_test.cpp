@@ -1066,6 +1066,38 @@ TEST_F(VMFastPathTest, ArgumentsComparedWithArgumentsGiveTheSameResults) {
   }
 }
 
+// An argument compared with a constant and branched on, every comparison with the argument first and
+// with it second (the ones that hold add their digit): numbers on either side, within epsilon, a slot past those filled, texts.
+TEST_F(VMFastPathTest, ArgumentsComparedWithConstantsGiveTheSameResults) {
+  Script_AddText("scr_order_k",
+                 "var s; s = 0; if (argument0 < 2) s += 1; if (argument0 <= 2) s += 10; "
+                 "if (argument0 == 2) s += 100; if (argument0 != 2) s += 1000; "
+                 "if (argument0 >= 2) s += 10000; if (argument0 > 2) s += 100000; return s;");
+  Script_AddText("scr_order_k2",
+                 "var s; s = 0; if (2 < argument0) s += 1; if (2 <= argument0) s += 10; "
+                 "if (2 == argument0) s += 100; if (2 != argument0) s += 1000; "
+                 "if (2 >= argument0) s += 10000; if (2 > argument0) s += 100000; return s;");
+  Script_AddText("scr_order",
+                 "var s; s = 0; if (argument0 < argument1) s += 1; if (argument0 <= argument1) s += 10; "
+                 "if (argument0 == argument1) s += 100; if (argument0 != argument1) s += 1000; "
+                 "if (argument0 >= argument1) s += 10000; if (argument0 > argument1) s += 100000; return s;");
+  const struct {
+    const char* text;
+    const char* expected;
+  } kCases[] = {
+      {"return scr_order_k(1);", "real 1011"},
+      {"return scr_order_k(3);", "real 111000"},
+      {"return scr_order_k(2);", "real 10110"},
+      {"return scr_order_k(2.00000000001) * 1000000 + scr_order_k(1.99999999999);", "real 10110010110"},
+      {"return scr_order_k2(1) * 1000000 + scr_order_k2(3);", "real 111000001011"},
+      {"return scr_order_k();", "real 1011"},
+  };
+  ExpectResults(kCases);
+  for (const char* text : {"return scr_order_k(\"a\");", "return scr_order_k2(\"2\");"}) {
+    EXPECT_FALSE(RunBothWays(text).errors.empty()) << text;
+  }
+}
+
 // Callers holding more locals than a call record keeps find each of them again after the call, at
 // every depth of a recursion whose levels hold as many, also after an error has unwound such levels.
 TEST_F(VMFastPathTest, CallersWithManyLocalsKeepThemAcrossCalls) {

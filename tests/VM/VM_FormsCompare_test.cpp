@@ -118,6 +118,46 @@ TEST_F(VMFormsCompareTest, OpsOfTwoArgumentsAgree) {
   }
 }
 
+// An argument and a constant added or taken (`argument0 - 1`): reals, a text, a slot past those given,
+// argument_count and argument[k]: each call must leave what the plain run leaves.
+TEST_F(VMFormsCompareTest, ArgumentAndConstantOpsAgree) {
+  const struct {
+    const char* script;
+    const char* input;
+  } cases[] = {
+      {"return argument0 - 1;", "var i; r = 40; for (i = 0; i < 9; i += 1) r = scr_op(r); q = scr_op(0.25);"},
+      {"return argument1 + 2.5;", "q = scr_op(1, -7) * 10 + scr_op(1);"},
+      {"return argument0 + 1;", "q = scr_op(\"a\");"},
+      {"return argument0 - 2;", "q = scr_op(\"a\");"},
+      {"return (argument_count + 1) * 10 + argument[1] - 3;", "q = scr_op(5, 9); r = scr_op(1, 2, 3);"},
+  };
+  for (const auto& c : cases) {
+    Script_AddText("scr_op", c.script);
+    EXPECT_EQ(vmforms::CheckInput(m_world.get(), c.input), "") << c.script << " / " << c.input;
+  }
+}
+
+// An argument compared with a constant or another argument and branched on, by each comparison, with
+// NaN and infinities on either side: each call must leave what the plain run leaves.
+TEST_F(VMFormsCompareTest, ArgumentComparisonsWithNaNAgree) {
+  const char* const kInputs[] = {
+      "var z; z = ln(-1); q = scr_op(z, 1) * 1000000 + scr_op(1, z); r = scr_op(z, z);",
+      "var z; z = logn(1, 5); q = scr_op(z, 2) * 1000000 + scr_op(-z, z); r = scr_op(z, z);",
+      "math_set_epsilon(0.5); q = scr_op(2.4, 2) * 1000000 + scr_op(1.6, 2); math_set_epsilon(0.0000000001);",
+  };
+  for (const char* script : {
+           "var s; s = 0; if (argument0 < 2) s += 1; if (argument0 <= 2) s += 10; if (argument0 == 2) s += 100; "
+           "if (argument0 != 2) s += 1000; if (argument0 >= 2) s += 10000; if (argument0 > 2) s += 100000; return s;",
+           "var s; s = 0; if (argument0 < argument1) s += 1; if (argument0 <= argument1) s += 10; "
+           "if (argument0 == argument1) s += 100; if (argument0 != argument1) s += 1000; "
+           "if (argument0 >= argument1) s += 10000; if (argument0 > argument1) s += 100000; return s;",
+       }) {
+    Script_AddText("scr_op", script);
+    for (const char* input : kInputs)
+      EXPECT_EQ(vmforms::CheckInput(m_world.get(), input), "") << script << " / " << input;
+  }
+}
+
 // A script's `var` locals stored first at each call (a number, a real, a text, a value, an array), then
 // again, and across recursion: each call must leave what the plain run leaves.
 TEST_F(VMFormsCompareTest, FirstStoresOfCallsLocalsAgree) {
