@@ -748,6 +748,23 @@ template <bool kTwo>
   return true;
 }
 
+// VM_RealArith with the three ops that never refuse taken first, and a mod by a divisor the record
+// marks whole on its own path.
+[[gnu::always_inline]] inline bool QuickRealArith(uint8_t op, double a, double b, bool bReal, bool wholeDivisor,
+                                                  double* v) {
+  if (op == VM_ADD) {
+    *v = a + b;
+  } else if (op == VM_SUB) {
+    *v = a - b;
+  } else if (op == VM_MUL) {
+    *v = a * b;
+  } else if (!(op == VM_MOD && wholeDivisor && VM_ModWhole(a, static_cast<int32_t>(b), v)) &&
+             !VM_RealArith(op, a, b, bReal, v)) {
+    return false;
+  }
+  return true;
+}
+
 constexpr bool IsBranchSequence(uint8_t kind) {
   return kind == VMK_ARG_IMM_BRANCH || kind == VMK_LOCAL_IMM_BRANCH || kind == VMK_VAR_VAR_BRANCH;
 }
@@ -795,18 +812,8 @@ template <uint8_t kKind>
     *next = ip + 3;
     return sp;
   }
-  // As VM_RealArith gives them, the three that never refuse first.
   double v;
-  if (op == VM_ADD) {
-    v = a + b;
-  } else if (op == VM_SUB) {
-    v = a - b;
-  } else if (op == VM_MUL) {
-    v = a * b;
-  } else if (!(op == VM_MOD && (ip->pad & VMF_WHOLE_DIVISOR) != 0 && VM_ModWhole(a, static_cast<int32_t>(b), &v)) &&
-             !VM_RealArith(op, a, b, bReal, &v)) {
-    return nullptr;
-  }
+  if (!QuickRealArith(op, a, b, bReal, (ip->pad & VMF_WHOLE_DIVISOR) != 0, &v)) return nullptr;
   if (kKind == VMK_VAR_VAR_STORE) {
     const VMInsn* pop = ip + 3;
     // `X = X op Y` (X += Y): into X's node as read, a real, where the pop would find it.
@@ -993,14 +1000,7 @@ template <bool kTwo>
   const double b = ip->constant.real;
   const uint8_t op = ip[2].op;
   double v;
-  if (op == VM_ADD) {
-    v = a + b;
-  } else if (op == VM_SUB) {
-    v = a - b;
-  } else if (op == VM_MUL) {
-    v = a * b;
-  } else if (!(op == VM_MOD && (ip->pad & VMF_WHOLE_DIVISOR) != 0 && VM_ModWhole(a, static_cast<int32_t>(b), &v)) &&
-             !VM_RealArith(op, a, b, (ip->pad & VMF_REAL_CONSTANT) != 0, &v)) {
+  if (!QuickRealArith(op, a, b, (ip->pad & VMF_REAL_CONSTANT) != 0, (ip->pad & VMF_WHOLE_DIVISOR) != 0, &v)) {
     return false;
   }
   node->value.val = v;
@@ -1133,15 +1133,7 @@ template <uint8_t kOp>
     return nullptr;
   }
   double v;
-  if (op == VM_ADD) {
-    v = a + b;
-  } else if (op == VM_SUB) {
-    v = a - b;
-  } else if (op == VM_MUL) {
-    v = a * b;
-  } else if (!VM_RealArith(op, a, b, true, &v)) {
-    return nullptr;
-  }
+  if (!QuickRealArith(op, a, b, true, false, &v)) return nullptr;
   return PushVariableEntry(sp, RealValue(v), f);
 }
 
