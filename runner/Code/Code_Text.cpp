@@ -76,7 +76,7 @@ struct SSpareTexts {
 SSpareTexts spareTexts;
 
 // The class of blocks of `size` bytes that holds a block asked for with that many (-1: none).
-inline int SpareClassFor(size_t size) { return size <= 64 ? 0 : size <= 96 ? 1 : size <= 128 ? 2 : -1; }
+constexpr int SpareClassFor(size_t size) { return size <= 64 ? 0 : size <= 96 ? 1 : size <= 128 ? 2 : -1; }
 
 // A text of `length` bytes in a new block of `size` bytes from the memory manager: out of line, so the
 // common make (a kept block) saves no registers.
@@ -448,19 +448,22 @@ namespace {
 [[gnu::noinline]] char* AppendInNew(char* text, const char* tail, size_t tailLength) {
   STextHeader* header = HeaderOf(text);
   const size_t length = header->length;
+  // Two parts of at most 16 bytes fit the least room a grown text gets: always the same kept size.
+  constexpr size_t kLeastRoom = 47;
+  constexpr int c = SpareClassFor(sizeof(STextHeader) + kLeastRoom + 1);
+  static_assert(c >= 0 && 16 + 16 <= kLeastRoom);
+  void* block = spareTexts.first[c];
+  if (length > 16 || tailLength > 16 || block == nullptr) return AppendSlow(text, tail, tailLength);
   const size_t need = length + tailLength;
-  const size_t size = sizeof(STextHeader) + (need < 47 ? 47 : need + need / 2) + 1;
-  const int c = SpareClassFor(size);
-  void* block = c >= 0 ? spareTexts.first[c] : nullptr;
-  if (block == nullptr || length > 16 || tailLength > 16) return AppendSlow(text, tail, tailLength);
   std::memcpy(&spareTexts.first[c], block, sizeof(void*));
   --spareTexts.count[c];
   Memory_CountKept(static_cast<int64_t>(kSpareSizes[c]), 1);
   *static_cast<STextHeader*>(block) = FreshHeader(1, need, -1, KeptRoom(kSpareSizes[c]));
   char* grown = CharactersOf(block);
-  // The tail may be the old text's own characters: both are copied before it is given up.
-  CopyBytes(grown, text, length);
-  if (CopyBytesAscii(grown + length, tail, tailLength) && AllAscii(text)) {
+  // The tail may be the old text's own characters: both are copied before it is given up. The copies
+  // tell whether all the bytes are ASCII; a count of one character a byte then carries over.
+  const bool ascii = CopyBytesAscii(grown, text, length) & CopyBytesAscii(grown + length, tail, tailLength);
+  if (ascii && static_cast<uint64_t>(header->characters) == length) {
     HeaderOf(grown)->characters = header->characters + static_cast<int32_t>(tailLength);
   }
   grown[need] = '\0';

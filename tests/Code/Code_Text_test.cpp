@@ -380,6 +380,32 @@ TEST_F(CodeText, AppendCountsCharactersPastTailsOfEveryLength) {
   }
 }
 
+// A text held twice is copied before the append, and the copy of its bytes decides whether its count
+// carries over: starts of every length through the word-sized copies, with one two-byte character at
+// each place in turn or none, counted or not, past an ASCII tail and a tail with a two-byte character.
+TEST_F(CodeText, AppendToASharedTextCountsPastStartsOfEveryLength) {
+  for (size_t n = 0; n <= 20; ++n) {
+    for (size_t at = 0; at <= n; ++at) {
+      std::string start(n, 's');
+      if (at < n) start.replace(at, 1, "\xc3\xa9");
+      for (const char* tail : {"xy", "x\xc3\xa9"}) {
+        for (const bool counted : {false, true}) {
+          char* text = Code_TextFrom(start.data(), start.size());
+          if (counted) Code_TextCharacters(text);
+          char* other = Code_TextShare(text);
+          char* sum = Code_TextAppend(text, tail, std::strlen(tail));
+          const std::string whole = start + tail;
+          EXPECT_EQ(std::string(sum), whole);
+          EXPECT_EQ(Code_TextCharacters(sum), UTF8_Length(whole.c_str())) << n << " at " << at << " " << counted;
+          EXPECT_EQ(std::string(other), start);
+          Code_TextRelease(sum);
+          Code_TextRelease(other);
+        }
+      }
+    }
+  }
+}
+
 // Every length up to past the word-sized compares, a byte changed at each place in turn: the short
 // paths compare in overlapping words and must not miss any byte.
 TEST_F(CodeText, SameSeesEveryByteAtEveryLength) {
