@@ -1793,7 +1793,7 @@ template <bool kIndex, bool kRange, bool kArray>
   return false;
 }
 
-// VMK_REAL_EXPR: the program `e` of the record at run->ip (see VMRealExpr) as its instructions one by one
+// VMK_REAL_EXPR: the program `e` of its record (see VMRealExpr) as its instructions one by one
 // leave it on their fast paths, the values on the stack never made: in each statement every leaf read as
 // a real first, the ops in their order, then the store, the comparison and branch, or the result for the
 // caller to push (run->pushed). The record to go on at, run->steps the instructions run; or null with
@@ -1803,8 +1803,10 @@ template <bool kIndex, bool kRange, bool kArray>
 // Only clear of the stack's margin, as the instructions one by one would be.
 // A call of its own: inside the loop's body its loops had no registers left and ran through memory.
 // The steps (VMRealStep) are threaded: each handler goes straight to the next one's.
+// kMayLoop: a loop's program may run on through its iterations (no steps counted).
+// Its stack entries are within the room the fetch's bound leaves (see kVMRealRoom).
+template <bool kMayLoop>
 [[gnu::noinline]] VM_REAL_STEPS_LAYOUT const VMInsn* RunRealExpr(const VMRealExpr* e, VMFrame* f, VMRealRun* run) {
-  if (!StackRoom(run->sp, f, e->room)) return nullptr;
 #define VM_REAL_STEP_LABEL(name) &&S_##name,
   static void* const kSteps[VMRS_STEP_COUNT] = {VM_REAL_STEP_LIST(VM_REAL_STEP_LABEL)};
 #undef VM_REAL_STEP_LABEL
@@ -1823,7 +1825,7 @@ template <bool kIndex, bool kRange, bool kArray>
   do {                                      \
     if ((s->mode & VMRM_LAST_STORE) != 0) { \
       run->steps = e->steps;                \
-      return run->ip + e->after;            \
+      return e->record + e->after;          \
     }                                       \
     VM_REAL_NEXT();                         \
   } while (0)
@@ -1833,7 +1835,7 @@ template <bool kIndex, bool kRange, bool kArray>
 stop:
   if (s->at == 0) return nullptr;
   run->steps = s->ran;
-  return run->ip + s->at;
+  return e->record + s->at;
 
 S_LOCAL_HELD:
   reg[s->dst] = f->slots[s->slot]->value.val;
@@ -1862,7 +1864,7 @@ S_STORE_HELD_A:
       goto* kSteps[s->code];                                           \
     }                                                                  \
     run->steps = e->steps;                                             \
-    return BranchTo(s->record + 3, result, run->base);                 \
+    return BranchTo(s->record + 3, result, e->base);                   \
   }
 #define VM_REAL_HELD_STEPS(NAME, BOUND)                               \
   VM_REAL_HELD_STEP(NAME, BOUND, VM_CompareDiff(s->a, diff, epsilon)) \
@@ -2057,7 +2059,7 @@ S_ELEMENT1_NAMED_KNOWN : {
     const bool pumped = StepCountedJump(s->record, f);                             \
     if (result == s->goOn && !pumped) VM_REAL_NEXT();                              \
     run->steps = s->dst;                                                           \
-    return BranchTo(s->record, result, run->base);                                 \
+    return BranchTo(s->record, result, e->base);                                   \
   }
   VM_REAL_BRANCH_STEP(A, R)
   VM_REAL_BRANCH_STEP(A, K)
@@ -2120,7 +2122,7 @@ S_ELEMENT1_NAMED_KNOWN : {
     const bool pumped = StepCountedJump(s->record, f);  \
     if (s->goOn == (RESULT) && !pumped) VM_REAL_NEXT(); \
     run->steps = s->dst;                                \
-    return BranchTo(s->record, RESULT, run->base);      \
+    return BranchTo(s->record, RESULT, e->base);        \
   }
 S_TEST:
   VM_REAL_TEST_END(1)
@@ -2287,19 +2289,20 @@ S_BRANCH : {
   const bool pumped = StepCountedJump(s->record, f);
   if (result == s->goOn && !pumped) VM_REAL_NEXT();
   run->steps = s->dst;
-  return BranchTo(s->record, result, run->base);
+  return BranchTo(s->record, result, e->base);
 }
 S_PUSH:
   run->pushed = VM_REAL_A();
   run->steps = e->steps;
-  return run->ip + e->after;
+  return e->record + e->after;
 S_STEP : {
-  const VMInsn* next = RunSelfTestStepOf(s->record, run->sp, f, run->base);
+  // No stack pointer at hand: the step's room is the fetch's bound's, as the program's is.
+  const VMInsn* next = RunSelfTestStepOf(s->record, nullptr, f, e->base);
   if (next == nullptr) goto stop;
   // Back to the program's start (`for` loop whose body it all is): while its iterations take the fast
   // paths the loop runs on here. The step never pumps messages, so nothing the loop's fetch would look
   // at can change between them.
-  if (next == run->ip && run->mayLoop) {
+  if (kMayLoop && next == e->record) {
     s = e->loop;
     goto* kSteps[s->code];
   }
@@ -2324,8 +2327,8 @@ S_STEP_IMM : {
   jumps += 2;
   // The bound read after the store, which may have been to it.
   const double bound = y != nullptr ? y->value.val : held.k;
-  const VMInsn* next = BranchTo(s->record + 3, VM_CompareDiff(s->a, v - bound, Code_State().mathEpsilon), run->base);
-  if (next == run->ip && run->mayLoop) {
+  const VMInsn* next = BranchTo(s->record + 3, VM_CompareDiff(s->a, v - bound, Code_State().mathEpsilon), e->base);
+  if (kMayLoop && next == e->record) {
     s = e->loop;
     goto* kSteps[s->code];
   }

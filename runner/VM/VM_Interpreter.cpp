@@ -664,11 +664,7 @@ L_REAL_EXPR:
   if (!kPlain) {
     const VMRealExpr* expr = VM_RealExprOf(base, ip);
     VMRealRun run;
-    run.mayLoop = !kCounted;
-    run.ip = ip;
-    run.sp = sp;
-    run.base = base;
-    if (const VMInsn* after = RunRealExpr(expr, f, &run)) {
+    if (const VMInsn* after = RunRealExpr<!kCounted>(expr, f, &run)) {
       if (expr->end == VMR_PUSH && after == ip + expr->after) {
         // `return expr;`: with nothing else on the level the value goes back without its push.
         if (after->kind == VMK_RET && f->typeCount == f->levelTypes && f->depth > 0) {
