@@ -535,10 +535,10 @@ struct VMRealStep {
 };
 // Most steps of one statement.
 inline constexpr int32_t kVMRealSteps = kVMRealLeaves + kVMRealOps + kVMRealLeaves + 1;
-// What a program run leaves its caller: the instructions it ran (fewer than the record's steps when it
-// stopped at a statement after the first), and the result a VMR_PUSH program pushes.
-struct VMRealRun {
-  int32_t steps;
+// What a program run hands back, in registers: the record to go on at, and the result a VMR_PUSH
+// program pushes.
+struct VMRealEnd {
+  const VMInsn* next;
   double pushed;
 };
 
