@@ -1814,18 +1814,20 @@ template <bool kIndex, bool kRange, bool kArray>
   return false;
 }
 
-// VMK_REAL_EXPR: the program `e` of the record at run->ip (see VMRealExpr) as its instructions one by one
+// VMK_REAL_EXPR: the program `e` of its record (see VMRealExpr) as its instructions one by one
 // leave it on their fast paths, the values on the stack never made: in each statement every leaf read as
 // a real first, the ops in their order, then the store, the comparison and branch, or the result for the
-// caller to push (run->pushed). The record to go on at, run->steps the instructions run; or null with
+// caller to push (VMRealEnd::pushed). The record to go on at, *ran the instructions run; or null with
 // nothing changed when in the first statement a leaf is not a real, an op would report or the store would
 // not take its fast path (an element read has then marked its array's owner, as the read would have).
 // A later statement that would not run is left to its records: the program stops before it.
 // Only clear of the stack's margin, as the instructions one by one would be.
 // A call of its own: inside the loop's body its loops had no registers left and ran through memory.
 // The steps (VMRealStep) are threaded: each handler goes straight to the next one's.
-[[gnu::noinline]] VM_REAL_STEPS_LAYOUT const VMInsn* RunRealExpr(const VMRealExpr* e, VMFrame* f, VMRealRun* run) {
-  if (!StackRoom(run->sp, f, e->room)) return nullptr;
+// kMayLoop: a loop's program may run on through its iterations, no steps counted (*ran left alone).
+// Its stack entries are within the room the fetch's bound leaves (see kVMRealRoom).
+template <bool kMayLoop>
+[[gnu::noinline]] VM_REAL_STEPS_LAYOUT VMRealEnd RunRealExpr(const VMRealExpr* e, VMFrame* f, int32_t* ran) {
 #define VM_REAL_STEP_LABEL(name) &&S_##name,
   static void* const kSteps[VMRS_STEP_COUNT] = {VM_REAL_STEP_LIST(VM_REAL_STEP_LABEL)};
 #undef VM_REAL_STEP_LABEL
@@ -1835,6 +1837,11 @@ template <bool kIndex, bool kRange, bool kArray>
   // The op before's result, taken from where it was computed, not through the registers' memory.
   double acc = 0.0;
   const VMRealStep* s = e->code;
+  // The instructions run, only counted where steps are.
+#define VM_REAL_RAN(count)                 \
+  do {                                     \
+    if constexpr (!kMayLoop) *ran = count; \
+  } while (0)
 #define VM_REAL_NEXT() goto* kSteps[(++s)->code]
   // An operand as the step's mode gives it, for the steps whose code does not fix it.
 #define VM_REAL_A() ((s->mode & VMRM_A_LAST) != 0 ? acc : (s->mode & VMRM_A_CONSTANT) != 0 ? s->k : reg[s->a])
@@ -1843,8 +1850,8 @@ template <bool kIndex, bool kRange, bool kArray>
 #define VM_REAL_STORED()                    \
   do {                                      \
     if ((s->mode & VMRM_LAST_STORE) != 0) { \
-      run->steps = e->steps;                \
-      return run->ip + e->after;            \
+      VM_REAL_RAN(e->steps);                \
+      return {e->record + e->after, 0.0};   \
     }                                       \
     VM_REAL_NEXT();                         \
   } while (0)
@@ -1852,9 +1859,9 @@ template <bool kIndex, bool kRange, bool kArray>
 
   // The statement of step s would not run: the program stops before it.
 stop:
-  if (s->at == 0) return nullptr;
-  run->steps = s->ran;
-  return run->ip + s->at;
+  if (s->at == 0) return {nullptr, 0.0};
+  VM_REAL_RAN(s->ran);
+  return {e->record + s->at, 0.0};
 
 S_LOCAL_HELD:
   reg[s->dst] = f->slots[s->slot]->value.val;
@@ -1882,8 +1889,8 @@ S_STORE_HELD_A:
       s = e->loop;                                                     \
       goto* kSteps[s->code];                                           \
     }                                                                  \
-    run->steps = e->steps;                                             \
-    return BranchTo(s->record + 3, result, run->base);                 \
+    VM_REAL_RAN(e->steps);                                             \
+    return {BranchTo(s->record + 3, result, e->base), 0.0};            \
   }
 #define VM_REAL_HELD_STEPS(NAME, BOUND)                               \
   VM_REAL_HELD_STEP(NAME, BOUND, VM_CompareDiff(s->a, diff, epsilon)) \
@@ -2077,8 +2084,8 @@ S_ELEMENT1_NAMED_KNOWN : {
     const int32_t result = VM_CompareDiff(s->op, a - b, Code_State().mathEpsilon); \
     const bool pumped = StepCountedJump(s->record, f);                             \
     if (result == s->goOn && !pumped) VM_REAL_NEXT();                              \
-    run->steps = s->dst;                                                           \
-    return BranchTo(s->record, result, run->base);                                 \
+    VM_REAL_RAN(s->dst);                                                           \
+    return {BranchTo(s->record, result, e->base), 0.0};                            \
   }
   VM_REAL_BRANCH_STEP(A, R)
   VM_REAL_BRANCH_STEP(A, K)
@@ -2140,8 +2147,8 @@ S_ELEMENT1_NAMED_KNOWN : {
   {                                                     \
     const bool pumped = StepCountedJump(s->record, f);  \
     if (s->goOn == (RESULT) && !pumped) VM_REAL_NEXT(); \
-    run->steps = s->dst;                                \
-    return BranchTo(s->record, RESULT, run->base);      \
+    VM_REAL_RAN(s->dst);                                \
+    return {BranchTo(s->record, RESULT, e->base), 0.0}; \
   }
 S_TEST:
   VM_REAL_TEST_END(1)
@@ -2307,25 +2314,25 @@ S_BRANCH : {
   // fetch must then look).
   const bool pumped = StepCountedJump(s->record, f);
   if (result == s->goOn && !pumped) VM_REAL_NEXT();
-  run->steps = s->dst;
-  return BranchTo(s->record, result, run->base);
+  VM_REAL_RAN(s->dst);
+  return {BranchTo(s->record, result, e->base), 0.0};
 }
 S_PUSH:
-  run->pushed = VM_REAL_A();
-  run->steps = e->steps;
-  return run->ip + e->after;
+  VM_REAL_RAN(e->steps);
+  return {e->record + e->after, VM_REAL_A()};
 S_STEP : {
-  const VMInsn* next = RunSelfTestStepOf(s->record, run->sp, f, run->base);
+  // No stack pointer at hand: the step's room is the fetch's bound's, as the program's is.
+  const VMInsn* next = RunSelfTestStepOf(s->record, nullptr, f, e->base);
   if (next == nullptr) goto stop;
   // Back to the program's start (`for` loop whose body it all is): while its iterations take the fast
   // paths the loop runs on here. The step never pumps messages, so nothing the loop's fetch would look
   // at can change between them.
-  if (next == run->ip && run->mayLoop) {
+  if (kMayLoop && next == e->record) {
     s = e->loop;
     goto* kSteps[s->code];
   }
-  run->steps = e->steps;
-  return next;
+  VM_REAL_RAN(e->steps);
+  return {next, 0.0};
 }
 S_STEP_IMM : {
   // As RunSelfTestStep runs the step and its test: nothing changed until every check passed.
@@ -2345,15 +2352,16 @@ S_STEP_IMM : {
   jumps += 2;
   // The bound read after the store, which may have been to it.
   const double bound = y != nullptr ? y->value.val : held.k;
-  const VMInsn* next = BranchTo(s->record + 3, VM_CompareDiff(s->a, v - bound, Code_State().mathEpsilon), run->base);
-  if (next == run->ip && run->mayLoop) {
+  const VMInsn* next = BranchTo(s->record + 3, VM_CompareDiff(s->a, v - bound, Code_State().mathEpsilon), e->base);
+  if (kMayLoop && next == e->record) {
     s = e->loop;
     goto* kSteps[s->code];
   }
-  run->steps = e->steps;
-  return next;
+  VM_REAL_RAN(e->steps);
+  return {next, 0.0};
 }
 #undef VM_REAL_STORED
+#undef VM_REAL_RAN
 #undef VM_REAL_B
 #undef VM_REAL_A
 #undef VM_REAL_NEXT

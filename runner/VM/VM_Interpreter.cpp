@@ -698,23 +698,22 @@ A_CONSTANT_ELEMENT:
 L_REAL_EXPR:
   if (!kPlain) {
     const VMRealExpr* expr = VM_RealExprOf(base, ip);
-    VMRealRun run;
-    run.mayLoop = !kCounted;
-    run.ip = ip;
-    run.sp = sp;
-    run.base = base;
-    if (const VMInsn* after = RunRealExpr(expr, f, &run)) {
+    // The instructions run (fewer than the record's steps when it stopped at a statement after the
+    // first), only when counted.
+    int32_t ran = 0;
+    const VMRealEnd end = RunRealExpr<!kCounted>(expr, f, kCounted ? &ran : nullptr);
+    if (const VMInsn* after = end.next) {
       if (expr->end == VMR_PUSH && after == ip + expr->after) {
         // `return expr;`: with nothing else on the level the value goes back without its push.
         if (after->kind == VMK_RET && f->typeCount == f->levelTypes && f->depth > 0) {
-          VM_CHARGE(run.steps + 1);
-          const SValue value = RealValue(run.pushed);
+          VM_CHARGE(ran + 1);
+          const SValue value = RealValue(end.pushed);
           returned = {static_cast<uint64_t>(value.v64), uint64_t{value.kind} << 32};
           goto return_value;
         }
-        sp = PushVariableEntry(sp, RealValue(run.pushed), f);
+        sp = PushVariableEntry(sp, RealValue(end.pushed), f);
       }
-      VM_CHARGE(run.steps);
+      VM_CHARGE(ran);
       ip = after;
       VM_DISPATCH();
     }

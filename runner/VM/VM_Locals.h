@@ -40,8 +40,9 @@ void VM_PoolRelease(CVariableList* list);
 
 // What a record entered through the fetch may push (as its instructions one by one would) without a
 // test of its own: the fetch's bound stands this far above the stack's margin. A record fetched within
-// it runs its first instruction alone, as one fetched at the margin does.
-inline constexpr int32_t kVMFetchRoom = 32;
+// it runs its first instruction alone, as one fetched at the margin does. As much as a real expression
+// takes, so that its program's entry tests no room.
+inline constexpr int32_t kVMFetchRoom = kVMRealRoom;
 
 // The loop's trap (VMFrame::fetchBound): the stack's margin and kVMFetchRoom while the fast paths may
 // run, or every address while steps are counted or a debugger looks on, so that one comparison at each

@@ -1041,6 +1041,7 @@ bool ParseRealExpression(const VMRunForm* form, int32_t i, VMRealExpr* e) {
   }
   e->steps = static_cast<uint8_t>(k - i);
   e->after = e->steps;
+  if ((most + 1) * static_cast<int32_t>(sizeof(SValue)) > kVMRealRoom) return false;
   e->depth = static_cast<uint8_t>(most);
   return e->end != VMR_TEST || MakeConjunction(e);
 }
@@ -1697,7 +1698,8 @@ void MarkRealExpressions(VMRunForm* form) {
   for (int32_t i = 0; i < n; ++i) {
     if (alone[i] == nullptr) continue;
     alone[i]->kind = form->insns[i].kind;
-    alone[i]->room = (alone[i]->depth + 1) * static_cast<int32_t>(sizeof(SValue));
+    alone[i]->record = form->insns + i;
+    alone[i]->base = form->insns;
     form->insns[i].kind = VMK_REAL_EXPR;
     VM_RealExprSlot(form->insns, i) = alone[i];
   }

@@ -333,6 +333,9 @@ inline constexpr int32_t kVMLocalSlots = 32;
 // or a logic op's register holds its bool as 0 or 1, read only by logic ops and the VMR_TEST branch.
 inline constexpr int32_t kVMRealLeaves = 12;
 inline constexpr int32_t kVMRealOps = 12;
+// Most bytes of stack a program's instructions one by one take: the program runs on the room the run
+// loop's fetch leaves (kVMFetchRoom), with no test of its own.
+inline constexpr int32_t kVMRealRoom = 192;
 inline constexpr uint8_t kVMRealStopLimit = 64;
 enum : uint8_t {
   VMR_LOCAL,     // a local through its slot (leaf's record: the push.v)
@@ -549,16 +552,11 @@ struct VMRealStep {
 };
 // Most steps of one statement.
 inline constexpr int32_t kVMRealSteps = kVMRealLeaves + kVMRealOps + kVMRealLeaves + 1;
-// What a program run leaves its caller: the instructions it ran (fewer than the record's steps when it
-// stopped at a statement after the first), and the result a VMR_PUSH program pushes.
-struct VMRealRun {
-  int32_t steps;
+// What a program run hands back, in registers: the record to go on at, and the result a VMR_PUSH
+// program pushes.
+struct VMRealEnd {
+  const VMInsn* next;
   double pushed;
-  bool mayLoop;  // from the caller: a loop's program may run on through its iterations (no steps counted)
-  // From the caller too, read where the program ends: in registers they cost each entry their saves.
-  const VMInsn* ip;
-  const uint8_t* sp;
-  const VMInsn* base;
 };
 
 struct VMRealExpr {
@@ -571,8 +569,11 @@ struct VMRealExpr {
   uint8_t steps;      // instructions run (all the statements')
   uint8_t after;      // the record after the last statement, from the first (a store's or a push's)
   uint8_t depth;      // most stack entries the instructions one by one hold at once (in any statement)
-  int32_t room;       // the stack's bytes those entries and one more take, as RunRealExpr checks them
   const VMInsn* endRecord;
+  // The program's own record and its form's first: where it ends, read there rather than handed over
+  // by the caller at each entry.
+  const VMInsn* record;
+  const VMInsn* base;
   // VMR_STORE_ELEMENT to the element that leaf holds (`a[i] = a[i] op x`), or -1: written where it was read.
   int8_t storeLeaf;
   // Runs that stopped at the program's start with a local of it holding a text, counted by the run loop:

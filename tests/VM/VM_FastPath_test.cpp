@@ -1301,7 +1301,12 @@ TEST_F(VMFastPathTest, JoinedRecordsAtTheStackLimitStopWhereTheInstructionsWould
   Script_AddText("scr_deep_args",
                  "if (argument1 >= argument0) hp += 1; if (argument0 < 3) hp += 2; "
                  "return scr_deep_args(argument0 + 1, argument1) + (argument0 mod 3);");
-  for (const char* const entry : {"hp = 0; return scr_deep(1, 2);", "hp = 0; return scr_deep_args(1, 2);"}) {
+  // A real expression of many entries at once, whose program tests no room of its own.
+  Script_AddText("scr_deep_real",
+                 "var a, b, c; a = argument0; b = argument1; c = a * (b + (a - (b * (a + (b - (a * (b + 0.5))))))); "
+                 "hp += 1; return scr_deep_real(c mod 7 + 1, b) + c mod 3;");
+  for (const char* const entry : {"hp = 0; return scr_deep(1, 2);", "hp = 0; return scr_deep_args(1, 2);",
+                                  "hp = 0; return scr_deep_real(1.5, 2);"}) {
     SCOPED_TRACE(entry);
     CCode deep(entry, false);
     CCode count("return hp;", false);
