@@ -1412,72 +1412,105 @@ A_CALL:
   }
   goto L_GENERIC;
 
+  // A built-in's quick form, when it has one and the call is an untraced one on an aligned stack: it
+  // reads the arguments where they lie and writes its result over the first one pushed (the value entry
+  // the result keeps), and what it did leaves nothing to release, report or check again. ARGC a constant
+  // in the bodies of the commonest counts, where the result's place and the type entries fold.
+#define VM_QUICK_BUILTIN(ARGC)                                                                                 \
+  do {                                                                                                         \
+    SCodeState& code = Code_State();                                                                           \
+    if (const TQuickRoutine quick = code.builtinQuick[ip->ref]; quick != nullptr && QuickBuiltinAllowed(sp)) { \
+      code.currentBuiltin = static_cast<int32_t>(ip->ref);                                                     \
+      uint8_t* const out = sp + static_cast<ptrdiff_t>(sizeof(SValue)) * ((ARGC)-1);                           \
+      if (quick(reinterpret_cast<const SValue*>(sp), (ARGC), reinterpret_cast<SValue*>(out))) [[likely]] {     \
+        if constexpr (!kPlain && !kCounted) {                                                                  \
+          /* A call made as a statement: its result, which owns nothing, dropped as the popz after \
+             it would drop it, when that record would run next as it stands (the stack above the \
+             bound, and higher still after the drop). */           \
+          if (ip[1].kind == VMK_POPZ_VAR && reinterpret_cast<uintptr_t>(out) >= f->fetchBound) {               \
+            f->typeCount -= (ARGC);                                                                            \
+            sp = out + sizeof(SValue);                                                                         \
+            VM_NEXT_PASSED(2);                                                                                 \
+          }                                                                                                    \
+        }                                                                                                      \
+        sp = out;                                                                                              \
+        if ((ARGC) == 0) [[unlikely]] {                                                                        \
+          VM_PushType(f, VMT_VARIABLE);                                                                        \
+        } else {                                                                                               \
+          f->typeCount -= (ARGC)-1;                                                                            \
+        }                                                                                                      \
+        VM_NEXT(1);                                                                                            \
+      }                                                                                                        \
+    }                                                                                                          \
+  } while (0)
+
 L_BUILTIN_CALL:
 A_BUILTIN_CALL : {
   // What DoCall runs for a built-in, without its dispatch and checks over again (the form made the
   // record only for 0 <= argc <= 16); DoCall reports an id past the registry and other arguments.
   const int32_t argc = CodeBytecode_WordImmediate(ip->word);
   if (static_cast<int32_t>(ip->ref) < Code_State().builtinFunctionCount && TopValueEntries(f, argc)) {
-    SCodeState& code = Code_State();
-    // The built-in's quick form, when it has one and the call is an untraced one on an aligned stack:
-    // it reads the arguments where they lie and writes its result over the first one pushed (the value
-    // entry the result keeps), and what it did leaves nothing to release, report or check again.
-    if (const TQuickRoutine quick = code.builtinQuick[ip->ref]; quick != nullptr && QuickBuiltinAllowed(sp)) {
-      code.currentBuiltin = static_cast<int32_t>(ip->ref);
-      uint8_t* const out = sp + static_cast<ptrdiff_t>(sizeof(SValue)) * (argc - 1);
-      if (quick(reinterpret_cast<const SValue*>(sp), argc, reinterpret_cast<SValue*>(out))) [[likely]] {
-        if constexpr (!kPlain && !kCounted) {
-          // A call made as a statement: its result, which owns nothing, dropped as the popz after it
-          // would drop it, when that record would run next as it stands (the stack above the bound,
-          // and higher still after the drop).
-          if (ip[1].kind == VMK_POPZ_VAR && reinterpret_cast<uintptr_t>(out) >= f->fetchBound) {
-            f->typeCount -= argc;
-            sp = out + sizeof(SValue);
+    VM_QUICK_BUILTIN(argc);
+    callArgc = argc;
+    goto builtin_common;
+  }
+  goto L_GENERIC;
+}
+
+L_BUILTIN_CALL1:
+A_BUILTIN_CALL1:
+  if (static_cast<int32_t>(ip->ref) < Code_State().builtinFunctionCount && TopValueEntries(f, 1)) {
+    VM_QUICK_BUILTIN(1);
+    callArgc = 1;
+    goto builtin_common;
+  }
+  goto L_GENERIC;
+
+L_BUILTIN_CALL2:
+A_BUILTIN_CALL2:
+  if (static_cast<int32_t>(ip->ref) < Code_State().builtinFunctionCount && TopValueEntries(f, 2)) {
+    VM_QUICK_BUILTIN(2);
+    callArgc = 2;
+    goto builtin_common;
+  }
+  goto L_GENERIC;
+#undef VM_QUICK_BUILTIN
+
+builtin_common : {
+  // The call the quick form did not take: the record's checks passed.
+  const int32_t argc = callArgc;
+  SCodeState& code = Code_State();
+  f->pc = ip->next;
+  f->instructionStart = ip->offset;
+  // A quiet built-in that reported nothing left the fetch's bound, the position and the block as
+  // they were: the checks after the call are skipped for it.
+  if (uint8_t* after = RunCommonBuiltin<true>(static_cast<int32_t>(ip->ref), argc, sp, f)) [[likely]] {
+    sp = after;
+    if constexpr (!kPlain && !kCounted) {
+      // A call made as a statement: its result, dropped by the popz after it, is dropped here when
+      // that record would run next as it stands (no error, nothing for the fetch to trap) and the
+      // result holds nothing to release. The fetch's bound may have changed with the call.
+      // What after_handler does, this test added.
+      // The count started at 1 for a row not marked quiet (see RunCommonBuiltin).
+      const bool unchanged = code.errorReports == 0;
+      if (!unchanged) f->fetchBound = VM_FetchBound(f);
+      if (unchanged || (f->pc == ip->next && f->codeBlock == block)) {
+        if (ip[1].kind == VMK_POPZ_VAR && reinterpret_cast<uintptr_t>(sp) >= f->fetchBound) {
+          if (const uint32_t kind = VM_Load<uint32_t>(sp + offsetof(SValue, kind)) & VALUE_KIND_MASK;
+              kind != VALUE_STRING && kind != VALUE_ARRAY) {
+            --f->typeCount;
+            sp += sizeof(SValue);
             VM_NEXT_PASSED(2);
           }
         }
-        sp = out;
-        if (argc == 0) [[unlikely]] {
-          VM_PushType(f, VMT_VARIABLE);
-        } else {
-          f->typeCount -= argc - 1;
-        }
         VM_NEXT(1);
       }
+      goto resync;
     }
-    f->pc = ip->next;
-    f->instructionStart = ip->offset;
-    // A quiet built-in that reported nothing left the fetch's bound, the position and the block as
-    // they were: the checks after the call are skipped for it.
-    if (uint8_t* after = RunCommonBuiltin<true>(static_cast<int32_t>(ip->ref), argc, sp, f)) [[likely]] {
-      sp = after;
-      if constexpr (!kPlain && !kCounted) {
-        // A call made as a statement: its result, dropped by the popz after it, is dropped here when
-        // that record would run next as it stands (no error, nothing for the fetch to trap) and the
-        // result holds nothing to release. The fetch's bound may have changed with the call.
-        // What after_handler does, this test added.
-        // The count started at 1 for a row not marked quiet (see RunCommonBuiltin).
-        const bool unchanged = code.errorReports == 0;
-        if (!unchanged) f->fetchBound = VM_FetchBound(f);
-        if (unchanged || (f->pc == ip->next && f->codeBlock == block)) {
-          if (ip[1].kind == VMK_POPZ_VAR && reinterpret_cast<uintptr_t>(sp) >= f->fetchBound) {
-            if (const uint32_t kind = VM_Load<uint32_t>(sp + offsetof(SValue, kind)) & VALUE_KIND_MASK;
-                kind != VALUE_STRING && kind != VALUE_ARRAY) {
-              --f->typeCount;
-              sp += sizeof(SValue);
-              VM_NEXT_PASSED(2);
-            }
-          }
-          VM_NEXT(1);
-        }
-        goto resync;
-      }
-    } else {
-      sp = VM_RunBuiltin(static_cast<int32_t>(ip->ref), argc, sp, f);
-    }
-    goto after_handler;
+  } else {
+    sp = VM_RunBuiltin(static_cast<int32_t>(ip->ref), argc, sp, f);
   }
-  goto L_GENERIC;
+  goto after_handler;
 }
 
 L_SCRIPT_EXECUTE:

@@ -126,6 +126,8 @@ struct VMCallSite {
   X(RET, RET)                           /* ret.v; a form makes the other rets GENERIC */                     \
   X(CALL, CALL)                         /* call of a script */                                               \
   X(BUILTIN_CALL, BUILTIN_CALL)         /* call of a built-in function */                                    \
+  X(BUILTIN_CALL1, BUILTIN_CALL1)       /* the same of one argument */                                       \
+  X(BUILTIN_CALL2, BUILTIN_CALL2)       /* the same of two arguments */                                      \
   X(SCRIPT_EXECUTE, SCRIPT_EXECUTE)     /* script_execute: the script entered as a script call */            \
   X(POPZ_VAR, POPZ_VAR)                 /* popz of a value entry */                                          \
   X(END, END)                           /* the end of the block (the record after the last instruction) */   \

@@ -1255,6 +1255,15 @@ TEST_F(VMFastPathTest, QuickFormsOfBuiltinsTakeTheirCallsAndLeaveTheRestToTheRow
     EXPECT_EQ(s_row, 3 * c.row) << c.text;
   }
   ExpectNoGrowth(kCases[5].text);
+  // A traced call is the row's, whatever its count, so that the trace names it.
+  Core_State().launch.traceCalls = true;
+  s_quick = 0;
+  s_row = 0;
+  const std::string traced = RunBothWays(kCases[2].text).result;
+  Core_State().launch.traceCalls = false;
+  EXPECT_EQ(traced, kCases[2].expected);
+  EXPECT_EQ(s_quick, 0);
+  EXPECT_EQ(s_row, 3 * kCases[2].quick);
 }
 
 // Texts passed to the quick forms of the map and text rows are let go as the rows let go of them:
