@@ -3,6 +3,7 @@
 // difference it reports is the interpreter's.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +31,18 @@ class VMFormsCompareTest : public ::testing::Test {
     Code_SetRuntimeErrorHandler(nullptr, nullptr);
     CoreConsole_SetStdoutSink(nullptr, nullptr);
     platform::Host_Set(m_host);
+  }
+
+  struct ScriptCase {
+    const char* script;  // the body of scr_op
+    const char* input;
+  };
+  // Each case's script made scr_op, then its input compared as the fuzzer compares it.
+  void ExpectEachAgrees(std::initializer_list<ScriptCase> cases) {
+    for (const ScriptCase& c : cases) {
+      Script_AddText("scr_op", c.script);
+      EXPECT_EQ(vmforms::CheckInput(m_world.get(), c.input), "") << c.script << " / " << c.input;
+    }
   }
 
   platform::IHost* m_host = nullptr;
@@ -99,10 +112,7 @@ TEST_F(VMFormsCompareTest, NumbersStoredIntoLocalsAgree) {
 // Two arguments and an op (`argument0 - argument1`), each op on reals, on a text, past the arguments
 // given, and dividing by zero: each call must leave what the plain run leaves.
 TEST_F(VMFormsCompareTest, OpsOfTwoArgumentsAgree) {
-  const struct {
-    const char* script;
-    const char* input;
-  } cases[] = {
+  ExpectEachAgrees({
       {"return argument0 + argument1;", "q = scr_op(2, 3.5); r = scr_op(q, -1);"},
       {"return argument0 - argument1;", "var i; r = 1; for (i = 0; i < 9; i += 1) r = scr_op(r, i);"},
       {"return argument0 * argument1;", "q = scr_op(4, 0.25); r = scr_op(7);"},
@@ -111,30 +121,19 @@ TEST_F(VMFormsCompareTest, OpsOfTwoArgumentsAgree) {
       {"return argument0 div argument1;", "q = scr_op(17, 5);"},
       {"return argument0 < argument1;", "q = scr_op(1, 2); r = scr_op(2, 1);"},
       {"return argument0 + argument1;", "q = scr_op(\"a\", \"b\"); r = scr_op(1, \"b\");"},
-  };
-  for (const auto& c : cases) {
-    Script_AddText("scr_op", c.script);
-    EXPECT_EQ(vmforms::CheckInput(m_world.get(), c.input), "") << c.script << " / " << c.input;
-  }
+  });
 }
 
 // An argument and a constant added or taken (`argument0 - 1`): reals, a text, a slot past those given,
 // argument_count and argument[k]: each call must leave what the plain run leaves.
 TEST_F(VMFormsCompareTest, ArgumentAndConstantOpsAgree) {
-  const struct {
-    const char* script;
-    const char* input;
-  } cases[] = {
+  ExpectEachAgrees({
       {"return argument0 - 1;", "var i; r = 40; for (i = 0; i < 9; i += 1) r = scr_op(r); q = scr_op(0.25);"},
       {"return argument1 + 2.5;", "q = scr_op(1, -7) * 10 + scr_op(1);"},
       {"return argument0 + 1;", "q = scr_op(\"a\");"},
       {"return argument0 - 2;", "q = scr_op(\"a\");"},
       {"return (argument_count + 1) * 10 + argument[1] - 3;", "q = scr_op(5, 9); r = scr_op(1, 2, 3);"},
-  };
-  for (const auto& c : cases) {
-    Script_AddText("scr_op", c.script);
-    EXPECT_EQ(vmforms::CheckInput(m_world.get(), c.input), "") << c.script << " / " << c.input;
-  }
+  });
 }
 
 // An argument compared with a constant or another argument and branched on, by each comparison, with
@@ -161,21 +160,14 @@ TEST_F(VMFormsCompareTest, ArgumentComparisonsWithNaNAgree) {
 // A script's `var` locals stored first at each call (a number, a real, a text, a value, an array), then
 // again, and across recursion: each call must leave what the plain run leaves.
 TEST_F(VMFormsCompareTest, FirstStoresOfCallsLocalsAgree) {
-  const struct {
-    const char* script;
-    const char* input;
-  } cases[] = {
+  ExpectEachAgrees({
       {"var a, b; a = 0; b = 2.5; a += argument0 * b; return a;",
        "var i; q = 0; for (i = 0; i < 6; i += 1) q += scr_op(i);"},
       {"var t; t = \"x\"; t += string(argument0); return t;", "q = scr_op(3); r = scr_op(q);"},
       {"var v, w; v = argument0; w = v; v = 1; return w + v;", "q = scr_op(4); r = scr_op(\"s\");"},
       {"var a; a[1] = argument0; return a[1] + 1;", "q = scr_op(5);"},
       {"var n; n = argument0; if (n <= 0) return 0; return n + scr_op(n - 1);", "q = scr_op(10);"},
-  };
-  for (const auto& c : cases) {
-    Script_AddText("scr_op", c.script);
-    EXPECT_EQ(vmforms::CheckInput(m_world.get(), c.input), "") << c.script << " / " << c.input;
-  }
+  });
 }
 
 }  // namespace
