@@ -1035,13 +1035,16 @@ TEST_F(VMFastPathTest, ArgumentsHandedBackGiveTheSameResults) {
   ExpectResults(kCases);
 }
 
+// Each comparison of its two arguments that holds adds its digit.
+constexpr const char* kOrderOfArguments =
+    "var s; s = 0; if (argument0 < argument1) s += 1; if (argument0 <= argument1) s += 10; "
+    "if (argument0 == argument1) s += 100; if (argument0 != argument1) s += 1000; "
+    "if (argument0 >= argument1) s += 10000; if (argument0 > argument1) s += 100000; return s;";
+
 // Two argument variables compared and branched on, every comparison at once (the ones that hold add
 // their digit): numbers, numbers within epsilon, texts, a slot past those filled, argument_count.
 TEST_F(VMFastPathTest, ArgumentsComparedWithArgumentsGiveTheSameResults) {
-  Script_AddText("scr_order",
-                 "var s; s = 0; if (argument0 < argument1) s += 1; if (argument0 <= argument1) s += 10; "
-                 "if (argument0 == argument1) s += 100; if (argument0 != argument1) s += 1000; "
-                 "if (argument0 >= argument1) s += 10000; if (argument0 > argument1) s += 100000; return s;");
+  Script_AddText("scr_order", kOrderOfArguments);
   Script_AddText("scr_count", "if (argument_count > argument0) return 1; return 0;");
   Script_AddText("scr_near", "if (argument0 == 0.25) return 1; if (argument0 >= 2) return 2; return 0;");
   const struct {
@@ -1077,10 +1080,7 @@ TEST_F(VMFastPathTest, ArgumentsComparedWithConstantsGiveTheSameResults) {
                  "var s; s = 0; if (2 < argument0) s += 1; if (2 <= argument0) s += 10; "
                  "if (2 == argument0) s += 100; if (2 != argument0) s += 1000; "
                  "if (2 >= argument0) s += 10000; if (2 > argument0) s += 100000; return s;");
-  Script_AddText("scr_order",
-                 "var s; s = 0; if (argument0 < argument1) s += 1; if (argument0 <= argument1) s += 10; "
-                 "if (argument0 == argument1) s += 100; if (argument0 != argument1) s += 1000; "
-                 "if (argument0 >= argument1) s += 10000; if (argument0 > argument1) s += 100000; return s;");
+  Script_AddText("scr_order", kOrderOfArguments);
   const struct {
     const char* text;
     const char* expected;
