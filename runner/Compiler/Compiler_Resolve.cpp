@@ -9,7 +9,6 @@
 #include "runner/Compiler/Compiler_Phases.h"
 #include "runner/Compiler/Compiler_State.h"
 #include "runner/Compiler/Compiler_Tree.h"
-#include "runner/Core/Core_State.h"
 
 namespace {
 
@@ -48,31 +47,6 @@ bool BinaryFolds(int32_t op, const SValue* left, const SValue* right) {
     case OPERATOR_SHIFT_RIGHT: return reals;
     default: return false;
   }
-}
-
-// Code headed for the bytecode compares reals within the math epsilon in force, so a comparison of two
-// constants folds by that rule: folding and running give one answer. The tree compares exactly and
-// folds through its own operator. False when the operation is none of these.
-bool FoldEpsilonComparison(int32_t op, const SValue* left, const SValue* right, SValue* value) {
-  if (Core_State().launch.oldExec || CodeValue_Kind(left) != VALUE_REAL || CodeValue_Kind(right) != VALUE_REAL) {
-    return false;
-  }
-  const double diff = left->val - right->val;
-  const double e = Code_State().mathEpsilon;
-  bool result;
-  switch (op) {
-    case OPERATOR_LESS: result = diff < -e; break;
-    case OPERATOR_LESS_EQUAL: result = diff <= e; break;
-    case OPERATOR_EQUAL_ASSIGN:
-    case OPERATOR_EQUAL: result = -e <= diff && diff <= e; break;
-    case OPERATOR_NOT_EQUAL: result = diff < -e || diff > e; break;
-    case OPERATOR_GREATER_EQUAL: result = diff >= -e; break;
-    case OPERATOR_GREATER: result = diff > e; break;
-    default: return false;
-  }
-  *value = CodeValue_Undefined();
-  CodeValue_SetReal(value, result ? 1.0 : 0.0);
-  return true;
 }
 
 // The node takes `value` (moved) and drops its children.
@@ -135,10 +109,6 @@ void Walk(CCode* code, STreeNode* node) {
       if (node->childCount != 2 || !IsConstant(node->children[0]) || !IsConstant(node->children[1])) break;
       if (!BinaryFolds(node->id, &node->children[0].value, &node->children[1].value)) break;
       SValue value = CodeValue_Undefined();
-      if (FoldEpsilonComparison(node->id, &node->children[0].value, &node->children[1].value, &value)) {
-        BecomeConstant(node, &value);
-        break;
-      }
       Value_CopyShared(&value, &node->children[0].value);
       if (!Code_Operator_Binary(code, node->position, node->id, &value, &node->children[1].value)) {
         Value_Free(&value);

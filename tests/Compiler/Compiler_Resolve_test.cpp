@@ -153,26 +153,27 @@ TEST_F(ResolveTest, FoldingAgreesWithTheOperator) {
   }
 }
 
-// Code headed for the bytecode compares reals within the epsilon in force when it is compiled, as the
-// bytecode compares them at run time; the tree compares them exactly, folded or not.
-TEST_F(ResolveTest, ComparisonsFoldByTheRuleOfTheirInterpreter) {
+// Two real constants fold through the tree's operator whichever interpreter runs the code: exactly, by
+// their difference, whatever the math epsilon (running the same comparison on variables uses it).
+TEST_F(ResolveTest, ComparisonsOfRealConstantsFoldExactlyInBothModes) {
   const struct {
     const char* text;
     double epsilon;
-    int bytecode;
-    int tree;
+    int folded;
   } cases[] = {
-      {"1 == 1.4", 0.5, 1, 0},
-      {"1 = 1.4", 0.5, 1, 0},
-      {"1 != 1.4", 0.5, 0, 1},
-      {"1 < 1.4", 0.5, 0, 1},
-      {"1.4 > 1", 0.5, 0, 1},
-      {"1 <= 0.7", 0.5, 1, 0},
-      {"0.7 >= 1", 0.5, 1, 0},
-      {"1 < 1.6", 0.5, 1, 1},
-      {"1 == 1.5", 0.5, 1, 0},
-      {"1 == 1.0000000000001", 1e-10, 1, 0},
-      {"1 == 1.0000000000001", 0, 0, 0},
+      {"1 == 1.4", 0.5, 0},
+      {"1 = 1.4", 0.5, 0},
+      {"1 != 1.4", 0.5, 1},
+      {"1 < 1.4", 0.5, 1},
+      {"1.4 > 1", 0.5, 1},
+      {"1 <= 0.7", 0.5, 0},
+      {"0.7 >= 1", 0.5, 0},
+      {"1 < 1.6", 0.5, 1},
+      {"1 == 1.00000000001", 1e-10, 0},
+      {"1 >= 1.00000000001", 1e-10, 0},
+      {"1 - 0.9 == 0.1", 1e-10, 0},
+      {"0.1 + 0.2 == 0.3", 1e-10, 1},  // a literal is read digit by digit: 0.3 is 3 * 0.1, the sum's double
+      {"1 == 1", 0, 1},
   };
   const double epsilon = Code_State().mathEpsilon;
   const bool oldExec = Core_State().launch.oldExec;
@@ -180,7 +181,7 @@ TEST_F(ResolveTest, ComparisonsFoldByTheRuleOfTheirInterpreter) {
     Code_State().mathEpsilon = c.epsilon;
     for (const bool tree : {false, true}) {
       Core_State().launch.oldExec = tree;
-      const std::string expected = "({ (= a@-6 " + std::to_string(tree ? c.tree : c.bytecode) + "))";
+      const std::string expected = "({ (= a@-6 " + std::to_string(c.folded) + "))";
       EXPECT_EQ(Compile((std::string("a = ") + c.text).c_str(), 4), expected) << c.text << (tree ? " tree" : "");
     }
   }

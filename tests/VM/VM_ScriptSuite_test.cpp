@@ -87,7 +87,7 @@ struct ModeDifference {
 // operands, `with` in list order over the object's own instances, `globalvar` at run time, arguments
 // evaluated first to last, reals only in operators, and its own error texts at a source position.
 const ModeDifference kModeDifferences[] = {
-    {"compare_epsilon", Mode::Tree, "0 1 1 1 0 0\n0 1 1 0\n1 0\n0 1 1 1\n", ""},
+    {"compare_epsilon", Mode::Tree, "0 1 1 1 0 0\n0 1 1 0\n1 0\n0 1 1 1\n0 1 0 1\n", ""},
     {"loop_steps", Mode::Tree,
      "up 5 10\ndown -2 32\nnot equal 4 36\nat most 6 42\nat least -1 37\nby a variable 21 6\ndoubled 32 11\n"
      "tenths 11\ntenths, no epsilon 11\nwhile 5 10\ndo 3 7\nstored over a text 3 9\nself's 4 41\n"
