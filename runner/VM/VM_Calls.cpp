@@ -3,6 +3,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/Host.h"
+#include "runner/Core/Core_Host.h"
 #include "runner/Extension/Extension_Main.h"
 #include "runner/Memory/Memory_Manager.h"
 #include "runner/VM/VM_Interpreter.h"
@@ -88,9 +90,15 @@ bool VM_GrowStack(VMFrame* f, uint8_t** sp, int64_t need) {
   return true;
 }
 
-// A run-time error, as the tree interpreter's nesting bound is: a run that lost its stack has no
-// sound result to go on with, and tools must see it fail.
-void VM_StackOverflow(VMFrame* f) { VM_ExecError(f, "Stack overflow... in %s", f->name != nullptr ? f->name : ""); }
+// No error report: a box with the code's name under the caption "Stack overflow...", and the run ends as
+// after its last instruction (InterpreterFinish takes the value on top, when one is, as the result).
+void VM_StackOverflow(VMFrame* f) {
+  f->stop = true;
+  f->overflowed = true;
+  f->pc = f->codeSize;
+  Core_BeforeModal();
+  platform::Host().ShowMessage("Stack overflow...", f->name != nullptr ? f->name : "");
+}
 
 // The bytes of text the running level's entries hold, from its first entry up to the top at `sp`: the
 // arguments about to be passed and whatever the level keeps pending meanwhile.

@@ -1599,10 +1599,19 @@ done:
 }
 
 // The end of a run: the result from a value on top, then everything left released. After an error
-// every call level unwinds and the result is left as it was.
+// every call level unwinds and the result is left as it was; a run whose stack could not grow takes the
+// value on top first.
 void InterpreterFinish(VMFrame* f, SValue* result) {
   uint8_t* sp = f->sp;
   if (f->stop) {
+    if (f->overflowed && result != nullptr && f->typeCount > f->levelTypes &&
+        f->types[f->typeCount - 1] == VMT_VARIABLE) {
+      SValue value = VM_Load<SValue>(sp);
+      Value_Free(result);
+      *result = value;
+      --f->typeCount;
+      sp += sizeof(SValue);
+    }
     for (;;) {
       VM_ReleaseEntries(f, sp, f->levelTypes);
       if (f->depth == 0) break;

@@ -154,6 +154,7 @@ struct VMFrame final : IVMFrameView, VMCodeView {
   int8_t argumentSlots[4] = {};
 
   bool stop = false;       // an error: unwind everything, no result
+  bool overflowed = false; // the stack could not grow: unwind, the value on top as the result
   bool exited = false;     // `exit` at depth 0: no result
   bool hasResult = false;  // `ret` at depth 0 or the end of code with a value on top
 

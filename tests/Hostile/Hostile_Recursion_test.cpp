@@ -57,9 +57,11 @@ class HostileRecursion : public testing::Test {
     Core_State().launch.oldExec = m_oldExec;
   }
 
-  // Runs `text` with `held_text` set to kText bytes; the errors it reported.
+  // Runs `text` with `held_text` set to kText bytes; what it reported: its errors, then its boxes (a stack
+  // that cannot grow shows "Stack overflow..." over the code's name and ends the run).
   std::vector<std::string> Run(const char* text) {
     test::ScopedErrorRecorder recorder;
+    test::ScopedTestHost host;
     CCode code(text, false);
     EXPECT_TRUE(code.Compile("hostile")) << text;
     SValue value = CodeValue_Undefined();
@@ -69,7 +71,9 @@ class HostileRecursion : public testing::Test {
     SValue result = CodeValue_Undefined();
     Code_Execute(&m_self, &m_self, &code, &result);
     Value_Free(&result);
-    return recorder.errors;
+    std::vector<std::string> reported = recorder.errors;
+    reported.insert(reported.end(), host.messages.begin(), host.messages.end());
+    return reported;
   }
   double Depth() const {
     const SVariableNode* node = m_self.variables->Find(Code_Variable_Add("levels"));
@@ -99,7 +103,7 @@ TEST_F(HostileRecursion, LevelsHoldingALongTextEndAtTheHeldBound) {
 }
 
 // A script entered through script_execute is a level of the caller's run: its texts count against the
-// same bound, and recursion without end stops at the stack's bound with its error, where a run of its
+// same bound, and recursion without end stops at the stack's bound with its box, where a run of its
 // own for each call nested on the machine's stack until the process crashed.
 TEST_F(HostileRecursion, ScriptExecuteLevelsEndAtTheStacksBounds) {
   std::vector<std::string> errors = Run("levels = 0; scr_exec_pass(held_text);");

@@ -1283,17 +1283,23 @@ TEST_F(VMFastPathTest, QuickFormsLetGoOfTheTextsTheyAreGiven) {
   ExpectNoGrowth(text);
 }
 
-// Recursion past the stack's limit, or past the bound on the texts its suspended levels hold, is
-// reported the same way at the same instruction on every form.
+// Recursion past the stack's limit, or past the bound on the texts its suspended levels hold, ends the
+// run the same way at the same instruction on every form, each with its "Stack overflow..." box.
 TEST_F(VMFastPathTest, RecursionPastTheLimitsIsReportedTheSameWay) {
   Script_AddText("scr_down", "return scr_down(argument0 + 1) + 1;");
   Script_AddText("scr_held", "return argument0 + scr_held(argument0);");
   const int32_t previous = VM_SetStackLimit(1 << 20);
-  for (const char* text :
-       {"return scr_down(0);", "var t, i; t = \"\"; for (i = 0; i < 1000; i += 1) t += \"x\"; return scr_held(t);"}) {
-    const Outcome fast = RunBothWays(text);
-    ASSERT_EQ(fast.errors.size(), 1u) << text;
-    EXPECT_NE(fast.errors[0].find("Stack overflow"), std::string::npos) << fast.errors[0];
+  const struct {
+    const char* text;
+    const char* box;
+  } cases[] = {{"return scr_down(0);", "Stack overflow...: scr_down"},
+               {"var t, i; t = \"\"; for (i = 0; i < 1000; i += 1) t += \"x\"; return scr_held(t);",
+                "Stack overflow...: scr_held"}};
+  for (const auto& c : cases) {
+    test::ScopedTestHost host;
+    const Outcome fast = RunBothWays(c.text);
+    EXPECT_TRUE(fast.errors.empty()) << c.text;
+    EXPECT_EQ(host.messages, std::vector<std::string>(3, c.box)) << c.text;
   }
   VM_SetStackLimit(previous);
 }
@@ -1324,7 +1330,9 @@ TEST_F(VMFastPathTest, JoinedRecordsAtTheStackLimitStopWhereTheInstructionsWould
     const auto run = [&](bool plain, int64_t budget) {
       const bool wasPlain = VM_SetPlainDecode(plain);
       int64_t left = 0;
+      test::ScopedTestHost host;
       std::string out = RunThenCount(&deep, &count, budget, &left);
+      for (const std::string& box : host.messages) out += " | box " + box;
       VM_SetPlainDecode(wasPlain);
       return std::make_pair(out, left);
     };

@@ -279,20 +279,22 @@ TEST_F(VMTest, StackGrowsAcrossManyPushes) {
             "real 1");
 }
 
-// Running out of stack is a run-time error naming the code, as the tree interpreter's nesting bound
-// is: the run stops there and the error handler sees it (a tool exits with a failure).
-TEST_F(VMTest, StackLimitIsARunTimeError) {
+// Running out of stack is no error report: a box names the code under the caption "Stack overflow...",
+// and the run ends as after its last instruction, with the value on top as its result.
+TEST_F(VMTest, StackLimitShowsABoxAndEndsTheRun) {
   test::ScopedTestHost host;
   const int32_t previous = VM_SetStackLimit(32768);
   CodeValue_SetReal(&result, 4);
   Run(Assembler().PushS(CodeBytecode_AddString("s")).Conv(VMT_STRING, VMT_VARIABLE).Dup(VMT_VARIABLE, 4000), nullptr,
       nullptr, false);
+  EXPECT_EQ(vmtest::Describe(result), "string s");
+  // With no whole value on top the result keeps what it held.
+  CodeValue_SetReal(&result, 4);
+  Run(Assembler().Label("more").PushE(1).PushB(true).Branch(VM_BT, "more"), nullptr, nullptr, false);
   VM_SetStackLimit(previous);
-  EXPECT_TRUE(host.messages.empty());
-  ASSERT_EQ(errors.errors.size(), 1u);
-  EXPECT_NE(errors.errors[0].find("Stack overflow..."), std::string::npos);
-  EXPECT_NE(errors.errors[0].find("test"), std::string::npos);
   EXPECT_EQ(vmtest::Describe(result), "real 4");
+  EXPECT_TRUE(errors.errors.empty()) << errors.errors[0];
+  EXPECT_EQ(host.messages, (std::vector<std::string>{"Stack overflow...: test", "Stack overflow...: test"}));
 }
 
 // ---- Scripts ------------------------------------------------------------------------------------
