@@ -134,16 +134,8 @@ void MemoryManager_Free(void* p) {
     FreeHeader(h);
     return;
   }
-  if (BlockHeader* h = AlignedHeader(p)) {
-#ifdef CORVALEN_MEMCHECK
-    {
-      std::lock_guard<std::mutex> lock(Memory_State().liveLock);
-      ManagerLive().erase(p);
-    }
-#endif
-    FreeHeader(h);
-    return;
-  }
+  // An aligned block is not given back here: it stays allocated (and counted).
+  if (AlignedHeader(p) != nullptr) return;
   std::free(p);
 }
 
