@@ -250,9 +250,9 @@ void Code_Error_Report(const char* message, bool fatal) {
   if (Code_State().errorAborting) return;
   Code_Error_Show(report.c_str(), fatal);
 
-  // The dumps can hold anything the game keeps in variables, credentials included: only with "-debug",
-  // and even then with secret values replaced.
-  if (!Core_State().launch.showErrors || !Core_State().launch.debugMode) return;
+  // The dumps can hold anything the game keeps in variables, credentials included: secret values are
+  // replaced.
+  if (!Core_State().launch.showErrors) return;
   if (frame != nullptr) {
     DumpList("Local Variables : \n", frame->Locals());
     CInstance* self = frame->Self();

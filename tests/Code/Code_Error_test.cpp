@@ -442,13 +442,8 @@ class CodeErrorDumpTest : public CodeErrorTest {
   FakeFrame frame;
 };
 
-TEST_F(CodeErrorDumpTest, DumpsOnlyWithDebugAndNeverSecrets) {
+TEST_F(CodeErrorDumpTest, DumpsWhenErrorsAreShownButNeverSecrets) {
   Fill();
-  Code_Error_Report("boom", false);
-  EXPECT_EQ(console.text.find("Variables : "), std::string::npos) << "no dumps without -debug";
-
-  console.text.clear();
-  Core_State().launch.debugMode = true;
   Code_Error_Report("boom", false);
   const std::string& out = console.text;
   EXPECT_EQ(out.find("SECRET"), std::string::npos) << out;
@@ -465,7 +460,6 @@ TEST_F(CodeErrorDumpTest, DumpsOnlyWithDebugAndNeverSecrets) {
 
 TEST_F(CodeErrorDumpTest, NoDumpsWhenErrorsAreOnlyLoggedOrAborting) {
   Fill();
-  Core_State().launch.debugMode = true;
   Core_State().launch.showErrors = false;
   Code_Error_Report("boom", false);
   EXPECT_EQ(console.text.find("Variables : "), std::string::npos);
