@@ -18,10 +18,8 @@ int32_t CodeFunction_NoArgCount(int32_t) { return FUNCTION_NO_SUCH_ID; }
 
 namespace {
 
-// Some two thousand built-ins are registered at every start, all into the first block: a block's pages
-// past the count are never touched, so its size costs nothing, and growing copies. Beyond it the table
-// doubles; a new block is copied into, never cleared first (entries past the count are never read).
-constexpr int32_t kInitialCapacity = 4096;
+// The table grows by this many entries at a time, the new ones zero.
+constexpr int32_t kCapacityStep = 500;
 
 // The lookups in force: a test's stand-in, else the real one, else one that finds nothing.
 SFunctionLookups Lookups() {
@@ -105,17 +103,17 @@ namespace {
 // Room for `count` more entries.
 void Reserve(SCodeState& s, int32_t count) {
   if (s.builtinFunctionCount + count > s.builtinCapacity) {
-    int32_t capacity = std::max(kInitialCapacity, s.builtinCapacity * 2);
-    while (capacity < s.builtinFunctionCount + count) capacity *= 2;
+    int32_t capacity = s.builtinCapacity + kCapacityStep;
+    while (capacity < s.builtinFunctionCount + count) capacity += kCapacityStep;
     auto* grown = static_cast<SBuiltinFunction*>(MemoryManager_Alloc(
-        sizeof(SBuiltinFunction) * static_cast<size_t>(capacity), __FILE__, __LINE__, /*clear=*/false));
+        sizeof(SBuiltinFunction) * static_cast<size_t>(capacity), __FILE__, __LINE__, /*clear=*/true));
     if (s.builtinFunctionCount > 0) {
       std::memcpy(grown, s.builtinFunctions, sizeof(SBuiltinFunction) * static_cast<size_t>(s.builtinFunctionCount));
     }
     MEM_FREE(s.builtinFunctions);
     s.builtinFunctions = grown;
     auto* quick = static_cast<TQuickRoutine*>(MemoryManager_Alloc(sizeof(TQuickRoutine) * static_cast<size_t>(capacity),
-                                                                  __FILE__, __LINE__, /*clear=*/false));
+                                                                  __FILE__, __LINE__, /*clear=*/true));
     if (s.builtinFunctionCount > 0) {
       std::memcpy(quick, s.builtinQuick, sizeof(TQuickRoutine) * static_cast<size_t>(s.builtinFunctionCount));
     }

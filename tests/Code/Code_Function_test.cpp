@@ -36,6 +36,19 @@ class FunctionTest : public ::testing::Test {
   }
 };
 
+// The table grows 500 entries at a time.
+TEST_F(FunctionTest, TheTableGrowsByFiveHundredEntries) {
+  const struct {
+    int32_t entries;
+    int32_t capacity;
+  } rows[] = {{1, 500}, {500, 500}, {501, 1000}, {1001, 1500}};
+  int32_t added = 0;
+  for (const auto& row : rows) {
+    for (; added < row.entries; ++added) Function_Add(("f" + std::to_string(added)).c_str(), Nop, 0);
+    EXPECT_EQ(Code_State().builtinCapacity, row.capacity) << row.entries;
+  }
+}
+
 TEST_F(FunctionTest, AddAppendsAndFindTakesTheFirstOfDuplicates) {
   EXPECT_EQ(Function_Add("alpha", Nop, 1), 1);
   EXPECT_EQ(Function_Add("beta", Nop, -1), 2);
@@ -103,7 +116,7 @@ TEST_F(FunctionTest, EntriesSurviveGrowthAndLongNamesAreCut) {
   EXPECT_EQ(Function_Add("again", Nop, 0), 1);
 }
 
-TEST_F(FunctionTest, AppendedRowsFollowTheEntriesBeforeThemThroughAGrowthOfSeveralDoublings) {
+TEST_F(FunctionTest, AppendedRowsFollowTheEntriesBeforeThemThroughAGrowthOfManySteps) {
   Function_Add("first", Nop, 1);
   std::vector<std::string> names;
   for (int i = 0; i < 9000; ++i) names.push_back("row" + std::to_string(i));
