@@ -112,8 +112,8 @@ void Reserve(SCodeState& s, int32_t count) {
     }
     MEM_FREE(s.builtinFunctions);
     s.builtinFunctions = grown;
-    auto* quick = static_cast<TQuickRoutine*>(MemoryManager_Alloc(sizeof(TQuickRoutine) * static_cast<size_t>(capacity),
-                                                                  __FILE__, __LINE__, /*clear=*/true));
+    auto* quick = static_cast<TQuickRoutine*>(
+        MemoryManager_Alloc(sizeof(TQuickRoutine) * static_cast<size_t>(capacity), __FILE__, __LINE__, /*clear=*/true));
     if (s.builtinFunctionCount > 0) {
       std::memcpy(quick, s.builtinQuick, sizeof(TQuickRoutine) * static_cast<size_t>(s.builtinFunctionCount));
     }

@@ -451,6 +451,8 @@ Outcome RunProgram(const Program& program, Mode mode) {
   Code_State().mathEpsilon = 1e-10;
   Variable_PrepareGlobals();
   Code_Variable_Finalize();  // fresh variable ids, so error texts naming them are stable
+  // Errors only logged, as with "-noerrors": no dialog, and no variable dumps after the logged line.
+  Core_State().launch.showErrors = false;
 
   Outcome outcome;
   // The file built-ins work in a tree held in memory: the save area and the bundle of the fixture.
@@ -523,6 +525,7 @@ Outcome RunProgram(const Program& program, Mode mode) {
   MEM_FREE(Code_State().errorLast);
   Code_State().errorLast = nullptr;
   Core_State().launch.oldExec = false;
+  Core_State().launch.showErrors = true;
   VM_SetPlainDecode(false);
   Core_State().uninitialisedVarsAreErrors = false;
   Code_State().mathEpsilon = 1e-10;
