@@ -275,8 +275,9 @@ TexturePageEntry* CSprite::Entry(int32_t frame) {
 Bitmap32_Rect CSprite::GetFrameBounds(int32_t frame) {
   Bitmap32_Rect r{0, 0, 0, 0};
   if (frame < 0 || frame >= frames) return r;
-  if (!entries.empty()) {
-    const TexturePageEntry* e = GraphicsTexturePage_AtOffset(GameData_Container(), FrameEntry(frame));
+  // Packed and own frames alike: an own entry covers its whole bitmap.
+  if (!entries.empty() || !ownEntries.empty()) {
+    const TexturePageEntry* e = Entry(frame);
     if (e != nullptr) r = {e->targetX, e->targetY, e->targetX + e->sourceWidth, e->targetY + e->sourceHeight};
     return r;
   }
