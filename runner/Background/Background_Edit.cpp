@@ -1,19 +1,32 @@
 // Backgrounds made at run time without a file: from screen and surface grabs, one colour or a gradient,
 // and alpha taken from another background.
 #include <string>
+#include <utility>
 
 #include "runner/Background/Background_Main.h"
 #include "runner/Background/Background_State.h"
 #include "runner/Core/Core_Console.h"
 #include "runner/Graphics/Graphics_FunctionsM.h"
 
+void CBackground::TakeMadeBitmap(CBitmap32 made, bool preloadIt) {
+  FreeOwn();
+  entry = 0;
+  transparent = false;
+  smooth = false;
+  preload = preloadIt;
+  bitmap = std::move(made);
+  width = bitmap.GetWidth();
+  height = bitmap.GetHeight();
+  MakeOwnTexture();
+}
+
 void CBackground::CreateColour(int32_t w, int32_t h, uint32_t colour, bool preloadIt) {
-  CreateFromBitmap(CBitmap32::CreateFilled(w, h, colour), false, false, preloadIt, true);
+  TakeMadeBitmap(CBitmap32::CreateFilled(w, h, colour), preloadIt);
 }
 
 void CBackground::CreateGradient(int32_t w, int32_t h, uint32_t colour1, uint32_t colour2, int32_t kind,
                                  bool preloadIt) {
-  CreateFromBitmap(CBitmap32::CreateGradient(w, h, colour1, colour2, kind), false, false, preloadIt, true);
+  TakeMadeBitmap(CBitmap32::CreateGradient(w, h, colour1, colour2, kind), preloadIt);
 }
 
 void CBackground::SetAlphaFromBackground(const CBackground& other) {

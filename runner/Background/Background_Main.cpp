@@ -138,7 +138,7 @@ namespace {
 // The named image file decoded; a file that was read but holds no image is named on the console.
 CBitmap32 DecodeImageFile(const char* file) {
   bool read = false;
-  CBitmap32 image = Image_LoadBitmapFile(file, &read);
+  CBitmap32 image = Image_LoadBitmapFile(file, ImageFallback::None, &read);
   if (read && !image.IsValid()) DebugConsole.Output("Failed to decode background data in %s\n", file);
   return image;
 }

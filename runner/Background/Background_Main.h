@@ -37,8 +37,9 @@ class CBackground {
   // Copies `other`: flags, size, entry and own pixels (with a texture of its own). Copying a
   // background onto itself changes nothing.
   void Assign(const CBackground& other);
-  // A w x h background of one colour, or of the gradient between two (the bitmap layer's kinds), opaque,
-  // neither transparent nor smooth.
+  // A w x h background (sides of at least 1) of one colour, or of the gradient between two (the bitmap
+  // layer's kinds), opaque, neither transparent nor smooth. Made here rather than read, it keeps any size
+  // a bitmap may have; past the bitmap bound it is left without pixels (0 x 0).
   void CreateColour(int32_t w, int32_t h, uint32_t colour, bool preload);
   void CreateGradient(int32_t w, int32_t h, uint32_t colour1, uint32_t colour2, int32_t kind, bool preload);
   // Each pixel's alpha lowered to the brightness of the other's pixel. Both must keep their own pixels,
@@ -55,6 +56,8 @@ class CBackground {
   void FreeOwn();
   // A texture and own entry made anew for the own bitmap.
   void MakeOwnTexture();
+  // Takes a bitmap made for it (a colour or a gradient) as its own pixels, with the flags of such one.
+  void TakeMadeBitmap(CBitmap32 made, bool preload);
 };
 
 // The BGND chunk walk. False (with the table left empty) when the chunk is malformed.

@@ -45,7 +45,7 @@ std::unique_ptr<platform::IFile> File_OpenAt(const char* path, platform::FileMod
 // Renames a file, replacing one already at `to`.
 bool File_RenameAt(const char* from, const char* to);
 
-// A script's file read whole: from the bundle when the file is there, else from the save area.
+// A script's file read whole: from the save area when the file is there, else from the bundle.
 uint8_t* File_ReadWhole(const char* name, size_t limit, size_t* size);
 // A script's file written whole (as File_WriteWholeAt) into the save area.
 bool File_WriteWhole(const char* name, const void* data, size_t size);

@@ -122,8 +122,8 @@ bool File_LiesWhereScriptsWrite(const std::string& path) {
 }
 
 bool File_ResolveRead(const char* name, std::string* out, size_t limit) {
-  if (File_ResolveBundle(name, out, limit) && IsPlainFile(*out)) return true;
   if (File_ResolveSave(name, out, limit) && IsPlainFile(*out)) return true;
+  if (File_ResolveBundle(name, out, limit) && IsPlainFile(*out)) return true;
   out->clear();
   return false;
 }

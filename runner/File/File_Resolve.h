@@ -40,6 +40,7 @@ bool File_ResolveBundle(const char* name, std::string* out, size_t limit = kFile
 // the disk resolves, so a link does not lead around it. Code from such a place is never run.
 bool File_LiesWhereScriptsWrite(const std::string& path);
 
-// A file to read wherever it is: the bundle's path when a file is there, else the save area's when a
-// file is there; false when neither holds one.
+// A file to read wherever it is: the save area's path when a file is there (what the game wrote
+// overrides what it shipped), else the bundle's when a file is there; false when neither holds one. A
+// name outside both is refused by the save area with its console line before the bundle is asked.
 bool File_ResolveRead(const char* name, std::string* out, size_t limit = kFilePathLimit);

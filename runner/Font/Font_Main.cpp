@@ -134,7 +134,8 @@ void CFontCV::ConstructFromSprite(int32_t spriteIndex, const char16_t* character
     const auto frame = static_cast<int32_t>(i);
     int64_t left = 0, right = s->width;
     if (proportional) {
-      if (!s->entries.empty()) {
+      // A frame's entry gives its extent, packed or own (an own entry spans its whole bitmap).
+      if (!s->entries.empty() || !s->ownEntries.empty()) {
         const TexturePageEntry* e = s->Entry(frame);
         if (e != nullptr) left = e->targetX, right = left + e->targetWidth;
       } else {

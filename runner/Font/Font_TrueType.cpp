@@ -85,8 +85,8 @@ int32_t Font_TrueTypeCacheSide(int32_t lineHeight, int32_t maxAdvance, int32_t m
 int32_t Font_TrueTypeCoverage(int32_t pixelMode, int32_t value) {
   switch (pixelMode) {
     case FT_PIXEL_MODE_MONO: return value != 0 ? 255 : 0;
-    case FT_PIXEL_MODE_GRAY2: return value * 85;
-    case FT_PIXEL_MODE_GRAY4: return value * 17;
+    case FT_PIXEL_MODE_GRAY2: return value * 63;
+    case FT_PIXEL_MODE_GRAY4: return value * 7;
     case FT_PIXEL_MODE_GRAY:
     case FT_PIXEL_MODE_LCD:
     case FT_PIXEL_MODE_LCD_V: return value;

@@ -24,21 +24,24 @@ CBitmap32 LoadFromPixels(const uint32_t* pixels, int32_t width, int32_t height) 
 
 }  // namespace
 
-CBitmap32 Image_DecodeBitmap(const uint8_t* data, size_t size) {
+CBitmap32 Image_DecodeBitmap(const uint8_t* data, size_t size, ImageFallback fallback) {
+  const auto starts = [&](const char* magic, size_t n) {
+    return data != nullptr && size >= n && std::memcmp(data, magic, n) == 0;
+  };
   int32_t w = -1, h = -1;
-  if (data == nullptr || size < 4) return CBitmap32();
-  const bool jpeg = data[0] == 0xFF && data[1] == 0xD8;
-  const bool gif = std::memcmp(data, "GIF8", 4) == 0;
-  uint32_t* pixels = jpeg  ? Image_DecodeJPEG(data, size, &w, &h)
-                     : gif ? Image_DecodeGIF(data, size, &w, &h)
-                           : Image_ReadPNG(data, size, &w, &h);
+  uint32_t* pixels = nullptr;
+  if (starts("\xFF\xD8\xFF", 3)) pixels = Image_DecodeJPEG(data, size, &w, &h);
+  if (pixels == nullptr && starts("GIF8", 4)) pixels = Image_DecodeGIF(data, size, &w, &h);
+  if (pixels == nullptr && (fallback == ImageFallback::Png || starts("\x89PNG", 4))) {
+    pixels = Image_ReadPNG(data, size, &w, &h);
+  }
   if (pixels == nullptr) return CBitmap32();
   CBitmap32 b = LoadFromPixels(pixels, w, h);
   MemoryManager_Free(pixels);
   return b;
 }
 
-CBitmap32 Image_LoadBitmapFile(const char* name, bool* read) {
+CBitmap32 Image_LoadBitmapFile(const char* name, ImageFallback fallback, bool* read) {
   if (read != nullptr) *read = false;
   std::string path;
   if (!File_ResolveRead(name, &path)) return CBitmap32();
@@ -46,7 +49,7 @@ CBitmap32 Image_LoadBitmapFile(const char* name, bool* read) {
   uint8_t* bytes = File_ReadWholeAt(path.c_str(), kMaxImageFileBytes, &size);
   if (bytes == nullptr) return CBitmap32();
   if (read != nullptr) *read = true;
-  CBitmap32 b = Image_DecodeBitmap(bytes, size);
+  CBitmap32 b = Image_DecodeBitmap(bytes, size, fallback);
   MemoryManager_Free(bytes);
   return b;
 }

@@ -29,7 +29,7 @@ struct SImageTarget {
 // On the worker: the picture is decoded there, so no step waits for a large one.
 void ImageRequestDecode(SImageTarget* target, SHttpTransfer& transfer) {
   if (transfer.httpStatus == 200 && !transfer.data.empty()) {
-    target->image = Image_DecodeBitmap(transfer.data.data(), transfer.data.size());
+    target->image = Image_DecodeBitmap(transfer.data.data(), transfer.data.size(), ImageFallback::None);
   }
 }
 

@@ -70,7 +70,9 @@ bool Scene_DrawImagePos(const SceneImage& image, float x1, float y1, float x2, f
 
 bool Scene_DrawImageStretched(const SceneImage& image, float x, float y, float width, float height, uint32_t colour,
                               float alpha) {
-  if (image.entry == nullptr) return true;
+  // A size of nothing, or a negative one (which would mirror the image), draws nothing.
+  if (image.entry == nullptr || !(width > 0.0f) || !(height > 0.0f)) return true;
+  if (image.entry->boundingWidth <= 0 || image.entry->boundingHeight <= 0) return true;
   return GraphicsTexturePage_DrawStretched(image.entry, x, y, width, height, colour, alpha);
 }
 

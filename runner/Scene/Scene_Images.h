@@ -37,7 +37,8 @@ bool Scene_DrawImageExt(const SceneImage& image, float x, float y, float xscale,
 // Stretched over the four corners (TL, TR, BR, BL); the origin plays no part.
 bool Scene_DrawImagePos(const SceneImage& image, float x1, float y1, float x2, float y2, float x3, float y3, float x4,
                         float y4, uint32_t colour, float alpha);
-// Scaled to width x height with its top-left corner at (x, y).
+// Scaled to width x height with its top-left corner at (x, y); nothing unless both sizes and the image's
+// own are above 0.
 bool Scene_DrawImageStretched(const SceneImage& image, float x, float y, float width, float height, uint32_t colour,
                               float alpha);
 // A part (in the whole frame's coordinates) with its top-left corner at (x, y).

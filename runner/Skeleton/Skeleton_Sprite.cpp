@@ -43,11 +43,6 @@ int32_t TextureFromImage(const uint8_t* bytes, size_t length, int32_t* width, in
   return texture;
 }
 
-// A page named by an atlas file: a plain name beside it, never a path of its own.
-bool SafePageName(const std::string& name) {
-  return !name.empty() && name.find_first_of("/\\:") == std::string::npos && name.find("..") == std::string::npos;
-}
-
 // The save area first, then the bundle.
 uint8_t* ReadScriptFile(const std::string& name, size_t* size) {
   std::string path;
@@ -82,18 +77,12 @@ void PoseAndDraw(const SSkelData* data, const char* animation, const char* skin,
 bool CSkeletonSprite::LoadFromData(const SSkeletonRecord& record) {
   m_data.reset();
   m_error.clear();
-  // Every page the atlas lists takes the record's one image, decoded for the first.
-  int32_t texture = -1;
-  bool decoded = false;
-  auto loader = [&](SSkelPage& page) {
+  // Every page the atlas lists takes the record's one image, decoded again for each.
+  auto loader = [&record](SSkelPage& page) {
     if (record.page == nullptr || record.pageLength == 0) return;
-    if (!decoded) {
-      int32_t w = 0, h = 0;
-      texture = TextureFromImage(record.page, record.pageLength, &w, &h);
-      decoded = true;
-    }
-    page.texture = texture;
-    if (texture >= 0) page.width = record.pageWidth, page.height = record.pageHeight;
+    int32_t w = 0, h = 0;
+    page.texture = TextureFromImage(record.page, record.pageLength, &w, &h);
+    if (page.texture >= 0) page.width = record.pageWidth, page.height = record.pageHeight;
   };
   if (!Skeleton_ParseAtlas(record.atlas.data(), record.atlas.size(), loader, &m_atlas, &m_error)) return false;
   m_data = Skeleton_ParseData(record.json.data(), record.json.size(), m_atlas, &m_error);
@@ -121,10 +110,6 @@ bool CSkeletonSprite::LoadFromFile(const char* path) {
   }
   int64_t pixels = 0;
   auto loader = [&dir, &pixels](SSkelPage& page) {
-    if (!SafePageName(page.name)) {
-      DebugConsole.Output("Error: refused page name %s\n", page.name.c_str());
-      return;
-    }
     // Decoding is what costs: the pages together may hold what one image may.
     if (pixels >= Image_MaxPixels()) {
       DebugConsole.Output("Error: page %s is past the atlas's pixel budget\n", page.name.c_str());

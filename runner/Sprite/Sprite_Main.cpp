@@ -275,8 +275,9 @@ TexturePageEntry* CSprite::Entry(int32_t frame) {
 Bitmap32_Rect CSprite::GetFrameBounds(int32_t frame) {
   Bitmap32_Rect r{0, 0, 0, 0};
   if (frame < 0 || frame >= frames) return r;
-  if (!entries.empty()) {
-    const TexturePageEntry* e = GraphicsTexturePage_AtOffset(GameData_Container(), FrameEntry(frame));
+  // Packed and own frames alike: an own entry covers its whole bitmap.
+  if (!entries.empty() || !ownEntries.empty()) {
+    const TexturePageEntry* e = Entry(frame);
     if (e != nullptr) r = {e->targetX, e->targetY, e->targetX + e->sourceWidth, e->targetY + e->sourceHeight};
     return r;
   }
@@ -435,7 +436,7 @@ int32_t Sprite_AddFromFile(const char* file, int32_t frames, bool precise, bool 
     const std::string name = "__newsprite" + std::to_string(Sprite_Count());
     return Sprite_Add(sprite, name.c_str());
   }
-  const CBitmap32 image = Image_LoadBitmapFile(file);
+  const CBitmap32 image = Image_LoadBitmapFile(file, ImageFallback::Png);
   if (!image.IsValid()) return -1;
   auto* sprite = new CSprite();
   if (!sprite->LoadStrip(image, frames, precise, removeBackground, smooth, preload, xOrigin, yOrigin,
@@ -452,7 +453,7 @@ bool Sprite_ReplaceFromFile(int32_t index, const char* file, int32_t frames, boo
   CSprite* sprite = Sprite_Get(index);
   if (sprite == nullptr || file == nullptr) return false;
   if (Sprite_IsVectorFile(file)) return sprite->LoadVectorFile(file, xOrigin, yOrigin);
-  const CBitmap32 image = Image_LoadBitmapFile(file);
+  const CBitmap32 image = Image_LoadBitmapFile(file, ImageFallback::Png);
   return image.IsValid() && sprite->LoadStrip(image, frames, precise, removeBackground, smooth, preload, xOrigin,
                                               yOrigin, !removeBackground);
 }

@@ -88,9 +88,9 @@ class CSprite {
   // The entry a frame draws from: its own entry, else the game data file's; null without frames.
   TexturePageEntry* Entry(int32_t frame);
   int32_t WrapFrame(int32_t frame) const;
-  // The frame's extent: from its page entry (target offset and source size) when the sprite has entries
-  // in the game data file, else the opaque pixels of its own bitmap (inclusive); all 0 for a frame
-  // outside 0..frames-1.
+  // The frame's extent: from its entry (target offset and source size; an own entry spans its whole
+  // bitmap) when the sprite has entries, the vector bounds of a vector sprite, else the opaque pixels of
+  // its own bitmap (inclusive); all 0 for a frame outside 0..frames-1.
   Bitmap32_Rect GetFrameBounds(int32_t frame);
   // The collision view the precise tests read; null when the sprite has no masks (solid frames).
   const SSpriteMasks* Masks() const { return hasMasks ? &m_collision : nullptr; }

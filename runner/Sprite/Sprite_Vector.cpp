@@ -8,7 +8,7 @@
 
 #include "runner/Graphics/Graphics_Texture.h"
 #include "runner/Image/Image_JPEG.h"
-#include "runner/Image/Image_Load.h"
+#include "runner/Image/Image_PNG.h"
 #include "runner/Memory/Memory_Manager.h"
 
 // Defined below, used before.
@@ -241,12 +241,8 @@ bool ReadBitmap(VectorReader& r, const uint8_t* tables, uint32_t tablesLength, S
       if (d.pixels != nullptr && kind == 2 && !ApplyAlpha(dataB, b, d.pixels, d.width, d.height)) return true;
       break;
     }
-    case 3:
-    case 4: {
-      const CBitmap32 image = Image_DecodeBitmap(dataA, a);
-      if (image.IsValid()) item->texture = TextureFrom(image.GetPixels(), image.GetWidth(), image.GetHeight());
-      return true;
-    }
+    case 3: d.pixels = Image_ReadPNG(dataA, a, &d.width, &d.height); break;
+    case 4: d.pixels = Image_DecodeGIF(dataA, a, &d.width, &d.height); break;
     case 5:
     case 8: {
       // Pixels that cannot be read from the item's own bytes leave it without a texture, as any

@@ -114,10 +114,14 @@ void CSprite::DrawTiledVector(int32_t frame, float x, float y, float xscale, flo
   float dy = PositiveRemainder(y - viewY - oy, th);
   if (dx > 0.0f) dx -= tw;
   if (dy > 0.0f) dy -= th;
-  // Sub-pixel tiles would ask for millions of copies over a view, as for bitmap sprites.
-  if (!(tw >= 1.0f) || !(th >= 1.0f)) return;
-  const int32_t columns = static_cast<int32_t>(std::min(std::ceil(viewWidth / tw) + 1.0f, 65536.0f));
-  const int32_t rows = static_cast<int32_t>(std::min(std::ceil(viewHeight / th) + 1.0f, 65536.0f));
+  // Sub-pixel tiles are drawn; only a count no frame could draw (near-zero scales over a view) is
+  // refused, at the page tiling's bound.
+  const double columnCount = std::ceil(static_cast<double>(viewWidth) / tw) + 1.0;
+  const double rowCount = std::ceil(static_cast<double>(viewHeight) / th) + 1.0;
+  constexpr double kMaxTiles = 1 << 25;
+  if (!(columnCount * rowCount <= kMaxTiles)) return;
+  const auto columns = static_cast<int32_t>(columnCount);
+  const auto rows = static_cast<int32_t>(rowCount);
   for (int32_t j = 0; j < rows; ++j) {
     for (int32_t i = 0; i < columns; ++i) {
       DrawVector(frame, ox + viewX + dx + static_cast<float>(i) * tw, oy + viewY + dy + static_cast<float>(j) * th,

@@ -137,7 +137,9 @@ TEST_F(FileIO, ReadsAreBoundedAndWhole) {
   EXPECT_EQ(ReadText(File_ReadWhole, "../../../etc/passwd"), std::nullopt);
   EXPECT_EQ(ReadText(File_ReadWholeAt, kSave), std::nullopt) << "a folder";
   fs.AddFile(kBundle + "ten", "bundle");
-  EXPECT_EQ(ReadText(File_ReadWhole, "ten"), "bundle") << "the bundle comes first";
+  EXPECT_EQ(ReadText(File_ReadWhole, "ten"), "0123456789") << "the save area comes first";
+  fs.AddFile(kBundle + "shipped", "bundle");
+  EXPECT_EQ(ReadText(File_ReadWhole, "shipped"), "bundle");
   ExpectTidy();
 }
 

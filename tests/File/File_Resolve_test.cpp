@@ -134,16 +134,17 @@ TEST_F(FileResolve, AllowedLocationsMatchWholeComponentsWithCase) {
   EXPECT_EQ(console.text, "Warning! Save location - redirected to: '" + kSave + "picked.sav'\n");
 }
 
-TEST_F(FileResolve, ReadsTakeTheBundleThenTheSaveArea) {
+TEST_F(FileResolve, ReadsTakeTheSaveAreaThenTheBundle) {
   fs.AddFile(kBundle + "both", "b");
   fs.AddFile(kSave + "both", "s");
-  fs.AddFile(kSave + "saved", "s");
+  fs.AddFile(kBundle + "shipped", "b");
+  fs.AddFolder(kSave + "folder");
   fs.AddFolder(kBundle + "folder");
   std::string out;
   EXPECT_TRUE(File_ResolveRead("both", &out));
-  EXPECT_EQ(out, kBundle + "both");
-  EXPECT_TRUE(File_ResolveRead("saved", &out));
-  EXPECT_EQ(out, kSave + "saved");
+  EXPECT_EQ(out, kSave + "both") << "what the game wrote overrides what it shipped";
+  EXPECT_TRUE(File_ResolveRead("shipped", &out));
+  EXPECT_EQ(out, kBundle + "shipped");
   EXPECT_FALSE(File_ResolveRead("folder", &out)) << "a folder is no file to read";
   EXPECT_FALSE(File_ResolveRead("missing", &out));
   EXPECT_EQ(out, "");

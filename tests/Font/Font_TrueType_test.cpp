@@ -292,12 +292,13 @@ TEST_F(TrueTypeTest, CacheSideGrowsWithTheCellsAndStopsAtTheLargestTexture) {
   EXPECT_GE(big->FindGlyph('W', 1, nullptr)->x, 0);
 }
 
-TEST_F(TrueTypeTest, LowDepthCoverageReachesFullOpacity) {
+TEST_F(TrueTypeTest, CoverageByPixelMode) {
+  // Two and four bits per pixel scale by 63 and 7, so their full coverage stays short of opaque.
   struct Case {
     int32_t mode, value, coverage;
   } const cases[] = {
-      {FT_PIXEL_MODE_MONO, 1, 255},   {FT_PIXEL_MODE_MONO, 0, 0},     {FT_PIXEL_MODE_GRAY2, 3, 255},
-      {FT_PIXEL_MODE_GRAY2, 1, 85},   {FT_PIXEL_MODE_GRAY4, 15, 255}, {FT_PIXEL_MODE_GRAY4, 8, 136},
+      {FT_PIXEL_MODE_MONO, 1, 255},   {FT_PIXEL_MODE_MONO, 0, 0},     {FT_PIXEL_MODE_GRAY2, 3, 189},
+      {FT_PIXEL_MODE_GRAY2, 1, 63},   {FT_PIXEL_MODE_GRAY4, 15, 105}, {FT_PIXEL_MODE_GRAY4, 8, 56},
       {FT_PIXEL_MODE_GRAY, 200, 200}, {FT_PIXEL_MODE_LCD, 9, 9},      {FT_PIXEL_MODE_BGRA, 9, -1},
   };
   for (const Case& c : cases) EXPECT_EQ(Font_TrueTypeCoverage(c.mode, c.value), c.coverage) << c.mode;

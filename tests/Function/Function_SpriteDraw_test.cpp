@@ -3,6 +3,10 @@
 // reports for missing resources; culling by radius per form.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "runner/Function/Function_Scene_SpriteDraw.h"
 #include "runner/Function/Function_Testing.h"
 #include "runner/Graphics/Graphics_Device.h"
@@ -88,6 +92,29 @@ TEST_F(SpriteDrawing, StretchedUsesTheDrawAlphaAndNotTheInstances) {
   CallReal("draw_sprite_stretched_ext",
            {Real(kRgb), Real(2), Real(40), Real(30), Real(16), Real(16), Real(0xFFFFFF), Real(1)});
   EXPECT_EQ(At(54, 44), kBlue);
+}
+
+// A stretched sprite or background needs both sizes above 0: a negative one draws nothing (no mirror).
+TEST_F(SpriteDrawing, StretchedNeedsBothSizesAboveNothing) {
+  const struct {
+    const char* form;
+    double w, h;
+  } cases[] = {
+      {"draw_sprite_stretched", 0, 8},     {"draw_sprite_stretched", -8, 8},     {"draw_sprite_stretched", 8, -8},
+      {"draw_background_stretched", 8, 0}, {"draw_background_stretched", -8, 8}, {"draw_background_stretched", 8, -8},
+  };
+  for (const auto& c : cases) {
+    Clear(kBlack);
+    const bool sprite = std::string(c.form) == "draw_sprite_stretched";
+    std::vector<SValue> args = {Real(0), Real(30), Real(20), Real(c.w), Real(c.h)};
+    if (sprite) args.insert(args.begin() + 1, Real(0));
+    CallReal(c.form, std::move(args), &self);
+    for (const auto& [x, y] : {std::pair{26, 16}, std::pair{34, 16}, std::pair{26, 24}, std::pair{34, 24}}) {
+      EXPECT_EQ(At(x, y), kBlack) << c.form << " " << c.w << " x " << c.h << " at " << x << ", " << y;
+    }
+  }
+  CallReal("draw_background_stretched", {Real(0), Real(30), Real(20), Real(8), Real(8)}, &self);
+  EXPECT_EQ(At(34, 24), kGreen);
 }
 
 TEST_F(SpriteDrawing, PartAndPosDrawTheirPieces) {

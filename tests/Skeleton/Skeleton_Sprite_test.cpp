@@ -113,7 +113,7 @@ TEST_F(SkeletonFiles, AJsonFileLoadsWithItsAtlasAndPageBesideIt) {
   EXPECT_NE(console.text.find("Error: the skeleton text is not JSON\n"), std::string::npos) << console.text;
 }
 
-TEST_F(SkeletonFiles, PagesComeFromTheSaveAreaFirstAndNeverFromAPath) {
+TEST_F(SkeletonFiles, PagesComeFromTheSaveAreaFirstThroughTheFileRules) {
   const Files f = MakeFiles();
   fs.AddFile(test::kBundle + "hero.json", f.json);
   fs.AddFile(test::kBundle + "hero.atlas", f.atlas);
@@ -125,16 +125,26 @@ TEST_F(SkeletonFiles, PagesComeFromTheSaveAreaFirstAndNeverFromAPath) {
   ASSERT_TRUE(sprite.LoadFromFile("hero.json")) << sprite.Error();
   EXPECT_EQ(sprite.Atlas().pages[0].width, 64);
 
-  for (const char* hostile : {"../hero.png", "sub/hero.png", "..", "c:hero.png"}) {
-    const Files h = MakeFiles(hostile);
+  // A page name is a path beside the atlas, read as any script's file: a sub-folder of the bundle is
+  // read, a place outside the bundle and the save area is not.
+  const struct {
+    const char* page;
+    std::string at;
+    bool textured;
+  } cases[] = {
+      {"sub/hero.png", test::kBundle + "sub/hero.png", true},
+      {"../hero.png", "/home/hero.png", false},
+  };
+  for (const auto& c : cases) {
+    const Files h = MakeFiles(c.page);
     fs.AddFile(test::kBundle + "bad.json", h.json);
     fs.AddFile(test::kBundle + "bad.atlas", h.atlas);
+    fs.AddFile(c.at, f.png);
     console.text.clear();
-    CSkeletonSprite bad;
-    // The skeleton still reads; its page has no texture.
-    ASSERT_TRUE(bad.LoadFromFile("bad.json")) << hostile;
-    EXPECT_EQ(bad.Atlas().pages[0].texture, -1) << hostile;
-    EXPECT_NE(console.text.find("Error: refused page name"), std::string::npos) << hostile;
+    CSkeletonSprite other;
+    ASSERT_TRUE(other.LoadFromFile("bad.json")) << c.page;
+    EXPECT_EQ(other.Atlas().pages[0].texture >= 0, c.textured) << c.page;
+    EXPECT_EQ(console.text.find("not allowing save") != std::string::npos, !c.textured) << c.page << console.text;
   }
 }
 
@@ -420,6 +430,18 @@ TEST(SkeletonGl, DrawSkeletonPutsTheRegionAndTheMeshOnTheirPixels) {
   CSkeletonSprite sprite;
   ASSERT_TRUE(sprite.LoadFromData(record)) << sprite.Error();
   ASSERT_GE(sprite.Atlas().pages[0].texture, 0);
+  {
+    // Each page the atlas lists decodes the record's image again into a texture of its own.
+    SSkeletonRecord twice = record;
+    const std::string atlas = "page one.png 64 32\npage two.png 64 32\n" + f.atlas.substr(f.atlas.find('\n') + 1);
+    twice.atlas = atlas;
+    CSkeletonSprite paged;
+    ASSERT_TRUE(paged.LoadFromData(twice)) << paged.Error();
+    ASSERT_EQ(paged.Atlas().pages.size(), 2u);
+    EXPECT_GE(paged.Atlas().pages[0].texture, 0);
+    EXPECT_GE(paged.Atlas().pages[1].texture, 0);
+    EXPECT_NE(paged.Atlas().pages[0].texture, paged.Atlas().pages[1].texture);
+  }
 
   struct Case {
     const char* animation;

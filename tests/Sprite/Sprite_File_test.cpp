@@ -165,6 +165,33 @@ TEST_F(ImageFiles, AFileThatIsNoImageAddsNothingAndReplacesNothing) {
   EXPECT_EQ(Sprite_Get(s)->width, 8);
 }
 
+// The first bytes choose the decoder: FF D8 FF JPEG, "GIF8" GIF, 89 "PNG" PNG, each tried after the one
+// before did not apply or failed. A sprite file hands anything left to the PNG decoder, whose lines say
+// why it is no image; a background file only tries PNG on PNG bytes, and names the file.
+TEST_F(ImageFiles, TheFirstBytesChooseTheDecoder) {
+  const std::string png = "Not a PNG\nReadPNG :: a PNG error occured\n";
+  const struct {
+    const char* name;
+    std::string bytes;
+  } files[] = {
+      {"text.bin", "not an image at all"},
+      {"gif.bin", "GIF89a and nothing of a picture"},
+      {"two.bin", "ab"},
+      {"ffd8.bin", std::string("\xFF\xD8\x00 two of the three JPEG bytes", 36)},
+      {"png.bin", "\x89PNG but not really an image"},
+  };
+  for (const auto& f : files) {
+    fs.AddFile(test::kBundle + f.name, f.bytes);
+    test::ScopedConsoleCapture console;
+    EXPECT_EQ(Sprite_AddFromFile(f.name, 1, false, false, false, false, 0, 0), -1) << f.name;
+    EXPECT_EQ(console.text, png) << f.name;
+    console.text.clear();
+    EXPECT_EQ(Background_AddFromFile(f.name, false, false, false), -1) << f.name;
+    const bool pngBytes = f.bytes.rfind("\x89PNG", 0) == 0;
+    EXPECT_EQ(console.text, (pngBytes ? png : "") + "Failed to decode background data in " + f.name + "\n") << f.name;
+  }
+}
+
 TEST_F(ImageFiles, ABackgroundWiderThanATextureIsTheRedPlaceholder) {
   if (std::system((std::string("test -x ") + kConvert).c_str()) != 0) GTEST_SKIP() << "no ImageMagick";
   ASSERT_TRUE(Convert("-size 5000x100 xc:lime " + disk.File("wide.png")));

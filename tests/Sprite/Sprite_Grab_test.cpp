@@ -149,6 +149,24 @@ TEST_F(Grabs, ColourAndGradientBackgrounds) {
   EXPECT_GE(b->texture, 0);
   EXPECT_EQ(Background_Get(Background_CreateColour(0, -5, 0, false))->width, 1);  // sides of at least 1
 
+  // Made rather than read, they keep a size past the largest texture side; past the bitmap bound they
+  // are left without pixels.
+  const struct {
+    bool gradient;
+    int32_t w, h, width;
+  } sizes[] = {{false, 5000, 2, 5000}, {true, 4097, 3, 4097}, {false, 100000, 100000, 0}};
+  for (const auto& c : sizes) {
+    console.text.clear();
+    const int32_t index = c.gradient ? Background_CreateGradient(c.w, c.h, 0x00FF00, 0xFF0000, 0, true)
+                                     : Background_CreateColour(c.w, c.h, 0x00FF00, true);
+    const CBackground* made = Background_Get(index);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->width, c.width) << c.w;
+    EXPECT_EQ(made->bitmap.IsValid(), c.width > 0) << c.w;
+    if (c.width > 0) EXPECT_EQ(made->bitmap.GetPixels()[0], 0xFF00FF00u) << c.w << " (green, no red placeholder)";
+    EXPECT_EQ(console.text, "") << c.w;
+  }
+
   // Kind 0 runs left to right from the first colour.
   const CBackground* g = Background_Get(Background_CreateGradient(4, 1, 0x000000, 0xFFFFFF, 0, true));
   ASSERT_NE(g, nullptr);

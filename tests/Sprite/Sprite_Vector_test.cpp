@@ -2,8 +2,10 @@
 // version, the blocks it refuses whole, gradients, masks from runs, and what the renderer puts on real
 // pixels (clipping through the stencil, fringes, bitmap and gradient fills).
 #include <gtest/gtest.h>
+
 #include <jpeglib.h>
 #include <zlib.h>
+#include <algorithm>
 
 #include <cstdio>
 #include <cstdlib>
@@ -509,6 +511,24 @@ TEST_F(VectorGl, TilesRepeatTheSizeOfTheSpriteAcrossTheView) {
       EXPECT_EQ(px[static_cast<size_t>(y * kW + x)], kBlue) << x << "," << y;
       EXPECT_EQ(px[static_cast<size_t>(y * kW + x + 6)] & 0xFFFFFFu, 0u) << x + 6 << "," << y;
     }
+  }
+}
+
+// Tiles smaller than a pixel are drawn like any other; only a count no frame could draw (a scale near
+// nothing over the view) is refused.
+TEST_F(VectorGl, SubPixelTilesAreDrawnAndOnlyCountsNoFrameCouldDrawAreRefused) {
+  Load("fringe.qvs");  // 16 x 16 with a square at 4..12
+  const struct {
+    float scale;
+    bool drawn;
+  } cases[] = {{0.05f, true}, {1e-5f, false}};
+  for (const auto& c : cases) {
+    GR_D3D_Clear(0, 1.0f, 0, 7);
+    sprite.DrawTiledVector(0, 3, 2, c.scale, c.scale, 0, 0, static_cast<float>(kW), static_cast<float>(kH), 0xFFFFFF,
+                           1.0f);
+    const auto px = Frame();
+    const auto blue = std::count_if(px.begin(), px.end(), [](uint32_t p) { return (p & 0xFFFFFFu) != 0; });
+    EXPECT_EQ(blue > 0, c.drawn) << c.scale;
   }
 }
 

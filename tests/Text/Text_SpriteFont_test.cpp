@@ -94,20 +94,20 @@ TEST_F(SpriteFont, ConsecutiveCharactersGoThroughTheCharacterTableOnlyWhenAdded)
   EXPECT_EQ(Font_Get(added)->spriteGlyphs[1].character, 0x100);
 }
 
-TEST_F(SpriteFont, ProportionalGlyphsAreAsWideAsTheirOpaquePixels) {
+TEST_F(SpriteFont, ProportionalGlyphsAreAsWideAsTheirFramesEntries) {
+  // A frame's entry gives a proportional glyph its extent; a run-time sprite's own entries span their
+  // whole bitmaps, so its glyphs are as wide as the sprite whatever their pixels.
   const int32_t sprite = NarrowAndWideSprite();
   const int32_t font =
       static_cast<int32_t>(CallReal("font_add_sprite_ext", {Real(sprite), Str("ij"), Real(0.5), Real(1)}));
   const CFontCV* f = Font_Get(font);
   ASSERT_EQ(f->spriteGlyphs.size(), 3u);
-  // i: opaque columns 2..5, inclusive bounds: advance 1 + 5 - 2, offset -2; j: 1 + 7 - 0.
-  EXPECT_EQ(f->spriteGlyphs[1].advance, 4);
-  EXPECT_EQ(f->spriteGlyphs[1].offset, -2);
-  EXPECT_EQ(f->spriteGlyphs[2].advance, 8);
-  EXPECT_EQ(f->spriteGlyphs[2].offset, 0);
-  EXPECT_EQ(f->spriteGlyphs[0].advance, 8);  // the added space: the widest
+  EXPECT_EQ(f->spriteGlyphs[1].advance, 9);  // separation 1 + the entry's width 8
+  EXPECT_EQ(f->spriteGlyphs[1].offset, 0);
+  EXPECT_EQ(f->spriteGlyphs[2].advance, 9);
+  EXPECT_EQ(f->spriteGlyphs[0].advance, 9);  // the added space: the widest
   CallReal("draw_set_font", {Real(font)});
-  EXPECT_EQ(CallReal("string_width", {Str("ij j")}), 4 + 8 + 8 + 8);
+  EXPECT_EQ(CallReal("string_width", {Str("ij j")}), 4 * 9);
   EXPECT_EQ(CallReal("string_height", {Str("i")}), 4);
   // Not proportional (0.49 is below the flag's half): every glyph as wide as the sprite.
   const int32_t fixed =
