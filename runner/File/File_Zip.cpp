@@ -191,7 +191,8 @@ int32_t File_UnzipBytes(const uint8_t* data, size_t size, const std::string& fol
     const size_t length = std::char_traits<char>::length(raw);
     const bool isFolder = raw[length - 1] == '/' || raw[length - 1] == '\\';
     if (isFolder) {
-      File_EnsureFolders(target + "/.");
+      // A folder entry counts as an entry unpacked once its folder is there.
+      if (File_EnsureFolders(target + "/.")) ++written;
       continue;
     }
     zip_stat_t stat;

@@ -303,12 +303,9 @@ void CInstance::SetPosition(float nx, float ny) {
 
 void CInstance::SetDirection(float d) {
   // Huge values would never leave the wrapping loops (1e20 - 360 == 1e20): they are brought into range
-  // first, and values that are no angle at all count as 0. Ordinary values take the loops unchanged.
-  if (!std::isfinite(d)) {
-    d = 0.0f;
-  } else if (std::fabs(d) > 360.0f * 1024.0f) {
-    d = std::fmod(d, 360.0f);
-  }
+  // first (an infinite one has no remainder and becomes NaN, which the loops and the fmod keep, as they
+  // keep a NaN given). Ordinary values take the loops unchanged.
+  if (!(std::fabs(d) <= 360.0f * 1024.0f)) d = std::fmod(d, 360.0f);
   while (d < 0.0f) d += 360.0f;
   while (d > 360.0f) d -= 360.0f;
   direction = std::fmod(d, 360.0f);

@@ -16,12 +16,6 @@ constexpr int32_t kStallLimit = 100;
 // otherwise add points until memory ends.
 constexpr int32_t kPlanPointLimit = 100000;
 
-// A position, goal or step that is infinite or NaN plans nothing: every distance from it is NaN or
-// infinite, and no bound on the route's length can hold.
-bool Finite(float a, float b, float c = 0.0f, float d = 0.0f) {
-  return std::isfinite(a) && std::isfinite(b) && std::isfinite(c) && std::isfinite(d);
-}
-
 // The place the instance had before a path was computed.
 struct SSavedPlace {
   explicit SSavedPlace(const CInstance* self) : x(self->x), y(self->y), direction(self->direction) {}
@@ -39,10 +33,9 @@ void StartPlannedPath(CPath* path) {
 }
 
 // The circular difference between two angles in degrees (0..180). Values are brought near the circle
-// first, so huge or non-finite angles cannot keep the wrapping loops going.
+// first, so huge angles cannot keep the wrapping loops going (an infinite one becomes NaN, which they
+// pass as they pass a NaN given, and which exceeds no limit).
 double AngleDifference(double a, double direction) {
-  if (!std::isfinite(a)) a = 0.0;
-  if (!std::isfinite(direction)) direction = 0.0;
   a = std::fmod(a, 360.0);
   direction = std::fmod(direction, 360.0);
   while (a <= 0.0) a += 360.0;
@@ -60,8 +53,7 @@ const SPotentialSettings& Motion_GetPotentialSettings() { return Motion_State().
 
 void Motion_PotentialSettings(float maxRotation, float rotationStep, float ahead, bool onTheSpot) {
   SPotentialSettings& settings = Motion_State().settings;
-  // Also keeps NaN out: it would never let the direction search end.
-  auto atLeastOne = [](float v) { return v >= 1.0f ? v : 1.0f; };
+  auto atLeastOne = [](float v) { return v < 1.0f ? 1.0f : v; };
   settings.maxRotation = atLeastOne(maxRotation);
   settings.rotationStep = atLeastOne(rotationStep);
   settings.ahead = atLeastOne(ahead);
@@ -84,13 +76,12 @@ float Motion_PointDirection(float x1, float y1, float x2, float y2) {
 }
 
 bool Motion_LinearStep(CInstance* self, float xg, float yg, float stepSize, int32_t set, bool checkAll) {
-  if (!Finite(self->x, self->y, xg, yg) || std::isnan(stepSize)) return false;
   if (self->x == xg && self->y == yg) return true;
   const double dx = static_cast<double>(xg) - self->x, dy = static_cast<double>(yg) - self->y;
   const float d = static_cast<float>(std::sqrt(dx * dx + dy * dy));
   float tx = xg, ty = yg;
   bool reached = true;
-  if (stepSize < d) {
+  if (!(stepSize >= d)) {
     tx = static_cast<float>(self->x + dx * stepSize / d);
     ty = static_cast<float>(self->y + dy * stepSize / d);
     reached = false;
@@ -103,7 +94,7 @@ bool Motion_LinearStep(CInstance* self, float xg, float yg, float stepSize, int3
 }
 
 bool Motion_LinearPath(CInstance* self, CPath* path, float xg, float yg, float stepSize, int32_t set, bool checkAll) {
-  if (path == nullptr || !(stepSize > 0.0f) || !Finite(self->x, self->y, xg, yg)) return false;
+  if (path == nullptr || stepSize <= 0.0f) return false;
   const SSavedPlace saved(self);
   StartPlannedPath(path);
   for (;;) {
@@ -144,7 +135,6 @@ bool Motion_PotentialTryDirection(float angle, CInstance* self, float stepSize, 
 
 bool Motion_PotentialStep(CInstance* self, float xg, float yg, float stepSize, int32_t set, bool checkAll) {
   const SPotentialSettings& settings = Motion_State().settings;
-  if (!Finite(self->x, self->y, xg, yg) || std::isnan(stepSize)) return false;
   if (self->x == xg && self->y == yg) return true;
   const double dx = static_cast<double>(xg) - self->x, dy = static_cast<double>(yg) - self->y;
   if (std::sqrt(dx * dx + dy * dy) > stepSize) {
@@ -165,7 +155,7 @@ bool Motion_PotentialStep(CInstance* self, float xg, float yg, float stepSize, i
 
 bool Motion_PotentialPath(CInstance* self, CPath* path, float xg, float yg, float stepSize, float factor, int32_t set,
                           bool checkAll) {
-  if (path == nullptr || !(factor >= 1.0f) || !(stepSize > 0.0f) || !Finite(self->x, self->y, xg, yg)) return false;
+  if (path == nullptr || factor < 1.0f || stepSize <= 0.0f) return false;
   const SSavedPlace saved(self);
   StartPlannedPath(path);
   path->AddPoint(self->x, self->y, kPathPointSpeed);

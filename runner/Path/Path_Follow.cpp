@@ -96,9 +96,7 @@ bool Path_Step(CInstance* self) {
   float px, py, pointSpeed;
   path->GetPosition(self->path_position, &px, &py, &pointSpeed);
   const double advance = self->path_speed * (pointSpeed / (self->path_scale * 100.0)) / length;
-  // A path scaled to nothing has no length to walk: the follower stays where it is on it instead of
-  // its position becoming infinite or NaN.
-  if (std::isfinite(advance)) self->path_position = static_cast<float>(self->path_position + advance);
+  self->path_position = static_cast<float>(self->path_position + advance);
 
   bool ended = false;
   const bool farEnd = self->path_position >= 1.0f;

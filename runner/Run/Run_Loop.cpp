@@ -1,6 +1,7 @@
 #include "runner/Run/Run_Loop.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/Clock.h"
 #include "platform/Window.h"
@@ -87,15 +88,14 @@ void AnimationPass(CRoom* room, bool* anyTimeLine, bool* anyPath) {
     q->path_positionprevious = q->path_position;
     q->image_index = static_cast<float>(static_cast<double>(q->image_index) + q->image_speed);
     const int32_t n = q->GetImageNumber();
-    // Without frames there is nothing to wrap, and no animation to end.
-    if (n > 0) {
-      if (static_cast<int32_t>(q->image_index) >= n) {
-        q->image_index -= static_cast<float>(n);
-        Instance_PerformEvent(q, q, gamedata::EV_OTHER, 7);
-      } else if (q->image_index < 0) {
-        q->image_index += static_cast<float>(n);
-        Instance_PerformEvent(q, q, gamedata::EV_OTHER, 7);
-      }
+    // The frame number truncated (in double: a huge index has no int). Without frames (0) every
+    // step is past the end.
+    if (std::trunc(static_cast<double>(q->image_index)) >= n) {
+      q->image_index -= static_cast<float>(n);
+      Instance_PerformEvent(q, q, gamedata::EV_OTHER, 7);
+    } else if (q->image_index < 0) {
+      q->image_index += static_cast<float>(n);
+      Instance_PerformEvent(q, q, gamedata::EV_OTHER, 7);
     }
     if (q->timeline_running != 0) *anyTimeLine = true;
     if (q->path_index >= 0) *anyPath = true;

@@ -61,7 +61,7 @@ with zipfile.ZipFile(os.path.join(root, "bundle/pack.zip"), "w") as z:
 print("made")
 )"),
             "made\n");
-  EXPECT_EQ(File_Unzip("pack.zip", "out"), 5);
+  EXPECT_EQ(File_Unzip("pack.zip", "out"), 6);  // five files and the folder entry
   EXPECT_EQ(Python(std::string(kListTree) + R"(
 root = sys.argv[1]
 print(tree(os.path.join(root, "src")) == tree(os.path.join(root, "save/out")), os.path.isdir(os.path.join(root, "save/out/empty")))
@@ -277,7 +277,7 @@ print("made")
     for (size_t cut : {size_t{1}, size_t{30}, bytes.size() / 2}) {
       EXPECT_EQ(File_ZipReadLayout(data, bytes.size() - cut, 10, &layout), EZipLayout::NotWalkable) << cut;
     }
-    EXPECT_EQ(File_UnzipBytes(data, bytes.size(), dir.File(std::string("save/") + name)), 2);
+    EXPECT_EQ(File_UnzipBytes(data, bytes.size(), dir.File(std::string("save/") + name)), 3);  // two files, a folder
   }
 }
 

@@ -20,7 +20,7 @@ class IOInputTest : public ::testing::Test {
   void SetUp() override {
     IO_Reset();
     IO_Init();
-    IO_StartFrame();  // past the first latch, which restores the raw state from the step's
+    IO_StartFrame();
   }
   void TearDown() override { IO_Reset(); }
 
@@ -188,14 +188,22 @@ TEST_F(IOInputTest, FullRawStringRestartsReadableFromTheLastCharacterWhateverArr
   }
 }
 
-TEST_F(IOInputTest, StringSetBeforeTheFirstStepSurvivesTheFirstLatch) {
+// The first step latches what the window gave since start-up like any other: a key pressed while the
+// game was starting is seen; what a script's create event set reaches it only through the setters that
+// write the window layer's copy too (the typed text), while the current key and button are the
+// window's again.
+TEST_F(IOInputTest, TheFirstStepLatchesLikeEveryOther) {
   IO_Reset();
   IO_Init();
+  IO_RawKeyDown(65, false);
   IO_SetKeyboardString("name");
-  IO_State().step.keyDown[70] = 1;  // as a script's create event could leave it
+  IO_SetCurrentKey(70);
+  IO_SetButton(2, 0);
   IO_StartFrame();
+  EXPECT_EQ(Key(65), (KeyState{true, true, false}));
   EXPECT_STREQ(IO_GetKeyboardString(), "name");
-  EXPECT_TRUE(IO_KeyDown(70));
+  EXPECT_EQ(IO_GetCurrentKey(), 65);
+  EXPECT_EQ(IO_GetButton(0), 0);
 }
 
 TEST_F(IOInputTest, MouseButtonsWheelAndPositions) {

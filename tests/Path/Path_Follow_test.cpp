@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "runner/Path/Path_Main.h"
@@ -125,11 +126,17 @@ TEST_F(PathFollowTest, OrientationScaleAndPointSpeed) {
   EXPECT_NEAR(q->x, 5.0f, 1e-4);  // point speed 50 halves the advance
 }
 
-TEST_F(PathFollowTest, ScaleZeroDoesNotPoisonThePosition) {
+// A path scaled to nothing is passed in one step (an infinite advance): every step reaches the end, and
+// the follower stays at the origin, where the path of size 0 lies.
+TEST_F(PathFollowTest, ScaleZeroReachesTheEndEveryStepAtTheOrigin) {
   Path_Start(q, 0, 8, 0, 0, true, PATH_END_RESTART);
-  for (int i = 0; i < 3; ++i) Path_Step(q);
-  EXPECT_TRUE(q->path_position == q->path_position);
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(Path_Step(q));
+  EXPECT_TRUE(std::isinf(q->path_position));
   EXPECT_FLOAT_EQ(q->x, 500.0f);
+  Path_Start(q, 0, 8, 0, 0, true, PATH_END_STOP);
+  EXPECT_TRUE(Path_Step(q));
+  EXPECT_EQ(q->path_index, -1);
+  EXPECT_EQ(q->path_position, 1.0f);
   Path_SetPosition(q, 7);
   EXPECT_EQ(q->path_position, 1.0f);
   Path_SetPositionPrevious(q, -3);

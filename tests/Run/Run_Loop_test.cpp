@@ -36,16 +36,17 @@ class RunLoop : public RunTest {
   }
 
   // obj_a (0, depth 0): create sets alarm 0 to 2; begin step, alarm 0, step, end step, draw, game
-  // start and game end. obj_b (1, depth -5): step and draw. obj_c (2, depth 10): draw only.
+  // start and game end, and with `animationEnd` the animation-end event (which a sprite-less instance
+  // gets every step). obj_b (1, depth -5): step and draw. obj_c (2, depth 10): draw only.
   // Room 0 holds a 1, b 2, c 3 (speed 30); room 1 holds a 10.
-  static Writer Game(int32_t speed = 30) {
+  static Writer Game(int32_t speed = 30, bool animationEnd = false) {
     Writer w;
     w.SetCodeCount(kCodeCount);
     ObjectDef a;
     a.name = "obj_a";
-    a.events = {{EV_CREATE, 0, kCreate},   {EV_STEP, 1, kBeginStep}, {EV_ALARM, 0, kAlarm0},
-                {EV_STEP, 0, kStep},       {EV_STEP, 2, kEndStep},   {EV_DRAW, 0, kDraw},
-                {EV_OTHER, 2, kGameStart}, {EV_OTHER, 3, kGameEnd},  {EV_OTHER, 7, kAnimEnd}};
+    a.events = {{EV_CREATE, 0, kCreate}, {EV_STEP, 1, kBeginStep}, {EV_ALARM, 0, kAlarm0},    {EV_STEP, 0, kStep},
+                {EV_STEP, 2, kEndStep},  {EV_DRAW, 0, kDraw},      {EV_OTHER, 2, kGameStart}, {EV_OTHER, 3, kGameEnd}};
+    if (animationEnd) a.events.push_back({EV_OTHER, 7, kAnimEnd});
     w.AddObject(a);
     ObjectDef b;
     b.name = "obj_b";
@@ -344,9 +345,11 @@ TEST_F(RunLoop, TimeLinesRunTheirMomentsForwardsAndBackwardsAndLoop) {
   EXPECT_EQ(a->timeline_position, 3.0f);
 }
 
-TEST_F(RunLoop, AnimationWrapsBothWaysAndEndsOnlyWithFrames) {
+// Frames wrap past either end with the animation-end event; without a sprite there are no frames (0),
+// so every step counts as past the end and performs the event.
+TEST_F(RunLoop, AnimationWrapsBothWaysAndEndsEveryStepWithoutFrames) {
   DrivenClock clock;
-  Load(Game());
+  Load(Game(30, true));
   Run_Start();
   InstanceSpriteInfoFn previous = Instance_SetSpriteInfoProvider([](int32_t sprite, SInstanceSpriteInfo* info) {
     if (sprite != 0) return false;
@@ -358,19 +361,30 @@ TEST_F(RunLoop, AnimationWrapsBothWaysAndEndsOnlyWithFrames) {
   a->sprite_index = 0;
   a->image_speed = -1;
   a->image_index = 0.5f;
-  CInstance* b = Find(2);  // no sprite: no frames to wrap, no animation end (it used to fire every step)
-  b->image_speed = 0;
   g_trace.clear();
   Run_Frame();
   EXPECT_FLOAT_EQ(a->image_index, 3.5f);
   a->image_speed = 1;
   Run_Frame();  // 4.5 wraps to 0.5
-  Instance_SetSpriteInfoProvider(previous);
   EXPECT_FLOAT_EQ(a->image_index, 0.5f);
-  int ends = 0;
-  for (const Call& c : g_trace) ends += c.code == kAnimEnd ? 1 : 0;
-  EXPECT_EQ(ends, 2);
+  a->image_speed = 0;
+  Run_Frame();  // within the frames: no event
+  const auto ends = [] {
+    int n = 0;
+    for (const Call& c : g_trace) n += c.code == kAnimEnd ? 1 : 0;
+    return n;
+  };
+  EXPECT_EQ(ends(), 2);
   EXPECT_EQ(g_trace[0].code, kAnimEnd);  // before the begin step
+
+  a->sprite_index = -1;  // no frames
+  a->image_index = 2.0f;
+  g_trace.clear();
+  Run_Frame();
+  Run_Frame();
+  Instance_SetSpriteInfoProvider(previous);
+  EXPECT_EQ(ends(), 2);
+  EXPECT_FLOAT_EQ(a->image_index, 2.0f);
 }
 
 TEST_F(RunLoop, AGameWaitingForTheDebuggerStartsItsFirstRoomOnlyWhenLetGo) {

@@ -37,8 +37,10 @@
 #include "runner/Function/Function_Registrars.h"
 #include "runner/Function/Function_VarRegister.h"
 #include "runner/Instance/Instance.h"
+#include "runner/Instance/Instance_List.h"
 #include "runner/Instance/Instance_World.h"
 #include "runner/Object/Object_Main.h"
+#include "runner/Room/Room_State.h"
 #include "runner/Run/Run_GameState.h"
 #include "runner/Runner/Runner_Hooks.h"
 #include "runner/Runner/Runner_Scripting.h"
@@ -50,23 +52,31 @@ namespace {
 
 constexpr int kFailure = 1;
 
-// The room of one instance the program runs for.
+// The room of one instance the program runs for. Objects keep their instance lists as in a game, and
+// the run is one step: an instance_change stays pending, so the instance still counts in its old
+// object's lists and, through the pending list, in its new object.
 class SingleInstanceWorld final : public IInstanceWorld {
  public:
   explicit SingleInstanceWorld(CInstance* instance) : m_instance(instance) {}
   CInstance* FindById(int32_t id) override { return id == m_instance->id ? m_instance : nullptr; }
   void ForEachInRoom(InstanceVisitor visit, void* user) override { visit(m_instance, user); }
   void ForEachOfObject(int32_t objectIndex, InstanceVisitor visit, void* user) override {
-    if (objectIndex == m_instance->object_index) visit(m_instance, user);
+    m_lists.ForEachOfObject(objectIndex, visit, user);
   }
   void ForEachOfFamily(int32_t objectIndex, InstanceVisitor visit, void* user) override {
-    ForEachOfObject(objectIndex, visit, user);
+    m_lists.ForEachOfFamily(objectIndex, visit, user);
   }
-  void ForEachPendingObjectChange(InstanceVisitor, void*) override {}
-  void ForEachPendingActivation(InstanceVisitor, void*) override {}
+  void ForEachPendingObjectChange(InstanceVisitor visit, void* user) override {
+    m_lists.ForEachPendingObjectChange(visit, user);
+  }
+  void ForEachPendingActivation(InstanceVisitor visit, void* user) override {
+    m_lists.ForEachPendingActivation(visit, user);
+  }
 
  private:
   CInstance* m_instance;
+  // The objects' lists and the step's pending lists, walked as the room's world walks them.
+  RoomInstanceWorld m_lists;
 };
 
 // The runner's last resorts (an internal fault, memory that cannot be had) end the tool with its
@@ -255,6 +265,7 @@ int main(int argc, char** argv) {
     ran = Code_Execute(&instance, &instance, &code, &result);
     Value_Free(&result);
     Instance_SetWorld(previousWorld);
+    Instance_ForgetPending(&instance);
     instance.Free();
   }
   if (g_failed) Fail(g_runtimeError);

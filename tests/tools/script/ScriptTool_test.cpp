@@ -58,7 +58,7 @@ TEST_P(ScriptToolTest, PrintsWhatTheProgramShowsAndSucceeds) {
 
 // A program sees what game code sees: the built-in variables (so `undefined` is the undefined value,
 // `pointer_null` a null pointer, and `x` cannot be declared), the constants and a self instance made
-// as the runner makes one, of an object of its own.
+// as the runner makes one, of an object of its own and in its lists.
 TEST_P(ScriptToolTest, TheProgramRunsWithTheRunnersRegistriesAndSelf) {
   const std::string program = Write("main.cvl",
                                     "show_debug_message(undefined);\n"
@@ -71,10 +71,15 @@ TEST_P(ScriptToolTest, TheProgramRunsWithTheRunnersRegistriesAndSelf) {
                                     "show_debug_message(alarm[3]);\n"
                                     "x = 12;\n"
                                     "show_debug_message(x);\n"
-                                    "show_debug_message(caption_score);\n");
+                                    "show_debug_message(caption_score);\n"
+                                    // The run is one step: a change of object is still pending, so
+                                    // the instance counts in both objects.
+                                    "p = object_add();\n"
+                                    "instance_change(p, false);\n"
+                                    "show_debug_message(instance_number(obj_script) * 10 + instance_number(p));\n");
   test::ShellRun run = RunTool("'" + program + "'");
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out, "undefined\n(nil)\n1\n268\n100000\n1\n1\n-1\n12\nScore: \n");
+  EXPECT_EQ(run.out, "undefined\n(nil)\n1\n268\n100000\n1\n1\n-1\n12\nScore: \n11\n");
   EXPECT_EQ(run.err, "");
 
   const std::string declares = Write("declares.cvl", "var x;\nx = 1;\n");
