@@ -8,6 +8,9 @@
 
 namespace {
 
+// The most a long line's read asks for beyond what it needs: the window passes a read's limit by no more.
+constexpr size_t kGrowthPiece = size_t{16} << 20;
+
 bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 bool MayBeInNumber(char c) {
   return (c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-' || c == 'e' || c == 'E';
@@ -37,14 +40,14 @@ bool FileTextReader::Have(size_t count) {
     if (m_at > 0) {
       m_window.erase(0, m_at);
       m_at = 0;
-      // Room a long line needed is let go once it has been read.
-      if (m_window.capacity() > 4 * std::max(kFileTextReadPiece, m_window.size())) m_window.shrink_to_fit();
     }
     const size_t start = m_window.size();
     if (m_heldReturn) m_window += '\r';
     m_heldReturn = false;
     const size_t old = m_window.size();
-    const size_t piece = std::max(kFileTextReadPiece, count - std::min(count, old));
+    // A long line doubles what is asked each time (up to kGrowthPiece): few reads, and room grown once
+    // per doubling. The room stays for the next long line until the file is closed.
+    const size_t piece = std::max({kFileTextReadPiece, count - std::min(count, old), std::min(old, kGrowthPiece)});
     m_window.resize(old + piece);
     const int64_t got = m_file->Read(m_window.data() + old, piece);
     m_window.resize(old + static_cast<size_t>(std::max<int64_t>(got, 0)));
@@ -78,8 +81,9 @@ int32_t FileTextReader::GetC() { return Have(1) ? static_cast<uint8_t>(m_window[
 size_t FileTextReader::ReadReal(double* out, size_t limit) {
   *out = 0.0;
   size_t n = 0;
-  while (n < limit && Have(n + 1) && IsSpace(At(n))) ++n;
-  while (n < limit && Have(n + 1) && MayBeInNumber(At(n))) ++n;
+  const auto more = [&] { return n < limit && (n < Unread() || Have(n + 1)); };
+  while (more() && IsSpace(At(n))) ++n;
+  while (more() && MayBeInNumber(At(n))) ++n;
   if (n >= limit) return 0;
   size_t used = 0;
   *out = File_TextToReal(m_window.data() + m_at, n, &used);
