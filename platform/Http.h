@@ -1,5 +1,6 @@
 // One HTTP exchange, run to its end on the calling thread. Only http and https are spoken, redirects
-// included; TLS is always verified. The caller reads the response as it arrives and can stop it.
+// included, and a redirect never leads from https to http; TLS is always verified. The caller reads the
+// response as it arrives and can stop it.
 #pragma once
 
 #include <cstddef>

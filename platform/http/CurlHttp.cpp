@@ -58,7 +58,10 @@ HttpResult Http_Exchange(const HttpRequest& request, IHttpReceiver& receiver) {
   api->easy_setopt(curl, CURLOPT_USERAGENT, request.userAgent.c_str());
   api->easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   api->easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  api->easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  // A redirect never leaves https where the request began with it: what TLS was asked to guard would
+  // go on in the clear.
+  const bool secure = strncasecmp(request.url.c_str(), "https://", 8) == 0;
+  api->easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
   api->easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
   api->easy_setopt(curl, CURLOPT_MAXREDIRS, 20L);
   api->easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);

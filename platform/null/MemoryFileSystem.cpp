@@ -37,6 +37,7 @@ class MemoryFile final : public IFile {
     const size_t count = std::min(size, m_bytes->size() - m_position);
     std::memcpy(buffer, m_bytes->data() + m_position, count);
     m_position += count;
+    m_fs->bytesRead += static_cast<int64_t>(count);
     return static_cast<int64_t>(count);
   }
 
@@ -142,7 +143,8 @@ std::unique_ptr<IFile> MemoryFileSystem::Open(const char* path, FileMode mode, b
   const Node* node = Find(key);
   if (node != nullptr && node->folder) return nullptr;
   if (mode == FileMode::Read) {
-    return node != nullptr ? std::make_unique<MemoryFile>(this, node->bytes, mode) : nullptr;
+    const bool refused = std::find(unreadable.begin(), unreadable.end(), key) != unreadable.end();
+    return node != nullptr && !refused ? std::make_unique<MemoryFile>(this, node->bytes, mode) : nullptr;
   }
   if (!Survives() || IsReadOnly(key) || (mode == FileMode::CreateNew && node != nullptr)) return nullptr;
   if (node == nullptr) {

@@ -58,6 +58,10 @@ class MemoryFileSystem final : public IFileSystem {
   bool failRename = false;  // every rename fails
   // Paths (with everything below them) that nothing may create, change or remove.
   std::vector<std::string> readOnly;
+  // Files that are there but cannot be opened for reading (as one its user may not read).
+  std::vector<std::string> unreadable;
+  // Bytes every read of every file has handed out so far.
+  int64_t bytesRead = 0;
   // Changes that may still happen before the program "dies": each change (opening a file to write, a
   // write, a durable flush, making a folder, a rename, a removal) uses one; at 0 that change and every
   // later one fails, leaving the disk as a crash just before it would. -1: no limit.

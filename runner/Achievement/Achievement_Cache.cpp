@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/FileSystem.h"
+#include "runner/Base/Base_UTF8.h"
 #include "runner/Core/Core_Console.h"
 #include "runner/File/File_IO.h"
 #include "runner/File/File_Resolve.h"
@@ -47,7 +48,17 @@ namespace {
 bool KeepDamagedAside(const std::string& path) {
   size_t size = 0;
   uint8_t* data = File_ReadWholeAt(path.c_str(), kFileLimit, &size);
-  if (data == nullptr) return !File_ExistsAt(path.c_str());
+  if (data == nullptr) {
+    if (File_WhyUnread(path.c_str(), kFileLimit).empty()) return true;
+    // A file that cannot be read at all (one past the bound, say) goes aside whole, by its name alone.
+    platform::IFileSystem& fs = platform::FileSystem();
+    for (int32_t n = 0; n < kDamagedCopies; ++n) {
+      const std::string aside = path + ".damaged" + (n > 0 ? std::to_string(n) : std::string());
+      if (fs.RenameNew(path.c_str(), aside.c_str())) return true;
+      if (fs.Kind(aside.c_str()) == platform::FileKind::None) break;
+    }
+    return false;
+  }
   bool whole = false;
   AchievementCache_Parse(data, size, &whole);
   bool kept = whole;
@@ -107,7 +118,17 @@ void AchievementCache_Load() {
   if (!File_ResolveSave(FileName().c_str(), &path)) return;
   size_t size = 0;
   uint8_t* data = File_ReadWholeAt(path.c_str(), kFileLimit, &size);
-  if (data == nullptr) return;
+  if (data == nullptr) {
+    // A cache that is there but cannot be read is damaged too: a save sets it aside rather than
+    // writing the new entries alone over it.
+    const std::string why = File_WhyUnread(path.c_str(), kFileLimit);
+    if (!why.empty()) {
+      DebugConsole.Output("Achievement cache %s is not read: %s; it is kept aside at the next save\n",
+                          BaseUTF8_Shown(path).c_str(), why.c_str());
+      s.damaged = true;
+    }
+    return;
+  }
   // Entries read go in without a save each: the file already holds them, unless it is damaged.
   bool whole = false;
   s.loading = true;
@@ -157,13 +178,13 @@ bool AchievementCloud_FileSave(const char* name, const char* description) {
   std::string path;
   const bool inSave = File_ResolveSave(name, &path) && File_ExistsAt(path.c_str());
   if (!inSave && !(File_ResolveBundle(name, &path) && File_ExistsAt(path.c_str()))) {
-    DebugConsole.Output("ERROR!!! :: Failed to open file: %s\n", name != nullptr ? name : "");
+    DebugConsole.Output("ERROR!!! :: Failed to open file: %s\n", BaseUTF8_Shown(name != nullptr ? name : "").c_str());
     return false;
   }
   size_t size = 0;
   uint8_t* data = File_ReadWholeAt(path.c_str(), kFileLimit, &size);
   if (data == nullptr) {
-    DebugConsole.Output("ERROR!!! :: Failed to open file: %s\n", path.c_str());
+    DebugConsole.Output("ERROR!!! :: Failed to open file: %s\n", BaseUTF8_Shown(path).c_str());
     return false;
   }
   MEM_FREE(data);

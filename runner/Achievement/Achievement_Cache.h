@@ -14,7 +14,8 @@ inline constexpr const char* kAchievementCacheSuffix = "achievementcache.dat";
 inline constexpr const char* kAchievementPlayer = "player";
 
 // Reads the file once at start-up, when the list is empty. A file with bytes past its last whole entry
-// is damaged: its entries are kept, and it is marked to be kept aside and written again.
+// is damaged: its entries are kept, and it is marked to be kept aside and written again. So is one that
+// is there but cannot be read (over 64 MiB, say), with a console line.
 void AchievementCache_Load();
 // Saves only when the list differs from the file (shut-down).
 void AchievementCache_SaveIfChanged();

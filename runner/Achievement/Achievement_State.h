@@ -15,7 +15,8 @@ struct SAchievementRequest {
 struct SAchievementState {
   std::vector<SAchievementRequest> entries;
   bool dirty = false;      // the list differs from the file
-  bool damaged = false;    // the file read had bytes past its last whole entry: kept aside at the next save
+  bool damaged = false;    // the file read had bytes past its last whole entry, or could not be read: kept
+                           // aside at the next save
   bool loading = false;    // entries read from the file are not written back one by one
   bool available = false;  // no achievement service on this platform
 };

@@ -15,5 +15,6 @@ std::vector<uint8_t> AchievementCache_Image(const std::vector<SAchievementReques
 void AchievementCache_Add(int32_t kind, const char* name, uint32_t value);
 // Writes the whole file (through a temporary and a rename); the dirty flag stays set when that fails.
 // A damaged file's bytes are first copied to the name with ".damaged" after it (or ".damaged1", ... when
-// that is taken: an earlier copy is never written over); the file is not replaced until they are.
+// that is taken: an earlier copy is never written over), or the file itself renamed there when it cannot
+// be read; the file is not replaced until they are.
 void AchievementCache_Save();

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 // The character at *cursor; the cursor moves past it. A sequence cut short by the NUL is decoded
 // with the missing bytes taken as zero, and the cursor stops on the NUL.
@@ -32,3 +34,9 @@ bool BaseUTF8_IsShortest(const char* text);
 // When text begins with the characters of sub (a non-empty text), compared as code points, the byte
 // after them in text; otherwise null. A text that ends first does not match.
 const char* BaseUTF8_MatchAt(const char* text, const char* sub);
+
+// A text as a console line may show it: control characters (C0, DEL and C1) and bytes that are no
+// well-formed UTF-8 (which a terminal may take for C1) become "\xHH", line ends and tabs "\n", "\r" and
+// "\t", a backslash "\\"; every other character stays as it is. A name from a script can then neither
+// retitle nor clear the terminal, nor fake a line of its own.
+std::string BaseUTF8_Shown(std::string_view text);

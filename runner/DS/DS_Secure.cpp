@@ -6,6 +6,7 @@
 
 #include "platform/MachineId.h"
 
+#include "runner/Base/Base_UTF8.h"
 #include "runner/Bytes/Bytes_Base64.h"
 #include "runner/Bytes/Bytes_Digest.h"
 #include "runner/Core/Core_Console.h"
@@ -76,7 +77,7 @@ void DsMap_SecureSave(int32_t map, const char* name) {
   const MemoryBlock<char> json(DsJson_EncodeMapText(map));
   if (json == nullptr) {
     DebugConsole.Output("ds_map_secure_save: map %d does not exist or its text is too large, nothing written to '%s'\n",
-                        map, name);
+                        map, BaseUTF8_Shown(name).c_str());
     return;
   }
   const int64_t length = static_cast<int64_t>(std::strlen(json.get())) + 1;  // the NUL is encoded too
@@ -87,7 +88,7 @@ void DsMap_SecureSave(int32_t map, const char* name) {
   const size_t size = kHeaderSize + std::strlen(file.data() + kHeaderSize);
   // The result stays 0 whatever happens, as scripts expect; the log says when the file was not made.
   if (!File_WriteWhole(name, file.data(), size)) {
-    DebugConsole.Output("ds_map_secure_save: could not write '%s'\n", name);
+    DebugConsole.Output("ds_map_secure_save: could not write '%s'\n", BaseUTF8_Shown(name).c_str());
   }
 }
 

@@ -84,22 +84,64 @@ bool File_EnsureFolders(const std::string& path) {
   }
 }
 
-uint8_t* File_ReadWholeAt(const char* path, size_t limit, size_t* size) {
-  if (path == nullptr || *path == '\0') return nullptr;
+namespace {
+
+// Reads the whole regular file at `path` into the room `place` gives for its size; false when there is
+// no such file, it is larger than `limit` or it changed size while it was read.
+template <typename Place>
+bool ReadWhole(const char* path, size_t limit, Place place) {
+  if (path == nullptr || *path == '\0') return false;
   const std::unique_ptr<platform::IFile> file = platform::FileSystem().Open(path, platform::FileMode::Read);
-  if (file == nullptr) return nullptr;
+  if (file == nullptr) return false;
   const int64_t length = file->Size();
-  if (length < 0 || static_cast<uint64_t>(length) > limit) return nullptr;
+  if (length < 0 || static_cast<uint64_t>(length) > limit) return false;
   const size_t count = static_cast<size_t>(length);
-  auto* block = static_cast<uint8_t*>(MemoryManager_Alloc(count > 0 ? count : 1, __FILE__, __LINE__, false));
-  // A file that changed size while it was read is not what its size promised: no block.
+  uint8_t* room = place(count);
+  // A file that changed size while it was read is not what its size promised.
   uint8_t extra = 0;
-  if (file->Read(block, count) != length || file->Read(&extra, 1) != 0) {
-    MEM_FREE(block);
+  return file->Read(room, count) == length && file->Read(&extra, 1) == 0;
+}
+
+}  // namespace
+
+uint8_t* File_ReadWholeAt(const char* path, size_t limit, size_t* size) {
+  uint8_t* block = nullptr;
+  size_t count = 0;
+  const bool read = ReadWhole(path, limit, [&](size_t n) {
+    count = n;
+    block = static_cast<uint8_t*>(MemoryManager_Alloc(n > 0 ? n : 1, __FILE__, __LINE__, false));
+    return block;
+  });
+  if (!read) {
+    if (block != nullptr) MEM_FREE(block);
     return nullptr;
   }
   if (size != nullptr) *size = count;
   return block;
+}
+
+bool File_ReadWholeInto(const char* path, size_t limit, FileBytes* bytes) {
+  bytes->clear();
+  const bool read = ReadWhole(path, limit, [&](size_t n) {
+    bytes->resize(n);
+    return bytes->data();
+  });
+  if (!read) {
+    bytes->clear();
+    bytes->shrink_to_fit();
+  }
+  return read;
+}
+
+std::string File_WhyUnread(const char* path, size_t limit) {
+  platform::IFileSystem& fs = platform::FileSystem();
+  if (path == nullptr || fs.Kind(path) == platform::FileKind::None) return std::string();
+  const int64_t size = fs.Size(path);
+  if (size >= 0 && static_cast<uint64_t>(size) > limit) {
+    return limit >= (size_t{1} << 20) ? Base_FormatString("it is larger than %zu MiB", limit >> 20)
+                                      : Base_FormatString("it is larger than %zu bytes", limit);
+  }
+  return "it cannot be read";
 }
 
 bool File_WriteWholeAt(const char* path, const void* data, size_t size, bool makeFolders) {

@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/FileSystem.h"
 
@@ -17,10 +19,35 @@
 // cannot be made or a file stands where a folder should be.
 bool File_EnsureFolders(const std::string& path);
 
+// Room for the bytes of a file read whole: grown, it is not zeroed first, as the read fills it at once
+// (zeroing a large file's room costs as much as reading it).
+template <typename T>
+struct FileUnzeroedAllocator : std::allocator<T> {
+  FileUnzeroedAllocator() noexcept = default;
+  template <typename U>
+  FileUnzeroedAllocator(const FileUnzeroedAllocator<U>&) noexcept {}  // NOLINT(google-explicit-constructor)
+  template <typename U>
+  void construct(U* at) noexcept {
+    ::new (static_cast<void*>(at)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* at, Args&&... args) {
+    ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+  }
+};
+using FileBytes = std::vector<uint8_t, FileUnzeroedAllocator<uint8_t>>;
+
 // The whole file in a new memory-manager block that the caller frees (a 1-byte block for an empty
 // file), its size in `*size`. Null, `*size` untouched, when there is no regular file (a device or a
 // pipe is refused without waiting), it cannot be read whole, or it is larger than `limit` bytes.
 uint8_t* File_ReadWholeAt(const char* path, size_t limit, size_t* size);
+// The same read into `*bytes` (replaced), with no other copy of the file made on the way; false, and
+// `*bytes` empty, where File_ReadWholeAt gives null.
+bool File_ReadWholeInto(const char* path, size_t limit, FileBytes* bytes);
+// Why a whole-file read of `path` bounded by `limit` gave nothing, in plain words for a console line
+// ("it is larger than 16 MiB", "it cannot be read"); empty when nothing is there, so nothing can be
+// lost by writing a new file at the name.
+std::string File_WhyUnread(const char* path, size_t limit);
 // Replaces the file with `size` bytes, or leaves it as it was: the bytes go to a temporary file beside
 // it ("<path>.~tmp" and eight hex digits, created exclusively, so nothing already there is followed or
 // written, and held while it is written, so a sweep at another start leaves it alone), are flushed to the disk, the temporary is renamed over the file and the folder is flushed.

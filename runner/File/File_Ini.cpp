@@ -1,6 +1,7 @@
 #include "runner/File/File_Ini.h"
 
 #include "runner/Base/Base_Numeric.h"
+#include "runner/Base/Base_UTF8.h"
 #include "runner/Core/Core_Host.h"
 #include "runner/File/File_IniFile.h"
 #include "runner/File/File_Record.h"
@@ -31,7 +32,13 @@ std::string File_IniClose() {
 
 void File_IniOpen(const char* name) {
   File_IniClose();
-  File_State().ini = IniFile::ForScript(name);
+  std::string why;
+  File_State().ini = IniFile::ForScript(name, &why);
+  if (File_State().ini == nullptr) {
+    const std::string message = Base_FormatString("ini_open: \"%s\" is not opened: %s (the file is left as it is)",
+                                                  BaseUTF8_Shown(name != nullptr ? name : "").c_str(), why.c_str());
+    Core_ReportError(message.c_str(), false);
+  }
 }
 
 void File_IniOpenFromString(const char* text) {

@@ -9,7 +9,8 @@ class IniFile;
 
 // The open ini, or null.
 IniFile* File_IniCurrent();
-// Flushes and drops the open ini (written when changed), then opens the script's file.
+// Flushes and drops the open ini (written when changed), then opens the script's file; one that is
+// there but cannot be read is reported and leaves no ini open.
 void File_IniOpen(const char* name);
 // The same with an ini read from a text (null counts as empty); it is never written to a file.
 void File_IniOpenFromString(const char* text);

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "runner/Base/Base_UTF8.h"
 #include "runner/Core/Core_Console.h"
 #include "runner/File/File_IO.h"
 #include "runner/File/File_Resolve.h"
@@ -14,7 +15,8 @@ int32_t File_IniTextToInt(const char* text);
 
 namespace {
 
-// Far beyond any settings file; a larger one is not read at all rather than held in memory whole.
+// Far beyond any settings file; a larger one is not read at all rather than held in memory whole (and,
+// for a script's ini, not opened, so it is never written back over).
 constexpr size_t kIniFileLimit = 16u << 20;
 
 class IniParser {
@@ -151,23 +153,27 @@ void IniFile::Parse(const char* text, size_t size) {
   }
 }
 
-std::unique_ptr<IniFile> IniFile::ForScript(const char* name) {
+std::unique_ptr<IniFile> IniFile::ForScript(const char* name, std::string* why) {
   auto ini = std::make_unique<IniFile>();
   ini->m_scriptName = name != nullptr ? name : "";
   ini->m_fileName = ini->m_scriptName;
   std::string path;
-  size_t size = 0;
-  uint8_t* block = nullptr;
   if (File_SaveFileExists(name)) {
     File_ResolveSave(name, &path);
   } else if (File_BundleFileExists(name)) {
     File_ResolveBundle(name, &path);
   }
-  if (!path.empty()) block = File_ReadWholeAt(path.c_str(), kIniFileLimit, &size);
-  if (block != nullptr) {
-    ini->Parse(reinterpret_cast<const char*>(block), size);
-    MEM_FREE(block);
+  if (path.empty()) return ini;
+  size_t size = 0;
+  uint8_t* block = File_ReadWholeAt(path.c_str(), kIniFileLimit, &size);
+  if (block == nullptr) {
+    *why = File_WhyUnread(path.c_str(), kIniFileLimit);
+    // Gone since it was looked for: nothing is lost by starting empty.
+    if (why->empty()) return ini;
+    return nullptr;
   }
+  ini->Parse(reinterpret_cast<const char*>(block), size);
+  MEM_FREE(block);
   return ini;
 }
 
@@ -234,7 +240,7 @@ std::string IniFile::Flush() {
   std::string text = File_IniText(m_sections);
   if (m_dirty && !m_scriptName.empty()) {
     if (!File_WriteWhole(m_scriptName.c_str(), text.data(), text.size())) {
-      DebugConsole.Output("ERROR!!! :: Failed to save file: %s\n", m_scriptName.c_str());
+      DebugConsole.Output("ERROR!!! :: Failed to save file: %s\n", BaseUTF8_Shown(m_scriptName).c_str());
     }
     m_dirty = false;
   }

@@ -30,8 +30,9 @@ class IniFile {
   // An empty ini with no file name.
   IniFile() = default;
   // A script's ini: read from the save area, else the bundle; written back to the save area when it
-  // was changed and is flushed.
-  static std::unique_ptr<IniFile> ForScript(const char* name);
+  // was changed and is flushed. Null, with the reason in `*why`, when the file is there but cannot be
+  // read (over 16 MiB, say): an empty ini written back would put nothing in place of the player's file.
+  static std::unique_ptr<IniFile> ForScript(const char* name, std::string* why);
 
   // Replaces the contents by the parse of `text` (null counts as empty); false for a null text.
   bool OpenFromString(const char* text);

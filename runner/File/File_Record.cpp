@@ -11,6 +11,8 @@ namespace {
 
 // A script's file is held whole in memory: far beyond anything a game keeps in one.
 constexpr size_t kRecordFileLimit = size_t{1} << 30;
+// The piece an appended file's old bytes are copied in: large enough for the disk, small beside memory.
+constexpr size_t kAppendCopyPiece = size_t{1} << 20;
 
 bool IsSpace(uint8_t c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 bool RecordIsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
@@ -60,13 +62,13 @@ std::unique_ptr<FileRecord> FileRecord::Open(const std::string& path, const char
 
   std::unique_ptr<FileRecord> record;
   if (read) {
-    size_t size = 0;
-    if (uint8_t* block = File_ReadWholeAt(path.c_str(), kRecordFileLimit, &size)) {
-      record.reset(new FileRecord());
-      record->m_bytes.assign(block, block + size);
-      MEM_FREE(block);
-      if (text && size >= 3 && std::memcmp(record->m_bytes.data(), "\xEF\xBB\xBF", 3) == 0) record->m_position = 3;
+    record.reset(new FileRecord());
+    if (File_ReadWholeInto(path.c_str(), kRecordFileLimit, &record->m_bytes)) {
+      const FileBytes& bytes = record->m_bytes;
+      if (text && bytes.size() >= 3 && std::memcmp(bytes.data(), "\xEF\xBB\xBF", 3) == 0) record->m_position = 3;
       if (append) record->m_position = record->Size();
+    } else if (!write || !File_WhyUnread(path.c_str(), kRecordFileLimit).empty()) {
+      return nullptr;
     }
   }
   if (write) {
@@ -75,6 +77,18 @@ std::unique_ptr<FileRecord> FileRecord::Open(const std::string& path, const char
     record->m_write = true;
   }
   if (record != nullptr) record->m_text = text;
+  return record;
+}
+
+std::unique_ptr<FileRecord> FileRecord::Append(const std::string& existing, const std::string& path, std::string* why) {
+  if (!existing.empty() && File_OpenAt(existing.c_str(), platform::FileMode::Read) == nullptr) {
+    *why = File_WhyUnread(existing.c_str(), SIZE_MAX);
+    if (!why->empty()) return nullptr;
+  }
+  std::unique_ptr<FileRecord> record(new FileRecord());
+  record->m_base = existing;
+  record->m_path = path;
+  record->m_write = true;
   return record;
 }
 
@@ -87,7 +101,18 @@ std::unique_ptr<FileRecord> FileRecord::FromText(const char* text) {
 bool FileRecord::Close() {
   if (!m_write || m_path.empty()) return true;
   m_write = false;
-  return File_WriteWholeAt(m_path.c_str(), m_bytes.data(), m_bytes.size());
+  if (m_base.empty()) return File_WriteWholeAt(m_path.c_str(), m_bytes.data(), m_bytes.size());
+  return File_WriteStreamedAt(m_path.c_str(), [this](platform::IFile* out) {
+    if (const std::unique_ptr<platform::IFile> in = File_OpenAt(m_base.c_str(), platform::FileMode::Read)) {
+      std::vector<uint8_t> piece(kAppendCopyPiece);
+      for (int64_t n; (n = in->Read(piece.data(), piece.size())) != 0;) {
+        if (n < 0 || !out->Write(piece.data(), static_cast<size_t>(n))) return false;
+      }
+    } else if (!File_WhyUnread(m_base.c_str(), SIZE_MAX).empty()) {
+      return false;  // there but unreadable now: the old file stays as it is
+    }
+    return out->Write(m_bytes.data(), m_bytes.size());
+  });
 }
 
 int64_t FileRecord::Seek(int64_t offset, int32_t origin) {
@@ -98,30 +123,6 @@ int64_t FileRecord::Seek(int64_t offset, int32_t origin) {
     default: break;
   }
   return m_position;
-}
-
-bool FileRecord::AtLineEnd() const {
-  if (Eof()) return true;
-  const uint8_t c = m_bytes[static_cast<size_t>(m_position)];
-  return c == '\r' || c == '\n';
-}
-
-int32_t FileRecord::GetC() {
-  if (Eof()) {
-    ++m_position;
-    return -1;
-  }
-  return m_bytes[static_cast<size_t>(m_position++)];
-}
-
-size_t FileRecord::ReadReal(double* out) {
-  *out = 0.0;
-  if (Eof()) return 0;
-  size_t used = 0;
-  const size_t at = static_cast<size_t>(m_position);
-  *out = File_TextToReal(reinterpret_cast<const char*>(m_bytes.data() + at), m_bytes.size() - at, &used);
-  m_position += static_cast<int64_t>(used);
-  return used;
 }
 
 size_t FileRecord::Read(void* out, size_t size) {
@@ -155,15 +156,4 @@ size_t FileRecord::WriteText(const char* text) {
 void FileRecord::Truncate() {
   m_bytes.clear();
   m_position = 0;
-}
-
-void FileRecord::FoldLineEnds() {
-  std::vector<uint8_t> folded;
-  folded.reserve(m_bytes.size());
-  for (size_t i = 0; i < m_bytes.size(); ++i) {
-    if (m_bytes[i] == '\r' && i + 1 < m_bytes.size() && m_bytes[i + 1] == '\n') continue;
-    folded.push_back(m_bytes[i]);
-  }
-  m_bytes.swap(folded);
-  m_position = std::min(m_position, Size());
 }

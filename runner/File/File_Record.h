@@ -1,6 +1,7 @@
-// One open file of the scripts: the whole file held in memory, read and written there, and saved as
-// the whole file when it is closed (only when it was opened for writing). Paths given here are
-// already resolved.
+// One open binary file of the scripts, or a text file being written: the whole file held in memory,
+// read and written there, and saved as the whole file when it is closed (only when it was opened for
+// writing); a file appended to is the one exception, its old bytes never held. Text files being read
+// are FileTextReader's. Paths given here are already resolved.
 #pragma once
 
 #include <cstddef>
@@ -9,12 +10,20 @@
 #include <string>
 #include <vector>
 
+#include "runner/File/File_IO.h"
+
 class FileRecord {
  public:
   // Opens `path` with a C-library-like mode text: 't' text, 'r' read, 'w' or '+' write, 'a' append
   // (write, read, position at the end). A read loads the whole file; a text read starts after a UTF-8
-  // byte-order mark. Null when reading found no file and writing was not asked for.
+  // byte-order mark. Null when reading found no file and writing was not asked for, and whenever a
+  // file is there that could not be read (one over 1 GiB, say): saved, an empty record would replace it.
   static std::unique_ptr<FileRecord> Open(const std::string& path, const char* mode);
+  // A record for writing whose bytes are added after those of the file `existing` (empty, or a file no
+  // longer there: none) and saved with them to `path` on close, the old bytes copied then in pieces
+  // and never held whole. Size and position count the added bytes alone. Null, with the reason in
+  // `*why`, when `existing` is there but cannot be opened for reading.
+  static std::unique_ptr<FileRecord> Append(const std::string& existing, const std::string& path, std::string* why);
   // A record reading a copy of `text`'s bytes as they are; never saved.
   static std::unique_ptr<FileRecord> FromText(const char* text);
 
@@ -28,13 +37,6 @@ class FileRecord {
   // the end (the offset kept within 0..size); any other origin leaves the position. The position.
   int64_t Seek(int64_t offset, int32_t origin);
   bool Eof() const { return m_position >= Size(); }
-  // At the end, or at a '\r' or '\n'; consumes nothing.
-  bool AtLineEnd() const;
-  // The byte at the position (0..255), advancing; -1 at the end, and the position still advances.
-  int32_t GetC();
-  // Skips white space, then reads the longest decimal number there (as the C library's strtod would,
-  // without hex, infinities or NaN); the count of bytes used, 0 (and `*out` 0) when none stands there.
-  size_t ReadReal(double* out);
   // Copies up to `size` bytes from the position and advances; the count copied.
   size_t Read(void* out, size_t size);
   // Writes the bytes at the position, growing the file (zero bytes fill a gap); advances.
@@ -48,19 +50,17 @@ class FileRecord {
     m_path = path;
     m_write = true;
   }
-  // Reads "\r\n" as "\n" from here on, as a stream opened in text mode does.
-  void FoldLineEnds();
 
   bool Writes() const { return m_write; }
   const std::string& Path() const { return m_path; }
-  const std::vector<uint8_t>& Bytes() const { return m_bytes; }
 
  private:
-  std::vector<uint8_t> m_bytes;
+  FileBytes m_bytes;
   int64_t m_position = 0;
   bool m_text = false;
   bool m_write = false;
   std::string m_path;  // where the bytes are saved; only for records opened for writing
+  std::string m_base;  // the file an appending record's bytes follow when saved; empty: none
 };
 
 // The C library's text-to-double of a text's start (atof), under the runner's number rules: the

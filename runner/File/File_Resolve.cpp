@@ -1,6 +1,7 @@
 #include "runner/File/File_Resolve.h"
 
 #include "platform/FileSystem.h"
+#include "runner/Base/Base_UTF8.h"
 #include "runner/Core/Core_Console.h"
 #include "runner/File/File_Folders.h"
 #include "runner/File/File_Path.h"
@@ -8,7 +9,7 @@
 namespace {
 
 bool ResolveRefuse(std::string* out, const std::string& shown) {
-  DebugConsole.Output("Error! not allowing save with filename '%s'\n", shown.c_str());
+  DebugConsole.Output("Error! not allowing save with filename '%s'\n", BaseUTF8_Shown(shown).c_str());
   out->clear();
   return false;
 }
@@ -81,7 +82,7 @@ bool File_ResolveSave(const char* name, std::string* out, size_t limit) {
     return ResolveRefuse(out, full);
   }
   if (!ResolveFits(result, limit) || PassesThroughLink(result, save)) return ResolveRefuse(out, full);
-  if (listed) DebugConsole.Output("Warning! Save location - redirected to: '%s'\n", result.c_str());
+  if (listed) DebugConsole.Output("Warning! Save location - redirected to: '%s'\n", BaseUTF8_Shown(result).c_str());
   *out = result;
   return true;
 }

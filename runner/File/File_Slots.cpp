@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "runner/Base/Base_Numeric.h"
+#include "runner/Base/Base_Strings.h"
+#include "runner/Base/Base_UTF8.h"
 #include "runner/Core/Core_Console.h"
 #include "runner/Core/Core_Host.h"
 #include "runner/File/File_IO.h"
@@ -12,6 +14,12 @@
 namespace {
 
 constexpr size_t kSingleLineLimit = 1024;
+// A line of a text file is a text for the scripts: one read gives at most the longest text the string
+// built-ins make, and a longer line comes in parts.
+constexpr size_t kTextLineLimit = kStringsMaxBuilt;
+
+// A file's name as a console line shows it.
+std::string Shown(const std::string& name) { return BaseUTF8_Shown(name); }
 
 void Report(const char* message) { Core_ReportError(message, false); }
 
@@ -41,17 +49,17 @@ SFileBinarySlot* BinaryOrReport(int32_t slot) {
 
 void CloseRecord(std::unique_ptr<FileRecord>& record) {
   if (record == nullptr) return;
-  if (!record->Close()) DebugConsole.Output("ERROR!!! :: Failed to save file: %s\n", record->Path().c_str());
+  if (!record->Close()) DebugConsole.Output("ERROR!!! :: Failed to save file: %s\n", Shown(record->Path()).c_str());
   record.reset();
 }
 
-FileRecord* TextReading(int32_t slot) {
+FileTextReader* TextReading(int32_t slot) {
   SFileTextSlot* s = InSlotRange(slot) ? &File_State().textSlots[slot] : nullptr;
-  if (s == nullptr || s->state != 1 || s->record == nullptr) {
+  if (s == nullptr || s->state != 1 || s->reader == nullptr) {
     Report("File is not opened for reading.");
     return nullptr;
   }
-  return s->record.get();
+  return s->reader.get();
 }
 
 FileRecord* TextWriting(int32_t slot) {
@@ -63,35 +71,38 @@ FileRecord* TextWriting(int32_t slot) {
   return s->record.get();
 }
 
-// Reads to the line end, which stays unread.
-std::string ReadToLineEnd(FileRecord* record) {
-  std::string out;
-  while (!record->AtLineEnd()) out += static_cast<char>(record->GetC());
-  return out;
+// Reads through the next '\n' (kept), at most `limit` bytes; `*atEnd` when the end stopped it, `*cut`
+// when the limit did.
+std::string_view ReadThroughNewline(FileTextReader* reader, size_t limit, bool* atEnd, bool* cut) {
+  const std::string_view line = reader->TakeLine(limit, cut);
+  *atEnd = line.size() < limit && (line.empty() || line.back() != '\n');
+  return line;
 }
 
-// Reads through the next '\n' (kept), at most `limit` bytes; `*atEnd` when the end stopped it.
-std::string ReadThroughNewline(FileRecord* record, size_t limit, bool* atEnd) {
-  std::string out;
-  *atEnd = false;
-  while (out.size() < limit) {
-    if (record->Eof()) {
-      *atEnd = true;
-      break;
-    }
-    const char c = static_cast<char>(record->GetC());
-    out += c;
-    if (c == '\n') break;
+// A line cut at kTextLineLimit says so: the rest comes with the next read.
+std::string_view TextLinePart(const char* function, std::string_view part, bool cut) {
+  if (cut) {
+    DebugConsole.Output("%s: the line is longer than %zu MiB: this read gives its first %zu MiB, the next the rest\n",
+                        function, kTextLineLimit >> 20, kTextLineLimit >> 20);
   }
-  return out;
+  return part;
 }
 
 SFileTextSlot& SlotsSingle() { return File_State().textSlots[0]; }
 
-FileRecord* SingleIn(int32_t state, const char* message) {
+FileTextReader* SingleReading(const char* message) {
   SFileTextSlot& s = SlotsSingle();
-  if (s.state != state || s.record == nullptr) {
+  if (s.state != 1 || s.reader == nullptr) {
     Report(message);
+    return nullptr;
+  }
+  return s.reader.get();
+}
+
+FileRecord* SingleWriting() {
+  SFileTextSlot& s = SlotsSingle();
+  if (s.state != 2 || s.record == nullptr) {
+    Report("File not opened for writing.");
     return nullptr;
   }
   return s.record.get();
@@ -108,11 +119,18 @@ void SingleOpenForWriting(const char* name, const char* nullMessage, bool append
   std::unique_ptr<FileRecord> record;
   if (append) {
     std::string existing;
-    if (File_FindExisting(name, &existing, kFilePathLimit)) record = FileRecord::Open(existing, "rb");
+    File_FindExisting(name, &existing, kFilePathLimit);
+    std::string why;
+    record = FileRecord::Append(existing, target, &why);
+    // Written back, what could not be read would be lost: the file stays closed.
+    if (record == nullptr) {
+      DebugConsole.Output("file_open_append: \"%s\" is not opened: %s (the file is left as it is)\n",
+                          Shown(existing).c_str(), why.c_str());
+      return;
+    }
+  } else {
+    record = FileRecord::Open(target, "w");
   }
-  if (record == nullptr) record = FileRecord::Open(target, "w");
-  record->SaveTo(target);
-  record->Seek(0, 2);
   SFileTextSlot& s = SlotsSingle();
   s.name = target;
   s.record = std::move(record);
@@ -152,7 +170,7 @@ int32_t File_BinOpen(const char* name, int32_t mode) {
     if (record != nullptr) record->SaveTo(path);
   }
   if (record == nullptr) {
-    DebugConsole.Output("Error opening binary file %s\n", name != nullptr ? name : "");
+    DebugConsole.Output("Error opening binary file %s\n", Shown(name != nullptr ? name : "").c_str());
     return -1;
   }
   s.open = true;
@@ -238,11 +256,19 @@ int32_t FreeTextSlot() {
   return slot;
 }
 
-int32_t TakeText(int32_t slot, std::string name, std::unique_ptr<FileRecord> record, int32_t state) {
+int32_t TakeText(int32_t slot, std::string name, std::unique_ptr<FileRecord> record) {
   SFileTextSlot& s = File_State().textSlots[slot];
   s.name = std::move(name);
   s.record = std::move(record);
-  s.state = state;
+  s.state = 2;
+  return slot;
+}
+
+int32_t TakeText(int32_t slot, std::string name, std::unique_ptr<FileTextReader> reader) {
+  SFileTextSlot& s = File_State().textSlots[slot];
+  s.name = std::move(name);
+  s.reader = std::move(reader);
+  s.state = 1;
   return slot;
 }
 
@@ -257,7 +283,7 @@ bool WrongKind(const char* name) {
 int32_t File_TextOpenFromString(const char* text) {
   const int32_t slot = FreeTextSlot();
   if (slot == 0 || WrongKind(text)) return -1;
-  return TakeText(slot, "FileFromString", FileRecord::FromText(text), 1);
+  return TakeText(slot, "FileFromString", FileTextReader::FromText(text));
 }
 
 int32_t File_TextOpenRead(const char* name) {
@@ -265,15 +291,15 @@ int32_t File_TextOpenRead(const char* name) {
   if (slot == 0 || WrongKind(name)) return -1;
   std::string path;
   if (!File_FindExisting(name, &path, kFileShortPathLimit)) {
-    DebugConsole.Output("ERROR!!! :: Failed to open file: %s\n", name);
+    DebugConsole.Output("ERROR!!! :: Failed to open file: %s\n", Shown(name).c_str());
     return -1;
   }
-  std::unique_ptr<FileRecord> record = FileRecord::Open(path, "rt");
-  if (record == nullptr) {
-    DebugConsole.Output("ERROR!!! :: Failed to open file: %s\n", path.c_str());
+  std::unique_ptr<FileTextReader> reader = FileTextReader::Open(path, false);
+  if (reader == nullptr) {
+    DebugConsole.Output("ERROR!!! :: Failed to open file: %s\n", Shown(path).c_str());
     return -1;
   }
-  return TakeText(slot, path, std::move(record), 1);
+  return TakeText(slot, path, std::move(reader));
 }
 
 int32_t File_TextOpenWrite(const char* name) {
@@ -283,8 +309,8 @@ int32_t File_TextOpenWrite(const char* name) {
   // A refused name opens nothing: writing into a file that can never be saved would lose the text
   // without a word.
   if (!File_ResolveSave(name, &path, kFileShortPathLimit) || !File_EnsureFolders(path)) return -1;
-  DebugConsole.Output("Output file is %s\n", path.c_str());
-  return TakeText(slot, path, FileRecord::Open(path, "w"), 2);
+  DebugConsole.Output("Output file is %s\n", Shown(path).c_str());
+  return TakeText(slot, path, FileRecord::Open(path, "w"));
 }
 
 int32_t File_TextOpenAppend(const char* name) {
@@ -292,14 +318,18 @@ int32_t File_TextOpenAppend(const char* name) {
   if (slot == 0 || WrongKind(name)) return -1;
   std::string path;
   if (!File_ResolveSave(name, &path, kFileShortPathLimit) || !File_EnsureFolders(path)) return -1;
-  std::string existing;
-  std::unique_ptr<FileRecord> record;
   // A file only in the bundle is continued in the save area.
-  if (File_FindExisting(name, &existing, kFileShortPathLimit)) record = FileRecord::Open(existing, "rb");
-  if (record == nullptr) record = FileRecord::Open(path, "w");
-  record->SaveTo(path);
-  record->Seek(0, 2);
-  return TakeText(slot, path, std::move(record), 2);
+  std::string existing;
+  File_FindExisting(name, &existing, kFileShortPathLimit);
+  std::string why;
+  std::unique_ptr<FileRecord> record = FileRecord::Append(existing, path, &why);
+  // Written back, what could not be read would be lost: nothing is opened.
+  if (record == nullptr) {
+    DebugConsole.Output("ERROR!!! :: Failed to open file: %s\n", Shown(existing).c_str());
+    DebugConsole.Output("file_text_open_append: %s, so nothing is added to it and it is left as it is\n", why.c_str());
+    return -1;
+  }
+  return TakeText(slot, path, std::move(record));
 }
 
 void File_TextClose(int32_t slot) {
@@ -311,35 +341,41 @@ void File_TextClose(int32_t slot) {
   if (s.state == 0) return;
   s.name.clear();
   CloseRecord(s.record);
+  s.reader.reset();
   s.state = 0;
 }
 
-std::string File_TextReadString(int32_t slot) {
-  FileRecord* record = TextReading(slot);
-  return record != nullptr ? ReadToLineEnd(record) : std::string();
+std::string_view File_TextReadString(int32_t slot) {
+  FileTextReader* reader = TextReading(slot);
+  if (reader == nullptr) return {};
+  bool cut = false;
+  const std::string_view part = reader->TakeToLineEnd(kTextLineLimit, &cut);
+  return TextLinePart("file_text_read_string", part, cut);
 }
 
 double File_TextReadReal(int32_t slot) {
-  FileRecord* record = TextReading(slot);
+  FileTextReader* reader = TextReading(slot);
   double value = 0.0;
-  if (record != nullptr) record->ReadReal(&value);
+  if (reader != nullptr) reader->ReadReal(&value, kTextLineLimit);
   return value;
 }
 
-std::string File_TextReadLn(int32_t slot) {
-  FileRecord* record = TextReading(slot);
-  bool atEnd = false;
-  return record != nullptr ? ReadThroughNewline(record, SIZE_MAX, &atEnd) : std::string();
+std::string_view File_TextReadLn(int32_t slot) {
+  FileTextReader* reader = TextReading(slot);
+  if (reader == nullptr) return {};
+  bool atEnd = false, cut = false;
+  const std::string_view part = ReadThroughNewline(reader, kTextLineLimit, &atEnd, &cut);
+  return TextLinePart("file_text_readln", part, cut);
 }
 
 bool File_TextEof(int32_t slot) {
-  const FileRecord* record = TextReading(slot);
-  return record != nullptr && record->Eof();
+  FileTextReader* reader = TextReading(slot);
+  return reader != nullptr && reader->Eof();
 }
 
 bool File_TextEoln(int32_t slot) {
-  const FileRecord* record = TextReading(slot);
-  return record != nullptr && record->AtLineEnd();
+  FileTextReader* reader = TextReading(slot);
+  return reader != nullptr && reader->AtLineEnd();
 }
 
 void File_TextWriteString(int32_t slot, const char* text) {
@@ -364,12 +400,11 @@ void File_SingleOpenRead(const char* name) {
   File_SingleClose();
   std::string path;
   if (name == nullptr || !File_FindExisting(name, &path, kFilePathLimit)) return;
-  std::unique_ptr<FileRecord> record = FileRecord::Open(path, "rt");
-  if (record == nullptr) return;
-  record->FoldLineEnds();
+  std::unique_ptr<FileTextReader> reader = FileTextReader::Open(path, true);
+  if (reader == nullptr) return;
   SFileTextSlot& s = SlotsSingle();
   s.name = path;
-  s.record = std::move(record);
+  s.reader = std::move(reader);
   s.state = 1;
   File_State().singleFileAtEnd = false;
 }
@@ -382,20 +417,21 @@ void File_SingleClose() {
   SFileTextSlot& s = SlotsSingle();
   if (s.state == 0) return;
   CloseRecord(s.record);
+  s.reader.reset();
   s.name.clear();
   s.state = 0;
 }
 
 std::string File_SingleReadString() {
-  FileRecord* record = SingleIn(1, "File not opened for reading.");
-  if (record == nullptr) return std::string();
+  FileTextReader* reader = SingleReading("File not opened for reading.");
+  if (reader == nullptr) return std::string();
   std::string out;
   while (out.size() < kSingleLineLimit) {
-    if (record->Eof()) {
+    if (reader->Eof()) {
       File_State().singleFileAtEnd = true;
       break;
     }
-    const char c = static_cast<char>(record->GetC());
+    const char c = static_cast<char>(reader->GetC());
     if (c == '\n' || c == '\r') break;
     out += c;
   }
@@ -403,35 +439,35 @@ std::string File_SingleReadString() {
 }
 
 double File_SingleReadReal() {
-  FileRecord* record = SingleIn(1, "File not opened for reading.");
+  FileTextReader* reader = SingleReading("File not opened for reading.");
   double value = 0.0;
-  if (record == nullptr) return value;
-  record->ReadReal(&value);
+  if (reader == nullptr) return value;
+  reader->ReadReal(&value, kTextLineLimit);
   // The conversion looks one character past the number: at the end that sets the end flag.
-  if (record->Eof()) File_State().singleFileAtEnd = true;
+  if (reader->Eof()) File_State().singleFileAtEnd = true;
   return value;
 }
 
 std::string File_SingleReadLn() {
-  FileRecord* record = SingleIn(1, "File not opened for reading.");
-  if (record == nullptr) return std::string();
-  bool atEnd = false;
-  std::string line = ReadThroughNewline(record, kSingleLineLimit, &atEnd);
+  FileTextReader* reader = SingleReading("File not opened for reading.");
+  if (reader == nullptr) return std::string();
+  bool atEnd = false, cut = false;
+  const std::string_view line = ReadThroughNewline(reader, kSingleLineLimit, &atEnd, &cut);
   if (atEnd) File_State().singleFileAtEnd = true;
-  return line;
+  return std::string(line);
 }
 
 bool File_SingleEof() {
-  if (SingleIn(1, "File is not opened for reading.") == nullptr) return false;
+  if (SingleReading("File is not opened for reading.") == nullptr) return false;
   return File_State().singleFileAtEnd;
 }
 
 void File_SingleWriteString(const char* text) {
-  if (FileRecord* record = SingleIn(2, "File not opened for writing.")) record->WriteText(text);
+  if (FileRecord* record = SingleWriting()) record->WriteText(text);
 }
 
 void File_SingleWriteReal(double value) {
-  FileRecord* record = SingleIn(2, "File not opened for writing.");
+  FileRecord* record = SingleWriting();
   if (record == nullptr) return;
   char text[512];
   Base_Format(text, sizeof text, "%10.4f", value);
@@ -439,7 +475,7 @@ void File_SingleWriteReal(double value) {
 }
 
 void File_SingleWriteLn() {
-  if (FileRecord* record = SingleIn(2, "File not opened for writing.")) record->WriteText("\n");
+  if (FileRecord* record = SingleWriting()) record->WriteText("\n");
 }
 
 // ---- Start-up and shut-down ------------------------------------------------------------------------

@@ -1,12 +1,15 @@
 // The scripts' open files by slot number: 31 binary files, 31 text files and the single older text
 // file. Names pass the resolvers: reads look in the save area first, then the bundle; writes go to the
-// save area only. Every file is held whole in memory and saved when closed, rewritten, or left open
-// at shut-down. Misuse goes to the error report with the texts scripts have always seen; results are
+// save area only. A binary file or a text file being written is held whole in memory and saved when
+// closed, rewritten, or left open at shut-down (a file appended to is never read: its old bytes are
+// copied before the new ones as it is saved); a text file being read is read in pieces as the reads
+// reach them. Misuse goes to the error report with the texts scripts have always seen; results are
 // the defaults the built-ins hand back.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // The path of a script's existing file: its save-area path when it is there, else its bundle path
 // when it is there; false (and `*path` empty) when it is in neither. `limit` is the path room.
@@ -30,12 +33,14 @@ int32_t File_TextOpenRead(const char* name);
 int32_t File_TextOpenWrite(const char* name);
 int32_t File_TextOpenAppend(const char* name);
 void File_TextClose(int32_t slot);
-// The rest of the line without its line end, which stays to be read.
-std::string File_TextReadString(int32_t slot);
+// The rest of the line without its line end, which stays to be read. A line longer than the longest
+// text the string built-ins make (256 MiB) comes in parts of that length, the console saying so. The
+// view lasts until the slot's next call.
+std::string_view File_TextReadString(int32_t slot);
 // The next number; the rest of the line stays.
 double File_TextReadReal(int32_t slot);
-// The rest of the line with its line end.
-std::string File_TextReadLn(int32_t slot);
+// The rest of the line with its line end, in parts as above.
+std::string_view File_TextReadLn(int32_t slot);
 bool File_TextEof(int32_t slot);
 bool File_TextEoln(int32_t slot);
 void File_TextWriteString(int32_t slot, const char* text);

@@ -13,6 +13,7 @@
 #include "platform/FileSystem.h"
 #include "runner/File/File_IniFile.h"
 #include "runner/File/File_Record.h"
+#include "runner/File/File_TextReader.h"
 
 // One extra allowed location: a path, or (prefix) everything below a folder.
 struct SAllowed {
@@ -33,7 +34,8 @@ struct SFileBinarySlot {
 struct SFileTextSlot {
   int32_t state = 0;  // 0 closed, 1 reading, 2 writing
   std::string name;
-  std::unique_ptr<FileRecord> record;
+  std::unique_ptr<FileRecord> record;      // while writing
+  std::unique_ptr<FileTextReader> reader;  // while reading
 };
 
 // A script's file search: the names found, the one handed out last, and whether a search runs.

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "platform/FileSystem.h"
+#include "runner/Base/Base_UTF8.h"
 #include "runner/Core/Core_Console.h"
 #include "runner/File/File_Folders.h"
 #include "runner/File/File_IO.h"
@@ -33,7 +34,7 @@ int32_t File_Copy(const char* name, const char* newName) {
   uint8_t* data = nullptr;
   if (File_FindExisting(name, &source, kFileShortPathLimit)) data = File_ReadWholeAt(source.c_str(), kCopyLimit, &size);
   if (data == nullptr) {
-    DebugConsole.Output("Unable to open source file %s\n", name != nullptr ? name : "");
+    DebugConsole.Output("Unable to open source file %s\n", BaseUTF8_Shown(name != nullptr ? name : "").c_str());
     return -1;
   }
   std::string target;
@@ -41,7 +42,8 @@ int32_t File_Copy(const char* name, const char* newName) {
       File_ResolveSave(newName, &target, kFileShortPathLimit) && File_WriteWholeAt(target.c_str(), data, size);
   MEM_FREE(data);
   if (!written) {
-    DebugConsole.Output("Unable to open destination file %s\n", newName != nullptr ? newName : "");
+    DebugConsole.Output("Unable to open destination file %s\n",
+                        BaseUTF8_Shown(newName != nullptr ? newName : "").c_str());
     return -1;
   }
   return 0;

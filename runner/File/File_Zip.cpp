@@ -10,6 +10,7 @@
 
 #include "platform/FileSystem.h"
 #include "platform/SharedLibrary.h"
+#include "runner/Base/Base_UTF8.h"
 #include "runner/Core/Core_Console.h"
 #include "runner/File/File_IO.h"
 #include "runner/File/File_Path.h"
@@ -225,7 +226,8 @@ int32_t File_Unzip(const char* zipName, const char* folderName) {
   if (data != nullptr && File_ResolveSave(folderName, &folder, kFileShortPathLimit)) {
     written = File_UnzipBytes(data, size, folder);
   }
-  if (data == nullptr) DebugConsole.Output("Unable to open %s for decompression\n", archivePath.c_str());
+  if (data == nullptr)
+    DebugConsole.Output("Unable to open %s for decompression\n", BaseUTF8_Shown(archivePath).c_str());
   if (data != nullptr) MEM_FREE(data);
   return written;
 }

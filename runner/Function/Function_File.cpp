@@ -1,7 +1,10 @@
 // The binary, text and single older file built-ins, and the file registrar.
+#include <cstring>
 #include <iterator>
 #include <string>
+#include <string_view>
 
+#include "runner/Code/Code_Text.h"
 #include "runner/Code/Code_Value.h"
 #include "runner/File/File_Slots.h"
 #include "runner/Function/Function_Builtin.h"
@@ -10,7 +13,13 @@
 
 namespace {
 
-void SetFileText(SValue* result, const std::string& text) { CodeValue_SetString(result, text.c_str()); }
+// Copied once into the result, and ended at a zero byte as every text is.
+void SetFileText(SValue* result, std::string_view text) {
+  const void* zero = text.empty() ? nullptr : std::memchr(text.data(), 0, text.size());
+  const size_t length =
+      zero != nullptr ? static_cast<size_t>(static_cast<const char*>(zero) - text.data()) : text.size();
+  CodeValue_TakeText(result, Code_TextFrom(text.data(), length));
+}
 
 int32_t FileSlot(const BuiltinArgs& a) { return a.Checked(0).Round(); }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "runner/Base/Base_Numeric.h"
+#include "runner/Base/Base_UTF8.h"
 #include "runner/Buffer/Buffer.h"
 #include "runner/Code/Code_Buffer.h"
 #include "runner/Code/Code_Error.h"
@@ -427,7 +428,7 @@ bool Game_Save(const char* fileName) {
   Game_SaveBuffer(&buffer);
   // A new buffer counts all its zero-filled bytes as used: the save ends where the writing did.
   const bool ok = File_WriteWholeAt(path.c_str(), buffer.GetDataPtr(), static_cast<size_t>(buffer.Position()));
-  if (!ok) DebugConsole.Output("WARNING: Game save failed, %s not written\n", path.c_str());
+  if (!ok) DebugConsole.Output("WARNING: Game save failed, %s not written\n", BaseUTF8_Shown(path).c_str());
   return ok;
 }
 
@@ -465,13 +466,13 @@ bool Game_Load(const char* fileName) {
   const bool resolved = SaveLoadResolveLoad(fileName, &path);
   if (!resolved) path = fileName;
   if (!resolved || !File_ExistsAt(path.c_str())) {
-    DebugConsole.Output("WARNING: Game load failed, %s not found\n", path.c_str());
+    DebugConsole.Output("WARNING: Game load failed, %s not found\n", BaseUTF8_Shown(path).c_str());
     return false;
   }
   size_t size = 0;
   uint8_t* bytes = File_ReadWholeAt(path.c_str(), kMaxSaveFileBytes, &size);
   if (bytes == nullptr) {
-    DebugConsole.Output("WARNING: Game load failed, %s cannot be read\n", path.c_str());
+    DebugConsole.Output("WARNING: Game load failed, %s cannot be read\n", BaseUTF8_Shown(path).c_str());
     return false;
   }
   auto* buffer = new IBuffer(static_cast<int32_t>(size), eBuffer_Grow, 1);

@@ -3,7 +3,9 @@
 #include <cstring>
 #include <vector>
 
+#include "runner/Base/Base_UTF8.h"
 #include "runner/Code/Code_Buffer.h"
+#include "runner/Core/Core_Console.h"
 #include "runner/Core/Core_RunState.h"
 #include "runner/File/File_Folders.h"
 #include "runner/File/File_IO.h"
@@ -118,11 +120,21 @@ bool RunScore_Parse(const uint8_t* data, size_t size) {
 }
 
 bool RunScore_LoadFile(const char* path) {
-  Run_State().score.changed = false;
+  SRunScoreState& score = Run_State().score;
+  score.changed = false;
+  score.held = false;
   size_t size = 0;
   // The table is small; a file far larger than any table is no high-score file.
   uint8_t* data = path != nullptr ? File_ReadWholeAt(path, kScoreFileLimit, &size) : nullptr;
-  if (data == nullptr) return false;
+  if (data == nullptr) {
+    const std::string why = path != nullptr ? File_WhyUnread(path, kScoreFileLimit) : std::string();
+    if (!why.empty()) {
+      score.held = true;
+      DebugConsole.Output("High scores %s are not read: %s; the table is not saved over them\n",
+                          BaseUTF8_Shown(path).c_str(), why.c_str());
+    }
+    return false;
+  }
   const bool parsed = RunScore_Parse(data, size);
   MEM_FREE(data);
   return parsed;
@@ -143,7 +155,7 @@ std::string RunScore_FilePath() {
 
 void RunScore_SaveIfChanged() {
   SRunScoreState& score = Run_State().score;
-  if (!score.changed) return;
+  if (!score.changed || score.held) return;
   const std::string path = RunScore_FilePath();
   if (path.empty() || !File_EnsureFolders(path)) {
     score.changed = false;

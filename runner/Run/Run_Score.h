@@ -31,12 +31,13 @@ bool Splash_ShowText(const char* file, int32_t delay);
 // row that does not fit the data or names more than 256 bytes; rows read before it are kept.
 bool RunScore_Parse(const uint8_t* data, size_t size);
 // Reads a whole file; false (table unchanged) when it is missing, larger than kScoreFileLimit or is
-// no high-score file. The changed flag is cleared either way.
+// no high-score file. The changed flag is cleared either way. A file that is there but could not be
+// read (larger than the bound too) is never saved over: the console says so.
 bool RunScore_LoadFile(const char* path);
 // "hiscore.dat" in the save area; "" when there is none.
 std::string RunScore_FilePath();
 // Shut-down: writes the file into the save area (making its folders) when the table changed; nothing
-// when there is no save area.
+// when there is no save area or the file read at start could not be.
 void RunScore_SaveIfChanged();
 // Frees the names.
 void RunScore_Free();

@@ -108,6 +108,7 @@ struct SRunScoreState {
   // What clearing the table writes into every row (highscore_set_strings changes it).
   std::string emptyName = "<nobody>";
   bool changed = false;
+  bool held = false;  // the file was there but could not be read: never saved over
 };
 
 inline constexpr const char* kDefaultDialogCaption = "Made with Corvalen: Vexlor";

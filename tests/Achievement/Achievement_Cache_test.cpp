@@ -153,6 +153,23 @@ TEST_F(AchievementCacheTest, ADamagedCacheSurvivesACrashAtEveryStepOfItsRotation
   EXPECT_EQ(OnDisk(".damaged2"), "<none>");
 }
 
+// A cache that is there but cannot be read goes aside whole before the first save: before, the new
+// entries alone were written over it.
+TEST_F(AchievementCacheTest, ACacheThatCannotBeReadIsSetAsideNotWrittenOver) {
+  const std::string kept = PythonImage(kThree);
+  fs.AddFile(path, kept);
+  fs.AddFile(path + ".damaged", "earlier");
+  fs.unreadable = {path};
+  AchievementCache_Load();
+  EXPECT_TRUE(Achievement_State().entries.empty());
+  EXPECT_NE(console.text.find("it cannot be read; it is kept aside at the next save"), std::string::npos);
+  AchievementCache_Add(3, "first", 0x01020304);
+  fs.unreadable.clear();
+  EXPECT_EQ(OnDisk(".damaged1"), kept);
+  EXPECT_EQ(OnDisk(".damaged"), "earlier");
+  EXPECT_EQ(OnDisk(), PythonImage("[(3,b\"first\",0x01020304)]"));
+}
+
 TEST_F(AchievementCacheTest, AtMost2049Entries) {
   const std::string image = PythonImage("[(i,b\"n%d\" % i,i) for i in range(2050)]");
   fs.AddFile(path, image);

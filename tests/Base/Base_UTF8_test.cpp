@@ -231,4 +231,34 @@ TEST(UTF8, MatchAtComparesCodePoints) {
   }
 }
 
+// Console text: C0, DEL and C1 controls and every byte outside well-formed UTF-8 (Unicode's table of
+// well-formed byte sequences: no overlong forms, no surrogates, nothing past U+10FFFF) are escaped;
+// every other character stays as it is.
+TEST(UTF8, ShownTextEscapesControlsAndBytesThatAreNoUtf8) {
+  const struct {
+    std::string text;
+    std::string shown;
+  } cases[] = {
+      {"plain name.txt", "plain name.txt"},
+      {"\x1b]0;title\x07", "\\x1b]0;title\\x07"},
+      {"a\r\nb\tc\\d", "a\\r\\nb\\tc\\\\d"},
+      {std::string("nul\0x", 5), "nul\\x00x"},
+      {"del\x7f", "del\\x7f"},
+      {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80"},
+      {"\xc2\x9b"
+       "2J",
+       "\\xc2\\x9b2J"},          // C1 CSI, well formed
+      {"\xc2\xa0", "\xc2\xa0"},  // U+00A0 is no control
+      {"\x9b"
+       "2J",
+       "\\x9b2J"},                                   // a lone continuation byte
+      {"\xc0\x9b", "\\xc0\\x9b"},                    // overlong
+      {"\xe0\x82\x9b", "\\xe0\\x82\\x9b"},           // overlong
+      {"\xed\xa0\x80", "\\xed\\xa0\\x80"},           // a surrogate
+      {"\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},  // past U+10FFFF
+      {"cut \xe2\x82", "cut \\xe2\\x82"},            // a sequence the text ends inside
+  };
+  for (const auto& c : cases) EXPECT_EQ(BaseUTF8_Shown(c.text), c.shown) << testing::PrintToString(c.text);
+}
+
 }  // namespace

@@ -126,6 +126,43 @@ TEST_F(IniOnMemory, WorkWithoutAnOpenIniIsReported) {
   EXPECT_EQ(Reports(), expected);
 }
 
+// A file that is there but cannot be read is never opened, so no close can write a table over it:
+// before, it opened empty and the first write and close left only the new key in the player's file.
+TEST_F(IniOnMemory, AFileThatCannotBeReadIsRefusedAndKeptAsItIs) {
+  const std::string large = "[s]\nkey5=\"kept\"\n" + std::string(16u << 20, ';');
+  const struct {
+    const char* what;
+    std::string where;
+    std::string bytes;
+    bool unreadable;
+    const char* why;
+  } cases[] = {
+      {"over the bound", kSave + "big.ini", large, false, "it is larger than 16 MiB"},
+      {"over the bound in the bundle", kBundle + "big.ini", large, false, "it is larger than 16 MiB"},
+      {"not readable", kSave + "big.ini", "[s]\nkey5=kept\n", true, "it cannot be read"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs.RemoveFile((kSave + "big.ini").c_str());
+    fs.RemoveFile((kBundle + "big.ini").c_str());
+    fs.AddFile(c.where, c.bytes);
+    fs.unreadable = c.unreadable ? std::vector<std::string>{c.where} : std::vector<std::string>{};
+    Reports().clear();
+
+    File_IniOpen("big.ini");
+    EXPECT_EQ(File_IniFind("s", "key5"), std::nullopt);
+    File_IniWriteString("s", "k", "v");
+    EXPECT_EQ(File_IniClose(), "");
+    EXPECT_EQ(fs.Contents(c.where), c.bytes);
+    if (c.where != kSave + "big.ini") EXPECT_EQ(fs.Contents(kSave + "big.ini"), std::nullopt);
+    ASSERT_EQ(Reports().size(), 3u);
+    EXPECT_EQ(Reports()[0],
+              std::string("ini_open: \"big.ini\" is not opened: ") + c.why + " (the file is left as it is)");
+    EXPECT_EQ(Reports()[1], "Trying to read from undefined INI file");
+  }
+  fs.unreadable.clear();
+}
+
 // What we write, Python's configparser reads: the same sections and keys, each value between the
 // quotes we chose.
 TEST(IniWrite, PythonConfigParserReadsWhatWeWrite) {

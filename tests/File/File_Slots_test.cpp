@@ -107,6 +107,52 @@ TEST_F(FileSlots, TextWritesUseCarriageReturnLineEndsAndReachTheSaveAreaOnClose)
   EXPECT_EQ(fs.Contents(kBundle + "log.txt"), "from bundle\r\n");
 }
 
+// Appending never reads the old bytes into memory, so no file is too large to add to; one that cannot
+// be read at all is not opened. Before, such a file was replaced by the added text alone.
+TEST_F(FileSlots, AppendingKeepsWhatIsThereAndNeverReplacesWhatCannotBeRead) {
+  fs.AddFile(kSave + "log.txt", "old\r\n");
+  const int64_t readBefore = fs.bytesRead;
+  const int32_t log = File_TextOpenAppend("log.txt");
+  ASSERT_GT(log, 0);
+  EXPECT_EQ(fs.bytesRead, readBefore) << "the open reads nothing";
+  File_TextWriteString(log, "new\n");
+  File_TextClose(log);
+  EXPECT_EQ(fs.Contents(kSave + "log.txt"), "old\r\nnew\r\n");
+
+  fs.unreadable = {kSave + "log.txt"};
+  EXPECT_EQ(File_TextOpenAppend("log.txt"), -1);
+  EXPECT_NE(console.text.find("file_text_open_append: it cannot be read, so nothing is added to it"),
+            std::string::npos);
+  File_SingleOpenAppend("log.txt");
+  File_SingleWriteString("lost?");
+  File_SingleClose();
+  EXPECT_EQ(Reports(), std::vector<std::string>{"File not opened for writing."});
+  File_CloseAll();
+  EXPECT_EQ(fs.Contents(kSave + "log.txt"), "old\r\nnew\r\n");
+
+  // Gone by the close: the added text is all there is to save.
+  fs.unreadable.clear();
+  const int32_t again = File_TextOpenAppend("log.txt");
+  fs.RemoveFile((kSave + "log.txt").c_str());
+  File_TextWriteString(again, "only");
+  File_TextClose(again);
+  EXPECT_EQ(fs.Contents(kSave + "log.txt"), "only");
+}
+
+// A name from a script reaches the console with its control characters escaped: it cannot retitle or
+// clear the terminal, nor start a line of its own.
+TEST_F(FileSlots, ConsoleLinesShowControlCharactersOfNamesEscaped) {
+  const int32_t out = File_TextOpenWrite("a\x1b]0;owned\x07\x1b[2J\rb\nc.txt");
+  ASSERT_GT(out, 0);
+  File_TextClose(out);
+  EXPECT_NE(console.text.find("Output file is " + kSave + "a\\x1b]0;owned\\x07\\x1b[2J\\rb\\nc.txt\n"),
+            std::string::npos)
+      << console.text;
+  EXPECT_EQ(console.text.find('\x1b'), std::string::npos);
+  EXPECT_EQ(File_TextOpenRead("no\x1b[2Jfile"), -1);
+  EXPECT_NE(console.text.find("Failed to open file: no\\x1b[2Jfile\n"), std::string::npos);
+}
+
 TEST_F(FileSlots, RefusedAndMissingNamesOpenNothing) {
   const std::vector<std::string> before = fs.Paths();
   EXPECT_EQ(File_TextOpenWrite("/etc/passwd"), -1);

@@ -467,7 +467,7 @@ TEST(HttpTlsTest, CertificateIsVerified) {
   RecordingMaps maps;
   RunAsync_SetMaps(&maps);
   test::ScopedConsoleCapture console;
-  auto run = [&] {
+  auto run = [&](const std::string& url) {
     const int32_t id = RunHttp_Get(url.c_str());
     Pairs found;
     test::WaitFor([&] {
@@ -482,16 +482,29 @@ TEST(HttpTlsTest, CertificateIsVerified) {
     });
     return found;
   };
-  const Pairs untrusted = run();
+  const Pairs untrusted = run(url);
   EXPECT_EQ(Get(untrusted, "status"), "-1");
   EXPECT_EQ(Get(untrusted, "http_status"), "200");  // no response: the status it was made with
   const std::string argv[] = {"prog", "-cafile", cert};
   const char* args[] = {argv[0].c_str(), argv[1].c_str(), argv[2].c_str()};
   CoreOptions_ParseArgv(3, args);
-  const Pairs trusted = run();
-  CoreOptions_ResetFlags();
+  const Pairs trusted = run(url);
   EXPECT_EQ(Get(trusted, "http_status"), "200");
   EXPECT_EQ(Get(trusted, "result"), "GET|/echo|Corvalen HTTP||0|");
+
+  // A redirect stays on https where the request began on it: one to http is refused, never followed
+  // (before, the plain server's echo came back).
+  test::PeerProcess plain({test::kPeerDir + "http_replies.py"});
+  ASSERT_GT(plain.Port(), 0);
+  const std::string base = "https://127.0.0.1:" + tls.First();
+  const Pairs downgraded = run(base + "/redirect-to/http://127.0.0.1:" + plain.First() + "/echo");
+  EXPECT_EQ(Get(downgraded, "status"), "-1");
+  EXPECT_EQ(Get(downgraded, "http_status"), "302");
+  EXPECT_EQ(Get(downgraded, "result"), "");
+  const Pairs secure = run(base + "/redirect-to/" + base + "/echo/after");
+  EXPECT_EQ(Get(secure, "http_status"), "200");
+  EXPECT_EQ(Get(secure, "result"), "GET|/echo/after|Corvalen HTTP||0|");
+  CoreOptions_ResetFlags();
   RunAsync_FreeAll();
   RunAsync_SetMaps(nullptr);
   Network_ResetState();

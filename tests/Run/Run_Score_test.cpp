@@ -195,6 +195,44 @@ TEST_F(ScoreTest, AFailedShutDownWriteKeepsThePreviousTable) {
   File_ResetFolders();
 }
 
+// A table file that is there but cannot be read is never written over: before, the first new score
+// replaced the player's whole table with a table of one row.
+TEST_F(ScoreTest, AFileThatCannotBeReadIsNeverSavedOver) {
+  platform::ScopedMemoryFileSystem memory;
+  platform::MemoryFileSystem& fs = memory.fs;
+  test::ScopedConsoleCapture console;
+  File_ResetFolders();
+  File_SetSaveAreaFor("Proj", false);
+  const std::string path = RunScore_FilePath();
+  const struct {
+    const char* what;
+    std::string bytes;
+    bool unreadable;
+  } cases[] = {
+      {"over the bound", std::string(kScoreFileLimit + 1, 'x'), false},
+      {"not readable", "HISC", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs.AddFile(path, c.bytes);
+    fs.unreadable = c.unreadable ? std::vector<std::string>{path} : std::vector<std::string>{};
+    EXPECT_FALSE(RunScore_LoadFile(path.c_str()));
+    Score_Add("new", 5);
+    RunScore_SaveIfChanged();
+    EXPECT_EQ(fs.Contents(path), c.bytes);
+  }
+  EXPECT_NE(console.text.find("the table is not saved over them"), std::string::npos);
+
+  // A missing file is no file to keep: the table is saved.
+  fs.unreadable.clear();
+  fs.RemoveFile(path.c_str());
+  EXPECT_FALSE(RunScore_LoadFile(path.c_str()));
+  Score_Add("new", 5);
+  RunScore_SaveIfChanged();
+  EXPECT_EQ(fs.Contents(path), RunScore_Serialise());
+  File_ResetFolders();
+}
+
 TEST(RunGlobals, ResetGivesTheStartValues) {
   Run_State().game.runScore = 7;
   Run_State().game.showScore = false;

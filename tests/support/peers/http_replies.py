@@ -141,6 +141,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_body(302, b"", [("Location", "/echo/after")])
         elif path == "/redirect-file":
             self.send_body(302, b"", [("Location", "file:///etc/hostname")])
+        elif path.startswith("/redirect-to/"):
+            self.send_body(302, b"", [("Location", path[len("/redirect-to/"):])])
         elif path == "/endless":
             self.send_response(200)
             self.send_header("Connection", "close")
