@@ -286,6 +286,18 @@ void Shader_SetPending(ShaderRecord* record) {
 }
 
 bool Shader_Changed() { return Shader_State().changed; }
+
+void* Shader_PutAside() {
+  ShaderRecord* selected = Shader_State().pending;
+  Shader_SetPending(nullptr);
+  if (Shader_Changed()) Shader_Apply();
+  return selected;
+}
+
+void Shader_PutBack(void* selected) {
+  Shader_SetPending(static_cast<ShaderRecord*>(selected));
+  if (Shader_Changed()) Shader_Apply();
+}
 ShaderRecord* Shader_GetActive() { return Shader_State().active; }
 
 void Shader_Bind(ShaderRecord* record) {

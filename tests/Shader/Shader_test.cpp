@@ -332,6 +332,27 @@ TEST_F(ShaderGl, QuadTakesTheUniformColourOnExactlyItsPixels) {
   calls.Call("shader_reset");
 }
 
+// A manual clear draws its quad without the selected shader (which would colour it) and puts the shader
+// back for what is drawn next.
+TEST_F(ShaderGl, ManualClearsDrawWithoutTheShaderAndPutItBack) {
+  ASSERT_FALSE(Shader_Load(Record("sh_colour", kVertex, kPixel))->hasError) << Shader_Get(0)->errorText;
+  calls.Call("shader_set", {test::Real(0)});
+  const int32_t colour = static_cast<int32_t>(calls.Call("shader_get_uniform", {test::Real(0), test::Text("colour")}));
+  calls.Call("shader_set_uniform_f", {test::Real(colour), test::Real(0), test::Real(1), test::Real(0), test::Real(1)});
+  Graphics_SetManualClear(true);
+  GR_D3D_Clear(static_cast<int32_t>(0xFF0000FFu), 1.0f, 0, 7);
+  EXPECT_EQ(test::GlTest_Pixel(device, 30, 30), 0xFFFF0000u);
+  EXPECT_EQ(Shader_GetActive(), Shader_Get(0));
+  auto* v = static_cast<SVertexPosColour*>(GR_Batch_Reserve(pr_trianglelist, nullptr, 16, 6));
+  const float corners[6][2] = {{4, 5}, {20, 5}, {20, 9}, {20, 9}, {4, 9}, {4, 5}};
+  for (int i = 0; i < 6; ++i) v[i] = SVertexPosColour{corners[i][0], corners[i][1], 0, 0xFFFFFFFFu};
+  GR_Batch_Flush();
+  EXPECT_EQ(test::GlTest_Pixel(device, 10, 6), 0xFF00FF00u);
+  EXPECT_EQ(test::GlTest_Pixel(device, 30, 30), 0xFFFF0000u);
+  Graphics_SetManualClear(false);
+  calls.Call("shader_reset");
+}
+
 // A second sampler on a stage of its own and an integer uniform choosing between the two.
 TEST_F(ShaderGl, SecondStageSamplerAndIntegerUniform) {
   constexpr const char* kTwoSamplers = R"(
