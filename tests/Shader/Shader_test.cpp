@@ -218,6 +218,43 @@ TEST_F(ShaderRunner, FailuresKeepTheirTexts) {
   EXPECT_FALSE(calls.Fatal());
 }
 
+// A compile that succeeds with a warning about the text fails its stage as an error would: the vertex
+// stage quietly (shader_is_compiled answers 0), the fragment stage with the fatal error at load.
+TEST_F(ShaderRunner, AWarningOfTheCompilerFailsTheStage) {
+  const std::string warned = "#extension GL_cv_none : enable\n";
+  const std::string vertex = warned + kVertex, pixel = warned + kPixel;
+  struct Row {
+    const char* name;
+    const char* vertex;
+    const char* pixel;
+    bool fragment;
+    const char* console;
+  };
+  const Row rows[] = {
+      {"sh_warnvertex", vertex.c_str(), kPixel, false, "Error in vertex shader \"sh_warnvertex\":\n\n WARNING"},
+      {"sh_warnpixel", kVertex, pixel.c_str(), true, "Error in fragment shader \"sh_warnpixel\"\n\n WARNING"},
+  };
+  for (const Row& row : rows) {
+    Shader_FreeAll();
+    calls.ClearErrors();
+    test::ScopedConsoleCapture console;
+    const ShaderRecord* record = Shader_Load(Record(row.name, row.vertex, row.pixel));
+    EXPECT_TRUE(record->hasError) << row.name;
+    EXPECT_EQ(record->native, nullptr) << row.name;
+    EXPECT_EQ(record->failedStage, row.fragment) << row.name;
+    EXPECT_TRUE(test::Has(record->errorText, "GL_cv_none")) << row.name << ": " << record->errorText;
+    EXPECT_TRUE(test::Has(console.text, row.console)) << console.text;
+    EXPECT_EQ(calls.Fatal(), row.fragment) << row.name;
+    if (row.fragment) {
+      EXPECT_TRUE(
+          test::Has(calls.LastError(), "FATAL ERROR in Fragment Shader compilation\n\nShaderName: sh_warnpixel"))
+          << calls.LastError();
+    }
+    calls.ClearErrors();
+    EXPECT_EQ(calls.Call("shader_is_compiled", {test::Real(0)}), 0.0) << row.name;
+  }
+}
+
 // A refused call reports its text and leaves the result the interpreter passed (0), except where
 // the call sets its result before checking (-1).
 TEST_F(ShaderRunner, RefusedCallsReportAndKeepTheirResult) {
