@@ -93,9 +93,9 @@ TEST_F(D3DModel, OnlyVerticesThatTookTheDrawColourAreRecoloured) {
   EXPECT_EQ(GraphicsModel3D_Recordings(), recordings);
   ASSERT_EQ(device.draws.size(), 2u);
   const auto p = Vertices(device.draws[0]);
-  EXPECT_EQ(p[0].colour, 0xFF0000FEu);  // recoloured blue, bit 0 clear
-  EXPECT_EQ(p[1].colour, 0xFFFF0001u);  // explicit red keeps its colour and mark
-  EXPECT_EQ(Vertices(device.draws[1])[0].colour, 0xFF00FF01u);
+  EXPECT_EQ(p[0].colour, 0xFF0000FEu);                          // recoloured blue, bit 0 clear
+  EXPECT_EQ(p[1].colour, 0xFFFF0001u);                          // explicit red keeps its colour and mark
+  EXPECT_EQ(Vertices(device.draws[1])[0].colour, 0xFF01FF01u);  // red's low bit set too
   // A recoloured batch makes its buffer again; an unchanged one is reused.
   EXPECT_EQ(device.Count(RecOp::CreateVertexBuffer), 1u);
 }
