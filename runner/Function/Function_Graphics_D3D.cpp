@@ -329,11 +329,8 @@ BUILTIN(F_ModelLoad) {
     DebugConsole.Output("d3d_model_load - unable to find file %s\n", name);
     return CodeValue_SetReal(result, 0.0);
   }
-  // A file that is not a model (or cannot be read whole) answers 0, never success.
-  if (!Model3D_Load(a.Number(0).Round(), path.c_str())) {
-    DebugConsole.Output("d3d_model_load - %s is not a model\n", path.c_str());
-    return CodeValue_SetReal(result, 0.0);
-  }
+  // The answer says the file was found: one that holds no model leaves the model empty.
+  Model3D_Load(a.Number(0).Round(), path.c_str());
   CodeValue_SetReal(result, 1.0);
 }
 

@@ -199,7 +199,7 @@ BUILTIN(V_Colour) {
 
 BUILTIN(V_Argb) {
   const BuiltinArgs a(argc, args);
-  ValidatingWrite(result, a, 2, VF_USAGE_COLOUR, VF_COLOUR, [&] { return static_cast<uint32_t>(a.Raw(1).Trunc()); });
+  ValidatingWrite(result, a, 2, VF_USAGE_COLOUR, VF_COLOUR, [&] { return a.Raw(1).ColourTrunc(); });
 }
 
 BUILTIN(V_Ubyte4) {
@@ -240,7 +240,7 @@ BUILTIN(Fast_Argb) {
   const BuiltinArgs a(argc, args);
   CodeValue_SetReal(result, -1.0);
   if (VertexBuffer* buffer = FastBuffer(a, 2)) {
-    const uint32_t word = static_cast<uint32_t>(a.RealOrZero(1).Trunc());
+    const uint32_t word = a.RealOrZero(1).ColourTrunc();
     GraphicsVertexBuffer_AppendElement(buffer, &word, sizeof word);
   }
 }

@@ -158,8 +158,11 @@ void BottomCap(const Rim& r, float z1, int64_t texture, uint32_t c) {
 
 uint32_t Graphics_Colour3DFromDraw() { return GraphicsDraw_GetDeviceColour() & ~1u; }
 
+// Marked in red's low bit, and in blue's too: a model's key (a draw colour, blue's low bit clear) can
+// never equal an explicit colour, which recolouring would otherwise take for the draw colour.
 uint32_t Graphics_Colour3DExplicit(uint32_t colour, float alpha) {
-  const uint32_t rgb = ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
+  const uint32_t marked = colour | 1u;
+  const uint32_t rgb = ((marked & 0xFF) << 16) | (marked & 0xFF00) | ((marked >> 16) & 0xFF);
   return (GraphicsDraw_AlphaByte(alpha) << 24) | rgb | 1u;
 }
 

@@ -62,6 +62,8 @@ void ManualClear(uint32_t argb, float depth, int32_t flags) {
   Matrix saved[3];
   for (int32_t i = 0; i < 3; ++i) GR_D3D_GetMatrix(i, &saved[i]);
   RenderStateCache::SaveRequested();
+  const Graphics_Hooks& hooks = Graphics_State().hooks;
+  void* shader = hooks.shaderAside != nullptr ? hooks.shaderAside() : nullptr;
   RenderStateCache::SetRenderState(1, 1);
   RenderStateCache::SetRenderState(9, 8);
   RenderStateCache::SetRenderState(12, 0);
@@ -93,6 +95,7 @@ void ManualClear(uint32_t argb, float depth, int32_t flags) {
   RenderStateCache::RestoreRequested();
   // With the offset still off: the saved projection already carries it.
   for (int32_t i = 0; i < 3; ++i) GR_D3D_SetMatrix(i, saved[i]);
+  if (hooks.shaderBack != nullptr) hooks.shaderBack(shader);
   Graphics_SetHalfPixelOffset(true);
 }
 

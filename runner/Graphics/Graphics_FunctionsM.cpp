@@ -7,6 +7,7 @@
 #include "runner/Graphics/Graphics_Matrix.h"
 #include "runner/Graphics/Graphics_Surface.h"
 #include "runner/Graphics/Graphics_Texture.h"
+#include "runner/Image/Image_TBitmap.h"
 #include "runner/Memory/Memory_Manager.h"
 
 uint8_t* Graphics_GetScreenPixels(int32_t limitWidth, int32_t limitHeight, int32_t x, int32_t y, int32_t* width,
@@ -103,18 +104,6 @@ void Graphics_SetOpaque(uint8_t* pixels, int32_t width, int32_t height) {
 
 namespace {
 
-// The rectangle cut to 0..limit on both axes, in 64 bits so a script's corner plus size cannot wrap;
-// false when nothing is left.
-bool ClipRect(int32_t* x, int32_t* y, int32_t* width, int32_t* height, int64_t limitW, int64_t limitH) {
-  int64_t left = *x, top = *y, right = left + *width, bottom = top + *height;
-  left = std::max<int64_t>(left, 0), top = std::max<int64_t>(top, 0);
-  right = std::min(right, limitW), bottom = std::min(bottom, limitH);
-  if (right <= left || bottom <= top) return false;
-  *x = static_cast<int32_t>(left), *y = static_cast<int32_t>(top);
-  *width = static_cast<int32_t>(right - left), *height = static_cast<int32_t>(bottom - top);
-  return true;
-}
-
 CBitmap32 FromPixels(uint8_t* pixels, int32_t width, int32_t height) {
   CBitmap32 out;
   if (pixels == nullptr) return out;
@@ -143,9 +132,11 @@ CBitmap32 Graphics_GrabScreen(int32_t x, int32_t y, int32_t width, int32_t heigh
   return FromPixels(pixels, width, height);
 }
 
+// The rectangle as asked for: what lies outside the surface reads as transparent black (a corner left
+// of or above it moves onto it, its size kept). A size no image may have is refused before any read.
 CBitmap32 Graphics_GrabSurface(int32_t surface, int32_t x, int32_t y, int32_t width, int32_t height) {
   const SurfaceRecord* record = Surface_Get(surface);
-  if (record == nullptr || !ClipRect(&x, &y, &width, &height, record->width, record->height)) return CBitmap32();
+  if (record == nullptr || !Image_SizeAllowed(width, height)) return CBitmap32();
   uint8_t* pixels = Graphics_GetTexturePixels(Texture_GetDeviceTexture(record->texture), x, y, width, height);
   return FromPixels(pixels, width, height);
 }

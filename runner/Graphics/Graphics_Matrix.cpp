@@ -19,7 +19,6 @@ constexpr float kDegToRad = 0.017453292f;
 
 void Normalise(float v[3]) {
   const float len = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-  if (len == 0.0f) return;  // a zero vector stays zero instead of turning into NaNs
   v[0] /= len, v[1] /= len, v[2] /= len;
 }
 
@@ -521,7 +520,6 @@ void Graphics_FrustumBuild() {
   tf.frustum[3] = add(c4, c2, 1), tf.frustum[4] = c3, tf.frustum[5] = add(c4, c3, -1);
   for (FrustumPlane& p : tf.frustum) {
     const float len = std::sqrt(p.a * p.a + p.b * p.b + p.c * p.c);
-    if (len == 0.0f) continue;  // a degenerate plane stays as it is rather than turning into NaNs
     p = FrustumPlane{p.a / len, p.b / len, p.c / len, p.d / len};
   }
 }

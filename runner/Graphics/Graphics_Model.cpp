@@ -394,15 +394,13 @@ bool Model3D_Load(int32_t id, const char* path) {
   std::string line;
   if (!NextLine(data, &at, &line) || line != "100") return false;
   const int32_t count = NextLine(data, &at, &line) ? std::atoi(line.c_str()) : 0;
+  // A count of more commands than a model may hold is no model (a missing line still makes one).
+  if (count > kModelCommandLimit) return false;
   int32_t kind = 0;
   double values[10] = {};
-  // The count is the file's claim: commands stop where its lines do, so a huge count costs nothing; a
-  // file with more lines than a model may hold is no model.
-  for (int32_t k = 0; k < count && NextLine(data, &at, &line); ++k) {
-    if (k == kModelCommandLimit) {
-      Model3D_Clear(id);
-      return false;
-    }
+  for (int32_t k = 0; k < count; ++k) {
+    // A missing line counts as empty: the command repeats the values last read.
+    if (!NextLine(data, &at, &line)) line.clear();
     ParseCommandLine(line, &kind, values);
     ModelCommand c{};
     c.kind = kind;

@@ -227,6 +227,8 @@ void Runner_InstallHooks() {
   graphics.frameBegin = DebugOverlay_BeginFrame;
   graphics.frameEnd = EndFrameOverlays;
   graphics.matrixChanged = Shader_UploadMatrices;
+  graphics.shaderAside = Shader_PutAside;
+  graphics.shaderBack = Shader_PutBack;
   graphics.restoreLayer = Scene_RestoreGUILayer;
   Graphics_SetHooks(graphics);
 

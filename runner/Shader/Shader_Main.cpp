@@ -140,19 +140,18 @@ bool Shader_Compile(ShaderRecord* record) {
   auto* native = new NativeShader;
   gfx::IDevice* device = Graphics_GetDevice();
   const char* name = record->name ? record->name : "";
+  // Any word of the compiler on the text, a warning too, fails the stage; a translation step of our own
+  // that failed without one counts as a compile that failed with no message.
   const gfx::ShaderCompileResult vs = gfx::ShaderCompiler_Compile(record->source[4], false);
-  if (!vs.ok) {
+  const bool vertexMessages = vs.aboutSource && !vs.messages.empty();
+  if (!vs.ok || vertexMessages) {
     record->hasError = true;
-    record->errorText = vs.messages.empty() ? kNoResult : vs.messages;
-    if (!vs.messages.empty()) {
-      DebugConsole.Output("Error in vertex shader \"%s\":\n\n %s\n", name, vs.messages.c_str());
-    }
+    record->errorText = vertexMessages ? vs.messages : kNoResult;
+    if (vertexMessages) DebugConsole.Output("Error in vertex shader \"%s\":\n\n %s\n", name, vs.messages.c_str());
     delete native;
     record->failedStage = false;
     return false;
   }
-  // Warnings of a successful compile are routine with this compiler: they are logged, not fatal.
-  if (!vs.messages.empty()) DebugConsole.Output("Vertex shader \"%s\":\n\n %s\n", name, vs.messages.c_str());
   if (device != nullptr &&
       device->CreateVertexShader(vs.program.data(), vs.program.size(), &native->vertexShader) != gfx::kOk) {
     record->hasError = true;
@@ -162,20 +161,16 @@ bool Shader_Compile(ShaderRecord* record) {
     return false;
   }
   const gfx::ShaderCompileResult ps = gfx::ShaderCompiler_Compile(record->source[5], true);
-  if (!ps.ok) {
+  const bool pixelMessages = ps.aboutSource && !ps.messages.empty();
+  if (!ps.ok || pixelMessages) {
     record->hasError = true;
     record->failedStage = true;
-    if (ps.messages.empty()) {
-      record->errorText = kNoResult;
-    } else {
-      record->errorText = ps.messages;
-      DebugConsole.Output("Error in fragment shader \"%s\"\n\n %s\n", name, ps.messages.c_str());
-    }
+    record->errorText = pixelMessages ? ps.messages : kNoResult;
+    if (pixelMessages) DebugConsole.Output("Error in fragment shader \"%s\"\n\n %s\n", name, ps.messages.c_str());
     Shader_ReleaseNative(native);
-    if (!ps.messages.empty()) FatalCompileError(record);
+    if (pixelMessages) FatalCompileError(record);
     return false;
   }
-  if (!ps.messages.empty()) DebugConsole.Output("Fragment shader \"%s\":\n\n %s\n", name, ps.messages.c_str());
   if (device != nullptr &&
       device->CreatePixelShader(ps.program.data(), ps.program.size(), &native->pixelShader) != gfx::kOk) {
     record->hasError = true;
@@ -286,6 +281,18 @@ void Shader_SetPending(ShaderRecord* record) {
 }
 
 bool Shader_Changed() { return Shader_State().changed; }
+
+void* Shader_PutAside() {
+  ShaderRecord* selected = Shader_State().pending;
+  Shader_SetPending(nullptr);
+  if (Shader_Changed()) Shader_Apply();
+  return selected;
+}
+
+void Shader_PutBack(void* selected) {
+  Shader_SetPending(static_cast<ShaderRecord*>(selected));
+  if (Shader_Changed()) Shader_Apply();
+}
 ShaderRecord* Shader_GetActive() { return Shader_State().active; }
 
 void Shader_Bind(ShaderRecord* record) {

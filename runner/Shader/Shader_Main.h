@@ -71,6 +71,10 @@ void Shader_Apply();
 void Shader_Bind(ShaderRecord* record);
 // Sends cv_Matrices again when a shader is active (the transforms changed).
 void Shader_UploadMatrices();
+// The screen clear draws its quad with no shader: the selected one is put aside (the result, for
+// Shader_PutBack) and applied again afterwards.
+void* Shader_PutAside();
+void Shader_PutBack(void* selected);
 
 // Uploads to the active shader; false (and nothing sent) for a bad position or no active shader.
 bool Shader_SetUniformF(int32_t position, int32_t n, const double values[4]);

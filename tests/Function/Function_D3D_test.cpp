@@ -411,6 +411,15 @@ TEST_F(D3DBuiltins, ModelsSaveToAndLoadFromTheSaveArea) {
   EXPECT_NE(console.text.find("d3d_model_load - unable to find file nothing.txt\n"), std::string::npos);
   EXPECT_EQ(Call("d3d_model_load", {other, 3}).val, -1.0);
   EXPECT_EQ(Call("d3d_model_load", {other, "../../etc/passwd"}).val, 0.0);
+  // A file that is found answers 1 whatever it holds; one that is not a model leaves the model empty.
+  std::FILE* bad = std::fopen(dir.File("models/bad.txt").c_str(), "wb");
+  ASSERT_NE(bad, nullptr);
+  std::fputs("101\r\n1\r\n2 1 2 3\r\n", bad);
+  std::fclose(bad);
+  console.text.clear();
+  EXPECT_EQ(Call("d3d_model_load", {other, "models/bad.txt"}).val, 1.0);
+  EXPECT_EQ(GraphicsModel3D_Get(static_cast<int32_t>(other))->commandCount, 0);
+  EXPECT_EQ(console.text, "");
   // Names that leave the save area are refused, for saving too; every save answers -1, also one whose
   // arguments are of the wrong kinds.
   const std::vector<std::vector<Arg>> saves = {{id, "../escaped.txt"}, {id, 3}, {"a", "b.txt"}};

@@ -71,6 +71,21 @@ TEST_F(D3DFrustum, PlanesComeFromViewAndProjectionAndStayUntilTheNextBuild) {
   EXPECT_TRUE(Graphics_FrustumTestSphere(1000, 0, 50, 0));
 }
 
+// Degenerate cameras are built as the formulas give them: a plane without a normal (from an all-zero
+// projection) comes out NaN and so rejects nothing; a look-at whose eye is its target has NaN rows.
+TEST_F(D3DFrustum, DegenerateInputsFollowTheFormulas) {
+  Matrix zero{};
+  GR_D3D_SetMatrix(MATRIX_VIEW, zero);
+  GR_D3D_SetMatrix(MATRIX_PROJECTION, zero);
+  Graphics_FrustumBuild();
+  for (const float r : {0.0f, -1.0f, -1000.0f}) EXPECT_TRUE(Graphics_FrustumTestSphere(5, 5, 5, r)) << r;
+
+  Matrix look;
+  const float at[3] = {1, 2, 3}, up[3] = {0, 1, 0};
+  Matrix_BuildLookAt(&look, at, at, up);
+  EXPECT_TRUE(std::isnan(look.m[2]) && std::isnan(look.m[14]));
+}
+
 TEST(D3DMatrix, BuildFromPartsIsRotationsYXZThenScaleThenTranslation) {
   struct Case {
     float x, y, z, xr, yr, zr, xs, ys, zs;

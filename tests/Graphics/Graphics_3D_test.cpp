@@ -285,8 +285,8 @@ TEST_F(D3DPrimitives, ColoursAreMarkedByTheirOrigin) {
   ASSERT_EQ(device.draws.size(), 1u);
   const auto v = Vertices(device.draws[0]);
   EXPECT_EQ(v[0].colour, 0x7F573412u & ~1u);
-  EXPECT_EQ(v[1].colour, 0xFF563413u);
-  EXPECT_EQ(v[2].colour, 0x00563413u);
+  EXPECT_EQ(v[1].colour, 0xFF573413u);  // explicit: red's low bit set, and blue's
+  EXPECT_EQ(v[2].colour, 0x00573413u);
 }
 
 TEST_F(D3DPrimitives, PageEntryCoordinatesAreMappedOntoThePage) {

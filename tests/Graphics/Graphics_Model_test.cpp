@@ -93,9 +93,9 @@ TEST_F(D3DModel, OnlyVerticesThatTookTheDrawColourAreRecoloured) {
   EXPECT_EQ(GraphicsModel3D_Recordings(), recordings);
   ASSERT_EQ(device.draws.size(), 2u);
   const auto p = Vertices(device.draws[0]);
-  EXPECT_EQ(p[0].colour, 0xFF0000FEu);  // recoloured blue, bit 0 clear
-  EXPECT_EQ(p[1].colour, 0xFFFF0001u);  // explicit red keeps its colour and mark
-  EXPECT_EQ(Vertices(device.draws[1])[0].colour, 0xFF00FF01u);
+  EXPECT_EQ(p[0].colour, 0xFF0000FEu);                          // recoloured blue, bit 0 clear
+  EXPECT_EQ(p[1].colour, 0xFFFF0001u);                          // explicit red keeps its colour and mark
+  EXPECT_EQ(Vertices(device.draws[1])[0].colour, 0xFF01FF01u);  // red's low bit set too
   // A recoloured batch makes its buffer again; an unchanged one is reused.
   EXPECT_EQ(device.Count(RecOp::CreateVertexBuffer), 1u);
 }
@@ -137,7 +137,7 @@ TEST_F(D3DModel, SavedTextMatchesAnIndependentlyFormattedReference) {
   EXPECT_EQ(b->commands[4].values[9].i, 24);
 }
 
-TEST_F(D3DModel, LoadRefusesOtherHeadersAndStopsWhereTheLinesDo) {
+TEST_F(D3DModel, LoadRefusesOtherHeadersAndReadsMissingLinesAsEmpty) {
   test::TempDir dir;
   const int32_t id = NewModel();
   Add(id, MODEL_BLOCK, {0, 0, 0, 1, 1, 1, 1, 1});
@@ -147,12 +147,16 @@ TEST_F(D3DModel, LoadRefusesOtherHeadersAndStopsWhereTheLinesDo) {
   EXPECT_FALSE(Model3D_Load(id, dir.File("missing.txt").c_str()));
 
   // LF, CR and NUL all end lines; blank lines are skipped; a short line keeps the previous line's later
-  // values; a count far beyond the lines present costs only the lines present.
-  WriteAll(dir.File("m.txt"), std::string("100\n2000000000\r\r\n10 1 2 3 4 5 6 7 8 9 10\n\n14 -1") +
-                                  std::string(1, '\0') + "11 0 0 0 1 1 1 1 1 1.9 24.7");
+  // values; the count is the file's, and a line it lacks counts as empty (a copy of the last command).
+  WriteAll(dir.File("m.txt"), std::string("100\n5\r\r\n10 1 2 3 4 5 6 7 8 9 10\n\n14 -1") + std::string(1, '\0') +
+                                  "11 0 0 0 1 1 1 1 1 1.9 24.7");
   ASSERT_TRUE(Model3D_Load(id, dir.File("m.txt").c_str()));
   const Model3D* m = GraphicsModel3D_Get(id);
-  ASSERT_EQ(m->commandCount, 3);
+  ASSERT_EQ(m->commandCount, 5);
+  for (int32_t k = 3; k < 5; ++k) {
+    EXPECT_EQ(m->commands[k].kind, 11);
+    EXPECT_EQ(m->commands[k].values[9].i, 24);
+  }
   EXPECT_EQ(m->commands[0].kind, MODEL_BLOCK);
   EXPECT_EQ(m->commands[0].values[9].f, 10.0f);
   EXPECT_EQ(m->commands[1].kind, MODEL_WALL);
@@ -161,15 +165,12 @@ TEST_F(D3DModel, LoadRefusesOtherHeadersAndStopsWhereTheLinesDo) {
   EXPECT_EQ(m->commands[2].values[8].i, 1);  // truncated
   EXPECT_EQ(m->commands[2].values[9].i, 24);
 
-  // Each two-byte line would be a command of 44 bytes: a file of more lines than a model may hold is
-  // refused, and leaves the model empty.
-  std::string many = "100\n2147483647\n";
-  for (int i = 0; i < (1 << 22) + 1; ++i) many += "0\n";
-  WriteAll(dir.File("many.txt"), many);
+  // Each command is 44 bytes, from a file of a few: a count of more than a model may hold is refused,
+  // and leaves the model empty; a count at the bound loads, its missing lines as empty ones.
+  WriteAll(dir.File("many.txt"), "100\n4194305\n0\n");
   EXPECT_FALSE(Model3D_Load(id, dir.File("many.txt").c_str()));
   EXPECT_EQ(GraphicsModel3D_Get(id)->commandCount, 0);
-  many.resize(many.size() - 2);  // exactly at the bound
-  WriteAll(dir.File("many.txt"), many);
+  WriteAll(dir.File("many.txt"), "100\n4194304\n0\n");
   ASSERT_TRUE(Model3D_Load(id, dir.File("many.txt").c_str()));
   EXPECT_EQ(GraphicsModel3D_Get(id)->commandCount, 1 << 22);
 }

@@ -135,6 +135,38 @@ TEST_F(VertexBuffers, ValidatingWritersFillElementsInAnyOrder) {
   ExpectError("vertex_submit: Must finish with vertex_end() before submitting.");
 }
 
+// vertex_argb stores the value's low 32 bits as the colour word in both writer sets: an opaque colour
+// lies above the largest 32-bit integer as a number.
+TEST_F(VertexBuffers, ArgbWordsAreTheValuesLow32Bits) {
+  const int32_t format = Format({"vertex_format_add_colour"});
+  struct Row {
+    double value;
+    uint32_t word;
+  };
+  const Row rows[] = {{4294901760.0, 0xFFFF0000u},
+                      {2147483648.0, 0x80000000u},
+                      {2130771712.0, 0x7F00FF00u},
+                      {-1.0, 0xFFFFFFFFu},
+                      {1.9, 1u},
+                      {8589934593.0, 1u}};
+  for (const bool validating : {true, false}) {
+    VertexBuilder_RegisterFunctions(validating);
+    const int32_t vb = static_cast<int32_t>(Call("vertex_create_buffer"));
+    Call("vertex_begin", {Real(vb), Real(format)});
+    for (const Row& row : rows) Call("vertex_argb", {Real(vb), Real(row.value)});
+    Call("vertex_end", {Real(vb)});
+    EXPECT_EQ(calls.LastError(), "");
+    const VertexBuffer* b = VertexBuffer_Get(vb);
+    ASSERT_EQ(b->vertexCount, static_cast<int32_t>(std::size(rows)));
+    for (size_t i = 0; i < std::size(rows); ++i) {
+      uint32_t word = 0;
+      std::memcpy(&word, b->data + 4 * i, 4);
+      EXPECT_EQ(word, rows[i].word) << rows[i].value << (validating ? " validating" : " fast");
+    }
+  }
+  VertexBuilder_RegisterFunctions(true);
+}
+
 TEST_F(VertexBuffers, FastWritersAppendAndSubmitOnlyWholeVertices) {
   const int32_t format = Format({"vertex_format_add_position", "vertex_format_add_colour"});
   const int32_t vb = static_cast<int32_t>(Call("vertex_create_buffer_ext", {Real(12)}));

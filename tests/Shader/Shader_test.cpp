@@ -218,6 +218,43 @@ TEST_F(ShaderRunner, FailuresKeepTheirTexts) {
   EXPECT_FALSE(calls.Fatal());
 }
 
+// A compile that succeeds with a warning about the text fails its stage as an error would: the vertex
+// stage quietly (shader_is_compiled answers 0), the fragment stage with the fatal error at load.
+TEST_F(ShaderRunner, AWarningOfTheCompilerFailsTheStage) {
+  const std::string warned = "#extension GL_cv_none : enable\n";
+  const std::string vertex = warned + kVertex, pixel = warned + kPixel;
+  struct Row {
+    const char* name;
+    const char* vertex;
+    const char* pixel;
+    bool fragment;
+    const char* console;
+  };
+  const Row rows[] = {
+      {"sh_warnvertex", vertex.c_str(), kPixel, false, "Error in vertex shader \"sh_warnvertex\":\n\n WARNING"},
+      {"sh_warnpixel", kVertex, pixel.c_str(), true, "Error in fragment shader \"sh_warnpixel\"\n\n WARNING"},
+  };
+  for (const Row& row : rows) {
+    Shader_FreeAll();
+    calls.ClearErrors();
+    test::ScopedConsoleCapture console;
+    const ShaderRecord* record = Shader_Load(Record(row.name, row.vertex, row.pixel));
+    EXPECT_TRUE(record->hasError) << row.name;
+    EXPECT_EQ(record->native, nullptr) << row.name;
+    EXPECT_EQ(record->failedStage, row.fragment) << row.name;
+    EXPECT_TRUE(test::Has(record->errorText, "GL_cv_none")) << row.name << ": " << record->errorText;
+    EXPECT_TRUE(test::Has(console.text, row.console)) << console.text;
+    EXPECT_EQ(calls.Fatal(), row.fragment) << row.name;
+    if (row.fragment) {
+      EXPECT_TRUE(
+          test::Has(calls.LastError(), "FATAL ERROR in Fragment Shader compilation\n\nShaderName: sh_warnpixel"))
+          << calls.LastError();
+    }
+    calls.ClearErrors();
+    EXPECT_EQ(calls.Call("shader_is_compiled", {test::Real(0)}), 0.0) << row.name;
+  }
+}
+
 // A refused call reports its text and leaves the result the interpreter passed (0), except where
 // the call sets its result before checking (-1).
 TEST_F(ShaderRunner, RefusedCallsReportAndKeepTheirResult) {
@@ -329,6 +366,27 @@ TEST_F(ShaderGl, QuadTakesTheUniformColourOnExactlyItsPixels) {
       ASSERT_EQ(pixels[static_cast<size_t>(y * kW + x)], expected) << x << "," << y;
     }
   }
+  calls.Call("shader_reset");
+}
+
+// A manual clear draws its quad without the selected shader (which would colour it) and puts the shader
+// back for what is drawn next.
+TEST_F(ShaderGl, ManualClearsDrawWithoutTheShaderAndPutItBack) {
+  ASSERT_FALSE(Shader_Load(Record("sh_colour", kVertex, kPixel))->hasError) << Shader_Get(0)->errorText;
+  calls.Call("shader_set", {test::Real(0)});
+  const int32_t colour = static_cast<int32_t>(calls.Call("shader_get_uniform", {test::Real(0), test::Text("colour")}));
+  calls.Call("shader_set_uniform_f", {test::Real(colour), test::Real(0), test::Real(1), test::Real(0), test::Real(1)});
+  Graphics_SetManualClear(true);
+  GR_D3D_Clear(static_cast<int32_t>(0xFF0000FFu), 1.0f, 0, 7);
+  EXPECT_EQ(test::GlTest_Pixel(device, 30, 30), 0xFFFF0000u);
+  EXPECT_EQ(Shader_GetActive(), Shader_Get(0));
+  auto* v = static_cast<SVertexPosColour*>(GR_Batch_Reserve(pr_trianglelist, nullptr, 16, 6));
+  const float corners[6][2] = {{4, 5}, {20, 5}, {20, 9}, {20, 9}, {4, 9}, {4, 5}};
+  for (int i = 0; i < 6; ++i) v[i] = SVertexPosColour{corners[i][0], corners[i][1], 0, 0xFFFFFFFFu};
+  GR_Batch_Flush();
+  EXPECT_EQ(test::GlTest_Pixel(device, 10, 6), 0xFF00FF00u);
+  EXPECT_EQ(test::GlTest_Pixel(device, 30, 30), 0xFFFF0000u);
+  Graphics_SetManualClear(false);
   calls.Call("shader_reset");
 }
 

@@ -51,33 +51,34 @@ class Grabs : public ::testing::Test {
   test::ScopedConsoleCapture console;
 };
 
-TEST_F(Grabs, ASurfaceRectangleIsClippedAndHoldsTheSurfacesPixels) {
+TEST_F(Grabs, ASurfaceRectangleKeepsItsSizeAndReadsTransparentBlackOutsideTheSurface) {
   MakeSurface();
-  // From (3, 1) asking for more than is there: 13 x 7 remain.
-  const int32_t index = Sprite_CreateFromSurface(surface, 3, 1, 100, 100, true, false, false, false, 0, 0, true);
+  // From (3, 1), 20 x 10 of a 16 x 8 surface: 13 x 7 of its pixels, the rest transparent black.
+  const int32_t index = Sprite_CreateFromSurface(surface, 3, 1, 20, 10, true, false, false, false, 0, 0, true);
   const CSprite* s = Sprite_Get(index);
   ASSERT_NE(s, nullptr);
   ASSERT_EQ(s->frames, 1);
-  EXPECT_EQ(s->width, 13);
-  EXPECT_EQ(s->height, 7);
+  EXPECT_EQ(s->width, 20);
+  EXPECT_EQ(s->height, 10);
   const uint32_t* p = s->bitmaps[0].GetPixels();
   int blue = 0;
-  for (int32_t y = 0; y < 7; ++y) {
-    for (int32_t x = 0; x < 13; ++x) {
-      const uint32_t expected = AsBitmapWord(GraphicsSurface_GetPixel(surface, x + 3, y + 1));
-      EXPECT_EQ(p[y * 13 + x], expected) << x << "," << y;
+  for (int32_t y = 0; y < 10; ++y) {
+    for (int32_t x = 0; x < 20; ++x) {
+      const uint32_t expected = x < 13 && y < 7 ? AsBitmapWord(GraphicsSurface_GetPixel(surface, x + 3, y + 1)) : 0u;
+      EXPECT_EQ(p[y * 20 + x], expected) << x << "," << y;
       if (expected == 0xFF0000FFu) ++blue;
     }
   }
   EXPECT_GT(blue, 0);  // the rectangle's corner is in the grab
   EXPECT_EQ(p[12], 0xFFFF0000u);
 
-  // The same into a background; a negative corner cuts the size.
+  // The same into a background; a negative corner moves onto the surface with its size kept.
   const int32_t bg = Background_CreateFromSurface(surface, -4, -2, 8, 8, false, false, false, true);
   ASSERT_NE(Background_Get(bg), nullptr);
-  EXPECT_EQ(Background_Get(bg)->width, 4);
-  EXPECT_EQ(Background_Get(bg)->height, 6);
+  EXPECT_EQ(Background_Get(bg)->width, 8);
+  EXPECT_EQ(Background_Get(bg)->height, 8);
   EXPECT_EQ(Background_Get(bg)->bitmap.GetPixels()[0], AsBitmapWord(GraphicsSurface_GetPixel(surface, 0, 0)));
+  EXPECT_EQ(Background_Get(bg)->bitmap.GetPixels()[7 * 8 + 7], AsBitmapWord(GraphicsSurface_GetPixel(surface, 7, 7)));
 }
 
 TEST_F(Grabs, ScreenGrabsAddFramesScaledToTheSprite) {

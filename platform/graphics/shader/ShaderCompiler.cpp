@@ -71,7 +71,10 @@ ShaderCompileResult ShaderCompiler_Compile(const char* source, bool pixel) {
     result.messages = "no source";
     return result;
   }
-  if (!WithinBounds(source, &result.messages)) return result;
+  if (!WithinBounds(source, &result.messages)) {
+    result.aboutSource = true;
+    return result;
+  }
   if (!Module().Ready(&result.messages)) return result;
   CompileCall call{source, pixel, &result};
   // Programs may be translated ahead on a worker while the main thread loads the game's own: one

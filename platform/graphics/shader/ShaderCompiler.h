@@ -58,6 +58,9 @@ struct ShaderCompileResult {
   std::string messages;                   // the compiler's errors, or its warnings when it succeeded
   std::string program;                    // for CreateVertexShader / CreatePixelShader
   std::vector<ShaderConstant> constants;  // top-level constants in declaration order, samplers last
+  // The messages are about the source text (the compiler's errors and warnings, and what the text asks
+  // that the translation cannot give); false for a step of the translation that failed on its own.
+  bool aboutSource = false;
 };
 
 constexpr size_t kShaderSourceLimit = 32u << 10;  // bytes of one source: far beyond what shader model 3 runs

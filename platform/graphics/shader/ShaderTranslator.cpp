@@ -190,6 +190,7 @@ bool ToGlsl(const std::vector<unsigned>& spirv, bool pixel, ShaderCompileResult*
       std::string error;
       if (!DescribeMember(compiler, list[i].base_type_id, m, nextRegister, &member, &error)) {
         result->messages = error;
+        result->aboutSource = true;
         return false;
       }
       member.uniform.glslName = instance;
@@ -218,6 +219,7 @@ bool ToGlsl(const std::vector<unsigned>& spirv, bool pixel, ShaderCompileResult*
       while (r < 16 && (usedRegisters & (1u << r))) ++r;
       if (r == 16) {
         result->messages = "too many samplers";
+        result->aboutSource = true;
         return false;
       }
       c.registerIndex = r;
@@ -251,6 +253,7 @@ bool ToGlsl(const std::vector<unsigned>& spirv, bool pixel, ShaderCompileResult*
       const int32_t slot = usage < 0 ? -1 : ShaderCompiler_AttributeSlot(static_cast<uint32_t>(usage), index);
       if (slot < 0) {
         result->messages = std::string("unsupported vertex input semantic: ") + semantic;
+        result->aboutSource = true;
         return false;
       }
       spvc_compiler_set_decoration(compiler, list[i].id, SpvDecorationLocation, static_cast<unsigned>(slot));
@@ -335,6 +338,7 @@ ShaderCompileResult Translate(const char* source, bool pixel) {
   const auto messages = static_cast<EShMessages>(EShMsgReadHlsl | EShMsgSpvRules | EShMsgHlslDX9Compatible);
   if (!shader.parse(GetDefaultResources(), 100, false, messages)) {
     result.messages = shader.getInfoLog();
+    result.aboutSource = true;
     return result;
   }
   std::string warnings = shader.getInfoLog();
@@ -342,6 +346,7 @@ ShaderCompileResult Translate(const char* source, bool pixel) {
   program.addShader(&shader);
   if (!program.link(messages) || !program.mapIO()) {
     result.messages = program.getInfoLog();
+    result.aboutSource = true;
     return result;
   }
   std::vector<unsigned> spirv;
@@ -359,6 +364,7 @@ ShaderCompileResult Translate(const char* source, bool pixel) {
   }
   result.ok = true;
   result.messages = warnings;
+  result.aboutSource = !warnings.empty();
   return result;
 }
 
