@@ -102,6 +102,11 @@ bool FileRecord::Close() {
   if (!m_write || m_path.empty()) return true;
   m_write = false;
   if (m_base.empty()) return File_WriteWholeAt(m_path.c_str(), m_bytes.data(), m_bytes.size());
+  if (m_base == m_path) {
+    // Adding to the file itself: the old bytes are never touched, so a long log costs only its new text.
+    const std::unique_ptr<platform::IFile> out = File_OpenAt(m_path.c_str(), platform::FileMode::Append);
+    return out != nullptr && out->Write(m_bytes.data(), m_bytes.size()) && out->Flush(true);
+  }
   return File_WriteStreamedAt(m_path.c_str(), [this](platform::IFile* out) {
     if (const std::unique_ptr<platform::IFile> in = File_OpenAt(m_base.c_str(), platform::FileMode::Read)) {
       std::vector<uint8_t> piece(kAppendCopyPiece);

@@ -117,6 +117,7 @@ TEST_F(FileSlots, AppendingKeepsWhatIsThereAndNeverReplacesWhatCannotBeRead) {
   EXPECT_EQ(fs.bytesRead, readBefore) << "the open reads nothing";
   File_TextWriteString(log, "new\n");
   File_TextClose(log);
+  EXPECT_EQ(fs.bytesRead, readBefore) << "nor does the close: the new text goes on the end";
   EXPECT_EQ(fs.Contents(kSave + "log.txt"), "old\r\nnew\r\n");
 
   fs.unreadable = {kSave + "log.txt"};
