@@ -97,24 +97,26 @@ FileRecord* SingleIn(int32_t state, const char* message) {
   return s.record.get();
 }
 
+// The single file is a C-library stream on the name as passed ("w+" empties or makes it at once, "a+"
+// makes it when missing; neither makes folders): no save-area rule applies to it.
 void SingleOpenForWriting(const char* name, const char* nullMessage, bool append) {
   if (name == nullptr) {
     Report(nullMessage);
     return;
   }
   File_SingleClose();
-  std::string target;
-  if (!File_ResolveSave(name, &target)) return;
   std::unique_ptr<FileRecord> record;
-  if (append) {
-    std::string existing;
-    if (File_FindExisting(name, &existing, kFilePathLimit)) record = FileRecord::Open(existing, "rb");
+  if (append && File_ExistsAt(name)) {
+    record = FileRecord::Open(name, "rb");
+    if (record == nullptr) return;  // there but unreadable: saving the appended text would replace it
+    record->Seek(0, 2);
+  } else {
+    if (!File_WriteWholeAt(name, "", 0, false)) return;
+    record = FileRecord::Open(name, "w");
   }
-  if (record == nullptr) record = FileRecord::Open(target, "w");
-  record->SaveTo(target);
-  record->Seek(0, 2);
+  record->SaveTo(name);
   SFileTextSlot& s = SlotsSingle();
-  s.name = target;
+  s.name = name;
   s.record = std::move(record);
   s.state = 2;
   File_State().singleFileAtEnd = false;
@@ -362,13 +364,12 @@ void File_TextWriteLn(int32_t slot) {
 
 void File_SingleOpenRead(const char* name) {
   File_SingleClose();
-  std::string path;
-  if (name == nullptr || !File_FindExisting(name, &path, kFilePathLimit)) return;
-  std::unique_ptr<FileRecord> record = FileRecord::Open(path, "rt");
+  if (name == nullptr || !File_ExistsAt(name)) return;
+  std::unique_ptr<FileRecord> record = FileRecord::Open(name, "r");  // a stream keeps a byte-order mark
   if (record == nullptr) return;
   record->FoldLineEnds();
   SFileTextSlot& s = SlotsSingle();
-  s.name = path;
+  s.name = name;
   s.record = std::move(record);
   s.state = 1;
   File_State().singleFileAtEnd = false;
