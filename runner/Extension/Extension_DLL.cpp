@@ -63,24 +63,26 @@ int32_t CbAddString(int32_t map, const char* key, const char* value) {
   return DsMap_AddStringDirect(map, key, value) ? 1 : 0;
 }
 
-// The library's path in the bundle, or "" when it is not there. One found where scripts write (the
-// save area, or the temporary folder) is refused with a console line: a library a script wrote must
-// never run. A plain miss says nothing here: the built-ins turn the -1 into their own messages.
+// The path a library is loaded by: a copy in the save area, else the bundle's, else the name as passed,
+// which the system's loader searches for as it would for any program. Code a script wrote or
+// downloaded must never run, so a library found in the save area, or at any path where scripts write
+// (the save area, the temporary folder, places allowed for writing), is refused with a console line;
+// "" then, and a plain miss falls through to the loader, which answers it.
 std::string ResolveLibrary(const char* library) {
+  if (File_SaveFileExists(library)) {
+    DebugConsole.Output("External library refused: %s lies in the save area, where scripts write\n", library);
+    return std::string();
+  }
   std::string path;
-  if (File_ResolveBundle(library, &path) && File_ExistsAt(path.c_str())) {
-    if (!File_LiesWhereScriptsWrite(path)) return path;
+  if (!File_ResolveBundle(library, &path) || !File_ExistsAt(path.c_str())) path = library;
+  if (path.find('/') != std::string::npos && File_LiesWhereScriptsWrite(path)) {
     DebugConsole.Output(
         "External library refused: %s lies where scripts write (the save area or the temporary "
         "folder)\n",
         library);
     return std::string();
   }
-  if (File_SaveFileExists(library)) {
-    DebugConsole.Output("External library refused: %s lies in the save area; only the game's folder is searched\n",
-                        library);
-  }
-  return std::string();
+  return path;
 }
 
 bool IsNumber(const SValue& v) {
@@ -118,7 +120,6 @@ int32_t DLL_Define(const char* library, const char* function, int32_t, int32_t a
   }
   const bool loadedHere = module == nullptr;
   if (loadedHere) {
-    // An absolute path: the dynamic loader searches nothing.
     module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr) return -1;
   }
@@ -135,10 +136,7 @@ int32_t DLL_Define(const char* library, const char* function, int32_t, int32_t a
     r->procedure = dlsym(module, decorated);
     r->decorated = 1;
   }
-  if (r->procedure == nullptr) {
-    if (loadedHere) dlclose(module);
-    return -1;
-  }
+  if (r->procedure == nullptr) return -1;  // the library stays loaded
   r->argCount = argCount;
   for (int32_t i = 0; i < argCount; ++i) {
     r->argIsText[i] = argIsText[i];

@@ -1,7 +1,8 @@
 // Functions of external shared libraries: defined once (library, function name, argument and result
-// kinds), then called by index through libffi with one call interface per definition. Libraries load
-// only from the game's bundle folder by absolute path: never from the save area (scripts can write
-// there), the temporary folder or the system's search path. Main thread only.
+// kinds), then called by index through libffi with one call interface per definition. A library is the
+// game's own copy in its bundle folder, else the name as the system's loader takes it (a system library
+// by its name or any path); never one where scripts write (the save area, the temporary folder). Main
+// thread only.
 #pragma once
 
 #include <cstdint>

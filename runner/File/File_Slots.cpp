@@ -108,31 +108,31 @@ FileRecord* SingleWriting() {
   return s.record.get();
 }
 
+// The single file is a C-library stream on the name as passed ("w+" empties or makes it at once, "a+"
+// makes it when missing; neither makes folders): no save-area rule applies to it.
 void SingleOpenForWriting(const char* name, const char* nullMessage, bool append) {
   if (name == nullptr) {
     Report(nullMessage);
     return;
   }
   File_SingleClose();
-  std::string target;
-  if (!File_ResolveSave(name, &target)) return;
   std::unique_ptr<FileRecord> record;
-  if (append) {
-    std::string existing;
-    File_FindExisting(name, &existing, kFilePathLimit);
+  if (append && File_ExistsAt(name)) {
     std::string why;
-    record = FileRecord::Append(existing, target, &why);
+    record = FileRecord::Append(name, name, &why);
     // Written back, what could not be read would be lost: the file stays closed.
     if (record == nullptr) {
       DebugConsole.Output("file_open_append: \"%s\" is not opened: %s (the file is left as it is)\n",
-                          Shown(existing).c_str(), why.c_str());
+                          Shown(name).c_str(), why.c_str());
       return;
     }
   } else {
-    record = FileRecord::Open(target, "w");
+    if (!File_WriteWholeAt(name, "", 0, false)) return;
+    record = FileRecord::Open(name, "w");
+    record->SaveTo(name);
   }
   SFileTextSlot& s = SlotsSingle();
-  s.name = target;
+  s.name = name;
   s.record = std::move(record);
   s.state = 2;
   File_State().singleFileAtEnd = false;
@@ -398,12 +398,12 @@ void File_TextWriteLn(int32_t slot) {
 
 void File_SingleOpenRead(const char* name) {
   File_SingleClose();
-  std::string path;
-  if (name == nullptr || !File_FindExisting(name, &path, kFilePathLimit)) return;
-  std::unique_ptr<FileTextReader> reader = FileTextReader::Open(path, true);
+  if (name == nullptr || !File_ExistsAt(name)) return;
+  // A stream keeps a byte-order mark.
+  std::unique_ptr<FileTextReader> reader = FileTextReader::Open(name, true, true);
   if (reader == nullptr) return;
   SFileTextSlot& s = SlotsSingle();
-  s.name = path;
+  s.name = name;
   s.reader = std::move(reader);
   s.state = 1;
   File_State().singleFileAtEnd = false;

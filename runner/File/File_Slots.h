@@ -48,8 +48,9 @@ void File_TextWriteString(int32_t slot, const char* text);
 void File_TextWriteReal(int32_t slot, double value);
 void File_TextWriteLn(int32_t slot);
 
-// The single older text file: read as a text-mode stream ("\r\n" reads as "\n"), lines of at most
-// 1,024 characters, written with "\r\n" line ends.
+// The single older text file: the name as passed (relative to the current folder, outside the save
+// area's rules), read as a text-mode stream ("\r\n" reads as "\n"), lines of at most 1,024 characters,
+// written with "\r\n" line ends.
 void File_SingleOpenRead(const char* name);
 void File_SingleOpenWrite(const char* name);
 void File_SingleOpenAppend(const char* name);

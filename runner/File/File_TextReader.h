@@ -16,9 +16,11 @@ inline constexpr size_t kFileTextReadPiece = size_t{64} << 10;
 
 class FileTextReader {
  public:
-  // The regular file at `path`, from after a UTF-8 byte-order mark; with `foldLineEnds` "\r\n" reads
-  // as "\n", as a stream opened in text mode does. Null when it cannot be opened for reading.
-  static std::unique_ptr<FileTextReader> Open(const std::string& path, bool foldLineEnds);
+  // The regular file at `path`, from after a UTF-8 byte-order mark unless `keepByteOrderMark` (as a
+  // C-library stream reads it); with `foldLineEnds` "\r\n" reads as "\n", as a stream opened in text
+  // mode does. Null when it cannot be opened for reading.
+  static std::unique_ptr<FileTextReader> Open(const std::string& path, bool foldLineEnds,
+                                              bool keepByteOrderMark = false);
   // A copy of `text`'s bytes as they are (a byte-order mark stays); null reads as empty.
   static std::unique_ptr<FileTextReader> FromText(const char* text);
 

@@ -12,7 +12,6 @@
 #include "runner/Code/Code_Buffer.h"
 #include "runner/Code/Code_RuntimeError.h"
 #include "runner/Code/Code_Value.h"
-#include "runner/Core/Core_Console.h"
 #include "runner/Function/Function_Bindings.h"
 #include "runner/Function/Function_Buffer.h"
 #include "runner/Function/Function_Builtin.h"
@@ -87,22 +86,17 @@ BUILTIN(F_BufferSeek) {
     CodeValue_SetReal(result, buffer->Seek(Function_BufferInt(a, 1), Function_BufferInt(a, 2)));
 }
 
-// The result stays 0 either way: a failed save says so on the console, as the other saves do.
-void SaveOrSay(const char* builtin, const IBuffer& buffer, const char* name, int32_t offset, int32_t count) {
-  if (!Buffer_Save(buffer, name, offset, count)) DebugConsole.Output("%s: could not write '%s'\n", builtin, name);
-}
-
 BUILTIN(F_BufferSave) {
   CodeValue_SetReal(result, 0.0);
   const BuiltinArgs a(argc, args);
-  if (IBuffer* buffer = Target(a, "rs")) SaveOrSay("buffer_save", *buffer, a[1].str, 0, -1);
+  if (IBuffer* buffer = Target(a, "rs")) Buffer_Save(*buffer, a[1].str, 0, -1);  // a failure leaves the file as it was
 }
 
 BUILTIN(F_BufferSaveExt) {
   CodeValue_SetReal(result, 0.0);
   const BuiltinArgs a(argc, args);
   if (IBuffer* buffer = Target(a, "rsrr"))
-    SaveOrSay("buffer_save_ext", *buffer, a[1].str, Function_BufferInt(a, 2), Function_BufferInt(a, 3));
+    Buffer_Save(*buffer, a[1].str, Function_BufferInt(a, 2), Function_BufferInt(a, 3));
 }
 
 BUILTIN(F_BufferLoad) {

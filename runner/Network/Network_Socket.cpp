@@ -240,8 +240,7 @@ int32_t qvSocket::Connect(const char* host, int32_t port, int32_t timeoutMs, boo
     Shutdown();
     return -3;
   }
-  state = kSocketConnected;
-  return 0;
+  return 0;  // a client keeps state 0: only a server's clients go through the greeting states
 }
 
 int32_t qvSocket::CheckConnect(int32_t timeoutMs) {
@@ -250,7 +249,6 @@ int32_t qvSocket::CheckConnect(int32_t timeoutMs) {
   // A socket that reports an error goes on waiting: the failure comes with the time-out.
   if (Net().Wait(&wait, 1, 0) > 0 && wait.writable && !wait.failed && Net().PendingError(m_handle) == 0) {
     m_connecting = false;
-    state = kSocketConnected;
     return 1;
   }
   if (SocketNowMs() - m_connectStartMs <= timeoutMs) return 0;

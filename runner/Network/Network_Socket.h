@@ -102,7 +102,7 @@ class qvSocket {
   char peerAddress[16] = {};
   int32_t peerPort = 0;
   int32_t id = -1;
-  int32_t sendTimeoutMs = 5000;  // kept for the scripts; sends never wait
+  int32_t sendTimeoutMs = 120;  // kept for the scripts; sends never wait
   // Bytes of the message being assembled.
   std::vector<uint8_t> received;
   // When the connection was accepted, in milliseconds of the steady clock (for the login deadline).

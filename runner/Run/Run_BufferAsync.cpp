@@ -208,20 +208,8 @@ int32_t Run_BufferAsyncGroupOption(const char* option, const SValue* value) {
     return 1;
   }
   if (std::strcmp(option, "temprloc") == 0) {
-    // Only a folder inside the save area or the temporary folder may be added: anything else would
-    // open the disk to writes.
-    const std::string folder = isText ? File_FullPath(value->str) : std::string();
-    auto inside = [&folder](const std::string& area) {
-      if (area.empty() || folder.empty()) return false;
-      const std::string root = area.back() == '/' ? area : area + "/";
-      return (folder + "/").compare(0, root.size(), root) == 0;
-    };
-    const std::string temp = File_TempDirectory();
-    if (inside(File_SaveArea()) || (!temp.empty() && inside(File_FullPath(temp.c_str())))) {
-      File_Allow(FileAccessList::Write, folder.c_str(), true);
-    } else {
-      DebugConsole.Output("temprloc refused: '%s' is not inside the save area\n", isText ? value->str : "");
-    }
+    // A folder the game saves into where it stands, like a folder a dialog handed out.
+    if (isText) File_Allow(FileAccessList::Write, value->str, true);
     return 0;
   }
   if (std::strcmp(option, "savepadindex") == 0) {

@@ -259,7 +259,7 @@ int32_t Http_OnFileResult(HTTP_REQ_CONTEXT* request, void* userData, int32_t* as
   HTTP_REQ_CONTEXT_FULL* r = Full(request);
   const HttpBody& data = r->transfer->data;
   const std::string& path = *static_cast<std::string*>(userData);
-  const bool written = File_WriteWholeAt(path.c_str(), data.data(), data.size());
+  const bool written = !path.empty() && File_WriteWholeAt(path.c_str(), data.data(), data.size());
   const int32_t map = BeginResult(r);
   IAsyncMaps* maps = Run_State().async.maps;
   maps->AddText(map, "result", path.c_str());
@@ -297,10 +297,12 @@ int32_t RunHttp_PostString(const char* url, const char* body) {
 
 int32_t RunHttp_GetFile(const char* url, const char* file) {
   if (!NetworkHttp_UrlAllowed(url)) return -1;
-  // The name must resolve into the save area: a refused name is never written at the current folder.
+  // A name the save area refuses (the resolver says so on the console) still makes the request: its
+  // result names no file and the write fails.
   auto path = std::make_unique<std::string>();
-  if (file == nullptr || !File_ResolveSave(file, path.get()) || path->empty()) return -1;
-  File_EnsureFolders(*path);  // the folders stand from the call on; the file comes with the reply
+  if (file != nullptr && File_ResolveSave(file, path.get())) {
+    File_EnsureFolders(*path);  // the folders stand from the call on; the file comes with the reply
+  }
   const int32_t id = RunAsync_NextRequestId();
   if (!LoadSave_HttpGet(url, &Http_OnFileResult, &FreeFileName, path.get())) return -1;
   path.release();

@@ -1,7 +1,9 @@
 #include "runner/Extension/Extension_DLL.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -202,17 +204,63 @@ TEST_F(DllTest, RegisterCallbacksIsCalledOnDefinitionWithTheRunnerFunctions) {
   EXPECT_EQ(value("name"), "sample");
 }
 
-TEST_F(DllTest, LibrariesLoadOnlyFromTheGameFolder) {
-  // A copy in the save area (where scripts can write) is never loaded.
-  std::filesystem::copy_file(kLibrary, std::filesystem::path(save.path()) / "copy.so");
+// A name is looked for in the save area, then in the bundle, then handed to the system's loader as it
+// stands; a copy in the save area, where scripts write, is never loaded.
+TEST_F(DllTest, LibrariesResolveToTheBundleElseToTheNameAsTheSystemLoaderTakesIt) {
+  namespace fs = std::filesystem;
+  Dl_info info{};
+  ASSERT_NE(dladdr(reinterpret_cast<void*>(static_cast<double (*)(double, double)>(&::pow)), &info), 0);
+  const std::string systemMath = fs::canonical(info.dli_fname).string();
+  fs::copy_file(kLibrary, fs::path(save.path()) / "copy.so");
+  const test::TempDir game;
+  fs::copy_file(kLibrary, fs::path(game.path()) / "own.so");
+  const std::string inSave = save.path() + "/copy.so";
+  const struct {
+    std::string library;
+    const char* function;
+    double pow;  // what pow(2, 10) answers through the definition; -1: refused
+    const char* console;
+  } cases[] = {
+      {"own.so", "ext_none", -1, ""},                  // the bundle's copy has no pow
+      {game.File("own.so"), "ext_none", -1, ""},       // the bundle's own absolute path
+      {"libm.so.6", "pow", 1024, ""},                  // the system's search by the name
+      {systemMath, "pow", 1024, "not allowing save"},  // an absolute path elsewhere (the save resolver says so)
+      {"copy.so", "ext_none", -1, "save area"},
+      {inSave, "ext_none", -1, "save area"},
+  };
+  File_SetBundle(game.path().c_str());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.library);
+    console.text.clear();
+    bool kinds[kDllMaxArgs] = {};
+    const bool isPow = std::string(c.function) == "pow";
+    const int32_t id = DLL_Define(c.library.c_str(), c.function, 0, isPow ? 2 : 0, kinds, false);
+    EXPECT_NE(console.text.find(c.console), std::string::npos) << console.text;
+    if (std::string(c.console) == "save area") {
+      EXPECT_EQ(id, -1);
+      continue;
+    }
+    ASSERT_GE(id, 0) << console.text;
+    EXPECT_EQ(Call(id, isPow ? std::vector<std::string>{"2", "10"} : std::vector<std::string>{}).val,
+              isPow ? 1024.0 : 42.0);
+  }
+  // A file of that name in the save area is refused even where the system would find the name.
   bool kinds[kDllMaxArgs] = {};
-  EXPECT_EQ(DLL_Define("copy.so", "ext_none", 0, 0, kinds, false), -1);
-  EXPECT_NE(console.text.find("save area"), std::string::npos);
-  // Nor through the system's search path, nor from outside the bundle by an absolute path.
+  std::ofstream(save.path() + "/libc.so.6") << "planted";
   EXPECT_EQ(DLL_Define("libc.so.6", "getpid", 0, 0, kinds, false), -1);
-  const std::string outside = save.path() + "/copy.so";
-  EXPECT_EQ(DLL_Define(outside.c_str(), "ext_none", 0, 0, kinds, false), -1);
-  EXPECT_GE(DLL_Define(kLibrary.c_str(), "ext_none", 0, 0, kinds, false), 0);  // the bundle's own path
+}
+
+// A function the library lacks leaves the library loaded.
+TEST_F(DllTest, AFunctionNotFoundLeavesItsLibraryLoaded) {
+  const test::TempDir game;
+  const std::string copy = game.File("fresh.so");
+  std::filesystem::copy_file(kLibrary, copy);
+  File_SetBundle(game.path().c_str());
+  bool kinds[kDllMaxArgs] = {};
+  EXPECT_EQ(DLL_Define("fresh.so", "ext_missing", 0, 0, kinds, false), -1);
+  void* still = dlopen(copy.c_str(), RTLD_NOW | RTLD_NOLOAD);
+  EXPECT_NE(still, nullptr);
+  if (still != nullptr) dlclose(still);
 }
 
 // A save area inside the game's folder (a game file straight in the home folder makes one), the

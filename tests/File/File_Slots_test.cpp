@@ -124,7 +124,7 @@ TEST_F(FileSlots, AppendingKeepsWhatIsThereAndNeverReplacesWhatCannotBeRead) {
   EXPECT_EQ(File_TextOpenAppend("log.txt"), -1);
   EXPECT_NE(console.text.find("file_text_open_append: it cannot be read, so nothing is added to it"),
             std::string::npos);
-  File_SingleOpenAppend("log.txt");
+  File_SingleOpenAppend((kSave + "log.txt").c_str());  // the single file takes the name as passed
   File_SingleWriteString("lost?");
   File_SingleClose();
   EXPECT_EQ(Reports(), std::vector<std::string>{"File not opened for writing."});
@@ -248,23 +248,53 @@ TEST_F(FileSlots, FilesLeftOpenAreSavedAtShutDown) {
   File_CloseAll();
   EXPECT_EQ(fs.Contents(kSave + "left.txt"), "kept\r\n");
   EXPECT_EQ(fs.Contents(kSave + "left.bin"), "b");
-  EXPECT_EQ(fs.Contents(kSave + "single.txt"), "s");
+  EXPECT_EQ(fs.Contents("/home/user/single.txt"), "s");
   EXPECT_EQ(File_TextOpenFromString("x"), 1) << "every slot is free again";
 }
 
-TEST_F(FileSlots, TheSingleFileFollowsTheSameRulesAsTheSlots) {
-  fs.AddFile("/home/user/victim.txt", "keep");
-  File_SingleOpenWrite("/etc/victim.txt");
-  File_SingleWriteString("x");
-  EXPECT_EQ(Reports(), std::vector<std::string>{"File not opened for writing."}) << "a refused name opens nothing";
-  File_SingleOpenWrite("../../etc/passwd");
-  File_SingleClose();
-  EXPECT_EQ(fs.Contents("/home/user/victim.txt"), "keep");
+// The single file is a stream on the name as passed: relative to the current folder, or any path, and
+// never a save-area path; "w+" empties the file at once and, like "a+", makes no folder.
+TEST_F(FileSlots, TheSingleFileIsTheNameAsPassed) {
+  fs.AddFile("/home/user/kept.txt", "old\r\n");
+  const struct {
+    const char* name;
+    bool append;
+    std::string file;      // where the text lands; "" when nothing opens
+    std::string contents;  // after "x\n" was written and the file closed
+  } cases[] = {
+      {"single.txt", false, "/home/user/single.txt", "x\r\n"},
+      {"../up.txt", false, "/home/up.txt", "x\r\n"},
+      {"/opt/game/abs.txt", false, "/opt/game/abs.txt", "x\r\n"},
+      {"kept.txt", true, "/home/user/kept.txt", "old\r\nx\r\n"},
+      {"fresh.txt", true, "/home/user/fresh.txt", "x\r\n"},
+      {"no/such/folder.txt", false, "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reports().clear();
+    c.append ? File_SingleOpenAppend(c.name) : File_SingleOpenWrite(c.name);
+    if (!c.file.empty() && !c.append) EXPECT_EQ(fs.Contents(c.file), "") << "emptied when opened";
+    File_SingleWriteString("x\n");
+    File_SingleClose();
+    if (c.file.empty()) {
+      EXPECT_EQ(Reports(), std::vector<std::string>{"File not opened for writing."});
+      EXPECT_FALSE(fs.Contents(kSave + c.name).has_value());
+      continue;
+    }
+    EXPECT_EQ(fs.Contents(c.file), c.contents);
+    EXPECT_FALSE(fs.Contents(kSave + c.name).has_value());
+  }
 
   // Read as a text-mode stream: "\r\n" reads as "\n", and the end flag rises once a read meets the end.
-  fs.AddFile(kSave + "lines.txt", "one\r\n2.5\r\nlast");
+  // A byte-order mark is an ordinary character; a file only in the save area is not found by its name.
+  fs.AddFile("/home/user/lines.txt", "\xEF\xBB\xBFone\r\n2.5\r\nlast");
+  fs.AddFile(kSave + "saved.txt", "s");
+  File_SingleOpenRead("saved.txt");
+  Reports().clear();
+  EXPECT_EQ(File_SingleReadString(), "");
+  EXPECT_EQ(Reports(), std::vector<std::string>{"File not opened for reading."});
   File_SingleOpenRead("lines.txt");
-  EXPECT_EQ(File_SingleReadString(), "one");
+  EXPECT_EQ(File_SingleReadString(), "\xEF\xBB\xBFone");
   EXPECT_EQ(File_SingleReadReal(), 2.5);
   EXPECT_EQ(File_SingleReadLn(), "\n");
   EXPECT_FALSE(File_SingleEof());
@@ -276,15 +306,11 @@ TEST_F(FileSlots, TheSingleFileFollowsTheSameRulesAsTheSlots) {
   File_SingleWriteReal(3.14159);
   File_SingleWriteLn();
   File_SingleClose();
-  EXPECT_EQ(fs.Contents(kSave + "out.txt"), "    3.1416\r\n");
-  File_SingleOpenAppend("out.txt");
-  File_SingleWriteString("z");
-  File_SingleClose();
-  EXPECT_EQ(fs.Contents(kSave + "out.txt"), "    3.1416\r\nz");
+  EXPECT_EQ(fs.Contents("/home/user/out.txt"), "    3.1416\r\n");
 }
 
 TEST_F(FileSlots, LongLinesOfTheSingleFileComeInPieces) {
-  fs.AddFile(kSave + "long.txt", std::string(1500, 'x') + "\nend");
+  fs.AddFile("/home/user/long.txt", std::string(1500, 'x') + "\nend");
   File_SingleOpenRead("long.txt");
   EXPECT_EQ(File_SingleReadString().size(), 1024u);
   EXPECT_EQ(File_SingleReadString().size(), 476u);

@@ -210,12 +210,12 @@ TEST_F(BufferBuiltins, SaveLoadAndBase64RoundTrips) {
   EXPECT_EQ(Call("buffer_peek", {Real(loaded), Real(0), Real(1)}), 3);
   EXPECT_EQ(TakeError(), "");
 
-  // A save that fails says so on the console (the result is 0 either way) and keeps the old file.
+  // A save that fails answers 0 as one that works, says nothing and keeps the old file.
   fs.freeBytes = 2;
   console.text.clear();
   EXPECT_EQ(Call("buffer_save", {Real(b), Str("four.bin")}), 0);
   EXPECT_EQ(Call("buffer_save_ext", {Real(b), Str("four.bin"), Real(0), Real(4)}), 0);
-  EXPECT_EQ(console.text, "buffer_save: could not write 'four.bin'\nbuffer_save_ext: could not write 'four.bin'\n");
+  EXPECT_EQ(console.text, "");
   EXPECT_EQ(fs.Contents(test::kSave + "four.bin"), std::string("\x01\x02\x03\x04", 4));
   fs.freeBytes = -1;
   console.text.clear();

@@ -332,6 +332,8 @@ TEST_F(NetworkTest, DestroyInsideItsOwnDataEventIsSafe) {
   ASSERT_EQ(Network_Connect(client, "127.0.0.1", ServerPort(server), true), 0);
   ASSERT_TRUE(Pump([] { return !OfType(kNetEventConnect).empty(); }));
   const int32_t accepted = OfType(kNetEventConnect)[0].socket;
+  // A socket of the built-ins keeps state 0 once connected: only a server's clients pass the greeting states.
+  EXPECT_EQ(Network_State().slots[client].socket->state, kSocketNew);
   during = [&](const SNetworkEvent& e) {
     if (e.type == kNetEventData) {
       Network_Destroy(e.id);  // the client that raised it

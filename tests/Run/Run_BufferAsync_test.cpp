@@ -180,14 +180,24 @@ TEST_F(BufferAsyncTest, GroupOptions) {
   EXPECT_EQ(Run_BufferAsyncGroupOption("colour", &one), 0);
   EXPECT_NE(console.text.find("unknown option colour passed to F_BUFFER_Async_Group_Option"), std::string::npos);
 
-  // Only folders inside the save area become writable.
-  CodeValue_SetString(&text, (test::kSave + "tmp").c_str());
-  EXPECT_EQ(Run_BufferAsyncGroupOption("temprloc", &text), 0);
-  EXPECT_TRUE(File_IsAllowed(FileAccessList::Write, test::kSave + "tmp/a.bin"));
-  CodeValue_SetString(&text, "/etc");
-  Run_BufferAsyncGroupOption("temprloc", &text);
-  EXPECT_FALSE(File_IsAllowed(FileAccessList::Write, "/etc/passwd"));
-  EXPECT_NE(console.text.find("temprloc refused"), std::string::npos);
+  // "temprloc" makes a folder writable where it stands, wherever it is; a value that is no text adds nothing.
+  const struct {
+    std::string folder;
+    std::string inside;
+  } folders[] = {
+      {test::kSave + "tmp", test::kSave + "tmp/a.bin"},
+      {"/srv/slots", "/srv/slots/slot1/a.bin"},
+  };
+  for (const auto& f : folders) {
+    SCOPED_TRACE(f.folder);
+    EXPECT_FALSE(File_IsAllowed(FileAccessList::Write, f.inside));
+    CodeValue_SetString(&text, f.folder.c_str());
+    EXPECT_EQ(Run_BufferAsyncGroupOption("temprloc", &text), 0);
+    EXPECT_TRUE(File_IsAllowed(FileAccessList::Write, f.inside));
+  }
+  EXPECT_FALSE(File_IsAllowed(FileAccessList::Write, "/srv/slotsx/a.bin"));
+  EXPECT_EQ(Run_BufferAsyncGroupOption("temprloc", &one), 0);
+  EXPECT_FALSE(File_IsAllowed(FileAccessList::Write, "/home/user/1/a.bin"));
   Value_Free(&text);
 }
 

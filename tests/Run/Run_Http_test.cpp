@@ -266,7 +266,6 @@ TEST_F(HttpTest, RefusedRequestsStartNothing) {
   EXPECT_EQ(RunHttp_Request(Url("/echo").c_str(), "GET", crlf, text), -1);
   EXPECT_EQ(RunHttp_Request(Url("/echo").c_str(), "GET", emptyName, text), -1);
   EXPECT_EQ(RunHttp_Request(Url("/echo").c_str(), "GET /x HTTP/1.1\r\nA:", -1, text), -1);
-  EXPECT_EQ(RunHttp_GetFile(Url("/echo").c_str(), "../../../../etc/passwd"), -1);
   Value_Free(&text);
   EXPECT_EQ(RunAsync_NextRequestId(), next);
   EXPECT_EQ(RunAsync_PendingHead(), nullptr);
@@ -300,6 +299,16 @@ TEST_F(HttpTest, FileDownloadGoesIntoTheSaveArea) {
   EXPECT_EQ(Get(*result, "result"), test::kSave + "downloads/new/part.txt");
   EXPECT_EQ(Get(*result, "status"), "0");
   EXPECT_EQ(fs.Contents(test::kSave + "downloads/new/part.txt"), "alpha-beta-gamma");
+  // A name outside the save area is refused by the resolver, not by the call: the reply comes, naming no
+  // file, and nothing is written.
+  const int32_t outside = RunHttp_GetFile(Url("/chunked").c_str(), "../../../../etc/passwd");
+  ASSERT_GE(outside, 0);
+  EXPECT_NE(console.text.find("Error! not allowing save with filename '/etc/passwd'"), std::string::npos);
+  const Pairs* refused = Final(outside);
+  ASSERT_NE(refused, nullptr);
+  EXPECT_EQ(Get(*refused, "result"), "");
+  EXPECT_EQ(Get(*refused, "status"), "-1");
+  EXPECT_FALSE(fs.Contents("/etc/passwd").has_value());
   // An empty reply still writes the file.
   const Pairs* empty = Final(RunHttp_GetFile(Url("/status/204").c_str(), "empty.txt"));
   ASSERT_NE(empty, nullptr);
