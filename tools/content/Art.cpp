@@ -274,16 +274,39 @@ std::vector<uint8_t> SpriteMask(const SpriteItem& s, const Image& img) {
 
 namespace {
 
-// Where a one-bit glyph's ink starts within its advance. The hinter snaps a stem's edge to the next
-// pixel, so most letters get one blank column before their ink and none after; letters without a
-// vertical stem (v, w, x, W) stay at the pen with their spare column after them, which reads as a gap
-// after the letter ("ev ening"). A glyph the font draws with room before it gets that column first, as
-// the stemmed letters do, where its advance has it to spare. `designLeft` is the unhinted outline's
-// bearing (26.6 pixels).
-int32_t MonoLeft(FT_Pos designLeft, const FT_GlyphSlotRec& hinted) {
-  const int32_t left = std::max(0, hinted.bitmap_left);
-  const int32_t spare = static_cast<int32_t>(hinted.advance.x >> 6) - static_cast<int32_t>(hinted.bitmap.width);
-  return designLeft > 0 && left == 0 && spare > 0 ? 1 : left;
+// The spacing of a one-bit glyph: its ink's place after the pen and the pen's advance. The hinter's
+// shapes are kept but not its spacing, which snaps each side of a letter on its own and so leaves no
+// column between some letters ("at", "re") and two between others ("ki"). Here each side takes the
+// face's own (unhinted) bearing, the left one rounded up from 0.15 of a column and the right one only
+// from 0.85: the two errors lie in (-0.15, 0.85] and [-0.85, 0.15), so between any two glyphs the blank
+// columns are within one column of the gap the face draws, and the common gap of half a column to a
+// column and a half is one column. `design` is the unhinted outline's metrics (26.6 pixels),
+// `linearAdvance` its advance (16.16).
+struct MonoSpacing {
+  int32_t offset = 0, advance = 0;
+};
+MonoSpacing MonoSpacingOf(const FT_Glyph_Metrics& design, FT_Fixed linearAdvance, int32_t inkWidth) {
+  const double left = design.horiBearingX / 64.0;
+  const double right = linearAdvance / 65536.0 - (design.horiBearingX + design.width) / 64.0;
+  MonoSpacing s;
+  s.offset = static_cast<int32_t>(std::floor(left + 0.85));
+  const int32_t after = static_cast<int32_t>(std::ceil(right - 0.85));
+  s.advance = std::max(1, s.offset + inkWidth + after);
+  return s;
+}
+
+// The first and last column of a one-bit bitmap with ink in it; {0, -1} when it has none.
+std::pair<int32_t, int32_t> MonoInk(const FT_Bitmap& bm) {
+  int32_t first = 0, last = -1;
+  for (uint32_t x = 0; x < bm.width; ++x) {
+    for (uint32_t y = 0; y < bm.rows; ++y) {
+      if ((bm.buffer[y * bm.pitch + x / 8] & (0x80 >> (x % 8))) == 0) continue;
+      if (last < 0) first = static_cast<int32_t>(x);
+      last = static_cast<int32_t>(x);
+      break;
+    }
+  }
+  return {first, last};
 }
 
 }  // namespace
@@ -313,26 +336,39 @@ FontPicture DrawFont(const FontItem& f, const std::string& fontFile) {
   };
   std::vector<Cell> cells;
   for (int32_t ch = f.first; ch <= f.last; ++ch) {
-    FT_Pos designLeft = 0;
+    FT_Glyph_Metrics design{};
+    FT_Fixed linearAdvance = 0;
     if (f.antialias == 0 &&
         FT_Load_Char(face, static_cast<FT_ULong>(ch), FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0) {
-      designLeft = face->glyph->metrics.horiBearingX;
+      design = face->glyph->metrics;
+      linearAdvance = face->glyph->linearHoriAdvance;
     }
     if (FT_Load_Char(face, static_cast<FT_ULong>(ch), flags) != 0) continue;
     const FT_GlyphSlot slot = face->glyph;
+    const FT_Bitmap& bm = slot->bitmap;
     Cell c;
     c.g.character = static_cast<uint16_t>(ch);
     c.g.advance = static_cast<int16_t>(slot->advance.x >> 6);
     c.left = std::max(0, slot->bitmap_left);
-    if (f.antialias == 0) c.left = MonoLeft(designLeft, *slot);
-    c.w = std::max<int32_t>(static_cast<int32_t>(slot->bitmap.width) + c.left, 1);
+    // Columns of the bitmap before `skip` are not drawn: a one-bit glyph's cell holds its ink alone,
+    // placed by the glyph's offset.
+    int32_t skip = 0, width = static_cast<int32_t>(bm.width);
+    if (f.antialias == 0) {
+      const auto [first, last] = MonoInk(bm);
+      if (last >= 0) {
+        const MonoSpacing spacing = MonoSpacingOf(design, linearAdvance, last - first + 1);
+        c.g.offset = static_cast<int16_t>(spacing.offset);
+        c.g.advance = static_cast<int16_t>(spacing.advance);
+        c.left = 0, skip = first, width = last - first + 1;
+      }
+    }
+    c.w = std::max<int32_t>(width + c.left, 1);
     c.h = lineHeight;
     c.top = ascent - slot->bitmap_top;
     c.cover.assign(static_cast<size_t>(c.w) * c.h, 0);
-    const FT_Bitmap& bm = slot->bitmap;
     for (uint32_t y = 0; y < bm.rows; ++y) {
-      for (uint32_t x = 0; x < bm.width; ++x) {
-        const int32_t ty = c.top + static_cast<int32_t>(y), tx = c.left + static_cast<int32_t>(x);
+      for (uint32_t x = static_cast<uint32_t>(skip); x < bm.width; ++x) {
+        const int32_t ty = c.top + static_cast<int32_t>(y), tx = c.left + static_cast<int32_t>(x) - skip;
         if (ty < 0 || ty >= c.h || tx >= c.w) continue;
         uint8_t v = 0;
         if (bm.pixel_mode == FT_PIXEL_MODE_MONO) {
