@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Clock.h"
+
 namespace platform {
 
 struct DisplayModeInfo {
@@ -62,6 +64,12 @@ class IWindow {
   virtual bool Create(int32_t width, int32_t height, const char* caption) = 0;
   // Handles every waiting message; a quit message sets the quit flag.
   virtual void ProcessMessages() = 0;
+  // Blocks until a message arrives or `milliseconds` have passed, handling none (the next
+  // ProcessMessages does). A window without messages of its own sleeps the time.
+  virtual void WaitMessages(int32_t milliseconds) { Clock().SleepMillis(milliseconds); }
+  // Whether the window system asked for the window's picture again (the window was uncovered or
+  // resized) since the last call.
+  virtual bool TakeRepaintRequest() { return false; }
   // Asks the pump to end the run: the quit flag is set by the next ProcessMessages at the latest.
   virtual void PostQuit() = 0;
   virtual bool QuitRequested() const = 0;

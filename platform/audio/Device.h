@@ -158,6 +158,9 @@ class IBackend {
   // One device at a time: null when none can be opened (or one is open already).
   virtual std::unique_ptr<IDevice> OpenDevice(DeviceKind kind) = 0;
   virtual ICaptureSource& Capture() = 0;
+  // What the sound libraries said since the last call (why a device would not open, say), one line
+  // each, for the program's log: they print nothing themselves.
+  virtual std::vector<std::string> TakeLibraryMessages() { return {}; }
 };
 
 // The backend in force: OpenAL Soft's until something installs another, so a program that installs

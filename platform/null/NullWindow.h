@@ -39,6 +39,7 @@ class NullWindow final : public IWindow {
   void SetMinimumSize(int32_t width, int32_t height) override;
   void SetMaximumSize(int32_t width, int32_t height) override;
   void Show() override { ++showCount; }
+  bool TakeRepaintRequest() override { return std::exchange(repaintRequested, false); }
 
   int32_t DisplayCount() const override { return static_cast<int32_t>(displays.size()); }
   bool DisplayBounds(int32_t index, ScreenRect* bounds) const override;
@@ -90,6 +91,7 @@ class NullWindow final : public IWindow {
   int32_t mouseX = 0, mouseY = 0;  // on the desktop
   int32_t pumpCount = 0;
   int32_t showCount = 0;
+  bool repaintRequested = false;  // as when the window was uncovered
   std::string clipboard;
 
  private:

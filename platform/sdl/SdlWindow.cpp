@@ -102,6 +102,9 @@ void SdlWindow::ProcessMessages() {
       continue;
     }
     if (event.window.event == SDL_WINDOWEVENT_CLOSE) m_quit = true;
+    if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+      m_repaint = true;
+    }
     // Relative mode holds the pointer: another program gets it back.
     if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleasePointer();
     // The pointer may have moved elsewhere meanwhile without a motion this window saw.
@@ -127,6 +130,15 @@ void SdlWindow::ProcessMessages() {
   }
   // Destroyed by another program: the end a close request gives, rather than Xlib's at the next error.
   if (SdlX11_Gone(m_x11)) m_quit = true;
+}
+
+void SdlWindow::WaitMessages(int32_t milliseconds) {
+  if (!m_startedVideo) {
+    Clock().SleepMillis(milliseconds);
+    return;
+  }
+  // With no event given the next one stays queued for ProcessMessages.
+  SDL_WaitEventTimeout(nullptr, milliseconds);
 }
 
 void SdlWindow::PostQuit() {

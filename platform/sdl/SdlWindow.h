@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Termination.h"
@@ -37,6 +38,8 @@ class SdlWindow final : public IWindow {
   bool Visible() const override;
   bool Active() const override;
   bool LostFocus() const override { return m_window != nullptr && m_lostFocus; }
+  void WaitMessages(int32_t milliseconds) override;
+  bool TakeRepaintRequest() override { return std::exchange(m_repaint, false); }
   bool Exists() const override { return m_window != nullptr; }
   void Destroy() override;
 
@@ -106,6 +109,7 @@ class SdlWindow final : public IWindow {
   bool m_startedVideo = false;
   bool m_quit = false;
   bool m_lostFocus = false;
+  bool m_repaint = false;
   SdlX11Window m_x11;  // watched for its destruction by another program
   // The client size this program asked for last: a resize event reporting it is not the user's.
   int32_t m_askedWidth = 0, m_askedHeight = 0;

@@ -14,14 +14,29 @@ void AudioSoundSystem_BeginOpen(bool noAudio) {
   if (!noAudio) AudioDevice_BeginOpen();
 }
 
+namespace {
+
+// The sound libraries do not write to the terminal: what they said goes to the log.
+void LogLibraryMessages() {
+  for (const std::string& line : platform::audio::Backend().TakeLibraryMessages()) {
+    DebugConsole.Output("Sound library: %s\n", line.c_str());
+  }
+}
+
+}  // namespace
+
 void SoundSystem_Init(bool noAudio, bool newAudio) {
   SAudioState& s = Audio_State();
   s.off = noAudio;
   s.newAudioActive = newAudio;
-  if (!s.off && !AudioDevice_Open()) {
-    // Without a device every call would fail and log each frame: the run goes silent instead.
-    DebugConsole.Output("No sound device could be opened: audio is off\n");
-    s.off = true;
+  if (!s.off) {
+    const bool opened = AudioDevice_Open();
+    LogLibraryMessages();
+    if (!opened) {
+      // Without a device every call would fail and log each frame: the run goes silent instead.
+      DebugConsole.Output("No sound device could be opened: the game runs without sound\n");
+      s.off = true;
+    }
   }
   Audio_Init();
 }
@@ -40,9 +55,12 @@ void Audio_StepThreads() {
 }
 
 void AudioSoundSystem_Quit() {
+  // Only a run that made or began a device has heard from the libraries.
+  const bool tried = Audio_State().device != nullptr || Audio_State().opening.valid();
   Audio_Quit();
   Audio_LegacyQuit();
   AudioDevice_Close();
+  if (tried) LogLibraryMessages();
 }
 
 bool Audio_LegacyGateOpen() { return !Audio_State().off && !Audio_State().newAudioActive; }

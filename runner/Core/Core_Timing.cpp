@@ -35,3 +35,16 @@ void Timing_Wait(int64_t us) {
     }
   }
 }
+
+void CoreTiming_WaitForMessages(int64_t us) {
+  if (us <= 0) return;
+  us = std::min<int64_t>(us, 3000000);
+  const int64_t start = Timing_GetTime();
+  for (;;) {
+    platform::Window().ProcessMessages();
+    if (platform::Window().QuitRequested()) Core_State().running = false;
+    const int64_t now = Timing_GetTime();
+    if (now < start || now >= start + us) break;
+    platform::Window().WaitMessages(static_cast<int32_t>((start + us - now + 999) / 1000));
+  }
+}

@@ -23,3 +23,6 @@ int64_t CoreTiming_GetClockReading();
 // Waits `us` microseconds (at most 3 s): sleeps all but the last millisecond, then polls the clock
 // while pumping window messages.
 void Timing_Wait(int64_t us);
+// Waits `us` microseconds (at most 3 s) as a frame that shows nothing does: asleep on the window's
+// messages, each handled as it comes, without polling the clock.
+void CoreTiming_WaitForMessages(int64_t us);

@@ -23,7 +23,7 @@ inline constexpr int32_t IO_STRING_MAX = 1024;
 void IO_Init();
 // First thing of every step: the latch (or one record of playback), then recording.
 void IO_StartFrame();
-// Closes the record or playback file (a recording gets its final name), frees the virtual keys and
+// Closes the record or playback file (a recording holds every step it was given), frees the virtual keys and
 // takes the sinks down.
 void IO_Shutdown();
 

@@ -144,7 +144,7 @@ namespace detail {
 extern SIOState ioState;
 }  // namespace detail
 inline SIOState& IO_State() { return detail::ioState; }
-// Back to the start-up state: closes a recording or playback file (a recording gets its final name),
+// Back to the start-up state: closes a recording or playback file (a recording keeps its steps),
 // frees the virtual keys, takes the sinks down, and clears everything else, the hooks included.
 void IO_ResetState();
 

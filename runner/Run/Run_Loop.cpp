@@ -66,6 +66,9 @@ void EndFrame(bool present) {
   if (present) Display_ShowWindowOnce();
 }
 
+// With the freeze option on, a game whose window lost the focus to another program runs no event.
+bool Frozen() { return Core_State().options.freezeOnLostFocus && platform::Window().LostFocus(); }
+
 int32_t LoopRoomSpeed() {
   CRoom* room = Room_Current();
   if (room == nullptr) return 60;
@@ -147,7 +150,13 @@ int32_t Run_Frame() {
   const int64_t wait = std::min<int64_t>(static_cast<int64_t>(waitReal), 1000000);
   if (Core_State().framePacing) {
     ProfilerMark mark(PROFILE_PHASE, PROFILE_RoomSpeedSync);
-    Timing_Wait(wait);
+    // A frozen game shows nothing new: it sleeps on the window's messages for the whole wait rather
+    // than polling the clock through its last millisecond.
+    if (Frozen()) {
+      CoreTiming_WaitForMessages(wait);
+    } else {
+      Timing_Wait(wait);
+    }
   }
   if (!Core_State().running) {
     Profiler_EndFrame();
@@ -175,8 +184,10 @@ int32_t Run_Frame() {
     Profiler_BeginStep();
     Run_Step();
     Profiler_EndStep();
-    // A frame that ends with a room change pending is not shown.
-    if (mode.drawing) EndFrame(Core_State().newRoom < 0 && Scene_State().drawEventEnabled);
+    // A frame that ends with a room change pending is not shown; nor is a frozen one, which would only
+    // show the same picture again, unless the window system asks for it (the window was uncovered).
+    const bool shown = !Run_State().loop.frozenStep || platform::Window().TakeRepaintRequest();
+    if (mode.drawing) EndFrame(Core_State().newRoom < 0 && Scene_State().drawEventEnabled && shown);
     if (Shell_GameSwitchPending()) Core_State().newRoom = ROOM_CODE_ABORT;
 
     switch (Core_State().newRoom) {
@@ -222,7 +233,8 @@ void Run_Step() {
       Shell_ProcessFrame();
     }
   }
-  if (Core_State().options.freezeOnLostFocus && platform::Window().LostFocus()) return;
+  Run_State().loop.frozenStep = Frozen();
+  if (Run_State().loop.frozenStep) return;
   if (!Run_StepUpdate()) return;
   {
     DebugOverlayMarker marker(0xFF00FFFFu, "Draw");

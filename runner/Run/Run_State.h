@@ -83,6 +83,8 @@ struct SRunLoopState {
   // Extensions are finalised only after a start that initialised them.
   bool extensionsStarted = false;
   SRunMode mode;  // none until start-up sets the game's
+  // The last step ran no event: the game is frozen while another program has the focus.
+  bool frozenStep = false;
 };
 
 // Run_SaveLoad: the pending load and the name game_load asked for.

@@ -84,18 +84,26 @@ TEST_F(AudioRecordingDeviceTest, OpenBegunAheadIsClosedByAShutDownWithoutAStart)
   EXPECT_NE(backend.device, nullptr) << "the next start opens one";
 }
 
-// Without a sound device the open begun ahead is the only try, and the start says once that audio
-// is off.
+// Without a sound device the open begun ahead is the only try, and the start says once that the game
+// runs without sound, after what the sound libraries said about it.
 TEST_F(AudioRecordingDeviceTest, WithoutADeviceTheStartTriesOnceAndSaysSoOnce) {
   backend.noDevice = true;
+  backend.libraryMessages = {"ALSA pcm.c:2666:(snd_pcm_open_noupdate) Unknown PCM default",
+                             "AL lib: (EE) ALCplaybackAlsa_open: Could not open playback device 'default'"};
   test::ScopedConsoleCapture console;
   AudioSoundSystem_BeginOpen(false);
   SoundSystem_Init(false, true);
   EXPECT_EQ(backend.opens, 1);
   EXPECT_TRUE(Audio_State().off);
-  const std::string said = "No sound device could be opened: audio is off\n";
+  const std::string said = "No sound device could be opened: the game runs without sound\n";
   ASSERT_NE(console.text.find(said), std::string::npos);
   EXPECT_EQ(console.text.find(said), console.text.rfind(said));
+  EXPECT_NE(console.text.find("Sound library: ALSA pcm.c:2666:(snd_pcm_open_noupdate) Unknown PCM default\n"
+                              "Sound library: AL lib: (EE) ALCplaybackAlsa_open: Could not open playback device "
+                              "'default'\n" +
+                              said),
+            std::string::npos)
+      << console.text;
   AudioSoundSystem_Quit();
   EXPECT_EQ(backend.opens, 1);
   // A start with nothing begun ahead tries by itself.

@@ -191,7 +191,7 @@ TEST_P(AudioOffTest, NoDeviceLogsOneLineAndTicksSilently) {
     EXPECT_EQ(capture.text, "");
   } else {
     SoundSystem_Init(false, true);
-    EXPECT_EQ(capture.text, "No sound device could be opened: audio is off\n");
+    EXPECT_EQ(capture.text, "No sound device could be opened: the game runs without sound\n");
   }
   for (int i = 0; i < 5; ++i) Sound_Update();
   EXPECT_EQ(calltest::CallBuiltinReal("audio_system", {}), 0.0);

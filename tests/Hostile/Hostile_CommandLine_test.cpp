@@ -197,7 +197,7 @@ TEST(HostileCommandLine, ProgramRefusesWhatItCannotRunWithStatusOne) {
 }
 
 // SIGTERM, or SIGHUP from a closed terminal, to a running game ends it as a closed window does: the
-// frame loop stops, the game ends in order (its input recording takes its final name) and the process
+// frame loop stops, the game ends in order (its input recording is closed whole) and the process
 // reports success.
 TEST(HostileCommandLine, SigtermAndSighupEndARunningGameInOrder) {
   const std::string program = test::BesideTests("corvalen_bare");

@@ -35,7 +35,7 @@ TEST(IOState, ResetClosesTheRecordingFreesTheKeysAndForgetsEveryHook) {
   IO_ResetState();
   const SIOState& s = IO_State();
   EXPECT_FALSE(IO_IsRecording());
-  EXPECT_TRUE(std::filesystem::exists(file));  // the recording got its final name
+  EXPECT_TRUE(std::filesystem::exists(file));  // the recording is kept
   EXPECT_EQ(s.hooks.gamepadPoll, nullptr);
   EXPECT_EQ(s.hooks.roomMouse, nullptr);
   EXPECT_EQ(s.pass.input, &s.pass.noInput);

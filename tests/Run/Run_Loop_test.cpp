@@ -249,6 +249,65 @@ TEST_F(RunLoop, FreezeWhenInactiveRunsNoEventButStillLatchesInput) {
   EXPECT_TRUE(g_trace.empty());
 }
 
+// Frozen, a frame sleeps on the window's messages for its whole wait instead of polling the clock through
+// its last millisecond, and shows nothing new: only a frame the window system asks for is presented,
+// until the focus comes back.
+TEST_F(RunLoop, AFrozenGameSleepsOnItsMessagesAndPresentsOnlyWhenAsked) {
+  DrivenClock clock;
+  Load(Game(50));  // 20,000 us per frame
+  platform::gfx::RecordingDevice device{64, 48};
+  test::Graphics_Begin(&device, 64, 48);
+  GR_D3D_EndFrame(false);
+  static int s_presents;
+  s_presents = 0;
+  GraphicsShell shell;
+  shell.present = [] { return ++s_presents > 0; };
+  Graphics_SetShell(shell);
+  Run_SetMode({.game = true, .drawing = true});
+  Run_Start();
+  Core_State().options.freezeOnLostFocus = true;
+  platform::NullWindow& w = window.window;
+
+  struct Seen {
+    int32_t pumps, presents;
+    std::vector<int32_t> sleeps;
+    bool events;
+  };
+  auto frame = [&] {
+    clock.sleeps.clear();
+    g_trace.clear();
+    const int32_t pumps = w.pumpCount, presents = s_presents;
+    Run_Frame();
+    return Seen{w.pumpCount - pumps, s_presents - presents, clock.sleeps, !g_trace.empty()};
+  };
+  const Seen focused = frame();
+  EXPECT_GT(focused.pumps, 10) << "the last millisecond is polled";
+  EXPECT_EQ(focused.presents, 1);
+  EXPECT_TRUE(focused.events);
+
+  w.active = false;
+  for (int i = 0; i < 3; ++i) {
+    const Seen frozen = frame();
+    EXPECT_LE(frozen.pumps, 3) << i;
+    ASSERT_EQ(frozen.sleeps.size(), 1u) << i;
+    EXPECT_GE(frozen.sleeps[0], 19) << i;  // the whole wait, rounded up to the millisecond
+    EXPECT_LE(frozen.sleeps[0], 20) << i;
+    EXPECT_EQ(frozen.presents, 0) << i;
+    EXPECT_FALSE(frozen.events) << i;
+  }
+  w.repaintRequested = true;
+  EXPECT_EQ(frame().presents, 1) << "the window uncovered shows its picture again";
+  EXPECT_EQ(frame().presents, 0);
+
+  w.active = true;
+  const Seen back = frame();
+  EXPECT_EQ(back.presents, 1);
+  EXPECT_TRUE(back.events);
+  Core_State().options.freezeOnLostFocus = false;
+  Run_SetMode({});
+  test::Graphics_End();
+}
+
 TEST_F(RunLoop, MotionAppliesFrictionAndGravityThenMoves) {
   DrivenClock clock;
   Load(Game());

@@ -46,6 +46,38 @@ void GiveTheGlDriverACacheFolder() {
   setenv("MESA_SHADER_CACHE_DIR", folder.c_str(), 1);
 }
 
+// A filter the caller gave (a misspelt name, the other build's program) that selects no test must not
+// read as a pass, and its failure is the one verdict printed: the closing summary of a run of no test
+// ("PASSED 0 tests") is held back. A shard left empty by the split is no such mistake.
+bool NoTestSelectedByAFilter(const ::testing::UnitTest& unit) {
+  return unit.test_to_run_count() == 0 && GTEST_FLAG_GET(filter) != "*";
+}
+
+class EmptyFilterVerdict final : public ::testing::TestEventListener {
+ public:
+  explicit EmptyFilterVerdict(::testing::TestEventListener* printer) : m_printer(printer) {}
+  ~EmptyFilterVerdict() override { delete m_printer; }
+  void OnTestProgramStart(const ::testing::UnitTest& u) override { m_printer->OnTestProgramStart(u); }
+  void OnTestIterationStart(const ::testing::UnitTest& u, int i) override { m_printer->OnTestIterationStart(u, i); }
+  void OnEnvironmentsSetUpStart(const ::testing::UnitTest& u) override { m_printer->OnEnvironmentsSetUpStart(u); }
+  void OnEnvironmentsSetUpEnd(const ::testing::UnitTest& u) override { m_printer->OnEnvironmentsSetUpEnd(u); }
+  void OnTestSuiteStart(const ::testing::TestSuite& s) override { m_printer->OnTestSuiteStart(s); }
+  void OnTestStart(const ::testing::TestInfo& t) override { m_printer->OnTestStart(t); }
+  void OnTestDisabled(const ::testing::TestInfo& t) override { m_printer->OnTestDisabled(t); }
+  void OnTestPartResult(const ::testing::TestPartResult& r) override { m_printer->OnTestPartResult(r); }
+  void OnTestEnd(const ::testing::TestInfo& t) override { m_printer->OnTestEnd(t); }
+  void OnTestSuiteEnd(const ::testing::TestSuite& s) override { m_printer->OnTestSuiteEnd(s); }
+  void OnEnvironmentsTearDownStart(const ::testing::UnitTest& u) override { m_printer->OnEnvironmentsTearDownStart(u); }
+  void OnEnvironmentsTearDownEnd(const ::testing::UnitTest& u) override { m_printer->OnEnvironmentsTearDownEnd(u); }
+  void OnTestIterationEnd(const ::testing::UnitTest& u, int i) override {
+    if (!NoTestSelectedByAFilter(u)) m_printer->OnTestIterationEnd(u, i);
+  }
+  void OnTestProgramEnd(const ::testing::UnitTest& u) override { m_printer->OnTestProgramEnd(u); }
+
+ private:
+  ::testing::TestEventListener* m_printer;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -54,11 +86,13 @@ int main(int argc, char** argv) {
   GiveTheGlDriverACacheFolder();
   Runner_InstallHooks();
   ::testing::InitGoogleTest(&argc, argv);
-  ::testing::UnitTest::GetInstance()->listeners().Append(new RunnerResetListener);
+  ::testing::TestEventListeners& listeners = ::testing::UnitTest::GetInstance()->listeners();
+  if (::testing::TestEventListener* printer = listeners.Release(listeners.default_result_printer())) {
+    listeners.Append(new EmptyFilterVerdict(printer));
+  }
+  listeners.Append(new RunnerResetListener);
   const int status = RUN_ALL_TESTS();
-  // A filter naming no test of this program (a misspelt name, the other build's program) must not read as
-  // a pass. A shard left empty by the split is no such mistake: only a filter the caller gave counts.
-  if (status == 0 && ::testing::UnitTest::GetInstance()->test_to_run_count() == 0 && GTEST_FLAG_GET(filter) != "*") {
+  if (status == 0 && NoTestSelectedByAFilter(*::testing::UnitTest::GetInstance())) {
     std::fprintf(stderr, "No test matches the filter \"%s\"\n", GTEST_FLAG_GET(filter).c_str());
     return 1;
   }

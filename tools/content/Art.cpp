@@ -98,6 +98,228 @@ void Face(Image& img, const std::string& name) {
   for (int32_t x = w / 3; x < w - w / 3; ++x) img.Set(x, h * 2 / 3, Rgba(120, 30, 30));
 }
 
+// ---- Portraits: the 32 x 32 faces beside a conversation's lines ---------------------------------
+
+enum class Eyes : uint8_t { kDots, kSmiling, kClosed, kSqueezed, kGlowing, kNone };
+enum class Brows : uint8_t { kNone, kFrowning, kWorried, kOneRaised };
+enum class Mouth : uint8_t { kFlat, kSmile, kSmallSmile, kOpen, kTight, kFrown, kTeeth, kAskew, kJagged, kNone };
+enum class Extra : uint8_t { kNone, kBlush, kTear, kSweat };
+
+struct Expression {
+  const char* suffix;  // the end of the sprite's name that names it
+  Eyes eyes;
+  Brows brows;
+  Mouth mouth;
+  Extra extra;
+};
+
+// What each name the portraits carry says, drawn; an unknown one is neutral.
+constexpr Expression kExpressions[] = {
+    {"_Neutral", Eyes::kDots, Brows::kNone, Mouth::kFlat, Extra::kNone},
+    {"_Happy", Eyes::kSmiling, Brows::kNone, Mouth::kSmile, Extra::kNone},
+    {"_Delighted", Eyes::kSmiling, Brows::kNone, Mouth::kOpen, Extra::kBlush},
+    {"_Smile", Eyes::kDots, Brows::kNone, Mouth::kSmile, Extra::kNone},
+    {"_Pleased", Eyes::kSmiling, Brows::kNone, Mouth::kSmallSmile, Extra::kBlush},
+    {"_Serious", Eyes::kDots, Brows::kFrowning, Mouth::kTight, Extra::kNone},
+    {"_Cringe", Eyes::kSqueezed, Brows::kWorried, Mouth::kTeeth, Extra::kNone},
+    {"_Shrug", Eyes::kDots, Brows::kOneRaised, Mouth::kAskew, Extra::kNone},
+    {"_Relieved", Eyes::kClosed, Brows::kNone, Mouth::kSmallSmile, Extra::kSweat},
+    {"_Meloncholy", Eyes::kDots, Brows::kWorried, Mouth::kFrown, Extra::kNone},
+    {"_Very_Sad", Eyes::kClosed, Brows::kWorried, Mouth::kFrown, Extra::kTear},
+    {"_Nightmare", Eyes::kGlowing, Brows::kFrowning, Mouth::kJagged, Extra::kNone},
+};
+
+// A character's own colour, from its name: a hue of its own at one saturation and brightness, so that
+// every portrait reads alike.
+uint32_t CharacterColour(const std::string& who) {
+  const double hue = Hash(who) % 360 / 60.0, chroma = 0.42 * 0.72, low = 0.72 - chroma;
+  const double second = chroma * (1 - std::fabs(std::fmod(hue, 2.0) - 1));
+  double r = 0, g = 0, b = 0;
+  switch (static_cast<int>(hue)) {
+    case 0: r = chroma, g = second; break;
+    case 1: r = second, g = chroma; break;
+    case 2: g = chroma, b = second; break;
+    case 3: g = second, b = chroma; break;
+    case 4: r = second, b = chroma; break;
+    default: r = chroma, b = second; break;
+  }
+  auto byte = [&](double v) { return static_cast<int>(std::lround((v + low) * 255)); };
+  return Rgba(byte(r), byte(g), byte(b));
+}
+
+class Canvas {
+ public:
+  explicit Canvas(Image& img) : m_img(img) {}
+  void Dot(int32_t x, int32_t y, uint32_t c) {
+    if (x >= 0 && y >= 0 && x < m_img.width && y < m_img.height) m_img.Set(x, y, c);
+  }
+  void Row(int32_t x0, int32_t x1, int32_t y, uint32_t c) {
+    for (int32_t x = x0; x <= x1; ++x) Dot(x, y, c);
+  }
+  void Ellipse(double cx, double cy, double rx, double ry, uint32_t c) {
+    for (int32_t y = 0; y < m_img.height; ++y) {
+      for (int32_t x = 0; x < m_img.width; ++x) {
+        const double dx = (x + 0.5 - cx) / rx, dy = (y + 0.5 - cy) / ry;
+        if (dx * dx + dy * dy <= 1.0) Dot(x, y, c);
+      }
+    }
+  }
+  // Pixels given as rows of text, '#' in `c`, anything else left alone; the pattern's top left at x, y.
+  void Pattern(int32_t x, int32_t y, std::initializer_list<const char*> rows, uint32_t c) {
+    for (const char* row : rows) {
+      for (int32_t i = 0; row[i] != 0; ++i) {
+        if (row[i] == '#') Dot(x + i, y, c);
+      }
+      ++y;
+    }
+  }
+
+ private:
+  Image& m_img;
+};
+
+// Each eye is drawn at its own place and mirrored for the right one.
+void PortraitEyes(Canvas& c, Eyes eyes, Brows brows, uint32_t ink) {
+  const uint32_t red = Rgba(230, 30, 30), white = Rgba(255, 255, 255);
+  for (int32_t side = 0; side < 2; ++side) {
+    const int32_t x = side == 0 ? 10 : 19;  // the eye's left column; eyes are 3 wide
+    const int32_t y = 15;
+    auto pattern = [&](std::initializer_list<const char*> left, std::initializer_list<const char*> right, int32_t top,
+                       uint32_t colour) { c.Pattern(x, top, side == 0 ? left : right, colour); };
+    switch (eyes) {
+      case Eyes::kDots:
+        pattern({"##", "##"}, {" ##", " ##"}, y, ink);
+        c.Dot(side == 0 ? x : x + 1, y, white);
+        break;
+      case Eyes::kSmiling: pattern({" # ", "# #"}, {" # ", "# #"}, y, ink); break;
+      case Eyes::kClosed: pattern({"# #", " # "}, {"# #", " # "}, y, ink); break;
+      case Eyes::kSqueezed: pattern({"#  ", " ##", "#  "}, {"  #", "## ", "  #"}, y - 1, ink); break;
+      case Eyes::kGlowing:
+        pattern({"###", "###"}, {"###", "###"}, y, red);
+        c.Dot(x + 1, y, Rgba(255, 200, 120));
+        break;
+      case Eyes::kNone: break;
+    }
+    switch (brows) {
+      case Brows::kFrowning: pattern({"#  ", " ##"}, {"## ", "  #"}, y - 4, ink); break;
+      case Brows::kWorried: pattern({" ##", "#  "}, {"## ", "  #"}, y - 4, ink); break;
+      case Brows::kOneRaised:
+        if (side == 0) c.Row(x, x + 2, y - 4, ink);
+        if (side == 1) c.Row(x, x + 2, y - 3, ink);
+        break;
+      case Brows::kNone: break;
+    }
+  }
+}
+
+void PortraitMouth(Canvas& c, Mouth mouth, uint32_t ink) {
+  const uint32_t inside = Rgba(150, 40, 50), white = Rgba(250, 250, 245);
+  const int32_t x = 12, y = 22;  // the mouth's box is 8 x 4
+  switch (mouth) {
+    case Mouth::kFlat: c.Row(x + 1, x + 6, y + 1, ink); break;
+    case Mouth::kSmile: c.Pattern(x, y, {"#      #", " #    # ", "  ####  "}, ink); break;
+    case Mouth::kSmallSmile: c.Pattern(x, y, {" #    # ", "  ####  "}, ink); break;
+    case Mouth::kOpen:
+      c.Pattern(x, y, {"########", "#      #", " #    # ", "  ####  "}, ink);
+      c.Pattern(x, y, {"        ", " ###### ", "  ####  ", "        "}, inside);
+      break;
+    case Mouth::kTight: c.Pattern(x, y, {"        ", "  ####  ", " #    # "}, ink); break;
+    case Mouth::kFrown: c.Pattern(x, y, {"  ####  ", " #    # ", "#      #"}, ink); break;
+    case Mouth::kTeeth:
+      c.Pattern(x, y, {"########", "#      #", "########"}, ink);
+      c.Pattern(x, y, {"        ", " ## ### ", "        "}, white);
+      break;
+    case Mouth::kAskew: c.Pattern(x, y, {"      ##", "   ###  ", " ##     "}, ink); break;
+    case Mouth::kJagged:
+      c.Pattern(x, y, {"# #  # #", "########", " # ## # "}, ink);
+      c.Pattern(x, y, {" # ## # ", "        ", "        "}, white);
+      break;
+    case Mouth::kNone: break;
+  }
+}
+
+void PortraitExtra(Canvas& c, Extra extra) {
+  switch (extra) {
+    case Extra::kBlush:
+      c.Row(7, 9, 20, Rgba(240, 130, 150));
+      c.Row(22, 24, 20, Rgba(240, 130, 150));
+      break;
+    case Extra::kTear: c.Pattern(10, 18, {"#", "#", "##"}, Rgba(90, 170, 255)); break;
+    case Extra::kSweat: c.Pattern(25, 8, {" #", "###", "###", " # "}, Rgba(150, 210, 255)); break;
+    case Extra::kNone: break;
+  }
+}
+
+// A head with two ears on a ground of the character's own colour: the colour comes from the name less
+// its expression, so every portrait of one character shares it and the face alone tells them apart.
+void PortraitHead(Canvas& c, uint32_t fur, uint32_t ground, uint32_t outline) {
+  for (int32_t y = 0; y < 32; ++y) c.Row(0, 31, y, Shade(ground, -y * 2));
+  for (const double ex : {8.5, 23.5}) {
+    c.Ellipse(ex, 8, 4.5, 6.5, outline);
+    c.Ellipse(ex, 8, 3.5, 5.5, fur);
+    c.Ellipse(ex, 8.5, 1.5, 3.5, Shade(fur, 45));
+  }
+  c.Ellipse(16, 18, 12.5, 11.5, outline);
+  c.Ellipse(16, 18, 11.5, 10.5, fur);
+  c.Ellipse(16, 23, 6, 4, Shade(fur, 30));  // the muzzle
+}
+
+void Skull(Canvas& c) {
+  const uint32_t bone = Rgba(232, 226, 205), dark = Rgba(20, 18, 22);
+  for (int32_t y = 0; y < 32; ++y) c.Row(0, 31, y, Rgba(40 - y / 2, 36 - y / 2, 48 - y / 2));
+  c.Ellipse(16, 14, 11, 10, bone);
+  c.Ellipse(16, 24, 7, 5, bone);
+  c.Ellipse(11.5, 15, 3, 3.5, dark);
+  c.Ellipse(20.5, 15, 3, 3.5, dark);
+  c.Pattern(15, 19, {"##", "##"}, dark);
+  c.Pattern(11, 24, {"# # # # # #", "###########"}, dark);
+}
+
+void KeyPicture(Canvas& c) {
+  const uint32_t gold = Rgba(220, 180, 60), dark = Rgba(110, 80, 20);
+  for (int32_t y = 0; y < 32; ++y) c.Row(0, 31, y, Rgba(60, 50, 70));
+  c.Ellipse(10, 16, 6.5, 6.5, dark);
+  c.Ellipse(10, 16, 5.5, 5.5, gold);
+  c.Ellipse(10, 16, 2.5, 2.5, Rgba(60, 50, 70));
+  c.Pattern(16, 15, {"###############", "###############", "        ## # ##", "        ## # ##"}, gold);
+}
+
+void Portrait(Image& img, const std::string& name) {
+  Canvas c(img);
+  if (name == "Bones_Avatar") return Skull(c);
+  if (name == "Key_Avatar") return KeyPicture(c);
+  if (name == "Empty_Avatar") {  // a narrator's line: the frame stays empty
+    for (int32_t y = 0; y < 32; ++y) c.Row(0, 31, y, Rgba(30, 30, 36));
+    return;
+  }
+  Expression e = kExpressions[0];
+  std::string who = name;
+  for (const Expression& x : kExpressions) {
+    const std::string suffix = x.suffix;
+    if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
+      e = x;
+      who = name.substr(0, name.size() - suffix.size());
+    }
+  }
+  const bool nightmare = name.rfind("Nightmare_", 0) == 0 || e.eyes == Eyes::kGlowing;
+  const uint32_t own = CharacterColour(who);
+  if (nightmare) {
+    // The nightmares: a black head on a dark red ground, glowing eyes; the eyes alone for the one that
+    // is only eyes in the dark.
+    const bool onlyEyes = name == "Nightmare_Eyes";
+    for (int32_t y = 0; y < 32; ++y) c.Row(0, 31, y, onlyEyes ? Rgba(0, 0, 0) : Rgba(70 - y, 10, 16));
+    if (!onlyEyes) PortraitHead(c, Rgba(24, 20, 26), Rgba(70, 10, 16), Rgba(0, 0, 0));
+    PortraitEyes(c, Eyes::kGlowing, onlyEyes ? Brows::kNone : Brows::kFrowning, Rgba(0, 0, 0));
+    if (!onlyEyes) PortraitMouth(c, Mouth::kJagged, Rgba(0, 0, 0));
+    return;
+  }
+  const uint32_t fur = Shade(own, 40), ground = Shade(own, -50), ink = Rgba(30, 20, 20);
+  PortraitHead(c, fur, ground, Shade(own, -90));
+  PortraitEyes(c, e.eyes, e.brows, ink);
+  PortraitMouth(c, e.mouth, ink);
+  PortraitExtra(c, e.extra);
+}
+
 // A figure standing on its origin, on a transparent ground.
 void Billboard(Image& img, const std::string& kind, const std::string& name) {
   const uint32_t c = KeyColour(kind == "tree" || kind == "darktree" ? "grass" : kind == "fire" ? "" : "stone", name);
@@ -171,10 +393,11 @@ class Lettering {
 };
 
 // An achievement's badge: a dark plate with a gold rim, a medal in the picture's own colour on the
-// left, "ACHIEVEMENT" over the achievement's name, which is the sprite's name without its prefix.
-void Badge(Image& img, const std::string& name, const std::string& fontFile) {
+// left, and beside it "ACHIEVEMENT" over the badge's title and its line, each made smaller until it
+// fits.
+void Badge(Image& img, const SpriteItem& s, const std::string& fontFile) {
   const int32_t w = img.width, h = img.height;
-  const uint32_t gold = Rgba(224, 176, 48), plate = Rgba(28, 30, 40), medal = KeyColour("", name);
+  const uint32_t gold = Rgba(224, 176, 48), plate = Rgba(28, 30, 40), medal = KeyColour("", s.name);
   for (int32_t y = 0; y < h; ++y) {
     for (int32_t x = 0; x < w; ++x) {
       const bool rim = x < 2 || y < 2 || x >= w - 2 || y >= h - 2;
@@ -193,14 +416,15 @@ void Badge(Image& img, const std::string& name, const std::string& fontFile) {
       img.Set(x, y, d > radius - 3 ? gold : d < reach * 0.85 ? Shade(gold, 20) : medal);
     }
   }
-  std::string title = name.rfind("Ach_", 0) == 0 ? name.substr(4) : name;
-  std::replace(title.begin(), title.end(), '_', ' ');
   Lettering text(fontFile);
   const int32_t left = h + 2, room = w - left - 8;
-  text.Draw(img, "ACHIEVEMENT", 11, left, 22, Rgba(224, 176, 48));
-  int32_t size = 18;
-  while (size > 9 && text.Width(title, size) > room) --size;
-  text.Draw(img, title, size, left, 46, Rgba(255, 255, 255));
+  auto fitted = [&](const std::string& words, int32_t size) {
+    while (size > 8 && text.Width(words, size) > room) --size;
+    return size;
+  };
+  text.Draw(img, "ACHIEVEMENT", 10, left, 17, gold);
+  text.Draw(img, s.words[0], fitted(s.words[0], 16), left, 36, Rgba(255, 255, 255));
+  text.Draw(img, s.words[1], fitted(s.words[1], 11), left, 53, Rgba(200, 204, 216));
 }
 
 }  // namespace
@@ -229,9 +453,9 @@ Image DrawSprite(const SpriteItem& s, const std::string& fontFile) {
       }
     }
   } else if (family == "avatar") {
-    Face(img, s.name);
+    Portrait(img, s.name);
   } else if (family == "badge") {
-    Badge(img, s.name, fontFile);
+    Badge(img, s, fontFile);
   } else {
     Texture(img, family, s.name);
   }
@@ -274,16 +498,39 @@ std::vector<uint8_t> SpriteMask(const SpriteItem& s, const Image& img) {
 
 namespace {
 
-// Where a one-bit glyph's ink starts within its advance. The hinter snaps a stem's edge to the next
-// pixel, so most letters get one blank column before their ink and none after; letters without a
-// vertical stem (v, w, x, W) stay at the pen with their spare column after them, which reads as a gap
-// after the letter ("ev ening"). A glyph the font draws with room before it gets that column first, as
-// the stemmed letters do, where its advance has it to spare. `designLeft` is the unhinted outline's
-// bearing (26.6 pixels).
-int32_t MonoLeft(FT_Pos designLeft, const FT_GlyphSlotRec& hinted) {
-  const int32_t left = std::max(0, hinted.bitmap_left);
-  const int32_t spare = static_cast<int32_t>(hinted.advance.x >> 6) - static_cast<int32_t>(hinted.bitmap.width);
-  return designLeft > 0 && left == 0 && spare > 0 ? 1 : left;
+// The spacing of a one-bit glyph: its ink's place after the pen and the pen's advance. The hinter's
+// shapes are kept but not its spacing, which snaps each side of a letter on its own and so leaves no
+// column between some letters ("at", "re") and two between others ("ki"). Here each side takes the
+// face's own (unhinted) bearing, the left one rounded up from 0.15 of a column and the right one only
+// from 0.85: the two errors lie in (-0.15, 0.85] and [-0.85, 0.15), so between any two glyphs the blank
+// columns are within one column of the gap the face draws, and the common gap of half a column to a
+// column and a half is one column. `design` is the unhinted outline's metrics (26.6 pixels),
+// `linearAdvance` its advance (16.16).
+struct MonoSpacing {
+  int32_t offset = 0, advance = 0;
+};
+MonoSpacing MonoSpacingOf(const FT_Glyph_Metrics& design, FT_Fixed linearAdvance, int32_t inkWidth) {
+  const double left = design.horiBearingX / 64.0;
+  const double right = linearAdvance / 65536.0 - (design.horiBearingX + design.width) / 64.0;
+  MonoSpacing s;
+  s.offset = static_cast<int32_t>(std::floor(left + 0.85));
+  const int32_t after = static_cast<int32_t>(std::ceil(right - 0.85));
+  s.advance = std::max(1, s.offset + inkWidth + after);
+  return s;
+}
+
+// The first and last column of a one-bit bitmap with ink in it; {0, -1} when it has none.
+std::pair<int32_t, int32_t> MonoInk(const FT_Bitmap& bm) {
+  int32_t first = 0, last = -1;
+  for (uint32_t x = 0; x < bm.width; ++x) {
+    for (uint32_t y = 0; y < bm.rows; ++y) {
+      if ((bm.buffer[y * bm.pitch + x / 8] & (0x80 >> (x % 8))) == 0) continue;
+      if (last < 0) first = static_cast<int32_t>(x);
+      last = static_cast<int32_t>(x);
+      break;
+    }
+  }
+  return {first, last};
 }
 
 }  // namespace
@@ -313,26 +560,39 @@ FontPicture DrawFont(const FontItem& f, const std::string& fontFile) {
   };
   std::vector<Cell> cells;
   for (int32_t ch = f.first; ch <= f.last; ++ch) {
-    FT_Pos designLeft = 0;
+    FT_Glyph_Metrics design{};
+    FT_Fixed linearAdvance = 0;
     if (f.antialias == 0 &&
         FT_Load_Char(face, static_cast<FT_ULong>(ch), FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0) {
-      designLeft = face->glyph->metrics.horiBearingX;
+      design = face->glyph->metrics;
+      linearAdvance = face->glyph->linearHoriAdvance;
     }
     if (FT_Load_Char(face, static_cast<FT_ULong>(ch), flags) != 0) continue;
     const FT_GlyphSlot slot = face->glyph;
+    const FT_Bitmap& bm = slot->bitmap;
     Cell c;
     c.g.character = static_cast<uint16_t>(ch);
     c.g.advance = static_cast<int16_t>(slot->advance.x >> 6);
     c.left = std::max(0, slot->bitmap_left);
-    if (f.antialias == 0) c.left = MonoLeft(designLeft, *slot);
-    c.w = std::max<int32_t>(static_cast<int32_t>(slot->bitmap.width) + c.left, 1);
+    // Columns of the bitmap before `skip` are not drawn: a one-bit glyph's cell holds its ink alone,
+    // placed by the glyph's offset.
+    int32_t skip = 0, width = static_cast<int32_t>(bm.width);
+    if (f.antialias == 0) {
+      const auto [first, last] = MonoInk(bm);
+      if (last >= 0) {
+        const MonoSpacing spacing = MonoSpacingOf(design, linearAdvance, last - first + 1);
+        c.g.offset = static_cast<int16_t>(spacing.offset);
+        c.g.advance = static_cast<int16_t>(spacing.advance);
+        c.left = 0, skip = first, width = last - first + 1;
+      }
+    }
+    c.w = std::max<int32_t>(width + c.left, 1);
     c.h = lineHeight;
     c.top = ascent - slot->bitmap_top;
     c.cover.assign(static_cast<size_t>(c.w) * c.h, 0);
-    const FT_Bitmap& bm = slot->bitmap;
     for (uint32_t y = 0; y < bm.rows; ++y) {
-      for (uint32_t x = 0; x < bm.width; ++x) {
-        const int32_t ty = c.top + static_cast<int32_t>(y), tx = c.left + static_cast<int32_t>(x);
+      for (uint32_t x = static_cast<uint32_t>(skip); x < bm.width; ++x) {
+        const int32_t ty = c.top + static_cast<int32_t>(y), tx = c.left + static_cast<int32_t>(x) - skip;
         if (ty < 0 || ty >= c.h || tx >= c.w) continue;
         uint8_t v = 0;
         if (bm.pixel_mode == FT_PIXEL_MODE_MONO) {

@@ -35,8 +35,9 @@ struct FontPicture {
   Image image;
   std::vector<gamedata::GlyphDef> glyphs;  // positions within `image`
 };
-// Rasterises characters first..last of the font file at the item's size (points at 96 dpi); without
-// antialiasing every texel is fully on or off.
+// Rasterises characters first..last of the font file at the item's size in pixels. Without
+// antialiasing every texel is fully on or off, and a glyph's cell holds only its ink, placed after the
+// pen by its offset, with the face's own bearings around it rather than the hinter's.
 FontPicture DrawFont(const FontItem& f, const std::string& fontFile);
 
 }  // namespace content

@@ -42,6 +42,7 @@ struct SpriteItem {
   bool precise = false;
   bool maskIsBox = false;  // the mask fills exactly the bounding box
   std::string art;
+  std::vector<std::string> words;  // what a picture with words says (a badge: its title and its line)
   bool given = false;
   bool placeholder = false;
   Where at;

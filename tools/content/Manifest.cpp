@@ -262,7 +262,11 @@ void ReadScript(const Item& it, Reading& in) {
   Put(it.r, in.m.scripts, in.seenScript, s.index, s);
 }
 
-void ReadSprite(const Item& it, Reading& in) {
+// A sprite's texts are the words its picture carries: a badge takes two, its title and its line.
+void ReadSprite(const Item& line, Reading& in) {
+  std::vector<Token> words, rest;
+  for (size_t i = 0; i < line.t.size(); ++i) (i < line.end && line.t[i].quoted ? words : rest).push_back(line.t[i]);
+  const Item it{line.r, rest, line.kind, line.end - words.size(), line.given};
   ReadIndexed<SpriteItem>(it, in.m.sprites, in.seenSprite, "sprite name", [&](SpriteItem& s, KeyWords& keys) {
     const LineReader& r = it.r;
     std::tie(s.width, s.height) = r.Pair(Need(r, keys, "size"), 'x', "size");
@@ -286,6 +290,12 @@ void ReadSprite(const Item& it, Reading& in) {
     s.art = Need(r, keys, "art");
     CheckColours(r, s.art);
     NoMore(r, keys);
+    for (const Token& w : words) s.words.push_back(w.text);
+    const size_t wanted = s.art == "badge" ? 2 : 0;
+    if (s.words.size() != wanted) {
+      r.Fail(wanted != 0 ? "a badge takes two texts, its title and its line"
+                         : "unexpected text \"" + s.words[0] + "\"");
+    }
     if (s.width <= 0 || s.height <= 0 || s.width > 4096 || s.height > 4096) r.Fail("bad sprite size");
   });
 }

@@ -38,7 +38,9 @@ std::string InventedList(const content::Manifest& m, const std::vector<content::
     if (!l.given) o << "line " << l.chat << " " << l.part << "\n";
   }
   o << "art every sprite, background and font picture (drawn by the build)\n";
-  o << "art the achievement badges' words: \"ACHIEVEMENT\" over each badge sprite's name\n";
+  for (const content::SpriteItem& sp : m.sprites) {
+    if (!sp.words.empty()) o << "words " << sp.name << ": \"" << sp.words[0] << "\", \"" << sp.words[1] << "\"\n";
+  }
   o << "audio every sound (made by the build)\n";
   o << "tool font " << m.fontSource << "\n";
   for (size_t r = 0; r < rooms.size(); ++r) {

@@ -2,7 +2,9 @@
 """Prints `walk` lines for the replay's route: waypoints through a room that keep the player clear of
 its walls, rocks and standing props and characters.
 
-Usage: plan_walk.py ROOM START POINT...   e.g.  plan_walk.py Brightmere 1888,3104 @2048,2848 96,2528
+Usage: plan_walk.py ROOM START POINT...
+  e.g.  plan_walk.py Brightmere 1888,3104 @2048,2848 2400,180
+  (in the town: from the lane in the south to a table by the square, then north up the street)
 
 Each point is "x,y" (walk there) or "@x,y" (a talker standing there: come to 34 units of it, within the
 talk key's reach of 48, from the nearest free side). The room is read from game/content/rooms/ROOM.room.

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/audio/openal/OpenALLibrary.h"
+#include "platform/audio/openal/OpenALMessages.h"
 
 namespace platform::audio {
 
@@ -182,7 +183,7 @@ ALCdevice* OpenLoopback() {
 
 }  // namespace
 
-OpenALBackend::OpenALBackend() : m_capture(std::make_unique<OpenALCaptureSource>()) {}
+OpenALBackend::OpenALBackend() : m_capture(std::make_unique<OpenALCaptureSource>()) { OpenAL_KeepLibraryMessages(); }
 OpenALBackend::~OpenALBackend() = default;
 
 std::unique_ptr<IDevice> OpenALBackend::OpenDevice(DeviceKind kind) {
@@ -209,5 +210,7 @@ std::unique_ptr<IDevice> OpenALBackend::OpenDevice(DeviceKind kind) {
 }
 
 ICaptureSource& OpenALBackend::Capture() { return *m_capture; }
+
+std::vector<std::string> OpenALBackend::TakeLibraryMessages() { return OpenAL_TakeLibraryMessages(); }
 
 }  // namespace platform::audio

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "platform/audio/Device.h"
@@ -127,6 +128,9 @@ class RecordingAudioBackend final : public IBackend {
   // A machine without a sound device: every open fails. `opens` counts the tries.
   bool noDevice = false;
   std::atomic<int32_t> opens{0};
+  // What the sound libraries would have said: handed out once by TakeLibraryMessages.
+  std::vector<std::string> libraryMessages;
+  std::vector<std::string> TakeLibraryMessages() override { return std::exchange(libraryMessages, {}); }
 
  private:
   struct NoCapture final : ICaptureSource {

@@ -1,49 +1,46 @@
-// The game's bitmap font as the content build rasterises it, laid out glyph after glyph as the runner
-// draws text (each glyph's cell at the pen, the pen moved by its advance), against FreeType's own
-// figures for the same face: the advances it hints and the bearings the outlines are drawn with.
+// The game's one-bit conversation font as the content build rasterises it, laid out as the runner draws
+// text (each glyph's cell at the pen plus its offset, the pen moved by its advance), against FreeType's
+// own unhinted bearings for the same face.
 #include <gtest/gtest.h>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
 #include <cmath>
+#include <map>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/TestPaths.h"
+#include "tests/support/TestSupport.h"
 #include "tools/content/Art.h"
+#include "tools/content/Content.h"
 
 namespace {
 
-const char* kFace = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-
-// The face's own figures for one character at `size` pixels: the hinted one-bit advance, and the
-// unhinted outline's left and right bearings in pixels.
-struct Designed {
-  int32_t advance = 0;
+// The face's own bearings for one character at `size` pixels, from the unhinted outline.
+struct Bearings {
   double left = 0, right = 0;
 };
 
-class FaceFigures {
+class FaceBearings {
  public:
-  explicit FaceFigures(int32_t size) {
-    if (FT_Init_FreeType(&m_lib) == 0 && FT_New_Face(m_lib, kFace, 0, &m_face) == 0) {
+  FaceBearings(const std::string& file, int32_t size) {
+    if (FT_Init_FreeType(&m_lib) == 0 && FT_New_Face(m_lib, file.c_str(), 0, &m_face) == 0) {
       FT_Set_Char_Size(m_face, size * 64, 0, 72, 72);
     }
   }
-  ~FaceFigures() {
+  ~FaceBearings() {
     if (m_face != nullptr) FT_Done_Face(m_face);
     if (m_lib != nullptr) FT_Done_FreeType(m_lib);
   }
   bool Ok() const { return m_face != nullptr; }
-  Designed Of(char ch) const {
-    Designed d;
-    FT_Load_Char(m_face, static_cast<unsigned char>(ch), FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME);
-    d.advance = static_cast<int32_t>(m_face->glyph->advance.x >> 6);
+  Bearings Of(char ch) const {
     FT_Load_Char(m_face, static_cast<unsigned char>(ch), FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP);
     const FT_Glyph_Metrics& m = m_face->glyph->metrics;
-    d.left = m.horiBearingX / 64.0;
-    d.right = m_face->glyph->linearHoriAdvance / 65536.0 - (m.horiBearingX + m.width) / 64.0;
-    return d;
+    return {m.horiBearingX / 64.0, m_face->glyph->linearHoriAdvance / 65536.0 - (m.horiBearingX + m.width) / 64.0};
   }
 
  private:
@@ -65,44 +62,54 @@ std::pair<int32_t, int32_t> InkColumns(const content::FontPicture& pic, const ga
   return {first, last};
 }
 
-// Between two letters of a word the blank columns are what the face puts there (the right bearing of
-// the one and the left of the next) to within a column either way, whichever letters meet, and every
-// advance is the face's own: lines keep their widths.
-TEST(ContentFont, LettersOfAWordAreSpacedAsTheFaceSpacesThem) {
-  const FaceFigures face(8);
-  ASSERT_TRUE(face.Ok()) << kFace;
-  content::FontItem item;
-  item.size = 8;
-  item.antialias = 0;
-  const content::FontPicture pic = content::DrawFont(item, kFace);
-  auto glyph = [&](char ch) -> const gamedata::GlyphDef& {
-    for (const gamedata::GlyphDef& g : pic.glyphs) {
-      if (g.character == static_cast<unsigned char>(ch)) return g;
-    }
-    ADD_FAILURE() << "no glyph for '" << ch << "'";
-    return pic.glyphs.front();
-  };
-
-  for (const std::string word : {"evening", "Clover", "What", "ever", "level", "wax", "Whew", "vivid", "town"}) {
-    int32_t pen = 0, lastInk = -1;
-    char previous = 0;
-    for (const char ch : word) {
-      const gamedata::GlyphDef& g = glyph(ch);
-      const Designed d = face.Of(ch);
-      EXPECT_EQ(g.advance, d.advance) << "'" << ch << "'";
-      const auto [first, last] = InkColumns(pic, g);
-      ASSERT_GE(first, 0) << "'" << ch << "'";
-      if (previous != 0) {
-        const int32_t gap = pen + first - lastInk - 1;
-        const double designed = face.Of(previous).right + d.left;
-        EXPECT_LT(std::fabs(gap - designed), 1.0) << word << ": " << gap << " blank columns between '" << previous
-                                                  << "' and '" << ch << "', the face has " << designed;
-      }
-      lastInk = pen + last;
-      pen += g.advance;
-      previous = ch;
+// Every two characters that stand side by side in one of the game's lines (the runner breaks a line
+// at '#' and at CR or LF), with a line each occurs in.
+std::map<std::string, std::string> NeighbourPairs(const std::vector<content::LineItem>& lines) {
+  std::map<std::string, std::string> pairs;
+  for (const content::LineItem& l : lines) {
+    for (size_t i = 0; i + 1 < l.text.size(); ++i) {
+      const std::string pair = l.text.substr(i, 2);
+      if (pair.find_first_of(" #\r\n") == std::string::npos) pairs.emplace(pair, l.text);
     }
   }
+  return pairs;
+}
+
+// Between two glyphs of any pair the game's lines hold, the blank columns are what the face puts there
+// (the right bearing of the one and the left of the next) to within a column either way.
+TEST(ContentFont, EveryNeighbourPairOfTheGamesLinesIsSpacedAsTheFaceSpacesIt) {
+  const content::Manifest m =
+      content::ParseManifest("game.manifest", test::ReadFile(test::SourcePath("../game/content/game.manifest")));
+  const std::map<std::string, std::string> pairs = NeighbourPairs(m.lines);
+  ASSERT_GT(pairs.size(), 300u);
+  int32_t fonts = 0;
+  for (const content::FontItem& item : m.fonts) {
+    if (item.antialias != 0) continue;
+    ++fonts;
+    const FaceBearings face(m.fontSource, item.size);
+    ASSERT_TRUE(face.Ok()) << m.fontSource;
+    const content::FontPicture pic = content::DrawFont(item, m.fontSource);
+    std::map<char, const gamedata::GlyphDef*> glyphs;
+    for (const gamedata::GlyphDef& g : pic.glyphs) glyphs[static_cast<char>(g.character)] = &g;
+
+    std::ostringstream wrong;
+    for (const auto& [pair, line] : pairs) {
+      const char a = pair[0], b = pair[1];
+      ASSERT_TRUE(glyphs.count(a) && glyphs.count(b)) << item.name << " has no glyph for '" << pair << "'";
+      const gamedata::GlyphDef &ga = *glyphs[a], &gb = *glyphs[b];
+      const auto [firstA, lastA] = InkColumns(pic, ga);
+      const auto [firstB, lastB] = InkColumns(pic, gb);
+      if (lastA < 0 || lastB < 0) continue;
+      const int32_t gap = (ga.advance + gb.offset + firstB) - (ga.offset + lastA) - 1;
+      const double designed = face.Of(a).right + face.Of(b).left;
+      if (std::fabs(gap - designed) >= 1.0) {
+        wrong << "\n  '" << pair << "': " << gap << " blank columns, the face has " << designed << " (\"" << line
+              << "\")";
+      }
+    }
+    EXPECT_TRUE(wrong.str().empty()) << item.name << ":" << wrong.str();
+  }
+  EXPECT_GE(fonts, 1);
 }
 
 }  // namespace
