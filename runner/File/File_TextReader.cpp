@@ -18,13 +18,15 @@ bool MayBeInNumber(char c) {
 
 }  // namespace
 
-std::unique_ptr<FileTextReader> FileTextReader::Open(const std::string& path, bool foldLineEnds, bool keepByteOrderMark) {
+std::unique_ptr<FileTextReader> FileTextReader::Open(const std::string& path, bool foldLineEnds,
+                                                     bool keepByteOrderMark) {
   std::unique_ptr<platform::IFile> file = File_OpenAt(path.c_str(), platform::FileMode::Read);
   if (file == nullptr) return nullptr;
   std::unique_ptr<FileTextReader> reader(new FileTextReader());
   reader->m_file = std::move(file);
   reader->m_fold = foldLineEnds;
-  if (!keepByteOrderMark && reader->Have(3) && std::memcmp(reader->m_window.data(), "\xEF\xBB\xBF", 3) == 0) reader->m_at = 3;
+  if (!keepByteOrderMark && reader->Have(3) && std::memcmp(reader->m_window.data(), "\xEF\xBB\xBF", 3) == 0)
+    reader->m_at = 3;
   return reader;
 }
 
