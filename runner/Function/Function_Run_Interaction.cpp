@@ -213,7 +213,7 @@ static BUILTIN(F_HighscoreSetFont) {
 static BUILTIN(F_HighscoreSetStrings) {
   const BuiltinArgs a(argc, args);
   Run_HighscoreSettings().caption = TextOf(a, 0);
-  RunScore_SetEmptyName(TextOf(a, 1).c_str());
+  RunScore_SetEmptyName(a.TextOrNull(1));
   Run_HighscoreSettings().closeHint = TextOf(a, 2);
 }
 static BUILTIN(F_HighscoreSetColors) {
@@ -238,7 +238,7 @@ static BUILTIN(F_HighscoreShowExt) {
 static BUILTIN(F_HighscoreClear) { Score_Clear(); }
 static BUILTIN(F_HighscoreAdd) {
   const BuiltinArgs a(argc, args);
-  Score_Add(TextOf(a, 0).c_str(), a.Checked(1).Round());
+  Score_Add(a.TextOrNull(0), a.Checked(1).Round());
 }
 static BUILTIN(F_HighscoreAddCurrent) {
   Score_Add("DEFAULT", Run_State().game.runScore);

@@ -204,6 +204,17 @@ TEST_F(InteractionRows, HighScores) {
   Call("highscore_add_current", {});
   EXPECT_EQ(Call("highscore_name", {Real(1)}), "'DEFAULT'");
   EXPECT_EQ(Call("highscore_value", {Real(1)}), "55");
+  // Names without text stay without text: the row answers the null string, not an empty text.
+  SValue none = CodeValue_Undefined();
+  CodeValue_SetString(&none, nullptr);
+  Call("highscore_add", {none, Real(60)});
+  EXPECT_EQ(Call("highscore_name", {Real(1)}), "null");
+  Call("highscore_set_strings", {Text("Best"), none, Text("bye")});
+  Call("highscore_clear", {});
+  EXPECT_EQ(Call("highscore_name", {Real(10)}), "null");
+  Call("highscore_set_strings", {Text("Best"), Text(""), Text("bye")});
+  Call("highscore_clear", {});
+  EXPECT_EQ(Call("highscore_name", {Real(10)}), "''");
   Call("splash_set_fullscreen", {Real(0.5)});
   EXPECT_FALSE(RunSplash_Settings().fullscreen);
   Call("splash_set_fullscreen", {Real(0.6)});
