@@ -1,5 +1,5 @@
 // Asking the player for a file name: the desktop's own file chooser, run as a dialog program of the
-// desktop (zenity, then kdialog), never through a shell. Tests install a backend that answers as told.
+// desktop (zenity, then kdialog), never through a shell.
 #pragma once
 
 #include <string>
@@ -27,9 +27,7 @@ class IFileChooser {
   virtual FileChooserAnswer Choose(const FileChooserRequest& request, std::string* path) = 0;
 };
 
-// The chooser in force: the desktop's until something installs another.
+// The chooser in force: the desktop's unless a test installed another.
 IFileChooser& FileChooser();
-// Installs a chooser and returns the previous one; null restores the desktop's.
-IFileChooser* FileChooser_Set(IFileChooser* chooser);
 
 }  // namespace platform

@@ -307,7 +307,8 @@ bool Run_DialogFileName(bool save, const char* filter, const char* name, const c
     bool& logged = Run_State().interaction.fileDialogLogged;
     if (!logged) {
       logged = true;
-      DebugConsole.Output("No file chooser (zenity or kdialog) on this desktop: file name dialogs answer as cancelled\n");
+      DebugConsole.Output(
+          "No file chooser (zenity or kdialog) on this desktop: file name dialogs answer as cancelled\n");
     }
   }
   if (answer != platform::FileChooserAnswer::Chosen) return false;

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "runner/Bytes/Bytes_Base64.h"
 #include "runner/DS/DS_Handles.h"
 #include "runner/DS/DS_Json.h"
 #include "runner/DS/DS_Map.h"
@@ -16,7 +17,6 @@
 #include "runner/DS/DS_Secure.h"
 #include "runner/DS/DS_State.h"
 #include "runner/DS/DS_Testing.h"
-#include "runner/Bytes/Bytes_Base64.h"
 #include "runner/File/File_Folders.h"
 #include "runner/Memory/Memory_Manager.h"
 #include "tests/DS/DS_TestSupport.h"

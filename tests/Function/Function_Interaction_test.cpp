@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/FileChooser.h"
+#include "platform/FileChooser_Testing.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_State.h"
 #include "runner/Code/Code_Value.h"
@@ -357,16 +357,46 @@ TEST_F(InteractionRows, FileNameDialogsAskTheDesktopChooser) {
     bool read, write;  // allowed afterwards
     bool asks;         // the chooser comes up
   } cases[] = {
-      {"get_open_filename", {Text("Saves|*.sav;*.bak|All|*.*"), Text("a.sav")}, platform::FileChooserAnswer::Chosen,
-       "/elsewhere/a.sav", "'/elsewhere/a.sav'", true, false, true},
-      {"get_save_filename", {Text("Saves|*.sav|All|*.*"), Text("b")}, platform::FileChooserAnswer::Chosen,
-       "/elsewhere/b", "'/elsewhere/b.sav'", false, true, true},
-      {"get_save_filename_ext", {Text("All|*.*"), Text("c"), Text("/tmp"), Text("Save")},
-       platform::FileChooserAnswer::Chosen, "/elsewhere/c", "'/elsewhere/c'", false, true, true},
-      {"get_open_filename_ext", {Text("f"), Text("n"), Text("d"), Text("t")}, platform::FileChooserAnswer::Cancelled,
-       "/elsewhere/d", "null", false, false, true},
-      {"get_open_filename", {Real(1), Text("n")}, platform::FileChooserAnswer::Chosen, "/elsewhere/e", "null", false,
-       false, false},  // a number for the filter: no dialog
+      {"get_open_filename",
+       {Text("Saves|*.sav;*.bak|All|*.*"), Text("a.sav")},
+       platform::FileChooserAnswer::Chosen,
+       "/elsewhere/a.sav",
+       "'/elsewhere/a.sav'",
+       true,
+       false,
+       true},
+      {"get_save_filename",
+       {Text("Saves|*.sav|All|*.*"), Text("b")},
+       platform::FileChooserAnswer::Chosen,
+       "/elsewhere/b",
+       "'/elsewhere/b.sav'",
+       false,
+       true,
+       true},
+      {"get_save_filename_ext",
+       {Text("All|*.*"), Text("c"), Text("/tmp"), Text("Save")},
+       platform::FileChooserAnswer::Chosen,
+       "/elsewhere/c",
+       "'/elsewhere/c'",
+       false,
+       true,
+       true},
+      {"get_open_filename_ext",
+       {Text("f"), Text("n"), Text("d"), Text("t")},
+       platform::FileChooserAnswer::Cancelled,
+       "/elsewhere/d",
+       "null",
+       false,
+       false,
+       true},
+      {"get_open_filename",
+       {Real(1), Text("n")},
+       platform::FileChooserAnswer::Chosen,
+       "/elsewhere/e",
+       "null",
+       false,
+       false,
+       false},  // a number for the filter: no dialog
   };
   for (const auto& c : cases) {
     chooser.answer = c.answer;
@@ -399,7 +429,8 @@ TEST_F(InteractionRows, FileNameDialogsAskTheDesktopChooser) {
   chooser.answer = platform::FileChooserAnswer::Unavailable;
   EXPECT_EQ(Call("get_open_filename", {Text("Saves|*.sav"), Text("a.sav")}), "null");
   EXPECT_EQ(Call("get_save_filename", {Text("Saves|*.sav"), Text("a.sav")}), "null");
-  EXPECT_EQ(console.text, "No file chooser (zenity or kdialog) on this desktop: file name dialogs answer as cancelled\n");
+  EXPECT_EQ(console.text,
+            "No file chooser (zenity or kdialog) on this desktop: file name dialogs answer as cancelled\n");
 }
 
 }  // namespace
