@@ -100,6 +100,28 @@ void BM_DsListSort(benchmark::State& state) {
 }
 BENCHMARK(BM_DsListSort)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// Reals a little under the precision apart chain into ties no merge can follow: the list sorts by the
+// one-by-one insertion, quadratic in its length.
+void BM_DsListSortChained(benchmark::State& state) {
+  Random_SetSeed(7);
+  std::vector<double> reals;
+  for (int64_t i = 0; i < state.range(0); ++i) reals.push_back(Random_Below(1000) * 6e-9);
+  for (auto _ : state) {
+    state.PauseTiming();
+    CDS_List list;
+    SValue v = CodeValue_Undefined();
+    for (double r : reals) {
+      CodeValue_SetReal(&v, r);
+      list.Add(&v);
+    }
+    state.ResumeTiming();
+    list.Sort(true);
+    benchmark::DoNotOptimize(list.items);
+  }
+  DS_ResetState();
+}
+BENCHMARK(BM_DsListSortChained)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
 void BM_DsMapFindNextWalk(benchmark::State& state) {
   const std::vector<std::string> keys = Keys(state.range(0));
   CDS_Map map;

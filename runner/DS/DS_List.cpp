@@ -1,5 +1,7 @@
 #include "runner/DS/DS_List.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -155,12 +157,64 @@ void MergeSort(SValue* items, SValue* scratch, int32_t count, bool ascending) {
   while (l < half) items[out++] = scratch[l++];
 }
 
+// A merge ends where the one-by-one insertion does when the comparison is a total order up to ties and
+// every class of ties follows one rule (kept in order, or always exchanged). Not so for NaN and reals beyond
+// single precision (equal to nothing, not even themselves), missing texts, other kinds beside texts (each
+// compares greater than the other), and reals that chain within the precision (a equals b and b equals c
+// while a and c differ): those lists sort by the insertion itself.
+bool KindsOrderConsistently(const SValue* items, int32_t count) {
+  bool texts = false, others = false;
+  for (int32_t i = 0; i < count; ++i) {
+    const SValue& v = items[i];
+    if (v.kind == VALUE_REAL) {
+      if (!std::isfinite(static_cast<float>(v.val))) return false;
+    } else if (v.kind == VALUE_STRING) {
+      if (v.str == nullptr) return false;
+      texts = true;
+    } else {
+      others = true;
+    }
+  }
+  return !(texts && others);
+}
+
+// After a merge: the reals stand in order, and each differs from the next distinct one by the precision
+// or more, so none chains.
+bool RealsApart(const SValue* items, int32_t count, bool ascending, double precision) {
+  const SValue* last = nullptr;
+  for (int32_t i = 0; i < count; ++i) {
+    if (items[i].kind != VALUE_REAL) continue;
+    if (last != nullptr) {
+      const auto a = static_cast<float>(last->val), b = static_cast<float>(items[i].val);
+      if (a != b && ((b > a) != ascending || !(std::fabs(DS_RealDifference(b, a)) >= precision))) return false;
+    }
+    last = &items[i];
+  }
+  return true;
+}
+
 }  // namespace
 
 void CDS_List::Sort(bool ascending) {
   if (count < 2) return;
-  std::vector<SValue> scratch(static_cast<size_t>(count / 2));
-  MergeSort(items, scratch.data(), count, ascending);
+  if (!KindsOrderConsistently(items, count)) {
+    InsertionSort(items, count, ascending);
+    return;
+  }
+  // Chains show only once the reals stand in order, so the list as it was is kept aside in the first
+  // part of the work block, the merge's scratch after it. The block stays for the next sort unless large.
+  static std::vector<SValue> work;
+  const auto n = static_cast<size_t>(count);
+  const double precision = DS_GetPrecision();
+  work.resize(n + n / 2);
+  if (precision > 0) std::memcpy(work.data(), items, sizeof(SValue) * n);
+  MergeSort(items, work.data() + n, count, ascending);
+  if (precision > 0 && !RealsApart(items, count, ascending, precision)) {
+    std::memcpy(items, work.data(), sizeof(SValue) * n);
+    InsertionSort(items, count, ascending);
+  }
+  constexpr size_t kKeptSlots = size_t{1} << 16;
+  if (work.capacity() > kKeptSlots) std::vector<SValue>().swap(work);
 }
 
 void CDS_List::Shuffle() {

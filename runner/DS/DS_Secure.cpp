@@ -10,6 +10,7 @@
 #include "runner/Bytes/Bytes_Base64.h"
 #include "runner/Bytes/Bytes_Digest.h"
 #include "runner/Core/Core_Console.h"
+#include "runner/DS/DS_Handles.h"
 #include "runner/DS/DS_Json.h"
 #include "runner/DS/DS_State.h"
 #include "runner/File/File_IO.h"
@@ -27,9 +28,9 @@ constexpr uint8_t kAppId[16] = {0x6e, 0x0b, 0x3c, 0x52, 0xa1, 0x94, 0x47, 0xd8,
 constexpr size_t kPositionIndex = 7;
 constexpr unsigned kMixOdd = 0x5A;
 constexpr unsigned kMixEven = 0xC3;
-// A map file larger than this is not ours.
-constexpr size_t kMaxFile = size_t{64} << 20;
 constexpr size_t kHeaderSize = 80;
+// The largest file a save makes: the header and the base64 of the longest map text with its NUL.
+constexpr size_t kMaxFile = kHeaderSize + 4 * ((kJsonMaxTextBytes + 1 + 2) / 3);
 
 }  // namespace
 
@@ -74,22 +75,23 @@ bool DsMap_SecureHeaderMatches(const char* header) {
 
 void DsMap_SecureSave(int32_t map, const char* name) {
   if (name == nullptr) return;
-  const MemoryBlock<char> json(DsJson_EncodeMapText(map));
-  if (json == nullptr) {
-    DebugConsole.Output("ds_map_secure_save: map %d does not exist or its text is too large, nothing written to '%s'\n",
-                        map, BaseUTF8_Shown(name).c_str());
+  // A map that does not exist writes its empty text, as json_encode gives it.
+  const bool exists = DS_Maps().Get(map) != nullptr;
+  const MemoryBlock<char> json(exists ? DsJson_EncodeMapText(map) : nullptr);
+  if (exists && json == nullptr) {
+    DebugConsole.Output("ds_map_secure_save: the text of map %d is too large, nothing written to '%s'\n", map,
+                        BaseUTF8_Shown(name).c_str());
     return;
   }
-  const int64_t length = static_cast<int64_t>(std::strlen(json.get())) + 1;  // the NUL is encoded too
+  const char* text = exists ? json.get() : "";
+  const int64_t length = static_cast<int64_t>(std::strlen(text)) + 1;  // the NUL is encoded too
   std::vector<char> file(kHeaderSize + static_cast<size_t>(BytesBase64_EncodedSize(length)));
   const std::string header = DsMap_SecureHeaderFor(DsMap_MachineId());
   std::memcpy(file.data(), header.data(), kHeaderSize);
-  Base64_Encode(json.get(), length, file.data() + kHeaderSize);
+  Base64_Encode(text, length, file.data() + kHeaderSize);
   const size_t size = kHeaderSize + std::strlen(file.data() + kHeaderSize);
-  // The result stays 0 whatever happens, as scripts expect; the log says when the file was not made.
-  if (!File_WriteWhole(name, file.data(), size)) {
-    DebugConsole.Output("ds_map_secure_save: could not write '%s'\n", BaseUTF8_Shown(name).c_str());
-  }
+  // The result stays 0 whatever happens; the file layer reports what it refuses.
+  File_WriteWhole(name, file.data(), size);
 }
 
 int32_t DsMap_SecureDecodeBody(const uint8_t* body, size_t size) {

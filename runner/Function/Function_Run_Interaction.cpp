@@ -8,6 +8,7 @@
 #include "runner/Code/Code_RuntimeError.h"
 #include "runner/Code/Code_Value.h"
 #include "runner/Core/Core_Host.h"
+#include "runner/File/File_Folders.h"
 #include "runner/Function/Function_Bindings.h"
 #include "runner/Function/Function_Builtin.h"
 #include "runner/IO/IO_Main.h"
@@ -213,7 +214,7 @@ static BUILTIN(F_HighscoreSetFont) {
 static BUILTIN(F_HighscoreSetStrings) {
   const BuiltinArgs a(argc, args);
   Run_HighscoreSettings().caption = TextOf(a, 0);
-  RunScore_SetEmptyName(TextOf(a, 1).c_str());
+  RunScore_SetEmptyName(a.TextOrNull(1));
   Run_HighscoreSettings().closeHint = TextOf(a, 2);
 }
 static BUILTIN(F_HighscoreSetColors) {
@@ -238,7 +239,7 @@ static BUILTIN(F_HighscoreShowExt) {
 static BUILTIN(F_HighscoreClear) { Score_Clear(); }
 static BUILTIN(F_HighscoreAdd) {
   const BuiltinArgs a(argc, args);
-  Score_Add(TextOf(a, 0).c_str(), a.Checked(1).Round());
+  Score_Add(a.TextOrNull(0), a.Checked(1).Round());
 }
 static BUILTIN(F_HighscoreAddCurrent) {
   Score_Add("DEFAULT", Run_State().game.runScore);
@@ -264,9 +265,20 @@ static BUILTIN(F_LoadInfo) {
   Run_InteractionUnsupported(kLoadInfo);
   CodeValue_SetReal(result, 0.0);
 }
+// (filter, name[, folder, title]): every argument a string, else no dialog. The chosen path may then be
+// read (open) or written (save) where it lies.
+template <bool Save, int32_t Count>
 static BUILTIN(F_FileNameDialog) {
-  Run_DialogFileNameUnavailable();
+  const BuiltinArgs a(argc, args);
   CodeValue_SetString(result, nullptr);
+  bool strings = a.Count() == Count;
+  for (int32_t i = 0; strings && i < Count; ++i) strings = a.IsString(i);
+  std::string chosen;
+  if (strings && Run_DialogFileName(Save, a.TextOrNull(0), a.TextOrNull(1), Count == 4 ? a.TextOrNull(2) : nullptr,
+                                    Count == 4 ? a.TextOrNull(3) : nullptr, &chosen)) {
+    File_Allow(Save ? FileAccessList::Write : FileAccessList::Read, chosen.c_str(), false);
+    CodeValue_SetString(result, chosen.c_str());
+  }
   IO_Clear();
 }
 static BUILTIN(F_KeyboardSetNumlock) { Run_InputSetNumLock(BuiltinArgs(argc, args).Checked(0).FlagFromHalf()); }
@@ -335,10 +347,10 @@ constexpr SBuiltinEntry kRunInteractionBindings[] = {
     {"get_string", F_GetString, 2},
     {"get_string_async", F_GetStringAsync, 2},
     {"get_login_async", F_GetLoginAsync, 2},
-    {"get_open_filename", F_FileNameDialog, 2},
-    {"get_save_filename", F_FileNameDialog, 2},
-    {"get_open_filename_ext", F_FileNameDialog, 4},
-    {"get_save_filename_ext", F_FileNameDialog, 4},
+    {"get_open_filename", F_FileNameDialog<false, 2>, 2},
+    {"get_save_filename", F_FileNameDialog<true, 2>, 2},
+    {"get_open_filename_ext", F_FileNameDialog<false, 4>, 4},
+    {"get_save_filename_ext", F_FileNameDialog<true, 4>, 4},
     {"keyboard_set_numlock", F_KeyboardSetNumlock, 1},
     {"keyboard_clear", F_KeyboardClear, 1},
     {"io_clear", F_IoClear, 0},

@@ -1,5 +1,7 @@
 #include "runner/Run/Run_Actions.h"
 
+#include <strings.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -408,11 +410,12 @@ void Action_Fullscreen(int32_t kind) {
 }
 
 bool RunAction_Webpage(const char* address) {
+  // Schemes are case-insensitive: HTTPS://example.com is a web address too.
   const bool web =
-      address != nullptr && (std::strncmp(address, "http://", 7) == 0 || std::strncmp(address, "https://", 8) == 0);
-  if (!web) {
+      address != nullptr && (strncasecmp(address, "http://", 7) == 0 || strncasecmp(address, "https://", 8) == 0);
+  if (address != nullptr && !web) {
     DebugConsole.Output("action_webpage: only http:// and https:// addresses are opened\n");
-  } else if (File_ExecuteShell(address, "") == 0) {
+  } else if (web && File_ExecuteShell(address, "") == 0) {
     return true;
   }
   Code_ReportError("Failed to open the webpage.");

@@ -5,7 +5,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "platform/FileChooser.h"
 #include "runner/Base/Base_Numeric.h"
 #include "runner/Core/Core_Console.h"
 #include "runner/Core/Core_Host.h"
@@ -255,11 +259,63 @@ void Run_InputSetNumLock(bool on) {
   DebugConsole.Output("keyboard_set_numlock: Num Lock cannot be set on this platform\n");
 }
 
-void Run_DialogFileNameUnavailable() {
-  bool& logged = Run_State().interaction.fileDialogLogged;
-  if (!logged) {
-    logged = true;
-    DebugConsole.Output("File name dialogs are not available on this platform: answered as cancelled\n");
+namespace {
+
+// The filter's "description|pattern" pairs; a description without a pattern is dropped.
+std::vector<std::pair<std::string, std::string>> FilterPairs(const char* filter) {
+  std::vector<std::string> parts;
+  std::string part;
+  for (const char* p = filter != nullptr ? filter : ""; *p != '\0'; ++p) {
+    if (*p == '|') {
+      parts.push_back(part);
+      part.clear();
+    } else {
+      part += *p;
+    }
   }
-  IO_Clear();
+  parts.push_back(part);
+  std::vector<std::pair<std::string, std::string>> pairs;
+  for (size_t i = 0; i + 1 < parts.size(); i += 2) pairs.emplace_back(parts[i], parts[i + 1]);
+  return pairs;
+}
+
+// The save dialog's default extension: what follows the first '.' after the first '|', up to the end of
+// that pattern.
+std::string DefaultExtension(const char* filter) {
+  const char* bar = filter != nullptr ? std::strchr(filter, '|') : nullptr;
+  const char* dot = bar != nullptr ? std::strchr(bar + 1, '.') : nullptr;
+  if (dot == nullptr) return "";
+  std::string extension;
+  for (const char* p = dot + 1; *p != '\0' && *p != '|' && *p != ';'; ++p) extension += *p;
+  return extension.find_first_of("*?") == std::string::npos ? extension : "";
+}
+
+}  // namespace
+
+bool Run_DialogFileName(bool save, const char* filter, const char* name, const char* folder, const char* title,
+                        std::string* chosen) {
+  platform::FileChooserRequest request;
+  request.save = save;
+  request.filters = FilterPairs(filter);
+  // The dialog's name buffer holds 259 bytes and its terminator.
+  request.defaultName = std::string(name != nullptr ? name : "").substr(0, 259);
+  request.folder = folder != nullptr ? folder : "";
+  request.title = title != nullptr ? title : "";
+  std::string path;
+  const platform::FileChooserAnswer answer = platform::FileChooser().Choose(request, &path);
+  if (answer == platform::FileChooserAnswer::Unavailable) {
+    bool& logged = Run_State().interaction.fileDialogLogged;
+    if (!logged) {
+      logged = true;
+      DebugConsole.Output(
+          "No file chooser (zenity or kdialog) on this desktop: file name dialogs answer as cancelled\n");
+    }
+  }
+  if (answer != platform::FileChooserAnswer::Chosen) return false;
+  const std::string extension = save ? DefaultExtension(filter) : "";
+  const size_t slash = path.rfind('/');
+  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (!extension.empty() && base.find('.') == std::string::npos) path += "." + extension;
+  *chosen = path;
+  return true;
 }

@@ -43,12 +43,15 @@ uint32_t ScoreGetU32(const uint8_t* p) {
 
 void Score_Init() {
   SRunScoreState& s = Run_State().score;
-  for (SScoreRow& row : s.rows) SetRow(row, ScoreDuplicate(s.emptyName.c_str()), 0);
+  for (SScoreRow& row : s.rows) SetRow(row, s.emptyNameMissing ? nullptr : ScoreDuplicate(s.emptyName.c_str()), 0);
 }
 
 void Score_Clear() { Score_Init(); }
 
-void RunScore_SetEmptyName(const char* name) { Run_State().score.emptyName = name != nullptr ? name : ""; }
+void RunScore_SetEmptyName(const char* name) {
+  Run_State().score.emptyName = name != nullptr ? name : "";
+  Run_State().score.emptyNameMissing = name == nullptr;
+}
 
 void Score_SetEntry(int32_t n, const char* name, int32_t value) {
   if (n < 1 || n > kScoreRows) return;

@@ -30,4 +30,5 @@ void Run_ResetState() {
   s.interaction = SRunInteractionState{};
   s.interaction.provider = &s.interaction.headless;
   s.score.emptyName = "<nobody>";
+  s.score.emptyNameMissing = false;
 }

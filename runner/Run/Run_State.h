@@ -109,6 +109,7 @@ struct SRunScoreState {
   SScoreRow rows[kScoreRows];
   // What clearing the table writes into every row (highscore_set_strings changes it).
   std::string emptyName = "<nobody>";
+  bool emptyNameMissing = false;  // set to an argument without text: the rows get no name at all
   bool changed = false;
   bool held = false;  // the file was there but could not be read: never saved over
 };

@@ -297,11 +297,25 @@ TEST_F(DsContainers, ListSortReachesTheInsertionOrderOnRandomListsWithTies) {
   std::mt19937 random(53);
   // Ties come from few distinct values; the bits under the precision tell equal values apart, so the
   // comparison checks where every element went, not only the values.
+  // Chains are reals a little under the precision apart, so that a equals b and b equals c while a and c
+  // differ; specials are NaN and reals beyond single precision, which equal nothing, not even themselves;
+  // texts beside other kinds compare greater both ways.
   struct Case {
     double precision;
-    bool texts, others;
-  } cases[] = {{1e-8, false, false}, {1e-8, true, false}, {0.25, true, false},  {0, true, false},
-               {1e-8, false, true},  {0, false, true},    {0.25, false, false}, {0, false, false}};
+    bool texts, others, chains = false, specials = false;
+  } cases[] = {{1e-8, false, false},
+               {1e-8, true, false},
+               {0.25, true, false},
+               {0, true, false},
+               {1e-8, false, true},
+               {0, false, true},
+               {0.25, false, false},
+               {0, false, false},
+               {1e-8, false, false, true},
+               {1e-8, true, false, true, true},
+               {0.25, false, false, false, true},
+               {1e-8, true, true},
+               {0, true, true, false, true}};
   for (const Case& c : cases) {
     DS_SetPrecision(c.precision);
     for (int32_t length : {0, 1, 2, 15, 16, 17, 33, 100, 517}) {
@@ -315,6 +329,10 @@ TEST_F(DsContainers, ListSortReachesTheInsertionOrderOnRandomListsWithTies) {
             v = Str(std::string(1, static_cast<char>('a' + random() % 4)).c_str());
           } else if (c.others && pick < 3) {
             v = Int64(random() % 3);
+          } else if (c.specials && pick == 9) {
+            v = Real(random() % 2 == 0 ? std::nan("") : 1e300);
+          } else if (c.chains) {
+            v = Real(static_cast<double>(random() % 12) * 6e-9);
           } else {
             const double noise = c.precision > 0.01 ? 1e-3 * static_cast<double>(random() % 50) : 0;
             v = Real(static_cast<double>(random() % 6) + noise);

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "runner/Bytes/Bytes_Base64.h"
 #include "runner/DS/DS_Handles.h"
 #include "runner/DS/DS_Json.h"
 #include "runner/DS/DS_Map.h"
@@ -113,10 +115,29 @@ TEST_F(DsSecure, ABodyWithoutItsNulStillEndsWhereItsBytesEnd) {
   EXPECT_EQ(DsMap_SecureLoad("t.sav"), -1);
 }
 
-TEST_F(DsSecure, FailedSavesAreLoggedAndTheResultStaysQuiet) {
+// What a save writes where the map is missing or too large for the loader of an older build, and
+// that a failed write adds nothing of its own to the file layer's report.
+TEST_F(DsSecure, SavesOfMissingAndLargeMapsAndFailedWrites) {
+  DsMap_SecureSave(Sample(), "gone.sav");
+  DsMap_SecureSave(12345, "gone.sav");  // no such map: its empty text, which loads as nothing
+  EXPECT_EQ(test::ReadFile(Path("gone.sav")), DsMap_SecureHeaderFor("0123456789abcdef0123456789abcdef") + "AA==");
+  EXPECT_EQ(DsMap_SecureLoad("gone.sav"), -1);
+
+  // A body past 64 MiB reads back (blanks inside the JSON keep the parse cheap).
+  std::string json = "{\"t\":" + std::string(size_t{49} << 20, ' ') + "1}";
+  std::string body(static_cast<size_t>(BytesBase64_EncodedSize(static_cast<int64_t>(json.size()) + 1)), '\0');
+  Base64_Encode(json.c_str(), static_cast<int64_t>(json.size()) + 1, body.data());
+  body.resize(std::strlen(body.c_str()));
+  Overwrite("big.sav", DsMap_SecureHeaderFor("0123456789abcdef0123456789abcdef") + body);
+  ASSERT_GT(std::filesystem::file_size(Path("big.sav")), size_t{64} << 20);
+  const int32_t back = DsMap_SecureLoad("big.sav");
+  ASSERT_GE(back, 0);
+  EXPECT_EQ(Encode(back), "{ \"t\": 1.000000 }");
+
   File_SetSaveArea(nullptr);
+  console.text.clear();
   DsMap_SecureSave(Sample(), "p.sav");
-  EXPECT_NE(console.text.find("ds_map_secure_save: could not write 'p.sav'"), std::string::npos) << console.text;
+  EXPECT_EQ(console.text.find("ds_map_secure_save"), std::string::npos) << console.text;
 }
 
 // The header rebuilt in Python from the documented derivation, and the body decoded.

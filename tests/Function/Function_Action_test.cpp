@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -457,9 +458,11 @@ class ActionWebpage : public ::testing::Test {
 };
 
 TEST_F(ActionWebpage, OpensWebAddressesAsOneArgument) {
-  const char* address = "https://example.com/a?b=1;touch /tmp/x&c=$(id)";
-  EXPECT_TRUE(RunAction_Webpage(address));
-  EXPECT_EQ(Recorded(), std::string(address) + "\n");
+  for (const char* address : {"https://example.com/a?b=1;touch /tmp/x&c=$(id)", "HTTP://Example.com/"}) {
+    std::remove(m_log.c_str());
+    EXPECT_TRUE(RunAction_Webpage(address)) << address;
+    EXPECT_EQ(Recorded(), std::string(address) + "\n");
+  }
 }
 
 // Records what would have been started and starts nothing.

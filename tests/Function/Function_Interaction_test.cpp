@@ -7,9 +7,11 @@
 #include <utility>
 #include <vector>
 
+#include "platform/FileChooser_Testing.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_State.h"
 #include "runner/Code/Code_Value.h"
+#include "runner/File/File_Folders.h"
 #include "runner/Function/Function_Registrars.h"
 #include "runner/IO/IO_Main.h"
 #include "runner/IO/IO_State.h"
@@ -70,6 +72,18 @@ std::string Call(const char* name, std::vector<SValue> args) {
   return out;
 }
 
+// Answers as told and records what it was asked.
+struct ScriptedChooser : platform::IFileChooser {
+  platform::FileChooserAnswer answer = platform::FileChooserAnswer::Cancelled;
+  std::string path;
+  std::vector<platform::FileChooserRequest> asked;
+  platform::FileChooserAnswer Choose(const platform::FileChooserRequest& request, std::string* chosen) override {
+    asked.push_back(request);
+    if (answer == platform::FileChooserAnswer::Chosen) *chosen = path;
+    return answer;
+  }
+};
+
 struct Scripted : IDialogProvider {
   std::vector<std::string> seen;
   bool yes = true, ok = false;
@@ -96,14 +110,19 @@ class InteractionRows : public ::testing::Test {
     Function_Finalize();
     InitInteractionFunctions();
     Run_DialogSetProvider(&dialogs);
+    previousChooser = platform::FileChooser_Set(&chooser);
   }
   void TearDown() override {
+    platform::FileChooser_Set(previousChooser);
+    File_ResetFolders();
     Run_DialogSetProvider(nullptr);
     Function_Finalize();
     Run_ResetState();
     IO_Reset();
   }
   Scripted dialogs;
+  ScriptedChooser chooser;
+  platform::IFileChooser* previousChooser = nullptr;
   test::ScopedTestHost host;
 };
 
@@ -204,6 +223,17 @@ TEST_F(InteractionRows, HighScores) {
   Call("highscore_add_current", {});
   EXPECT_EQ(Call("highscore_name", {Real(1)}), "'DEFAULT'");
   EXPECT_EQ(Call("highscore_value", {Real(1)}), "55");
+  // Names without text stay without text: the row answers the null string, not an empty text.
+  SValue none = CodeValue_Undefined();
+  CodeValue_SetString(&none, nullptr);
+  Call("highscore_add", {none, Real(60)});
+  EXPECT_EQ(Call("highscore_name", {Real(1)}), "null");
+  Call("highscore_set_strings", {Text("Best"), none, Text("bye")});
+  Call("highscore_clear", {});
+  EXPECT_EQ(Call("highscore_name", {Real(10)}), "null");
+  Call("highscore_set_strings", {Text("Best"), Text(""), Text("bye")});
+  Call("highscore_clear", {});
+  EXPECT_EQ(Call("highscore_name", {Real(10)}), "''");
   Call("splash_set_fullscreen", {Real(0.5)});
   EXPECT_FALSE(RunSplash_Settings().fullscreen);
   Call("splash_set_fullscreen", {Real(0.6)});
@@ -313,11 +343,94 @@ TEST_F(InteractionRows, UnsupportedRowsLogTheirExactLines) {
     EXPECT_EQ(Call(c.name, args), c.answer) << c.name;
     EXPECT_EQ(console.text, c.line) << c.name;
   }
-  // The file-name dialogs answer as cancelled and say so once.
+}
+
+// The file-name rows ask the desktop's chooser; a chosen file may then be read (open) or written (save)
+// where it lies, and a save without an extension takes the first pattern's.
+TEST_F(InteractionRows, FileNameDialogsAskTheDesktopChooser) {
+  const struct {
+    const char* name;
+    std::vector<SValue> args;
+    platform::FileChooserAnswer answer;
+    const char* path;
+    const char* result;
+    bool read, write;  // allowed afterwards
+    bool asks;         // the chooser comes up
+  } cases[] = {
+      {"get_open_filename",
+       {Text("Saves|*.sav;*.bak|All|*.*"), Text("a.sav")},
+       platform::FileChooserAnswer::Chosen,
+       "/elsewhere/a.sav",
+       "'/elsewhere/a.sav'",
+       true,
+       false,
+       true},
+      {"get_save_filename",
+       {Text("Saves|*.sav|All|*.*"), Text("b")},
+       platform::FileChooserAnswer::Chosen,
+       "/elsewhere/b",
+       "'/elsewhere/b.sav'",
+       false,
+       true,
+       true},
+      {"get_save_filename_ext",
+       {Text("All|*.*"), Text("c"), Text("/tmp"), Text("Save")},
+       platform::FileChooserAnswer::Chosen,
+       "/elsewhere/c",
+       "'/elsewhere/c'",
+       false,
+       true,
+       true},
+      {"get_open_filename_ext",
+       {Text("f"), Text("n"), Text("d"), Text("t")},
+       platform::FileChooserAnswer::Cancelled,
+       "/elsewhere/d",
+       "null",
+       false,
+       false,
+       true},
+      {"get_open_filename",
+       {Real(1), Text("n")},
+       platform::FileChooserAnswer::Chosen,
+       "/elsewhere/e",
+       "null",
+       false,
+       false,
+       false},  // a number for the filter: no dialog
+  };
+  for (const auto& c : cases) {
+    chooser.answer = c.answer;
+    chooser.path = c.path;
+    const size_t asked = chooser.asked.size();
+    IO_State().step.keyDown[70] = 1;
+    const std::string result = Call(c.name, c.args);
+    EXPECT_EQ(result, c.result) << c.name;
+    const std::string chosen = result == "null" ? c.path : result.substr(1, result.size() - 2);
+    EXPECT_EQ(File_IsAllowed(FileAccessList::Read, chosen), c.read) << c.name;
+    EXPECT_EQ(File_IsAllowed(FileAccessList::Write, chosen), c.write) << c.name;
+    EXPECT_EQ(chooser.asked.size(), asked + (c.asks ? 1 : 0)) << c.name;
+    EXPECT_FALSE(IO_KeyDown(70)) << c.name;
+  }
+  const platform::FileChooserRequest& open = chooser.asked[0];
+  EXPECT_FALSE(open.save);
+  ASSERT_EQ(open.filters.size(), 2u);
+  EXPECT_EQ(open.filters[0], (std::pair<std::string, std::string>{"Saves", "*.sav;*.bak"}));
+  EXPECT_EQ(open.defaultName, "a.sav");
+  const platform::FileChooserRequest& ext = chooser.asked[2];
+  EXPECT_TRUE(ext.save);
+  EXPECT_EQ(ext.folder, "/tmp");
+  EXPECT_EQ(ext.title, "Save");
+  // The default name is cut to the dialog's 259 bytes.
+  chooser.answer = platform::FileChooserAnswer::Cancelled;
+  Call("get_open_filename", {Text(""), Text(std::string(300, 'n').c_str())});
+  EXPECT_EQ(chooser.asked.back().defaultName, std::string(259, 'n'));
+  // Without a chooser on the desktop: a cancel, said once.
   test::ScopedConsoleCapture console;
+  chooser.answer = platform::FileChooserAnswer::Unavailable;
   EXPECT_EQ(Call("get_open_filename", {Text("Saves|*.sav"), Text("a.sav")}), "null");
-  EXPECT_EQ(Call("get_save_filename_ext", {Text("f"), Text("n"), Text("d"), Text("t")}), "null");
-  EXPECT_EQ(console.text, "File name dialogs are not available on this platform: answered as cancelled\n");
+  EXPECT_EQ(Call("get_save_filename", {Text("Saves|*.sav"), Text("a.sav")}), "null");
+  EXPECT_EQ(console.text,
+            "No file chooser (zenity or kdialog) on this desktop: file name dialogs answer as cancelled\n");
 }
 
 }  // namespace
