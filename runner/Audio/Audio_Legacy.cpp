@@ -112,7 +112,8 @@ bool LoadFromFile(SLegacySound* sound, const char* file, int32_t kind, bool prel
   sound->fileImage.assign(bytes, bytes + size);
   MemoryManager_Free(bytes);
   const std::string name = file;
-  const size_t part = name.find_last_of("\\/");
+  size_t part = name.rfind('\\');
+  if (part == std::string::npos) part = name.rfind('/');
   sound->fileName = part == std::string::npos ? name : name.substr(part + 1);
   const size_t dot = sound->fileName.rfind('.');
   if (dot != std::string::npos) sound->extension = sound->fileName.substr(dot);

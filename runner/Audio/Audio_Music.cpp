@@ -5,7 +5,8 @@
 #include "runner/Audio/Audio_Device.h"
 #include "runner/Audio/Audio_State.h"
 #include "runner/Core/Core_Console.h"
-#include "runner/File/File_Resolve.h"
+#include "runner/File/File_Folders.h"
+#include "runner/File/File_Path.h"
 
 namespace au = platform::audio;
 
@@ -104,13 +105,12 @@ bool Status(bool* sounding) {
 
 void Audio_MusicPlay(const std::string& name, bool loop) {
   SAudioMusic& m = M();
-  std::string path;
-  const bool found = File_ResolveBundle(name.c_str(), &path);
-  if (!found) path = name;
+  const std::string given = File_TranslateSeparators(name.c_str());
+  const std::string path = !given.empty() && given[0] == '/' ? given : File_Bundle() + given;
   ++m.alias;
   Close(m);
-  std::string error = "the file lies outside the game's folders";
-  if (found) m.decoder = Audio_OpenMp3(path, loop, &error);
+  std::string error;
+  m.decoder = Audio_OpenMp3(path, loop, &error);
   if (m.decoder == nullptr || !MakeSource(m)) {
     if (m.decoder != nullptr) error = "no source to play on";
     m.decoder.reset();

@@ -311,10 +311,8 @@ void COggThread::StartStream(SOggChannel* c, bool loop, int32_t seekMs) {
   std::string error;
   if (c->current == nullptr || !Audio_OggOpenStream(c, c->current, &error)) {
     if (!error.empty()) Log("%s", error.c_str());
-    // A stream that cannot be opened frees its slot, so its voice is released rather than kept
-    // "playing" for ever.
+    // The channel stays busy: its voice counts as playing until the game stops it.
     c->Close();
-    ClearBusy(c);
     return;
   }
   c->state = loop ? 2 : 1;
@@ -589,8 +587,13 @@ double COggAudio::TrackPosition(const CAudioVoice& voice, CAudioSound* sound) {
   const int32_t perBuffer = kOggChunkBytes / (std::max(1, sound->channels) * 2);
   double position =
       static_cast<double>(perBuffer * c->processed.load() + offset) / sound->sampleRate + c->seekSeconds.load();
-  if (sound->length > 0 && position > sound->length) {
-    position = voice.loop ? std::fmod(position, static_cast<double>(sound->length)) : sound->length;
+  if (position > sound->length) {
+    // A looping sound of no length stays where it is: fmod by 0 has no answer.
+    if (!voice.loop) {
+      position = sound->length;
+    } else if (sound->length > 0) {
+      position = std::fmod(position, static_cast<double>(sound->length));
+    }
   }
   return position;
 }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <set>
 
 #include "runner/Audio/Audio_Legacy.h"
@@ -284,6 +285,34 @@ TEST_F(AudioMusicTest, MidiPiecePlaysItsMp3Twin) {
       << capture.text;
   EXPECT_EQ(Rms(Play(0.5)), 0.0);
   EXPECT_FALSE(Playing(2));
+}
+
+// The music channel opens a name beginning with a separator as it is, wherever it lies, and any other
+// in the game's folder; a sound added from a file keeps the part of its name after the last '\\'.
+TEST_F(AudioMusicTest, NamesOpenAsTheyAreWritten) {
+  test::TempDir elsewhere;
+  ASSERT_EQ(mkdir(dir.File("sub").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(dir.File("a").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(dir.File("a/sub").c_str(), 0755), 0);
+  ASSERT_TRUE(WriteToneMp3(elsewhere.File("far.mp3"), 1.0, 44100, 1, 441.0));
+  ASSERT_TRUE(WriteToneMp3(dir.File("sub/near.mp3"), 1.0, 44100, 1, 441.0));
+  ASSERT_TRUE(WriteToneMp3(dir.File("sub/x.mp3"), 1.0, 44100, 1, 441.0));
+  ASSERT_TRUE(WriteToneMp3(dir.File("a/sub/x.mp3"), 1.0, 44100, 1, 2205.0));
+  image = BuildImage({{"snd_far", 3, elsewhere.File("far.mp3")}, {"snd_near", 3, "sub\\near.mp3"}}, {});
+  ASSERT_TRUE(Audio_LegacyLoadChunk(image.View(), image.sondOffset, image.sondLength));
+  const int32_t added = Audio_LegacyAdd("a\\sub/x.mp3", 1, false);
+  ASSERT_EQ(added, 2);
+  struct Row {
+    int32_t sound;
+    int crossings;  // in half a second
+  } rows[] = {{0, 441}, {1, 441}, {added, 441}};
+  for (const Row& r : rows) {
+    ASSERT_TRUE(Audio_LegacyPlay(r.sound, false));
+    Play(0.2);
+    EXPECT_NEAR(ZeroCrossings(Play(0.5)), r.crossings, 8) << Audio_LegacyName(r.sound);
+    EXPECT_TRUE(Playing(r.sound)) << Audio_LegacyName(r.sound);
+    ASSERT_TRUE(Audio_LegacyStop(r.sound));
+  }
 }
 
 TEST_F(AudioMusicTest, MissingFileLogsEachRequestOnItsAlias) {

@@ -116,17 +116,43 @@ TEST_F(AudioStreamTest, StoppedStreamIsNotPlayingWhileItsThreadReleasesIt) {
   EXPECT_FALSE(Audio_IsPlaying(0));
 }
 
-// A stream whose file cannot be opened frees its voice rather than "playing" it for ever.
-TEST_F(AudioStreamTest, StreamThatCannotOpenReleasesItsVoice) {
+// A stream the thread cannot open leaves its channel busy with nothing playing: the voice reads as
+// playing, and the thread's line reaches the console, until the game stops it.
+TEST_F(AudioStreamTest, StreamThatCannotOpenPlaysOnUntilStopped) {
+  ASSERT_TRUE(WriteToneOgg(dir.File("gone.ogg"), 0.5, 44100, 1, 441.0));
   ASSERT_TRUE(WriteToneWav(dir.File("broken.ogg"), 0.1, 44100, 1, 441.0));  // not an Ogg stream
-  Load(BuildImage({{"snd_broken", 100, "broken.ogg", 1.0f, 0, 0}}, {}));
-  test::ScopedConsoleCapture capture;
-  const int32_t id = Audio_PlaySoundSimple(0, 1.0, 1);
-  ASSERT_GT(id, 0);
-  Audio_StepThreads();
-  Audio_Tick();
-  EXPECT_FALSE(Audio_IsPlaying(id));
-  EXPECT_NE(capture.text.find("ov_open error"), std::string::npos);
+  struct Row {
+    SoundSpec sound;
+    bool removeAfterPlay;
+    const char* line;
+  } rows[] = {
+      {{"snd_gone", 100, "gone.ogg", 1.0f, 0, 0}, true, "): Could not open Ogg file "},
+      {{"snd_broken", 100, "broken.ogg", 1.0f, 0, 0}, false, "): ov_open error -"},
+      {{"snd_image", 102, "image.ogg", 1.0f, 0, 0}, false, "): ov_open_callbacks error -"},
+  };
+  std::vector<SoundSpec> specs;
+  for (const Row& r : rows) specs.push_back(r.sound);
+  Load(BuildImage(specs, {ReadBytes(dir.File("broken.ogg"))}));
+  for (int32_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(rows[i].sound.name);
+    test::ScopedConsoleCapture capture;
+    const int32_t id = Audio_PlaySoundSimple(i, 1.0, 0);
+    ASSERT_GT(id, 0);
+    if (rows[i].removeAfterPlay) std::remove(dir.File(rows[i].sound.fileName).c_str());
+    for (int cycle = 0; cycle < 3; ++cycle) {
+      Audio_StepThreads();
+      Audio_Tick();
+    }
+    EXPECT_NE(capture.text.find(rows[i].line), std::string::npos) << capture.text;
+    EXPECT_EQ(Rms(Render(2205)), 0.0);
+    EXPECT_TRUE(Audio_IsPlaying(id));
+    Audio_StopSound(id);
+    for (int cycle = 0; cycle < 3; ++cycle) {
+      Audio_StepThreads();
+      Audio_Tick();
+    }
+    EXPECT_FALSE(Audio_IsPlaying(id));
+  }
 }
 
 TEST_F(AudioStreamTest, MissingFileIsReportedAndNothingPlays) {
@@ -254,6 +280,30 @@ TEST_F(AudioStreamTest, LoopingStreamWithNoSamplesEndsAndShutDownReturns) {
   ASSERT_FALSE(Audio_IsPlaying(voice)) << "the stream's thread still decodes it";
   AudioSoundSystem_Quit();
   EXPECT_FALSE(AudioDevice_IsOpen());
+}
+
+// A position past the sound's length is the length, or for a looping voice the position within it; a
+// looping sound of no length (oggenc of an empty WAV) keeps the position it was asked to start at.
+TEST_F(AudioStreamTest, TrackPositionPastTheLength) {
+  ASSERT_TRUE(WriteToneOgg(dir.File("empty.ogg"), 0.0, 44100, 1, 441.0));
+  ASSERT_TRUE(WriteToneOgg(dir.File("tone.ogg"), 1.0, 44100, 1, 441.0));
+  Load(BuildImage({{"snd_empty", 100, "empty.ogg", 1.0f, 0, 0}, {"snd_tone", 100, "tone.ogg", 1.0f, 0, 0}}, {}));
+  struct Row {
+    int32_t sound;
+    bool loop;
+    float start;
+    double position;
+  } rows[] = {{0, false, 1.0f, 0.0}, {0, true, 1.0f, 1.0}, {1, false, 0.5f, 0.5}, {1, true, 0.25f, 0.25}};
+  COggAudio& ogg = *Audio_State().ogg;
+  for (const Row& r : rows) {
+    CAudioSound* sound = Audio_GetSoundRecord(r.sound);
+    ASSERT_TRUE(ogg.PlaySound(0, sound, r.loop, r.start));
+    Audio_StepThreads();
+    CAudioVoice voice;
+    voice.sourceIndex = 0;
+    voice.loop = r.loop;
+    EXPECT_NEAR(ogg.TrackPosition(voice, sound), r.position, 1e-6) << r.sound << " loop " << r.loop;
+  }
 }
 
 // A channel bound to its source reports an OpenAL error left pending before it makes its buffers.
