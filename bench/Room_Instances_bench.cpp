@@ -61,6 +61,15 @@ class CrowdedRoom {
     return all;
   }
 
+  // The `n` made last.
+  std::vector<CInstance*> Newest(int32_t n) {
+    std::vector<CInstance*> all;
+    for (CInstance* q = Room_Current()->active.head; q != nullptr; q = q->next) all.push_back(q);
+    std::sort(all.begin(), all.end(), [](const CInstance* a, const CInstance* b) { return a->id > b->id; });
+    all.resize(static_cast<size_t>(std::min<int64_t>(n, static_cast<int64_t>(all.size()))));
+    return all;
+  }
+
   std::mt19937& Random() { return m_random; }
 
  private:
@@ -68,13 +77,31 @@ class CrowdedRoom {
   int32_t m_depthCount;
 };
 
-// 2,000 instances destroyed among range(0), then the removal pass that frees them.
+// range(0) instances made in a room (instance_create: the create event, the room list, the id table).
+void BM_Room_CreateMany(benchmark::State& state) {
+  const auto n = static_cast<int32_t>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      CrowdedRoom room(0);
+      state.ResumeTiming();
+      for (int32_t i = 0; i < n; ++i) benchmark::DoNotOptimize(Command_InstanceCreate(i % 4 == 0 ? 0 : 1, 0.0f, 0.0f));
+      state.PauseTiming();
+    }
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_Room_CreateMany)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// 2,000 instances destroyed among range(0), drawn at random (range(1) 0) or the newest (1), then the
+// removal pass that frees them.
 void BM_Room_DestroyAmongMany(benchmark::State& state) {
   constexpr int32_t kDestroyed = 2000;
   CrowdedRoom room(static_cast<int32_t>(state.range(0)));
   for (auto _ : state) {
     state.PauseTiming();
-    const std::vector<CInstance*> doomed = room.Pick(kDestroyed);
+    const std::vector<CInstance*> doomed = state.range(1) != 0 ? room.Newest(kDestroyed) : room.Pick(kDestroyed);
     state.ResumeTiming();
     for (CInstance* q : doomed) Command_InstanceDestroy(q);
     Room_Current()->RemoveDestroyed();
@@ -84,7 +111,13 @@ void BM_Room_DestroyAmongMany(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kDestroyed);
 }
-BENCHMARK(BM_Room_DestroyAmongMany)->Arg(2000)->Arg(22000)->Arg(42000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Room_DestroyAmongMany)
+    ->Args({2000, 0})
+    ->Args({22000, 0})
+    ->Args({42000, 0})
+    ->Args({22000, 1})
+    ->Args({42000, 1})
+    ->Unit(benchmark::kMillisecond);
 
 // Every one of range(0) instances, at range(1) depths, given a new depth during a step, and the depth
 // changes applied.
@@ -129,6 +162,6 @@ void BM_Room_GameEndWithMany(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_Room_GameEndWithMany)->Arg(2500)->Arg(25000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Room_GameEndWithMany)->Arg(2500)->Arg(25000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
