@@ -213,20 +213,18 @@ TEST_F(CrowdedRoom, DestroyObjectAndDepthChangesAmongThousandsKeepEveryOrder) {
   std::vector<bool> doomed(all.size(), false);
   for (size_t i = 20000; i < all.size(); ++i) doomed[i] = true;
   for (int32_t k = 0; k < 500; ++k) doomed[random() % 20000] = true;
-  for (size_t i = 0; i < all.size(); ++i) {
-    if (doomed[i]) Command_InstanceDestroy(all[i]);
-  }
-  Room_Current()->RemoveDestroyed();
   std::vector<CInstance*> survivors;
   std::vector<int32_t> doomedIds;
   for (size_t i = 0; i < all.size(); ++i) {
     if (doomed[i]) {
       doomedIds.push_back(all[i]->id);
+      Command_InstanceDestroy(all[i]);
     } else {
       survivors.push_back(all[i]);
     }
   }
-  all.clear();
+  all.clear();  // the destroyed go in the removal pass
+  Room_Current()->RemoveDestroyed();
 
   // Object 1 to object 2 for every fifth survivor of object 1, in survivor order.
   std::vector<CInstance*> changed;
