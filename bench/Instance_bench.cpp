@@ -1,5 +1,4 @@
-// Making instances into a room's depth-ordered list (each insertion walks the list) and looking them up
-// by id in the 512-bucket table.
+// Making instances into a room's depth-ordered list and the id table, and looking them up by id.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -38,19 +37,19 @@ void BM_Instance_CreateIntoRoomList(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_Instance_CreateIntoRoomList)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Instance_CreateIntoRoomList)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 void BM_Instance_FindById(benchmark::State& state) {
-  constexpr int32_t kCount = 10000;
+  const auto count = static_cast<int32_t>(state.range(0));
   CInstanceHash table(512);
-  for (int32_t i = 0; i < kCount; ++i) {
+  for (int32_t i = 0; i < count; ++i) {
     table.Insert(100001 + i, new CInstance(0.0f, 0.0f, 100001 + i, -1, false));
   }
   std::mt19937 random(7);
-  std::uniform_int_distribution<int32_t> ids(100001, 100000 + kCount);
+  std::uniform_int_distribution<int32_t> ids(100001, 100000 + count);
   for (auto _ : state) benchmark::DoNotOptimize(table.Find(ids(random)));
   table.Clear(HASH_DELETE);
 }
-BENCHMARK(BM_Instance_FindById);
+BENCHMARK(BM_Instance_FindById)->Arg(10000)->Arg(200000);
 
 }  // namespace

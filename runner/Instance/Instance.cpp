@@ -246,7 +246,7 @@ void CInstance::ApplyObjectChange() {
   if (object != nullptr) object->AddInstance(this);
   if (deactivated == 0) {
     CInstanceList* list = Instance_ActiveList();
-    if (list != nullptr && list->IsLinked(this)) {
+    if (list != nullptr && list->Contains(this)) {
       list->Remove(this);
       list->InsertByDepth(this);
     }

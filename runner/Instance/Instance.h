@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "runner/Memory/Memory_LinkedList.h"
+
 struct SValue;
 class CVariableList;
 class CObject;
@@ -12,11 +14,21 @@ class CCode;
 class IBuffer;
 class CPhysicsObject;
 class IInstanceSkeleton;
+class CInstanceList;
 
 inline constexpr int32_t INSTANCE_ALARM_COUNT = 12;
 
+// The step's deferred-change queues (Instance_List.h); each instance keeps its slot in every one.
+enum : int32_t {
+  INSTANCE_QUEUE_OBJECT_CHANGES = 0,
+  INSTANCE_QUEUE_DEPTH_CHANGES = 1,
+  INSTANCE_QUEUE_ACTIVATIONS = 2,
+  INSTANCE_QUEUE_COUNT = 3,
+};
 
-class CInstance {
+
+// The object lists an instance is in find its nodes through the SLinkedListItem base.
+class CInstance : public SLinkedListItem<CInstance> {
  public:
   // A blank record (no object, no variable storage): tests and the saved-game reader fill it.
   CInstance() = default;
@@ -146,6 +158,10 @@ class CInstance {
 
   // The slot count `slots` was made with (compiled slots are all one size; kept to bound reads).
   int32_t slot_count = 0;
+  // The room list the instance is linked into (active or deactivated, of whichever room), or null.
+  CInstanceList* room_list = nullptr;
+  // Its slot in each deferred-change queue; meaningful only while the queue holds it there.
+  int32_t queue_slots[INSTANCE_QUEUE_COUNT] = {};
 
  private:
   void MakeVariableStorage();

@@ -1,60 +1,55 @@
 #include "runner/Instance/Instance_List.h"
 
 #include <cmath>
+#include <iterator>
 
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/Instance_State.h"
 
 void CInstanceList::InsertByDepth(CInstance* instance) {
   if (count == 0) {
-    m_index.clear();
+    m_runs.clear();
+    m_indexedCount = 0;
     m_indexed = true;
   }
-  if (m_indexed && (!IndexUsable() || std::isnan(instance->depth))) {
-    m_index.clear();
-    m_indexed = false;
-  }
-  CInstance* after;
+  if (m_indexed && (!IndexUsable() || std::isnan(instance->depth))) DropIndex();
+  const float depth = instance->depth;
+  instance->list_depth = depth;
   if (m_indexed) {
-    // Before the first instance deeper than this one: the same place the walk from the head finds.
-    auto at = m_index.insert(m_index.upper_bound(instance->depth), {instance->depth, instance});
-    ++at;
-    after = at != m_index.end() ? at->second : nullptr;
-  } else {
-    after = head;
-    while (after != nullptr && !(after->list_depth > instance->depth)) after = after->next;
-  }
-  instance->list_depth = instance->depth;
-  if (after == nullptr) {
-    LinkAtTail(instance);
-  } else {
-    instance->next = after;
-    instance->prev = after->prev;
-    if (after->prev != nullptr) {
-      after->prev->next = instance;
+    // After the last of its depth, else before the first deeper one: where the walk from the head stops.
+    auto [run, made] = m_runs.try_emplace(depth, DepthRun{instance, instance});
+    if (!made) {
+      CInstance* last = run->second.last;
+      run->second.last = instance;
+      LinkBefore(instance, last->next);
     } else {
-      head = instance;
+      const auto deeper = std::next(run);
+      LinkBefore(instance, deeper != m_runs.end() ? deeper->second.first : nullptr);
     }
-    after->prev = instance;
+    ++m_indexedCount;
+    return;
   }
-  ++count;
+  CInstance* after = head;
+  while (after != nullptr && !(after->list_depth > depth)) after = after->next;
+  LinkBefore(instance, after);
 }
 
 void CInstanceList::Remove(CInstance* instance) {
-  if (!IsLinked(instance)) return;  // unlinking a stranger would corrupt this list
+  if (!Contains(instance)) return;  // unlinking a stranger would corrupt this list
   if (m_indexed) {
-    bool found = false;
-    auto range = m_index.equal_range(instance->list_depth);
-    for (auto it = range.first; it != range.second; ++it) {
-      if (it->second == instance) {
-        m_index.erase(it);
-        found = true;
-        break;
+    const auto run = m_runs.find(instance->list_depth);
+    if (run == m_runs.end()) {
+      DropIndex();
+    } else {
+      DepthRun& r = run->second;
+      if (r.first == instance && r.last == instance) {
+        m_runs.erase(run);
+      } else if (r.first == instance) {
+        r.first = instance->next;
+      } else if (r.last == instance) {
+        r.last = instance->prev;
       }
-    }
-    if (!found) {
-      m_index.clear();
-      m_indexed = false;
+      --m_indexedCount;
     }
   }
   if (instance->prev != nullptr) {
@@ -69,48 +64,82 @@ void CInstanceList::Remove(CInstance* instance) {
   }
   instance->next = nullptr;
   instance->prev = nullptr;
+  instance->room_list = nullptr;
   --count;
 }
 
 void CInstanceList::Append(CInstance* instance) {
-  // Appending ignores depth, so the depth index no longer describes the list.
-  m_index.clear();
-  m_indexed = false;
-  LinkAtTail(instance);
-  ++count;
+  // Appending ignores depth, so the runs no longer describe the list.
+  DropIndex();
+  LinkBefore(instance, nullptr);
 }
 
-void CInstanceList::LinkAtTail(CInstance* instance) {
-  instance->next = nullptr;
-  instance->prev = tail;
-  if (tail != nullptr) {
-    tail->next = instance;
+void CInstanceList::DropIndex() {
+  m_runs.clear();
+  m_indexedCount = 0;
+  m_indexed = false;
+}
+
+void CInstanceList::LinkBefore(CInstance* instance, CInstance* after) {
+  instance->next = after;
+  instance->prev = after != nullptr ? after->prev : tail;
+  if (instance->prev != nullptr) {
+    instance->prev->next = instance;
   } else {
     head = instance;
   }
-  tail = instance;
+  if (after != nullptr) {
+    after->prev = instance;
+  } else {
+    tail = instance;
+  }
+  instance->room_list = this;
+  ++count;
 }
 
 void CInstanceList::Clear() {
   for (CInstance* i = head; i != nullptr;) {
     CInstance* next = i->next;
     i->next = i->prev = nullptr;
+    i->room_list = nullptr;
     i = next;
   }
   head = tail = nullptr;
   count = 0;
-  m_index.clear();
+  m_runs.clear();
+  m_indexedCount = 0;
   m_indexed = true;
 }
 
-bool CInstanceList::Contains(const CInstance* instance) const {
-  for (const CInstance* i = head; i != nullptr; i = i->next) {
-    if (i == instance) return true;
-  }
-  return false;
+// ---- Deferred-change queues ----------------------------------------------------------------------------
+
+int32_t& CInstanceQueue::SlotOf(const CInstance* instance) const {
+  return const_cast<CInstance*>(instance)->queue_slots[m_which];
 }
 
-bool CInstanceList::IsLinked(const CInstance* instance) const { return instance->prev != nullptr || head == instance; }
+bool CInstanceQueue::Holds(const CInstance* instance) const {
+  // A slot number left from an earlier filling names another instance, or none, so it never misleads.
+  const auto slot = static_cast<size_t>(static_cast<uint32_t>(SlotOf(instance)));
+  return slot < m_slots.size() && m_slots[slot] == instance;
+}
+
+void CInstanceQueue::AddUnique(CInstance* instance) {
+  if (Holds(instance)) return;
+  SlotOf(instance) = static_cast<int32_t>(m_slots.size());
+  m_slots.push_back(instance);
+  ++m_live;
+}
+
+void CInstanceQueue::Remove(CInstance* instance) {
+  if (!Holds(instance)) return;
+  m_slots[static_cast<size_t>(SlotOf(instance))] = nullptr;
+  if (--m_live == 0) m_slots.clear();
+}
+
+void CInstanceQueue::Clear() {
+  m_slots.clear();
+  m_live = 0;
+}
 
 // ---- Deferred changes --------------------------------------------------------------------------------
 
@@ -119,27 +148,19 @@ CInstanceList* Instance_ActiveList() { return Instance_State().activeList; }
 
 void Instance_QueueDepthChange(CInstance* instance) { Instance_State().depthChanges.AddUnique(instance); }
 
-void Instance_ListRemove(List* list, CInstance* instance) {
-  int32_t kept = 0;
-  for (int32_t i = 0; i < list->count; ++i) {
-    if (list->items[i] != instance) list->items[kept++] = list->items[i];
-  }
-  list->count = kept;
-}
-
 void Instance_ForgetPending(CInstance* instance) {
   SInstanceState& s = Instance_State();
-  Instance_ListRemove(&s.pendingObjectChanges, instance);
-  Instance_ListRemove(&s.depthChanges, instance);
-  Instance_ListRemove(&s.pendingActivations, instance);
+  s.pendingObjectChanges.Remove(instance);
+  s.depthChanges.Remove(instance);
+  s.pendingActivations.Remove(instance);
 }
 
 void Instance_ApplyObjectChanges() {
-  SInstanceState& s = Instance_State();
-  for (int32_t i = 0; i < s.pendingObjectChanges.count; ++i) {
-    static_cast<CInstance*>(s.pendingObjectChanges[i])->ApplyObjectChange();
+  CInstanceQueue& changes = Instance_State().pendingObjectChanges;
+  for (int32_t i = 0; i < changes.Slots(); ++i) {
+    if (CInstance* instance = changes[i]) instance->ApplyObjectChange();
   }
-  s.pendingObjectChanges.Clear();
+  changes.Clear();
 }
 
 void Instance_ApplyDepthChanges() {
@@ -147,14 +168,12 @@ void Instance_ApplyDepthChanges() {
   CInstanceList* list = s.activeList;
   if (list != nullptr) {
     // Unlink all first so that each insertion sees the final neighbours, then insert in list order.
-    int32_t moved = 0;
-    for (int32_t i = 0; i < s.depthChanges.count; ++i) {
-      auto* instance = static_cast<CInstance*>(s.depthChanges[i]);
-      if (instance->deactivated != 0 || !list->IsLinked(instance)) continue;
+    s.depthChanges.KeepIf([list](CInstance* instance) {
+      if (instance->deactivated != 0 || !list->Contains(instance)) return false;
       list->Remove(instance);
-      s.depthChanges.items[moved++] = instance;
-    }
-    for (int32_t i = 0; i < moved; ++i) list->InsertByDepth(static_cast<CInstance*>(s.depthChanges[i]));
+      return true;
+    });
+    for (int32_t i = 0; i < s.depthChanges.Slots(); ++i) list->InsertByDepth(s.depthChanges[i]);
   }
   s.depthChanges.Clear();
 }

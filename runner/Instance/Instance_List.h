@@ -5,10 +5,9 @@
 
 #include <cstdint>
 #include <map>
+#include <vector>
 
-#include "runner/Memory/Memory_List.h"
-
-class CInstance;
+#include "runner/Instance/Instance.h"
 
 // A doubly linked list through the instances' own next/prev fields, in ascending `list_depth`.
 class CInstanceList {
@@ -22,27 +21,78 @@ class CInstanceList {
   void InsertByDepth(CInstance* instance);
   // At the end, whatever its depth (lists rebuilt in a saved order).
   void Append(CInstance* instance);
-  // Unlinks an instance of this list.
+  // Unlinks an instance of this list; nothing for one that is not in it.
   void Remove(CInstance* instance);
   // Forgets every instance (they are not freed).
   void Clear();
-  bool Contains(const CInstance* instance) const;
-  // Linked into a list, taken to be this one (an instance is in at most one room list); O(1).
-  bool IsLinked(const CInstance* instance) const;
+  // Linked into this list by its operations.
+  bool Contains(const CInstance* instance) const { return instance->room_list == this; }
 
   CInstance* head = nullptr;
   CInstance* tail = nullptr;
   int32_t count = 0;
 
  private:
-  void LinkAtTail(CInstance* instance);
-  // Finds the insertion point without walking the list. It holds every member while all of them came
-  // in through InsertByDepth (the list is then sorted by list_depth, equal depths in insertion order,
-  // as the map keeps them); once the list was linked by hand or holds a NaN depth, the plain walk is
-  // used until the list is empty again.
-  bool IndexUsable() const { return m_indexed && static_cast<int32_t>(m_index.size()) == count; }
-  std::multimap<float, CInstance*> m_index;
+  // The instances of one depth: adjacent in the list, first and last of them.
+  struct DepthRun {
+    CInstance* first;
+    CInstance* last;
+  };
+
+  // Before `after`, or at the tail when it is null.
+  void LinkBefore(CInstance* instance, CInstance* after);
+  // Finds the insertion point and unlinks in time logarithmic in the number of depths, without
+  // walking the list. The runs describe the list while every member came in through InsertByDepth
+  // (it is then sorted by list_depth, equal depths adjacent); once the list was appended to, linked by
+  // hand or given a NaN depth, the plain walk is used until the list is empty again.
+  bool IndexUsable() const { return m_indexed && m_indexedCount == count; }
+  void DropIndex();
+  std::map<float, DepthRun> m_runs;
+  int32_t m_indexedCount = 0;
   bool m_indexed = true;
+};
+
+// An ordered set of instances waiting for a deferred change (object changes, depth changes,
+// activations): each instance at most once, in the order it was first added. An instance keeps the slot
+// it holds in each queue, so adding, the membership test and taking out cost the same however long
+// the queue is; a taken-out instance leaves an empty slot, which walkers skip, until the queue is
+// emptied.
+class CInstanceQueue {
+ public:
+  explicit CInstanceQueue(int32_t which) : m_which(which) {}
+  CInstanceQueue(const CInstanceQueue&) = delete;
+  CInstanceQueue& operator=(const CInstanceQueue&) = delete;
+
+  void AddUnique(CInstance* instance);
+  bool Holds(const CInstance* instance) const;
+  // Nothing for an instance that is not queued.
+  void Remove(CInstance* instance);
+  void Clear();
+
+  // The instances queued.
+  int32_t Count() const { return m_live; }
+  // The slots, empty ones included; a slot's instance, null when it was taken out.
+  int32_t Slots() const { return static_cast<int32_t>(m_slots.size()); }
+  CInstance* operator[](int32_t slot) const { return m_slots[static_cast<size_t>(slot)]; }
+  // Keeps, in order, the instances `keep` says yes to (it sees every queued instance once).
+  template <typename F>
+  void KeepIf(F&& keep) {
+    size_t kept = 0;
+    for (CInstance* instance : m_slots) {
+      if (instance == nullptr || !keep(instance)) continue;
+      SlotOf(instance) = static_cast<int32_t>(kept);
+      m_slots[kept++] = instance;
+    }
+    m_slots.resize(kept);
+    m_live = static_cast<int32_t>(kept);
+  }
+
+ private:
+  int32_t& SlotOf(const CInstance* instance) const;
+
+  std::vector<CInstance*> m_slots;
+  int32_t m_live = 0;
+  int32_t m_which;  // which of the instance's queue slots is this queue's
 };
 
 // The active list of the room being run; the rooms area sets it whenever a room becomes current (null
@@ -54,9 +104,6 @@ CInstanceList* Instance_ActiveList();
 
 // Adds to the depth-change list.
 void Instance_QueueDepthChange(CInstance* instance);
-// Takes an instance out of a deferred list, keeping the order of the others (an instance that is
-// about to be freed must not stay listed).
-void Instance_ListRemove(List* list, CInstance* instance);
 // Takes an instance out of every deferred list.
 void Instance_ForgetPending(CInstance* instance);
 // Applies the object changes in list order (ApplyObjectChange), then empties the list.

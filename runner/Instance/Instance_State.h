@@ -7,7 +7,6 @@
 #include "runner/Instance/Instance_Hooks.h"
 #include "runner/Instance/Instance_List.h"
 #include "runner/Instance/Instance_World.h"
-#include "runner/Memory/Memory_List.h"
 
 class CInstanceHash;
 class CSkeletonInstance;
@@ -38,9 +37,9 @@ struct SInstanceState {
 
   // Instance_List: the deferred-change lists (borrowed instance pointers, each instance at most once),
   // the active list of the room being run (null while there is none) and the event-pass counter.
-  List pendingObjectChanges{32};
-  List depthChanges{32};
-  List pendingActivations{32};
+  CInstanceQueue pendingObjectChanges{INSTANCE_QUEUE_OBJECT_CHANGES};
+  CInstanceQueue depthChanges{INSTANCE_QUEUE_DEPTH_CHANGES};
+  CInstanceQueue pendingActivations{INSTANCE_QUEUE_ACTIVATIONS};
   CInstanceList* activeList = nullptr;
   int64_t passCounter = 0;
 

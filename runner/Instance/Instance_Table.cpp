@@ -3,7 +3,7 @@
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/Instance_State.h"
 
-CInstanceHash::CInstanceHash(int32_t bucketCount) : m_hash(bucketCount) {}
+CInstanceHash::CInstanceHash(int32_t bucketCount) : m_hash(bucketCount, true) {}
 CInstanceHash::~CInstanceHash() { Clear(HASH_KEEP); }
 
 namespace {

@@ -1,5 +1,6 @@
-// Every instance of the run by id: one table of 512 buckets that owns the instances it holds until they
-// are removed (the removal pass) or the game ends (Instance_FreeAll).
+// Every instance of the run by id: one table, starting at 512 buckets and doubling them as instances
+// come, that owns the instances it holds until they are removed (the removal pass) or the game ends
+// (Instance_FreeAll).
 #pragma once
 
 #include <cstdint>
@@ -8,7 +9,8 @@
 
 class CInstance;
 
-// Ids to instances. Deleting or clearing with HASH_DELETE frees each instance (CInstance::Free) and
+// Ids to instances; the table grows with them, so a lookup costs the same among a million as among
+// a hundred. Deleting or clearing with HASH_DELETE frees each instance (CInstance::Free) and
 // deletes it; HASH_FREE releases the value as a plain memory block; HASH_KEEP leaves it to the caller.
 class CInstanceHash {
  public:

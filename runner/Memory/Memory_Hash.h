@@ -1,6 +1,8 @@
 // The runner's chained hash table from 32-bit keys to borrowed or owned pointers (instances by id,
 // objects by index, surfaces, physics fixtures and joints). The bucket of a key is key AND mask; a
 // bucket keeps its chain in insertion order, and duplicate keys are allowed (lookup takes the first).
+// A table made to grow doubles its buckets whenever it holds more entries than buckets, so its chains
+// stay short however many entries it holds; the others keep the bucket count they were made with.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +38,9 @@ struct HashIterator {
   HashNode<T>* node = nullptr;
 };
 
+// A growing table stops doubling here (16M buckets, 256 MiB of chain heads): past it, chains lengthen.
+inline constexpr int32_t kHashMaxGrownBuckets = 1 << 24;
+
 template <typename T>
 class Hash {
   static_assert(std::is_object_v<T>, "values are deleted or freed as T*");
@@ -50,7 +55,7 @@ class Hash {
   int32_t count;
 
   // The bucket count is rounded up to a power of two.
-  explicit Hash(int32_t bucketCount) : count(0) {
+  explicit Hash(int32_t bucketCount, bool grows = false) : count(0), m_grows(grows) {
     int32_t n = 1;
     while (n < bucketCount && n < (1 << 30)) n <<= 1;
     mask = n - 1;
@@ -69,6 +74,7 @@ class Hash {
 
   // Appends at the tail of the key's bucket; an entry with the same key is not looked for.
   Node* Insert(int32_t key, T* value) {
+    if (m_grows && count > mask && mask < kHashMaxGrownBuckets - 1) Grow();
     Bucket& b = BucketOf(key);
     Node* node = static_cast<Node*>(MemoryManager_Alloc(sizeof(Node), __FILE__, __LINE__, false));
     *node = Node{b.last, nullptr, key, value};
@@ -137,7 +143,8 @@ class Hash {
   }
 
   // The walk visits the buckets in index order and each chain in insertion order. The current
-  // entry may be deleted only after Next has moved past it.
+  // entry may be deleted only after Next has moved past it; a growing table takes no insertion during
+  // a walk (the buckets may double under it).
   T* First(Iterator* it) const {
     it->node = nullptr;
     return NextBucket(it, 0);
@@ -152,6 +159,34 @@ class Hash {
   }
 
  private:
+  // Twice the buckets. Each new bucket takes its entries from one old bucket, in chain order, so every
+  // chain keeps its insertion order. When the memory cannot be had the table keeps its size: lookups
+  // walk longer chains, and nothing else changes.
+  void Grow() {
+    const int32_t n = (mask + 1) * 2;
+    auto* grown = static_cast<Bucket*>(MEM_TRY_ALLOC(sizeof(Bucket) * static_cast<size_t>(n)));
+    if (grown == nullptr) return;
+    const auto newMask = static_cast<uint32_t>(n - 1);
+    for (int32_t i = 0; i <= mask; ++i) {
+      for (Node* node = buckets[i].first; node != nullptr;) {
+        Node* next = node->next;
+        Bucket& b = grown[static_cast<uint32_t>(node->key) & newMask];
+        node->previous = b.last;
+        node->next = nullptr;
+        if (b.last != nullptr) {
+          b.last->next = node;
+        } else {
+          b.first = node;
+        }
+        b.last = node;
+        node = next;
+      }
+    }
+    MemoryManager_Free(buckets);
+    buckets = grown;
+    mask = n - 1;
+  }
+
   static void Dispose(T* value, int mode) {
     if (mode == HASH_DELETE) {
       delete value;
@@ -176,4 +211,6 @@ class Hash {
     it->node = nullptr;
     return nullptr;
   }
+
+  bool m_grows;
 };

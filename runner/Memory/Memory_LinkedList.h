@@ -1,5 +1,10 @@
 // A doubly linked list of borrowed pointers (an object's own and family instances): append at the
 // tail, remove anywhere. Walkers that may remove the current item take its next node first.
+//
+// Each item heads a chain of the nodes that hold it, one per list it is in (an instance is in its
+// object's list and in the family lists of the object and its ancestors), so an item leaves a list by
+// walking its own few nodes, never the list: removal costs the same among a hundred thousand items as
+// among ten. An item type takes part by deriving from SLinkedListItem.
 #pragma once
 
 #include <cstdint>
@@ -7,10 +12,31 @@
 #include "runner/Memory/Memory_Manager.h"
 
 template <typename T>
+struct SLinkedList;
+
+template <typename T>
 struct SLinkedListNode {
   SLinkedListNode* next;
   SLinkedListNode* previous;
   T* item;
+  SLinkedList<T>* list;         // the list this node is in
+  SLinkedListNode* nextOfItem;  // the item's next node, in the order the item was added to lists
+};
+
+template <typename T>
+struct SLinkedListItem {
+  SLinkedListItem() = default;
+  // A copy is in no list.
+  SLinkedListItem(const SLinkedListItem&) {}
+  SLinkedListItem& operator=(const SLinkedListItem&) { return *this; }
+  // An item that goes while still listed leaves every list first, so no list keeps a node for it.
+  ~SLinkedListItem() { LeaveAllLists(); }
+
+  void LeaveAllLists() {
+    while (listNodes != nullptr) listNodes->list->RemoveNode(listNodes);
+  }
+
+  SLinkedListNode<T>* listNodes = nullptr;  // oldest first
 };
 
 template <typename T>
@@ -29,7 +55,7 @@ struct SLinkedList {
 
   Node* Add(T* item) {
     Node* node = static_cast<Node*>(MemoryManager_Alloc(sizeof(Node), __FILE__, __LINE__, false));
-    *node = Node{nullptr, last, item};
+    *node = Node{nullptr, last, item, this, nullptr};
     if (last != nullptr) {
       last->next = node;
     } else {
@@ -37,28 +63,23 @@ struct SLinkedList {
     }
     last = node;
     ++count;
+    Node** tail = &Chain(item);
+    while (*tail != nullptr) tail = &(*tail)->nextOfItem;
+    *tail = node;
     return node;
   }
 
   // Unlinks and frees a node of this list.
   void RemoveNode(Node* node) {
-    if (node->previous != nullptr) {
-      node->previous->next = node->next;
-    } else {
-      first = node->next;
-    }
-    if (node->next != nullptr) {
-      node->next->previous = node->previous;
-    } else {
-      last = node->previous;
-    }
-    --count;
+    Unchain(node);
+    Unlink(node);
     MemoryManager_Free(node);
   }
 
+  // The item's first node in this list (its oldest, so the first in list order), or null.
   Node* FindNode(const T* item) const {
-    for (Node* node = first; node != nullptr; node = node->next) {
-      if (node->item == item) return node;
+    for (Node* node = Chain(item); node != nullptr; node = node->nextOfItem) {
+      if (node->list == this) return node;
     }
     return nullptr;
   }
@@ -74,10 +95,35 @@ struct SLinkedList {
   void Clear() {
     for (Node* node = first; node != nullptr;) {
       Node* next = node->next;
+      Unchain(node);
       MemoryManager_Free(node);
       node = next;
     }
     first = last = nullptr;
     count = 0;
+  }
+
+ private:
+  static Node*& Chain(const T* item) { return const_cast<T*>(item)->SLinkedListItem<T>::listNodes; }
+
+  // Takes the node out of its item's chain (a few nodes long).
+  static void Unchain(Node* node) {
+    Node** at = &Chain(node->item);
+    while (*at != node) at = &(*at)->nextOfItem;
+    *at = node->nextOfItem;
+  }
+
+  void Unlink(Node* node) {
+    if (node->previous != nullptr) {
+      node->previous->next = node->next;
+    } else {
+      first = node->next;
+    }
+    if (node->next != nullptr) {
+      node->next->previous = node->previous;
+    } else {
+      last = node->previous;
+    }
+    --count;
   }
 };

@@ -10,6 +10,7 @@
 #include "runner/Core/Core_Console.h"
 #include "runner/Core/Core_Profiler.h"
 #include "runner/Graphics/Graphics_Colour.h"
+#include "runner/Memory/Memory_OutOfMemory.h"
 #include "runner/Particle/Particle_Draw.h"
 #include "runner/Particle/Particle_State.h"
 
@@ -117,6 +118,31 @@ bool AtCap(CParticleSystem* s) {
   return true;
 }
 
+// Full, with its last growth refused for memory: no growth is tried again until the count falls.
+bool OutOfMemory(const CParticleSystem* s) {
+  return s->memoryRefused && static_cast<size_t>(s->count) >= s->particles.size();
+}
+
+// Room for `size` entries (at most the cap). The systems together have no bound but memory, so growth
+// that memory cannot give is refused like a built-in's: the particles are not made, the error is
+// reported once until the system's count falls, and the game goes on. `report` is off for a burst's
+// room made ahead, where making the particles a run at a time may still find memory.
+bool Grow(CParticleSystem* s, size_t size, bool report) {
+  std::vector<CParticle>& particles = s->particles;
+  if (size <= particles.size()) return true;
+  if (OutOfMemory(s)) return false;
+  const auto cap = static_cast<size_t>(std::max(Particle_State().particleCap, 0));
+  const bool grown = Memory_TryWork([&] {
+    if (size > particles.capacity()) particles.reserve(std::clamp(particles.capacity() * 2, size, std::max(cap, size)));
+    particles.resize(size);
+  });
+  if (!grown && report && !s->memoryRefused) {
+    s->memoryRefused = true;
+    Code_ReportError("part_particles_create: Out of memory - no more particles are made (%d in this system)", s->count);
+  }
+  return grown;
+}
+
 // Makes n particles of the type; the first of them at index *first. False when nothing could be made.
 bool Make(int32_t system, float x, float y, int32_t type, int32_t n, int32_t* first, int32_t* made) {
   *first = 0, *made = 0;
@@ -133,8 +159,9 @@ bool Make(int32_t system, float x, float y, int32_t type, int32_t n, int32_t* fi
   *first = s->count;
   for (int32_t k = 0; k < n; ++k) {
     if (AtCap(s)) break;
-    if (static_cast<size_t>(s->count) >= s->particles.size()) {
-      s->particles.resize(static_cast<size_t>(s->count) + 100);
+    if (static_cast<size_t>(s->count) >= s->particles.size() &&
+        !Grow(s, static_cast<size_t>(std::min(s->count + kParticleGrowthStep, Particle_State().particleCap)), true)) {
+      break;
     }
     InitFromType(x, y, type, *t, &s->particles[static_cast<size_t>(s->count)]);
     ++s->count;
@@ -267,6 +294,7 @@ void AgeAndMove(int32_t system) {
     if (live != i) s->particles[static_cast<size_t>(live)] = *p;
     ++live;
   }
+  if (live < s->count) s->memoryRefused = false;
   s->count = live;
   if (live < Particle_State().particleCap) s->capReported = false;
 }
@@ -370,6 +398,7 @@ void Particles_Clear(int32_t system) {
     s->particles.shrink_to_fit();
     s->count = 0;
     s->capReported = false;
+    s->memoryRefused = false;
   }
 }
 
@@ -432,10 +461,10 @@ void ParticleEmitter_Burst(int32_t system, int32_t emitter, int32_t type, int32_
   if (n == 0) return;
   // Room for the whole burst at once, but never past the cap.
   const int64_t need = std::min<int64_t>(static_cast<int64_t>(n) + s->count, Particle_State().particleCap);
-  if (need > static_cast<int64_t>(s->particles.size())) s->particles.resize(static_cast<size_t>(need));
+  if (need > 0) Grow(s, static_cast<size_t>(need), false);
   for (int32_t made = 0; made < n;) {
     // A full system takes no more points: drawing them would only spend the generator and the time.
-    if (AtCap(ParticleSystem_Get(system))) break;
+    if (AtCap(ParticleSystem_Get(system)) || OutOfMemory(ParticleSystem_Get(system))) break;
     float u = Particle_RandomInRange(0.0f, 1.0f, e.distribution);
     float v = Particle_RandomInRange(0.0f, 1.0f, e.distribution);
     if (e.distribution == ps_distr_invgaussian && e.shape != ps_shape_line) {

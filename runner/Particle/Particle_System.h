@@ -47,11 +47,15 @@ struct CParticleSystem {
   uint8_t automaticUpdate = 1;
   uint8_t automaticDraw = 1;
   bool capReported = false;  // the particle cap's console line was printed since the count last fell below it
+  // A growth was refused for memory (and reported) since the count last fell: none is tried again till then.
+  bool memoryRefused = false;
 };
 
 // A live system never holds more particles than this: a type whose step or death particles spawn each
 // other would otherwise make particles in one pass until memory runs out.
 constexpr int32_t kParticleCapDefault = 1000000;
+// A full array grows by this many entries at a time, its storage doubling underneath (never past the cap).
+constexpr int32_t kParticleGrowthStep = 100;
 
 // The triangle wave of the wiggles: t in [0, 4) gives -1 .. 1 .. -1. Constant, so that the tables of
 // its values are the program's data rather than made at start.

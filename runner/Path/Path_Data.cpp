@@ -36,14 +36,23 @@ void CPath::Clear() {
   m_points.shrink_to_fit();
   m_computed.clear();
   m_computed.shrink_to_fit();
+  m_pieceStarts.clear();
+  m_pieceStarts.shrink_to_fit();
   Rebuild();
 }
 
 int32_t CPath::AddPoint(float x, float y, float speed) {
   m_points.push_back({x, y, speed});
+  const int32_t before = GetNumber() - 1;
   if (m_kind == PATH_KIND_SMOOTH) {
-    Rebuild();
-    return GetNumber() - 1;
+    // The new point is the neighbour of the old last point only (and, closed, of the first): the pieces
+    // rounding the points before the old last one stay as they are, lengths and all.
+    if (before < 3) {
+      Rebuild();
+    } else {
+      ComputeLengthFrom(ComputeSmoothFrom(before - 1));
+    }
+    return before;
   }
   // The planners add points one at a time: a straight polyline only grows at its end, which gives
   // the same table and lengths as computing it all again.
@@ -107,32 +116,45 @@ void CPath::SetPrecision(int32_t precision) {
 
 void CPath::Rebuild() {
   if (m_kind == PATH_KIND_SMOOTH) {
-    ComputeSmooth();
+    ComputeSmoothFrom(1);
   } else {
     ComputeStraight();
   }
-  ComputeLength();
+  ComputeLengthFrom(0);
 }
 
 void CPath::AddComputed(const SPathPoint& p) { m_computed.push_back({p.x, p.y, p.speed, 0.0f}); }
 
 void CPath::ComputeStraight() {
   m_computed.clear();
+  m_pieceStarts.clear();
   for (const SPathPoint& p : m_points) AddComputed(p);
   if (m_closed && !m_points.empty()) AddComputed(m_points.front());
 }
 
-void CPath::ComputeSmooth() {
-  m_computed.clear();
+size_t CPath::ComputeSmoothFrom(int32_t first) {
   const int32_t n = GetNumber();
-  if (n == 0) return;
+  auto at = [&](int32_t i) -> const SPathPoint& { return m_points[static_cast<size_t>(((i % n) + n) % n)]; };
+  size_t from = 0;
+  if (first <= 1 || n == 0 || m_computed.empty()) {
+    m_computed.clear();
+    m_pieceStarts.clear();
+    if (n == 0) return 0;
+    if (!m_closed) AddComputed(at(0));
+    first = 1;
+  } else {
+    // Where piece `first` began, or, when it is new, where the closing point stood.
+    const auto kept = static_cast<size_t>(first - 1);
+    from = kept < m_pieceStarts.size() ? m_pieceStarts[kept] : m_computed.size() - 1;
+    m_computed.resize(from);
+    m_pieceStarts.resize(std::min(kept, m_pieceStarts.size()));
+  }
   // A precision read from a file is stored as it stands; the curve never goes deeper than a script
   // could ask for, so a hostile value cannot make millions of points.
   const int32_t depth = std::clamp(m_precision, 0, PATH_MAX_PRECISION);
-  auto at = [&](int32_t i) -> const SPathPoint& { return m_points[static_cast<size_t>(((i % n) + n) % n)]; };
-  if (!m_closed) AddComputed(at(0));
   const int32_t last = m_closed ? n : n - 2;
-  for (int32_t i = 1; i <= last; ++i) {
+  for (int32_t i = first; i <= last; ++i) {
+    m_pieceStarts.push_back(m_computed.size());
     SubdivideCurve(depth, Mid(at(i - 1), at(i)), at(i), Mid(at(i), at(i + 1)));
   }
   if (!m_closed) {
@@ -144,6 +166,7 @@ void CPath::ComputeSmooth() {
     // Nothing was subdivided (precision 0): the path keeps its first point rather than nothing.
     AddComputed(at(0));
   }
+  return from;
 }
 
 void CPath::SubdivideCurve(int32_t depth, const SPathPoint& a, const SPathPoint& c, const SPathPoint& b) {
@@ -155,11 +178,12 @@ void CPath::SubdivideCurve(int32_t depth, const SPathPoint& a, const SPathPoint&
   if (SquaredDistance(c, b) > kSubdivideLimit) SubdivideCurve(depth - 1, m, Mid(c, b), b);
 }
 
-void CPath::ComputeLength() {
+void CPath::ComputeLengthFrom(size_t from) {
   m_length = 0.0f;
   if (m_computed.empty()) return;
   m_computed[0].length = 0.0f;
-  for (size_t i = 1; i < m_computed.size(); ++i) {
+  // Each length adds one distance to the one before, so the kept ones are what a full pass would give.
+  for (size_t i = std::max<size_t>(from, 1); i < m_computed.size(); ++i) {
     const float dx = m_computed[i].x - m_computed[i - 1].x;
     const float dy = m_computed[i].y - m_computed[i - 1].y;
     m_computed[i].length = m_computed[i - 1].length + std::sqrt(dx * dx + dy * dy);

@@ -86,15 +86,21 @@ class CPath {
  private:
   void Rebuild();
   void ComputeStraight();
-  void ComputeSmooth();
+  // The smooth polyline from curve piece `first` on (piece i rounds control point i), the pieces before
+  // it kept as they are; the index of the first computed point made anew.
+  size_t ComputeSmoothFrom(int32_t first);
   void SubdivideCurve(int32_t depth, const SPathPoint& a, const SPathPoint& c, const SPathPoint& b);
   void AddComputed(const SPathPoint& p);
-  void ComputeLength();
+  // The lengths of the computed points from `from` on.
+  void ComputeLengthFrom(size_t from);
   template <typename F>
   void TransformAboutCentre(F&& f);
 
   std::vector<SPathPoint> m_points;
   std::vector<SPathComputedPoint> m_computed;
+  // Of a smooth path: where each curve piece's points start in m_computed, so that a point added at the
+  // end rebuilds only the pieces it changes.
+  std::vector<size_t> m_pieceStarts;
   int32_t m_kind = PATH_KIND_STRAIGHT;
   bool m_closed = true;
   int32_t m_precision = 4;

@@ -107,7 +107,7 @@ void CRoom::RemoveDestroyed() {
   for (CInstance* instance = active.head; instance != nullptr;) {
     CInstance* next = instance->next;
     if (instance->marked_for_removal != 0) {
-      Instance_ListRemove(&Instance_State().depthChanges, instance);
+      Instance_State().depthChanges.Remove(instance);
       RemoveInstance(instance);
     }
     instance = next;

@@ -19,9 +19,10 @@ void WalkObjectList(const SLinkedList<CInstance>& list, InstanceVisitor visit, v
   }
 }
 
-void WalkPending(const List& list, InstanceVisitor visit, void* user) {
-  for (int32_t i = 0; i < list.Count(); ++i) {
-    if (!visit(static_cast<CInstance*>(list[i]), user)) return;
+void WalkPending(const CInstanceQueue& queue, InstanceVisitor visit, void* user) {
+  for (int32_t i = 0; i < queue.Slots(); ++i) {
+    CInstance* instance = queue[i];
+    if (instance != nullptr && !visit(instance, user)) return;
   }
 }
 

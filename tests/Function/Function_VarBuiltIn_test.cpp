@@ -220,11 +220,11 @@ TEST_F(BuiltInVariables, RoundedFieldsRoundHalvesToEven) {
 TEST_F(BuiltInVariables, DepthQueuesOnlyARealChange) {
   self.depth = 10;
   ASSERT_TRUE(Set(&self, "depth", 10));
-  EXPECT_EQ(Instance_State().depthChanges.count, 0);
+  EXPECT_EQ(Instance_State().depthChanges.Count(), 0);
   ASSERT_TRUE(Set(&self, "depth", -5));
   EXPECT_EQ(Get(&self, "depth"), -5);
-  ASSERT_EQ(Instance_State().depthChanges.count, 1);
-  EXPECT_EQ(Instance_State().depthChanges.items[0], &self);
+  ASSERT_EQ(Instance_State().depthChanges.Count(), 1);
+  EXPECT_EQ(Instance_State().depthChanges[0], &self);
 }
 
 TEST_F(BuiltInVariables, ImageSingleImageIndexAndSpriteValues) {

@@ -1,5 +1,7 @@
-// The id table and the room's depth-ordered list.
+// The id table, the room's depth-ordered list and the deferred-change queues.
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "tests/Instance/Instance_TestSupport.h"
@@ -99,6 +101,13 @@ TEST_F(InstanceListTest, RemoveFixesHeadTailAndCount) {
   CInstance* stranger = New(-1, 0, 0, 9, false);
   list.Remove(stranger);  // not in the list: nothing happens
   EXPECT_EQ(Ids(), (std::vector<int32_t>{3}));
+  CInstanceList other;
+  other.InsertByDepth(stranger);  // linked, but into another list: still a stranger here
+  list.Remove(stranger);
+  EXPECT_EQ(Ids(), (std::vector<int32_t>{3}));
+  EXPECT_TRUE(other.Contains(stranger));
+  EXPECT_FALSE(list.Contains(stranger));
+  other.Clear();
   list.Remove(c);
   EXPECT_EQ(Ids(), (std::vector<int32_t>{}));
   EXPECT_EQ(list.head, nullptr);
@@ -128,6 +137,104 @@ TEST_F(InstanceListTest, AListLinkedByHandOrHoldingNaNStillInsertsLikeTheWalkFro
   list.Remove(list.head->next);
   At(1.5f, 8);
   EXPECT_EQ(Ids(), (std::vector<int32_t>{5, 8, 7}));
+}
+
+// The list against the walk that defines it (from the head to the first deeper instance), through
+// thousands of insertions and removals at a few repeated depths: the first, last and middle of a run of
+// equal depths, -0 beside 0, and, part way through, a NaN depth or an appended instance after which the
+// list must still insert where the walk would until it is emptied.
+TEST_F(InstanceListTest, OrderMatchesTheWalkThroughInsertionsAndRemovals) {
+  enum class Spoil { None, NaN, Append };
+  for (Spoil spoil : {Spoil::None, Spoil::NaN, Spoil::Append}) {
+    SCOPED_TRACE(static_cast<int>(spoil));
+    std::mt19937 random(static_cast<uint32_t>(spoil) + 11);
+    const float depths[] = {-5.0f, 0.0f, -0.0f, 3.5f, 3.5f, 1000.0f, -1e30f};
+    std::vector<CInstance*> model;  // in list order
+    auto insert = [&](CInstance* q, float depth) {
+      q->depth = depth;
+      auto at = model.begin();
+      while (at != model.end() && !((*at)->list_depth > depth)) ++at;
+      model.insert(at, q);
+      list.InsertByDepth(q);
+    };
+    int32_t id = 1;
+    for (int32_t step = 0; step < 4000; ++step) {
+      if (step == 2000 && spoil == Spoil::NaN) insert(New(-1, 0, 0, id++, false), std::nanf(""));
+      if (step == 2000 && spoil == Spoil::Append) {
+        CInstance* q = New(-1, 0, 0, id++, false);
+        q->list_depth = -100.0f;
+        model.push_back(q);
+        list.Append(q);
+      }
+      if (model.empty() || random() % 5 < 3) {
+        insert(New(-1, 0, 0, id++, false), depths[random() % std::size(depths)]);
+      } else {
+        const auto at = model.begin() + static_cast<std::ptrdiff_t>(random() % model.size());
+        CInstance* q = *at;
+        model.erase(at);
+        list.Remove(q);
+        if (random() % 2 == 0) insert(q, depths[random() % std::size(depths)]);  // moved to a new depth
+      }
+    }
+    std::vector<int32_t> expected;
+    for (CInstance* q : model) expected.push_back(q->id);
+    ASSERT_EQ(Ids(), expected);
+    // Emptied one by one from the middle outwards, then filled again: back to the fast path.
+    while (!model.empty()) {
+      const auto at = model.begin() + static_cast<std::ptrdiff_t>(model.size() / 2);
+      list.Remove(*at);
+      model.erase(at);
+    }
+    EXPECT_EQ(list.count, 0);
+    EXPECT_EQ(list.head, nullptr);
+    insert(New(-1, 0, 0, id++, false), 2.0f);
+    insert(New(-1, 0, 0, id++, false), 1.0f);
+    insert(New(-1, 0, 0, id++, false), 2.0f);
+    EXPECT_EQ(Ids(), (std::vector<int32_t>{id - 2, id - 3, id - 1}));
+    list.Clear();
+  }
+}
+
+// Each instance at most once, in the order first added; taking one out leaves the others in order
+// (walkers skip its slot), and an instance added again goes to the end. A slot number left in an
+// instance from an earlier filling never makes it look queued.
+TEST_F(InstanceTest, DeferredQueuesHoldEachInstanceOnceInOrder) {
+  CInstanceQueue queue(INSTANCE_QUEUE_DEPTH_CHANGES);
+  CInstanceQueue other(INSTANCE_QUEUE_ACTIVATIONS);
+  CInstance* a = New(-1, 0, 0, 1, false);
+  CInstance* b = New(-1, 0, 0, 2, false);
+  CInstance* c = New(-1, 0, 0, 3, false);
+  auto walk = [&queue] {
+    std::vector<int32_t> ids;
+    for (int32_t i = 0; i < queue.Slots(); ++i) {
+      if (queue[i] != nullptr) ids.push_back(queue[i]->id);
+    }
+    EXPECT_EQ(static_cast<int32_t>(ids.size()), queue.Count());
+    return ids;
+  };
+  for (CInstance* q : {a, b, c, b, a}) queue.AddUnique(q);
+  other.AddUnique(b);
+  EXPECT_EQ(walk(), (std::vector<int32_t>{1, 2, 3}));
+  queue.Remove(b);
+  queue.Remove(b);
+  EXPECT_FALSE(queue.Holds(b));
+  EXPECT_TRUE(other.Holds(b));  // each queue keeps its own slot
+  EXPECT_EQ(walk(), (std::vector<int32_t>{1, 3}));
+  queue.AddUnique(b);
+  EXPECT_EQ(walk(), (std::vector<int32_t>{1, 3, 2}));
+  queue.KeepIf([](CInstance* q) { return q->id != 1; });
+  EXPECT_EQ(walk(), (std::vector<int32_t>{3, 2}));
+  EXPECT_FALSE(queue.Holds(a));
+  queue.AddUnique(a);
+  EXPECT_EQ(walk(), (std::vector<int32_t>{3, 2, 1}));
+  for (CInstance* q : {a, b, c}) queue.Remove(q);
+  EXPECT_EQ(queue.Slots(), 0);
+  queue.AddUnique(c);  // slot 0, which a and b also remember
+  EXPECT_FALSE(queue.Holds(a));
+  EXPECT_FALSE(queue.Holds(b));
+  queue.Clear();
+  EXPECT_FALSE(queue.Holds(c));
+  EXPECT_EQ(walk(), (std::vector<int32_t>{}));
 }
 
 }  // namespace

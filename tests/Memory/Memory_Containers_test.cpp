@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -15,7 +16,7 @@
 namespace {
 
 // Counts destructor runs, so the delete modes can be told apart.
-struct Tracked {
+struct Tracked : SLinkedListItem<Tracked> {
   static inline int destroyed = 0;
   int id;
   explicit Tracked(int i) : id(i) {}
@@ -246,6 +247,41 @@ TEST_F(Containers, ListWithNoCapacityStillGrows) {
   EXPECT_EQ(list.capacity, 4);
 }
 
+// A growing table doubles past one entry per bucket; each chain keeps its insertion order, so among
+// duplicates the first inserted still answers, and a walk sees every entry once.
+TEST_F(Containers, HashThatGrowsKeepsEveryChainInInsertionOrder) {
+  Hash<Tracked> grown(4, true);
+  Hash<Tracked> fixed(4);
+  std::vector<Tracked> values;
+  values.reserve(2000);
+  for (int32_t i = 0; i < 1000; ++i) {
+    const int32_t key = (i * 7919) % 1500 - 200;  // negative keys and repeats among them
+    Tracked* v = &values.emplace_back(i);
+    grown.Insert(key, v);
+    fixed.Insert(key, v);
+  }
+  EXPECT_EQ(grown.mask, 1023);
+  EXPECT_EQ(fixed.mask, 3);
+  EXPECT_EQ(MemoryManager_GetSize(grown.buckets), sizeof(Hash<Tracked>::Bucket) * 1024);
+  for (int32_t key = -300; key < 1400; ++key) {
+    SCOPED_TRACE(key);
+    ASSERT_EQ(grown.Find(key), fixed.Find(key));
+    std::vector<int32_t> forwards;
+    for (auto* n = grown.BucketOf(key).first; n != nullptr; n = n->next) forwards.push_back(n->key);
+    EXPECT_EQ(ChainBackwards(grown, key), forwards);
+  }
+  std::vector<int32_t> walked = WalkKeys(grown);
+  EXPECT_EQ(walked.size(), 1000u);
+  // Deleting takes the first of the repeats, as in the table that never grew.
+  for (int32_t key : {-200, 0, 1299}) {
+    ASSERT_EQ(grown.Delete(key, HASH_KEEP), fixed.Delete(key, HASH_KEEP));
+    EXPECT_EQ(grown.Find(key), fixed.Find(key));
+  }
+  grown.Clear(HASH_KEEP);
+  fixed.Clear(HASH_KEEP);
+  EXPECT_EQ(Tracked::destroyed, 0);
+}
+
 // ---- SLinkedList ----
 
 std::vector<int> Items(const SLinkedList<Tracked>& list) {
@@ -296,6 +332,43 @@ TEST_F(Containers, LinkedListRemovesTheFirstOfRepeatsAndEmptiesCleanly) {
   EXPECT_FALSE(list.Remove(&a));
   list.Add(&b);
   EXPECT_EQ(Items(list), (std::vector<int>{2}));
+}
+
+// An item in several lists (an instance in its object's list and the family lists above it) leaves the
+// one it is removed from, however long that list is, and the others keep it; an item that goes while
+// still listed takes its nodes with it, and a list that goes first leaves the item's chain clean.
+TEST_F(Containers, LinkedListItemsLeaveOneListOrAllOfThem) {
+  std::vector<Tracked> crowd;
+  crowd.reserve(1000);
+  auto own = std::make_unique<SLinkedList<Tracked>>();
+  SLinkedList<Tracked> family, elders;
+  for (int i = 0; i < 1000; ++i) {
+    Tracked* t = &crowd.emplace_back(i);
+    if (i % 2 == 0) own->Add(t);
+    family.Add(t);
+    if (i % 3 == 0) elders.Add(t);
+  }
+  EXPECT_TRUE(family.Remove(&crowd[998]));
+  EXPECT_FALSE(family.Remove(&crowd[998]));
+  EXPECT_FALSE(own->Remove(&crowd[999]));  // never in it
+  EXPECT_EQ(own->last->item, &crowd[998]);
+  EXPECT_EQ(elders.last->item, &crowd[999]);
+  EXPECT_EQ(family.count, 999);
+  {
+    Tracked passing(5000);
+    family.Add(&passing);
+    elders.Add(&passing);
+    own->Add(&passing);
+  }  // gone while listed
+  EXPECT_EQ(Items(family).back(), 999);
+  EXPECT_EQ(Items(elders).back(), 999);
+  EXPECT_EQ(Items(*own).back(), 998);
+  own.reset();  // the list goes first
+  for (Tracked& t : crowd) EXPECT_EQ(elders.Remove(&t), t.id % 3 == 0) << t.id;
+  EXPECT_EQ(elders.count, 0);
+  family.Clear();
+  EXPECT_EQ(family.first, nullptr);
+  for (Tracked& t : crowd) EXPECT_EQ(t.listNodes, nullptr) << t.id;
 }
 
 // ---- Arrays ----

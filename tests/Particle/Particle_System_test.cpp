@@ -300,6 +300,38 @@ TEST_F(ParticleTest, ASelfFeedingSpawnChainStopsAtTheCapWithOneConsoleLine) {
   EXPECT_EQ(Particles_Count(other), 5000);
 }
 
+// The cap bounds one system, not the sum: systems filled one after another in a process with little
+// memory left meet a growth memory cannot give. It is refused (the particles are not made, one report
+// until the count falls) and the program goes on: memory freed, particles are made again.
+TEST_F(ParticleTest, GrowthPastTheMemoryLeftIsRefusedAndTheGameGoesOn) {
+  const int status = test::ExitStatusWithMemoryLimit(size_t{96} << 20, [] {
+    test::ScopedTestHost host;
+    const int32_t t = StillType();
+    std::vector<int32_t> systems;
+    int32_t refused = -1;
+    while (refused < 0 && systems.size() < 64) {
+      const int32_t system = ParticleSystem_Create();
+      systems.push_back(system);
+      Particles_Create(system, 0, 0, t, kParticleCapDefault);
+      if (Particles_Count(system) < kParticleCapDefault) refused = system;
+    }
+    if (refused < 0 || host.errorBoxes.size() != 1 ||
+        host.errorBoxes[0].find("part_particles_create: Out of memory - no more particles are made") ==
+            std::string::npos) {
+      return 1;
+    }
+    const int32_t made = Particles_Count(refused);
+    const int32_t emitter = ParticleEmitter_Create(refused);
+    ParticleEmitter_Burst(refused, emitter, t, kParticleCapDefault);
+    Particles_Create(refused, 0, 0, t, kParticleCapDefault);
+    if (Particles_Count(refused) != made || host.errorBoxes.size() != 1) return 2;  // refused again, quietly
+    for (int32_t system : systems) Particles_Clear(system);
+    Particles_Create(refused, 0, 0, t, 1000);
+    return Particles_Count(refused) == 1000 ? 0 : 3;
+  });
+  EXPECT_TRUE(status == 0 || status == -2) << status;
+}
+
 TEST_F(ParticleTest, EmittersReuseFreeSlotsAndStreamEveryStep) {
   const int32_t system = ParticleSystem_Create(), t = StillType();
   EXPECT_EQ(ParticleEmitter_Create(system + 5), -1);

@@ -160,20 +160,59 @@ TEST(PathData, HostilePrecisionFromAFileStaysBounded) {
 
 namespace {
 
-// Points added one by one give the same polyline as computing it whole.
-TEST(PathData, AddingPointsMatchesARebuild) {
-  for (bool closed : {false, true}) {
-    CPath grown, rebuilt;
-    grown.SetClosed(closed);
-    for (int i = 0; i < 50; ++i) grown.AddPoint(static_cast<float>(i * 7 % 13), static_cast<float>(i * i % 17), 100);
-    rebuilt.Assign(&grown);
-    ASSERT_EQ(grown.ComputedCount(), rebuilt.ComputedCount());
-    for (int32_t i = 0; i < grown.ComputedCount(); ++i) {
-      EXPECT_EQ(grown.Computed(i).x, rebuilt.Computed(i).x);
-      EXPECT_EQ(grown.Computed(i).length, rebuilt.Computed(i).length);
-    }
-    EXPECT_EQ(grown.GetLength(), rebuilt.GetLength());
+// Points added one by one give, bit for bit, the polyline and lengths of computing it whole, for every
+// kind, closedness and precision, after every point, and on past a change of kind, closedness or point
+// that makes the whole curve anew; then a smooth path of 4,000 points at the finest precision.
+void ExpectSameAsRebuilt(const CPath& grown) {
+  CPath rebuilt;
+  rebuilt.Assign(&grown);
+  ASSERT_EQ(grown.ComputedCount(), rebuilt.ComputedCount());
+  for (int32_t i = 0; i < grown.ComputedCount(); ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_EQ(std::memcmp(&grown.Computed(i), &rebuilt.Computed(i), sizeof(SPathComputedPoint)), 0);
   }
+  ASSERT_EQ(grown.GetLength(), rebuilt.GetLength());
+}
+
+void AddWobbly(CPath* p, int i) {
+  // Close neighbours (within the curve's split distance) as well as far ones, speeds varying too.
+  p->AddPoint(static_cast<float>(i * 7 % 13) * (i % 4 == 0 ? 0.5f : 9.0f), static_cast<float>(i * i % 17) * 3.0f,
+              static_cast<float>(50 + i % 5 * 25));
+}
+
+TEST(PathData, AddingPointsMatchesARebuild) {
+  for (int32_t kind : {PATH_KIND_STRAIGHT, PATH_KIND_SMOOTH}) {
+    for (bool closed : {false, true}) {
+      for (int32_t precision : {0, 1, 4, 8}) {
+        SCOPED_TRACE(testing::Message() << kind << " " << closed << " " << precision);
+        CPath grown;
+        grown.SetKind(kind);
+        grown.SetClosed(closed);
+        grown.SetPrecision(precision);
+        for (int i = 0; i < 40; ++i) {
+          AddWobbly(&grown, i);
+          ASSERT_NO_FATAL_FAILURE(ExpectSameAsRebuilt(grown));
+        }
+        grown.SetClosed(!closed);
+        grown.ChangePoint(20, -30.0f, 12.0f, 100.0f);
+        for (int i = 40; i < 50; ++i) {
+          AddWobbly(&grown, i);
+          ASSERT_NO_FATAL_FAILURE(ExpectSameAsRebuilt(grown));
+        }
+        grown.SetKind(PATH_KIND_SMOOTH + PATH_KIND_STRAIGHT - kind);
+        for (int i = 50; i < 60; ++i) {
+          AddWobbly(&grown, i);
+          ASSERT_NO_FATAL_FAILURE(ExpectSameAsRebuilt(grown));
+        }
+      }
+    }
+  }
+  CPath large;
+  large.SetKind(PATH_KIND_SMOOTH);
+  large.SetPrecision(8);
+  for (int i = 0; i < 4000; ++i) AddWobbly(&large, i);
+  ExpectSameAsRebuilt(large);
+  EXPECT_GT(large.ComputedCount(), 4000 * 8);
 }
 
 // Paths made at run time: added under their own names, duplicated, assigned, deleted; a path assigned

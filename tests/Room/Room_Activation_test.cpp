@@ -157,7 +157,7 @@ TEST_F(Activation, ADestroyedCallerIsNeverListedForActivation) {
   Command_InstanceDestroy(a);
   Room_DeactivateObject(a, nullptr, DESIGNATOR_SELF);
   Room_ActivateObject(a, nullptr, DESIGNATOR_SELF);
-  EXPECT_EQ(Instance_State().pendingActivations.count, 0);
+  EXPECT_EQ(Instance_State().pendingActivations.Count(), 0);
   EXPECT_EQ(a->deactivated, 0);
   ApplyStep();
   Room_Current()->RemoveDestroyed();  // the removal pass still finds it in the active list
