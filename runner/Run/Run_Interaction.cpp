@@ -254,12 +254,3 @@ void Run_InputSetNumLock(bool on) {
   logged = true;
   DebugConsole.Output("keyboard_set_numlock: Num Lock cannot be set on this platform\n");
 }
-
-void Run_DialogFileNameUnavailable() {
-  bool& logged = Run_State().interaction.fileDialogLogged;
-  if (!logged) {
-    logged = true;
-    DebugConsole.Output("File name dialogs are not available on this platform: answered as cancelled\n");
-  }
-  IO_Clear();
-}

@@ -105,6 +105,3 @@ SHighscoreSettings& Run_HighscoreSettings();
 void Run_InputSetDoubleClick(bool on);
 // Num Lock is the system's and cannot be set from here: the first call says so on the console.
 void Run_InputSetNumLock(bool on);
-// The open and save dialogs do not exist here: the first call says so, every call answers Cancel and
-// clears the input state.
-void Run_DialogFileNameUnavailable();

@@ -7,9 +7,12 @@
 #include <utility>
 #include <vector>
 
+#include "platform/null/NullFileChooser.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_State.h"
 #include "runner/Code/Code_Value.h"
+#include "runner/File/File_Folders.h"
+#include "runner/File/File_State.h"
 #include "runner/Function/Function_Registrars.h"
 #include "runner/IO/IO_Main.h"
 #include "runner/IO/IO_State.h"
@@ -313,11 +316,48 @@ TEST_F(InteractionRows, UnsupportedRowsLogTheirExactLines) {
     EXPECT_EQ(Call(c.name, args), c.answer) << c.name;
     EXPECT_EQ(console.text, c.line) << c.name;
   }
-  // The file-name dialogs answer as cancelled and say so once.
+}
+
+// The file-name rows ask the desktop's chooser with their texts; a chosen file may then be used where
+// it lies (open: read, save: write).
+TEST_F(InteractionRows, FileNameRowsAskTheChooserWithTheirTexts) {
+  platform::ScopedNullFileChooser scoped;
+  platform::NullFileChooser& chooser = scoped.chooser;
+  chooser.answer = {platform::FileChoiceOutcome::Chosen, "/home/p/slot.sav", ""};
+  EXPECT_EQ(Call("get_open_filename", {Text("Saves|*.sav|All|*.*"), Text("a.sav")}), "'/home/p/slot.sav'");
+  ASSERT_EQ(chooser.requests.size(), 1u);
+  const platform::FileRequest& open = chooser.requests[0];
+  EXPECT_FALSE(open.save);
+  EXPECT_EQ(open.name, "a.sav");
+  EXPECT_EQ(open.folder + "|" + open.title, "|");
+  ASSERT_EQ(open.filters.size(), 2u);
+  EXPECT_EQ(open.filters[0].name + ":" + open.filters[0].patterns.at(0), "Saves:*.sav");
+  EXPECT_EQ(open.filters[1].name + ":" + open.filters[1].patterns.at(0), "All:*");
+  EXPECT_TRUE(File_IsAllowed(FileAccessList::Read, "/home/p/slot.sav"));
+  EXPECT_FALSE(File_IsAllowed(FileAccessList::Write, "/home/p/slot.sav"));
+
+  chooser.answer.path = "/home/p/new";  // typed without an extension: the first pattern's is added
+  EXPECT_EQ(Call("get_save_filename_ext", {Text("Saves|*.sav"), Text("n"), Text("/home/p"), Text("Save it")}),
+            "'/home/p/new.sav'");
+  ASSERT_EQ(chooser.requests.size(), 2u);
+  EXPECT_TRUE(chooser.requests[1].save);
+  EXPECT_EQ(chooser.requests[1].folder + "|" + chooser.requests[1].title, "/home/p|Save it");
+  EXPECT_TRUE(File_IsAllowed(FileAccessList::Write, "/home/p/new.sav"));
+
+  // Arguments that are not all texts: the null string, and no dialog.
+  EXPECT_EQ(Call("get_open_filename", {Real(1), Text("a")}), "null");
+  EXPECT_EQ(Call("get_save_filename_ext", {Text("f"), Text("n"), Real(0), Text("t")}), "null");
+  EXPECT_EQ(chooser.requests.size(), 2u);
+
+  chooser.answer = {platform::FileChoiceOutcome::Cancelled, "", ""};
+  EXPECT_EQ(Call("get_open_filename_ext", {Text("f"), Text("n"), Text("d"), Text("t")}), "null");
+  // Where no chooser can be shown, each dialog answers as cancelled and the console is told once.
+  chooser.answer = {platform::FileChoiceOutcome::Unavailable, "", "no session bus"};
   test::ScopedConsoleCapture console;
   EXPECT_EQ(Call("get_open_filename", {Text("Saves|*.sav"), Text("a.sav")}), "null");
-  EXPECT_EQ(Call("get_save_filename_ext", {Text("f"), Text("n"), Text("d"), Text("t")}), "null");
-  EXPECT_EQ(console.text, "File name dialogs are not available on this platform: answered as cancelled\n");
+  EXPECT_EQ(Call("get_save_filename", {Text("Saves|*.sav"), Text("a.sav")}), "null");
+  EXPECT_EQ(console.text, "No file chooser can be shown (no session bus): file dialogs answer as cancelled\n");
+  File_ResetState();
 }
 
 }  // namespace
