@@ -246,7 +246,7 @@ FileChoice PortalFileChooser_Choose(const FileRequest& request) {
     BusError error;
     BusMessage reply;
     if (g_sdBus.sd_bus_call_method(bus.bus, kPortal, kPortalPath, "org.freedesktop.DBus.Properties", "Get", &error.e,
-                                 &reply.m, "ss", kChooser, "version") < 0) {
+                                   &reply.m, "ss", kChooser, "version") < 0) {
       return PortalUnavailable("no file chooser portal on the session bus");
     }
   }
@@ -257,7 +257,7 @@ FileChoice PortalFileChooser_Choose(const FileRequest& request) {
     BusMessage reply;
     const char* name = nullptr;
     if (g_sdBus.sd_bus_call_method(bus.bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                                 "GetNameOwner", &error.e, &reply.m, "s", kPortal) < 0 ||
+                                   "GetNameOwner", &error.e, &reply.m, "s", kPortal) < 0 ||
         g_sdBus.sd_bus_message_read(reply.m, "s", &name) < 0) {
       return PortalUnavailable("the file chooser portal left the bus");
     }
@@ -276,7 +276,7 @@ FileChoice PortalFileChooser_Choose(const FileRequest& request) {
   PortalAnswer answer;
   BusSlot response, gone, otherResponse;
   if (g_sdBus.sd_bus_match_signal(bus.bus, &response.slot, owner.c_str(), handle.c_str(), kRequest, "Response",
-                                OnPortalResponse, &answer) < 0) {
+                                  OnPortalResponse, &answer) < 0) {
     return PortalUnavailable("the portal's answer cannot be awaited");
   }
   const std::string ownerRule =
@@ -286,7 +286,7 @@ FileChoice PortalFileChooser_Choose(const FileRequest& request) {
   }
   BusMessage call;
   if (g_sdBus.sd_bus_message_new_method_call(bus.bus, &call.m, kPortal, kPortalPath, kChooser,
-                                           request.save ? "SaveFile" : "OpenFile") < 0 ||
+                                             request.save ? "SaveFile" : "OpenFile") < 0 ||
       g_sdBus.sd_bus_message_append(call.m, "ss", "", request.title.c_str()) < 0 ||
       AppendPortalOptions(call.m, request, token) < 0) {
     return PortalUnavailable("the request could not be made");
@@ -298,11 +298,11 @@ FileChoice PortalFileChooser_Choose(const FileRequest& request) {
     if (g_sdBus.sd_bus_call(bus.bus, call.m, kStartMicroseconds, &error.e, &reply.m) < 0 ||
         g_sdBus.sd_bus_message_read(reply.m, "o", &returned) < 0) {
       return PortalUnavailable(std::string("the portal refused the request") +
-                         (error.e.message != nullptr ? std::string(" (") + error.e.message + ")" : ""));
+                               (error.e.message != nullptr ? std::string(" (") + error.e.message + ")" : ""));
     }
     // Portals before the handle token answer on a path of their own.
     if (handle != returned && g_sdBus.sd_bus_match_signal(bus.bus, &otherResponse.slot, owner.c_str(), returned,
-                                                        kRequest, "Response", OnPortalResponse, &answer) < 0) {
+                                                          kRequest, "Response", OnPortalResponse, &answer) < 0) {
       return PortalUnavailable("the portal's answer cannot be awaited");
     }
   }

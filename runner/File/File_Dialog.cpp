@@ -74,8 +74,7 @@ std::optional<std::string> DialogAsk(const platform::FileRequest& request) {
   if (choice.outcome == platform::FileChoiceOutcome::Chosen) return choice.path;
   if (choice.outcome == platform::FileChoiceOutcome::Unavailable && !File_State().chooserMissingSaid) {
     File_State().chooserMissingSaid = true;
-    DebugConsole.Output("No file chooser can be shown (%s): file dialogs answer as cancelled\n",
-                        choice.detail.c_str());
+    DebugConsole.Output("No file chooser can be shown (%s): file dialogs answer as cancelled\n", choice.detail.c_str());
   }
   return std::nullopt;
 }

@@ -90,8 +90,8 @@ TEST_F(PhysicsDebugDraw, ComponentsScaleBy256AndAreCutToAByte) {
   struct Case {
     float component;
     uint32_t byte;
-  } cases[] = {{0.5f, 128u}, {0.9f, 230u}, {0.25f, 64u}, {0.999f, 255u}, {1.0f, 0u}, {1.5f, 128u}, {-1.0f, 0u},
-               {-0.5f, 128u}, {0.0f, 0u}};
+  } cases[] = {{0.5f, 128u}, {0.9f, 230u}, {0.25f, 64u},  {0.999f, 255u}, {1.0f, 0u},
+               {1.5f, 128u}, {-1.0f, 0u},  {-0.5f, 128u}, {0.0f, 0u}};
   for (const Case& c : cases) {
     EXPECT_EQ(Physics_DebugColour(b2Color(c.component, 0.0f, 0.0f)), c.byte) << c.component;
     EXPECT_EQ(Physics_DebugColour(b2Color(0.0f, 0.0f, c.component)), c.byte << 16) << c.component;

@@ -159,7 +159,8 @@ TEST_F(DialogPrograms, CancelFailureAndAbsenceAreToldApart) {
       // A program that cannot show itself gives way to the other.
       {"exit 255", "printf '/k\\n'", FileChoiceOutcome::Chosen, "/k"},
       {"kill -9 $$", nullptr, FileChoiceOutcome::Unavailable, "zenity ended with status -1"},
-      {"exit 255", "exit 3", FileChoiceOutcome::Unavailable, "zenity ended with status 255, kdialog ended with status 3"},
+      {"exit 255", "exit 3", FileChoiceOutcome::Unavailable,
+       "zenity ended with status 255, kdialog ended with status 3"},
       // Status 0 without a path chose nothing.
       {"exit 0", nullptr, FileChoiceOutcome::Cancelled, ""},
       {nullptr, nullptr, FileChoiceOutcome::Unavailable, "neither zenity nor kdialog is installed"},
@@ -212,9 +213,10 @@ class SessionBus {
   SessionBus() {
     // A bus of the test's own: no service of the machine can be started on it.
     const std::string config = m_dir.File("bus.conf");
-    std::ofstream(config) << "<busconfig><type>session</type><listen>unix:dir=" << m_dir.path()
-                          << "</listen><policy context=\"default\"><allow send_destination=\"*\"/><allow eavesdrop=\"true\"/>"
-                             "<allow own=\"*\"/></policy></busconfig>\n";
+    std::ofstream(config)
+        << "<busconfig><type>session</type><listen>unix:dir=" << m_dir.path()
+        << "</listen><policy context=\"default\"><allow send_destination=\"*\"/><allow eavesdrop=\"true\"/>"
+           "<allow own=\"*\"/></policy></busconfig>\n";
     int out[2];
     if (pipe(out) != 0) return;
     posix_spawn_file_actions_t actions;
