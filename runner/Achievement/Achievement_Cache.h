@@ -14,10 +14,13 @@ inline constexpr const char* kAchievementCacheSuffix = "achievementcache.dat";
 inline constexpr const char* kAchievementPlayer = "player";
 
 // Reads the file once at start-up, when the list is empty. A file with bytes past its last whole entry
-// is damaged: its entries are kept, and it is marked to be kept aside and written again.
+// is damaged: its entries are kept, its bytes go aside and it is written again at once with them.
 void AchievementCache_Load();
-// Saves only when the list differs from the file (shut-down).
-void AchievementCache_SaveIfChanged();
+// Writes the whole list as the file (after a damaged load, every change and at shut-down), through a
+// temporary and a rename; the dirty flag stays set when that fails. A damaged file's bytes are first
+// copied to the name with ".damaged" after it (or ".damaged1", ... when that is taken: an earlier copy is
+// never written over); the file is not replaced until they are.
+void AchievementCache_Save();
 // Per frame: nothing to hand over while no achievement service exists.
 void AchievementCache_Step();
 
