@@ -18,7 +18,7 @@ run_packages=(
   libpng-dev zlib1g-dev libjpeg62-turbo-dev libgif-dev
   libssl-dev  # MD5 and SHA-1 digests
   libjson-c-dev  # JSON text of maps and lists
-  libsystemd-dev  # the per-program machine id of the bound map files
+  libsystemd-dev  # the per-program machine id of the bound map files, the file chooser portal's D-Bus client
   libfreetype-dev fonts-dejavu-core  # the game's fonts are rasterised from DejaVu at build time
   espeak-ng libvorbis-dev  # the game's voice clips are spoken and encoded at build time
   glslang-dev libspirv-cross-c-shared-dev  # shader text compiled for the GL device
@@ -40,6 +40,7 @@ test_packages=(
   lame  # MP3 files for the music channel's tests
   xvfb xauth  # a real X display for the window tests
   xdotool  # real key, mouse and focus events sent to the window on that display
+  dbus-daemon  # a private session bus for the file chooser portal's test
   tzdata locales  # time zones and locale sources for the date tests
   clang-format  # the layout of the C and C++ files against .clang-format
 )

@@ -5,10 +5,12 @@
 #include <cstring>
 
 #include "app/GraphicsShell.h"
+#include "platform/FileChooser.h"
 #include "platform/Gamepad.h"
 #include "platform/Process.h"
 #include "platform/Termination.h"
 #include "platform/Window.h"
+#include "platform/posix/DesktopFileChooser.h"
 #include "platform/posix/PosixProcess.h"
 #include "platform/sdl/SdlGamepad.h"
 #include "platform/sdl/SdlWindow.h"
@@ -31,6 +33,12 @@ bool WindowIsSeen() {
   return driver[0] != '\0' && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
 }
 
+// Runs that name SDL's offscreen or dummy driver have nobody to show a file chooser to.
+bool HeadlessRequested() {
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  return driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
 }  // namespace
 
 int App_Main(int argc, char** argv, CompiledGameFillFn fill) {
@@ -46,6 +54,9 @@ int App_Main(int argc, char** argv, CompiledGameFillFn fill) {
   // Programs the scripts start are spawned from argument vectors, never through a shell.
   platform::PosixProcessLauncher launcher;
   platform::ProcessLauncher_Set(&launcher);
+  // File dialogs are the desktop's; headless, they answer as cancelled.
+  platform::DesktopFileChooser chooser;
+  if (!HeadlessRequested()) platform::FileChooser_Set(&chooser);
   // The window is made only once a game is loaded, and the graphics device with it.
   platform::SdlGamepads gamepads;
   platform::Gamepads_Set(&gamepads);
@@ -61,6 +72,7 @@ int App_Main(int argc, char** argv, CompiledGameFillFn fill) {
   GraphicsShell_Install(nullptr);
   platform::Window_Set(nullptr);
   platform::Gamepads_Set(nullptr);
+  platform::FileChooser_Set(nullptr);
   platform::ProcessLauncher_Set(nullptr);
   return code;
 }

@@ -47,23 +47,14 @@ inline void GraphicsShell_CheckIntel(const char* description) {
   }
 }
 
-// What the player is told when no device could be made: memory when the driver's report names it or
-// the process cannot be given even a little more (a driver that runs out says so in many ways, or
-// not at all), else the drivers.
+// What the player is told when no device could be made, whatever the cause (the driver's own report goes
+// to the console first).
+inline constexpr const char* kGraphicsShellFailureText =
+    "Failed to create Direct3D Device. Please check that your drivers are up-to-date. Alternatively try "
+    "switching your computer to a lower resolution to reduce graphics memory requirements.";
 // The software driver makes its context with a few hundred MiB of address space and may crash rather
 // than fail when it has less, so a device is not attempted without this much room.
 inline constexpr size_t kDeviceMemoryRoom = 256u << 20;
-inline const char* GraphicsShell_FailureText(const std::string& error, bool memoryLeft) {
-  std::string lower = error;
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  const bool memory = !memoryLeft || lower.find("memory") != std::string::npos ||
-                      lower.find("cannot allocate") != std::string::npos || lower.find("badalloc") != std::string::npos;
-  return memory ? "Failed to create Direct3D Device: there is not enough memory. Close other programs, or raise "
-                  "the memory limit the game runs under, and start it again."
-                : "Failed to create Direct3D Device. Please check that your drivers are up-to-date. Alternatively "
-                  "try switching your computer to a lower resolution to reduce graphics memory requirements.";
-}
 
 // Linked programs are kept between runs, so a later run links none it linked before: in the runner's own
 // cache folder, one per game (named as its save area), where neither the game's scripts nor saved games
@@ -111,8 +102,7 @@ inline bool GraphicsShell_CreateDevice(int32_t width, int32_t height, int32_t fl
   if (device == nullptr) {
     DebugConsole.Output("%s\n", error.c_str());
     // The window's caption titles the box, as every message the display layer shows.
-    platform::Host().ShowMessage(Display_GetCaption(),
-                                 GraphicsShell_FailureText(error, room && platform::MemoryRoom_Has(kDeviceMemoryRoom)));
+    platform::Host().ShowMessage(Display_GetCaption(), kGraphicsShellFailureText);
     platform::Host().Exit(-1);
   }
   DebugConsole.Output("Creating screen render target\n");

@@ -129,7 +129,8 @@ void AchievementCache_Load() {
     }
     return;
   }
-  // Entries read go in without a save each: the file already holds them, unless it is damaged.
+  // The entries read go in with one save at the end rather than one each, so that a run ended half-way
+  // never leaves a cache cut short; a whole file already holds exactly them.
   bool whole = false;
   s.loading = true;
   for (const SAchievementRequest& e : AchievementCache_Parse(data, size, &whole)) {
@@ -138,6 +139,7 @@ void AchievementCache_Load() {
   s.loading = false;
   s.damaged = s.dirty = !whole;
   MEM_FREE(data);
+  if (!whole) AchievementCache_Save();
 }
 
 void AchievementCache_Add(int32_t kind, const char* name, uint32_t value) {
@@ -162,10 +164,6 @@ void AchievementCache_Save() {
   s.damaged = false;
   const std::vector<uint8_t> image = AchievementCache_Image(s.entries);
   s.dirty = !File_WriteWholeAt(path.c_str(), image.data(), image.size());
-}
-
-void AchievementCache_SaveIfChanged() {
-  if (Achievement_State().dirty) AchievementCache_Save();
 }
 
 void AchievementCache_Step() {

@@ -14,11 +14,15 @@ inline constexpr const char* kAchievementCacheSuffix = "achievementcache.dat";
 inline constexpr const char* kAchievementPlayer = "player";
 
 // Reads the file once at start-up, when the list is empty. A file with bytes past its last whole entry
-// is damaged: its entries are kept, and it is marked to be kept aside and written again. So is one that
-// is there but cannot be read (over 64 MiB, say), with a console line.
+// is damaged: its entries are kept, its bytes go aside and it is written again at once with them. One
+// that is there but cannot be read (over 64 MiB, say) is marked damaged with a console line, and goes
+// aside at the next save.
 void AchievementCache_Load();
-// Saves only when the list differs from the file (shut-down).
-void AchievementCache_SaveIfChanged();
+// Writes the whole list as the file (after a damaged load, every change and at shut-down), through a
+// temporary and a rename; the dirty flag stays set when that fails. A damaged file's bytes are first
+// copied to the name with ".damaged" after it (or ".damaged1", ... when that is taken: an earlier copy is
+// never written over); the file is not replaced until they are.
+void AchievementCache_Save();
 // Per frame: nothing to hand over while no achievement service exists.
 void AchievementCache_Step();
 

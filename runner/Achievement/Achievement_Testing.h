@@ -13,8 +13,3 @@ std::vector<SAchievementRequest> AchievementCache_Parse(const uint8_t* data, siz
 std::vector<uint8_t> AchievementCache_Image(const std::vector<SAchievementRequest>& entries);
 // Appends a request and saves (not while loading); a request past the limit is dropped silently.
 void AchievementCache_Add(int32_t kind, const char* name, uint32_t value);
-// Writes the whole file (through a temporary and a rename); the dirty flag stays set when that fails.
-// A damaged file's bytes are first copied to the name with ".damaged" after it (or ".damaged1", ... when
-// that is taken: an earlier copy is never written over), or the file itself renamed there when it cannot
-// be read; the file is not replaced until they are.
-void AchievementCache_Save();

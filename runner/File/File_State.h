@@ -73,6 +73,7 @@ struct SFileState {
   SFileFind find;
   std::unique_ptr<IniFile> ini;  // the ini file of the ini built-ins, or none
   std::vector<SRegistryEntry> registry;
+  bool chooserMissingSaid = false;  // the console was told that no file chooser can be shown
 };
 
 namespace detail {

@@ -1,6 +1,7 @@
 // The interaction rows whose work is the dialogs' and splashes': messages, questions, inputs, the
 // high-score table, splash screens and the file-name dialogs.
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include "runner/Base/Base_Numeric.h"
@@ -8,7 +9,7 @@
 #include "runner/Code/Code_RuntimeError.h"
 #include "runner/Code/Code_Value.h"
 #include "runner/Core/Core_Host.h"
-#include "runner/File/File_Folders.h"
+#include "runner/File/File_Dialog.h"
 #include "runner/Function/Function_Bindings.h"
 #include "runner/Function/Function_Builtin.h"
 #include "runner/IO/IO_Main.h"
@@ -265,22 +266,24 @@ static BUILTIN(F_LoadInfo) {
   Run_InteractionUnsupported(kLoadInfo);
   CodeValue_SetReal(result, 0.0);
 }
-// (filter, name[, folder, title]): every argument a string, else no dialog. The chosen path may then be
-// read (open) or written (save) where it lies.
-template <bool Save, int32_t Count>
-static BUILTIN(F_FileNameDialog) {
+// (filter, name) or (filter, name, folder, title), all texts: the chosen path, or the null string after
+// a cancel or without a dialog for other arguments. The input state is cleared after it, as after every
+// dialog.
+static void FileNameDialog(SValue* result, int32_t argc, SValue* args, bool save) {
   const BuiltinArgs a(argc, args);
   CodeValue_SetString(result, nullptr);
-  bool strings = a.Count() == Count;
-  for (int32_t i = 0; strings && i < Count; ++i) strings = a.IsString(i);
-  std::string chosen;
-  if (strings && Run_DialogFileName(Save, a.TextOrNull(0), a.TextOrNull(1), Count == 4 ? a.TextOrNull(2) : nullptr,
-                                    Count == 4 ? a.TextOrNull(3) : nullptr, &chosen)) {
-    File_Allow(Save ? FileAccessList::Write : FileAccessList::Read, chosen.c_str(), false);
-    CodeValue_SetString(result, chosen.c_str());
+  bool texts = argc == 2 || argc == 4;
+  for (int32_t i = 0; i < argc && texts; ++i) texts = a.IsString(i);
+  if (texts) {
+    const auto text = [&a](int32_t i) { return a.TextOrNull(i) != nullptr ? a.TextOrNull(i) : ""; };
+    const SFileDialogTexts dialog{text(0), text(1), argc == 4 ? text(2) : nullptr, argc == 4 ? text(3) : nullptr};
+    const std::optional<std::string> chosen = save ? File_DialogSaveName(dialog) : File_DialogOpenName(dialog);
+    if (chosen.has_value()) CodeValue_SetString(result, chosen->c_str());
   }
   IO_Clear();
 }
+static BUILTIN(F_GetOpenFilename) { FileNameDialog(result, argc, args, false); }
+static BUILTIN(F_GetSaveFilename) { FileNameDialog(result, argc, args, true); }
 static BUILTIN(F_KeyboardSetNumlock) { Run_InputSetNumLock(BuiltinArgs(argc, args).Checked(0).FlagFromHalf()); }
 
 static BUILTIN(F_KeyboardClear) {
@@ -347,10 +350,10 @@ constexpr SBuiltinEntry kRunInteractionBindings[] = {
     {"get_string", F_GetString, 2},
     {"get_string_async", F_GetStringAsync, 2},
     {"get_login_async", F_GetLoginAsync, 2},
-    {"get_open_filename", F_FileNameDialog<false, 2>, 2},
-    {"get_save_filename", F_FileNameDialog<true, 2>, 2},
-    {"get_open_filename_ext", F_FileNameDialog<false, 4>, 4},
-    {"get_save_filename_ext", F_FileNameDialog<true, 4>, 4},
+    {"get_open_filename", F_GetOpenFilename, 2},
+    {"get_save_filename", F_GetSaveFilename, 2},
+    {"get_open_filename_ext", F_GetOpenFilename, 4},
+    {"get_save_filename_ext", F_GetSaveFilename, 4},
     {"keyboard_set_numlock", F_KeyboardSetNumlock, 1},
     {"keyboard_clear", F_KeyboardClear, 1},
     {"io_clear", F_IoClear, 0},

@@ -1,6 +1,8 @@
 #include "runner/Load/Load.h"
 
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "platform/FileSystem.h"
 #include "platform/Host.h"
@@ -10,6 +12,7 @@
 #include "runner/Core/Core_Host.h"
 #include "runner/Core/Core_Options.h"
 #include "runner/Core/Core_State.h"
+#include "runner/File/File_Dialog.h"
 #include "runner/File/File_Folders.h"
 #include "runner/File/File_IO.h"
 #include "runner/File/File_Path.h"
@@ -86,22 +89,25 @@ std::string DebugPathFor(const std::string& gameFile) {
   return gameFile.substr(0, dot) + ".qvdebug";
 }
 
-// No game data: the box, then the end of the process, or of the game after a game switch.
-bool FailNoGame() {
-  const std::string text = "Unable to find game!!: " + GameFile();
-  Core_ShowMessage(text.c_str());
+// The end of the process with status 1, or of the game after a game switch.
+bool EndWithoutGame() {
   if (!CoreOptions_LaunchedWithExit()) platform::Host().Exit(1);
   Game_RequestEnd();
   return false;
+}
+
+// No game data: the box, then the end.
+bool FailNoGame() {
+  const std::string text = "Unable to find game!!: " + GameFile();
+  Core_ShowMessage(text.c_str());
+  return EndWithoutGame();
 }
 
 // A game file that is there but cannot be the game: the box says why (as the container check would),
 // then the end of the process with status 1, or of the game after a game switch.
 bool FailGameFile(const std::string& why) {
   loader::Load_ReportFailure(why);
-  if (!CoreOptions_LaunchedWithExit()) platform::Host().Exit(1);
-  Game_RequestEnd();
-  return false;
+  return EndWithoutGame();
 }
 
 // Why the first 8 bytes of `path` show it is no container, or empty when they may begin one, in the
@@ -139,9 +145,11 @@ bool RunnerLoadGame() {
   if (embedded) {
     CoreOptions_SetGameFile(platform::FileSystem().ProgramPath().c_str());
   } else if (CoreOptions_GameFile() == nullptr) {
-    // No open-file dialog on this platform: nothing chosen.
-    DebugConsole.Output("RunnerLoadGame() - %s\n", "");
-    return FailNoGame();
+    // Nothing built in, given or beside the program: the player picks the game file.
+    const std::optional<std::string> chosen = File_ChooseGameFile();
+    if (chosen.has_value()) CoreOptions_SetGameFile(chosen->c_str());
+    DebugConsole.Output("RunnerLoadGame() - %s\n", GameFile().c_str());
+    if (!chosen.has_value()) return EndWithoutGame();
   } else {
     // The bundle is the game file's own folder; a game that is not there may have been written to the
     // save area (a game switch carries that area over before the load).

@@ -10,6 +10,8 @@ std::string Numbered(const char* prefix, int32_t n) { return prefix + std::to_st
 
 const char* ObjectName(int32_t index) { return Object_GetName(index); }
 
+constexpr size_t kEventNameBytes = 511;
+
 }  // namespace
 
 std::string Event_GetKeyName(int32_t key) {
@@ -100,7 +102,16 @@ std::string Event_GetName(int32_t t, int32_t s) {
     case 1: return "Destroy Event";
     case 2: return Numbered("Alarm Event for alarm ", s);
     case 3: return Numbered(" Step Event", s);
-    case 4: return std::string(" Step Event") + ObjectName(s);
+    case 4: {
+      // The name is formatted into a 512-byte buffer: at most 511 bytes, cut between characters.
+      std::string name = std::string(" Step Event") + ObjectName(s);
+      if (name.size() > kEventNameBytes) {
+        size_t cut = kEventNameBytes;
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+        name.resize(cut);
+      }
+      return name;
+    }
     case 5: return "Keyboard Event for " + Event_GetKeyName(s) + " Key";
     case 6: return "Mouse Event for " + Event_GetMouseName(s);
     case 7:

@@ -1,15 +1,14 @@
 // Debug drawing of worlds and bodies through the runner's 2-D primitives.
 #include <cmath>
 
+#include "runner/Base/Base_Numeric.h"
 #include "runner/Graphics/Graphics_Draw.h"
 #include "runner/Physics/Physics_Internal.h"
 
 uint32_t Physics_DebugColour(const b2Color& colour) {
-  // Scaled by 256 and truncated; a full component stays full instead of wrapping to 0.
+  // Scaled by 256, truncated and cut to a byte: a full component (256) comes out as 0.
   const auto byte = [](float c) -> uint32_t {
-    const float v = c * 256.0f;
-    if (!(v > 0.0f)) return 0;
-    return v >= 255.0f ? 255u : static_cast<uint32_t>(v);
+    return static_cast<uint32_t>(Base_TruncToInt32(static_cast<double>(c * 256.0f))) & 0xFFu;
   };
   return byte(colour.r) | (byte(colour.g) << 8) | (byte(colour.b) << 16);
 }
@@ -95,8 +94,8 @@ void CPhysicsObject::DrawDebug(float k) const {
     const b2Shape* shape = f->GetShape();
     if (shape->GetType() == b2Shape::e_circle) {
       const auto* circle = static_cast<const b2CircleShape*>(shape);
-      // Around the circle's own centre, offset and all.
-      const b2Vec2 c = b2Mul(xf, circle->m_p);
+      // Around the body's position: the circle's own centre offset is not applied.
+      const b2Vec2 c = xf.p;
       const float r = circle->m_radius;
       Draw_Ellipse((c.x - r) * k, (c.y - r) * k, (c.x + r) * k, (c.y + r) * k, true);
     } else if (shape->GetType() == b2Shape::e_polygon) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "runner/Base/Base_Numeric.h"
 #include "runner/Buffer/Buffer.h"
 #include "runner/Code/Code_RuntimeError.h"
 #include "runner/Code/Code_Value.h"
@@ -24,9 +25,9 @@ CPhysicsWorld* World(const char* name) { return PhysicsScript_HasWorld(name) ? P
 
 // The runner's colour (red low byte) and an alpha 0..1 as the particle's bytes.
 uint32_t ParticleScriptColour(int32_t colour, double alpha) {
-  const double a = alpha * 255.0;
-  const uint32_t alphaByte = a >= 0.0 && a < 256.0 ? static_cast<uint32_t>(static_cast<int32_t>(a)) : 0u;
-  return (static_cast<uint32_t>(colour) & 0xFFFFFFu) | ((alphaByte & 0xFFu) << 24);
+  // Truncated to an integer and kept to its low byte.
+  const uint32_t alphaByte = static_cast<uint32_t>(Base_TruncToInt32(alpha * 255.0)) & 0xFFu;
+  return (static_cast<uint32_t>(colour) & 0xFFFFFFu) | (alphaByte << 24);
 }
 
 double ListNumber(const SValue* v) {

@@ -6,7 +6,7 @@
 #include "runner/Physics/Physics_Internal.h"
 #include "runner/Physics/Physics_Main.h"
 
-// The library's colour as the runner's (red in the low byte), each component scaled by 255.
+// The library's colour as the runner's (red in the low byte), each component scaled by 256 and cut to a byte.
 uint32_t Physics_DebugColour(const b2Color& colour);
 // The library's draw flags for a script's debug flags.
 uint32_t Physics_DebugFlags(int32_t scriptFlags);

@@ -105,9 +105,3 @@ SHighscoreSettings& Run_HighscoreSettings();
 void Run_InputSetDoubleClick(bool on);
 // Num Lock is the system's and cannot be set from here: the first call says so on the console.
 void Run_InputSetNumLock(bool on);
-// The open or save dialog of the desktop's file chooser with a filter of "description|patterns" pairs
-// separated by '|' (patterns separated by ';'); a save adds the first pattern's extension to a name chosen
-// without one. True with the full path in `chosen`; false when cancelled or when no chooser exists, which
-// the first such call says on the console.
-bool Run_DialogFileName(bool save, const char* filter, const char* name, const char* folder, const char* title,
-                        std::string* chosen);

@@ -128,7 +128,6 @@ struct SRunInteractionState {
   SHighscoreSettings highscore;
   uint8_t doubleClick = 1;
   bool numlockLogged = false;
-  bool fileDialogLogged = false;
 };
 
 struct SRunState {

@@ -302,7 +302,7 @@ bool HasDevice() { return Graphics_GetDevice() != nullptr; }
 // one freed, the dependent part moves up to its user: the sound system closes before the game data file
 // that holds the sounds' images is freed, and the game data file itself goes last of the game's tables.
 constexpr SShutdownStep kShutdownOrder[] = {
-    {"achievement cache", AchievementCache_SaveIfChanged},
+    {"achievement cache", AchievementCache_Save},
     // Transfers and connections end before the maps and buffers their events would use.
     {"sockets",
      [] {

@@ -39,7 +39,6 @@ struct SSteamCall {
   int32_t sortMethod = 0, displayType = 0;
   int32_t postId = 0;
   int32_t requestId = -1;
-  int32_t retries = 0;  // lookups tried again after an input/output failure
 };
 
 enum class ESteamItemCall { Create, Submit, Subscribe, Unsubscribe, Details, Query, Download };
@@ -64,7 +63,6 @@ struct SSteamState {
   std::vector<SSteamLeaderboard> boards;
   std::list<SSteamLeaderboardRequest> queue;  // newest first
   std::unordered_map<uint64_t, SSteamCall> calls;
-  std::vector<SSteamCall> retries;  // lookups to issue again at the next step
   int32_t nextPostId = 1;
   // Publishing: the shares still outstanding, whether one failed, and the four texts of the publish.
   bool publishInProgress = false;

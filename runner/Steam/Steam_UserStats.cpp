@@ -230,13 +230,6 @@ void SteamStats_Step() {
     DebugConsole.Output("StoreStats called\n");
     s.storePending = !Steam_Backend().StoreStats();
   }
-  // Lookups that failed on input/output go out again once a step, a bounded number of times.
-  std::vector<SSteamCall> retries;
-  retries.swap(s.retries);
-  for (SSteamCall& call : retries) {
-    if (FindBoard(call.name) == nullptr) continue;
-    IssueLookup(std::move(call));
-  }
 }
 
 void SteamStats_Shutdown() {
@@ -244,7 +237,6 @@ void SteamStats_Shutdown() {
   s.boards.clear();
   s.queue.clear();
   s.calls.clear();
-  s.retries.clear();
 }
 
 double SteamStats_SetAchievement(const char* name) {
@@ -440,9 +432,7 @@ void SteamStats_LeaderboardFound(uint64_t call, bool ioFailure, bool found, uint
   }
   if (ioFailure) {
     DebugConsole.Output("IO Error finding leaderboard \"%s\" - retrying\n", record.name.c_str());
-    if (record.retries >= kLeaderboardLookupRetries) return BoardNotFound(record.name);
-    ++record.retries;
-    s.retries.push_back(std::move(record));
+    IssueLookup(std::move(record));
     return;
   }
   if (!found) return BoardNotFound(record.name);

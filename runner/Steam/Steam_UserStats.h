@@ -8,7 +8,7 @@
 
 #include "runner/Steam/Steam_Backend.h"
 
-// Layer start-up, per-step store and retry step, shut-down.
+// Layer start-up, per-step store, shut-down.
 void SteamStats_Init();
 void SteamStats_Step();
 void SteamStats_Shutdown();
@@ -50,5 +50,4 @@ void SteamStats_ScoresDownloaded(uint64_t call, bool ioFailure, uint64_t board, 
 
 inline constexpr int32_t kLeaderboardMaxEntries = 100;
 inline constexpr int32_t kLeaderboardMaxDetails = 64;
-inline constexpr int32_t kLeaderboardLookupRetries = 10;
 inline constexpr int32_t ASYNC_SUBTYPE_STEAM = 69;

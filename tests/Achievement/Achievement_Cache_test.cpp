@@ -1,6 +1,6 @@
 // The achievement cache file against images Python's struct writes: read back and written byte for
-// byte, cut-short entries, the entry limit, loading that never rewrites the file, and shut-down's save
-// that writes only a changed list and keeps a damaged file aside.
+// byte, cut-short entries, the entry limit, a damaged file kept aside and written again at once with the
+// entries read, and shut-down's save of the whole list.
 #include "runner/Achievement/Achievement_Cache.h"
 
 #include <gtest/gtest.h>
@@ -59,58 +59,61 @@ TEST_F(AchievementCacheTest, ThreeEntriesComeBackByteForByte) {
   EXPECT_EQ(OnDisk(), image);
 }
 
-TEST_F(AchievementCacheTest, ACutShortEntryEndsTheWalkAndLoadingRewritesNothing) {
+TEST_F(AchievementCacheTest, ACutShortEntryEndsTheWalkAndLoadingWritesTheEntriesRead) {
   const std::string two = PythonImage("[(1,b\"a\",1),(2,b\"bb\",2)]");
   const std::string three = PythonImage("[(1,b\"a\",1),(2,b\"bb\",2),(3,b\"ccc\",3)]");
   for (size_t cut : {1u, 4u, 6u, 10u}) {  // inside the kind, the name, before its NUL, inside the value
     Achievement_ResetState();
+    fs.RemoveFile((path + ".damaged").c_str());
     const std::string damaged = three.substr(0, three.size() - cut);
     fs.AddFile(path, damaged);
     AchievementCache_Load();
     EXPECT_EQ(Achievement_State().entries.size(), 2u) << cut;
-    // Loading wrote nothing: the damaged tail is still there until the next save.
-    EXPECT_EQ(OnDisk(), damaged) << cut;
-    AchievementCache_Save();
+    // At the end of loading the file holds exactly the entries read; the damaged bytes are aside.
     EXPECT_EQ(OnDisk(), two) << cut;
+    EXPECT_EQ(OnDisk(".damaged"), damaged) << cut;
   }
 }
 
-// Shut-down saves only what changed: a sound file is left as it lies (here swapped behind the cache's
-// back, which a write would undo), and a damaged one is copied aside, once, before the entries read from
-// it are written.
-TEST_F(AchievementCacheTest, ShutDownWritesOnlyAChangeAndKeepsADamagedFileAside) {
+// Shut-down writes the whole list, whatever lies in the file by then; a damaged file is copied aside once,
+// when it is read.
+TEST_F(AchievementCacheTest, ShutDownWritesTheListAndADamagedFileGoesAsideOnce) {
   const std::string two = PythonImage("[(1,b\"a\",1),(2,b\"bb\",2)]");
   fs.AddFile(path, two);
   AchievementCache_Load();
+  EXPECT_EQ(OnDisk(), two);
   fs.AddFile(path, "swapped");
-  AchievementCache_SaveIfChanged();
-  EXPECT_EQ(OnDisk(), "swapped");
+  AchievementCache_Save();
+  EXPECT_EQ(OnDisk(), two);
   EXPECT_EQ(OnDisk(".damaged"), "<none>");
+  // No file at the start: the save at the end writes an empty one.
+  Achievement_ResetState();
+  fs.RemoveFile(path.c_str());
+  AchievementCache_Load();
+  AchievementCache_Save();
+  EXPECT_EQ(OnDisk(), "");
 
   for (const std::string& damaged : {two + "\x07", std::string("garbage without a NUL")}) {
     Achievement_ResetState();
     fs.RemoveFile((path + ".damaged").c_str());
     fs.AddFile(path, damaged);
     AchievementCache_Load();
-    EXPECT_EQ(OnDisk(), damaged);
-    AchievementCache_SaveIfChanged();
     EXPECT_EQ(OnDisk(".damaged"), damaged);
     EXPECT_EQ(OnDisk(), damaged == two + "\x07" ? two : "");
-    Achievement_State().dirty = true;
-    AchievementCache_SaveIfChanged();  // once aside, it stays there
+    AchievementCache_Save();  // once aside, it stays there
     EXPECT_EQ(OnDisk(".damaged"), damaged);
+    EXPECT_EQ(OnDisk(".damaged1"), "<none>");
   }
 }
 
 // Setting a damaged cache aside with the program dying before each change to the disk in turn: the next
-// start finds every entry the damaged cache held (and the new one once the save got that far), the
-// damaged bytes are in the cache or in a copy aside, an earlier copy is never written over, and the
+// start finds every entry the damaged cache held, the damaged bytes are in the cache or in a copy aside
+// (the cache is never replaced before the copy is made), an earlier copy is never written over, and the
 // start's sweep leaves no temporary. A second instance that read the same damaged cache and ends later
 // sets nothing more aside.
 TEST_F(AchievementCacheTest, ADamagedCacheSurvivesACrashAtEveryStepOfItsRotation) {
   const std::string two = PythonImage("[(1,b\"a\",1),(2,b\"bb\",2)]");
   const std::string damaged = two + "\x07";
-  const std::string three = PythonImage("[(1,b\"a\",1),(2,b\"bb\",2),(3,b\"c\",3)]");
   bool finished = false;
   for (int64_t steps = 0; !finished && steps < 64; ++steps) {
     SCOPED_TRACE(steps);
@@ -120,34 +123,30 @@ TEST_F(AchievementCacheTest, ADamagedCacheSurvivesACrashAtEveryStepOfItsRotation
     fs.AddFile(path + ".damaged", "earlier");
     fs.AddFile(path, damaged);
     Achievement_ResetState();
-    AchievementCache_Load();
     fs.changesLeft = steps;
-    AchievementCache_Add(3, "c", 3);  // saves at once
-    finished = fs.changesLeft > 0;    // the save ended with changes to spare
+    AchievementCache_Load();        // sets the damaged bytes aside and writes the entries read at once
+    finished = fs.changesLeft > 0;  // the save ended with changes to spare
     fs.changesLeft = -1;
 
-    Achievement_ResetState();
     File_RemoveCrashTemporaries(test::kSave);
+    const std::string found = OnDisk();
+    EXPECT_TRUE(found == damaged || found == two) << found;
+    if (found == two) EXPECT_EQ(OnDisk(".damaged1"), damaged);
+    if (finished) EXPECT_EQ(found, two);
+    EXPECT_EQ(OnDisk(".damaged"), "earlier");
+    for (const std::string& file : fs.Paths()) EXPECT_EQ(file.find(".~tmp"), std::string::npos) << file;
+    Achievement_ResetState();
     AchievementCache_Load();
     std::vector<std::string> names;
     for (const SAchievementRequest& e : Achievement_State().entries) names.push_back(e.name);
-    if (OnDisk() == three) {
-      EXPECT_EQ(names, (std::vector<std::string>{"a", "bb", "c"}));
-      EXPECT_EQ(OnDisk(".damaged1"), damaged);
-    } else {
-      EXPECT_FALSE(finished);
-      EXPECT_EQ(OnDisk(), damaged);
-      EXPECT_EQ(names, (std::vector<std::string>{"a", "bb"}));
-    }
-    EXPECT_EQ(OnDisk(".damaged"), "earlier");
-    for (const std::string& file : fs.Paths()) EXPECT_EQ(file.find(".~tmp"), std::string::npos) << file;
+    EXPECT_EQ(names, (std::vector<std::string>{"a", "bb"}));
   }
   EXPECT_TRUE(finished);
-  EXPECT_EQ(OnDisk(), three);
+  EXPECT_EQ(OnDisk(), two);
 
   // The second instance read the damaged cache too; the cache it now finds is sound.
   Achievement_State().damaged = Achievement_State().dirty = true;
-  AchievementCache_SaveIfChanged();
+  AchievementCache_Save();
   EXPECT_EQ(OnDisk(".damaged"), "earlier");
   EXPECT_EQ(OnDisk(".damaged1"), damaged);
   EXPECT_EQ(OnDisk(".damaged2"), "<none>");

@@ -83,6 +83,7 @@ class CodeErrorTest : public ::testing::Test {
     ResetErrorState();
     // The object lives in the object table until the world goes, after the block count is checked.
     world.AddObject(3, "obj_player");
+    world.AddObject(4, std::string(498, 'n') + "\xC3\xA9\xC3\xA9");  // a name too long for an event's text
     m_blocks = MemoryManager_BlocksInUse();
   }
   void TearDown() override {
@@ -497,6 +498,8 @@ TEST_F(CodeErrorTest, EventNames) {
   for (const Case& c : cases) {
     EXPECT_EQ(Event_GetName(c.type, c.subtype), c.name) << c.type << "," << c.subtype;
   }
+  // A name past the 511 bytes of the text is cut there, between characters.
+  EXPECT_EQ(Event_GetName(4, 4), " Step Event" + std::string(498, 'n') + "\xC3\xA9");
   EXPECT_EQ(Event_GetShortName(3, 2), "EndStep");
   EXPECT_EQ(Event_GetShortName(9, 112), "press F1");
   EXPECT_EQ(Event_GetShortName(4, 3), "obj_player");

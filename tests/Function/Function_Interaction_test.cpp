@@ -7,11 +7,12 @@
 #include <utility>
 #include <vector>
 
-#include "platform/FileChooser_Testing.h"
+#include "platform/null/NullFileChooser.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_State.h"
 #include "runner/Code/Code_Value.h"
 #include "runner/File/File_Folders.h"
+#include "runner/File/File_State.h"
 #include "runner/Function/Function_Registrars.h"
 #include "runner/IO/IO_Main.h"
 #include "runner/IO/IO_State.h"
@@ -72,18 +73,6 @@ std::string Call(const char* name, std::vector<SValue> args) {
   return out;
 }
 
-// Answers as told and records what it was asked.
-struct ScriptedChooser : platform::IFileChooser {
-  platform::FileChooserAnswer answer = platform::FileChooserAnswer::Cancelled;
-  std::string path;
-  std::vector<platform::FileChooserRequest> asked;
-  platform::FileChooserAnswer Choose(const platform::FileChooserRequest& request, std::string* chosen) override {
-    asked.push_back(request);
-    if (answer == platform::FileChooserAnswer::Chosen) *chosen = path;
-    return answer;
-  }
-};
-
 struct Scripted : IDialogProvider {
   std::vector<std::string> seen;
   bool yes = true, ok = false;
@@ -110,10 +99,8 @@ class InteractionRows : public ::testing::Test {
     Function_Finalize();
     InitInteractionFunctions();
     Run_DialogSetProvider(&dialogs);
-    previousChooser = platform::FileChooser_Set(&chooser);
   }
   void TearDown() override {
-    platform::FileChooser_Set(previousChooser);
     File_ResetFolders();
     Run_DialogSetProvider(nullptr);
     Function_Finalize();
@@ -121,8 +108,6 @@ class InteractionRows : public ::testing::Test {
     IO_Reset();
   }
   Scripted dialogs;
-  ScriptedChooser chooser;
-  platform::IFileChooser* previousChooser = nullptr;
   test::ScopedTestHost host;
 };
 
@@ -345,92 +330,46 @@ TEST_F(InteractionRows, UnsupportedRowsLogTheirExactLines) {
   }
 }
 
-// The file-name rows ask the desktop's chooser; a chosen file may then be read (open) or written (save)
-// where it lies, and a save without an extension takes the first pattern's.
-TEST_F(InteractionRows, FileNameDialogsAskTheDesktopChooser) {
-  const struct {
-    const char* name;
-    std::vector<SValue> args;
-    platform::FileChooserAnswer answer;
-    const char* path;
-    const char* result;
-    bool read, write;  // allowed afterwards
-    bool asks;         // the chooser comes up
-  } cases[] = {
-      {"get_open_filename",
-       {Text("Saves|*.sav;*.bak|All|*.*"), Text("a.sav")},
-       platform::FileChooserAnswer::Chosen,
-       "/elsewhere/a.sav",
-       "'/elsewhere/a.sav'",
-       true,
-       false,
-       true},
-      {"get_save_filename",
-       {Text("Saves|*.sav|All|*.*"), Text("b")},
-       platform::FileChooserAnswer::Chosen,
-       "/elsewhere/b",
-       "'/elsewhere/b.sav'",
-       false,
-       true,
-       true},
-      {"get_save_filename_ext",
-       {Text("All|*.*"), Text("c"), Text("/tmp"), Text("Save")},
-       platform::FileChooserAnswer::Chosen,
-       "/elsewhere/c",
-       "'/elsewhere/c'",
-       false,
-       true,
-       true},
-      {"get_open_filename_ext",
-       {Text("f"), Text("n"), Text("d"), Text("t")},
-       platform::FileChooserAnswer::Cancelled,
-       "/elsewhere/d",
-       "null",
-       false,
-       false,
-       true},
-      {"get_open_filename",
-       {Real(1), Text("n")},
-       platform::FileChooserAnswer::Chosen,
-       "/elsewhere/e",
-       "null",
-       false,
-       false,
-       false},  // a number for the filter: no dialog
-  };
-  for (const auto& c : cases) {
-    chooser.answer = c.answer;
-    chooser.path = c.path;
-    const size_t asked = chooser.asked.size();
-    IO_State().step.keyDown[70] = 1;
-    const std::string result = Call(c.name, c.args);
-    EXPECT_EQ(result, c.result) << c.name;
-    const std::string chosen = result == "null" ? c.path : result.substr(1, result.size() - 2);
-    EXPECT_EQ(File_IsAllowed(FileAccessList::Read, chosen), c.read) << c.name;
-    EXPECT_EQ(File_IsAllowed(FileAccessList::Write, chosen), c.write) << c.name;
-    EXPECT_EQ(chooser.asked.size(), asked + (c.asks ? 1 : 0)) << c.name;
-    EXPECT_FALSE(IO_KeyDown(70)) << c.name;
-  }
-  const platform::FileChooserRequest& open = chooser.asked[0];
+// The file-name rows ask the desktop's chooser with their texts; a chosen file may then be used where
+// it lies (open: read, save: write).
+TEST_F(InteractionRows, FileNameRowsAskTheChooserWithTheirTexts) {
+  platform::ScopedNullFileChooser scoped;
+  platform::NullFileChooser& chooser = scoped.chooser;
+  chooser.answer = {platform::FileChoiceOutcome::Chosen, "/home/p/slot.sav", ""};
+  EXPECT_EQ(Call("get_open_filename", {Text("Saves|*.sav|All|*.*"), Text("a.sav")}), "'/home/p/slot.sav'");
+  ASSERT_EQ(chooser.requests.size(), 1u);
+  const platform::FileRequest& open = chooser.requests[0];
   EXPECT_FALSE(open.save);
+  EXPECT_EQ(open.name, "a.sav");
+  EXPECT_EQ(open.folder + "|" + open.title, "|");
   ASSERT_EQ(open.filters.size(), 2u);
-  EXPECT_EQ(open.filters[0], (std::pair<std::string, std::string>{"Saves", "*.sav;*.bak"}));
-  EXPECT_EQ(open.defaultName, "a.sav");
-  const platform::FileChooserRequest& ext = chooser.asked[2];
-  EXPECT_TRUE(ext.save);
-  EXPECT_EQ(ext.folder, "/tmp");
-  EXPECT_EQ(ext.title, "Save");
-  // The default name is cut to the dialog's 259 bytes.
-  chooser.answer = platform::FileChooserAnswer::Cancelled;
-  Call("get_open_filename", {Text(""), Text(std::string(300, 'n').c_str())});
-  EXPECT_EQ(chooser.asked.back().defaultName, std::string(259, 'n'));
-  // Without a chooser on the desktop: a cancel, said once.
+  EXPECT_EQ(open.filters[0].name + ":" + open.filters[0].patterns.at(0), "Saves:*.sav");
+  EXPECT_EQ(open.filters[1].name + ":" + open.filters[1].patterns.at(0), "All:*");
+  EXPECT_TRUE(File_IsAllowed(FileAccessList::Read, "/home/p/slot.sav"));
+  EXPECT_FALSE(File_IsAllowed(FileAccessList::Write, "/home/p/slot.sav"));
+
+  chooser.answer.path = "/home/p/new";  // typed without an extension: the first pattern's is added
+  EXPECT_EQ(Call("get_save_filename_ext", {Text("Saves|*.sav"), Text("n"), Text("/home/p"), Text("Save it")}),
+            "'/home/p/new.sav'");
+  ASSERT_EQ(chooser.requests.size(), 2u);
+  EXPECT_TRUE(chooser.requests[1].save);
+  EXPECT_EQ(chooser.requests[1].folder + "|" + chooser.requests[1].title, "/home/p|Save it");
+  EXPECT_TRUE(File_IsAllowed(FileAccessList::Write, "/home/p/new.sav"));
+
+  // Arguments that are not all texts: the null string, and no dialog.
+  EXPECT_EQ(Call("get_open_filename", {Real(1), Text("a")}), "null");
+  EXPECT_EQ(Call("get_save_filename_ext", {Text("f"), Text("n"), Real(0), Text("t")}), "null");
+  EXPECT_EQ(chooser.requests.size(), 2u);
+
+  chooser.answer = {platform::FileChoiceOutcome::Cancelled, "", ""};
+  EXPECT_EQ(Call("get_open_filename_ext", {Text("f"), Text("n"), Text("d"), Text("t")}), "null");
+  // Where no chooser can be shown, each dialog answers as cancelled and the console is told once.
+  chooser.answer = {platform::FileChoiceOutcome::Unavailable, "", "no session bus"};
   test::ScopedConsoleCapture console;
-  chooser.answer = platform::FileChooserAnswer::Unavailable;
   EXPECT_EQ(Call("get_open_filename", {Text("Saves|*.sav"), Text("a.sav")}), "null");
   EXPECT_EQ(Call("get_save_filename", {Text("Saves|*.sav"), Text("a.sav")}), "null");
-  EXPECT_EQ(console.text,
-            "No file chooser (zenity or kdialog) on this desktop: file name dialogs answer as cancelled\n");
+  EXPECT_EQ(console.text, "No file chooser can be shown (no session bus): file dialogs answer as cancelled\n");
+  File_ResetState();
 }
 
 }  // namespace

@@ -148,12 +148,12 @@ TEST_F(LinkTest, NoSlotsForACountOfZeroOrBelow) {
 
 TEST_F(LinkTest, WithoutAProviderTheRecordIsEmptyAndTheFileIsRead) {
   Code_GameSetProvider(nullptr);
-  EXPECT_THROW(RunnerLoadGame(), test::HostExit);  // no embedded data, no game file name
+  // No embedded data and no game file name: the file is asked for, and nothing chosen ends the run.
+  EXPECT_THROW(RunnerLoadGame(), test::HostExit);
   ASSERT_NE(Code_GameLink(), nullptr);
   EXPECT_EQ(Code_GameLink()->gameData, nullptr);
   EXPECT_EQ(Code_GameCodeCount(), 0);
-  ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_EQ(host.messages[0], "Corvalen: Unable to find game!!: ");
+  EXPECT_TRUE(host.messages.empty());
 }
 
 }  // namespace

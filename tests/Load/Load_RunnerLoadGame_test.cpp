@@ -2,11 +2,13 @@
 // debug-information file, and what happens when there is no game.
 #include <fstream>
 
+#include "platform/null/NullFileChooser.h"
 #include "runner/Core/Core_Options.h"
 #include "runner/Core/Core_State.h"
 #include "runner/Core/Core_Testing.h"
 #include "runner/File/File_Folders.h"
 #include "runner/File/File_IniFile.h"
+#include "runner/File/File_State.h"
 #include "runner/GameData/GameData_Testing.h"
 #include "runner/Load/Load.h"
 #include "tests/Load/Load_TestSupport.h"
@@ -152,6 +154,48 @@ TEST_F(RunnerLoadGameTest, MissingGameEndsTheProcessWithTheMessage) {
   EXPECT_NE(console.text.find("FAILED to load File " + game + "\n"), std::string::npos);
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_EQ(host.messages[0], "Corvalen: Unable to find game!!: " + game);
+}
+
+// With no game built in, given or beside the program, the player picks the game file; a cancel (or no
+// chooser at all) ends the process with status 1 and no box, or the game after a game switch.
+TEST_F(RunnerLoadGameTest, WithoutAGameFileThePlayerPicksOne) {
+  Writer w;
+  w.SetHeader(HeaderDef{});
+  const std::vector<uint8_t> file = w.Build();
+  WriteFile(game, file);
+  CoreOptions_SetGameFile(nullptr);
+  platform::ScopedNullFileChooser scoped;
+  scoped.chooser.answer = {platform::FileChoiceOutcome::Chosen, game, ""};
+  ASSERT_TRUE(RunnerLoadGame());
+  EXPECT_EQ(scoped.chooser.requests.size(), 1u);
+  EXPECT_STREQ(CoreOptions_GameFile(), game.c_str());
+  EXPECT_NE(console.text.find("RunnerLoadGame() - " + game + "\n"), std::string::npos);
+  EXPECT_EQ(GameData_Size(), file.size());
+
+  for (const platform::FileChoiceOutcome outcome :
+       {platform::FileChoiceOutcome::Cancelled, platform::FileChoiceOutcome::Unavailable}) {
+    CoreOptions_SetGameFile(nullptr);
+    console.text.clear();
+    scoped.chooser.answer = {outcome, "", "none here"};
+    EXPECT_THROW(
+        {
+          try {
+            RunnerLoadGame();
+          } catch (const test::HostExit& exit) {
+            EXPECT_EQ(exit.code, 1);
+            throw;
+          }
+        },
+        test::HostExit);
+    EXPECT_NE(console.text.find("RunnerLoadGame() - \n"), std::string::npos);
+    EXPECT_TRUE(host.messages.empty()) << host.messages.at(0);
+  }
+  CoreOptions_SetGameFile(nullptr);
+  CoreOptions_SetLaunchedWithExit(true);
+  EXPECT_FALSE(RunnerLoadGame());
+  EXPECT_EQ(Core_State().newRoom, ROOM_CODE_END_GAME);
+  EXPECT_TRUE(host.messages.empty());
+  File_ResetState();
 }
 
 TEST_F(RunnerLoadGameTest, MissingGameAfterAGameSwitchEndsTheGameInstead) {

@@ -86,21 +86,22 @@ TEST_F(PhysicsDebugDraw, FlagsMapToTheLibrarysAndSomeDrawNothing) {
 }
 
 // Each component × 256, truncated; a full one stays full rather than wrapping to 0.
-TEST_F(PhysicsDebugDraw, ComponentsScaleBy256AndFullOnesStayFull) {
+TEST_F(PhysicsDebugDraw, ComponentsScaleBy256AndAreCutToAByte) {
   struct Case {
     float component;
     uint32_t byte;
-  } cases[] = {{0.5f, 128u}, {0.9f, 230u}, {0.25f, 64u}, {1.0f, 255u}, {2.0f, 255u}, {-1.0f, 0u}, {0.0f, 0u}};
+  } cases[] = {{0.5f, 128u}, {0.9f, 230u}, {0.25f, 64u},  {0.999f, 255u}, {1.0f, 0u},
+               {1.5f, 128u}, {-1.0f, 0u},  {-0.5f, 128u}, {0.0f, 0u}};
   for (const Case& c : cases) {
     EXPECT_EQ(Physics_DebugColour(b2Color(c.component, 0.0f, 0.0f)), c.byte) << c.component;
     EXPECT_EQ(Physics_DebugColour(b2Color(0.0f, 0.0f, c.component)), c.byte << 16) << c.component;
   }
 }
 
-TEST_F(PhysicsDebugDraw, ABodysOwnDrawingPlacesCirclesAtTheirCentres) {
+TEST_F(PhysicsDebugDraw, ABodysOwnDrawingPlacesCirclesAroundTheBody) {
   CPhysicsFixture* f = PhysicsFixture_Create();
   f->SetCircleShape(1.0f);
-  static_cast<b2CircleShape*>(f->shape.get())->m_p.Set(3.0f, 0.0f);  // 30 pixels right of the body
+  static_cast<b2CircleShape*>(f->shape.get())->m_p.Set(3.0f, 0.0f);  // a centre 30 pixels right of the body
   CInstance* body = Bind(100.0f, 50.0f, f);
   CPhysicsFixture* edge = PhysicsFixture_Create();
   edge->SetEdgeShape(-1.0f, 0.0f, 1.0f, 0.0f);
@@ -116,9 +117,10 @@ TEST_F(PhysicsDebugDraw, ABodysOwnDrawingPlacesCirclesAtTheirCentres) {
     maxX = std::max(maxX, p.x);
     EXPECT_EQ(p.colour & 0xFFFFFFu, 0x00FF00u);  // the current colour, unchanged
   }
-  // The circle alone (the edge draws nothing): 120 to 140 pixels, give or take the line's pixel.
-  EXPECT_NEAR(minX, 120.0f, 1.5f);
-  EXPECT_NEAR(maxX, 140.0f, 1.5f);
+  // The circle alone (the edge draws nothing), around the body's position whatever its own centre: 90 to
+  // 110 pixels, give or take the line's pixel.
+  EXPECT_NEAR(minX, 90.0f, 1.5f);
+  EXPECT_NEAR(maxX, 110.0f, 1.5f);
 }
 
 TEST_F(PhysicsDebugDraw, JointsOfABody) {

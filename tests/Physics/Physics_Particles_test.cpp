@@ -347,4 +347,24 @@ TEST_F(ParticleScriptTest, DataExportLayoutAndCategorySelection) {
   Buffer_Delete(id);
 }
 
+// A particle's alpha byte is alpha x 255 truncated to an integer and cut to its low 8 bits.
+TEST_F(ParticleScriptTest, AlphaIsTruncatedAndCutToAByte) {
+  const struct {
+    double alpha;
+    uint32_t byte;
+  } rows[] = {{0.5, 127u}, {1.0, 255u}, {0.0, 0u}, {2.0, 254u}, {-1.0, 1u}, {1.004, 0u}};
+  const int32_t id = Buffer_Create(64, eBuffer_Grow, 1);
+  IBuffer* b = Buffer_GetByIndex(id);
+  for (const auto& row : rows) {
+    SValue r;
+    PhysicsScript_ParticleCreate(&r, 0, 10.0f, 20.0f, 0, 0, 0x0000FF, row.alpha, 0);
+    b->Seek(0, 0);
+    PhysicsScript_ParticleGetData(1, static_cast<int32_t>(r.val), id, 8);
+    uint32_t argb = 0;
+    std::memcpy(&argb, b->GetDataPtr(), 4);
+    EXPECT_EQ(argb >> 24, row.byte) << row.alpha;
+  }
+  Buffer_Delete(id);
+}
+
 }  // namespace

@@ -412,8 +412,9 @@ TEST_F(RunnerTest, WithoutAGameTheLoaderEndsTheProcess) {
   } catch (const test::HostExit& exit) {
     EXPECT_EQ(exit.code, 1);
   }
-  ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_NE(host.messages[0].find("Unable to find game!!: "), std::string::npos);
+  // No chooser in this program: the question for the game file answers as cancelled, with no box.
+  EXPECT_TRUE(host.messages.empty());
+  EXPECT_NE(console.text.find("No file chooser can be shown"), std::string::npos);
   EXPECT_EQ(console.text.find("Get Resolution"), std::string::npos);
   // The process would have ended here; what the load left is freed for the next test.
   Runner_Shutdown();

@@ -202,7 +202,9 @@ TEST_F(SteamStatsTest, MissingBoardFailsQueuedDownloadsAndDropsQueuedUploadsWith
   EXPECT_EQ(fake.CallsStartingWith("FindLeaderboard"), (std::vector<std::string>{"FindLeaderboard gone"}));
 }
 
-TEST_F(SteamStatsTest, FailedLookupsAreRetriedOnceAStepUpToTenTimes) {
+// A lookup that fails on input/output is issued again at once, without a limit (the client answers each
+// at the next step).
+TEST_F(SteamStatsTest, FailedLookupsAreRetriedAtOnceWithoutALimit) {
   Start();
   fake.boards["slow"].handle = 4;
   fake.lookupIoFailures = 3;
@@ -212,10 +214,11 @@ TEST_F(SteamStatsTest, FailedLookupsAreRetriedOnceAStepUpToTenTimes) {
   EXPECT_EQ(fake.CallsStartingWith("Upload").size(), 1u);
 
   fake.lookupIoFailures = 1000;
-  Leaderboard_Upload("never", 1, -1);
+  const double id = Leaderboard_Download("never", 0, 1, 10);
   for (int step = 0; step < 30; ++step) Steam_Update();
-  EXPECT_EQ(fake.CallsStartingWith("FindLeaderboard never").size(), 11u);
-  EXPECT_NE(console.text.find("Failed to find leaderboard \"never\"\n"), std::string::npos);
+  EXPECT_EQ(fake.CallsStartingWith("FindLeaderboard never").size(), 31u);
+  EXPECT_EQ(console.text.find("Failed to find leaderboard \"never\""), std::string::npos);
+  EXPECT_GE(id, 0.0);
 }
 
 TEST_F(SteamStatsTest, ResultsForUnknownCallsAreIgnored) {

@@ -136,26 +136,12 @@ TEST(MainProgram, RunsFramesHeadlessAndTheBackBufferShowsTheRoom) {
   EXPECT_TRUE(std::filesystem::exists(dir.File("corvalen/gfx/programs.key")));
 }
 
-// No device: the player is told of memory when the driver's report names it or the process has no room
-// left (an address-space limit nearly reached), else of the drivers.
-TEST(GraphicsShellFailure, NamesMemoryWhenMemoryIsShort) {
-  const std::string memory = "Failed to create Direct3D Device: there is not enough memory.";
-  const std::string drivers = "Failed to create Direct3D Device. Please check that your drivers are up-to-date.";
-  const struct {
-    const char* error;
-    bool memoryLeft;
-    const std::string& says;
-  } cases[] = {
-      {"no OpenGL 3.3 core context: GLXBadFBConfig", true, drivers},
-      {"the fixed-function shaders do not compile", true, drivers},
-      {"the fixed-function shaders do not compile", false, memory},
-      {"GL error during set-up: GL_OUT_OF_MEMORY", true, memory},
-      {"the window has no OpenGL support: failed to map segment: Cannot allocate memory", true, memory},
-      {"no OpenGL 3.3 core context: BadAlloc (insufficient resources)", true, memory},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(std::string(app::GraphicsShell_FailureText(c.error, c.memoryLeft)).rfind(c.says, 0), 0u) << c.error;
-  }
+// No device: the box gives the one text about drivers and resolution, whatever the driver's report; a
+// device is not attempted without room for it.
+TEST(GraphicsShellFailure, OneTextWhateverTheCauseAndNoAttemptWithoutRoom) {
+  EXPECT_STREQ(app::kGraphicsShellFailureText,
+               "Failed to create Direct3D Device. Please check that your drivers are up-to-date. Alternatively try "
+               "switching your computer to a lower resolution to reduce graphics memory requirements.");
   // The room the shell asks for is there now, and is not under a limit the process has nearly used.
   EXPECT_TRUE(platform::MemoryRoom_Has(app::kDeviceMemoryRoom));
   const pid_t child = fork();
