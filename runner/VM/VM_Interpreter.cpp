@@ -1188,13 +1188,20 @@ A_BRANCH : {
 
 L_RET:
 A_RET:
-  // A script's value entry back to the caller, what the level still holds under it (a `switch`'s
-  // value) let go as DoRet lets it go. A form's record is of this kind only for ret.v.
-  if ((!kPlain || CodeBytecode_WordType1(ip->word) == VMT_VARIABLE) && f->depth > 0 && f->typeCount > f->levelTypes &&
-      f->types[f->typeCount - 1] == VMT_VARIABLE) {
+  // A script's value entry, alone on its level, back to the caller (what DoRet does then). A form's
+  // record is of this kind only for ret.v.
+  if ((!kPlain || CodeBytecode_WordType1(ip->word) == VMT_VARIABLE) && f->depth > 0 &&
+      f->typeCount - 1 == f->levelTypes && f->types[f->typeCount - 1] == VMT_VARIABLE) {
     returned = VM_LoadValueBits(sp);
     --f->typeCount;
-    if (f->typeCount != f->levelTypes) VM_ReleaseEntries(f, sp + sizeof(SValue), f->levelTypes);
+    goto return_value;
+  }
+  // Tested only after that: with entries under it (a `switch`'s value), let go as DoRet lets them go.
+  if ((!kPlain || CodeBytecode_WordType1(ip->word) == VMT_VARIABLE) && f->depth > 0 &&
+      f->typeCount - 1 > f->levelTypes && f->types[f->typeCount - 1] == VMT_VARIABLE) {
+    returned = VM_LoadValueBits(sp);
+    --f->typeCount;
+    VM_ReleaseEntries(f, sp + sizeof(SValue), f->levelTypes);
     goto return_value;
   }
   goto L_GENERIC;
