@@ -1798,16 +1798,22 @@ template <bool kIndex, bool kRange, bool kArray>
 #define VM_REAL_STEPS_LAYOUT __attribute__((aligned(64)))
 #endif
 
-// Whether a local the program `e` reads holds a text: its stop at the start then says the statement
-// works on texts (`w += a[i]`), not that a number was for once not a real or the loop's pump was due.
+// Whether a local the program `e` reads, or the local it stores, holds a text or an array: its stop at
+// the start then says the statement works on those (`w += a[i]`, `rec = recs[i]`), not that a number
+// was for once not a real or the loop's pump was due.
 [[gnu::noinline]] inline bool RealExprReadsText(const VMRealExpr* e, const VMFrame* f) {
+  const auto holdsText = [f](int32_t slot, int32_t id) {
+    if (slot < 0 || slot >= kVMLocalSlots) return false;
+    const SVariableNode* node = f->slots[slot];
+    if (node == nullptr || node->id != id) return false;
+    return CodeValue_Kind(&node->value) == VALUE_STRING || CodeValue_Kind(&node->value) == VALUE_ARRAY;
+  };
   for (int32_t k = 0; k < e->leafCount; ++k) {
     const VMRealLeaf& leaf = e->leaves[k];
-    if (leaf.kind != VMR_LOCAL || leaf.slot < 0 || leaf.slot >= kVMLocalSlots) continue;
-    const SVariableNode* node = f->slots[leaf.slot];
-    if (node != nullptr && node->id == leaf.id && CodeValue_Kind(&node->value) == VALUE_STRING) return true;
+    if (leaf.kind == VMR_LOCAL && holdsText(leaf.slot, leaf.id)) return true;
   }
-  return false;
+  const VMInsn* store = e->endRecord;
+  return e->end == VMR_STORE && holdsText(store->target, static_cast<int32_t>(store->ref & VM_VARREF_ID_MASK));
 }
 
 // VMK_REAL_EXPR: the program `e` of its record (see VMRealExpr) as its instructions one by one
