@@ -78,7 +78,8 @@ BENCHMARK(BM_TimeLine_Search)->Arg(16)->Arg(1024);
 
 // Each program is given as our script text and as the Lua chunk that does the same work: recursive
 // calls, a long loop of array element updates, a string built by repeated concatenation (each
-// append copies the text so far, on both sides), instance variables through `with`, and built-in calls.
+// append copies the text so far, on both sides), instance variables through `with`, built-in calls, and
+// records held as arrays in an array.
 struct ScriptWork {
   const char* name;
   const char* script;  // run as a program; scr_fib is defined for it
@@ -126,6 +127,14 @@ const ScriptWork kWork[] = {
      "{ k = 0; for (i = 0; i < 1000; i += 1) { if (a[i] < 0) k = 0; b[k] = a[i]; k += 1; } }",
      "local a, b = {}, {} for i = 0, 999 do a[i] = i b[i] = 0 end for r = 1, 1000 do local k = 0 "
      "for i = 0, 999 do if a[i] < 0 then k = 0 end b[k] = a[i] k = k + 1 end end"},
+    // 10^6 records (arrays of two) read from one array into a local, a field compared with the one
+    // read before, and moved into another array.
+    {"records1e6",
+     "var a, b, i, r, p, q, s; for (i = 0; i < 1000; i += 1) { q = 0; q[1] = i mod 7; q[0] = i; a[i] = q; } "
+     "s = 0; for (r = 0; r < 1000; r += 1) { p = a[0]; for (i = 1; i < 1000; i += 1) { q = a[i]; "
+     "if (q[1] < p[1]) s += 1; b[i] = q; p = q; } }",
+     "local a, b = {}, {} for i = 0, 999 do a[i] = {i, i % 7} end local s = 0 for r = 1, 1000 do "
+     "local p = a[0] for i = 1, 999 do local q = a[i] if q[2] < p[2] then s = s + 1 end b[i] = q p = q end end"},
 };
 
 const char* const kFibScript =
@@ -179,6 +188,6 @@ void BM_Script_TextVsLua(benchmark::State& state) {
   state.counters["ours_over_lua"] = lua > 0 ? ours / lua : 0;
 #endif
 }
-BENCHMARK(BM_Script_TextVsLua)->DenseRange(0, 9)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Script_TextVsLua)->DenseRange(0, 10)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -412,13 +412,13 @@ template <bool kColumn, bool kPlain = false>
   return &record->rows[0].items[index];
 }
 
-// What StoreLocal does to an element of a local array for a plain or text `value`, the element found
+// What StoreLocal does to an element of a local array for a plain, text or array `value`, the element found
 // through the slots (see SlottedElement); false with nothing changed when it would not.
 // kPlain: as for StoreElement. `value` is read only once the element is found.
 template <bool kPlain = false>
 [[gnu::always_inline]] inline bool StoreSlottedElement(const VMInsn* ip, const VMFrame* f, const SValue* value) {
   const uint32_t kind = CodeValue_Kind(value);
-  if (!kPlain && !IsStoredPlainKind(kind) && kind != VALUE_STRING) return false;
+  if (!kPlain && !IsStoredPlainKind(kind) && kind != VALUE_STRING && kind != VALUE_ARRAY) return false;
   SValue* array;
   SValue* element = SlottedElement(ip, f, &array);
   if (element == nullptr) return false;
@@ -499,14 +499,14 @@ template <bool kTwo, bool kNested>
   return &record->rows[row].items[column];
 }
 
-// What StoreLocal does to the element a record marked VMF_SLOT_INDEXED names for a plain or text
+// What StoreLocal does to the element a record marked VMF_SLOT_INDEXED names for a plain, text or array
 // `value`, when the element lies in range or one past a row's end within its room; false with nothing
 // changed when it would not.
 // kPlain: as for StoreElement. `value` is read only once the element is found.
 template <bool kTwo, bool kPlain = false>
 [[gnu::always_inline]] inline bool StoreSlotIndexed(const VMInsn* ip, const VMFrame* f, const SValue* value) {
   const uint32_t kind = CodeValue_Kind(value);
-  if (!kPlain && !IsStoredPlainKind(kind) && kind != VALUE_STRING) return false;
+  if (!kPlain && !IsStoredPlainKind(kind) && kind != VALUE_STRING && kind != VALUE_ARRAY) return false;
   SValue* array;
   int32_t row, column;
   SValueArray* record = SlotIndexedArray<kTwo, false>(ip, f, &array, &row, &column);
@@ -540,16 +540,13 @@ template <uint8_t kKind>
   return node != nullptr ? ElementInRange<!kTwo>(&node->value, index) : nullptr;
 }
 
-// A pushed element's entry, as the push makes it: a number as it is, a text as a share the entry owns
-// (as the handler's read gives it); null with nothing changed for any other value.
+// A pushed element's entry, as the push makes it: a number as it is, a text or an array as a share the
+// entry owns (as the handler's read gives it); null with nothing changed for any other value.
 [[gnu::always_inline]] inline uint8_t* PushElementEntry(const SValue* from, uint8_t* sp, VMFrame* f) {
   if (IsStoredPlainKind(CodeValue_Kind(from))) return PushVariableEntry(sp, PlainCopy(*from), f);
-  if (CodeValue_Kind(from) != VALUE_STRING) return nullptr;
   // Shared in place: as a call, the copy cost a text's push more than the rest of its read.
   SValue value;
-  value.str = Code_TextShare(from->str);
-  value.flags = 0;
-  value.kind = from->kind;
+  if (!SharedEntry(from, nullptr, &value)) return nullptr;
   return PushVariableEntry(sp, value, f);
 }
 
@@ -642,9 +639,8 @@ template <bool kTwo, bool kPop>
       f->typeCount -= kEntries;
       return PushVariableEntry(p, PlainCopy(*from), f);
     }
-    if (CodeValue_Kind(from) != VALUE_STRING) return nullptr;
     SValue value;
-    Value_CopyShared(&value, from);  // the entry owns its text, as the handler's read gives it
+    if (!SharedEntry(from, nullptr, &value)) return nullptr;
     f->typeCount -= kEntries;
     return PushVariableEntry(p, value, f);
   }
@@ -675,8 +671,8 @@ template <bool kTwo>
                                           : StoreElementRecord<true, true>(element, f, &x->value);
 }
 
-// VMK_ELEMENT_MOVE: the plain number or the text the element push reads stored as the element pop
-// after it stores the value pushed, the value never pushed (a text's share moves into the element);
+// VMK_ELEMENT_MOVE: the plain number, the text or the array the element push reads stored as the element
+// pop after it stores the value pushed, the value never pushed (a share moves into the element);
 // false with nothing changed but the reader's mark when the push or the pop would not take its fast path.
 [[gnu::always_inline]] inline bool RunElementMove(const VMInsn* ip, const uint8_t* sp, VMFrame* f) {
   if (!StackRoom(sp, f, 3 * sizeof(SValue))) return false;
@@ -688,13 +684,13 @@ template <bool kTwo>
     return pop->kind == VMK_ELEMENT_POP ? StoreElementRecord<false, true>(pop, f, &value)
                                         : StoreElementRecord<true, true>(pop, f, &value);
   }
-  if (CodeValue_Kind(&value) != VALUE_STRING) return false;
-  Code_TextShare(value.str);
-  if (pop->kind == VMK_ELEMENT_POP ? StoreElementRecord<false>(pop, f, &value)
-                                   : StoreElementRecord<true>(pop, f, &value)) {
+  SValue shared;
+  if (!SharedEntry(from, nullptr, &shared)) return false;
+  if (pop->kind == VMK_ELEMENT_POP ? StoreElementRecord<false>(pop, f, &shared)
+                                   : StoreElementRecord<true>(pop, f, &shared)) {
     return true;
   }
-  Code_TextRelease(value.str);  // the element read still holds it
+  Value_FreePayload(&shared);  // the element read still holds it
   return false;
 }
 
@@ -1802,16 +1798,22 @@ template <bool kIndex, bool kRange, bool kArray>
 #define VM_REAL_STEPS_LAYOUT __attribute__((aligned(64)))
 #endif
 
-// Whether a local the program `e` reads holds a text: its stop at the start then says the statement
-// works on texts (`w += a[i]`), not that a number was for once not a real or the loop's pump was due.
+// Whether a local the program `e` reads, or the local it stores, holds a text or an array: its stop at
+// the start then says the statement works on those (`w += a[i]`, `rec = recs[i]`), not that a number
+// was for once not a real or the loop's pump was due.
 [[gnu::noinline]] inline bool RealExprReadsText(const VMRealExpr* e, const VMFrame* f) {
+  const auto holdsText = [f](int32_t slot, int32_t id) {
+    if (slot < 0 || slot >= kVMLocalSlots) return false;
+    const SVariableNode* node = f->slots[slot];
+    if (node == nullptr || node->id != id) return false;
+    return CodeValue_Kind(&node->value) == VALUE_STRING || CodeValue_Kind(&node->value) == VALUE_ARRAY;
+  };
   for (int32_t k = 0; k < e->leafCount; ++k) {
     const VMRealLeaf& leaf = e->leaves[k];
-    if (leaf.kind != VMR_LOCAL || leaf.slot < 0 || leaf.slot >= kVMLocalSlots) continue;
-    const SVariableNode* node = f->slots[leaf.slot];
-    if (node != nullptr && node->id == leaf.id && CodeValue_Kind(&node->value) == VALUE_STRING) return true;
+    if (leaf.kind == VMR_LOCAL && holdsText(leaf.slot, leaf.id)) return true;
   }
-  return false;
+  const VMInsn* store = e->endRecord;
+  return e->end == VMR_STORE && holdsText(store->target, static_cast<int32_t>(store->ref & VM_VARREF_ID_MASK));
 }
 
 // VMK_REAL_EXPR: the program `e` of its record (see VMRealExpr) as its instructions one by one

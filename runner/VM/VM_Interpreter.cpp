@@ -764,7 +764,7 @@ A_PUSH_VAR : {
   // A local with a slot holding a plain number or a text: what FastPushLocal pushes, through the slot
   // alone.
   if ((ip->pad & VMF_LOCAL_SOURCE) != 0 && ip->target >= 0) {
-    const SVariableNode* node = f->slots[ip->target];
+    SVariableNode* node = f->slots[ip->target];
     if (node != nullptr && node->id == static_cast<int32_t>(ip->ref & VM_VARREF_ID_MASK)) {
       // The kind word tested whole: a plain number's has nothing in its top byte, and one that had would
       // go on to the paths below. A real, nearly every number a local holds, in one test first.
@@ -786,6 +786,12 @@ A_PUSH_VAR : {
         sp = PushVariableEntry(sp, PlainCopy(node->value), f);
         VM_NEXT(1);
       }
+      if ((kind & VALUE_KIND_MASK) == VALUE_ARRAY) {
+        SValue value;
+        SharedEntry(&node->value, &node->value, &value);
+        sp = PushVariableEntry(sp, value, f);
+        VM_NEXT(1);
+      }
     }
   }
   const uint8_t* operand = f->code + ip->offset + 4;
@@ -794,9 +800,14 @@ A_PUSH_VAR : {
   } else {
     // One of self's, other's or a global variable holding a plain number: through its list alone.
     if ((ip->pad & VMF_OWN_SOURCE) != 0) {
-      if (const SVariableNode* node = OwnNode(ip, f); node != nullptr && IsPlainKind(CodeValue_Kind(&node->value))) {
-        sp = PushVariableEntry(sp, PlainCopy(node->value), f);
-        VM_NEXT(1);
+      // An array too, as a share; not a text, which `X += "k"` appends to in place.
+      if (SVariableNode* node = OwnNode(ip, f); node != nullptr) {
+        SValue value = PlainCopy(node->value);
+        if (IsPlainKind(CodeValue_Kind(&node->value)) ||
+            (CodeValue_Kind(&node->value) == VALUE_ARRAY && SharedEntry(&node->value, &node->value, &value))) {
+          sp = PushVariableEntry(sp, value, f);
+          VM_NEXT(1);
+        }
       }
     }
     // An element of a local array with a slot, its index and designator on the stack, holding a plain
@@ -813,10 +824,9 @@ A_PUSH_VAR : {
           sp = PushVariableEntry(sp + 8, PlainCopy(*from), f);
           VM_NEXT(1);
         }
-        // A text element, as a share.
-        if (!kPlain && from != nullptr && CodeValue_Kind(from) == VALUE_STRING) {
-          SValue value = PlainCopy(*from);
-          Code_TextShare(value.str);
+        // A text or an array element, as a share.
+        SValue value;
+        if (!kPlain && from != nullptr && SharedEntry(from, nullptr, &value)) {
           f->typeCount -= 2;
           sp = PushVariableEntry(sp + 8, value, f);
           VM_NEXT(1);
@@ -852,17 +862,16 @@ L_PUSH_ARG_RET:
 A_PUSH_ARG_RET:
   goto A_PUSH_ARG;
 
-  // A number, a text or an array into a local with a slot that holds no array: what FastPopLocal
-  // stores, through the slot alone; the entry's share of a text or an array moves into the local.
+  // A number, a text or an array into a local with a slot: what FastPopLocal stores, through the slot
+  // alone; the entry's share of a text or an array moves into the local, the local's own let go.
   // Only raises the stack: fetched past the trap, the next record's fetch needs none (NEXT:
   // VM_NEXT_PASSED).
 #define VM_RUN_POP_LOCAL(NEXT)                                                               \
   if ((ip->pad & VMF_LOCAL_SOURCE) != 0 && ip->target >= 0) {                                \
     SVariableNode* node = f->slots[ip->target];                                              \
-    if (node != nullptr && node->id == static_cast<int32_t>(ip->ref & VM_VARREF_ID_MASK) &&  \
-        CodeValue_Kind(&node->value) != VALUE_ARRAY) {                                       \
+    if (node != nullptr && node->id == static_cast<int32_t>(ip->ref & VM_VARREF_ID_MASK)) {  \
       if (CodeBytecode_WordType2(ip->word) == VMT_STRING) {                                  \
-        if (CodeValue_Kind(&node->value) == VALUE_STRING) Code_TextRelease(node->value.str); \
+        Value_FreePayload(&node->value);                                                     \
         node->value.str = VM_Load<char*>(sp);                                                \
         node->value.kind = VALUE_STRING;                                                     \
         sp += sizeof(char*);                                                                 \
@@ -880,7 +889,7 @@ A_PUSH_ARG_RET:
       }                                                                                      \
       if (IsPlainKind(kind & VALUE_KIND_MASK) || (kind & VALUE_KIND_MASK) == VALUE_STRING || \
           (kind & VALUE_KIND_MASK) == VALUE_ARRAY) {                                         \
-        if (CodeValue_Kind(&node->value) == VALUE_STRING) Code_TextRelease(node->value.str); \
+        Value_FreePayload(&node->value);                                                     \
         node->value.v64 = VM_Load<int64_t>(sp);                                              \
         node->value.kind = kind;                                                             \
         sp += sizeof(SValue);                                                                \
@@ -1185,6 +1194,14 @@ A_RET:
       f->typeCount - 1 == f->levelTypes && f->types[f->typeCount - 1] == VMT_VARIABLE) {
     returned = VM_LoadValueBits(sp);
     --f->typeCount;
+    goto return_value;
+  }
+  // Tested only after that: with entries under it (a `switch`'s value), let go as DoRet lets them go.
+  if ((!kPlain || CodeBytecode_WordType1(ip->word) == VMT_VARIABLE) && f->depth > 0 &&
+      f->typeCount - 1 > f->levelTypes && f->types[f->typeCount - 1] == VMT_VARIABLE) {
+    returned = VM_LoadValueBits(sp);
+    --f->typeCount;
+    VM_ReleaseEntries(f, sp + sizeof(SValue), f->levelTypes);
     goto return_value;
   }
   goto L_GENERIC;

@@ -166,6 +166,28 @@ inline bool IsRawType(uint8_t t) { return t <= VMT_BOOL; }
 // instructions.
 [[gnu::always_inline]] inline bool IsStoredPlainKind(uint32_t kind) { return kind == VALUE_REAL || IsPlainKind(kind); }
 
+// The entry a push makes of a value that holds a text or an array, as the handler's read makes it: the
+// entry owns a share. `variable`: the variable whose own value `from` is (null for an element), whose
+// unowned record the read marks as the variable's. False with nothing changed for any other kind.
+[[gnu::always_inline]] inline bool SharedEntry(const SValue* from, SValue* variable, SValue* out) {
+  const uint32_t kind = CodeValue_Kind(from);
+  if (kind == VALUE_STRING) {
+    out->str = Code_TextShare(from->str);
+  } else if (kind == VALUE_ARRAY) {
+    SValueArray* record = from->arr;
+    if (record != nullptr) {
+      if (variable != nullptr && record->owner == nullptr) record->owner = variable;
+      ++record->refcount;
+    }
+    out->arr = record;
+  } else {
+    return false;
+  }
+  out->flags = 0;
+  out->kind = from->kind;
+  return true;
+}
+
 // The list a user variable read or written through self, other, global or self-or-global lives in:
 // the instance's own, or the globals' for global and for self-or-global while the id is declared
 // global; null in every other case.
@@ -388,17 +410,22 @@ template <bool kColumn>
   return true;
 }
 
-// push.v of argumentN holding a plain number, or of argument_count, unindexed: what the built-in
-// getters give, without the lookups (see PlainArgument). The push of argument slot `slot`
-// (kArgumentCountSlot: argument_count), or null when it holds more than a plain number.
+// push.v of argumentN, or of argument_count, unindexed: what the built-in getters give, without the
+// lookups (see PlainArgument); a text or an array as a share. The push of argument slot `slot`
+// (kArgumentCountSlot: argument_count), or null when it holds any other value.
 [[gnu::always_inline]] inline uint8_t* PushArgumentSlot(int8_t slot, uint8_t* sp, VMFrame* f) {
   SValue value;
   if (slot == kArgumentCountSlot) {
     value = RealValue(Code_State().argumentCount);
     Code_State().arrayIndexError.set = false;
     Code_State().instanceNotFound = false;
-  } else if (slot < 0 || !PlainArgument(slot, &value)) {
+  } else if (slot < 0) {
     return nullptr;
+  } else if (!PlainArgument(slot, &value)) {
+    SValue* held = &Code_State().arguments[slot];  // as the getter reaches it
+    if (!SharedEntry(held, held, &value)) return nullptr;
+    Code_State().arrayIndexError.set = false;
+    Code_State().instanceNotFound = false;
   }
   return PushVariableEntry(sp, value, f);
 }
@@ -530,14 +557,14 @@ inline bool TextPushFollows(uint32_t word, uint32_t ref, const uint8_t* operand,
   if (from == nullptr) return nullptr;
   // A number is pushed from registers: a copy made in memory, as the text's copy is, was read back
   // half-written and stalled every push.
-  const bool plain = IsPlainKind(CodeValue_Kind(from));
-  if (!plain &&
-      !(CodeValue_Kind(from) == VALUE_STRING && !(from == &node->value && TextPushFollows(word, ref, operand, f)))) {
-    return nullptr;
+  SValue value = PlainCopy(*from);
+  if (!IsPlainKind(CodeValue_Kind(from))) {
+    if (CodeValue_Kind(from) == VALUE_STRING && from == &node->value && TextPushFollows(word, ref, operand, f)) {
+      return nullptr;
+    }
+    if (!SharedEntry(from, from == &node->value ? &node->value : nullptr, &value)) return nullptr;
   }
   f->typeCount -= entries;
-  SValue value = PlainCopy(*from);
-  if (!plain) Code_TextShare(value.str);  // the entry owns its text, as the handler's read gives it
   return PushVariableEntry(p, value, f);
 }
 
