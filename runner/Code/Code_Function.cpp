@@ -256,11 +256,11 @@ int32_t Code_GetArgInt(SValue* args, int32_t index) {
 }
 
 intptr_t Code_GetArgNumberOrPointer(SValue* args, int32_t index) {
-  // Pointer-sized throughout: a texture-page entry's address may arrive as a pointer or as a real.
+  // Numbers come as Code_GetArgInt gives them; only a pointer keeps the whole word.
   const SValue& arg = args[index];
   switch (CodeValue_Kind(&arg)) {
-    case VALUE_REAL: return static_cast<intptr_t>(Base_TruncToInt64(arg.val));
-    case VALUE_INT64: return static_cast<intptr_t>(arg.v64);
+    case VALUE_REAL: return Base_TruncToInt32(arg.val);
+    case VALUE_INT64: return static_cast<int32_t>(static_cast<uint32_t>(arg.v64));
     case VALUE_INT32: return arg.v32;
     case VALUE_PTR: return reinterpret_cast<intptr_t>(arg.ptr);
     default: break;

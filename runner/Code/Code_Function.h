@@ -80,7 +80,7 @@ struct SFunctionLookups {
 // raise the run-time error and return 0.0, 0, -1 and null.
 double Code_GetArgReal(SValue* args, int32_t index);
 int32_t Code_GetArgInt(SValue* args, int32_t index);
-// A pointer-sized word: a real truncated, integers sign-extended, a pointer as is.
+// A number as Code_GetArgInt reads it (int64: the low 32 bits), or a pointer as a whole word.
 intptr_t Code_GetArgNumberOrPointer(SValue* args, int32_t index);
 // The argument's own text (not a copy); null for a string value without text.
 const char* Code_GetArgString(SValue* args, int32_t index);

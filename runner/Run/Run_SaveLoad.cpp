@@ -426,8 +426,9 @@ bool Game_Save(const char* fileName) {
   }
   IBuffer buffer(kSaveBufferSize, eBuffer_Grow, 1);
   Game_SaveBuffer(&buffer);
-  // A new buffer counts all its zero-filled bytes as used: the save ends where the writing did.
-  const bool ok = File_WriteWholeAt(path.c_str(), buffer.GetDataPtr(), static_cast<size_t>(buffer.Position()));
+  // The used bytes: at least the whole first block, whose unwritten tail stays zero (loading stops at
+  // the last block it reads).
+  const bool ok = File_WriteWholeAt(path.c_str(), buffer.GetDataPtr(), static_cast<size_t>(buffer.GetUsedSize()));
   if (!ok) DebugConsole.Output("WARNING: Game save failed, %s not written\n", BaseUTF8_Shown(path).c_str());
   return ok;
 }

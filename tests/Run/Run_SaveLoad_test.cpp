@@ -268,8 +268,11 @@ TEST_F(SaveLoad, FilesAreWrittenWholeAndNamesStayInTheSaveArea) {
   ASSERT_TRUE(Game_Save("slots/one.sav"));
   const std::string text = test::ReadFile(save.File("slots/one.sav"));
   const Bytes written(text.begin(), text.end());
-  ASSERT_EQ(written.size(), bytes.size());
+  // The save buffer's used bytes: its first 128 KiB block whole, zeros after the state.
+  ASSERT_LT(bytes.size(), 131072u);
+  ASSERT_EQ(written.size(), 131072u);
   for (size_t i = 0; i < bytes.size(); ++i) ASSERT_EQ(written[i], bytes[i]) << "at " << i;
+  for (size_t i = bytes.size(); i < written.size(); ++i) ASSERT_EQ(written[i], 0) << "at " << i;
   // No temporary is left beside it.
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(save.File("slots"))) {
