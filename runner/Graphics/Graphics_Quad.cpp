@@ -221,8 +221,13 @@ bool Texture_DrawExt(int32_t id, float xOrigin, float yOrigin, float x, float y,
   DeviceTexture* texture;
   float w, h, tw, th;
   if (!TextureInfo(id, &texture, &w, &h, &tw, &th)) return false;
-  // An empty record stands for an 8 x 8 image.
-  if (w == 0.0f || h == 0.0f) w = h = 8.0f, tw = th = 0.125f;
+  // An empty record becomes an 8 x 8 image for good: the draws of it that follow take that size too.
+  if (w == 0.0f || h == 0.0f) {
+    TextureRecord* record = Graphics_State().textures.table[id];
+    record->width = record->height = 8;
+    record->texelWidth = record->texelHeight = 0.125f;
+    w = h = 8.0f, tw = th = 0.125f;
+  }
   const float left = -xOrigin * xscale, top = -yOrigin * yscale;
   Quad q;
   Rect(&q, left, top, left + w * xscale, top + h * yscale);

@@ -195,10 +195,15 @@ TEST_F(DrawQuads, AnEmptyTextureRecordDrawsAsEightByEight) {
   DeviceTexture* device = GR_D3D_CreateTexture(4, 4, 1, false, TEXKIND_A8R8G8B8);
   const int32_t empty = Texture_CreateFromDevice(device, 0, 0);
   ASSERT_TRUE(Texture_DrawExt(empty, 0, 0, 10, 20, 1, 1, 0, 0xFFFFFF, 1));
-  const auto v = One();
+  auto v = One();
   EXPECT_EQ(v[2].x, 18.0f);
   EXPECT_EQ(v[2].y, 28.0f);
   EXPECT_EQ(v[2].u, 1.0f);
+  // The record itself became 8 x 8: a plain draw of it afterwards has that size too.
+  ASSERT_TRUE(Texture_Draw(empty, 0, 0));
+  v = One();
+  EXPECT_EQ(v[2].x, 8.0f);
+  EXPECT_EQ(v[2].v, 1.0f);
 }
 
 TEST_F(DrawQuads, TiledTexturesCoverTheAreaFromTheGridThroughThePosition) {
