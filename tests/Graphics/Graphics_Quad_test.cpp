@@ -217,8 +217,8 @@ TEST_F(DrawQuads, TiledTexturesCoverTheAreaFromTheGridThroughThePosition) {
     EXPECT_EQ(draw.type, static_cast<uint32_t>(pr_trianglefan));
     const auto v = test::DrawVertices<V>(draw);
     ASSERT_EQ(v.size(), 4u);
-    EXPECT_EQ(v[0].colour >> 24, 128u);     // rounded
-    EXPECT_EQ(v[2].x - v[0].x, 16.0f);      // TL TR BR BL
+    EXPECT_EQ(v[0].colour >> 24, 128u);  // rounded
+    EXPECT_EQ(v[2].x - v[0].x, 16.0f);   // TL TR BR BL
     EXPECT_EQ(v[1].y, v[0].y);
     EXPECT_EQ(v[3].y - v[0].y, 8.0f);
     EXPECT_EQ(v[3].x, v[0].x);
