@@ -221,8 +221,13 @@ bool Texture_DrawExt(int32_t id, float xOrigin, float yOrigin, float x, float y,
   DeviceTexture* texture;
   float w, h, tw, th;
   if (!TextureInfo(id, &texture, &w, &h, &tw, &th)) return false;
-  // An empty record stands for an 8 x 8 image.
-  if (w == 0.0f || h == 0.0f) w = h = 8.0f, tw = th = 0.125f;
+  // An empty record becomes an 8 x 8 image for good: the draws of it that follow take that size too.
+  if (w == 0.0f || h == 0.0f) {
+    TextureRecord* record = Graphics_State().textures.table[id];
+    record->width = record->height = 8;
+    record->texelWidth = record->texelHeight = 0.125f;
+    w = h = 8.0f, tw = th = 0.125f;
+  }
   const float left = -xOrigin * xscale, top = -yOrigin * yscale;
   Quad q;
   Rect(&q, left, top, left + w * xscale, top + h * yscale);
@@ -283,16 +288,14 @@ bool Texture_DrawTiled(int32_t id, float xOrigin, float yOrigin, float x, float 
   const float z = Graphics_State().drawDepth;
   for (double cx = startX; !htiled || cx < endX; cx += tileW) {
     for (double cy = startY; !vtiled || cy < endY; cy += tileH) {
-      // Each tile's fan TL TR BR BL as its two triangles in a list, so the tiles share one draw.
-      auto* v = static_cast<SVertexPosColourUV*>(GR_Batch_Reserve(pr_trianglelist, texture, 24, 6));
+      // Each tile is a fan TL TR BR BL; fans never join a batch, so every tile is its own draw.
+      auto* v = static_cast<SVertexPosColourUV*>(GR_Batch_Reserve(pr_trianglefan, texture, 24, 4));
       if (v == nullptr) return false;
       const float fx = static_cast<float>(cx), fy = static_cast<float>(cy);
       v[0] = {fx + left, fy + top, z, argb, uv.ua, uv.va};
       v[1] = {fx + right, fy + top, z, argb, uv.ub, uv.va};
       v[2] = {fx + right, fy + bottom, z, argb, uv.ub, uv.vb};
-      v[3] = v[0];
-      v[4] = v[2];
-      v[5] = {fx + left, fy + bottom, z, argb, uv.ua, uv.vb};
+      v[3] = {fx + left, fy + bottom, z, argb, uv.ua, uv.vb};
       if (!vtiled) break;
     }
     if (!htiled) break;

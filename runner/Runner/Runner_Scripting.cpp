@@ -8,6 +8,7 @@
 #include "runner/Function/Function_Registrars.h"
 #include "runner/Function/Function_VarRegister.h"
 #include "runner/Run/Run_GameState.h"
+#include "runner/Run/Run_Score.h"
 #include "runner/Runner/Runner_Hooks.h"
 #include "runner/Script/Script_Main.h"
 #include "runner/VM/VM_Interpreter.h"
@@ -15,6 +16,8 @@
 void Runner_OpenScripting() {
   Runner_InstallHooks();
   Run_ResetGlobals();
+  // The high-score rows start as the runner's start-up leaves them, each ("<nobody>", 0).
+  Score_Init();
   // Script text reads the built-in constants and the platform's own.
   Code_Constant_Init();
   Qovo_RegisterConstants();
@@ -26,6 +29,7 @@ void Runner_OpenScripting() {
 
 void Runner_CloseScripting() {
   Run_FreeGlobals();
+  RunScore_Free();
   Script_FreeAll();
   Code_FreeArguments();
   VM_FreeEnvList();

@@ -195,10 +195,15 @@ TEST_F(DrawQuads, AnEmptyTextureRecordDrawsAsEightByEight) {
   DeviceTexture* device = GR_D3D_CreateTexture(4, 4, 1, false, TEXKIND_A8R8G8B8);
   const int32_t empty = Texture_CreateFromDevice(device, 0, 0);
   ASSERT_TRUE(Texture_DrawExt(empty, 0, 0, 10, 20, 1, 1, 0, 0xFFFFFF, 1));
-  const auto v = One();
+  auto v = One();
   EXPECT_EQ(v[2].x, 18.0f);
   EXPECT_EQ(v[2].y, 28.0f);
   EXPECT_EQ(v[2].u, 1.0f);
+  // The record itself became 8 x 8: a plain draw of it afterwards has that size too.
+  ASSERT_TRUE(Texture_Draw(empty, 0, 0));
+  v = One();
+  EXPECT_EQ(v[2].x, 8.0f);
+  EXPECT_EQ(v[2].v, 1.0f);
 }
 
 TEST_F(DrawQuads, TiledTexturesCoverTheAreaFromTheGridThroughThePosition) {
@@ -206,24 +211,27 @@ TEST_F(DrawQuads, TiledTexturesCoverTheAreaFromTheGridThroughThePosition) {
   // Area 0..40 x 0..20; x = 5 puts the grid at ..., -11, 5, 21, 37; y = -3 at -3, 5, 13.
   ASSERT_TRUE(Texture_DrawTiled(tile, 0, 0, 5, -3, 1, 1, true, true, 0, 0, 40, 20, 0xFFFFFF, 0.5f));
   auto draws = Flush();
-  ASSERT_EQ(draws.size(), 1u);  // the tiles share one draw
-  auto v = test::DrawVertices<V>(draws[0]);
-  ASSERT_EQ(v.size(), 4u * 3u * 6u);
+  ASSERT_EQ(draws.size(), 4u * 3u);  // every tile is a fan of its own, never batched
   std::set<std::pair<float, float>> corners;
-  for (size_t i = 0; i < v.size(); i += 6) {
-    EXPECT_EQ(v[i].colour >> 24, 128u);     // rounded
-    EXPECT_EQ(v[i + 4].x - v[i].x, 16.0f);  // each tile two triangles TL TR BR, TL BR BL
-    EXPECT_EQ(v[i + 5].y - v[i].y, 8.0f);
-    corners.insert({v[i].x, v[i].y});
+  for (const RecDraw& draw : draws) {
+    EXPECT_EQ(draw.type, static_cast<uint32_t>(pr_trianglefan));
+    const auto v = test::DrawVertices<V>(draw);
+    ASSERT_EQ(v.size(), 4u);
+    EXPECT_EQ(v[0].colour >> 24, 128u);  // rounded
+    EXPECT_EQ(v[2].x - v[0].x, 16.0f);   // TL TR BR BL
+    EXPECT_EQ(v[1].y, v[0].y);
+    EXPECT_EQ(v[3].y - v[0].y, 8.0f);
+    EXPECT_EQ(v[3].x, v[0].x);
+    corners.insert({v[0].x, v[0].y});
   }
   EXPECT_EQ(corners.size(), 12u);
   EXPECT_TRUE(corners.count({-11.0f, -3.0f}));
   EXPECT_TRUE(corners.count({37.0f, 13.0f}));
   // One direction: one row at round(y).
   ASSERT_TRUE(Texture_DrawTiled(tile, 0, 0, 5, 2.4f, 1, 1, true, false, 0, 0, 40, 20, 0xFFFFFF, 1));
-  v = test::DrawVertices<V>(Flush()[0]);
-  ASSERT_EQ(v.size(), 4u * 6u);
-  EXPECT_EQ(v[0].y, 2.0f);
+  draws = Flush();
+  ASSERT_EQ(draws.size(), 4u);
+  EXPECT_EQ(test::DrawVertices<V>(draws[0])[0].y, 2.0f);
   // Tiles smaller than a pixel are refused.
   EXPECT_FALSE(Texture_DrawTiled(tile, 0, 0, 0, 0, 0.05f, 1, true, true, 0, 0, 40, 20, 0xFFFFFF, 1));
 }

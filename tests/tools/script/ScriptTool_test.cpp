@@ -72,6 +72,7 @@ TEST_P(ScriptToolTest, TheProgramRunsWithTheRunnersRegistriesAndSelf) {
                                     "x = 12;\n"
                                     "show_debug_message(x);\n"
                                     "show_debug_message(caption_score);\n"
+                                    "show_debug_message(highscore_name(1) + string(highscore_value(10)));\n"
                                     // The run is one step: a change of object is still pending, so
                                     // the instance counts in both objects.
                                     "p = object_add();\n"
@@ -79,7 +80,7 @@ TEST_P(ScriptToolTest, TheProgramRunsWithTheRunnersRegistriesAndSelf) {
                                     "show_debug_message(instance_number(obj_script) * 10 + instance_number(p));\n");
   test::ShellRun run = RunTool("'" + program + "'");
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out, "undefined\n(nil)\n1\n268\n100000\n1\n1\n-1\n12\nScore: \n11\n");
+  EXPECT_EQ(run.out, "undefined\n(nil)\n1\n268\n100000\n1\n1\n-1\n12\nScore: \n<nobody>0\n11\n");
   EXPECT_EQ(run.err, "");
 
   const std::string declares = Write("declares.cvl", "var x;\nx = 1;\n");
