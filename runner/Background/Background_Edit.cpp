@@ -34,13 +34,9 @@ void CBackground::SetAlphaFromBackground(const CBackground& other) {
     DebugConsole.Output("Both bitmaps need to be duplicated first\n");
     return;
   }
-  CBitmap32 changed = CBitmap32::CreateCopy(bitmap);
-  changed.SetAlphaFromBitmap(other.bitmap);
-  // The flags stay; the pixels are already what they should be.
-  const bool keepTransparent = transparent, keepSmooth = smooth;
-  CreateFromBitmap(changed, false, false, preload, true);
-  transparent = keepTransparent;
-  smooth = keepSmooth;
+  // Only the alpha changes: the size, the flags and the pixels' colours stay as they are.
+  bitmap.SetAlphaFromBitmap(other.bitmap);
+  MakeOwnTexture();
 }
 
 int32_t Background_AddEmpty() {

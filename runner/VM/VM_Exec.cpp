@@ -1,6 +1,7 @@
 #include "runner/VM/VM_Exec.h"
 #include "runner/Code/Code_State.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -29,6 +30,8 @@ constexpr int32_t kFirstInstanceId = 100000;
 
 constexpr size_t kConsoleInitialCapacity = 102400;
 constexpr size_t kConsoleGrowthMargin = 1024;
+// One Output call formats into a scratch of this size: a longer piece is cut.
+constexpr size_t kConsoleScratch = 16384;
 
 // Strings and arrays are the kinds whose copy and release are more than moving 16 bytes.
 inline bool OwnsPayload(const SValue* v) {
@@ -228,8 +231,8 @@ void TErrStreamConsole::Output(const char* format, ...) {
   const int n = Base_FormatV(nullptr, 0, format, measure);
   va_end(measure);
   if (n > 0) {
-    // Formatted straight into the text once it has room, so no piece is ever cut.
-    const size_t piece = static_cast<size_t>(n);
+    // Formatted straight into the text once it has room, cut as the scratch would cut it.
+    const size_t piece = std::min(static_cast<size_t>(n), kConsoleScratch - 1);
     if (m_length + piece + 2 >= m_capacity) {
       m_capacity += piece + kConsoleGrowthMargin;
       m_text = static_cast<char*>(MEM_REALLOC(m_text, m_capacity));

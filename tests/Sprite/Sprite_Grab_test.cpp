@@ -184,6 +184,23 @@ TEST_F(Grabs, ColourAndGradientBackgrounds) {
   CBackground paged;
   target->SetAlphaFromBackground(paged);
   EXPECT_NE(console.text.find("Both bitmaps need to be duplicated first\n"), std::string::npos);
+
+  // Only the alpha changes: a made background wider than the largest texture side keeps its size and
+  // colours (it does not become the red placeholder of a loaded image).
+  const struct { int32_t w, h; } kept[] = {{5000, 2}, {3, 4097}, {6, 5}};
+  for (const auto& c : kept) {
+    console.text.clear();
+    CBackground* made = Background_Get(Background_CreateColour(c.w, c.h, 0x00FF00, false));
+    const CBackground* grey = Background_Get(Background_CreateColour(c.w, c.h, 0x808080, false));
+    made->transparent = true;
+    made->SetAlphaFromBackground(*grey);
+    EXPECT_EQ(made->width, c.w);
+    EXPECT_EQ(made->height, c.h);
+    EXPECT_EQ(made->bitmap.GetWidth(), c.w);
+    EXPECT_TRUE(made->transparent);
+    EXPECT_EQ(made->bitmap.GetPixels()[0], 0x8000FF00u) << c.w << " x " << c.h;
+    EXPECT_EQ(console.text, "") << c.w << " x " << c.h;
+  }
 }
 
 }  // namespace

@@ -449,24 +449,31 @@ TEST(VMText, DupConcatAndNLen) {
   EXPECT_EQ(VM_StrNLen("xyz", 0), 0u);
 }
 
-TEST(VMText, ErrStreamConsoleCollectsAnyAmount) {
+TEST(VMText, ErrStreamConsoleCollectsPiecesCutAtItsScratch) {
   TErrStreamConsole console;
   EXPECT_EQ(console.Capacity(), 102400u);
   EXPECT_STREQ(console.Text(), "");
   EXPECT_TRUE(console.Query(0, 0));
   tagIConsole* base = &console;
+  // Each Output is formatted into a 16,384-byte scratch: a longer piece keeps its first 16,383 bytes.
+  const struct {
+    size_t length, kept;
+  } pieces[] = {{10, 10},       {16383, 16383}, {16384, 16383}, {40000, 16383},
+                {40000, 16383}, {90000, 16383}, {20000, 16383}, {20000, 16383}};
   std::string expected;
-  const std::string big(40000, 'z');  // larger than any fixed scratch
-  for (int i = 0; i < 3; ++i) {
-    base->Output("%s(%d) = ", "name", i);
-    base->Output("%s\n", big.c_str());
-    expected += "name(" + std::to_string(i) + ") = " + big + "\n";
+  for (const auto& piece : pieces) {
+    const std::string text(piece.length, 'z');
+    base->Output("%s", text.c_str());
+    expected += text.substr(0, piece.kept);
+    ASSERT_EQ(console.Length(), expected.size()) << piece.length;
   }
-  EXPECT_EQ(console.Length(), expected.size());
   EXPECT_EQ(std::string(console.Text()), expected);
+  ASSERT_GT(expected.size(), 102400u);
   EXPECT_GT(console.Capacity(), expected.size() + 1);
+  base->Output("%s(%d) = ", "name", 3);
+  EXPECT_EQ(std::string(console.Text()).substr(expected.size()), "name(3) = ");
   base->Output("%s", "");
-  EXPECT_EQ(console.Length(), expected.size());
+  EXPECT_EQ(console.Length(), expected.size() + 10);
 }
 
 TEST(VMGlobals, SetThenGet) {
