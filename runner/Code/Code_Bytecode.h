@@ -113,6 +113,9 @@ inline constexpr uint32_t VM_BREAKPOINT_WORD = 0xffff0000;  // written over an i
 inline constexpr uint32_t VM_STEP_STOP_WORD = 0xff0f0000;   // substituted when a step asks for a stop
 inline constexpr uint32_t VM_POPENV_LEAVE_WORD = 0xbcf00000;
 inline constexpr int32_t VM_BREAK_INDEX_CHECK = 0xffff;  // `break` immediate: array index check
+// Second type of an index check that guards a lone index: nothing is packed, so only 32,000 and more
+// are refused; a negative index goes on to the access, which reports it as out of range.
+inline constexpr uint32_t VM_INDEX_CHECK_LONE = 1;
 
 // Variable reference operand.
 inline constexpr uint32_t VM_VARREF_ID_MASK = 0x1fffffff;

@@ -277,14 +277,16 @@ class Generator {
     Value(&node->children[1]);
     ConvertTo(VMT_INT);
     // A built-in array variable bounds its one index itself (a view index outside 0..7 reads view 0,
-    // instance_id out of range reads noone); only packing two indexes needs the check.
-    if (node->childCount > 2 || id >= static_cast<uint32_t>(VARIABLE_USER_BASE)) CheckIndex();
+    // instance_id out of range reads noone). A user variable's lone index is only kept below the row
+    // stride; a negative one reaches the access, which reports it.
+    if (node->childCount == 2 && id >= static_cast<uint32_t>(VARIABLE_USER_BASE)) CheckIndex(VM_INDEX_CHECK_LONE);
     if (node->childCount > 2) {
+      CheckIndex(0);
       PushInt32(ARRAY_ROW_STRIDE);
       Binary(VM_MUL);
       Value(&node->children[2]);
       ConvertTo(VMT_INT);
-      CheckIndex();
+      CheckIndex(0);
       Binary(VM_ADD);
     }
     *stackEntries = 2;
@@ -292,8 +294,8 @@ class Generator {
   }
 
   // Each index is checked on its own before packing: packed unchecked, a[0,32000] would land in a[1,0]
-  // and a[1e9] in a[31250,0].
-  void CheckIndex() { Emit(CodeBytecode_Word1(VM_BREAK, VMT_IMMEDIATE, VM_BREAK_INDEX_CHECK)); }
+  // and a[1e9] or a[32000] in a row past the first.
+  void CheckIndex(uint32_t form) { Emit(CodeBytecode_Word2(VM_BREAK, VMT_IMMEDIATE, form, VM_BREAK_INDEX_CHECK)); }
 
   // An int-typed arithmetic instruction over the two top entries.
   void Binary(uint8_t op) {

@@ -181,11 +181,10 @@ void DebugOverlay_EndFrame() {
   DebugPanel_HandleTaps();
   o.fps = rate;
 
-  // The drawing state is entered only when something is shown: a frame without the overlay leaves
-  // the device's states as the game set them.
+  // Every frame ends in the drawing state, whatever is shown: the world transform the game leaves is
+  // identity afterwards and blending is on.
   const int32_t flags = Core_State().launch.debugOverlayFlags;
-  if (Graphics_GetDevice() != nullptr &&
-      (flags & (OVERLAY_PANEL | OVERLAY_FPS | OVERLAY_AUDIO | OVERLAY_AUDIO_SYNC)) != 0) {
+  if (Graphics_GetDevice() != nullptr) {
     DebugOverlay_BeginDraw();
     int32_t width = 0, height = 0;
     DebugOverlay_GetDefaultSize(&width, &height);
@@ -212,7 +211,6 @@ void DebugOverlay_BeginDraw() {
   o.savedFog = RenderStateCache::GetRenderState(13);
   GR_D3D_GetMatrix(MATRIX_VIEW, &o.savedView);
   GR_D3D_GetMatrix(MATRIX_PROJECTION, &o.savedProjection);
-  GR_D3D_GetMatrix(MATRIX_WORLD, &o.savedWorld);
   int32_t w = 0, h = 0;
   DebugOverlay_GetClientSize(&w, &h);
   if (w <= 0) w = 1;
@@ -241,13 +239,11 @@ void DebugOverlay_EndDraw() {
   RenderStateCache::SetRenderState(8, o.savedCull);
   RenderStateCache::SetRenderState(21, o.savedLighting);
   RenderStateCache::SetRenderState(13, o.savedFog);
-  // The saved projection already carries the half-pixel offset: it must not get it twice. The world
-  // transform is the game's too, so it comes back as well.
+  // The saved projection already carries the half-pixel offset: it must not get it twice.
   const bool halfPixel = Graphics_GetHalfPixelOffset();
   Graphics_SetHalfPixelOffset(false);
   GR_D3D_SetMatrix(MATRIX_VIEW, o.savedView);
   GR_D3D_SetMatrix(MATRIX_PROJECTION, o.savedProjection);
-  GR_D3D_SetMatrix(MATRIX_WORLD, o.savedWorld);
   Graphics_SetHalfPixelOffset(halfPixel);
   RenderStateCache::ResendAll();
 }

@@ -88,7 +88,7 @@ struct SOverlayState {
   int32_t lineHeight = 0;
   // Saved by BeginDraw.
   uint32_t savedZ = 0, savedCull = 0, savedLighting = 0, savedFog = 0;
-  Matrix savedView{}, savedProjection{}, savedWorld{};
+  Matrix savedView{}, savedProjection{};
 };
 
 // Debug_ProfilerReport: the dump file and the code names the reports use.

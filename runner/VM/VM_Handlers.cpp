@@ -84,13 +84,21 @@ bool ReadVariable(VMFrame* f, int32_t designator, int32_t id, int32_t index, SVa
   }
 }
 
+// An instance's variable set: a user variable's element that names no element (a negative index) is
+// stored nowhere, and that is a failed store, as it is for locals and globals.
+int32_t SetOnInstance(CInstance* instance, int32_t id, int32_t index, SValue* value) {
+  if (id < VM_BUILTIN_VARIABLE_LIMIT) return Variable_SetValue(instance, id, index, value) ? 1 : 0;
+  Code_State().arrayIndexError.set = false;
+  return Variable_SetValue(instance, id, index, value) && !Code_State().arrayIndexError.set ? 1 : 0;
+}
+
 // 1: stored, 0: failed, -1: the designator names nothing a value can go to.
 int32_t WriteVariable(VMFrame* f, int32_t designator, int32_t id, int32_t index, SValue* value) {
   switch (designator) {
-    case DESIGNATOR_SELF: return Variable_SetValue(f->self, id, index, value) ? 1 : 0;
-    case DESIGNATOR_OTHER: return Variable_SetValue(f->other, id, index, value) ? 1 : 0;
+    case DESIGNATOR_SELF: return SetOnInstance(f->self, id, index, value);
+    case DESIGNATOR_OTHER: return SetOnInstance(f->other, id, index, value);
     case DESIGNATOR_SELF_OR_GLOBAL:
-      if (!Variable_IsGlobalDeclared(id)) return Variable_SetValue(f->self, id, index, value) ? 1 : 0;
+      if (!Variable_IsGlobalDeclared(id)) return SetOnInstance(f->self, id, index, value);
       [[fallthrough]];
     case DESIGNATOR_GLOBAL:
       if (id < VM_BUILTIN_VARIABLE_LIMIT) return Variable_SetValue(f->self, id, index, value) ? 1 : 0;
@@ -103,10 +111,12 @@ int32_t WriteVariable(VMFrame* f, int32_t designator, int32_t id, int32_t index,
         return Code_State().arrayIndexError.set ? 0 : 1;
       }
       if (f->self == nullptr) return 1;
-      return Variable_SetValue(f->self, id, index, value) ? 1 : 0;
+      return SetOnInstance(f->self, id, index, value);
     default:
       if (designator < 0) return -1;
-      return Variable_SetOnTarget(designator, id, index, value) ? 1 : 0;
+      if (id < VM_BUILTIN_VARIABLE_LIMIT) return Variable_SetOnTarget(designator, id, index, value) ? 1 : 0;
+      Code_State().arrayIndexError.set = false;
+      return Variable_SetOnTarget(designator, id, index, value) && !Code_State().arrayIndexError.set ? 1 : 0;
   }
 }
 
@@ -415,7 +425,9 @@ uint8_t* DoPopDiscard(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
         return sp;
       }
       const int32_t index = VM_Load<int32_t>(sp);
-      if (index < 0)
+      // A lone negative index goes on to the access, save the one that would read as "no index".
+      const bool lone = CodeBytecode_WordType2(word) == VM_INDEX_CHECK_LONE;
+      if (index < 0 && (!lone || index == ARRAY_INDEX_NONE))
         VM_ExecError(f, "Array index must be +'ve");
       else if (index >= ARRAY_ROW_STRIDE)
         VM_ExecError(f, "Array index must be < %d", ARRAY_ROW_STRIDE);

@@ -182,9 +182,10 @@ TEST_F(Generate, TwoIndicesArePackedAsRowTimes32000PlusColumn) {
                              CodeBytecode_Word1(VM_PUSH, VMT_VARIABLE, kSelfOrGlobal), Var("j") | kImm, convVI, check,
                              CodeBytecode_Word2(VM_ADD, VMT_INT, VMT_INT), PopTo(VMT_INT, 0),
                              Var("a")}));  // index and instance come from the stack
-  // One index: no packing, and a read takes the same address.
+  // One index: no packing, so only its upper bound is checked, and a read takes the same address.
   const std::vector<uint32_t> read = Words("y = b[2]");
-  EXPECT_EQ(Hex(read), Hex({PushE(kSelfOrGlobal), PushE(2), check, CodeBytecode_Word1(VM_PUSH, VMT_VARIABLE), Var("b"),
+  const uint32_t lone = 0xff1fffffu;
+  EXPECT_EQ(Hex(read), Hex({PushE(kSelfOrGlobal), PushE(2), lone, CodeBytecode_Word1(VM_PUSH, VMT_VARIABLE), Var("b"),
                             PopTo(VMT_VARIABLE, kSelfOrGlobal), Var("y") | kImm}));
 }
 

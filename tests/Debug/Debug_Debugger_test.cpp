@@ -136,6 +136,10 @@ TEST_F(BreakpointTest, TwoHundredFiftyFiveSlots) {
   for (int i = 0; i < 255; ++i) ASSERT_TRUE(VM_AddBreakpoint(m_id + at[static_cast<size_t>(i)])) << i;
   EXPECT_FALSE(VM_AddBreakpoint(m_id + at[255]));
   EXPECT_EQ(VM_BreakpointCount(), 255);
+  // A removed breakpoint's slot is free for the next one.
+  VM_RemoveBreakpoint(m_id + at[7]);
+  EXPECT_TRUE(VM_AddBreakpoint(m_id + at[255]));
+  EXPECT_FALSE(VM_AddBreakpoint(m_id + at[7]));
   const std::vector<uint8_t> before(m_code->bytes, m_code->bytes + m_code->size);
   VM_ArmBreakpoints();
   VM_DisarmBreakpoints();

@@ -260,9 +260,7 @@ class OverlayPixels : public OverlayTest {
 
 TEST_F(OverlayPixels, BarsShowTheFramesMarkers) {
   Core_State().launch.debugOverlayFlags = OVERLAY_FPS;
-  Matrix viewBefore, projectionBefore, world;
-  GR_TransformSetTranslation(3, 4, 0);
-  GR_D3D_GetMatrix(MATRIX_WORLD, &world);
+  Matrix viewBefore, projectionBefore;
   GR_D3D_GetMatrix(MATRIX_VIEW, &viewBefore);
   GR_D3D_GetMatrix(MATRIX_PROJECTION, &projectionBefore);
   const uint32_t zBefore = RenderStateCache::GetRenderState(1);
@@ -289,13 +287,35 @@ TEST_F(OverlayPixels, BarsShowTheFramesMarkers) {
   GR_D3D_GetMatrix(MATRIX_PROJECTION, &projection);
   EXPECT_EQ(0, std::memcmp(&view, &viewBefore, sizeof view));
   EXPECT_EQ(0, std::memcmp(&projection, &projectionBefore, sizeof projection));
-  Matrix worldAfter;
-  GR_D3D_GetMatrix(MATRIX_WORLD, &worldAfter);
-  EXPECT_EQ(0, std::memcmp(&world, &worldAfter, sizeof world));
   EXPECT_EQ(RenderStateCache::GetRenderState(1), zBefore);
 }
 
-TEST_F(OverlayPixels, NothingIsDrawnWhileTheFlagsAreClear) {
+// Every frame ends in the overlay's drawing state, shown or not: the game's world transform is left
+// as identity and blending is on again; the view, projection and other states come back.
+TEST_F(OverlayPixels, NothingIsDrawnWhileTheFlagsAreClearButTheFrameEndsInTheDrawingState) {
+  Matrix identity, view, projection;
+  GraphicsMatrix_Identity(&identity);
+  GR_D3D_GetMatrix(MATRIX_VIEW, &view);
+  GR_D3D_GetMatrix(MATRIX_PROJECTION, &projection);
+  for (const int32_t flags : {0, static_cast<int32_t>(OVERLAY_FPS)}) {
+    SCOPED_TRACE(flags);
+    Core_State().launch.debugOverlayFlags = flags;
+    GR_TransformSetTranslation(3, 4, 0);
+    RenderStateCache::SetRenderState(12, 0);
+    const uint32_t cull = RenderStateCache::GetRenderState(8);
+    Frame(33333);
+    Matrix world, viewAfter, projectionAfter;
+    GR_D3D_GetMatrix(MATRIX_WORLD, &world);
+    GR_D3D_GetMatrix(MATRIX_VIEW, &viewAfter);
+    GR_D3D_GetMatrix(MATRIX_PROJECTION, &projectionAfter);
+    EXPECT_EQ(0, std::memcmp(&world, &identity, sizeof world));
+    EXPECT_EQ(0, std::memcmp(&view, &viewAfter, sizeof view));
+    EXPECT_EQ(0, std::memcmp(&projection, &projectionAfter, sizeof projection));
+    EXPECT_EQ(RenderStateCache::GetRenderState(12), 1u);
+    EXPECT_EQ(RenderStateCache::GetRenderState(8), cull);
+  }
+  Core_State().launch.debugOverlayFlags = 0;
+  GR_D3D_Clear(0x404040, 1.0f, 0, 7);
   Frame(33333);
   EXPECT_EQ(Rgb(8, 15), 0x404040u);
   EXPECT_EQ(Rgb(2, 2), 0x404040u);

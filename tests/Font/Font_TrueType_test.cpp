@@ -273,6 +273,48 @@ TEST_F(TrueTypeTest, FullCacheReusesOldestCellAndFlushesOnlyWithinTheFrame) {
   EXPECT_FALSE(font->TakeDirty(&x, &y, &w, &h));
 }
 
+// At 67 pixels a 512 texture holds 18 cells, counted as 3 a row, but laid out 4 a row (a cell starts
+// wherever it still fits). Cells are filled from the back of the list, the last made first; a reused
+// cell is cleared before its new glyph goes in.
+TEST_F(TrueTypeTest, CellsAreLaidOutRowByRowAndFilledFromTheLastMade) {
+  auto font = Load(67);
+  ASSERT_EQ(font->Side(), 512);
+  const int32_t cw = font->CellWidth(), ch = font->CellHeight();
+  ASSERT_EQ(cw, 126);
+  ASSERT_EQ(font->CellCount(), ((512 - 4) / (cw + 2)) * ((512 - 4) / (ch + 2)));
+  for (uint32_t p : font->Pixels()) ASSERT_EQ(p, 0x00FFFFFFu);
+  auto sum = [&](const TrueTypeGlyph* g) {
+    int64_t total = 0;
+    for (int32_t r = 0; r < ch; ++r)
+      for (int32_t c = 0; c < cw; ++c) total += font->Pixels()[static_cast<size_t>(g->y + r) * 512 + g->x + c] >> 24;
+    return total;
+  };
+  // Cell 17, the last made, is the second of row 4; cell 16 the first.
+  const TrueTypeGlyph* at = font->FindGlyph('@', 1, nullptr);
+  EXPECT_EQ(at->x, 2 + (cw + 2));
+  EXPECT_EQ(at->y, 2 + 4 * (ch + 2));
+  const int16_t x = at->x, y = at->y;
+  EXPECT_EQ(font->FindGlyph('W', 1, nullptr)->x, 2);
+  int32_t filled = 2;
+  for (const TrueTypeGlyph& g : font->Glyphs()) {
+    if (g.character > 32 && g.character != '@' && g.character != 'W' && g.character != '.' &&
+        filled < font->CellCount()) {
+      font->FindGlyph(g.character, 2, nullptr);
+      ++filled;
+    }
+  }
+  auto fresh = Load(67);
+  const TrueTypeGlyph* alone = fresh->FindGlyph('.', 1, nullptr);
+  int64_t dot = 0;
+  for (int32_t r = 0; r < ch; ++r)
+    for (int32_t c = 0; c < cw; ++c)
+      dot += fresh->Pixels()[static_cast<size_t>(alone->y + r) * 512 + alone->x + c] >> 24;
+  const TrueTypeGlyph* reused = font->FindGlyph('.', 3, nullptr);
+  EXPECT_EQ(reused->x, x);
+  EXPECT_EQ(reused->y, y);
+  EXPECT_EQ(sum(reused), dot);
+}
+
 TEST_F(TrueTypeTest, CacheSideGrowsWithTheCellsAndStopsAtTheLargestTexture) {
   struct Case {
     int32_t lineHeight, maxAdvance, side;

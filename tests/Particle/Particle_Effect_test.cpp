@@ -41,8 +41,8 @@ TEST_F(EffectTest, TheSpeedFactorFollowsTheRoomSpeedAndTheMeasuredFrameRate) {
   struct Case {
     int32_t roomSpeed, fps;
     float f;
-  } cases[] = {{60, 60, 0.5f}, {60, 40, 0.75f}, {60, 51, 0.5f},   {30, 60, 1.0f},
-               {30, 10, 1.0f}, {60, 30, 1.0f},  {120, 100, 0.3f}, {45, 31, 30.0f / 31.0f}};
+  } cases[] = {{60, 60, 0.5f}, {60, 40, 0.75f},  {60, 51, 0.5f},          {30, 60, 1.0f}, {30, 10, 1.0f},
+               {60, 30, 1.0f}, {120, 100, 0.3f}, {45, 31, 30.0f / 31.0f}, {60, 50, 0.6f}};
   for (const Case& c : cases) {
     SetSpeed(c.roomSpeed, c.fps);
     EXPECT_EQ(Effect_GetSpeedFactor(), c.f) << c.roomSpeed << " " << c.fps;

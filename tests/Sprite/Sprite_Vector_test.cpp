@@ -590,3 +590,55 @@ TEST_F(VectorGl, AlphaPlanesOfAnotherSizeThanTheImageLeaveTheBitmapWithoutATextu
 }
 
 }  // namespace
+
+namespace {
+
+// Clips count up in the stencil: an instance at the clip's own depth is still clipped, one under two
+// clips shows only where both masks are, and a mask is drawn without its fringe.
+TEST_F(VectorGl, ClipsEndAfterTheirDepthNestAndTakeNoFringe) {
+  auto at = [&](const std::vector<uint32_t>& px, int x, int y) {
+    return px[static_cast<size_t>(y * kW + x)] & 0xFFFFFFu;
+  };
+  GraphicsDraw_SetSwfAntiAlias(true);
+  struct Case {
+    const char* block;
+    int x, y;
+    uint32_t rgb;
+  } const cases[] = {
+      {"clip_edge.qvs", 5, 5, 0}, {"clip_edge.qvs", 15, 15, kFull << 16}, {"clip_edge.qvs", 35, 5, kFull << 8},
+      {"nested.qvs", 10, 10, 0},  {"nested.qvs", 25, 10, kFull << 16},    {"nested.qvs", 40, 10, 0},
+      {"nested.qvs", 55, 10, 0},  {"clip_fringe.qvs", 15, 9, 0},          {"clip_fringe.qvs", 15, 10, kFull << 16},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.block << " at " << c.x << "," << c.y);
+    sprite.Clear();
+    GR_D3D_Clear(0, 1.0f, 0, 7);
+    Load(c.block);
+    sprite.DrawVector(0, 0, 0, 1, 1, 0, 0xFFFFFF, 1.0f);
+    EXPECT_EQ(at(Frame(), c.x, c.y), c.rgb);
+  }
+}
+
+// A fringe offset of one unit spans about the anti-aliasing level in screen pixels: the square's
+// offsets of 20 units reach two pixels out at level 1 and one at level 0.5 (alpha fading outwards).
+TEST_F(VectorGl, FringesReachAsFarAsTheAntiAliasingLevel) {
+  Load("fringe.qvs");
+  GraphicsDraw_SetSwfAntiAlias(true);
+  struct Case {
+    float level;
+    uint32_t row1, row2, row3;
+  } const cases[] = {{1.0f, 0, 0x40, 0xBE}, {0.5f, 0, 0, 0x7F}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.level);
+    GR_D3D_Clear(0, 1.0f, 0, 7);
+    GraphicsDraw_SetSwfAALevel(c.level);
+    sprite.DrawVector(0, 0, 0, 1, 1, 0, 0xFFFFFF, 1.0f);
+    const auto px = Frame();
+    EXPECT_NEAR(static_cast<int>(px[1 * kW + 8] & 0xFF), static_cast<int>(c.row1), 2);
+    EXPECT_NEAR(static_cast<int>(px[2 * kW + 8] & 0xFF), static_cast<int>(c.row2), 2);
+    EXPECT_NEAR(static_cast<int>(px[3 * kW + 8] & 0xFF), static_cast<int>(c.row3), 2);
+  }
+  GraphicsDraw_SetSwfAALevel(1.0f);
+}
+
+}  // namespace

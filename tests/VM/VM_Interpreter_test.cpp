@@ -223,11 +223,29 @@ TEST_F(VMTest, ExtensionIdsCallExtensionFunctions) {
 }
 
 TEST_F(VMTest, BreakChecksArrayIndices) {
-  for (auto [index, error] : std::vector<std::pair<int32_t, std::string>>{
-           {31999, ""}, {32000, "Array index must be < 32000"}, {-1, "Array index must be +'ve"}, {0, ""}}) {
+  // A lone index (nothing packed) lets a negative one through to the access, except the one that would
+  // read as no index at all.
+  const struct {
+    int32_t index;
+    uint32_t form;
+    const char* error;
+  } kChecks[] = {
+      {31999, 0, ""},
+      {32000, 0, "Array index must be < 32000"},
+      {-1, 0, "Array index must be +'ve"},
+      {0, 0, ""},
+      {-1, VM_INDEX_CHECK_LONE, ""},
+      {INT32_MIN, VM_INDEX_CHECK_LONE, "Array index must be +'ve"},
+      {32000, VM_INDEX_CHECK_LONE, "Array index must be < 32000"},
+      {31999, VM_INDEX_CHECK_LONE, ""},
+  };
+  for (const auto& c : kChecks) {
     errors.errors.clear();
-    Run(Assembler().PushI(index).Break(VM_BREAK_INDEX_CHECK).Popz(VMT_INT));
-    EXPECT_EQ(Error(), error) << index;
+    Run(Assembler()
+            .PushI(c.index)
+            .Word(CodeBytecode_Word2(VM_BREAK, VMT_IMMEDIATE, c.form, VM_BREAK_INDEX_CHECK))
+            .Popz(VMT_INT));
+    EXPECT_EQ(Error(), c.error) << c.index << " form " << c.form;
   }
   // The debugger's stop and other immediates do nothing without a debugger, but a stop pauses the
   // profiler (a debugger's resume starts it again).

@@ -147,6 +147,12 @@ const ModeDifference kModeDifferences[] = {
     // Each index is checked on its own: a column past the end never reaches the next row.
     {"err_index_column", Mode::Tree, "set 5\n",
      "Error in code at line 3:\n   a[0, 32000] = 7;\n\nat position 6: Array index >= 32000"},
+    {"err_index_lone_range", Mode::Tree, "set 1 2 32000\n",
+     "Error in code at line 6:\n   a[32000] = 3;\n\nat position 3: Array index >= 32000"},
+    {"err_index_row_negative", Mode::Tree, "set 5\n",
+     "Error in code at line 5:\n   print(\"read\", a[1, -1]);\n\nat position 20: Negative array index"},
+    {"err_index_negative_store", Mode::Tree, "set 1\n",
+     "Error in code at line 4:\n   hp[-1] = 2;\n\nat position 4: Negative array index"},
     {"err_index_negative", Mode::Tree, "",
      "Error in code at line 2:\n   print(\"read\", a[-1]);\n\nat position 17: Negative array index"},
     {"err_element_negative", Mode::Tree, "fraction 1\n",

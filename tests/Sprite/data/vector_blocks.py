@@ -127,6 +127,30 @@ def fringe(out):
     write(out, "fringe.qvs", block(6, items, timeline([((4, 12, 4, 12), [instance(0, 1)])], (0, 16, 0, 16))))
 
 
+def clips(out):
+    """A clip ending after its own depth, two nested clips, and a mask that carries a fringe."""
+    items = [
+        shape(1, [solid(255, 255, 255)], [], [rect_mesh(6, 10, 10, 20, 20)]),
+        shape(2, [solid(255, 0, 0)], [], [rect_mesh(6, 0, 0, 40, 40)]),
+        shape(3, [solid(0, 255, 0)], [], [rect_mesh(6, 30, 0, 50, 40)]),
+    ]
+    frame = [instance(0, 1, clip=5), instance(1, 5), instance(2, 6)]
+    write(out, "clip_edge.qvs", block(6, items, timeline([((0, 50, 0, 40), frame)], (0, 50, 0, 40))))
+    items = [
+        shape(1, [solid(255, 255, 255)], [], [rect_mesh(6, 0, 0, 30, 40)]),
+        shape(2, [solid(255, 255, 255)], [], [rect_mesh(6, 20, 0, 50, 40)]),
+        shape(3, [solid(255, 0, 0)], [], [rect_mesh(6, 0, 0, 60, 40)]),
+    ]
+    frame = [instance(0, 1, clip=10), instance(1, 2, clip=10), instance(2, 3)]
+    write(out, "nested.qvs", block(6, items, timeline([((0, 60, 0, 40), frame)], (0, 60, 0, 40))))
+    items = [
+        shape(1, [solid(255, 255, 255)], [], [rect_mesh(6, 10, 10, 20, 20, fringe=True)]),
+        shape(2, [solid(255, 0, 0)], [], [rect_mesh(6, 0, 0, 40, 40)]),
+    ]
+    frame = [instance(0, 1, clip=5), instance(1, 2)]
+    write(out, "clip_fringe.qvs", block(6, items, timeline([((0, 40, 0, 40), frame)], (0, 40, 0, 40))))
+
+
 def fills(out):
     """A gradient square and a raw-pixel bitmap square."""
     texels = rgba(255, 0, 0) + rgba(0, 255, 0) + rgba(0, 0, 255) + rgba(255, 255, 255)
@@ -181,5 +205,5 @@ def write(out, name, data):
 
 if __name__ == "__main__":
     folder = sys.argv[1]
-    for make in (versions, clip, fringe, fills, masks, hostile):
+    for make in (versions, clip, fringe, fills, masks, hostile, clips):
         make(folder)
