@@ -508,8 +508,6 @@ void IAP_ProcessEvents() {
     Run_State().async.iapData = mapId;
     Async_PerformOther(ASYNC_SUBTYPE_IAP);
     DS_Destroy(DS_KIND_MAP, mapId);
-    // The map is gone: a stale id could name a map made later.
-    Run_State().async.iapData = -1;
   }
 }
 

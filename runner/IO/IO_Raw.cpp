@@ -163,6 +163,27 @@ void IO_LatchInput() {
   SIOState& io = IO_State();
   SIOStep& s = io.step;
   SIORaw& raw = io.raw;
+  if (raw.restoreOnFirstLatch) {
+    // What scripts set before the first step survives it.
+    std::memcpy(raw.keyboardString, s.keyboardString, sizeof raw.keyboardString);
+    raw.keyboardStringLength = s.keyboardStringLength;
+    raw.lastChar = s.lastChar;
+    raw.currentKey = s.currentKey;
+    raw.lastKey = s.lastKey;
+    std::memcpy(raw.keyDown, s.keyDown, sizeof raw.keyDown);
+    std::memcpy(raw.keyPressed, s.keyPressed, sizeof raw.keyPressed);
+    std::memcpy(raw.keyReleased, s.keyReleased, sizeof raw.keyReleased);
+    for (int32_t b = 0; b < IO_BUTTONS; ++b) {
+      raw.buttonDown[b] = s.buttonDown[b];
+      raw.buttonPressed[b] = s.buttonPressed[b];
+      raw.buttonReleased[b] = s.buttonReleased[b];
+    }
+    raw.currentButton = s.currentButton[0];
+    raw.lastButton = s.lastButton[0];
+    raw.wheelUp = s.wheelUp[0] != 0;
+    raw.wheelDown = s.wheelDown[0] != 0;
+    raw.restoreOnFirstLatch = false;
+  }
   platform::Input_ReadCursor(&s.cursorX, &s.cursorY);
   s.mouseX = raw.mouseX;
   s.mouseY = raw.mouseY;

@@ -54,6 +54,7 @@ struct SIORaw {
   uint8_t buttonReleased[IO_BUTTONS];
   int32_t currentButton, lastButton;
   bool wheelUp, wheelDown;
+  bool restoreOnFirstLatch = true;
   // Where the game last put the pointer while the window had the focus (`pointerPlaced`), and whether
   // the focus has gone since (`pointerAway`): the pointer then belongs to another program.
   bool pointerPlaced, pointerAway;
@@ -157,5 +158,5 @@ void IO_ResetTouches();
 void IO_ResetVirtualKeys();
 // Applies the virtual keys to the per-step tables from this step's touches.
 void IOVirtualKey_Update();
-// Zero per-step and raw state, identity key map.
+// Zero per-step and raw state (raw to be restored at the first latch), identity key map.
 void IO_ResetInputState();

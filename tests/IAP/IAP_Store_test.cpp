@@ -82,8 +82,9 @@ TEST_F(IapTest, OnThePlatformStoreActivationFailsAndRequestsAreIgnored) {
   EXPECT_EQ(IAP_Status(), IAP_STATE_ACTIVATING);
   IAP_ProcessEvents();
   EXPECT_EQ(IAP_Status(), IAP_STATE_UNAVAILABLE);
-  // The delivered map is destroyed: iap_data does not keep naming it.
-  EXPECT_EQ(IAP_Data(), -1);
+  // iap_data keeps naming the map delivered last, which is destroyed once its event ran.
+  EXPECT_GE(IAP_Data(), 0);
+  EXPECT_EQ(DsMap_Get(IAP_Data()), nullptr);
   console.text.clear();
   EXPECT_EQ(IAP_Acquire("coins", "p"), 0);
   EXPECT_EQ(IAP_Acquire("nothing", "p"), -1);

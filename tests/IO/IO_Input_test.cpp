@@ -20,7 +20,7 @@ class IOInputTest : public ::testing::Test {
   void SetUp() override {
     IO_Reset();
     IO_Init();
-    IO_StartFrame();
+    IO_StartFrame();  // past the first latch, which restores the raw state from the step's
   }
   void TearDown() override { IO_Reset(); }
 
@@ -188,22 +188,32 @@ TEST_F(IOInputTest, FullRawStringRestartsReadableFromTheLastCharacterWhateverArr
   }
 }
 
-// The first step latches what the window gave since start-up like any other: a key pressed while the
-// game was starting is seen; what a script's create event set reaches it only through the setters that
-// write the window layer's copy too (the typed text), while the current key and button are the
-// window's again.
-TEST_F(IOInputTest, TheFirstStepLatchesLikeEveryOther) {
+// The first step puts what the create events set back into the window layer's copy before it latches:
+// the typed text, the keys, the current and last key and button survive it, and what the window
+// gathered meanwhile gives way, all but the pointer's position. Later steps latch the window's copy.
+TEST_F(IOInputTest, WhatScriptsSetBeforeTheFirstStepSurvivesTheFirstLatch) {
   IO_Reset();
   IO_Init();
-  IO_RawKeyDown(65, false);
   IO_SetKeyboardString("name");
+  IO_State().step.keyDown[70] = 1;  // as a script's create event could leave it
   IO_SetCurrentKey(70);
   IO_SetButton(2, 0);
+  IO_SetLastButton(3, 0);
+  IO_RawKeyDown(65, false);
+  IO_RawMouseMove(7, 8);
   IO_StartFrame();
-  EXPECT_EQ(Key(65), (KeyState{true, true, false}));
   EXPECT_STREQ(IO_GetKeyboardString(), "name");
-  EXPECT_EQ(IO_GetCurrentKey(), 65);
-  EXPECT_EQ(IO_GetButton(0), 0);
+  EXPECT_EQ(Key(70), (KeyState{true, false, false}));
+  EXPECT_EQ(Key(65), (KeyState{false, false, false}));
+  EXPECT_EQ(IO_GetCurrentKey(), 70);
+  EXPECT_EQ(IO_GetButton(0), 2);
+  EXPECT_EQ(IO_GetLastButton(0), 3);
+  EXPECT_EQ(IO_GetWindowMouseX(), 7);
+  EXPECT_EQ(IO_GetWindowMouseY(), 8);
+  IO_RawKeyDown(66, false);
+  IO_StartFrame();
+  EXPECT_EQ(IO_GetCurrentKey(), 66);
+  EXPECT_EQ(Key(66), (KeyState{true, true, false}));
 }
 
 TEST_F(IOInputTest, MouseButtonsWheelAndPositions) {

@@ -22,7 +22,7 @@ TEST(IOState, ResetClosesTheRecordingFreesTheKeysAndForgetsEveryHook) {
   test::TempDir dir;
   const std::string file = dir.File("input.rec");
   IO_Init();
-  IO_StartFrame();
+  IO_StartFrame();  // past the first latch, which restores the raw state from the step's
   IO_SetHooks({.roomMouse = wired.roomMouse, .gamepadPoll = [] {}});
   ASSERT_TRUE(IO_Record_Open(file.c_str()));
   IO_SetKeyMap(66, 67);
@@ -43,6 +43,7 @@ TEST(IOState, ResetClosesTheRecordingFreesTheKeysAndForgetsEveryHook) {
   EXPECT_EQ(s.virtualKeys.keys, nullptr);
   EXPECT_EQ(MemoryManager_BlocksInUse(), blocks);
   EXPECT_FALSE(s.input.keyMapReady);
+  EXPECT_TRUE(s.raw.restoreOnFirstLatch);
   EXPECT_EQ(s.raw.keyDown[65], 0);
   EXPECT_EQ(s.touches.rawTouches[0].state, 0);
   EXPECT_FALSE(IO_KeyDown(65));
