@@ -13,6 +13,12 @@ uint32_t PacketU32(const uint8_t* at) {
   return uint32_t{at[0]} | uint32_t{at[1]} << 8 | uint32_t{at[2]} << 16 | uint32_t{at[3]} << 24;
 }
 
+// A message of the debugger's form {0xBE11C0DE, 44, total length}: its header stays part of it.
+bool IsDebuggerHeader(const uint8_t* bytes, size_t length) {
+  return length >= kNetPacketHeaderSize && PacketU32(bytes) == kDebugPacketMagic &&
+         PacketU32(bytes + 4) == kDebugPacketWord;
+}
+
 }  // namespace
 
 bool Network_IsPacketHeader(const uint8_t* bytes, size_t length) {
@@ -36,6 +42,7 @@ void NetPacketAssembler::Clear() {
   m_pending.clear();
   m_pending.shrink_to_fit();
   m_expected = 0;
+  m_whole = false;
   m_waiting = false;
 }
 
@@ -60,7 +67,8 @@ bool NetPacketAssembler::Feed(const uint8_t* bytes, size_t length, const NetDeli
     if (m_expected == 0) {
       if (left == 0) break;
       if (left < kNetPacketHeaderSize && m_framed) break;  // the rest of the header is on its way
-      if (!Network_IsPacketHeader(p, left)) {
+      const bool whole = IsDebuggerHeader(p, left);
+      if (!whole && !Network_IsPacketHeader(p, left)) {
         if (budget != nullptr && *budget <= 0) {
           m_waiting = true;
           break;
@@ -70,7 +78,9 @@ bool NetPacketAssembler::Feed(const uint8_t* bytes, size_t length, const NetDeli
         at += left;
         break;
       }
-      m_expected = int64_t{kNetPacketHeaderSize} + PacketU32(p + 8);
+      m_expected = whole ? std::max<int64_t>(PacketU32(p + 8), kNetPacketHeaderSize)
+                         : int64_t{kNetPacketHeaderSize} + PacketU32(p + 8);
+      m_whole = whole;
       if (m_expected > m_cap) {
         m_refusal = "packet over the size limit";
         ok = false;
@@ -82,7 +92,8 @@ bool NetPacketAssembler::Feed(const uint8_t* bytes, size_t length, const NetDeli
       m_waiting = true;
       break;
     }
-    deliver(p + kNetPacketHeaderSize, static_cast<size_t>(m_expected) - kNetPacketHeaderSize);
+    const size_t skip = m_whole ? 0 : kNetPacketHeaderSize;
+    deliver(p + skip, static_cast<size_t>(m_expected) - skip);
     if (budget != nullptr) --*budget;
     at += static_cast<size_t>(m_expected);
     m_expected = 0;

@@ -1,7 +1,8 @@
 // Assembly of received bytes into messages. A framed stream (one that went through the handshake)
 // carries only packets {0xDEADC0DE, 12, payload length} + payload: a header split over reads waits for
 // its rest. A raw stream is framed where a read burst starts with a packet header, and otherwise each
-// burst is one message as it came. Lengths from the peer are bounded: a packet over the cap ends the
+// burst is one message as it came. A message of the debugger's form {0xBE11C0DE, 44, total length} is
+// assembled the same way on either stream and delivered with its header. Lengths from the peer are bounded: a packet over the cap ends the
 // connection.
 #pragma once
 
@@ -49,6 +50,7 @@ class NetPacketAssembler {
  private:
   std::vector<uint8_t> m_pending;
   int64_t m_expected = 0;  // the packet's whole length with its header; 0 between packets
+  bool m_whole = false;    // the packet in assembly has the debugger's header, delivered with it
   int64_t m_cap = int64_t{16} << 20;
   bool m_framed = false;
   bool m_waiting = false;

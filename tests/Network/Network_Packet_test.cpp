@@ -17,6 +17,17 @@ std::string Packet(const std::string& payload, uint32_t declared) {
 }
 std::string Packet(const std::string& payload) { return Packet(payload, static_cast<uint32_t>(payload.size())); }
 
+// A message of the debugger's form: {0xBE11C0DE, 44, total length}, the rest of its 44-byte header, then
+// its body.
+std::string DebuggerMessage(const std::string& body) {
+  std::string m(44, 'h');
+  const uint32_t words[3] = {0xBE11C0DE, 44, static_cast<uint32_t>(44 + body.size())};
+  for (int w = 0; w < 3; ++w) {
+    for (int b = 0; b < 4; ++b) m[w * 4 + b] = static_cast<char>(words[w] >> (8 * b));
+  }
+  return m + body;
+}
+
 // Feeds the bursts and answers the messages delivered, or "refused" after a refusal.
 std::vector<std::string> Feed(bool framed, const std::vector<std::string>& bursts, int64_t cap = 1 << 20) {
   NetPacketAssembler a;
@@ -59,6 +70,14 @@ TEST(NetPacketAssembler, StreamsAssembleAsTheirKindSays) {
        {Packet("xy").substr(0, 5)},
        {Packet("xy").substr(0, 5)}},
       {"framed: a header's start waits for its rest", true, {Packet("xy").substr(0, 5)}, {}},
+      {"raw: a debugger message over two bursts arrives once, with its header",
+       false,
+       {DebuggerMessage("xyz").substr(0, 20), DebuggerMessage("xyz").substr(20)},
+       {DebuggerMessage("xyz")}},
+      {"framed: a debugger message and a packet in one burst",
+       true,
+       {DebuggerMessage("q") + Packet("ab")},
+       {DebuggerMessage("q"), "ab"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
