@@ -438,7 +438,8 @@ TEST_F(GlobalVariables, ScriptTextReadsAndWritesBuiltInVariables) {
 }
 
 // A negative index on a built-in array variable reaches the variable's own bound rule in compiled code
-// (view 0, noone); a script array's index is still checked. The parse-tree path checks every index.
+// (view 0, noone); on a script array it reaches the access, which reports it out of range. The
+// parse-tree path checks every index.
 TEST_F(GlobalVariables, BuiltInArraysBoundTheirOwnIndexes) {
   Load();
   Room_Start(0, false);
@@ -451,7 +452,7 @@ TEST_F(GlobalVariables, BuiltInArraysBoundTheirOwnIndexes) {
   };
   const Row rows[] = {
       {false, "x = instance_id[-1]; y = view_xview[-1]; view_yview[-2] = 11; alarm[-1] = 3", ""},
-      {false, "x = 1; arr[0] = 1; y = arr[-1]", "Array index must be +'ve"},
+      {false, "x = 1; arr[0] = 1; y = arr[-1]", "Variable Index [0,-1] out of range [1,1]"},
       {true, "x = 1; y = view_xview[-1]", "Negative array index"},
   };
   for (const Row& row : rows) {
