@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the zip extractor, unpacking into a folder of a save area held in memory.
 // Whatever the archive says, every file that exists afterwards either was there before or lies inside
-// the target folder, and the count never exceeds the files there.
+// the target folder, and the count never exceeds the entries (files and folders) made there.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -19,14 +19,16 @@ namespace {
 const std::string kSave = "/home/user/.local/share/Proj/";
 const std::string kTarget = kSave + "out";
 
-// Every file below `folder`, with its full path.
-void Walk(platform::IFileSystem& fs, const std::string& folder, std::vector<std::string>* files) {
+// Every file and every folder below `folder`, with their full paths.
+void Walk(platform::IFileSystem& fs, const std::string& folder, std::vector<std::string>* files,
+          std::vector<std::string>* folders) {
   std::vector<platform::FolderEntry> entries;
   if (!fs.List(folder.c_str(), &entries)) return;
   for (const platform::FolderEntry& entry : entries) {
     const std::string path = File_Join(folder, entry.name);
     if (entry.isFolder) {
-      Walk(fs, path, files);
+      folders->push_back(path);
+      Walk(fs, path, files, folders);
     } else {
       files->push_back(path);
     }
@@ -50,9 +52,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fs.AddFolder(kTarget);
   const int32_t written = File_UnzipBytes(data, size, kTarget + "/");
 
-  std::vector<std::string> files;
-  Walk(fs, "/", &files);
+  std::vector<std::string> files, folders;
+  Walk(fs, "/", &files, &folders);
   int32_t inside = 0;
+  // A folder entry of the archive counts among those unpacked once made.
+  for (const std::string& path : folders) {
+    if (File_IsInside(path, kTarget + "/")) ++inside;
+  }
   for (const std::string& path : files) {
     if (File_IsInside(path, kTarget + "/")) {
       ++inside;

@@ -67,13 +67,11 @@ BUILTIN(F_SkeletonAnimationGetDuration) {
   }
 }
 
+// Its row names its own result: 0, with or without an animation state.
 BUILTIN(F_SkeletonAnimationClear) {
   const BuiltinArgs a(argc, args);
-  CodeValue_SetReal(result, -1.0);
-  ISkeletonInstance* state = Skeleton_InstanceState(self);
-  if (state == nullptr) return;
-  state->ClearTrack(a.Raw(0).Round());
   CodeValue_SetReal(result, 0.0);
+  if (ISkeletonInstance* state = Skeleton_InstanceState(self)) state->ClearTrack(a.Raw(0).Round());
 }
 
 BUILTIN(F_SkeletonSkinSet) {
@@ -153,9 +151,9 @@ using BoneOp = bool (ISkeletonInstance::*)(const char*, int32_t);
 void Bone(SValue* result, CInstance* self, const BuiltinArgs& a, const char* countMessage, BoneOp op) {
   CodeValue_SetReal(result, -1.0);
   if (!SkeletonCheck(a.Count() == 2, countMessage)) return;
+  // 1 when the bone's data was copied, else 0: also without an animation state, where nothing is.
   ISkeletonInstance* state = Skeleton_InstanceState(self);
-  if (state == nullptr) return;
-  CodeValue_SetReal(result, (state->*op)(a.TextOrNull(0), a.Raw(1).Round()) ? 1.0 : 0.0);
+  CodeValue_SetReal(result, state != nullptr && (state->*op)(a.TextOrNull(0), a.Raw(1).Round()) ? 1.0 : 0.0);
 }
 
 BUILTIN(F_SkeletonBoneDataGet) {

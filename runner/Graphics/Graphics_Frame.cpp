@@ -230,11 +230,13 @@ bool GR_D3D_EndFrame(bool present) {
     if (hooks.frameEnd != nullptr) hooks.frameEnd();
     frame.sceneDepth = 0;
     GR_Batch_Flush();
-    // Whatever the depth of the stack, the frame's first target comes back: a target left bound
-    // would otherwise carry into the next frame. The surface stack unwinds with it, in step.
-    while (GraphicsSurface_StackDepth() > 0 && Surface_ResetTarget()) {
+    // One target left set gives the frame's first one back; a deeper stack is dropped as it is,
+    // and the surface records stay for the room drawing's report.
+    if (GraphicsD3D_RenderTargetDepth() == 1) {
+      GR_D3D_PopRenderTarget();
+    } else {
+      GraphicsD3D_DropRenderTargets();
     }
-    GR_D3D_ResetRenderTargets();
     GR_Batch_Flush();
     GR_VertexPool_EndFrame();
     device->EndScene();

@@ -179,12 +179,7 @@ bool Surface_ResetTarget() {
   SSurfaceState& surf = Graphics_State().surfaces;
   if (Graphics_GetDevice() == nullptr) return false;
   GR_Batch_Flush();
-  if (!GR_D3D_PopRenderTarget()) {
-    // The device stack is empty: so must ours be, or the two have parted (after a frame end).
-    surf.stack.clear();
-    surf.slots[0] = -1;
-    return false;
-  }
+  if (!GR_D3D_PopRenderTarget()) return false;
   if (surf.stack.empty()) {
     surf.slots[0] = -1;
     return false;

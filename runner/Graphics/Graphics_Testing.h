@@ -72,7 +72,6 @@ bool Texture_Draw(int32_t id, float x, float y);
 
 FogState Graphics_GetFog();
 
-int32_t GraphicsD3D_RenderTargetDepth();
 int32_t Texture_CreateFromDevice(DeviceTexture* texture, int32_t width, int32_t height);
 // An id for encoded image data (or a "RAW " block), decoded at once; -1 when it cannot be decoded.
 int32_t Texture_CreateFromFileData(const void* data, size_t length);

@@ -53,6 +53,8 @@ bool GR_D3D_PopRenderTarget();
 void GR_D3D_ResetRenderTargets();
 // Drops the stack without restoring it, releasing what it held.
 void GraphicsD3D_DropRenderTargets();
+// Entries in use on the render-target stack.
+int32_t GraphicsD3D_RenderTargetDepth();
 
 // The texture table.
 int32_t Texture_CreateFromPixels(int32_t width, int32_t height, const void* data, int32_t length);

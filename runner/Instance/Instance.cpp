@@ -19,6 +19,11 @@
 #include "runner/Object/Object_Main.h"
 #include "runner/Sprite/Sprite_Main.h"
 
+template <>
+SLinkedListNode<CInstance>*& SLinkedList_Chain<CInstance>(CInstance* item) {
+  return item->listNodes;
+}
+
 namespace {
 
 // Angles convert with pi as a 32-bit float, as every motion computation does.

@@ -13,14 +13,13 @@ void Path_Draw(const CPath* path, float x, float y, bool absolute) {
   if (pieces <= 0) return;  // also the indefinite value of a wild length
   float dx = 0.0f, dy = 0.0f;
   if (!absolute) dx = x - path->GetX(0.0f), dy = y - path->GetY(0.0f);
-  for (int32_t first = 0; first < pieces;) {
-    const int32_t last = std::min(pieces, first + kDrawPrimitiveMax - 1);
-    Draw_PrimitiveBegin(pr_linestrip, -1);
-    for (int32_t k = first; k <= last; ++k) {
-      const float f = static_cast<float>(k) / static_cast<float>(pieces);
-      Draw_Vertex(path->GetX(f) + dx, path->GetY(f) + dy);
-    }
-    Draw_PrimitiveEnd();
-    first = last;
+  // One strip: the user primitive keeps its first kDrawPrimitiveMax vertices and ignores the rest, so
+  // those are not worked out.
+  const int32_t last = std::min(pieces, kDrawPrimitiveMax - 1);
+  Draw_PrimitiveBegin(pr_linestrip, -1);
+  for (int32_t k = 0; k <= last; ++k) {
+    const float f = static_cast<float>(k) / static_cast<float>(pieces);
+    Draw_Vertex(path->GetX(f) + dx, path->GetY(f) + dy);
   }
+  Draw_PrimitiveEnd();
 }

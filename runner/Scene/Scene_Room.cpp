@@ -551,9 +551,6 @@ void DrawScreen(CRoom* room) {
 
   if (GraphicsSurface_StackDepth() != 0) {
     Code_Error_Show("Unbalanced surface stack. You MUST use surface_reset_target() for each set.", false);
-    // Unwinding the stack keeps it in step with the device's, and drawing returns to the window.
-    while (GraphicsSurface_StackDepth() != 0 && Surface_ResetTarget()) {
-    }
     return;
   }
   const bool was3D = Graphics_Get3DMode();

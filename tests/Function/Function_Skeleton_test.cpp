@@ -102,7 +102,23 @@ TEST_F(Skeletons, WithoutSkeletonDataNothingChanges) {
   EXPECT_EQ(Text(Call("skeleton_animation_get_ext", {Real(1)}, &self)), "");
   EXPECT_EQ(Text(Call("skeleton_skin_get", {}, &self)), "");
   EXPECT_EQ(CallReal("skeleton_animation_get_duration", {Str("walk")}, &self), 0.0);
-  EXPECT_EQ(CallReal("skeleton_bone_data_get", {Str("arm"), Real(0)}, &self), -1.0);
+  // Rows that name their own results answer them without a state: the bone copies 0 (nothing was
+  // copied), the track clear 0; the rest keep the -1 they start with.
+  const struct {
+    const char* name;
+    std::vector<SValue> args;
+    double result;
+  } rows[] = {
+      {"skeleton_animation_clear", {Real(0)}, 0.0},
+      {"skeleton_bone_data_get", {Str("arm"), Real(0)}, 0.0},
+      {"skeleton_bone_data_set", {Str("arm"), Real(0)}, 0.0},
+      {"skeleton_bone_state_get", {Str("arm"), Real(0)}, 0.0},
+      {"skeleton_bone_state_set", {Str("arm"), Real(0)}, 0.0},
+      {"skeleton_skin_set", {Str("s")}, -1.0},
+      {"skeleton_animation_mix", {Str("a"), Str("b"), Real(1)}, -1.0},
+      {"skeleton_collision_draw_set", {Real(1)}, -1.0},
+  };
+  for (const auto& row : rows) EXPECT_EQ(CallReal(row.name, row.args, &self), row.result) << row.name;
   EXPECT_EQ(CallReal("draw_skeleton", {Real(kRgb), Str("a"), Str("s"), Real(0), Real(0), Real(0), Real(1), Real(1),
                                        Real(0), Real(0), Real(1)}),
             -1.0);

@@ -267,29 +267,39 @@ TEST_F(DrawShapes, TexturedPrimitivesMapPageEntriesAndRefuseUnknownTextures) {
   GraphicsTexturePage_ClearEntries();
 }
 
-TEST_F(DrawShapes, LongPathsAreDrawnInJoinedStrips) {
+TEST_F(DrawShapes, PathsAreOneStripCutAtThePrimitivesVertexLimit) {
   test::DrawBuiltins builtins;
   test::ScopedErrorKinds errors;
   builtins.Call("draw_path", {0, 0, 0, 1});
   EXPECT_EQ(errors.KindOf("Trying to drawn non-existing path."), "goes on");
   EXPECT_TRUE(Flush().empty());
 
+  struct Row {
+    float end;        // the path runs from (100, 100) to (end, 100)
+    size_t vertices;  // round(length / 4) + 1, at most the primitive's 1001
+    float lastX;      // where the strip ends, moved to start at (5, 7)
+  } rows[] = {{500, 101, 405}, {4100, 1001, 4005}, {8100, 1001, 4005}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.end);
+    CPath path;
+    path.SetClosed(false);
+    path.AddPoint(100, 100, 100);
+    path.AddPoint(r.end, 100, 100);
+    Path_Draw(&path, 5, 7, false);
+    const auto draws = Flush();
+    ASSERT_EQ(draws.size(), 1u);
+    const auto v = test::DrawVertices<SVertexPosColourUV>(draws[0]);
+    ASSERT_EQ(v.size(), r.vertices);
+    EXPECT_EQ(v.front().x, 5.0f);
+    EXPECT_EQ(v.front().y, 7.0f);
+    EXPECT_FLOAT_EQ(v.back().x, r.lastX);
+  }
   CPath path;
   path.SetClosed(false);
   path.AddPoint(100, 100, 100);
-  path.AddPoint(8100, 100, 100);  // 2000 pieces of 4
-  Path_Draw(&path, 5, 7, false);
-  auto draws = Flush();
-  ASSERT_EQ(draws.size(), 2u);
-  const auto a = test::DrawVertices<SVertexPosColourUV>(draws[0]);
-  const auto b = test::DrawVertices<SVertexPosColourUV>(draws[1]);
-  ASSERT_EQ(a.size() + b.size(), 2002u);  // 2001 points, the joint twice
-  EXPECT_EQ(a.front().x, 5.0f);
-  EXPECT_EQ(a.front().y, 7.0f);
-  EXPECT_EQ(a.back().x, b.front().x);
-  EXPECT_FLOAT_EQ(b.back().x, 8005.0f);
+  path.AddPoint(500, 100, 100);
   Path_Draw(&path, 5, 7, true);
-  draws = Flush();
+  const auto draws = Flush();
   ASSERT_FALSE(draws.empty());
   EXPECT_EQ(test::DrawVertices<SVertexPosColourUV>(draws[0]).front().x, 100.0f);
 }

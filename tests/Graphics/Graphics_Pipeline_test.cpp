@@ -361,6 +361,7 @@ TEST_F(GraphicsPipeline, TextureHandlesAreValidatedNotDereferenced) {
 
 TEST_F(GraphicsPipeline, RenderTargetStackIsEightDeepAndRestoresTheBackBuffer) {
   const SurfaceHandle back = device.GetBackBuffer();
+  const SurfaceHandle depth = device.GetDepthStencilSurface();
   DeviceTexture* target = Texture_GetDeviceTexture(Texture_Create(32, 32, true));
   ASSERT_NE(target, nullptr);
   for (int i = 0; i < 8; ++i) {
@@ -373,11 +374,21 @@ TEST_F(GraphicsPipeline, RenderTargetStackIsEightDeepAndRestoresTheBackBuffer) {
   // Drawing into the target marks it; binding it for sampling copies it into the texture first.
   GR_D3D_SetTexture(0, target);
   EXPECT_EQ(device.Count(RecOp::StretchRect), 1u);
-  // An unbalanced stack at the frame's end still gives the next frame the back buffer.
+  // A stack deeper than one at the frame's end is dropped without restoring: the target stays bound.
+  GR_D3D_EndFrame(false);
+  EXPECT_EQ(GraphicsD3D_RenderTargetDepth(), 0);
+  EXPECT_EQ(device.GetRenderTarget(0), target->surface);
+  GR_D3D_StartFrame();
+  // A stack of one is popped, which gives the back buffer and its depth surface back.
+  device.SetRenderTarget(0, back);
+  device.SetDepthStencilSurface(depth);
+  EXPECT_TRUE(GR_D3D_PushRenderTarget());
+  EXPECT_TRUE(GR_D3D_SetRenderTarget(0, target));
+  EXPECT_EQ(GraphicsD3D_RenderTargetDepth(), 1);
   GR_D3D_EndFrame(false);
   EXPECT_EQ(GraphicsD3D_RenderTargetDepth(), 0);
   EXPECT_EQ(device.GetRenderTarget(0), back);
-  EXPECT_EQ(device.GetDepthStencilSurface().id, device.State().depthStencil.id);
+  EXPECT_EQ(device.GetDepthStencilSurface().id, depth.id);
   GR_D3D_StartFrame();
 }
 

@@ -104,7 +104,10 @@ TEST_F(Surfaces, TheNinthNestedTargetFailsAndEightResetsRestoreTheBackBuffer) {
   }
 }
 
-TEST_F(Surfaces, AFrameEndUnwindsBothStacksAndAFreedTargetIsResetFirst) {
+// A frame end pops a device stack of one, giving the frame's first target back, and drops a deeper
+// one without restoring anything; the surface records stay either way, and a reset with the device's
+// stack empty answers 0 and changes nothing.
+TEST_F(Surfaces, AFrameEndPopsOneTargetDropsADeeperStackAndAFreedTargetIsResetFirst) {
   const int32_t a = Surface_Create(4, 4, -1), b = Surface_Create(4, 4, -1);
   ASSERT_TRUE(Surface_SetTarget(0, a));
   ASSERT_TRUE(Surface_SetTarget(0, b));
@@ -114,10 +117,24 @@ TEST_F(Surfaces, AFrameEndUnwindsBothStacksAndAFreedTargetIsResetFirst) {
   EXPECT_FALSE(Surface_Exists(b));
   GR_D3D_EndFrame(false);
   EXPECT_EQ(device->GetRenderTarget(0), device->GetBackBuffer());
-  EXPECT_EQ(GraphicsSurface_StackDepth(), 0);
-  EXPECT_EQ(GraphicsSurface_GetTarget(0), -1);
-  ASSERT_TRUE(GR_D3D_StartFrame());
   EXPECT_EQ(GraphicsD3D_RenderTargetDepth(), 0);
+  EXPECT_EQ(GraphicsSurface_StackDepth(), 1);
+  EXPECT_EQ(GraphicsSurface_GetTarget(0), a);
+  ASSERT_TRUE(GR_D3D_StartFrame());
+  EXPECT_FALSE(Surface_ResetTarget());
+  EXPECT_EQ(GraphicsSurface_StackDepth(), 1);
+  EXPECT_EQ(GraphicsSurface_GetTarget(0), a);
+  Surface_FreeAll();
+
+  const int32_t c = Surface_Create(4, 4, -1), d = Surface_Create(4, 4, -1);
+  ASSERT_TRUE(Surface_SetTarget(0, c));
+  ASSERT_TRUE(Surface_SetTarget(0, d));
+  const DeviceTexture* dt = Texture_GetDeviceTexture(Surface_GetTexture(d));
+  GR_D3D_EndFrame(false);
+  EXPECT_EQ(GraphicsD3D_RenderTargetDepth(), 0);
+  EXPECT_EQ(device->GetRenderTarget(0), dt->surface);  // not restored
+  EXPECT_EQ(GraphicsSurface_StackDepth(), 2);
+  ASSERT_TRUE(GR_D3D_StartFrame());
 }
 
 TEST_F(Surfaces, SizesBeyondTheLimitAndUnknownIdsAreRefused) {

@@ -23,6 +23,15 @@ struct Tracked : SLinkedListItem<Tracked> {
   ~Tracked() { ++destroyed; }
 };
 
+}  // namespace
+
+template <>
+SLinkedListNode<Tracked>*& SLinkedList_Chain<Tracked>(Tracked* item) {
+  return item->listNodes;
+}
+
+namespace {
+
 class Containers : public ::testing::Test {
  protected:
   void SetUp() override { Tracked::destroyed = 0; }

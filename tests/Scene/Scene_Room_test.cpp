@@ -465,7 +465,7 @@ int32_t g_leftSurface = -1;
 void LeaveTargetSet(CInstance*, CInstance*) { Surface_SetTarget(0, g_leftSurface); }
 const CompiledCodeEntry kLeaveTable[] = {{"draw_leave", LeaveTargetSet}};
 
-TEST_F(RoomDrawing, AnUnbalancedSurfaceStackIsReportedAndUnwound) {
+TEST_F(RoomDrawing, AnUnbalancedSurfaceStackIsReportedAndLeftAsItIs) {
   Writer w = test::SquaresWriter();
   w.SetCodeCount(1);
   ObjectDef leaver;
@@ -485,10 +485,11 @@ TEST_F(RoomDrawing, AnUnbalancedSurfaceStackIsReportedAndUnwound) {
   ASSERT_EQ(host.errorBoxes.size(), 1u);
   EXPECT_NE(host.errorBoxes[0].find("Unbalanced surface stack. You MUST use surface_reset_target() for each set."),
             std::string::npos);
-  // Both stacks are empty again and drawing goes to the window.
-  EXPECT_EQ(GraphicsSurface_StackDepth(), 0);
-  EXPECT_EQ(GraphicsD3D_RenderTargetDepth(), 0);
-  EXPECT_EQ(device->GetRenderTarget(0), device->GetBackBuffer());
+  // The rest of the frame is skipped and nothing is unwound: the application surface's reset took the
+  // left surface off, and its own record is still there, the target not the window's.
+  EXPECT_EQ(GraphicsSurface_StackDepth(), 1);
+  EXPECT_NE(GraphicsSurface_GetTarget(0), -1);
+  EXPECT_NE(device->GetRenderTarget(0), device->GetBackBuffer());
   Code_SetCompiledTable(nullptr, 0);
 }
 

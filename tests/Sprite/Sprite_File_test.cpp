@@ -177,7 +177,7 @@ TEST_F(ImageFiles, TheFirstBytesChooseTheDecoder) {
       {"text.bin", "not an image at all"},
       {"gif.bin", "GIF89a and nothing of a picture"},
       {"two.bin", "ab"},
-      {"ffd8.bin", std::string("\xFF\xD8\x00 two of the three JPEG bytes", 36)},
+      {"ffd8.bin", std::string("\xFF\xD8\x00 two of the three JPEG bytes", 31)},
       {"png.bin", "\x89PNG but not really an image"},
   };
   for (const auto& f : files) {
