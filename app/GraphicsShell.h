@@ -40,9 +40,11 @@ inline void GraphicsShell_CheckIntel(const char* description) {
   std::string lower = description != nullptr ? description : "";
   std::transform(lower.begin(), lower.end(), lower.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  if (Core_State().launch.intelWorkaround ||
-      (!Core_State().launch.vanillaGFX && lower.find("intel") != std::string::npos)) {
+  // Only the guess from the adapter says so on the console; the option turns it on quietly.
+  if (!Core_State().launch.vanillaGFX && lower.find("intel") != std::string::npos) {
     DebugConsole.Output("Switching to manual clears\n");
+    Graphics_SetManualClear(true);
+  } else if (Core_State().launch.intelWorkaround) {
     Graphics_SetManualClear(true);
   }
 }

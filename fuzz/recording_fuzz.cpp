@@ -70,17 +70,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   IO_Reset();
   PlayBack(data, size);
 
-  // Each record-sized piece (the last one zero-padded): refused ones change nothing, accepted ones
-  // encode back to themselves.
+  // Each record-sized piece (the last one zero-padded) encodes back to itself, but for a keyboard string
+  // without a terminator, whose last unit is taken as one.
   for (size_t at = 0; at < size; at += IO_RECORD_SIZE) {
     std::vector<uint8_t> record(IO_RECORD_SIZE, 0);
     std::memcpy(record.data(), data + at, size - at < IO_RECORD_SIZE ? size - at : IO_RECORD_SIZE);
-    const std::vector<uint8_t> before = State();
-    if (!IO_DecodeRecord(record.data())) {
-      if (State() != before) __builtin_trap();
-    } else if (State() != record) {
-      __builtin_trap();
-    }
+    std::vector<uint8_t> expected = record;
+    if (!IO_DecodeRecord(record.data())) expected[2 + 2 * IO_STRING_MAX] = expected[3 + 2 * IO_STRING_MAX] = 0;
+    if (State() != expected) __builtin_trap();
     (void)IO_GetKeyboardString();
   }
 

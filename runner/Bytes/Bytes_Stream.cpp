@@ -282,8 +282,7 @@ CStream* CStream::ZDecompress() {
     return nullptr;
   }
   Log("Done ZDecompressStream\n");
-  // The block grew by doubling; its size says how much was inflated, as a caller reading it expects.
-  out->m_size = out->m_position;
+  // The size stays what the appends grew the block to: callers know how many bytes they wait for.
   out->m_position = 0;
   return out;
 }

@@ -36,7 +36,9 @@ SValue* CDS_Queue::Head() { return head == end ? nullptr : &items[head]; }
 SValue* CDS_Queue::Tail() { return head == end ? nullptr : &items[end - 1]; }
 
 void CDS_Queue::Clear() {
-  DS_ReleaseSlots(items, 0, capacity);
+  // Every slot becomes undefined, numbers too: the form written after the next enqueues shows the whole
+  // storage, leftovers included.
+  for (int32_t i = 0; i < capacity; ++i) Value_Free(&items[i]);
   end = 0;
   head = 0;
   capacity = 0;

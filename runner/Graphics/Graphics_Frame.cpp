@@ -13,6 +13,7 @@
 #include "runner/Graphics/Graphics_State.h"
 #include "runner/Graphics/Graphics_Surface.h"
 #include "runner/Graphics/Graphics_Texture.h"
+#include "runner/Graphics/Graphics_VertexBuffer.h"
 #include "runner/Memory/Memory_Manager.h"
 
 namespace {
@@ -307,6 +308,7 @@ void GR_FreeResources() {
   frame.whiteTexture = -1;
   frame.white = nullptr;
   Surface_FreeAll();
+  GraphicsVertexBuffer_ReleaseDeviceBuffers();
   GR_VertexPool_FreeAll();
   GraphicsLayers_Free();
   GR_D3D_Shutdown();

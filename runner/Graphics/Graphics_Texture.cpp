@@ -14,7 +14,7 @@ namespace {
 
 uint32_t PowerOfTwo(int32_t side) {
   uint32_t p = 1;
-  while (p < static_cast<uint32_t>(side) && p < 4096) p <<= 1;
+  while (static_cast<int64_t>(p) < side && p < 4096) p <<= 1;
   return p;
 }
 
@@ -106,8 +106,9 @@ DeviceTexture* CreateTexture(int32_t width, int32_t height, int32_t levels, bool
   gfx::IDevice* device = Graphics_GetDevice();
   uint32_t w = static_cast<uint32_t>(width), h = static_cast<uint32_t>(height);
   if (!renderTarget) w = PowerOfTwo(width), h = PowerOfTwo(height);
-  // Render targets keep their size, within what the packed size can hold.
-  if (device == nullptr || width < 1 || height < 1 || w > 8192 || h > 8192) {
+  // Render targets keep their size, within what the packed size can hold; other textures are at least
+  // 1 x 1, so an image with no pixels still has one.
+  if (device == nullptr || (renderTarget && (width < 1 || height < 1)) || w > 8192 || h > 8192) {
     if (own != nullptr) MEM_FREE(own);
     return nullptr;
   }
@@ -153,6 +154,7 @@ DeviceTexture* CreateTexture(int32_t width, int32_t height, int32_t levels, bool
 // Texel rows of `width` from `pixels` into the texture's own copy, within its size.
 void CopyIn(DeviceTexture* t, int32_t width, int32_t height, const void* pixels) {
   const uint32_t dw = Graphics_DeviceTextureWidth(t), dh = Graphics_DeviceTextureHeight(t);
+  if (width < 1 || height < 1 || pixels == nullptr) return;
   const uint32_t w = static_cast<uint32_t>(width) < dw ? static_cast<uint32_t>(width) : dw;
   const uint32_t h = static_cast<uint32_t>(height) < dh ? static_cast<uint32_t>(height) : dh;
   const uint32_t bpp = t->formatKind == TEXKIND_A4R4G4B4 ? 2 : 4;
@@ -374,11 +376,21 @@ void GraphicsD3D_DropRenderTargets() {
 int32_t GraphicsD3D_RenderTargetDepth() { return Graphics_State().textures.depth; }
 
 int32_t Texture_CreateFromPixels(int32_t width, int32_t height, const void* data, int32_t length) {
-  if (width < 1 || height < 1 || static_cast<int64_t>(width) * height * 4 != length) {
-    // Encoded image data is decoded by the image loader, which is not part of this module yet.
-    return -1;
-  }
   ImageInfo info{};
+  if (static_cast<int64_t>(width) * height * 4 != length) {
+    // Any other length is an encoded image. It is decoded at its own size into the top-left corner of
+    // the padded texture (not stretched over it), so its texels are those of the device texture.
+    DeviceTexture* t =
+        GR_D3D_CreateTextureFromData(data, length < 0 ? 0 : static_cast<size_t>(length), &info, TEXKIND_A8R8G8B8);
+    const int32_t id = AllocateId();
+    if (t == nullptr) {
+      SetRecord(id, nullptr, width, height, 1.0f, 1.0f);
+    } else {
+      SetRecord(id, t, width, height, 1.0f / static_cast<float>(Graphics_DeviceTextureWidth(t)),
+                1.0f / static_cast<float>(Graphics_DeviceTextureHeight(t)));
+    }
+    return id;
+  }
   DeviceTexture* t = GR_D3D_CreateTextureFromPixels(data, width, height, &info);
   const int32_t id = AllocateId();
   SetRecord(id, t, width, height, 1.0f / static_cast<float>(info.width), 1.0f / static_cast<float>(info.height));

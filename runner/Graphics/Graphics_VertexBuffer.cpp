@@ -221,6 +221,12 @@ void GraphicsVertexBuffer_FreeAll() {
   vb.buffers.clear();
 }
 
+void GraphicsVertexBuffer_ReleaseDeviceBuffers() {
+  for (VertexBuffer* buffer : Graphics_State().vertexBuffers.buffers) {
+    if (buffer != nullptr && buffer->staticBuffer != nullptr) GR_VertexBuffer_Release(buffer->staticBuffer);
+  }
+}
+
 int32_t GraphicsVertexBuffer_CreateFromData(const SVertexSource& source, VertexFormat* format) {
   const uint64_t stride = static_cast<uint64_t>(std::max(format->stride, 0));
   const uint64_t bytes = static_cast<uint64_t>(std::max<int64_t>(source.used, 0));

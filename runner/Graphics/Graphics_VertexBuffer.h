@@ -54,6 +54,8 @@ uint32_t GraphicsVertexBuffer_PackColour(uint32_t colour, double alpha);
 // Draws the finished contents: frozen buffers from their static buffer, others through the batch.
 void GraphicsVertexBuffer_Submit(VertexBuffer* buffer, int32_t kind, DeviceTexture* texture);
 void GraphicsVertexBuffer_FreeAll();
+// Releases the device buffers of the frozen buffers (shut-down); the records stay.
+void GraphicsVertexBuffer_ReleaseDeviceBuffers();
 
 // The bytes of a data buffer as vertex buffers read them: its block and size, how much of it was
 // written, and whether it wraps around its end.

@@ -63,17 +63,20 @@ void IO_EncodeRecord(uint8_t* out) {
 }
 
 bool IO_DecodeRecord(const uint8_t* in) {
-  // The string is read up to its terminator; one that has none would be read past its end.
+  // The string is read up to its terminator; one that has none would be read past its end, so its last
+  // unit becomes the terminator (the string holds at most IO_STRING_MAX characters).
   int32_t length = -1;
   for (int32_t i = 0; i <= IO_STRING_MAX && length < 0; ++i) {
     if (Get16(in + kString + 2 * i) == 0) length = i;
   }
-  if (length < 0) return false;
+  const bool terminated = length >= 0;
+  if (!terminated) length = IO_STRING_MAX;
   SIOStep& s = IO_State().step;
   s.lastChar = static_cast<char16_t>(Get16(in));
-  for (int32_t i = 0; i <= IO_STRING_MAX; ++i) {
+  for (int32_t i = 0; i < IO_STRING_MAX; ++i) {
     s.keyboardString[i] = static_cast<char16_t>(Get16(in + kString + 2 * i));
   }
+  s.keyboardString[IO_STRING_MAX] = 0;
   s.keyboardStringLength = length;
   s.lastKey = Get32(in + kLastKey);
   s.currentKey = Get32(in + kCurrentKey);
@@ -96,7 +99,7 @@ bool IO_DecodeRecord(const uint8_t* in) {
   // The window's own copy follows too, so positions worked out from it match the recording.
   IO_State().raw.mouseX = s.mouseX;
   IO_State().raw.mouseY = s.mouseY;
-  return true;
+  return terminated;
 }
 
 bool IO_Record_Open(const char* fileName) {
@@ -155,11 +158,7 @@ bool IO_Playback_ReadStep() {
     CloseFile();  // the end: the state keeps what the last record left
     return false;
   }
-  if (!IO_DecodeRecord(record)) {
-    DebugConsole.Output("Input playback stopped: a record's keyboard string has no terminator\n");
-    CloseFile();
-    return false;
-  }
+  IO_DecodeRecord(record);
   if (got < static_cast<int64_t>(sizeof record)) CloseFile();  // nothing can follow a cut record
   return true;
 }

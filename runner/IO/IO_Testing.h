@@ -37,8 +37,8 @@ IPassInput* IO_SetPassInput(IPassInput* input);  // returns the previous one; nu
 
 // The per-step state as one record.
 void IO_EncodeRecord(uint8_t* out);
-// Checks one record and, only when it is sound, makes it the per-step state (device 0's window
-// position also goes to the raw state). False for a record whose keyboard string is not terminated.
+// Makes one record the per-step state (device 0's window position also goes to the raw state). False
+// for a record whose keyboard string is not terminated: its last unit is taken as the terminator.
 bool IO_DecodeRecord(const uint8_t* record);
 bool IO_IsRecording();
 

@@ -20,7 +20,7 @@
 #include "runner/Sprite/Sprite_Main.h"
 
 template <>
-SLinkedListNode<CInstance>*& SLinkedList_Chain<CInstance>(CInstance* item) {
+SLinkedListNode<CInstance>*& MemoryLinkedList_Chain<CInstance>(CInstance* item) {
   return item->listNodes;
 }
 

@@ -4,7 +4,7 @@
 // Each item heads a chain of the nodes that hold it, one per list it is in (an instance is in its
 // object's list and in the family lists of the object and its ancestors), so an item leaves a list by
 // walking its own few nodes, never the list: removal costs the same among a hundred thousand items as
-// among ten. An item type takes part by deriving from SLinkedListItem and defining SLinkedList_Chain
+// among ten. An item type takes part by deriving from SLinkedListItem and defining MemoryLinkedList_Chain
 // for itself where it is complete, so a list of it can be used where the type is only declared.
 #pragma once
 
@@ -42,7 +42,7 @@ struct SLinkedListItem {
 
 // The head of the item's chain of nodes: `item->listNodes`, given by the item type's own definition.
 template <typename T>
-SLinkedListNode<T>*& SLinkedList_Chain(T* item);
+SLinkedListNode<T>*& MemoryLinkedList_Chain(T* item);
 
 template <typename T>
 struct SLinkedList {
@@ -109,7 +109,7 @@ struct SLinkedList {
   }
 
  private:
-  static Node*& Chain(const T* item) { return SLinkedList_Chain(const_cast<T*>(item)); }
+  static Node*& Chain(const T* item) { return MemoryLinkedList_Chain(const_cast<T*>(item)); }
 
   // Takes the node out of its item's chain (a few nodes long).
   static void Unchain(Node* node) {

@@ -12,7 +12,7 @@ class CCode;
 class CInstance;
 // Defined with the instance (the object's lists reach an instance's chain of nodes through it).
 template <>
-SLinkedListNode<CInstance>*& SLinkedList_Chain<CInstance>(CInstance* item);
+SLinkedListNode<CInstance>*& MemoryLinkedList_Chain<CInstance>(CInstance* item);
 
 inline constexpr int32_t OBJECT_EVENT_ROWS = gamedata::EV_ROW_COUNT;
 // Indices below this are object indices everywhere in the runner; it also bounds event subtypes

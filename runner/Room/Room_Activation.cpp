@@ -113,10 +113,10 @@ void Room_DeactivateAll(CInstance* self, bool notMe) {
 
 void Room_DeactivateObject(CInstance* self, CInstance* other, int32_t designator) {
   if (designator == DESIGNATOR_SELF || designator == DESIGNATOR_OTHER) {
-    // Listed even when already deactivated (the pass tolerates it), but never once destroyed: moved to
-    // the deactivated list it would escape the removal pass, which walks the active list only.
+    // Listed even when already deactivated or destroyed: the pass leaves a destroyed one in the
+    // active list, where the removal pass finds it.
     CInstance* q = designator == DESIGNATOR_SELF ? self : other;
-    if (q != nullptr && q->IsLive()) RoomInstance_Deactivate(q);
+    if (q != nullptr) RoomInstance_Deactivate(q);
     return;
   }
   if (designator == DESIGNATOR_ALL) {

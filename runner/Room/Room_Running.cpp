@@ -126,7 +126,8 @@ void CRoom::ApplyActivation() {
   }
   for (CInstance* instance = active.head; instance != nullptr;) {
     CInstance* next = instance->next;
-    if (instance->deactivated != 0) {
+    // A destroyed instance stays for the removal pass, which walks the active list only.
+    if (instance->deactivated != 0 && instance->IsLive()) {
       active.Remove(instance);
       deactivated.Append(instance);
       if (instance->object != nullptr) instance->object->RemoveInstance(instance);

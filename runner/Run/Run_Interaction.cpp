@@ -26,6 +26,19 @@ namespace {
 constexpr int32_t kDialogSubtype = 63;
 constexpr size_t kTypedLimit = 4096;  // UTF-16 units, as the edit fields hold
 
+constexpr size_t kDefaultLimit = 8193;  // bytes, as the dialogs' text buffers hold before their NUL
+
+// A default text as the dialog's buffer takes it: at most its limit in bytes, cut before a character
+// that would not fit whole.
+std::string CapDefault(const char* text) {
+  if (text == nullptr) return std::string();
+  const std::string whole(text);
+  if (whole.size() <= kDefaultLimit) return whole;
+  size_t end = kDefaultLimit;
+  while (end > 0 && (static_cast<unsigned char>(whole[end]) & 0xC0) == 0x80) --end;
+  return whole.substr(0, end);
+}
+
 // Cut at the last whole character that keeps the text within the edit fields' limit.
 std::string CapTyped(const std::string& text) {
   size_t units = 0;
@@ -189,7 +202,7 @@ bool Run_DialogShowQuestion(const char* text) {
 
 bool Run_DialogGetString(const char* prompt, const char* defaultText, std::string* typed) {
   return Blocking([&](IDialogProvider& p) {
-    if (!p.Input(Run_DialogCaption(), prompt, defaultText, typed)) return false;
+    if (!p.Input(Run_DialogCaption(), prompt, CapDefault(defaultText).c_str(), typed)) return false;
     *typed = CapTyped(*typed);
     return true;
   });
@@ -206,8 +219,8 @@ int32_t Run_DialogQueue(DialogKind kind, const char* prompt, const char* default
   r->kind = kind;
   r->caption = Run_DialogCaption();
   r->prompt = prompt != nullptr ? prompt : "";
-  r->defaultText = defaultText != nullptr ? defaultText : "";
-  r->password = password != nullptr ? password : "";
+  r->defaultText = CapDefault(defaultText);
+  r->password = CapDefault(password);
   r->onEvent = InteractionComplete;
   r->state = 0;
   auto& queue = Run_State().interaction.dialogs;

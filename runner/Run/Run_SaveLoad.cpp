@@ -222,11 +222,12 @@ struct SStagedRooms {
   }
 };
 
-// The run-globals block, checked field by field; the block itself is applied later by Run_LoadGlobals.
-// Gives 0 when good, 1 for another format, 2 for another game, 3 when cut short.
+// The run-globals block, checked field by field; the block itself is applied later by Run_LoadGlobals,
+// game id included (a saved game's id is taken as it stands). Gives 0 when good, 1 for another format,
+// 3 when cut short.
 int32_t CheckGlobals(SaveReader& in, int32_t* roomIndex) {
   if (in.S32() != kSavedGameFormat || !in.Ok()) return 1;
-  const int32_t gameId = in.S32();
+  in.S32();  // the game id
   *roomIndex = in.S32();
   for (int i = 0; i < 5; ++i) in.S32();  // pending room, transition, score, show score, caption flag
   in.SkipText();
@@ -237,8 +238,7 @@ int32_t CheckGlobals(SaveReader& in, int32_t* roomIndex) {
   in.S32();
   in.SkipText();
   for (int i = 0; i < 3; ++i) in.S32();  // cursor, step counter, draw-event flag
-  if (!in.Ok()) return 3;
-  return gameId != Core_State().gameId ? 2 : 0;
+  return in.Ok() ? 0 : 3;
 }
 
 bool CheckVariables(SaveReader& in, IBuffer* b) {
@@ -288,7 +288,6 @@ bool ApplyLoad(IBuffer* b) {
   switch (CheckGlobals(in, &roomIndex)) {
     case 0: break;
     case 1: DebugConsole.Output("WARNING: Game load failed, not a saved game of this version\n"); return false;
-    case 2: DebugConsole.Output("WARNING: Game load failed, the saved game belongs to another game\n"); return false;
     default: DebugConsole.Output("WARNING: Game load failed, the saved game is damaged\n"); return false;
   }
   const int32_t variablesAt = b->Position();

@@ -2,6 +2,7 @@
 // Python's zlib, write -> read -> write for every kind, and forms that must be refused without change.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -150,6 +151,66 @@ TEST_F(DsText, StreamFormsMatchPythonsStructAndReadBackTheSame) {
   EXPECT_EQ(again(CDS_Queue(), python[4]), python[4]);
   EXPECT_EQ(again(CDS_Priority(), python[5]), python[5]);
   EXPECT_EQ(again(CDS_Grid(0, 0), python[6]), python[6]);
+}
+
+// A queue's form holds its whole storage: values dequeued stay in their slots, slots never used read
+// as real 0, and a clear leaves every slot undefined for the next enqueues to regrow over.
+TEST_F(DsText, AQueueWritesItsLeftoverSlots) {
+  const std::string real0 =
+      "00000000"
+      "0000000000000000";
+  const std::string undefined = "05000000";
+  auto repeat = [](const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+  };
+  auto enqueue = [](CDS_Queue& queue, std::initializer_list<double> values) {
+    for (double d : values) {
+      Held v(Real(d));
+      queue.Enqueue(&v);
+    }
+  };
+  const struct {
+    const char* what;
+    int dequeues;
+    bool clear;
+    std::string form;
+  } cases[] = {
+      {"never used", 0, false,
+       "C9000000"
+       "02000000"
+       "00000000"
+       "10000000"
+       "00000000000000000000F03F"
+       "000000000000000000000040" +
+           repeat(real0, 14)},
+      {"dequeued", 1, false,
+       "C9000000"
+       "02000000"
+       "01000000"
+       "10000000"
+       "00000000000000000000F03F"
+       "000000000000000000000040" +
+           repeat(real0, 14)},
+      {"cleared", 0, true,
+       "C9000000"
+       "01000000"
+       "00000000"
+       "10000000"
+       "000000000000000000001440" +
+           repeat(undefined, 15)},
+  };
+  for (const auto& c : cases) {
+    CDS_Queue queue;
+    enqueue(queue, {1, 2});
+    for (int i = 0; i < c.dequeues; ++i) queue.Dequeue();
+    if (c.clear) {
+      queue.Clear();
+      enqueue(queue, {5});
+    }
+    EXPECT_EQ(Form(queue), c.form) << c.what;
+  }
 }
 
 TEST_F(DsText, MarksAreWrittenAsPlainRealsAndDroppedOnRead) {

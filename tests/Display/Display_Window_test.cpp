@@ -335,23 +335,26 @@ TEST_F(DisplayBuiltinsTest, LeavingFullScreenForADialogResetsTheDeviceWindowedMi
   test::Graphics_End();
 }
 
+// Only the adapter's name announces the switch; the option makes it without a line.
 TEST_F(DisplayBuiltinsTest, ManualClearsFollowTheIntelOptionsAndTheAdapterName) {
-  test::ScopedConsoleCapture console;
   const struct {
     const char* adapter;
-    bool intelOption, vanilla, expected;
-  } cases[] = {{"OpenGL", false, false, false},
-               {"Mesa Intel(R) UHD 620", false, false, true},
-               {"mesa INTEL(R) UHD 620", false, true, false},
-               {"OpenGL", true, true, true}};
+    bool intelOption, vanilla, expected, announced;
+  } cases[] = {{"OpenGL", false, false, false, false},
+               {"Mesa Intel(R) UHD 620", false, false, true, true},
+               {"mesa INTEL(R) UHD 620", false, true, false, false},
+               {"OpenGL", true, true, true, false},
+               {"OpenGL", true, false, true, false},
+               {"Mesa Intel(R) UHD 620", true, false, true, true}};
   for (const auto& c : cases) {
+    test::ScopedConsoleCapture console;
     Graphics_SetManualClear(false);
     Core_State().launch.intelWorkaround = c.intelOption;
     Core_State().launch.vanillaGFX = c.vanilla;
     app::GraphicsShell_CheckIntel(c.adapter);
     EXPECT_EQ(Graphics_GetManualClear(), c.expected) << c.adapter;
+    EXPECT_EQ(console.text.find("Switching to manual clears\n") != std::string::npos, c.announced) << c.adapter;
   }
-  EXPECT_NE(console.text.find("Switching to manual clears\n"), std::string::npos);
   Core_State().launch.intelWorkaround = Core_State().launch.vanillaGFX = false;
   Graphics_SetManualClear(false);
 }

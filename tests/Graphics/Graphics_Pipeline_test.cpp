@@ -4,13 +4,17 @@
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <iterator>
 #include <limits>
 #include <vector>
 
 #include "platform/graphics/recording/RecordingDevice.h"
+#include "runner/Graphics/Graphics_Quad.h"
 #include "runner/Graphics/Graphics_Testing.h"
+#include "tests/support/DrawTestSupport.h"
 #include "tests/support/GraphicsFixture.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 
 using namespace platform::gfx;
@@ -333,6 +337,50 @@ TEST_F(GraphicsPipeline, TexturesArePaddedAndIdsReused) {
   EXPECT_EQ(Texture_Create(4, 4, false), a);
   EXPECT_TRUE(Texture_Exists(b));
   EXPECT_FLOAT_EQ(Texture_GetUVWidth(12345), 1.0f);
+}
+
+// Sides round up to a power of two from 1 to 4096, so an image with no pixels still gets a
+// texture; render targets keep their exact size.
+TEST_F(GraphicsPipeline, DeviceTextureSidesRoundUpToAPowerOfTwo) {
+  struct Row {
+    int32_t width, height;
+    bool target;
+    uint32_t deviceWidth, deviceHeight;
+  };
+  const Row rows[] = {
+      {0, 0, false, 1, 1},    {-5, 3, false, 1, 4}, {1, 4096, false, 1, 4096}, {5000, 513, false, 4096, 1024},
+      {300, 7, true, 300, 7},
+  };
+  for (const Row& row : rows) {
+    const int32_t id = Texture_Create(row.width, row.height, row.target);
+    const DeviceTexture* t = Texture_GetDeviceTexture(id);
+    ASSERT_NE(t, nullptr) << row.width << " x " << row.height;
+    EXPECT_EQ(Graphics_DeviceTextureWidth(t), row.deviceWidth) << row.width;
+    EXPECT_EQ(Graphics_DeviceTextureHeight(t), row.deviceHeight) << row.height;
+    Texture_Free(id);
+  }
+  // An image of no pixels is drawn as 8 x 8 (the record takes that size).
+  const int32_t empty = Texture_CreateFromPixels(0, 0, nullptr, 0);
+  ASSERT_NE(Texture_GetDeviceTexture(empty), nullptr);
+  device.ClearLog();
+  ASSERT_TRUE(Texture_DrawExt(empty, 0, 0, 10, 20, 1, 1, 0, 0xFFFFFF, 1));
+  GR_Batch_Flush();
+  ASSERT_EQ(device.draws.size(), 1u);
+  const auto v = test::DrawVertices<SVertexPosColourUV>(device.draws[0]);
+  EXPECT_EQ(v[2].x, 18.0f);
+  EXPECT_EQ(v[2].y, 28.0f);
+  Texture_Free(empty);
+  // Any other length is an encoded image (a 7 x 5 PNG), decoded into the corner of an 8 x 8 texture.
+  std::ifstream in(test::SourcePath("Image/data/png_grey1.png"), std::ios::binary);
+  const std::vector<char> png{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  ASSERT_FALSE(png.empty());
+  const int32_t encoded = Texture_CreateFromPixels(7, 5, png.data(), static_cast<int32_t>(png.size()));
+  const DeviceTexture* t = Texture_GetDeviceTexture(encoded);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(Graphics_DeviceTextureWidth(t), 8u);
+  EXPECT_FLOAT_EQ(Texture_GetUVWidth(encoded), 7.0f / 8.0f);
+  EXPECT_FLOAT_EQ(Texture_GetUVHeight(encoded), 5.0f / 8.0f);
+  Texture_Free(encoded);
 }
 
 TEST_F(GraphicsPipeline, FailedTextureCreationLeavesAValidIdWithoutDeviceTexture) {

@@ -257,6 +257,26 @@ TEST_F(VertexBuffers, SizesAndRefusals) {
   ExpectError("vertex_delete_buffer: Invalid vertex buffer specified");
 }
 
+// The graphics module's shut-down gives back the device buffers of frozen buffers before the device
+// goes; the records stay until the buffers are deleted.
+TEST_F(VertexBuffers, ShutDownReleasesTheDeviceBuffersOfFrozenBuffers) {
+  const int32_t format = Format({"vertex_format_add_position"});
+  const size_t pooled = device.LiveVertexBuffers();
+  int32_t frozen[2];
+  for (int32_t& vb : frozen) {
+    vb = static_cast<int32_t>(Call("vertex_create_buffer"));
+    Call("vertex_begin", {Real(vb), Real(format)});
+    for (int i = 0; i < 3; ++i) Call("vertex_position", {Real(vb), Real(i), Real(0)});
+    Call("vertex_end", {Real(vb)});
+    Call("vertex_freeze", {Real(vb)});
+  }
+  ASSERT_EQ(device.LiveVertexBuffers(), pooled + 2);
+  GR_D3D_EndFrame(false);
+  GR_FreeResources();
+  EXPECT_EQ(device.LiveVertexBuffers(), 0u);
+  for (int32_t vb : frozen) EXPECT_NE(VertexBuffer_Get(vb), nullptr);
+}
+
 // What each call answers on success, with either handler set: 0 for begin and end, -1 for the calls
 // that answer nothing (writers, submit, freeze, delete).
 TEST_F(VertexBuffers, SuccessfulCallsAnswerZeroOnlyForBeginAndEnd) {

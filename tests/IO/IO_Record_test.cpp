@@ -250,7 +250,9 @@ TEST_F(IORecordTest, AFileThatCannotBeOpenedIsPassedOverSilently) {
   }
 }
 
-TEST_F(IORecordTest, RecordWithUnterminatedTextStopsPlaybackAndLeavesTheState) {
+// A record's keyboard string without a terminator would be read past its end: its last unit is taken as
+// the terminator (1024 characters kept) and the playback goes on.
+TEST_F(IORecordTest, RecordWithUnterminatedTextKeepsItsFirst1024CharactersAndPlaysOn) {
   Record good(IO_RECORD_SIZE, 0);
   good[2060 + 70] = 1;
   good[2] = 'k';
@@ -268,12 +270,13 @@ TEST_F(IORecordTest, RecordWithUnterminatedTextStopsPlaybackAndLeavesTheState) {
   IO_Init();
   IO_StartFrame();
   IO_StartFrame();
+  EXPECT_FALSE(IO_KeyDown(70));
+  EXPECT_TRUE(IO_KeyPressed(71));
+  EXPECT_EQ(std::string(IO_GetKeyboardString()), std::string(1024, 'x'));
+  EXPECT_EQ(console.text, "");
+  IO_StartFrame();  // the record after it plays too
   EXPECT_TRUE(IO_KeyDown(70));
-  EXPECT_FALSE(IO_KeyPressed(71));
   EXPECT_STREQ(IO_GetKeyboardString(), "k");
-  EXPECT_NE(console.text.find("no terminator"), std::string::npos) << console.text;
-  IO_StartFrame();  // the record after the bad one is not read either
-  EXPECT_TRUE(IO_KeyDown(70));
 }
 
 TEST_F(IORecordTest, ANewRecordingReplacesTheOldOneAtOnce) {

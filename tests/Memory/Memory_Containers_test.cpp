@@ -26,7 +26,7 @@ struct Tracked : SLinkedListItem<Tracked> {
 }  // namespace
 
 template <>
-SLinkedListNode<Tracked>*& SLinkedList_Chain<Tracked>(Tracked* item) {
+SLinkedListNode<Tracked>*& MemoryLinkedList_Chain<Tracked>(Tracked* item) {
   return item->listNodes;
 }
 

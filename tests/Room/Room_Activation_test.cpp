@@ -152,14 +152,23 @@ TEST_F(Activation, RegionNotMeReactivatesTheCallerOnlyWhenItWasTaken) {
   EXPECT_EQ(self->deactivated, 0);
 }
 
-TEST_F(Activation, ADestroyedCallerIsNeverListedForActivation) {
+// Self and other are listed for deactivation even once destroyed; the pass leaves a destroyed one in the
+// active list. Activation takes self only while it is not destroyed.
+TEST_F(Activation, ADestroyedCallerIsDeactivatedButLeftForRemoval) {
   CInstance* a = Create(0);
+  CInstance* b = Create(0);
   Command_InstanceDestroy(a);
-  Room_DeactivateObject(a, nullptr, DESIGNATOR_SELF);
-  Room_ActivateObject(a, nullptr, DESIGNATOR_SELF);
-  EXPECT_EQ(Instance_State().pendingActivations.Count(), 0);
-  EXPECT_EQ(a->deactivated, 0);
+  Command_InstanceDestroy(b);
+  Room_DeactivateObject(a, b, DESIGNATOR_SELF);
+  Room_DeactivateObject(a, b, DESIGNATOR_OTHER);
+  EXPECT_EQ(Instance_State().pendingActivations.Count(), 2);
+  EXPECT_EQ(a->deactivated, 1);
+  EXPECT_EQ(b->deactivated, 1);
+  Room_ActivateObject(a, b, DESIGNATOR_SELF);
+  EXPECT_EQ(a->deactivated, 1);
   ApplyStep();
+  EXPECT_EQ(Room_Current()->active.count, 2);
+  EXPECT_EQ(Room_Current()->deactivated.count, 0);
   Room_Current()->RemoveDestroyed();  // the removal pass still finds it in the active list
   EXPECT_EQ(Room_Current()->active.count, 0);
   EXPECT_EQ(Room_Current()->deactivated.count, 0);

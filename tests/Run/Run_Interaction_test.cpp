@@ -153,6 +153,35 @@ TEST_F(Dialogs, TypedTextIsCappedAtTheEditFieldsLimit) {
   EXPECT_EQ(maps.maps[0].find(std::string(4097, 'x')), std::string::npos);
 }
 
+// A default text (a login's user name and password too) goes into the dialog's buffer of 8,193 bytes:
+// a longer one is cut there, before a character that would not fit whole.
+TEST_F(Dialogs, DefaultTextsAreCutAtTheBuffersSize) {
+  const std::string e = "\xC3\xA9";  // two bytes
+  const struct {
+    std::string given, shown;
+  } cases[] = {
+      {std::string(8193, 'a'), std::string(8193, 'a')},
+      {std::string(9000, 'a'), std::string(8193, 'a')},
+      {std::string(8192, 'a') + e, std::string(8192, 'a')},
+      {std::string(8191, 'a') + e + "b", std::string(8191, 'a') + e},
+  };
+  for (const auto& c : cases) {
+    provider.shown.clear();
+    std::string typed;
+    provider.ok = false;
+    Run_DialogGetString("p", c.given.c_str(), &typed);
+    const int32_t input = Run_DialogQueue(DIALOG_INPUT, "p", c.given.c_str());
+    ASSERT_TRUE(Run_DialogAnswer(input, false, ""));
+    Async_ProcessAll();
+    Run_DialogQueue(DIALOG_LOGIN, "", c.given.c_str(), c.given.c_str());
+    ASSERT_EQ(provider.shown.size(), 3u);
+    EXPECT_EQ(provider.shown[0], "input:p:" + c.shown) << c.given.size();
+    EXPECT_EQ(provider.shown[1], std::to_string(input) + ":0:p:" + c.shown + ":") << c.given.size();
+    EXPECT_EQ(provider.shown[2], std::to_string(input + 1) + ":3::" + c.shown + ":" + c.shown) << c.given.size();
+    RunAsync_FreeAll();
+  }
+}
+
 TEST_F(Dialogs, UnansweredRequestsGoWithTheirQueue) {
   Run_DialogQueue(DIALOG_LOGIN, "", "user", "secret");
   Run_DialogQueue(DIALOG_INPUT, "p", "");

@@ -175,7 +175,7 @@ TEST_F(SaveLoad, LoadIntoFewerRunningRoomsFreesTheOldOnes) {
   EXPECT_EQ(Save(), early);
 }
 
-TEST_F(SaveLoad, DamagedOrForeignSavesLeaveTheGameAsItWas) {
+TEST_F(SaveLoad, DamagedSavesLeaveTheGameAsItWas) {
   StartGame();
   const Bytes good = Save();
   CRoom* room = Room_Current();
@@ -187,9 +187,6 @@ TEST_F(SaveLoad, DamagedOrForeignSavesLeaveTheGameAsItWas) {
   Bytes wrongFormat = good;
   wrongFormat[0] = 0x52;  // 850
   bad.push_back(wrongFormat);
-  Bytes otherGame = good;
-  otherGame[4] ^= 1;
-  bad.push_back(otherGame);
   // Cut short anywhere, up to the last byte of the virtual keys.
   for (size_t cut = 0; cut < good.size(); cut += good.size() / 97 + 1) {
     bad.emplace_back(good.begin(), good.begin() + static_cast<long>(cut));
@@ -204,6 +201,19 @@ TEST_F(SaveLoad, DamagedOrForeignSavesLeaveTheGameAsItWas) {
     EXPECT_EQ(Save(), state) << "cut at " << bytes.size();
   }
   EXPECT_NE(Instance_TableFind(100010), nullptr);
+}
+
+// The game id is one field of the run globals: a saved game carrying another id loads, and the run takes
+// its id.
+TEST_F(SaveLoad, ASaveOfAnotherGameIdLoadsWithItsId) {
+  StartGame();
+  Bytes other = Save();
+  other[4] ^= 1;  // game id 76
+  Run_State().game.runScore = 55;
+  EXPECT_TRUE(LoadBytes(other));
+  EXPECT_EQ(Core_State().gameId, 76);
+  EXPECT_EQ(Run_State().game.runScore, 120);
+  EXPECT_EQ(console.text.find("WARNING: Game load failed"), std::string::npos) << console.text;
 }
 
 TEST_F(SaveLoad, QueueRules) {
