@@ -74,10 +74,10 @@ bool IO_DecodeRecord(const uint8_t* in) {
   if (!terminated) length = IO_STRING_MAX;
   SIOStep& s = IO_State().step;
   s.lastChar = static_cast<char16_t>(Get16(in));
-  for (int32_t i = 0; i < IO_STRING_MAX; ++i) {
+  for (int32_t i = 0; i <= IO_STRING_MAX; ++i) {
     s.keyboardString[i] = static_cast<char16_t>(Get16(in + kString + 2 * i));
   }
-  s.keyboardString[IO_STRING_MAX] = 0;
+  if (!terminated) s.keyboardString[IO_STRING_MAX] = 0;
   s.keyboardStringLength = length;
   s.lastKey = Get32(in + kLastKey);
   s.currentKey = Get32(in + kCurrentKey);
