@@ -9,6 +9,7 @@
 #include "runner/Audio/Audio_State.h"
 #include "runner/Audio/Audio_Sync.h"
 #include "runner/Base/Base_Hook.h"
+#include "runner/Base/Base_UTF8.h"
 #include "runner/Code/Code_Buffer.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Core/Core_Console.h"
@@ -273,7 +274,8 @@ int32_t Audio_CreateStream(const char* name) {
   const bool found = name != nullptr && ((File_ResolveSave(name, &path, 2048) && File_ExistsAt(path.c_str())) ||
                                          (File_ResolveBundle(name, &path, 2048) && File_ExistsAt(path.c_str())));
   if (!found) {
-    DebugConsole.Output("audio_create_stream : could not file file '%s'\n", name != nullptr ? name : "");
+    DebugConsole.Output("audio_create_stream : could not file file '%s'\n",
+                        BaseUTF8_Shown(name != nullptr ? name : "").c_str());
     return -1;
   }
   Table& table = BufferAudio().streams;

@@ -4,6 +4,7 @@
 
 #include "runner/Audio/Audio_Device.h"
 #include "runner/Audio/Audio_State.h"
+#include "runner/Base/Base_UTF8.h"
 #include "runner/Core/Core_Console.h"
 #include "runner/File/File_Folders.h"
 #include "runner/File/File_Path.h"
@@ -115,10 +116,10 @@ void Audio_MusicPlay(const std::string& name, bool loop) {
     if (m.decoder != nullptr) error = "no source to play on";
     m.decoder.reset();
     // The requests that follow the open fail on an alias with nothing open, each with its line.
-    DebugConsole.Output("error opening mp3 file %s - %s\n", path.c_str(), error.c_str());
-    DebugConsole.Output("error opening set file time format for %s - %s\n", path.c_str(), kNotOpen);
-    DebugConsole.Output("error opening set file seek exactly for %s - %s\n", path.c_str(), kNotOpen);
-    DebugConsole.Output("error playing file for %s - %s\n", path.c_str(), kNotOpen);
+    DebugConsole.Output("error opening mp3 file %s - %s\n", BaseUTF8_Shown(path).c_str(), error.c_str());
+    DebugConsole.Output("error opening set file time format for %s - %s\n", BaseUTF8_Shown(path).c_str(), kNotOpen);
+    DebugConsole.Output("error opening set file seek exactly for %s - %s\n", BaseUTF8_Shown(path).c_str(), kNotOpen);
+    DebugConsole.Output("error playing file for %s - %s\n", BaseUTF8_Shown(path).c_str(), kNotOpen);
   } else {
     au::IDevice& device = Audio_Device();
     device.SetSourcei(m.source, au::SRC_BUFFER, 0);

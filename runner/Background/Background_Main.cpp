@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runner/Background/Background_State.h"
+#include "runner/Base/Base_UTF8.h"
 #include "runner/Core/Core_Console.h"
 #include "runner/GameData/GameData.h"
 #include "runner/Graphics/Graphics_FunctionsM.h"
@@ -139,7 +140,8 @@ namespace {
 CBitmap32 DecodeImageFile(const char* file) {
   bool read = false;
   CBitmap32 image = Image_LoadBitmapFile(file, ImageFallback::None, &read);
-  if (read && !image.IsValid()) DebugConsole.Output("Failed to decode background data in %s\n", file);
+  if (read && !image.IsValid())
+    DebugConsole.Output("Failed to decode background data in %s\n", BaseUTF8_Shown(file).c_str());
   return image;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "runner/Base/Base_UTF8.h"
 #include "runner/Code/Code_Buffer.h"
 #include "runner/Code/Code_State.h"
 #include "runner/Code/Code_VariableRegistry.h"
@@ -239,7 +240,8 @@ bool CVariableList::Load(IBuffer* buffer) {
     char* name;
     if (!ReadName(buffer, &name)) return false;
     const int32_t id = Code_Variable_FindUser(name);
-    if (id < 0) DebugConsole.Output("WARNING: Load game failed to find variable \"%s\"\n", name);
+    if (id < 0)
+      DebugConsole.Output("WARNING: Load game failed to find variable \"%s\"\n", BaseUTF8_Shown(name).c_str());
     SValue value = CodeValue_Undefined();
     const bool read = Value_ReadFromBuffer(&value, buffer);
     if (read && id >= 0) {

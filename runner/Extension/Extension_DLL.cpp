@@ -11,6 +11,7 @@
 
 #include "platform/SharedLibrary.h"
 #include "runner/Base/Base_Hook.h"
+#include "runner/Base/Base_UTF8.h"
 #include "runner/Core/Core_Console.h"
 #include "runner/Core/Core_State.h"
 #include "runner/DS/DS_Native.h"
@@ -70,7 +71,8 @@ int32_t CbAddString(int32_t map, const char* key, const char* value) {
 // "" then, and a plain miss falls through to the loader, which answers it.
 std::string ResolveLibrary(const char* library) {
   if (File_SaveFileExists(library)) {
-    DebugConsole.Output("External library refused: %s lies in the save area, where scripts write\n", library);
+    DebugConsole.Output("External library refused: %s lies in the save area, where scripts write\n",
+                        BaseUTF8_Shown(library).c_str());
     return std::string();
   }
   std::string path;
@@ -111,7 +113,8 @@ int32_t DLL_Define(const char* library, const char* function, int32_t, int32_t a
   if (path.empty()) return -1;
   std::string missing;
   if (!g_ffiLibrary.Ready(&missing)) {
-    DebugConsole.Output("External library could not be loaded: %s (%s)\n", library, missing.c_str());
+    DebugConsole.Output("External library could not be loaded: %s (%s)\n", BaseUTF8_Shown(library).c_str(),
+                        missing.c_str());
     return -1;
   }
   void* module = nullptr;

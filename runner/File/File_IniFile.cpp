@@ -125,7 +125,7 @@ IniFile::IniFile(const char* fileName, bool log) : m_fileName(fileName != nullpt
   if (block == nullptr) return;
   const std::string text(reinterpret_cast<const char*>(block), size);
   MEM_FREE(block);
-  if (log) DebugConsole.Output("%s file contents: %s\n", m_fileName.c_str(), text.c_str());
+  if (log) DebugConsole.Output("%s file contents: %s\n", BaseUTF8_Shown(m_fileName).c_str(), text.c_str());
   Parse(text.data(), text.size());
 }
 

@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
 #include "platform/Process.h"
+#include "runner/Base/Base_UTF8.h"
 #include "runner/Core/Core_Console.h"
 #include "runner/Core/Core_Host.h"
 
@@ -70,13 +71,13 @@ int32_t File_ExecuteProgram(const char* program, const char* arguments, bool wai
   std::vector<std::string> argv = ProgramWords(program);
   for (std::string& word : File_SplitCommandLine(arguments)) argv.push_back(std::move(word));
   if (argv.empty() || argv[0].empty()) {
-    DebugConsole.Output("Cannot execute %s\n", program);
+    DebugConsole.Output("Cannot execute %s\n", BaseUTF8_Shown(program).c_str());
     return -1;
   }
   platform::IProcessLauncher& launcher = platform::ProcessLauncher();
   const int64_t id = launcher.Start(argv, platform::FileSystem().CurrentFolder());
   if (id < 0) {
-    DebugConsole.Output("Cannot execute %s\n", program);
+    DebugConsole.Output("Cannot execute %s\n", BaseUTF8_Shown(program).c_str());
     return -1;
   }
   while (wait && launcher.Running(id)) {
@@ -91,7 +92,7 @@ int32_t File_ExecuteShell(const char* file, const char* parameters) {
   std::vector<std::string> argv = {"xdg-open", file};
   for (std::string& word : File_SplitCommandLine(parameters)) argv.push_back(std::move(word));
   if (platform::ProcessLauncher().Start(argv, platform::FileSystem().CurrentFolder()) < 0) {
-    DebugConsole.Output("Cannot execute %s\n", file);
+    DebugConsole.Output("Cannot execute %s\n", BaseUTF8_Shown(file).c_str());
     return -1;
   }
   return 0;

@@ -13,6 +13,7 @@
 
 namespace {
 
+// The older single file reads a line as its C-library reads always cut one.
 constexpr size_t kSingleLineLimit = 1024;
 // A line of a text file is a text for the scripts: one read gives at most the longest text the string
 // built-ins make, and a longer line comes in parts.

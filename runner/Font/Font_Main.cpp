@@ -91,7 +91,7 @@ void CFontCV::ConstructFromFile(const char* file, int32_t fontSize, bool isBold,
   size_t length = 0;
   uint8_t* bytes = file != nullptr ? File_ReadWhole(file, kFontFileLimit, &length) : nullptr;
   if (bytes == nullptr) {
-    DebugConsole.Output("FreeType :: unable to find font file %s\n", ownFaceName.c_str());
+    DebugConsole.Output("FreeType :: unable to find font file %s\n", BaseUTF8_Shown(ownFaceName).c_str());
     UpdateTexture();
     return;
   }

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "platform/SharedLibrary.h"
+#include "runner/Base/Base_UTF8.h"
 #include "runner/Font/Font_State.h"
 
 namespace {
@@ -105,7 +106,7 @@ bool CTrueTypeFont::Load(std::vector<uint8_t> file, int32_t size, std::string* e
   FT_Face face = nullptr;
   FT_Error e = g_freetypeApi.FT_New_Memory_Face(lib, m_file.data(), static_cast<FT_Long>(m_file.size()), 0, &face);
   if (e != 0) {
-    *error = ErrorLine(e, std::string("Unable to open font file ") + name);
+    *error = ErrorLine(e, std::string("Unable to open font file ") + BaseUTF8_Shown(name));
     return false;
   }
   m_face = face;

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <string>
 
+#include "runner/Base/Base_UTF8.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_RuntimeError.h"
 #include "runner/Code/Code_Value.h"
@@ -326,7 +327,7 @@ BUILTIN(F_ModelLoad) {
   const char* name = a.TextOrNull(1) != nullptr ? a.TextOrNull(1) : "";
   std::string path;
   if (!GraphicsModel3D_FindFile(name, &path)) {
-    DebugConsole.Output("d3d_model_load - unable to find file %s\n", name);
+    DebugConsole.Output("d3d_model_load - unable to find file %s\n", BaseUTF8_Shown(name).c_str());
     return CodeValue_SetReal(result, 0.0);
   }
   // The answer says the file was found: one that holds no model leaves the model empty.

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "runner/Base/Base_UTF8.h"
 #include "runner/Core/Core_Console.h"
 #include "runner/File/File_IO.h"
 #include "runner/IO/IO_State.h"
@@ -141,7 +142,8 @@ void IO_Record_WriteStep() {
   // Each record is handed to the system at once, so a crash loses at most the step being written.
   if (!r.file->Write(record, sizeof record) || !r.file->Flush(/*durable=*/false)) {
     // The file may end inside a record; playback reads such a last record as far as it goes.
-    DebugConsole.Output("Writing the input recording %s failed; recording stopped\n", r.fileName.c_str());
+    DebugConsole.Output("Writing the input recording %s failed; recording stopped\n",
+                        BaseUTF8_Shown(r.fileName).c_str());
     CloseFile();
   }
 }

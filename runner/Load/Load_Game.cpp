@@ -7,6 +7,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Host.h"
 #include "runner/Base/Base_Numeric.h"
+#include "runner/Base/Base_UTF8.h"
 #include "runner/Code/Code_CompiledGameLink.h"
 #include "runner/Core/Core_Console.h"
 #include "runner/Core/Core_Host.h"
@@ -138,7 +139,7 @@ std::string HeadProblem(const std::string& path) {
 
 bool RunnerLoadGame() {
   SGameDataState& s = GameData_State();
-  DebugConsole.Output("RunnerLoadGame: %s\n", Printable(CoreOptions_GameFile()));
+  DebugConsole.Output("RunnerLoadGame: %s\n", BaseUTF8_Shown(Printable(CoreOptions_GameFile())).c_str());
   const CompiledGameLink* link = Code_GameCreateLink();
   const bool embedded = link->gameData != nullptr;
 
@@ -148,7 +149,7 @@ bool RunnerLoadGame() {
     // Nothing built in, given or beside the program: the player picks the game file.
     const std::optional<std::string> chosen = File_ChooseGameFile();
     if (chosen.has_value()) CoreOptions_SetGameFile(chosen->c_str());
-    DebugConsole.Output("RunnerLoadGame() - %s\n", GameFile().c_str());
+    DebugConsole.Output("RunnerLoadGame() - %s\n", BaseUTF8_Shown(GameFile()).c_str());
     if (!chosen.has_value()) return EndWithoutGame();
   } else {
     // The bundle is the game file's own folder; a game that is not there may have been written to the
@@ -158,17 +159,17 @@ bool RunnerLoadGame() {
       const std::string saved = File_Join(File_SaveArea(), File_NamePart(File_TranslateSeparators(game.c_str())));
       if (File_ExistsAt(saved.c_str())) CoreOptions_SetGameFile(saved.c_str());
     }
-    DebugConsole.Output("RunnerLoadGame() - %s\n", GameFile().c_str());
+    DebugConsole.Output("RunnerLoadGame() - %s\n", BaseUTF8_Shown(GameFile()).c_str());
   }
 
   s.iniPath = IniPathFor(GameFile());
-  DebugConsole.Output("Checking if INIFile %s Exists\n", s.iniPath.c_str());
+  DebugConsole.Output("Checking if INIFile %s Exists\n", BaseUTF8_Shown(s.iniPath).c_str());
   s.ini.reset();
   if (File_ExistsAt(s.iniPath.c_str())) {
     s.ini = std::make_unique<IniFile>(s.iniPath.c_str(), true);
     IniOptions_Read(*s.ini);
   } else {
-    DebugConsole.Output("!!!!No INI File %s\n", s.iniPath.c_str());
+    DebugConsole.Output("!!!!No INI File %s\n", BaseUTF8_Shown(s.iniPath).c_str());
   }
 
   const std::string debugPath = DebugPathFor(GameFile());
@@ -182,32 +183,32 @@ bool RunnerLoadGame() {
     }
   }
 
-  DebugConsole.Output("Reading File %s\n", GameFile().c_str());
+  DebugConsole.Output("Reading File %s\n", BaseUTF8_Shown(GameFile()).c_str());
   if (embedded) {
     // Program data is read-only and readers write into the container: work on a copy.
     GameData_Adopt(link->gameData, link->gameDataSize);
   } else {
     if (platform::FileSystem().Kind(GameFile().c_str()) == platform::FileKind::None) {
-      DebugConsole.Output("FAILED to load File %s\n", GameFile().c_str());
+      DebugConsole.Output("FAILED to load File %s\n", BaseUTF8_Shown(GameFile()).c_str());
       return FailNoGame();
     }
     const std::string why = Unreadable(GameFile(), kGameFileLimit);
     if (!why.empty()) {
-      DebugConsole.Output("FAILED to load File %s\n", GameFile().c_str());
+      DebugConsole.Output("FAILED to load File %s\n", BaseUTF8_Shown(GameFile()).c_str());
       return FailGameFile(why);
     }
     // A file that is not a container is refused by its first 8 bytes, before it is held whole.
     const std::string head = HeadProblem(GameFile());
     if (!head.empty()) {
-      DebugConsole.Output("FAILED to load File %s\n", GameFile().c_str());
+      DebugConsole.Output("FAILED to load File %s\n", BaseUTF8_Shown(GameFile()).c_str());
       return FailGameFile(head);
     }
     size_t size = 0;
     uint8_t* data = ReadWholeFile(GameFile(), kGameFileLimit, &size);
     if (data != nullptr) {
-      DebugConsole.Output("Loaded File %s(%d)\n", GameFile().c_str(), static_cast<int>(size));
+      DebugConsole.Output("Loaded File %s(%d)\n", BaseUTF8_Shown(GameFile()).c_str(), static_cast<int>(size));
     } else {
-      DebugConsole.Output("FAILED to load File %s\n", GameFile().c_str());
+      DebugConsole.Output("FAILED to load File %s\n", BaseUTF8_Shown(GameFile()).c_str());
     }
     GameData_TakeContainer(data, size);
   }

@@ -171,27 +171,10 @@ void* ReallocBlock(void* p, size_t size, bool clear) {
   }
   const size_t old = MemoryManager_GetSize(p);
   if (old >= size) return p;
-  BlockHeader* h = PlainHeader(p);
-  char* block = nullptr;
-  if (h == nullptr || size > 0x7fffffffu) {
-    // An aligned block keeps its alignment only in a new block of its own.
-    block = static_cast<char*>(AllocBlock(size, false));
-    std::memcpy(block, p, old);
-    MemoryManager_Free(p);
-  } else {
-    // The C library may grow the block where it lies, or move a large one by remapping its pages,
-    // where a new block would copy every byte and fault in every page again.
-    Untrack(h);
-    auto* grown = static_cast<BlockHeader*>(std::realloc(h, size + kMemHeaderSize));
-    if (grown == nullptr) {
-      Track(h);  // still the caller's, whole, if the failure is the work's to take
-      Memory_Exhausted();
-    }
-    grown->size = static_cast<uint32_t>(size);
-    Count(static_cast<int64_t>(size - old), 0);
-    Track(grown);
-    block = reinterpret_cast<char*>(grown + 1);
-  }
+  // A block too small is replaced: a new one takes the old bytes and the old one is freed.
+  char* block = static_cast<char*>(AllocBlock(size, false));
+  std::memcpy(block, p, old);
+  MemoryManager_Free(p);
   if (clear) std::memset(block + old, 0, size - old);
   return block;
 }

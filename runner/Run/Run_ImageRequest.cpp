@@ -4,6 +4,7 @@
 #include <string>
 
 #include "runner/Background/Background_Main.h"
+#include "runner/Base/Base_UTF8.h"
 #include "runner/Core/Core_Console.h"
 #include "runner/Image/Image_Load.h"
 #include "runner/Run/Run_Async.h"
@@ -52,7 +53,7 @@ int32_t ImageRequestComplete(HTTP_REQ_CONTEXT* request, void* userData, int32_t*
     const bool loaded = sprite != nullptr && image.IsValid() &&
                         sprite->LoadStrip(image, o.frames, o.precise, o.removeBackground, o.smooth, o.preload,
                                           o.xOrigin, o.yOrigin, !o.removeBackground);
-    if (!loaded) DebugConsole.Output("Failed to decode data in Sprite_Add %s\n", target->url.c_str());
+    if (!loaded) DebugConsole.Output("Failed to decode data in Sprite_Add %s\n", BaseUTF8_Shown(target->url).c_str());
   } else if (CBackground* background = Background_Get(target->index); background != nullptr && image.IsValid()) {
     const SBackgroundLoadOptions& o = target->backgroundOptions;
     background->CreateFromBitmap(image, o.removeBackground, o.smooth, o.preload, !o.removeBackground);

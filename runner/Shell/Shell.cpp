@@ -190,7 +190,8 @@ bool Shell_OpenUrl(const char* text) {
       text[0] != '-' && (ShellStartsWithNoCase(text, "http://") || ShellStartsWithNoCase(text, "https://") ||
                          ShellStartsWithNoCase(text, "mailto:"));
   if (!allowed) {
-    DebugConsole.Output("url_open: refused \"%s\": only http, https and mailto addresses are opened\n", text);
+    DebugConsole.Output("url_open: refused \"%s\": only http, https and mailto addresses are opened\n",
+                        BaseUTF8_Shown(text).c_str());
     return false;
   }
   OpenWithHandler(text);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "runner/Base/Base_Numeric.h"
+#include "runner/Base/Base_UTF8.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_Value.h"
 #include "runner/Core/Core_Console.h"
@@ -101,7 +102,8 @@ void CSkeletonInstance::ClearTrack(int32_t track) { m_state.ClearTrack(track); }
 float CSkeletonInstance::GetAnimationDuration(const char* name) {
   const SSkelAnimation* a = name != nullptr ? m_data->FindAnimation(name) : nullptr;
   if (a == nullptr) {
-    DebugConsole.Output("WARNING: Could not find animation \"%s\"\n", name != nullptr ? name : "");
+    DebugConsole.Output("WARNING: Could not find animation \"%s\"\n",
+                        BaseUTF8_Shown(name != nullptr ? name : "").c_str());
     return 0.0f;
   }
   return a->duration;

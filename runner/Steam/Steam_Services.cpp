@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "runner/Base/Base_UTF8.h"
 #include "runner/Core/Core_Console.h"
 #include "runner/File/File_IO.h"
 #include "runner/File/File_Resolve.h"
@@ -126,7 +127,8 @@ double SteamScreenshot_Requested() {
 double SteamScreenshot_Send(const char* file, int32_t width, int32_t height) {
   std::string path;
   if (!LocalFile(file, &path)) {
-    DebugConsole.Output("steam_send_screenshot: failed to find file %s\n", file != nullptr ? file : "");
+    DebugConsole.Output("steam_send_screenshot: failed to find file %s\n",
+                        BaseUTF8_Shown(file != nullptr ? file : "").c_str());
     return -1;
   }
   return Steam_Backend().AddScreenshotToLibrary(path.c_str(), width, height);
@@ -153,13 +155,14 @@ double SteamCloud_Write(const char* name, const void* data, int32_t size) {
 double SteamCloud_WriteFile(const char* cloudName, const char* localName) {
   std::string path;
   if (!LocalFile(localName, &path)) {
-    DebugConsole.Output("Failed to find local file %s\n", localName != nullptr ? localName : "");
+    DebugConsole.Output("Failed to find local file %s\n",
+                        BaseUTF8_Shown(localName != nullptr ? localName : "").c_str());
     return 0;
   }
   size_t size = 0;
   uint8_t* data = File_ReadWholeAt(path.c_str(), static_cast<size_t>(INT32_MAX), &size);
   if (data == nullptr) {
-    DebugConsole.Output("ERROR!!! :: Failed to open file: %s\n", path.c_str());
+    DebugConsole.Output("ERROR!!! :: Failed to open file: %s\n", BaseUTF8_Shown(path).c_str());
     return 0;
   }
   const double result = SteamCloud_Write(cloudName, data, static_cast<int32_t>(size));
@@ -208,10 +211,11 @@ double SteamCloud_Share(const char* name) {
     return 0;
   }
   if (!b.FileExists(name)) {
-    DebugConsole.Output("File share failed: \"%s\" does not exist, must write first\n", name);
+    DebugConsole.Output("File share failed: \"%s\" does not exist, must write first\n",
+                        BaseUTF8_Shown(name != nullptr ? name : "").c_str());
     return 0;
   }
-  DebugConsole.Output("Uploading %s to cloud...\n", name);
+  DebugConsole.Output("Uploading %s to cloud...\n", BaseUTF8_Shown(name != nullptr ? name : "").c_str());
   BindCall(b.FileShare(name), ESteamCall::Share);
   return 1;
 }
@@ -226,7 +230,8 @@ double SteamWorkshop_Publish(const char* file, const char* preview, const char* 
   for (const char* name : {file, preview}) {
     if (name == preview && *preview == '\0') continue;
     if (!b.FileExists(name)) {
-      DebugConsole.Output("Write file \"%s\" to remote storage first\n", name);
+      DebugConsole.Output("Write file \"%s\" to remote storage first\n",
+                          BaseUTF8_Shown(name != nullptr ? name : "").c_str());
       return 0;
     }
   }

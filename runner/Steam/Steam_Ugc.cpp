@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/FileSystem.h"
+#include "runner/Base/Base_UTF8.h"
 #include "runner/Code/Code_Value.h"
 #include "runner/Core/Core_Console.h"
 #include "runner/DS/DS_Native.h"
@@ -125,7 +126,7 @@ void SteamUgc_AllowItemFolder(uint64_t item) {
   if (!Steam_Backend().GetItemInstallInfo(item, &size, folder, sizeof folder, &legacy)) return;
   folder[sizeof folder - 1] = '\0';  // the client's text, whatever it wrote
   const std::string path = legacy ? File_FolderPart(File_TranslateSeparators(folder)) : std::string(folder);
-  DebugConsole.Output("Workshop Item path: %s\n", path.c_str());
+  DebugConsole.Output("Workshop Item path: %s\n", BaseUTF8_Shown(path).c_str());
   // The list matches whole components, so this folder admits nothing beside it ("/a/b" not "/a/bc").
   const std::string full = File_FullPath(path.c_str());
   if (!full.empty() && !File_IsAllowed(FileAccessList::Read, full)) {
@@ -160,7 +161,8 @@ double SteamUgc_SendQuery(uint64_t query) {
 double SteamUgc_Download(uint64_t content, const char* destination) {
   std::string path;
   if (!File_NameStaysInside(destination)) {
-    DebugConsole.Output("Error! not allowing save with filename '%s'\n", destination);
+    DebugConsole.Output("Error! not allowing save with filename '%s'\n",
+                        BaseUTF8_Shown(destination != nullptr ? destination : "").c_str());
     return -1;
   }
   if (!File_ResolveSave(destination, &path, kFileShortPathLimit)) return -1;
@@ -219,10 +221,11 @@ double SteamUgc_SetItemTags(uint64_t update, const SValue* tags) {
 double SteamUgc_SetItemContent(uint64_t update, const char* folder) {
   std::string path;
   if (!Locate(folder, platform::FileKind::Folder, &path)) {
-    DebugConsole.Output("ERROR:failed to find content directory %s\n", folder);
+    DebugConsole.Output("ERROR:failed to find content directory %s\n",
+                        BaseUTF8_Shown(folder != nullptr ? folder : "").c_str());
     return 0;
   }
-  DebugConsole.Output("Found content directory: %s\n", path.c_str());
+  DebugConsole.Output("Found content directory: %s\n", BaseUTF8_Shown(path).c_str());
   const bool ok = Steam_Backend().SetItemContent(update, path.c_str());
   DebugConsole.Output("SetItemContent result=%d\n", ok ? 1 : 0);
   return ok ? 1 : 0;
@@ -231,10 +234,10 @@ double SteamUgc_SetItemContent(uint64_t update, const char* folder) {
 double SteamUgc_SetItemPreview(uint64_t update, const char* file) {
   std::string path;
   if (!Locate(file, platform::FileKind::File, &path)) {
-    DebugConsole.Output("ERROR:failed to find preview file %s\n", file);
+    DebugConsole.Output("ERROR:failed to find preview file %s\n", BaseUTF8_Shown(file != nullptr ? file : "").c_str());
     return 0;
   }
-  DebugConsole.Output("found preview file: %s\n", path.c_str());
+  DebugConsole.Output("found preview file: %s\n", BaseUTF8_Shown(path).c_str());
   const bool ok = Steam_Backend().SetItemPreview(update, path.c_str());
   DebugConsole.Output("SetItemPreview result=%d\n", ok ? 1 : 0);
   return ok ? 1 : 0;

@@ -349,7 +349,6 @@ uint8_t* DoRet(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
 
 uint8_t* DoExit(uint32_t, uint8_t* sp, const uint8_t*, VMFrame* f) {
   if (f->depth == 0) {
-    f->exited = true;
     f->pc = f->codeSize;
     return sp;
   }

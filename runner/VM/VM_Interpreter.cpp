@@ -1636,7 +1636,7 @@ void InterpreterFinish(VMFrame* f, SValue* result) {
     }
     return;
   }
-  if (!f->exited && f->typeCount > 0 && f->types[f->typeCount - 1] == VMT_VARIABLE && result != nullptr) {
+  if (f->typeCount > 0 && f->types[f->typeCount - 1] == VMT_VARIABLE && result != nullptr) {
     SValue value = VM_Load<SValue>(sp);
     Value_Free(result);
     *result = value;

@@ -155,7 +155,6 @@ struct VMFrame final : IVMFrameView, VMCodeView {
 
   bool stop = false;        // an error: unwind everything, no result
   bool overflowed = false;  // the stack could not grow: unwind, the value on top as the result
-  bool exited = false;      // `exit` at depth 0: no result
   bool hasResult = false;   // `ret` at depth 0 or the end of code with a value on top
 
   uint8_t* stackEnd() const { return stackBase + stackSize; }

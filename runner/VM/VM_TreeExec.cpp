@@ -13,6 +13,7 @@
 #include "runner/Code/Code_State.h"
 #include "runner/Code/Code_Text.h"
 #include "runner/Code/Code_Variable.h"
+#include "runner/Code/Code_VariableRegistry.h"
 #include "runner/Compiler/Compiler_Phases.h"
 #include "runner/Compiler/Compiler_Tree.h"
 #include "runner/Core/Core_State.h"
@@ -75,10 +76,13 @@ struct TempValue {
 
 // ---- Variables -----------------------------------------------------------------------------------
 
+// A reference without an index is element (0, 0): a plain assignment makes the variable an array of
+// one element, and a plain read reads that element.
 struct SVarRef {
   int32_t target;
   int32_t id;
-  int32_t index;  // packed, or ARRAY_INDEX_NONE for the whole value
+  int32_t index;  // packed
+  bool plain;     // written without an index
 };
 
 int32_t EvalIndex(SCodeExecContext* context, const STreeNode* node, int32_t* out) {
@@ -95,7 +99,8 @@ int32_t EvalIndex(SCodeExecContext* context, const STreeNode* node, int32_t* out
 
 int32_t ResolveReference(SCodeExecContext* context, const STreeNode* node, SVarRef* ref) {
   ref->id = node->id;
-  ref->index = ARRAY_INDEX_NONE;
+  ref->index = 0;
+  ref->plain = true;
   if (node->kind == NODE_CONSTANT_VARIABLE) {
     ref->target = node->instance;
     return EXEC_OK;
@@ -117,6 +122,7 @@ int32_t ResolveReference(SCodeExecContext* context, const STreeNode* node, SVarR
     int32_t status = EvalIndex(context, &node->children[1], &first);
     if (status != EXEC_OK) return status;
     ref->index = first;
+    ref->plain = false;
     if (node->childCount == 3) {
       int32_t second = 0;
       status = EvalIndex(context, &node->children[2], &second);
@@ -142,16 +148,42 @@ bool ReadByTarget(SCodeExecContext* context, const SVarRef& ref, SValue* result)
   }
 }
 
+// argument0 .. argument15 hold what the script call stored, whole values.
+bool IsArgumentSlot(int32_t id) {
+  const char* name = Variable_GetBuiltInName(id);
+  if (std::strncmp(name, "argument", 8) != 0) return false;
+  const char* digits = name + 8;
+  const size_t n = std::strlen(digits);
+  return (n == 1 || n == 2) && std::strspn(digits, "0123456789") == n;
+}
+
+// A plain read takes element (0, 0) of an array. A value that other code stored without an index (a
+// user variable, or a script argument) is read as it is, not refused as an element of something that
+// is not an array.
+bool ReadPlainOrElement(SCodeExecContext* context, const SVarRef& ref, SValue* result) {
+  if (!ref.plain || (ref.id < VARIABLE_USER_BASE && !IsArgumentSlot(ref.id))) {
+    return ReadByTarget(context, ref, result);
+  }
+  SVarRef whole = ref;
+  whole.index = ARRAY_INDEX_NONE;
+  if (!ReadByTarget(context, whole, result)) return false;
+  if (CodeValue_Kind(result) != VALUE_ARRAY) return true;
+  TempValue array;
+  array.v = *result;
+  *result = CodeValue_Undefined();
+  return Value_ReadElement(result, &array.v, 0);
+}
+
 // The option that makes uninitialised variables errors for compiled code is the one that lets this
 // older interpreter read a missing variable as 0; without it a failed read is an error.
 int32_t TreeExecReadVariable(SCodeExecContext* context, const STreeNode* node, const SVarRef& ref, SValue* result) {
-  if (ReadByTarget(context, ref, result)) return EXEC_OK;
+  if (ReadPlainOrElement(context, ref, result)) return EXEC_OK;
   if (Core_State().uninitialisedVarsAreErrors) {
     CodeValue_SetReal(result, 0.0);
     return EXEC_OK;
   }
   std::string message = std::string("Unknown variable ") + Code_Variable_GetName(ref.id);
-  if (ref.index != 0 && ref.index != ARRAY_INDEX_NONE) message += " or array index out of bounds";
+  if (ref.index != 0) message += " or array index out of bounds";
   return TreeExecFail(context, node, message.c_str());
 }
 

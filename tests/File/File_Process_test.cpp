@@ -91,6 +91,8 @@ TEST(ExecuteProgram, FailuresAnswerMinusOneWithAConsoleLine) {
     null.launcher.fail = true;
     EXPECT_EQ(File_ExecuteShell("doc.pdf", nullptr), -1);
     EXPECT_EQ(File_ExecuteShell(nullptr, nullptr), 0);
+    // A script's name cannot retitle or clear the terminal, nor start a line of its own.
+    EXPECT_EQ(File_ExecuteShell("x\x1b]0;t\x07\x1b[2J\r\ny\xff", nullptr), -1);
     null.launcher.fail = false;
     EXPECT_EQ(File_ExecuteProgram("\"\"", "x", false), -1) << "no program name";
     EXPECT_TRUE(null.launcher.started.empty());
@@ -100,7 +102,9 @@ TEST(ExecuteProgram, FailuresAnswerMinusOneWithAConsoleLine) {
   EXPECT_EQ(File_ExecuteProgram("/no/such/program", "x", true), -1);
   EXPECT_EQ(File_ExecuteProgram(nullptr, "x", true), 0);
   platform::ProcessLauncher_Set(previous);
-  EXPECT_EQ(console.text, "Cannot execute doc.pdf\nCannot execute \"\"\nCannot execute /no/such/program\n");
+  EXPECT_EQ(console.text,
+            "Cannot execute doc.pdf\nCannot execute x\\x1b]0;t\\x07\\x1b[2J\\r\\ny\\xff\nCannot execute \"\"\n"
+            "Cannot execute /no/such/program\n");
 }
 
 }  // namespace

@@ -409,6 +409,10 @@ TEST_F(D3DBuiltins, ModelsSaveToAndLoadFromTheSaveArea) {
   EXPECT_EQ(GraphicsModel3D_Get(static_cast<int32_t>(other))->commandCount, 2);
   EXPECT_EQ(Call("d3d_model_load", {other, "nothing.txt"}).val, 0.0);
   EXPECT_NE(console.text.find("d3d_model_load - unable to find file nothing.txt\n"), std::string::npos);
+  EXPECT_EQ(Call("d3d_model_load", {other, "no\x1b[2J\r\nthing\xc0.txt"}).val, 0.0);
+  EXPECT_NE(console.text.find("d3d_model_load - unable to find file no\\x1b[2J\\r\\nthing\\xc0.txt\n"),
+            std::string::npos)
+      << console.text;
   EXPECT_EQ(Call("d3d_model_load", {other, 3}).val, -1.0);
   EXPECT_EQ(Call("d3d_model_load", {other, "../../etc/passwd"}).val, 0.0);
   // A file that is found answers 1 whatever it holds; one that is not a model leaves the model empty.

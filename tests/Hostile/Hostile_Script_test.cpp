@@ -92,13 +92,14 @@ TEST_P(HostileScript, ProgramsEndWithTheSoundOutcome) {
       {"a row past the end", "a[32000, 0] = 5;", "", 1, tooLarge, ""},
       {"in range stays in place", "a[1, 0] = 5; a[0, 31999] = 7; show_debug_message(a[1, 0]);", "", 0, "", "5\n"},
       // An array that holds itself, or shared rows nested 40 deep: an error the program goes on after.
+      // The tree interpreter stores only element (0, 0) of a plainly named array, so it makes neither.
       {"the text of an array that holds itself",
        "a = 0; a[0] = 1; a[1] = a; a[2] = a; show_debug_message(\"[\" + string(a) + \"]\"); a[1] = 0; a[2] = 0;", "", 0,
-       "Cannot make text of an array that holds itself", "[]\n"},
+       tree() ? "" : "Cannot make text of an array that holds itself", tree() ? "[1]\n" : "[]\n"},
       {"the text of shared arrays nested 40 deep",
        "a = 0; a[0] = 1; var i; for (i = 0; i < 40; i += 1) { b = 0; b[0] = a; b[1] = a; a = b; }"
        " show_debug_message(string_length(string(a)));",
-       "", 0, "Cannot make text of an array whose text would pass 256 MiB", "0\n"},
+       "", 0, tree() ? "" : "Cannot make text of an array whose text would pass 256 MiB", tree() ? "1\n" : "0\n"},
       // Files named by the program are read beside it, never from the machine at large.
       {"a model outside the script's folder",
        "show_debug_message(d3d_model_load(d3d_model_create(), \"/etc/passwd\"));", "", 0, "",

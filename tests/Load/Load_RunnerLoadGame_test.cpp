@@ -156,6 +156,20 @@ TEST_F(RunnerLoadGameTest, MissingGameEndsTheProcessWithTheMessage) {
   EXPECT_EQ(host.messages[0], "Corvalen: Unable to find game!!: " + game);
 }
 
+// A game switch takes the next game file's name from a script: the console lines naming it cannot
+// retitle or clear the terminal, nor start a line of their own.
+TEST_F(RunnerLoadGameTest, ConsoleLinesShowTheGameFileNameEscaped) {
+  const std::string named = game + "\x1b]0;t\x07\r\nx\xff";
+  CoreOptions_SetGameFile(named.c_str());
+  EXPECT_THROW(RunnerLoadGame(), test::HostExit);
+  const std::string shown = game + "\\x1b]0;t\\x07\\r\\nx\\xff";
+  for (const std::string line : {"RunnerLoadGame: ", "RunnerLoadGame() - ", "Reading File ", "FAILED to load File "}) {
+    EXPECT_NE(console.text.find(line + shown + "\n"), std::string::npos) << line << console.text;
+  }
+  EXPECT_EQ(console.text.find('\x1b'), std::string::npos);
+  EXPECT_EQ(console.text.find('\r'), std::string::npos);
+}
+
 // With no game built in, given or beside the program, the player picks the game file; a cancel (or no
 // chooser at all) ends the process with status 1 and no box, or the game after a game switch.
 TEST_F(RunnerLoadGameTest, WithoutAGameFileThePlayerPicksOne) {

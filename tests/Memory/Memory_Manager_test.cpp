@@ -91,7 +91,8 @@ TEST(MemoryManager, ReallocNeverShrinksAndZeroFillsGrowth) {
 
   void* slot = p;
   void* q = MemoryManager_ReallocPtr(&slot, 20, "test", __LINE__);
-  EXPECT_EQ(slot, q);  // moved or grown in place, as the C library finds room
+  EXPECT_EQ(slot, q);
+  EXPECT_NE(q, p);  // a new block, the old one freed
   EXPECT_EQ(MemoryManager_GetSize(q), 20u);
   for (int i = 0; i < 10; ++i) EXPECT_EQ(static_cast<unsigned char*>(q)[i], 0xab) << i;
   EXPECT_TRUE(AllZero(q, 10, 20));
@@ -103,7 +104,7 @@ TEST(MemoryManager, ReallocNeverShrinksAndZeroFillsGrowth) {
   EXPECT_EQ(delta.blocks(), 0);
 }
 
-// A run of growths, small blocks and ones the C library maps on their own, each keeping every byte,
+// A run of growths, small blocks and large ones, each keeping every byte,
 // zero-filling the new part unless asked not to, and leaving the counters at one block of the last size.
 TEST(MemoryManager, ReallocRunsKeepTheBytesAtEverySize) {
   for (const bool clear : {true, false}) {

@@ -81,7 +81,8 @@ TEST_F(MotionGridTest, TableAndCells) {
   const int status = test::ExitStatusWithMemoryLimit(size_t{128} << 20, [] {
     return MotionGrid_Create(0, 0, 16384, 16384, 1, 1) == -1 && MotionGrid_Create(0, 0, 4, 4, 1, 1) >= 0 ? 0 : 1;
   });
-  EXPECT_TRUE(status == 0 || status == -2) << status;
+  if (status == -2) GTEST_SKIP() << "no address-space limit under the address sanitizer";
+  EXPECT_EQ(status, 0);
   const int32_t empty = MotionGrid_Create(0, 0, -4, 3, 1, 1);
   CPath path;
   EXPECT_FALSE(MotionGrid_Path(empty, &path, 0, 0, 0, 0, false));

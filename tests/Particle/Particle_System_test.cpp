@@ -329,7 +329,8 @@ TEST_F(ParticleTest, GrowthPastTheMemoryLeftIsRefusedAndTheGameGoesOn) {
     Particles_Create(refused, 0, 0, t, 1000);
     return Particles_Count(refused) == 1000 ? 0 : 3;
   });
-  EXPECT_TRUE(status == 0 || status == -2) << status;
+  if (status == -2) GTEST_SKIP() << "no address-space limit under the address sanitizer";
+  EXPECT_EQ(status, 0);
 }
 
 TEST_F(ParticleTest, EmittersReuseFreeSlotsAndStreamEveryStep) {

@@ -213,6 +213,9 @@ TEST(ShellUrl, OpensOnlyWebAndMailAddressesAndFoundFilesWithoutAShell) {
   EXPECT_NE(host.errorBoxes[2].find("file URI protocol not support."), std::string::npos);
   EXPECT_NE(host.errorBoxes[3].find("Protocol missing from URL."), std::string::npos);
   EXPECT_NE(console.text.find("url_open: refused \"javascript:alert(1)\""), std::string::npos);
+  EXPECT_FALSE(Shell_OpenUrl("ftp://a\x1b[2J\r\nb"));
+  EXPECT_NE(console.text.find("url_open: refused \"ftp://a\\x1b[2J\\r\\nb\""), std::string::npos) << console.text;
+  EXPECT_EQ(console.text.find('\x1b'), std::string::npos);
 }
 
 TEST(ShellUrl, FileUrlsAreAbsoluteAndPercentEncoded) {

@@ -752,6 +752,11 @@ TEST_F(VMWithTest, ExitAndReturnInsideWithReleaseTheEnvironment) {
   Run(a, self, nullptr);
   EXPECT_EQ(Log(), (std::vector<std::string>{"100000/-1", "real 0,real 5"}));
   EXPECT_EQ(vmtest::Describe(result), "string keep");
+  // exit at depth 0 with a value on top (a switch's): that value is the code's result.
+  Assembler b;
+  b.PushS(CodeBytecode_AddString("switch value")).Conv(VMT_STRING, VMT_VARIABLE).Exit();
+  Run(b, self, nullptr);
+  EXPECT_EQ(vmtest::Describe(result), "string switch value");
 }
 
 }  // namespace

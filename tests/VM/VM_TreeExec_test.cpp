@@ -195,10 +195,18 @@ class TreeExecTest : public ::testing::Test {
     const size_t at = text.find(": ", text.find("position"));
     return at == std::string::npos ? text : text.substr(at + 2);
   }
-  // An instance variable's real value; -999 when it is not set or not a real.
+  // An instance variable's real value as a plain read sees it (element (0, 0) of an array); -999 when
+  // it is not set or not a real.
   double Real(const char* name, CInstance* instance = nullptr) {
     const SVariableNode* node = (instance != nullptr ? instance : self)->variables->Find(Id(name));
-    return node != nullptr && CodeValue_Kind(&node->value) == VALUE_REAL ? node->value.val : -999;
+    if (node == nullptr) return -999;
+    const SValue* v = &node->value;
+    if (CodeValue_Kind(v) == VALUE_ARRAY) {
+      const SValueArray* record = v->arr;
+      if (record == nullptr || record->rowCount < 1 || record->rows[0].length < 1) return -999;
+      v = &record->rows[0].items[0];
+    }
+    return CodeValue_Kind(v) == VALUE_REAL ? v->val : -999;
   }
   uint32_t StoredKind(const char* name) {
     const SVariableNode* node = self->variables->Find(Id(name));
@@ -350,25 +358,36 @@ TEST_F(TreeExecTest, ErrorsAreRecordedWithTheirTexts) {
 
 // ---- Variables ------------------------------------------------------------------------------------
 
-TEST_F(TreeExecTest, UnindexedVariablesHoldTheWholeValue) {
-  // A plain assignment stores a plain value, not a one-element array, and reads it back.
+TEST_F(TreeExecTest, AnUnindexedVariableIsElementZeroOfAnArray) {
+  // A plain assignment stores element (0, 0), so the variable holds a one-element array, and a plain
+  // read reads that element.
   EXPECT_EQ(Run({Set(Var("a"), Num(5)), Set(Var("b"), Var("a"))}), EXEC_OK);
-  EXPECT_EQ(StoredKind("a"), VALUE_REAL);
+  EXPECT_EQ(StoredKind("a"), VALUE_ARRAY);
+  EXPECT_EQ(self->variables->Find(Id("a"))->value.arr->rows[0].length, 1);
   EXPECT_EQ(Real("b"), 5);
-  // Two indices pack as row * 32000 + column; a plain read then gets the whole array.
-  EXPECT_EQ(Run({Set(Indexed("m", Num(DESIGNATOR_SELF), {Num(1), Num(2)}), Num(7)), Set(Var("copy"), Var("m")),
-                 Set(Var("one"), Indexed("copy", Num(DESIGNATOR_SELF), {Num(1), Num(2)}))}),
+  // Two indices pack as row * 32000 + column; a plain read of an array gets its element (0, 0) only.
+  EXPECT_EQ(Run({Set(Indexed("m", Num(DESIGNATOR_SELF), {Num(1), Num(2)}), Num(7)),
+                 Set(Indexed("m", Num(DESIGNATOR_SELF), {Num(0)}), Num(4)), Set(Var("copy"), Var("m"))}),
             EXEC_OK);
   SValue element = CodeValue_Undefined();
   ASSERT_TRUE(self->variables->Get(Id("m"), 1 * 32000 + 2, &element));
   EXPECT_EQ(element.val, 7);
-  EXPECT_EQ(StoredKind("copy"), VALUE_ARRAY);
-  EXPECT_EQ(Real("one"), 7);
+  EXPECT_EQ(Real("copy"), 4);
+  EXPECT_FALSE(self->variables->Get(Id("copy"), 1 * 32000 + 2, &element));
   // Compound assignment on an element reads that element.
   EXPECT_EQ(Run({Set(Indexed("m", Num(DESIGNATOR_SELF), {Num(1), Num(2)}), Num(3), TOKEN_ASSIGN_TIMES)}), EXEC_OK);
   ASSERT_TRUE(self->variables->Get(Id("m"), 32002, &element));
   EXPECT_EQ(element.val, 21);
   Value_Free(&element);
+  // A value other code stored whole is read as it is; an array without element (0, 0) reads as unset.
+  SValue nine = CodeValue_Undefined();
+  CodeValue_SetReal(&nine, 9);
+  self->variables->Set(Id("w"), ARRAY_INDEX_NONE, &nine);
+  EXPECT_EQ(Run({Set(Var("r"), Var("w"))}), EXEC_OK);
+  EXPECT_EQ(Real("r"), 9);
+  EXPECT_EQ(Run({Set(Indexed("g", Num(DESIGNATOR_SELF), {Num(1), Num(0)}), Num(1)), Set(Var("r"), Var("g"))}),
+            EXEC_ERROR);
+  EXPECT_EQ(Error(), "Unknown variable g");
 }
 
 TEST_F(TreeExecTest, FailedReadsAreErrorsUnlessTheOptionIsOn) {
@@ -426,7 +445,7 @@ TEST_F(TreeExecTest, LocalsGlobalsAndOtherTargets) {
   EXPECT_EQ(Real("l"), 4);
   EXPECT_EQ(Real("dg"), -999);
   SValue v = CodeValue_Undefined();
-  ASSERT_TRUE(CodeVariable_Globals()->Get(Id("dg"), ARRAY_INDEX_NONE, &v));
+  ASSERT_TRUE(CodeVariable_Globals()->Get(Id("dg"), 0, &v));
   EXPECT_EQ(v.val, 8);
   EXPECT_EQ(Real("o", other), 6);
   EXPECT_EQ(Real("far", far), 9);
@@ -609,7 +628,8 @@ TEST_F(TreeTextTest, ProgramsRunFromText) {
       {"n = 0; switch (2) { default: n += 10; case 1 + 1: n += 1 }", "", 11},
       {"n = 0; with (noone) n = 1; n += 2", "", 2},
       {"a = 5; n = a", "", 5},
-      {"a[1, 2] = 7; b = a; n = b[1, 2]", "", 7},
+      {"a[1, 2] = 7; a[0] = 3; b = a; n = b", "", 3},  // only element (0, 0) is assigned
+      {"n = 1; a[1, 2] = 7; b = a", "Unknown variable a", 1},
       {"n = describe(1, \"x\") + ext_sum(2, 3)", "", 7},
       {"n = 1; with (global) n = 2", "Cannot use global in with statement.", 1},
       {"n = 1; a[32000] = 1", "Array index >= 32000", 1},

@@ -501,11 +501,12 @@ namespace {
 // The spacing of a one-bit glyph: its ink's place after the pen and the pen's advance. The hinter's
 // shapes are kept but not its spacing, which snaps each side of a letter on its own and so leaves no
 // column between some letters ("at", "re") and two between others ("ki"). Here each side takes the
-// face's own (unhinted) bearing, the left one rounded up from 0.15 of a column and the right one only
-// from 0.85: the two errors lie in (-0.15, 0.85] and [-0.85, 0.15), so between any two glyphs the blank
-// columns are within one column of the gap the face draws, and the common gap of half a column to a
-// column and a half is one column. `design` is the unhinted outline's metrics (26.6 pixels),
-// `linearAdvance` its advance (16.16).
+// face's own (unhinted) bearing, the left one counted as a column from 0.05 and the right one only from
+// 0.8. A side that barely overhangs its cell (f, K: -0.15 to -0.2) or barely keeps inside it (A, V:
+// 0.06) still leaves its neighbour a column, and the wide sides of H, I, M, N (0.78) do not make two;
+// between two glyphs the blank columns are within -0.85 to 1.15 columns of the face's gap, and every
+// two letters of the game's lines stand one column apart. `design` is the unhinted outline's metrics
+// (26.6 pixels), `linearAdvance` its advance (16.16).
 struct MonoSpacing {
   int32_t offset = 0, advance = 0;
 };
@@ -513,8 +514,8 @@ MonoSpacing MonoSpacingOf(const FT_Glyph_Metrics& design, FT_Fixed linearAdvance
   const double left = design.horiBearingX / 64.0;
   const double right = linearAdvance / 65536.0 - (design.horiBearingX + design.width) / 64.0;
   MonoSpacing s;
-  s.offset = static_cast<int32_t>(std::floor(left + 0.85));
-  const int32_t after = static_cast<int32_t>(std::ceil(right - 0.85));
+  s.offset = static_cast<int32_t>(std::floor(left + 0.95));
+  const int32_t after = static_cast<int32_t>(std::ceil(right - 0.8));
   s.advance = std::max(1, s.offset + inkWidth + after);
   return s;
 }

@@ -6,6 +6,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <cctype>
 #include <cmath>
 #include <map>
 #include <set>
@@ -62,6 +63,23 @@ std::pair<int32_t, int32_t> InkColumns(const content::FontPicture& pic, const ga
   return {first, last};
 }
 
+// Whether b's ink, set after a's as the runner lays them out, comes within a pixel of it: side by
+// side or corner to corner, which at this size reads as one shape.
+bool InkTouches(const content::FontPicture& pic, const gamedata::GlyphDef& a, const gamedata::GlyphDef& b) {
+  const int32_t shift = a.advance + b.offset - a.offset;
+  for (int32_t y = 0; y < a.height; ++y) {
+    for (int32_t x = 0; x < a.width; ++x) {
+      if (pic.image.Alpha(a.x + x, a.y + y) == 0) continue;
+      for (int32_t v = y - 1; v <= y + 1; ++v) {
+        for (int32_t u = x - shift - 1; u <= x - shift + 1; ++u) {
+          if (u >= 0 && u < b.width && v >= 0 && v < b.height && pic.image.Alpha(b.x + u, b.y + v) != 0) return true;
+        }
+      }
+    }
+  }
+  return false;
+}
+
 // Every two characters that stand side by side in one of the game's lines (the runner breaks a line
 // at '#' and at CR or LF), with a line each occurs in.
 std::map<std::string, std::string> NeighbourPairs(const std::vector<content::LineItem>& lines) {
@@ -76,7 +94,9 @@ std::map<std::string, std::string> NeighbourPairs(const std::vector<content::Lin
 }
 
 // Between two glyphs of any pair the game's lines hold, the blank columns are what the face puts there
-// (the right bearing of the one and the left of the next) to within a column either way.
+// (the right bearing of the one and the left of the next) to within a column either way; two glyphs
+// the face sets a quarter column or more apart do not touch ("at", "re", "fi"), and two letters stand
+// one column apart (not two: "ki", "Hi").
 TEST(ContentFont, EveryNeighbourPairOfTheGamesLinesIsSpacedAsTheFaceSpacesIt) {
   const content::Manifest m =
       content::ParseManifest("game.manifest", test::ReadFile(test::SourcePath("../game/content/game.manifest")));
@@ -102,9 +122,14 @@ TEST(ContentFont, EveryNeighbourPairOfTheGamesLinesIsSpacedAsTheFaceSpacesIt) {
       if (lastA < 0 || lastB < 0) continue;
       const int32_t gap = (ga.advance + gb.offset + firstB) - (ga.offset + lastA) - 1;
       const double designed = face.Of(a).right + face.Of(b).left;
-      if (std::fabs(gap - designed) >= 1.0) {
-        wrong << "\n  '" << pair << "': " << gap << " blank columns, the face has " << designed << " (\"" << line
-              << "\")";
+      const bool letters = std::isalpha(static_cast<unsigned char>(a)) && std::isalpha(static_cast<unsigned char>(b));
+      const char* fault = std::fabs(gap - designed) >= 1.0              ? "not the face's gap"
+                          : designed >= 0.25 && InkTouches(pic, ga, gb) ? "touching"
+                          : letters && gap != 1                         ? "letters not one column apart"
+                                                                        : nullptr;
+      if (fault != nullptr) {
+        wrong << "\n  '" << pair << "': " << fault << ", " << gap << " blank columns, the face has " << designed
+              << " (\"" << line << "\")";
       }
     }
     EXPECT_TRUE(wrong.str().empty()) << item.name << ":" << wrong.str();

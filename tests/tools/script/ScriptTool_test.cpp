@@ -52,7 +52,8 @@ TEST_P(ScriptToolTest, PrintsWhatTheProgramShowsAndSucceeds) {
   const std::string script = Write("add.cvl", "return argument0 + argument1;");
   const test::ShellRun run = RunTool("'" + program + "' 'scr_add=" + script + "'");
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out, "hi\n1.50\n{ { 0,2 },  }\n5\n");
+  // On the tree interpreter a plain reference to an array is its element (0, 0).
+  EXPECT_EQ(run.out, tree() ? "hi\n1.50\n0\n5\n" : "hi\n1.50\n{ { 0,2 },  }\n5\n");
   EXPECT_EQ(run.err, "");
 }
 
