@@ -52,25 +52,23 @@ inline __attribute__((always_inline)) void Vertices(int32_t n, Body&& body) {
   }
 }
 
-// Shapes draw with texture repeat on, whatever is asked for, and the round ones and blocks are drawn
-// at once. The repeat goes with their batch rather than through the requested state, so the device
-// is not switched back and forth around every shape; walls and floors, left pending, share a batch
-// with the next wall or floor of the same texture.
+// Shapes draw at once with texture repeat on for every stage; afterwards every stage takes stage 0's
+// setting from before.
 class ShapeScope {
  public:
-  explicit ShapeScope(bool drawAtOnce = true) : m_drawAtOnce(drawAtOnce) {
-    if (m_drawAtOnce) GR_Batch_Flush();
-    Graphics_State().batch.shapeRepeat = true;
+  ShapeScope() : m_repeat(GR_GetTextureRepeat()) {
+    GR_Batch_Flush();
+    GR_SetTextureRepeat(true);
   }
   ~ShapeScope() {
-    if (m_drawAtOnce) GR_Batch_Flush();
-    Graphics_State().batch.shapeRepeat = false;
+    GR_Batch_Flush();
+    GR_SetTextureRepeat(m_repeat);
   }
   ShapeScope(const ShapeScope&) = delete;
   ShapeScope& operator=(const ShapeScope&) = delete;
 
  private:
-  bool m_drawAtOnce;
+  bool m_repeat;
 };
 
 int32_t ClampSteps(int32_t steps) { return steps < 3 ? 3 : steps > 128 ? 128 : steps; }
@@ -109,49 +107,13 @@ Rim MakeRim(float x1, float y1, float x2, float y2, int32_t steps) {
   return Rim{(x1 + x2) / 2, (y1 + y2) / 2, (x2 - x1) / 2, (y2 - y1) / 2, clamped, &CircleOf(clamped)};
 }
 
-// A shape's strip or fan goes to the batch as the triangles the device cuts it into when the first
-// vertex leads: strip triangle j as (j, j + 1, j + 2), or (j, j + 2, j + 1) when j is odd; fan
-// triangle j as (j + 1, j + 2, 0). So all of a shape's pieces share one draw. A model being recorded
-// takes the pieces as they are.
-void EmitShapePiece() {
-  SPrimitive3DState& prim = Graphics_State().primitive3D;
-  const int32_t kind = prim.kind, n = prim.count;
-  if ((kind != pr_trianglestrip && kind != pr_trianglefan) || GraphicsModel3D_RecordingTarget() != nullptr) {
-    GR_Primitive3DEmit();
-    return;
-  }
-  if (n < 3) return;
-  const SVertexPosNormalColourUV* v = prim.vertices;
-  auto* out = static_cast<SVertexPosNormalColourUV*>(GR_Batch_Reserve(
-      pr_trianglelist, Texture_GetDeviceTexture(prim.texture), 36, static_cast<uint32_t>(3 * (n - 2))));
-  if (kind == pr_trianglefan) {
-    for (int32_t j = 0; j + 2 < n; ++j) *out++ = v[j + 1], *out++ = v[j + 2], *out++ = v[0];
-    return;
-  }
-  // The strip's triangles by pairs, an even one and the odd one after it.
-  for (int32_t j = 0; j + 2 < n; j += 2) {
-    *out++ = v[j], *out++ = v[j + 1], *out++ = v[j + 2];
-    if (j + 3 < n) *out++ = v[j + 1], *out++ = v[j + 3], *out++ = v[j + 2];
-  }
-}
-
-// A wall's or floor's four corners as the two triangles a fan of them is cut into when the first
-// vertex leads (the device's convention): (1, 2, 0) and (2, 3, 0). As a list they join the batch.
-void EmitQuad(int64_t texture, const SVertexPosNormalColourUV (&q)[4]) {
-  GR_Primitive3DBegin(pr_trianglelist, texture);
-  for (int k : {1, 2, 0, 2, 3, 0}) {
-    Append(q[k].x, q[k].y, q[k].z, q[k].nx, q[k].ny, q[k].nz, q[k].u, q[k].v, q[k].colour);
-  }
-  GR_Primitive3DEmit();
-}
-
 void BottomCap(const Rim& r, float z1, int64_t texture, uint32_t c) {
   GR_Primitive3DBegin(pr_trianglefan, texture);
   Vertices(r.steps + 2, [&](auto&& put) {
     put(r.cx, r.cy, z1, 0, 0, -1, 0, 0, c);
     for (int32_t i = r.steps; i >= 0; --i) put(r.X(i), r.Y(i), z1, 0, 0, -1, 0, 0, c);
   });
-  EmitShapePiece();
+  GR_Primitive3DEmit();
 }
 
 }  // namespace
@@ -304,7 +266,7 @@ void GR_DrawCylinder(float x1, float y1, float z1, float x2, float y2, float z2,
       put(r.cx, r.cy, z2, 0, 0, 1, 0, v, c);
       for (int32_t i = 0; i <= r.steps; ++i) put(r.X(i), r.Y(i), z2, 0, 0, 1, 0, v, c);
     });
-    EmitShapePiece();
+    GR_Primitive3DEmit();
   }
   GR_Primitive3DBegin(pr_trianglestrip, texture);
   Vertices(2 * (r.steps + 1), [&](auto&& put) {
@@ -314,7 +276,7 @@ void GR_DrawCylinder(float x1, float y1, float z1, float x2, float y2, float z2,
       put(r.X(i), r.Y(i), z1, r.Cos(i), r.Sin(i), 0, u, 0, c);
     }
   });
-  EmitShapePiece();
+  GR_Primitive3DEmit();
   if (closed) BottomCap(r, z1, texture, c);
 }
 
@@ -331,7 +293,7 @@ void GR_DrawCone(float x1, float y1, float z1, float x2, float y2, float z2, int
       put(r.X(i), r.Y(i), z1, r.Cos(i), r.Sin(i), 0, u, 0, c);
     }
   });
-  EmitShapePiece();
+  GR_Primitive3DEmit();
   if (closed) BottomCap(r, z1, texture, c);
 }
 
@@ -358,34 +320,36 @@ void GR_DrawEllipsoid(float x1, float y1, float z1, float x2, float y2, float z2
         put(r.cx + ca * sq * r.rx, r.cy + sa * sq * r.ry, cz + cq * rz, ca * sq, sa * sq, cq, u, vq, c);
       }
     });
-    EmitShapePiece();
+    GR_Primitive3DEmit();
   }
 }
 
 void GR_DrawWall(float x1, float y1, float z1, float x2, float y2, float z2, int64_t texture, float h, float v) {
   const float len = std::sqrt((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1));
   if (len == 0.0f) return;
-  ShapeScope scope(false);
+  ShapeScope scope;
   const uint32_t c = Graphics_Colour3DFromDraw();
   const float nx = (y2 - y1) / len, ny = -(x2 - x1) / len;
-  const SVertexPosNormalColourUV corners[4] = {{x1, y1, z1, nx, ny, 0, c, 0, 0},
-                                               {x2, y2, z1, nx, ny, 0, c, h, 0},
-                                               {x2, y2, z2, nx, ny, 0, c, h, v},
-                                               {x1, y1, z2, nx, ny, 0, c, 0, v}};
-  EmitQuad(texture, corners);
+  GR_Primitive3DBegin(pr_trianglefan, texture);
+  Append(x1, y1, z1, nx, ny, 0, 0, 0, c);
+  Append(x2, y2, z1, nx, ny, 0, h, 0, c);
+  Append(x2, y2, z2, nx, ny, 0, h, v, c);
+  Append(x1, y1, z2, nx, ny, 0, 0, v, c);
+  GR_Primitive3DEmit();
 }
 
 void GR_DrawFloor(float x1, float y1, float z1, float x2, float y2, float z2, int64_t texture, float h, float v) {
   const float len = std::sqrt((x2 - x1) * (x2 - x1) + (z2 - z1) * (z2 - z1));
   if (len == 0.0f) return;
-  ShapeScope scope(false);
+  ShapeScope scope;
   const uint32_t c = Graphics_Colour3DFromDraw();
   const float nx = -(z2 - z1) / len, nz = (x2 - x1) / len;
-  const SVertexPosNormalColourUV corners[4] = {{x1, y1, z1, nx, 0, nz, c, 0, 0},
-                                               {x1, y2, z1, nx, 0, nz, c, 0, v},
-                                               {x2, y2, z2, nx, 0, nz, c, h, v},
-                                               {x2, y1, z2, nx, 0, nz, c, h, 0}};
-  EmitQuad(texture, corners);
+  GR_Primitive3DBegin(pr_trianglefan, texture);
+  Append(x1, y1, z1, nx, 0, nz, 0, 0, c);
+  Append(x1, y2, z1, nx, 0, nz, 0, v, c);
+  Append(x2, y2, z2, nx, 0, nz, h, v, c);
+  Append(x2, y1, z2, nx, 0, nz, h, 0, c);
+  GR_Primitive3DEmit();
 }
 
 bool D3D_SetMode3D(bool on) {

@@ -81,18 +81,13 @@ void* GR_Batch_Reserve(int32_t kind, DeviceTexture* texture, uint32_t sizeOrForm
   VertexBatchBuffer* cur = b.current;
   if (cur != nullptr && kind == b.kind && texture == b.texture && sizeOrFormat == b.vertexSize &&
       kind != pr_linestrip && kind != pr_trianglestrip && kind != pr_trianglefan &&
-      static_cast<uint64_t>(cur->used) + n <= cur->capacity && states.renderMask == 0 && states.samplerMask == 0 &&
-      b.wrap == b.shapeRepeat && (b.wrap || b.addressVersion == states.addressVersion)) {
+      static_cast<uint64_t>(cur->used) + n <= cur->capacity && states.renderMask == 0 && states.samplerMask == 0) {
     uint8_t* at = b.base + static_cast<size_t>(cur->used - cur->first) * b.vertexSize;
     cur->used += n;
     return at;
   }
-  // Kept layers outlast the start of a batch that sends no address entries of its own.
-  FlushBatch(b.shapeRepeat == b.wrap && (b.wrap || b.addressVersion == states.addressVersion));
-  // The address entries this batch draws with go now: the pending batch was drawn with its own.
-  b.wrap = b.shapeRepeat;
-  b.addressVersion = states.addressVersion;
-  RenderStateCache::SendAddress(b.wrap);
+  // Kept layers outlast the start of a batch while no state is waiting to be sent.
+  FlushBatch(true);
   b.kind = kind;
   b.texture = texture;
   const uint32_t code = FormatCode(sizeOrFormat);
@@ -125,8 +120,7 @@ void* GraphicsBatch_ReserveGroups(int32_t kind, DeviceTexture* texture, uint32_t
   // would each take it, nothing changing between them.
   if (groups > 1 && n > 0 && cur != nullptr && kind == b.kind && texture == b.texture && sizeOrFormat == b.vertexSize &&
       kind != pr_linestrip && kind != pr_trianglestrip && kind != pr_trianglefan &&
-      static_cast<uint64_t>(cur->used) + n <= cur->capacity && states.renderMask == 0 && states.samplerMask == 0 &&
-      b.wrap == b.shapeRepeat && (b.wrap || b.addressVersion == states.addressVersion)) {
+      static_cast<uint64_t>(cur->used) + n <= cur->capacity && states.renderMask == 0 && states.samplerMask == 0) {
     const uint32_t room = (cur->capacity - cur->used) / n;
     const uint32_t g = groups < room ? groups : room;
     uint8_t* at = b.base + static_cast<size_t>(cur->used - cur->first) * b.vertexSize;
@@ -379,7 +373,6 @@ void GR_VertexBuffer_Release(VertexBatchBuffer* r) {
 void GR_VertexBuffer_Draw(int32_t kind, uint32_t count, DeviceTexture* texture, VertexBatchBuffer* record) {
   if (record == nullptr || count < 1) return;
   GR_Batch_Flush();
-  RenderStateCache::SendAddress(false);
   GR_D3D_SetTexture(Graphics_State().batch.textureStage, texture);
   DrawRecord(kind, count, record);
 }

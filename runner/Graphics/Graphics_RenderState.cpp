@@ -12,9 +12,6 @@ namespace {
 
 constexpr int kRS = RenderStateCache::kRenderStates;
 constexpr int kSS = RenderStateCache::kSamplerStates;
-// Entries 2 and 3 (address U and V) of each stage's four.
-constexpr uint64_t kAddressEntries = 0xCCCCCCCCull;
-bool IsAddress(int i) { return ((kAddressEntries >> i) & 1) != 0; }
 
 uint32_t FloatBits(float f) {
   uint32_t bits;
@@ -61,28 +58,12 @@ void Request(uint32_t* requested, const uint32_t* sent, uint64_t* mask, int i, u
 // fetched once (a shape switches repeat on all eight stages twice).
 void RequestSampler(SRenderStateState& rs, int32_t stage, int32_t k, uint32_t value) {
   if (stage < 0 || stage > 7 || k < 0 || k > 3) return;
-  RenderStateCacheData& c = rs.cache;
-  const int i = stage * 4 + k;
-  if (IsAddress(i)) {
-    if (c.requestedSampler[i] != value) ++c.addressVersion;
-    c.requestedSampler[i] = value;
-    return;
-  }
-  Request(c.requestedSampler, c.sentSampler, &c.samplerMask, i, value);
+  Request(rs.cache.requestedSampler, rs.cache.sentSampler, &rs.cache.samplerMask, stage * 4 + k, value);
 }
 
 void SendSampler(RenderStateCacheData& c, int i, uint32_t value) {
   GR_D3D_ApplySamplerState(i / 4, i % 4, value);
   c.sentSampler[i] = value;
-}
-
-void SendAddressChanges(RenderStateCacheData& c, bool repeat) {
-  for (int stage = 0; stage < 8; ++stage) {
-    for (int i = stage * 4 + 2; i <= stage * 4 + 3; ++i) {
-      const uint32_t value = repeat ? 0 : c.requestedSampler[i];
-      if (c.sentSampler[i] != value) SendSampler(c, i, value);
-    }
-  }
 }
 
 void SetInterpolation(SRenderStateState& rs, int32_t stage, bool on) {
@@ -111,7 +92,6 @@ void RenderStateCache::Reset() {
   for (int i = 1; i < kRS; ++i) c.requestedRender[i] = c.sentRender[i] = DefaultRenderState(i);
   for (int i = 0; i < kSS; ++i) c.requestedSampler[i] = c.sentSampler[i] = 0;
   c.renderMask = ~0ull;
-  ++c.addressVersion;
   GR_SetPerspective(true);
   rs.fog = FogState{false, 0, 0.0f, 1.0f};
   rs.hidden = true;
@@ -156,33 +136,12 @@ void RenderStateCache::Flush() {
   }
 }
 
-void RenderStateCache::SendAddress(bool repeat) {
-  RenderStateCacheData& c = Graphics_State().renderState.cache;
-  // Every batch asks, and nearly always the device has them all already: one pass finds that out.
-  const uint32_t* sent = c.sentSampler;
-  const uint32_t* requested = c.requestedSampler;
-  uint32_t differ = 0;
-  if (repeat) {
-#pragma GCC unroll 8
-    for (int i = 2; i < kSS; i += 4) differ |= sent[i] | sent[i + 1];
-  } else {
-#pragma GCC unroll 8
-    for (int i = 2; i < kSS; i += 4) differ |= (sent[i] ^ requested[i]) | (sent[i + 1] ^ requested[i + 1]);
-  }
-  if (differ != 0) SendAddressChanges(c, repeat);
-}
-
-uint32_t RenderStateCache::AddressVersion() { return Graphics_State().renderState.cache.addressVersion; }
-
 void RenderStateCache::ResendAll() {
   SRenderStateState& rs = Graphics_State().renderState;
   rs.cache.renderMask = ~0ull;
   // Every sampler entry, not only the first stages: a reset device starts from its own defaults.
-  rs.cache.samplerMask = ((1ull << kSS) - 1) & ~kAddressEntries;
+  rs.cache.samplerMask = (1ull << kSS) - 1;
   Flush();
-  for (int i = 0; i < kSS; ++i) {
-    if (IsAddress(i)) SendSampler(rs.cache, i, rs.cache.requestedSampler[i]);
-  }
 }
 
 void RenderStateCache::SaveRequested() {
@@ -201,11 +160,6 @@ void RenderStateCache::RestoreRequested() {
       c.renderMask &= ~(1ull << i);
   }
   for (int i = 0; i < kSS; ++i) {
-    if (IsAddress(i)) {
-      if (c.requestedSampler[i] != c.savedSampler[i]) ++c.addressVersion;
-      c.requestedSampler[i] = c.savedSampler[i];
-      continue;
-    }
     c.requestedSampler[i] = c.savedSampler[i];
     if (c.requestedSampler[i] != c.sentSampler[i])
       c.samplerMask |= 1ull << i;

@@ -16,12 +16,7 @@ class RenderStateCache {
   static void SetSamplerState(int32_t stage, int32_t k, uint32_t value);
   static uint32_t GetRenderState(int32_t state);
   static uint32_t GetSamplerState(int32_t stage, int32_t k);
-  // Sends the changed render states and filter entries. The address entries (repeat or clamp, U and
-  // V of each stage) are left to SendAddress, which each batch calls as it starts.
   static void Flush();
-  // The address entries a batch draws with: all repeating, or as requested.
-  static void SendAddress(bool repeat);
-  static uint32_t AddressVersion();
   static void ResendAll();
   static void SaveRequested();
   static void RestoreRequested();

@@ -52,11 +52,6 @@ struct SBatchState {
   uint64_t drawCalls = 0;
   int32_t textureStage = 0;
   bool programActive = false;
-  // The 3-D shapes draw with texture repeat on whatever is asked for: a batch of theirs sends repeat
-  // when it starts; any other batch sends the requested address entries as of its start.
-  bool shapeRepeat = false;  // set while a shape emits
-  bool wrap = false;         // the current batch is a shape's
-  uint32_t addressVersion = 0;
   bool singleUse = false;
   CustomFormatSizeFn customSize = nullptr;
   // Where reservations go while there is no device, so callers never write through null.
@@ -155,8 +150,7 @@ struct RenderStateCacheData {
   uint64_t renderMask = 0;
   uint32_t sentRender[RenderStateCache::kRenderStates] = {};
   uint32_t requestedRender[RenderStateCache::kRenderStates] = {};
-  uint64_t samplerMask = 0;     // filter entries only: the address entries go with each batch
-  uint32_t addressVersion = 0;  // bumped whenever a requested address entry changes
+  uint64_t samplerMask = 0;
   uint32_t sentSampler[RenderStateCache::kSamplerStates] = {};
   uint32_t requestedSampler[RenderStateCache::kSamplerStates] = {};
   uint32_t savedRender[RenderStateCache::kRenderStates] = {};

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "runner/Graphics/Graphics_3D.h"
@@ -226,67 +227,45 @@ TEST_F(D3DGl, TexturedSceneRendersIdenticallyTwice) {
   EXPECT_GE(distinct, 5u);  // clear, the two floor colours, the two tinted ones
 }
 
-// Walls and floors go to the device as triangle lists; the same corners drawn as the fans they stand
-// for, with repeat on, give the same pixels: receding in depth, textured and filtered.
-TEST_F(D3DGl, WallsAndFloorsDrawTheSamePixelsAsTheirFans) {
-  std::vector<uint32_t> checker(16 * 16);
+// A shape repeats its texture though repeat is off, and what is drawn after it clamps again: a
+// floor facing the eye with its texture twice across, left half red and right half blue, point
+// sampled, and below it the same corners drawn vertex by vertex just after the floor.
+TEST_F(D3DGl, ShapesRepeatTheirTextureAndTheNextDrawClamps) {
+  std::vector<uint32_t> halves(16 * 16);
   for (int y = 0; y < 16; ++y) {
-    for (int x = 0; x < 16; ++x) checker[y * 16 + x] = 0xFF000000u | (x * 0x0F0000u) | (y * 0x000F00u) | 0x40u;
+    for (int x = 0; x < 16; ++x) halves[y * 16 + x] = x < 8 ? 0xFFFF0000u : 0xFF0000FFu;
   }
-  const int32_t texture = Texture_CreateFromPixels(16, 16, checker.data(), 16 * 16 * 4);
+  const int32_t texture = Texture_CreateFromPixels(16, 16, halves.data(), 16 * 16 * 4);
   ASSERT_GE(texture, 0);
-  GR_SetTextureInterpolation(true);
-  Draw_SetColour(0xC0E0FF);
-  struct Piece {
-    bool wall;
-    float x1, y1, z1, x2, y2, z2, h, v;
-  };
-  const Piece pieces[] = {{true, -30, -20, 20, 30, 25, 80, 3, 2},
-                          {true, -50, 10, 15, -5, 40, 60, 1.5f, 0.75f},
-                          {false, -40, -30, 15, 40, -10, 90, 2, 4},
-                          {false, 10, -25, 30, 60, 20, 45, 0.5f, 1}};
-  for (const Piece& p : pieces) {
-    if (p.wall) {
-      GR_DrawWall(p.x1, p.y1, p.z1, p.x2, p.y2, p.z2, texture, p.h, p.v);
-    } else {
-      GR_DrawFloor(p.x1, p.y1, p.z1, p.x2, p.y2, p.z2, texture, p.h, p.v);
-    }
-  }
-  GR_Batch_Flush();
-  const std::vector<uint32_t> shapes = test::GlTest_Read(device, 0, 0, kW, kH);
-
-  Draw_Clear(0);
-  GR_SetTextureRepeat(true);
-  for (const Piece& p : pieces) {
-    GR_Primitive3DBegin(pr_trianglefan, texture);
-    if (p.wall) {
-      const float len = std::sqrt((p.x2 - p.x1) * (p.x2 - p.x1) + (p.y2 - p.y1) * (p.y2 - p.y1));
-      const float nx = (p.y2 - p.y1) / len, ny = -(p.x2 - p.x1) / len;
-      Graphics_Vertex3DNormalTexture(p.x1, p.y1, p.z1, nx, ny, 0, 0, 0);
-      Graphics_Vertex3DNormalTexture(p.x2, p.y2, p.z1, nx, ny, 0, p.h, 0);
-      Graphics_Vertex3DNormalTexture(p.x2, p.y2, p.z2, nx, ny, 0, p.h, p.v);
-      Graphics_Vertex3DNormalTexture(p.x1, p.y1, p.z2, nx, ny, 0, 0, p.v);
-    } else {
-      const float len = std::sqrt((p.x2 - p.x1) * (p.x2 - p.x1) + (p.z2 - p.z1) * (p.z2 - p.z1));
-      const float nx = -(p.z2 - p.z1) / len, nz = (p.x2 - p.x1) / len;
-      Graphics_Vertex3DNormalTexture(p.x1, p.y1, p.z1, nx, 0, nz, 0, 0);
-      Graphics_Vertex3DNormalTexture(p.x1, p.y2, p.z1, nx, 0, nz, 0, p.v);
-      Graphics_Vertex3DNormalTexture(p.x2, p.y2, p.z2, nx, 0, nz, p.h, p.v);
-      Graphics_Vertex3DNormalTexture(p.x2, p.y1, p.z2, nx, 0, nz, p.h, 0);
-    }
-    GR_Primitive3DEmit();
-  }
-  GR_Batch_Flush();
+  GR_SetTextureInterpolation(false);
   GR_SetTextureRepeat(false);
-  const std::vector<uint32_t> fans = test::GlTest_Read(device, 0, 0, kW, kH);
-  EXPECT_EQ(shapes, fans);
-  size_t drawn = 0;
-  for (uint32_t p : shapes) drawn += (p & 0xFFFFFFu) != 0;
-  EXPECT_GT(drawn, shapes.size() / 4);
+  Draw_SetColour(0xFFFFFF);
+  GR_DrawFloor(-40, 5, 50, 40, 25, 50, texture, 2, 1);
+  GR_Primitive3DBegin(pr_trianglefan, texture);
+  Graphics_Vertex3DTexture(-40, -25, 50, 0, 0);
+  Graphics_Vertex3DTexture(-40, -5, 50, 0, 1);
+  Graphics_Vertex3DTexture(40, -5, 50, 2, 1);
+  Graphics_Vertex3DTexture(40, -25, 50, 2, 0);
+  GR_Primitive3DEmit();
+  GR_Batch_Flush();
+  EXPECT_FALSE(GR_GetTextureRepeat());
+  // At depth 50 a unit is 0.48 pixels, from the middle of the view; y runs up the screen.
+  auto colours = [&](float y) {
+    std::string seen;
+    for (float x : {-30.0f, -10.0f, 10.0f, 30.0f}) {
+      const uint32_t p =
+          test::GlTest_Pixel(device, static_cast<int>(kW / 2 + 0.48f * x), static_cast<int>(kH / 2 - 0.48f * y));
+      const uint32_t red = (p >> 16) & 0xFF, blue = p & 0xFF;
+      seen += red > 200 && blue < 50 ? 'R' : blue > 200 && red < 50 ? 'B' : '?';
+    }
+    return seen;
+  };
+  EXPECT_EQ(colours(15), "RBRB");
+  EXPECT_EQ(colours(-15), "RBBB");
 }
 
-// The round shapes go to the device as triangle lists; their strips and fans built here as the shapes
-// build them and drawn as such, lit, textured and with repeat on, give the same pixels.
+// The round shapes give the pixels of the strips and fans their vertices are given by, built here
+// vertex by vertex and drawn lit, textured and with repeat on.
 TEST_F(D3DGl, RoundShapesDrawTheSamePixelsAsTheirStripsAndFans) {
   std::vector<uint32_t> gradient(16 * 16);
   for (int y = 0; y < 16; ++y) {

@@ -61,67 +61,130 @@ TEST_F(D3DPrimitives, BlockIsThirtySixVerticesWithOutwardNormalsAndRepeats) {
   }
 }
 
+// Each draw's primitive kind and triangle count, in order.
+using Pieces = std::vector<std::pair<uint32_t, uint32_t>>;
+
+Pieces PiecesOf(const std::vector<RecDraw>& draws, size_t from = 0) {
+  Pieces out;
+  for (size_t i = from; i < draws.size(); ++i) out.emplace_back(draws[i].type, draws[i].primitiveCount);
+  return out;
+}
+
+struct ShapeCase {
+  const char* name;
+  void (*draw)();
+  Pieces pieces;
+};
+
+// Every shape with the pieces it is made of: a cylinder's caps are fans and its side a strip, a cone's
+// side a strip, each ring of an ellipsoid ((steps + 1) / 2 of them) a strip, a wall or floor a fan.
+const ShapeCase kShapes[] = {
+    {"block", [] { GR_DrawBlock(0, 0, 0, 4, 4, 4, -1, 1, 1); }, {{PT_TRIANGLELIST, 12}}},
+    {"closed cylinder",
+     [] { GR_DrawCylinder(0, 0, 0, 4, 4, 4, -1, 1, 1, true, 5); },
+     {{PT_TRIANGLEFAN, 5}, {PT_TRIANGLESTRIP, 10}, {PT_TRIANGLEFAN, 5}}},
+    {"open cylinder", [] { GR_DrawCylinder(0, 0, 0, 4, 4, 4, -1, 1, 1, false, 5); }, {{PT_TRIANGLESTRIP, 10}}},
+    {"closed cone",
+     [] { GR_DrawCone(0, 0, 0, 4, 4, 4, -1, 1, 1, true, 5); },
+     {{PT_TRIANGLESTRIP, 10}, {PT_TRIANGLEFAN, 5}}},
+    {"open cone", [] { GR_DrawCone(0, 0, 0, 4, 4, 4, -1, 1, 1, false, 5); }, {{PT_TRIANGLESTRIP, 10}}},
+    {"ellipsoid of 5 steps",
+     [] { GR_DrawEllipsoid(0, 0, 0, 4, 4, 4, -1, 1, 1, 5); },
+     {{PT_TRIANGLESTRIP, 10}, {PT_TRIANGLESTRIP, 10}, {PT_TRIANGLESTRIP, 10}}},
+    {"ellipsoid of 4 steps",
+     [] { GR_DrawEllipsoid(0, 0, 0, 4, 4, 4, -1, 1, 1, 4); },
+     {{PT_TRIANGLESTRIP, 8}, {PT_TRIANGLESTRIP, 8}}},
+    {"wall", [] { GR_DrawWall(0, 0, 0, 4, 0, 4, -1, 1, 1); }, {{PT_TRIANGLEFAN, 2}}},
+    {"floor", [] { GR_DrawFloor(0, 0, 0, 4, 4, 4, -1, 1, 1); }, {{PT_TRIANGLEFAN, 2}}},
+};
+
+// A shape draws what is pending before it, then its pieces, each its own draw, before it returns.
+TEST_F(D3DPrimitives, EachShapeIsDrawnAtOnceAsItsPieces) {
+  for (const ShapeCase& shape : kShapes) {
+    SCOPED_TRACE(shape.name);
+    GR_Batch_Flush();
+    device.ClearLog();
+    Draw_Rectangle(0, 0, 5, 5, false);
+    shape.draw();
+    ASSERT_FALSE(device.draws.empty());
+    EXPECT_EQ(PiecesOf(device.draws).front(), (std::pair<uint32_t, uint32_t>{PT_TRIANGLELIST, 2}));
+    EXPECT_NE(device.draws[0].fvf, kFvfPosNormalColourUV);
+    EXPECT_EQ(PiecesOf(device.draws, 1), shape.pieces);
+    for (size_t i = 1; i < device.draws.size(); ++i) EXPECT_EQ(device.draws[i].fvf, kFvfPosNormalColourUV);
+  }
+}
+
 TEST_F(D3DPrimitives, RoundShapeStepsAreClampedTo3To128) {
   struct Case {
-    int32_t steps, used;
+    int32_t steps;
+    uint32_t used;
   } cases[] = {{200, 128}, {1, 3}, {-5, 3}, {24, 24}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.steps);
     device.ClearLog();
-    // Triangles of one draw, or more where a vertex buffer fills up.
-    auto triangles = [&] {
-      uint32_t n = 0;
-      for (const RecDraw& d : device.draws) {
-        EXPECT_EQ(d.type, PT_TRIANGLELIST);
-        n += d.primitiveCount;
-      }
-      return n;
-    };
-    // Top cap, side and bottom cap: the steps, twice the steps, the steps.
     GR_DrawCylinder(0, 0, 0, 10, 10, 10, -1, 1, 1, true, c.steps);
-    EXPECT_EQ(triangles(), static_cast<uint32_t>(4 * c.used));
+    EXPECT_EQ(PiecesOf(device.draws),
+              (Pieces{{PT_TRIANGLEFAN, c.used}, {PT_TRIANGLESTRIP, 2 * c.used}, {PT_TRIANGLEFAN, c.used}}));
     device.ClearLog();
-    // A ring of twice the steps per two steps.
     GR_DrawEllipsoid(0, 0, 0, 10, 10, 10, -1, 1, 1, c.steps);
-    EXPECT_EQ(triangles(), static_cast<uint32_t>((c.used + 1) / 2 * 2 * c.used));
-    if (c.used == 3) {
-      EXPECT_EQ(device.draws.size(), 1u);
-    }
+    EXPECT_EQ(PiecesOf(device.draws), Pieces((c.used + 1) / 2, {PT_TRIANGLESTRIP, 2 * c.used}));
   }
 }
 
-// The pieces arrive as the triangles the device cuts a fan or a strip into when the first vertex
-// leads: fan triangle j as (j + 1, j + 2, 0); strip triangle j as (j, j + 1, j + 2), odd j as
-// (j, j + 2, j + 1).
 TEST_F(D3DPrimitives, CylinderSideAndCapsFollowTheRim) {
   GR_DrawCylinder(0, 0, 0, 20, 10, 8, -1, 3, 2, true, 4);
-  ASSERT_EQ(device.draws.size(), 1u);
-  const auto all = Vertices(device.draws[0]);
-  ASSERT_EQ(all.size(), 12u + 24u + 12u);  // 4 top triangles, 8 side, 4 bottom
-  const auto* top = all.data();
-  const auto* side = all.data() + 12;
-  const auto* bottom = all.data() + 36;
-  EXPECT_EQ(test::Position(top[2]), (std::array<float, 3>{10, 5, 8}));  // the centre closes each
-  EXPECT_NEAR(top[1].x, 10, 1e-4);                                      // fan vertex 2: rim point 1 at 90 degrees
-  EXPECT_NEAR(top[1].y, 10, 1e-4);
-  EXPECT_EQ(top[1].nz, 1.0f);
-  EXPECT_EQ(top[1].v, 2.0f);
-  // Strip vertex 2 ends triangle 0; strip vertex 3 is the middle of triangle 1.
-  EXPECT_NEAR(side[2].nx, 0, 1e-6);
-  EXPECT_NEAR(side[2].ny, 1, 1e-6);
-  EXPECT_FLOAT_EQ(side[2].u, 0.75f);
-  EXPECT_EQ(side[2].z, 8.0f);
-  EXPECT_EQ(side[4].z, 0.0f);
-  EXPECT_EQ(side[4].v, 0.0f);
-  EXPECT_EQ(
-      Triangles(PT_TRIANGLELIST, std::vector<SVertexPosNormalColourUV>(side, side + 6)),
-      (std::vector<test::Triangle>{{{test::Position(side[0]), test::Position(side[1]), test::Position(side[2])}},
-                                   {{test::Position(side[3]), test::Position(side[4]), test::Position(side[5])}}}));
-  EXPECT_EQ(test::Position(side[3]), test::Position(side[1]));  // (1, 3, 2)
-  EXPECT_EQ(test::Position(side[5]), test::Position(side[2]));
-  EXPECT_EQ(bottom[2].nz, -1.0f);
-  EXPECT_NEAR(bottom[0].x, 20, 1e-4);  // rim runs from the last step down to 0
-  EXPECT_NEAR(bottom[1].y, 0, 1e-4);
+  ASSERT_EQ(device.draws.size(), 3u);
+  const auto top = Vertices(device.draws[0]);
+  const auto side = Vertices(device.draws[1]);
+  const auto bottom = Vertices(device.draws[2]);
+  ASSERT_EQ(top.size(), 6u);
+  ASSERT_EQ(side.size(), 10u);
+  ASSERT_EQ(bottom.size(), 6u);
+  // Rim point i at 90 degrees a step about the centre (10, 5), and the direction it lies in.
+  const float rim[5][2] = {{20, 5}, {10, 10}, {0, 5}, {10, 0}, {20, 5}};
+  const float out[5][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}, {1, 0}};
+  auto expectVertex = [](const SVertexPosNormalColourUV& got, std::array<float, 8> want) {
+    const float have[8] = {got.x, got.y, got.z, got.nx, got.ny, got.nz, got.u, got.v};
+    for (int k = 0; k < 8; ++k) EXPECT_NEAR(have[k], want[k], 1e-5) << "component " << k;
+  };
+  // The top fan: the centre, then rim points 0 to 4 at z2, facing up, all at (0, v).
+  expectVertex(top[0], {10, 5, 8, 0, 0, 1, 0, 2});
+  for (int i = 0; i <= 4; ++i) {
+    SCOPED_TRACE(testing::Message() << "top rim " << i);
+    expectVertex(top[1 + i], {rim[i][0], rim[i][1], 8, 0, 0, 1, 0, 2});
+  }
+  // The side strip: each rim point at z2 then z1, facing out, u running to h along the rim.
+  for (int i = 0; i <= 4; ++i) {
+    SCOPED_TRACE(testing::Message() << "side " << i);
+    const float u = i * 3.0f / 4;
+    expectVertex(side[2 * i], {rim[i][0], rim[i][1], 8, out[i][0], out[i][1], 0, u, 2});
+    expectVertex(side[2 * i + 1], {rim[i][0], rim[i][1], 0, out[i][0], out[i][1], 0, u, 0});
+  }
+  // The bottom fan: the centre, then the rim from the last step down to 0 at z1, facing down.
+  expectVertex(bottom[0], {10, 5, 0, 0, 0, -1, 0, 0});
+  for (int k = 0; k <= 4; ++k) {
+    SCOPED_TRACE(testing::Message() << "bottom rim " << 4 - k);
+    expectVertex(bottom[1 + k], {rim[4 - k][0], rim[4 - k][1], 0, 0, 0, -1, 0, 0});
+  }
+}
+
+// Ring i's strip runs between the angles i pi / rings and (i + 1) pi / rings down from the top.
+TEST_F(D3DPrimitives, EllipsoidRingsAreStripsFromTopToBottom) {
+  GR_DrawEllipsoid(0, 0, 0, 10, 10, 20, -1, 1, 6, 5);  // 3 rings about z 10, half height 10
+  ASSERT_EQ(device.draws.size(), 3u);
+  const float rimZ[4] = {20, 15, 5, 0}, rimV[4] = {0, 2, 4, 6};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const auto v = Vertices(device.draws[i]);
+    ASSERT_EQ(v.size(), 12u);
+    for (int j = 0; j <= 5; ++j) {
+      EXPECT_NEAR(v[2 * j].z, rimZ[i], 1e-4);
+      EXPECT_NEAR(v[2 * j].v, rimV[i], 1e-5);
+      EXPECT_NEAR(v[2 * j + 1].z, rimZ[i + 1], 1e-4);
+      EXPECT_NEAR(v[2 * j + 1].v, rimV[i + 1], 1e-5);
+      EXPECT_FLOAT_EQ(v[2 * j].u, j / 5.0f);
+    }
+  }
 }
 
 TEST_F(D3DPrimitives, LongTriangleListsSplitOnWholeTriangles) {
@@ -202,53 +265,111 @@ TEST_F(D3DPrimitives, ZeroLengthWallOrFloorDrawsNothingAndKeepsRepeat) {
   EXPECT_FALSE(GR_GetTextureRepeat());
 }
 
-TEST_F(D3DPrimitives, ShapesDrawWithRepeatOnAndPutTheSettingBack) {
-  GR_SetTextureRepeat(false);
-  Draw_Rectangle(0, 0, 5, 5, false);
-  GR_Batch_Flush();
-  device.ClearLog();
-  // Two shapes, a plain rectangle, a shape: each draw sees stage 0's U and V as its own batch needs.
-  GR_DrawWall(0, 0, 0, 10, 0, 10, -1, 2, 2);
-  GR_DrawBlock(0, 0, 0, 1, 1, 1, -1, 1, 1);
-  Draw_Rectangle(0, 0, 5, 5, false);
-  GR_Batch_Flush();
-  GR_DrawFloor(0, 0, 0, 10, 10, 0, -1, 1, 1);
-  GR_Batch_Flush();
-  EXPECT_FALSE(GR_GetTextureRepeat());
-  ASSERT_EQ(device.draws.size(), 4u);
-  uint32_t addressU = TADDRESS_CLAMP, addressV = TADDRESS_CLAMP;
-  std::vector<std::pair<uint32_t, uint32_t>> atDraw;
-  for (const RecCall& c : device.calls) {
-    if (c.op == RecOp::SetSamplerState && c.a == 0 && c.b == SAMP_ADDRESSU) addressU = c.c;
-    if (c.op == RecOp::SetSamplerState && c.a == 0 && c.b == SAMP_ADDRESSV) addressV = c.c;
-    if (c.op == RecOp::DrawPrimitive) atDraw.emplace_back(addressU, addressV);
+// The address modes (U and V of stages 0-7) the device was given, followed through the calls.
+using Addresses = std::array<uint32_t, 16>;
+
+Addresses AddressesOf(const DeviceState& state) {
+  Addresses a{};
+  for (int stage = 0; stage < 8; ++stage) {
+    a[2 * stage] = state.samplerStates[stage][SAMP_ADDRESSU];
+    a[2 * stage + 1] = state.samplerStates[stage][SAMP_ADDRESSV];
   }
-  const std::pair<uint32_t, uint32_t> wrap{TADDRESS_WRAP, TADDRESS_WRAP}, clamp{TADDRESS_CLAMP, TADDRESS_CLAMP};
-  EXPECT_EQ(atDraw, (std::vector<std::pair<uint32_t, uint32_t>>{wrap, wrap, clamp, wrap}));
-  // Between the two shapes the device was not switched back.
-  EXPECT_EQ(device.Count(RecOp::SetSamplerState), 16u * 3);
-  // The wall's corners (0, 0, 0), (10, 0, 0), (10, 0, 10), (0, 0, 10) as a fan cut with its first
-  // vertex leading: (1, 2, 0), (2, 3, 0).
-  const auto v = Vertices(device.draws[0]);
-  ASSERT_EQ(v.size(), 6u);
-  EXPECT_EQ(device.draws[0].type, PT_TRIANGLELIST);
-  EXPECT_EQ(test::Triangles(PT_TRIANGLELIST, v), (std::vector<test::Triangle>{{{{10, 0, 0}, {10, 0, 10}, {0, 0, 0}}},
-                                                                              {{{10, 0, 10}, {0, 0, 10}, {0, 0, 0}}}}));
-  EXPECT_EQ(v[0].nx, 0.0f);
-  EXPECT_EQ(v[0].ny, -1.0f);
-  EXPECT_EQ(v[1].u, 2.0f);
-  EXPECT_EQ(v[1].v, 2.0f);
+  return a;
 }
 
-// Walls and floors of one texture, and nothing between them, go to the device as one draw.
-TEST_F(D3DPrimitives, WallsAndFloorsShareABatch) {
-  GR_Batch_Flush();
-  device.ClearLog();
-  for (int i = 0; i < 5; ++i) GR_DrawWall(i * 10.0f, 0, 0, i * 10.0f + 10, 0, 10, -1, 1, 1);
-  GR_DrawFloor(0, 0, 0, 50, 50, 0, -1, 1, 1);
-  GR_Batch_Flush();
-  ASSERT_EQ(device.draws.size(), 1u);
-  EXPECT_EQ(device.draws[0].primitiveCount, 12u);
+Addresses AllAddresses(uint32_t mode) {
+  Addresses a;
+  a.fill(mode);
+  return a;
+}
+
+// Around each shape stage 0's repeat is remembered, repeat goes on for every stage through the state
+// cache, and after the shape every stage takes the remembered setting: what the device holds during
+// each draw and after the next flush, and how many sampler states that takes.
+TEST_F(D3DPrimitives, ShapesDrawWithRepeatOnAndPutTheSettingBack) {
+  struct Setting {
+    const char* name;
+    bool stage0, stage3;
+    size_t sent;  // 2 address modes for each stage switched on, and back
+    bool after;
+  } settings[] = {
+      {"repeat off", false, false, 16 + 16, false},
+      {"repeat on", true, true, 0, true},
+      {"stage 0 repeats, stage 3 does not", true, false, 2, true},
+      {"stage 3 repeats, stage 0 does not", false, true, 14 + 16, false},
+  };
+  for (const Setting& setting : settings) {
+    for (const ShapeCase& shape : kShapes) {
+      SCOPED_TRACE(testing::Message() << setting.name << ", " << shape.name);
+      GR_SetTextureRepeat(setting.stage0);
+      GR_SetTextureRepeatStage(3, setting.stage3);
+      GR_Batch_Flush();
+      Addresses now = AddressesOf(device.State());
+      const Addresses before = now;
+      device.ClearLog();
+      Draw_Rectangle(0, 0, 5, 5, false);  // drawn with the setting of its own
+      shape.draw();
+      GR_Batch_Flush();
+      std::vector<Addresses> atDraw;
+      size_t sent = 0;
+      for (const RecCall& c : device.calls) {
+        if (c.op == RecOp::SetSamplerState) {
+          ++sent;
+          if (c.b == SAMP_ADDRESSU || c.b == SAMP_ADDRESSV) now[2 * c.a + (c.b == SAMP_ADDRESSV)] = c.c;
+        }
+        if (c.op == RecOp::DrawPrimitive) atDraw.push_back(now);
+      }
+      ASSERT_EQ(atDraw.size(), 1 + shape.pieces.size());
+      EXPECT_EQ(atDraw[0], before);
+      for (size_t i = 1; i < atDraw.size(); ++i) EXPECT_EQ(atDraw[i], AllAddresses(TADDRESS_WRAP)) << "piece " << i;
+      EXPECT_EQ(now, AllAddresses(setting.after ? TADDRESS_WRAP : TADDRESS_CLAMP));
+      EXPECT_EQ(AddressesOf(device.State()), now);
+      EXPECT_EQ(sent, setting.sent);
+      EXPECT_EQ(GR_GetTextureRepeat(), setting.after);
+    }
+  }
+}
+
+// Walls and floors are fans of their four corners, in the order and with the coordinates given.
+TEST_F(D3DPrimitives, WallsAndFloorsAreFansOfTheirFourCorners) {
+  struct Case {
+    const char* name;
+    void (*draw)();
+    float normal[3];
+    float corners[4][5];  // x, y, z, u, v
+  } cases[] = {
+      {"wall",
+       [] { GR_DrawWall(0, 0, 0, 10, 0, 10, -1, 2, 3); },
+       {0, -1, 0},
+       {{0, 0, 0, 0, 0}, {10, 0, 0, 2, 0}, {10, 0, 10, 2, 3}, {0, 0, 10, 0, 3}}},
+      {"slanted wall",
+       [] { GR_DrawWall(1, 2, 0, 4, 6, 5, -1, 1, 1); },
+       {0.8f, -0.6f, 0},
+       {{1, 2, 0, 0, 0}, {4, 6, 0, 1, 0}, {4, 6, 5, 1, 1}, {1, 2, 5, 0, 1}}},
+      {"floor",
+       [] { GR_DrawFloor(0, 0, 5, 10, 20, 5, -1, 2, 3); },
+       {0, 0, 1},
+       {{0, 0, 5, 0, 0}, {0, 20, 5, 0, 3}, {10, 20, 5, 2, 3}, {10, 0, 5, 2, 0}}},
+      {"ramp",
+       [] { GR_DrawFloor(0, 0, 0, 3, 10, 4, -1, 1, 1); },
+       {-0.8f, 0, 0.6f},
+       {{0, 0, 0, 0, 0}, {0, 10, 0, 0, 1}, {3, 10, 4, 1, 1}, {3, 0, 4, 1, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    device.ClearLog();
+    c.draw();
+    ASSERT_EQ(device.draws.size(), 1u);
+    EXPECT_EQ(device.draws[0].type, PT_TRIANGLEFAN);
+    const auto v = Vertices(device.draws[0]);
+    ASSERT_EQ(v.size(), 4u);
+    for (int k = 0; k < 4; ++k) {
+      SCOPED_TRACE(k);
+      const float got[8] = {v[k].x, v[k].y, v[k].z, v[k].u, v[k].v, v[k].nx, v[k].ny, v[k].nz};
+      for (int i = 0; i < 5; ++i) EXPECT_FLOAT_EQ(got[i], c.corners[k][i]) << "component " << i;
+      for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[5 + i], c.normal[i], 1e-6) << "normal " << i;
+    }
+  }
 }
 
 // A repeat asked for between two quads of one batch splits it: the first is drawn clamped.

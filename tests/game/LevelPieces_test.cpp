@@ -20,26 +20,23 @@ struct Corner {
 void ExpectQuad(const std::vector<platform::gfx::RecDraw>& draws, int64_t texture, const Corner (&want)[4],
                 const char* what) {
   ASSERT_EQ(draws.size(), 1u) << what;
-  ASSERT_EQ(draws[0].type, platform::gfx::PT_TRIANGLELIST) << what;
+  ASSERT_EQ(draws[0].type, platform::gfx::PT_TRIANGLEFAN) << what;
   const auto v = Vertices(draws[0]);
-  // Two triangles, each led by the corner that leads it when the four are drawn as a fan.
-  const int order[6] = {1, 2, 0, 2, 3, 0};
-  ASSERT_EQ(v.size(), 6u) << what;
+  ASSERT_EQ(v.size(), 4u) << what;
   // The piece's own picture: a live page entry. Headless runs upload no pages, so the quad comes
   // untextured with its repeat counts as they are; with a page they are mapped onto the entry.
   const TexturePageEntry* e = GraphicsTexturePage_FromHandle(texture);
   ASSERT_NE(e, nullptr) << what;
   const DeviceTexture* t = Texture_GetDeviceTexture(e->texture);
-  for (int k = 0; k < 6; ++k) {
-    const int i = order[k];
-    double u = v[k].u, w = v[k].v;
+  for (int i = 0; i < 4; ++i) {
+    double u = v[i].u, w = v[i].v;
     if (t != nullptr) {
       u = (u * Graphics_DeviceTextureWidth(t) - e->sourceX) / e->targetWidth;
       w = (w * Graphics_DeviceTextureHeight(t) - e->sourceY) / e->targetHeight;
     }
-    EXPECT_EQ(v[k].x, want[i].x) << what << " corner " << i;
-    EXPECT_EQ(v[k].y, want[i].y) << what << " corner " << i;
-    EXPECT_EQ(v[k].z, want[i].z) << what << " corner " << i;
+    EXPECT_EQ(v[i].x, want[i].x) << what << " corner " << i;
+    EXPECT_EQ(v[i].y, want[i].y) << what << " corner " << i;
+    EXPECT_EQ(v[i].z, want[i].z) << what << " corner " << i;
     EXPECT_NEAR(u, want[i].u, 1e-4) << what << " corner " << i;
     EXPECT_NEAR(w, want[i].v, 1e-4) << what << " corner " << i;
   }

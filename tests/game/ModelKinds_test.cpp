@@ -364,17 +364,17 @@ TEST_F(RoundKindsOnTheDevice, FernwicksRoundPartsFillTheirBoxesAndThePassPutsThe
   ASSERT_EQ(host.shapes.size(), 3u);
   for (size_t i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
-    size_t corners = 0;
+    size_t drawn = 0;
     float lo[3] = {1e9f, 1e9f, 1e9f}, hi[3] = {-1e9f, -1e9f, -1e9f};
     for (const platform::gfx::RecDraw& d : host.shapes[i]) {
       const auto vertices = Vertices(d);
-      corners += vertices.size();
+      drawn += d.primitiveCount;
       for (const auto& v : vertices) {
         const float p[3] = {v.x, v.y, v.z};
         for (int a = 0; a < 3; ++a) lo[a] = std::min(lo[a], p[a]), hi[a] = std::max(hi[a], p[a]);
       }
     }
-    EXPECT_EQ(corners, 3 * triangles[i]);
+    EXPECT_EQ(drawn, triangles[i]);
     const float wantLo[3] = {-2, -3, 0}, wantHi[3] = {2, 3, 8};
     for (int a = 0; a < 3; ++a) {
       EXPECT_NEAR(lo[a], wantLo[a], 1e-4) << a;

@@ -244,16 +244,17 @@ TEST_F(PropsWorld, TheCranksThreeBlocksLieFlat) {
 
 // Every prop as the device receives it: each call with its arguments, each draw's kind, count, layout
 // and vertex bytes, and each shape's points in world space through the transform in force, folded into
-// digests taken before the shape drawing and the kit were reworked for speed.
+// digests (taken with each shape drawn as its own fans, strips and lists, texture repeat switched
+// around it), so that work on the shapes or the kit for speed shows any change it makes.
 TEST_F(PropsWorld, EveryPropReachesTheDeviceByteForByteAsBefore) {
   struct Case {
     Prop prop;
     double x, y;
     uint64_t digest;
   } cases[] = {
-      {Prop::Well, 2688, 64, 14934847938718886482ull},        {Prop::Table, 544, 1824, 11839136232897412525ull},
-      {Prop::TableEaten, 384, 1824, 13614517340071253996ull}, {Prop::Clothesline, 1664, 2816, 14703471479252481437ull},
-      {Prop::RedGem, 100, 2528, 47567126932778514ull},        {Prop::Crank, 48, 464, 196634710498885126ull},
+      {Prop::Well, 2688, 64, 8934874554212058925ull},        {Prop::Table, 544, 1824, 7919632680801105495ull},
+      {Prop::TableEaten, 384, 1824, 5583411383652822747ull}, {Prop::Clothesline, 1664, 2816, 5005649790719683188ull},
+      {Prop::RedGem, 100, 2528, 17451010979851920174ull},    {Prop::Crank, 48, 464, 5191727651863809904ull},
   };
   uint64_t h = 14695981039346656037ull;
   auto fold = [&h](const void* p, size_t n) {
