@@ -23,6 +23,7 @@
 #include "platform/posix/DialogProgramChooser.h"
 #include "platform/posix/PortalFileChooser.h"
 #include "platform/posix/PortalFileChooser_Testing.h"
+#include "tests/support/DateTestSupport.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WaitSupport.h"
 #include "tests/support/XvfbSupport.h"
@@ -34,31 +35,6 @@ namespace {
 using platform::FileChoice;
 using platform::FileChoiceOutcome;
 using platform::FileRequest;
-
-// An environment variable set (null: removed) for the scope.
-class EnvScope {
- public:
-  EnvScope(const char* name, const char* value) : m_name(name) {
-    const char* old = std::getenv(name);
-    m_had = old != nullptr;
-    if (m_had) m_old = old;
-    Put(value);
-  }
-  ~EnvScope() { Put(m_had ? m_old.c_str() : nullptr); }
-  EnvScope(const EnvScope&) = delete;
-  EnvScope& operator=(const EnvScope&) = delete;
-
- private:
-  void Put(const char* value) {
-    if (value != nullptr) {
-      setenv(m_name.c_str(), value, 1);
-    } else {
-      unsetenv(m_name.c_str());
-    }
-  }
-  std::string m_name, m_old;
-  bool m_had = false;
-};
 
 // The arguments a fake program was started with (each ends in a NUL in its record).
 std::vector<std::string> RecordedArguments(const std::string& file) {
@@ -85,11 +61,11 @@ class DialogPrograms : public ::testing::Test {
   std::vector<std::string> Args(const std::string& name) { return RecordedArguments(dir.File(name + ".args")); }
 
   test::TempDir dir;
-  EnvScope path{"PATH", dir.path().c_str()};
-  EnvScope display{"DISPLAY", ":321"};
-  EnvScope wayland{"WAYLAND_DISPLAY", nullptr};
-  EnvScope desktop{"XDG_CURRENT_DESKTOP", "GNOME"};
-  EnvScope bus{"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus"};
+  test::ScopedEnv path{"PATH", dir.path().c_str()};
+  test::ScopedEnv display{"DISPLAY", ":321"};
+  test::ScopedEnv wayland{"WAYLAND_DISPLAY", nullptr};
+  test::ScopedEnv desktop{"XDG_CURRENT_DESKTOP", "GNOME"};
+  test::ScopedEnv bus{"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus"};
 };
 
 FileRequest SavesRequest(bool save) {
@@ -182,11 +158,11 @@ TEST_F(DialogPrograms, AKdeDesktopAsksKdialogFirstAndNoDisplayAsksNobody) {
   Stand("kdialog", "printf '/k\\n'");
   EXPECT_EQ(platform::DialogProgram_Choose(FileRequest{}).path, "/z");
   {
-    EnvScope kde("XDG_CURRENT_DESKTOP", "KDE");
+    test::ScopedEnv kde("XDG_CURRENT_DESKTOP", "KDE");
     EXPECT_EQ(platform::DialogProgram_Choose(FileRequest{}).path, "/k");
   }
   std::remove(dir.File("zenity.args").c_str());
-  EnvScope noDisplay("DISPLAY", nullptr);
+  test::ScopedEnv noDisplay("DISPLAY", nullptr);
   const FileChoice choice = platform::DialogProgram_Choose(FileRequest{});
   EXPECT_EQ(choice.outcome, FileChoiceOutcome::Unavailable);
   EXPECT_EQ(choice.detail, "no display for a dialog program");
@@ -390,10 +366,10 @@ class Portal : public ::testing::Test {
     if (test::FindOnPath("dbus-daemon").empty()) GTEST_SKIP() << "dbus-daemon is not on the PATH (set-up installs it)";
     bus = std::make_unique<SessionBus>();
     ASSERT_FALSE(bus->Address().empty()) << "the session bus did not start";
-    address = std::make_unique<EnvScope>("DBUS_SESSION_BUS_ADDRESS", bus->Address().c_str());
+    address = std::make_unique<test::ScopedEnv>("DBUS_SESSION_BUS_ADDRESS", bus->Address().c_str());
   }
   std::unique_ptr<SessionBus> bus;
-  std::unique_ptr<EnvScope> address;
+  std::unique_ptr<test::ScopedEnv> address;
 };
 
 TEST_F(Portal, TheRequestCarriesTheDialogsTextsAndTheAnswerIsTheChosenPath) {
@@ -438,8 +414,8 @@ TEST_F(Portal, WithoutAPortalOnTheBusTheDialogProgramsAreAsked) {
   const std::string zenity = programs.File("zenity");
   std::ofstream(zenity) << "#!/bin/sh\nprintf '/from/zenity\\n'\n";
   chmod(zenity.c_str(), 0755);
-  EnvScope path("PATH", programs.path().c_str());
-  EnvScope display("DISPLAY", ":321");
+  test::ScopedEnv path("PATH", programs.path().c_str());
+  test::ScopedEnv display("DISPLAY", ":321");
   platform::DesktopFileChooser chooser;
   FileChoice choice = platform::PortalFileChooser_Choose(FileRequest{});
   EXPECT_EQ(choice.outcome, FileChoiceOutcome::Unavailable);
@@ -452,7 +428,7 @@ TEST_F(Portal, WithoutAPortalOnTheBusTheDialogProgramsAreAsked) {
   EXPECT_EQ(chooser.Choose(FileRequest{}).path, "/from/portal");
   // Nothing at all: both reasons are given.
   std::remove(zenity.c_str());
-  EnvScope noBus("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
+  test::ScopedEnv noBus("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
   choice = chooser.Choose(FileRequest{});
   EXPECT_EQ(choice.outcome, FileChoiceOutcome::Unavailable);
   EXPECT_EQ(choice.detail, "no session bus; neither zenity nor kdialog is installed");
