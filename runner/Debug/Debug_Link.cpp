@@ -627,13 +627,10 @@ void WriteBatch(CDebugReader* r, CDebugWriter* w) {
   if (!r->Count(kMaxCount, 4, &n)) return;
   w->U32(n);
   for (uint32_t i = 0; i < n && r->Ok() && !w->Full(); ++i) {
+    // A command without a data form (a nested batch too) is said on the console and answers with its
+    // number alone; it has no parameters, so the next command is read on from there.
     const int32_t command = r->S32();
-    const bool allowed =
-        command == 1 || command == 7 || (command >= 9 && command <= 12) || (command >= 15 && command <= 17);
-    if (!allowed) {
-      r->Fail();
-      return;
-    }
+    if (!r->Ok()) return;
     w->U32(static_cast<uint32_t>(command));
     ReadCommand(command, r, w);
   }

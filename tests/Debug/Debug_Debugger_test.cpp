@@ -386,6 +386,20 @@ TEST(DebuggerLink, StatusSwitchesProfilingAndCarriesItsFigures) {
   Profiler_Shutdown();
 }
 
+// Each command of a batch answers with its number and its data; one without a data form (pause, a
+// nested batch, an unknown number) is said on the debug console, answers with its number alone and does
+// nothing, and the batch goes on.
+TEST(DebuggerLink, BatchAnswersCommandsWithoutDataByTheirNumberAlone) {
+  test::ScopedConsoleCapture console;
+  const std::vector<uint8_t> reply =
+      Exchange(Bytes({kDebugPacketMagic, kDebugPacketWord, 16 + 4 * 7, 18, 5, 3, 18, 5, 14, 7, 0}));
+  EXPECT_EQ(reply, Bytes({5, 3, 18, 5, 14, 0xFFFFFFFFu, 7, 0}));
+  EXPECT_FALSE(Debug_IsPaused());
+  for (const char* line : {"Debug_ReadCommand: unknown command 3\n", "Debug_ReadCommand: unknown command 18\n",
+                           "Debug_ReadCommand: unknown command 5\n"})
+    EXPECT_NE(console.text.find(line), std::string::npos) << line;
+}
+
 TEST(DebuggerLink, ConsoleCollectionKeepsWholeTextsUpTo32766Bytes) {
   CDebugWriter drain;
   Debug_WriteConsoleText(&drain);

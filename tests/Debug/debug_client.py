@@ -329,8 +329,14 @@ def check_refusals(s, script_id):
     still_answers(s, "a truncated watch")
     send(s, 6, struct.pack("<I", 7))  # no such step kind
     still_answers(s, "a bad step kind")
-    send(s, 18, struct.pack("<Ii", 1, 3))  # pause is not allowed in a batch
-    still_answers(s, "a batch with a forbidden command")
+    # A command without a data form in a batch (pause, a nested batch) answers with its number alone and
+    # does nothing; the batch goes on with the next command.
+    before = status(s)["paused"]
+    r = ask(s, 18, struct.pack("<I", 3) + struct.pack("<ii", 3, 18) + struct.pack("<iII", 7, 1, 12345))
+    check([r.u32() for _ in range(6)] == [3, 3, 18, 7, 1, 12345], "a batch with commands that have no data")
+    check(r.u32() == 0, "the batch's instance after the commands without data")
+    r.done()
+    check(status(s)["paused"] == before, "a pause in a batch paused the game")
     # Breakpoints that name no instruction: unaligned, past the end, an unknown block, a made-up address.
     bad = [script_id + 2, script_id + 0x100000, (0x7777 << 32), 0x00007FFF12345678]
     send(s, 8, struct.pack("<I", len(bad)) + b"".join(struct.pack("<QI", a, 1) for a in bad))
