@@ -316,9 +316,8 @@ bool ReadWatch(CDebugReader* r, SWatch* watch) {
     r->String(&name, 1024);
     const uint32_t k = r->U32();
     if (!r->Ok() || k * 4ull > r->Remaining()) return false;
-    // A watch reads what exists: it never adds a variable name to the table.
-    int32_t id = r->Ok() && !name.empty() ? Variable_FindBuiltIn(name.c_str()) : -1;
-    if (id < 0 && r->Ok() && !name.empty()) id = Code_Variable_FindUser(name.c_str());
+    // A name the game does not know yet is added, as the compiler would: a watch may set a new variable.
+    const int32_t id = r->Ok() ? Code_Variable_Find(name.c_str()) : -1;
     for (uint32_t j = 0; j < k; ++j) {
       const uint64_t at = uint64_t{r->U32()} + 4;
       if (id < 0 || !WordAt(*watch, at)) {
@@ -379,7 +378,7 @@ SValue EvaluateWatch(SWatch* watch) {
     // the verifier said why
   } else {
     const auto* frame = static_cast<const VMFrame*>(Code_CurrentFrame());
-    if (link.evalInstance == nullptr) link.evalInstance = new CInstance();
+    if (link.evalInstance == nullptr) link.evalInstance = new CInstance(0.0f, 0.0f, 0, 0, false);
     CInstance* self = frame != nullptr && frame->self != nullptr ? frame->self : link.evalInstance;
     CInstance* other = frame != nullptr && frame->other != nullptr ? frame->other : link.evalInstance;
     VMBuffer block;

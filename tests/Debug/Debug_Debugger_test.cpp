@@ -400,6 +400,50 @@ TEST(DebuggerLink, BatchAnswersCommandsWithoutDataByTheirNumberAlone) {
     EXPECT_NE(console.text.find(line), std::string::npos) << line;
 }
 
+// A watch that stores 5 into a variable and reads it back: a name the game has not met yet is added,
+// and outside script code the evaluation instance is a whole instance that keeps its variables.
+TEST(DebuggerLink, WatchesStoreIntoNewVariablesAndTheEvaluationInstance) {
+  VM_Init();
+  Variable_PrepareGlobals();
+  struct Row {
+    const char* name;
+    uint32_t designator;  // the immediate of the push and the pop
+  };
+  for (const Row& row : {Row{"watch_new_global", 0xFFFB}, Row{"watch_new_on_self", 0xFFFF}}) {
+    SCOPED_TRACE(row.name);
+    const double five = 5;
+    uint32_t halves[2];
+    std::memcpy(halves, &five, 8);
+    std::vector<uint8_t> request = Bytes({kDebugPacketMagic, kDebugPacketWord, 0, 9, 1, 3});
+    const auto text = [&request](const std::string& t) {
+      const std::vector<uint8_t> size = Bytes({static_cast<uint32_t>(t.size() + 1)});
+      request.insert(request.end(), size.begin(), size.end());
+      request.insert(request.end(), t.begin(), t.end());
+      request.push_back(0);
+    };
+    const auto words = [&request](std::initializer_list<uint32_t> w) {
+      const std::vector<uint8_t> b = Bytes(w);
+      request.insert(request.end(), b.begin(), b.end());
+    };
+    text("w");
+    // push.d 5; pop.v.d <designator>.<name>; push.v <designator>.<name>
+    words({28, 0xC0000000u, halves[0], halves[1], 0x41050000u | row.designator, 0xA0000000u,
+           0xC0050000u | row.designator, 0xA0000000u, 1});
+    text(row.name);
+    words({2, 12, 20, 0, 0, 0});
+    const uint32_t length = static_cast<uint32_t>(request.size());
+    std::memcpy(request.data() + 8, &length, 4);
+    const std::vector<uint8_t> reply = Exchange(request);
+    CDebugReader r(reply.data(), reply.size());
+    EXPECT_EQ(r.U32(), 1u);
+    EXPECT_EQ(r.U32(), 3u);
+    EXPECT_EQ(r.U32(), 0u);  // a real
+    EXPECT_EQ(r.F64(), 5);
+    EXPECT_TRUE(r.Ok());
+  }
+  Debug_ShutdownRemoteInterface();
+}
+
 TEST(DebuggerLink, ConsoleCollectionKeepsWholeTextsUpTo32766Bytes) {
   CDebugWriter drain;
   Debug_WriteConsoleText(&drain);
