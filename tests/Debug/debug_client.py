@@ -311,7 +311,9 @@ def check_watches(s, in_frame=False):
     check(got.get(3) == 5.0, "watch dbg_add(2,3) gave %r" % got.get(3))
     if in_frame:
         check(got.get(8) == 30.0, "watch self.dbg_result gave %r" % got.get(8))
-    for wid in (4, 5, 6, 7, 9):
+    # A name the game has not met is added and read as any variable never set is read.
+    check(got.get(9) == 0.0, "watch self.no_such_variable_name gave %r" % got.get(9))
+    for wid in (4, 5, 6, 7):
         check(got.get(wid) == "Unable to evaluate", "watch %d gave %r" % (wid, got.get(wid)))
 
 
