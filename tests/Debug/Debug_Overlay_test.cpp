@@ -188,6 +188,15 @@ TEST_F(OverlayTest, TapSequencesOpenThePanelAndItsSettings) {
   EXPECT_EQ(DebugPanel_TapProgress(), 0);
 }
 
+TEST_F(OverlayTest, CloseOnAPanelWithoutSettingsIsAlsoAStepOfTheSecondSequence) {
+  Core_State().launch.debugOverlayFlags = OVERLAY_PANEL;
+  Taps(kOverlaySettingsTaps, 3);
+  EXPECT_EQ(DebugPanel_TapProgress(), 3);
+  DebugPanel_Tap(600, 88);  // "CLOSE": the panel goes, and the tap misses the sequence's next cell
+  EXPECT_EQ(Core_State().launch.debugOverlayFlags, 0);
+  EXPECT_EQ(DebugPanel_TapProgress(), 0);
+}
+
 TEST_F(OverlayTest, TapsComeFromTheFramesMouseRelease) {
   IO_Clear();
   IO_StartFrame();
