@@ -21,6 +21,7 @@
 #include "runner/Skeleton/Skeleton_Sprite.h"
 #include "runner/Skeleton/Skeleton_Testing.h"
 #include "tests/Skeleton/Skeleton_Fixture.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -120,6 +121,46 @@ TEST_F(SkeletonInstance, TracksNamesAndUnknownsChangeOnlyWhatTheySay) {
   EXPECT_EQ(s.GetAttachmentName("body"), "");
   s.SetAttachment("body", "body");
   EXPECT_EQ(s.GetAttachmentName("body"), "body");
+}
+
+TEST_F(SkeletonInstance, DefaultNamesWarningsAndThePosesFlipsAndRoundedBox) {
+  CSkeletonInstance s(data.get());
+  s.SetAnimation("walk");
+  s.Pose(9, 0, 0, 1, 1, 0, nullptr);
+  s.SetAnimation(nullptr);  // the first animation again, from frame 0
+  EXPECT_EQ(s.Current()->name, "wave");
+  EXPECT_EQ(s.Frame(), 0);
+  s.SetAnimationExt("walk", 0);
+  s.SetAnimationExt(nullptr, 0);
+  EXPECT_EQ(s.GetAnimationName(0), "wave");
+  s.ClearTrack(-1);
+  s.ClearTrack(99);  // outside the tracks: nothing
+  EXPECT_EQ(s.GetAnimationName(0), "wave");
+  {
+    test::ScopedConsoleCapture console;
+    EXPECT_EQ(s.GetAnimationDuration("run"), 0.0f);
+    EXPECT_NE(console.text.find("WARNING: Could not find animation \"run\"\n"), std::string::npos) << console.text;
+  }
+
+  // Negative scales flip; the root bone takes their sizes and the angle.
+  s.Pose(0, 100.4f, 100.6f, -2, 0.5f, 30, nullptr);
+  EXPECT_TRUE(s.Skeleton().flipX);
+  EXPECT_FALSE(s.Skeleton().flipY);
+  EXPECT_FLOAT_EQ(s.Skeleton().bones[0].scaleX, 2);
+  EXPECT_FLOAT_EQ(s.Skeleton().bones[0].scaleY, 0.5f);
+  EXPECT_FLOAT_EQ(s.Skeleton().bones[0].rotation, 30);
+  s.Pose(0, 100.4f, 100.6f, 1, -1, 0, nullptr);
+  EXPECT_FALSE(s.Skeleton().flipX);
+  EXPECT_TRUE(s.Skeleton().flipY);
+  // Each side of the box rounded: 90.4..110.4 across, 90.6..110.6 down.
+  SSkeletonRect box;
+  CSkeletonInstance fresh(data.get());
+  fresh.Pose(0, 100.4f, 100.6f, 1, 1, 0, nullptr);
+  ASSERT_TRUE(fresh.GetBoundingBox(&box));
+  EXPECT_EQ(box.left, 90);
+  EXPECT_EQ(box.right, 110);
+  EXPECT_EQ(box.top, 91);
+  EXPECT_EQ(box.bottom, 111);
 }
 
 double MapReal(int32_t map, const char* key) {
