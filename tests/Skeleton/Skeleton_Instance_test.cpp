@@ -250,6 +250,21 @@ TEST_F(SkeletonInstance, CollisionsTestTheBoundingPolygons) {
   for (const Case& c : cases) EXPECT_EQ(c.test(s), c.hit) << c.what;
 }
 
+// The box filter's short form (scales 1, no angle) starts its columns at trunc(min - 0.5), one left of
+// the mapped form's: the polygon's last column (109) passes only the mapped form.
+TEST_F(SkeletonInstance, TheEllipsesBoxFilterTakesItsShortFormOnlyUnscaledAndUnturned) {
+  CSkeletonInstance s(data.get());
+  struct Case {
+    float xscale, angle;
+    bool hit;
+  } cases[] = {{1, 0, false}, {1, 0.01f, true}, {1.0001f, 0, true}};
+  for (const Case& c : cases) {
+    s.Pose(0, 100, 100, c.xscale, 1, c.angle, nullptr);
+    EXPECT_EQ(s.CollisionEllipse(109, 95, 115, 105, 100, 100, c.xscale, 1, c.angle), c.hit)
+        << c.xscale << " " << c.angle;
+  }
+}
+
 TEST_F(SkeletonInstance, SkeletonsMeetByCrossingOrHolding) {
   CSkeletonInstance a(data.get()), b(data.get());
   a.Pose(0, 100, 100, 1, 1, 0, nullptr);
