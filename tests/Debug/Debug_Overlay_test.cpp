@@ -124,6 +124,19 @@ TEST_F(OverlayTest, MarkersKeepTheirTimesWithinTheLimits) {
   DebugOverlay_EndFrame();
 }
 
+TEST_F(OverlayTest, AMarkerPushedBeforeTheFrameBeganBeginsItFirst) {
+  DebugOverlay_BeginFrame();
+  DebugOverlay_EndFrame();
+  DebugOverlay_PushMarker(0xFF00FF00u, "IO&Qovo");
+  ASSERT_EQ(DebugOverlay_GetStats().markerCount, 2);
+  EXPECT_STREQ(DebugOverlay_GetMarker(0)->name, "Total");
+  EXPECT_STREQ(DebugOverlay_GetMarker(1)->name, "IO&Qovo");
+  EXPECT_EQ(DebugOverlay_GetStats().openDepth, 2);
+  DebugOverlay_PopMarker();
+  DebugOverlay_EndFrame();
+  EXPECT_EQ(DebugOverlay_GetStats().openDepth, 0);
+}
+
 TEST_F(OverlayTest, AMarkerLeftOpenKeepsEndZeroAndTheFrameItsTime) {
   DebugOverlay_BeginFrame();
   DebugOverlay_PushMarker(0xFF0000FFu, "Update");  // the step ended early, without closing it

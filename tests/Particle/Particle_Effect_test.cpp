@@ -208,6 +208,22 @@ TEST_F(EffectTest, ClearingKeepsSystemsAndTypesAndADestroyedSystemIsMadeAgain) {
   EXPECT_EQ(Particle_State().types.size(), 35u);
 }
 
+TEST_F(EffectTest, ASystemsDepthIsSetOnlyWhenItIsMade) {
+  Effect_Create(true, ef_ring, 0, 0, 0, 0);
+  ParticleSystem_Depth(Below(), 5);
+  ParticleSystem_Depth(Above(), -5);
+  Effect_Create(true, ef_ring, 0, 0, 0, 0);
+  Effect_Create(false, ef_ring, 0, 0, 0, 0);
+  EXPECT_EQ(ParticleSystem_Get(Below())->depth, 5.0f);
+  EXPECT_EQ(ParticleSystem_Get(Above())->depth, -5.0f);
+  // A destroyed above system comes back at its own depth on any effect, below ones too.
+  ParticleSystem_Destroy(Above());
+  Effect_Create(true, ef_ring, 0, 0, 0, 0);
+  ASSERT_TRUE(ParticleSystem_Exists(Above()));
+  EXPECT_EQ(ParticleSystem_Get(Above())->depth, -100000.0f);
+  EXPECT_EQ(ParticleSystem_Get(Below())->depth, 5.0f);
+}
+
 TEST_F(EffectTest, EveryRoomStartClearsTheEffects) {
   Runner_InstallHooks();
   Effect_Create(true, ef_ring, 0, 0, 1, 0);
