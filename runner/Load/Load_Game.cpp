@@ -231,8 +231,10 @@ void IniOptions_Read(const IniFile& ini) {
   options.orientPortrait = ini.ReadInt("DEFAULT", "OrientPortrait", 1);
   options.orientPortraitFlipped = ini.ReadInt("DEFAULT", "OrientPortraitFlipped", 1);
   if (ini.ReadInt("DEFAULT", "Debug", 0) != 0) {
+    // As "-debug": the frame-rate bars on (the word is set, not or-ed) and physics assertions reported.
     options.debug = true;
     Core_State().launch.debugMode = true;
+    Core_State().launch.debugOverlayFlags = 2;
   }
   if (ini.ReadInt("DEFAULT", "Trace", 0) != 0) {
     options.trace = true;

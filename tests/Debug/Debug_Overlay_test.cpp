@@ -21,6 +21,8 @@
 #include "runner/Graphics/Graphics_Texture.h"
 #include "runner/IO/IO_Main.h"
 #include "runner/IO/IO_Raw.h"
+#include "runner/Room/Room_Main.h"
+#include "runner/Room/Room_Testing.h"
 #include "tests/support/GlTestContext.h"
 #include "tests/support/GraphicsFixture.h"
 #include "tests/support/TestSupport.h"
@@ -122,6 +124,19 @@ TEST_F(OverlayTest, MarkersKeepTheirTimesWithinTheLimits) {
   DebugOverlay_EndFrame();
 }
 
+TEST_F(OverlayTest, AMarkerPushedBeforeTheFrameBeganBeginsItFirst) {
+  DebugOverlay_BeginFrame();
+  DebugOverlay_EndFrame();
+  DebugOverlay_PushMarker(0xFF00FF00u, "IO&Qovo");
+  ASSERT_EQ(DebugOverlay_GetStats().markerCount, 2);
+  EXPECT_STREQ(DebugOverlay_GetMarker(0)->name, "Total");
+  EXPECT_STREQ(DebugOverlay_GetMarker(1)->name, "IO&Qovo");
+  EXPECT_EQ(DebugOverlay_GetStats().openDepth, 2);
+  DebugOverlay_PopMarker();
+  DebugOverlay_EndFrame();
+  EXPECT_EQ(DebugOverlay_GetStats().openDepth, 0);
+}
+
 TEST_F(OverlayTest, AMarkerLeftOpenKeepsEndZeroAndTheFrameItsTime) {
   DebugOverlay_BeginFrame();
   DebugOverlay_PushMarker(0xFF0000FFu, "Update");  // the step ended early, without closing it
@@ -188,6 +203,15 @@ TEST_F(OverlayTest, TapSequencesOpenThePanelAndItsSettings) {
   EXPECT_EQ(DebugPanel_TapProgress(), 0);
 }
 
+TEST_F(OverlayTest, CloseOnAPanelWithoutSettingsIsAlsoAStepOfTheSecondSequence) {
+  Core_State().launch.debugOverlayFlags = OVERLAY_PANEL;
+  Taps(kOverlaySettingsTaps, 3);
+  EXPECT_EQ(DebugPanel_TapProgress(), 3);
+  DebugPanel_Tap(600, 88);  // "CLOSE": the panel goes, and the tap misses the sequence's next cell
+  EXPECT_EQ(Core_State().launch.debugOverlayFlags, 0);
+  EXPECT_EQ(DebugPanel_TapProgress(), 0);
+}
+
 TEST_F(OverlayTest, TapsComeFromTheFramesMouseRelease) {
   IO_Clear();
   IO_StartFrame();
@@ -203,6 +227,38 @@ TEST_F(OverlayTest, TapsComeFromTheFramesMouseRelease) {
   }
   EXPECT_EQ(Core_State().launch.debugOverlayFlags, OVERLAY_PANEL);
   IO_Clear();
+}
+
+// Taps are measured in room units (the room's size over the window's), but the panel's places and the
+// tap grid are in the window's default size.
+TEST_F(OverlayTest, TapsAreScaledToTheRoomSize) {
+  Room_FreeAll();
+  const int32_t room = Room_Add();
+  RoomOrder_Read(&room, 1);
+  Room_Start(room, false);
+  ASSERT_NE(Room_Current(), nullptr);
+  Room_Current()->width = 320;
+  Room_Current()->height = 240;
+  Room_Current()->viewsEnabled = 0;
+  Core_State().launch.debugOverlayFlags = OVERLAY_PANEL;
+  IO_Clear();
+  IO_StartFrame();
+  // Over "CLOSE" in the window, but (300, 44) in the room: a step of the settings sequence that misses.
+  IO_RawMouseMove(600, 88);
+  IO_RawMouseDown(1, 600, 88);
+  IO_RawMouseUp(1, 600, 88);
+  IO_StartFrame();
+  Frame(16000);
+  EXPECT_EQ(Core_State().launch.debugOverlayFlags, OVERLAY_PANEL);
+  // Window (40, 472) is room (20, 236): cell (0, 4), not the settings sequence's first cell (0, 9).
+  IO_RawMouseMove(40, 472);
+  IO_RawMouseDown(1, 40, 472);
+  IO_RawMouseUp(1, 40, 472);
+  IO_StartFrame();
+  Frame(16000);
+  EXPECT_EQ(DebugPanel_TapProgress(), 0);
+  IO_Clear();
+  Room_FreeAll();
 }
 
 TEST_F(OverlayTest, TextAdvancesByGlyphsAndTabStops) {

@@ -123,6 +123,21 @@ TEST_F(DispatchTest, EmptyChunksAreSkippedAndHelpStatDaflIgnored) {
   EXPECT_TRUE(host.messages.empty());
 }
 
+TEST_F(DispatchTest, AFileWithoutOptionsRunsWithTheDefaultsNotThoseOfTheFileBefore) {
+  Writer with;
+  OptionsDef options;
+  options.flags = optn::kFlagNewAudio | optn::kFlagFreezeInactive;
+  options.windowColour = 0x102030;
+  with.SetOptions(options);
+  ASSERT_TRUE(Load(with.Build()));
+  ASSERT_TRUE(Core_State().options.newAudio);
+  Load_UnloadAll();
+  ASSERT_TRUE(Load(Writer().Build())) << console.text;
+  EXPECT_FALSE(Core_State().options.newAudio);
+  EXPECT_FALSE(Core_State().options.freezeOnLostFocus);
+  EXPECT_EQ(Core_State().options.windowColour, 0xFFFFFFu);
+}
+
 TEST_F(DispatchTest, OlderHeaderTagsAreReadLikeGen8AndMarkGeneration700) {
   for (const char* tag : {"GEN7", "GENL"}) {
     SCOPED_TRACE(tag);

@@ -44,15 +44,22 @@ class OptionsTest : public ::testing::Test {
   // An old-layout chunk at offset 8: words 0-35 as given, then the constant pairs, then their texts.
   gamedata::View BuildOld(const std::vector<std::pair<int, uint32_t>>& words,
                           const std::vector<std::pair<std::string, std::string>>& constants = {}) {
-    std::vector<uint32_t> chunk(36 + 2 * constants.size(), 0);
+    return BuildWords(36, words, constants);
+  }
+
+  // A chunk at offset 8 written word by word, independent of our writer: `fixed` words as given (the
+  // last one the constant count), then the constant pairs, then their texts.
+  gamedata::View BuildWords(size_t fixed, const std::vector<std::pair<int, uint32_t>>& words,
+                            const std::vector<std::pair<std::string, std::string>>& constants = {}) {
+    std::vector<uint32_t> chunk(fixed + 2 * constants.size(), 0);
     for (auto [n, value] : words) chunk[n] = value;
-    chunk[35] = static_cast<uint32_t>(constants.size());
+    chunk[fixed - 1] = static_cast<uint32_t>(constants.size());
     std::string texts;
     const uint32_t textsAt = 8 + static_cast<uint32_t>(chunk.size()) * 4;
     for (size_t i = 0; i < constants.size(); ++i) {
-      chunk[36 + 2 * i] = textsAt + static_cast<uint32_t>(texts.size());
+      chunk[fixed + 2 * i] = textsAt + static_cast<uint32_t>(texts.size());
       texts += constants[i].first + '\0';
-      chunk[37 + 2 * i] = textsAt + static_cast<uint32_t>(texts.size());
+      chunk[fixed + 1 + 2 * i] = textsAt + static_cast<uint32_t>(texts.size());
       texts += constants[i].second + '\0';
     }
     m_file.assign(8, 0);
@@ -314,6 +321,59 @@ TEST_F(OptionsTest, ChunkReaderGoesOnAfterARejectedVersionButNotAfterAMalformedC
   const gamedata::View good = Build(gamedata::OptionsDef());
   EXPECT_FALSE(LoadOptions_Load(good, m_offset, 8));
   EXPECT_NE(console.text.find("OPTN"), std::string::npos);
+}
+
+// The new layout laid out by hand, so that a word the writer and the reader both misplace shows.
+TEST_F(OptionsTest, NewLayoutWordsByHand) {
+  const uint32_t flags = (1u << 2) | (1u << 15) | (1u << 21) | (1u << 10) | (1u << 24);
+  const std::vector<std::pair<int, uint32_t>> words = {
+      {0, 0x80000000u}, {1, 2},  {2, flags}, {3, 111}, {4, 90},     {5, 0x0000FF}, {6, 32}, {7, 5},
+      {8, 75},          {9, 44}, {10, 6},    {11, 99}, {12, 98},    {13, 0x200},   {14, 0}};
+  ASSERT_TRUE(ReadBuilt(BuildWords(16, words, {{"VersionMinor", "7"}, {"K", "1"}}), 14));
+  const SGameOptions& o = Core_State().options;
+  EXPECT_TRUE(o.newAudio);
+  EXPECT_FALSE(o.showCursor);  // bit 4 clear
+  EXPECT_TRUE(o.freezeOnLostFocus);
+  EXPECT_FALSE(o.fullScreenKeySwitch);
+  EXPECT_TRUE(Core_State().abortOnAllErrors);
+  EXPECT_FALSE(Core_State().uninitialisedVarsAreErrors);
+  EXPECT_EQ(o.unusedFlags, (1u << 10) | (1u << 24));
+  EXPECT_EQ(o.scale, 90);
+  EXPECT_EQ(o.windowColour, 0x0000FFu);
+  EXPECT_EQ(o.colourDepth, 32);
+  EXPECT_EQ(o.resolution, 5);
+  EXPECT_EQ(o.frequency, 75);
+  EXPECT_EQ(o.valueWord, 44);
+  EXPECT_EQ(o.priority, 6);
+  EXPECT_EQ(o.imageOffset, 0x200u);
+  EXPECT_EQ(o.secondValueWord, 0);
+  ASSERT_EQ(o.constantCount, 2);
+  EXPECT_STREQ(o.constantNames[0], "VersionMinor");
+  EXPECT_STREQ(o.constantValues[1], "1");
+  EXPECT_EQ(o.versionMinor, 7);
+  EXPECT_EQ(o.versionMajor, 0);
+}
+
+TEST_F(OptionsTest, OldLayoutFreezeTurnsBits24And25Off) {
+  const gamedata::View file = BuildOld({{22, 1}});
+  Core_State().options.unusedFlags = optn_unused::kBits24And25;
+  ASSERT_TRUE(ReadBuilt(file, 14));
+  EXPECT_TRUE(Core_State().options.freezeOnLostFocus);
+  EXPECT_EQ(Core_State().options.unusedFlags & optn_unused::kBits24And25, 0u);
+}
+
+TEST_F(OptionsTest, AMissingConstantTextClearsItsEntry) {
+  gamedata::View file = BuildOld({}, {{"A", "1"}, {"B", "2"}});
+  uint32_t zero = 0;
+  std::memcpy(m_file.data() + m_offset + 4 * 37, &zero, 4);  // A's value
+  std::memcpy(m_file.data() + m_offset + 4 * 38, &zero, 4);  // B's name
+  file = gamedata::View(m_file.data(), m_file.size());
+  ASSERT_TRUE(ReadBuilt(file, 14));
+  ASSERT_EQ(Core_State().options.constantCount, 2);
+  EXPECT_STREQ(Core_State().options.constantNames[0], "A");
+  EXPECT_EQ(Core_State().options.constantValues[0], nullptr);
+  EXPECT_EQ(Core_State().options.constantNames[1], nullptr);
+  EXPECT_STREQ(Core_State().options.constantValues[1], "2");
 }
 
 }  // namespace

@@ -83,6 +83,32 @@ TEST_F(RunnerLoadGameTest, ReadsTheFileWithItsIniAndDebugInformation) {
   EXPECT_TRUE(LoadGameData());
 }
 
+TEST_F(RunnerLoadGameTest, TheIniDebugKeyShowsTheFrameRateBarsAndZeroKeysChangeNothing) {
+  struct Case {
+    const char* ini;
+    int32_t overlayFlags;
+    bool trace;
+  } cases[] = {
+      {"[DEFAULT]\nDebug=3\n", 2, false},
+      {"[DEFAULT]\nDebug=0\nTrace=0\n", 0x10, false},
+      {"[DEFAULT]\nTrace=1\n", 0x10, true},
+  };
+  WriteFile(game, Writer().Build());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ini);
+    WriteText(dir.File("options.ini"), c.ini);
+    Core_State().launch.debugOverlayFlags = 0x10;  // as "-audiodebug" leaves it
+    Core_State().launch.traceCalls = false;
+    CoreOptions_SetGameFile(game.c_str());
+    ASSERT_TRUE(RunnerLoadGame());
+    EXPECT_EQ(Core_State().launch.debugOverlayFlags, c.overlayFlags);
+    EXPECT_EQ(Core_State().launch.traceCalls, c.trace);
+  }
+  Core_State().launch.debugOverlayFlags = 0;
+  Core_State().launch.traceCalls = false;
+  Core_State().launch.debugMode = false;
+}
+
 TEST_F(RunnerLoadGameTest, WithoutSideFilesOnlyTheirAbsenceIsLogged) {
   WriteFile(game, Writer().Build());
   CoreOptions_SetGameFile(game.c_str());

@@ -110,6 +110,57 @@ TEST_F(EffectTest, EveryKindMakesItsParticlesOnItsGroupsTypes) {
   EXPECT_EQ(EffectType(34).directionWiggle, 20.0f);
 }
 
+// f = 0.75 (room speed 60 at 40 fps): lives L / f rounded to the nearest step, speeds, increments and
+// gravity times f, and the fixed properties of each group.
+TEST_F(EffectTest, EachKindConfiguresItsTypeAtTheSpeedFactor) {
+  SetSpeed(60, 40);
+  Room_Current()->height = 300;
+  struct Case {
+    int32_t kind, size, type;
+    int32_t shape, lifeMin, lifeMax;
+    float sizeMin, sizeMax, sizeIncrement, speedMin, speedMax, speedIncrement;
+    float directionMin, directionMax, gravity, gravityDirection, alpha1, alpha3;
+  } cases[] = {
+      // kind          size type shape life    size                  speed                direction  gravity    alphas
+      {ef_explosion,   1, 2,  10, 16, 23,  0.3f, 0.3f, 0.075f,       3.0f, 3.0f, -0.135f, 0, 360,  0, 0,      0.6f, 0},
+      {ef_explosion,   1, 3,  10, 23, 23,  0.3f, 0.3f, 0.15f,        0, 0, 0,             0, 0,    0, 0,      0.8f, 0},
+      {ef_ring,        0, 6,  6,  13, 16,  0, 0, 0.1125f,            0, 0, 0,             0, 0,    0, 0,      1, 0},
+      {ef_ellipse,     2, 11, 6,  24, 27,  0, 0, 0.45f,              0, 0, 0,             0, 0,    0, 0,      1, 0},
+      {ef_firework,    0, 13, 8,  20, 33,  0.1f, 0.2f, 0,            0.375f, 2.25f, 0,    0, 360,  0.075f, 270, 1, 0.4f},
+      {ef_smoke,       2, 17, 10, 67, 67,  0.4f, 1.0f, -0.0075f,     0, 0, 0,             0, 0,    0, 0,      0.4f, 0},
+      {ef_smokeup,     1, 19, 10, 40, 40,  0.4f, 0.7f, -0.0075f,     3.75f, 4.5f, 0,      90, 90,  0, 0,      0.4f, 0},
+      {ef_star,        2, 23, 4,  40, 40,  1.2f, 1.2f, -0.03f,       0, 0, 0,             0, 0,    0, 0,      1, 1},
+      {ef_spark,       0, 24, 9,  27, 27,  0.4f, 0.4f, -0.015f,      0, 0, 0,             0, 0,    0, 0,      1, 1},
+      {ef_flare,       1, 28, 8,  33, 33,  0.75f, 0.75f, -0.0225f,   0, 0, 0,             0, 0,    0, 0,      1, 1},
+      {ef_cloud,       2, 32, 10, 133, 133, 8, 8, 0,                 0, 0, 0,             0, 0,    0, 0,      0, 0},
+      {ef_rain,        0, 33, 3,  80, 80,  0.2f, 0.3f, 0,            5.25f, 5.25f, 0,     260, 260, 0, 0,     0.4f, 0.4f},
+      {ef_snow,        0, 34, 13, 200, 200, 0.1f, 0.25f, 0,          1.875f, 2.25f, 0,    240, 300, 0, 0,     0.6f, 0.6f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << c.kind << " size " << c.size);
+    Effect_Create(true, c.kind, 100, 100, c.size, 0xFFFFFF);
+    const CParticleType& t = EffectType(c.type);
+    EXPECT_EQ(t.shape, c.shape);
+    EXPECT_EQ(t.lifeMin, c.lifeMin);
+    EXPECT_EQ(t.lifeMax, c.lifeMax);
+    EXPECT_FLOAT_EQ(t.sizeMin, c.sizeMin);
+    EXPECT_FLOAT_EQ(t.sizeMax, c.sizeMax);
+    EXPECT_FLOAT_EQ(t.sizeIncrement, c.sizeIncrement);
+    EXPECT_FLOAT_EQ(t.speedMin, c.speedMin);
+    EXPECT_FLOAT_EQ(t.speedMax, c.speedMax);
+    EXPECT_FLOAT_EQ(t.speedIncrement, c.speedIncrement);
+    EXPECT_FLOAT_EQ(t.directionMin, c.directionMin);
+    EXPECT_FLOAT_EQ(t.directionMax, c.directionMax);
+    EXPECT_FLOAT_EQ(t.gravityAmount, c.gravity);
+    if (c.gravity != 0) EXPECT_FLOAT_EQ(t.gravityDirection, c.gravityDirection);
+    EXPECT_FLOAT_EQ(t.alpha1, c.alpha1);
+    EXPECT_FLOAT_EQ(t.alpha3, c.alpha3);
+  }
+  EXPECT_FLOAT_EQ(EffectType(32).alpha2, 0.3f);  // the cloud fades in and out
+  EXPECT_FLOAT_EQ(EffectType(32).yScale, 0.5f);
+  EXPECT_FLOAT_EQ(EffectType(24).orientationMax, 360.0f);
+}
+
 TEST_F(EffectTest, SmokeScattersAroundItsPointAndRainAndSnowFallFromAboveTheRoom) {
   Effect_Create(true, ef_smoke, 200, 100, 2, 0);
   for (int32_t i = 0; i < 16; ++i) {
@@ -155,6 +206,22 @@ TEST_F(EffectTest, ClearingKeepsSystemsAndTypesAndADestroyedSystemIsMadeAgain) {
   ParticleType_ClearAll();
   Effect_Create(true, ef_star, 0, 0, 1, 0);
   EXPECT_EQ(Particle_State().types.size(), 35u);
+}
+
+TEST_F(EffectTest, ASystemsDepthIsSetOnlyWhenItIsMade) {
+  Effect_Create(true, ef_ring, 0, 0, 0, 0);
+  ParticleSystem_Depth(Below(), 5);
+  ParticleSystem_Depth(Above(), -5);
+  Effect_Create(true, ef_ring, 0, 0, 0, 0);
+  Effect_Create(false, ef_ring, 0, 0, 0, 0);
+  EXPECT_EQ(ParticleSystem_Get(Below())->depth, 5.0f);
+  EXPECT_EQ(ParticleSystem_Get(Above())->depth, -5.0f);
+  // A destroyed above system comes back at its own depth on any effect, below ones too.
+  ParticleSystem_Destroy(Above());
+  Effect_Create(true, ef_ring, 0, 0, 0, 0);
+  ASSERT_TRUE(ParticleSystem_Exists(Above()));
+  EXPECT_EQ(ParticleSystem_Get(Above())->depth, -100000.0f);
+  EXPECT_EQ(ParticleSystem_Get(Below())->depth, 5.0f);
 }
 
 TEST_F(EffectTest, EveryRoomStartClearsTheEffects) {

@@ -21,6 +21,7 @@
 #include "runner/Skeleton/Skeleton_Sprite.h"
 #include "runner/Skeleton/Skeleton_Testing.h"
 #include "tests/Skeleton/Skeleton_Fixture.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -122,6 +123,46 @@ TEST_F(SkeletonInstance, TracksNamesAndUnknownsChangeOnlyWhatTheySay) {
   EXPECT_EQ(s.GetAttachmentName("body"), "body");
 }
 
+TEST_F(SkeletonInstance, DefaultNamesWarningsAndThePosesFlipsAndRoundedBox) {
+  CSkeletonInstance s(data.get());
+  s.SetAnimation("walk");
+  s.Pose(9, 0, 0, 1, 1, 0, nullptr);
+  s.SetAnimation(nullptr);  // the first animation again, from frame 0
+  EXPECT_EQ(s.Current()->name, "wave");
+  EXPECT_EQ(s.Frame(), 0);
+  s.SetAnimationExt("walk", 0);
+  s.SetAnimationExt(nullptr, 0);
+  EXPECT_EQ(s.GetAnimationName(0), "wave");
+  s.ClearTrack(-1);
+  s.ClearTrack(99);  // outside the tracks: nothing
+  EXPECT_EQ(s.GetAnimationName(0), "wave");
+  {
+    test::ScopedConsoleCapture console;
+    EXPECT_EQ(s.GetAnimationDuration("run"), 0.0f);
+    EXPECT_NE(console.text.find("WARNING: Could not find animation \"run\"\n"), std::string::npos) << console.text;
+  }
+
+  // Negative scales flip; the root bone takes their sizes and the angle.
+  s.Pose(0, 100.4f, 100.6f, -2, 0.5f, 30, nullptr);
+  EXPECT_TRUE(s.Skeleton().flipX);
+  EXPECT_FALSE(s.Skeleton().flipY);
+  EXPECT_FLOAT_EQ(s.Skeleton().bones[0].scaleX, 2);
+  EXPECT_FLOAT_EQ(s.Skeleton().bones[0].scaleY, 0.5f);
+  EXPECT_FLOAT_EQ(s.Skeleton().bones[0].rotation, 30);
+  s.Pose(0, 100.4f, 100.6f, 1, -1, 0, nullptr);
+  EXPECT_FALSE(s.Skeleton().flipX);
+  EXPECT_TRUE(s.Skeleton().flipY);
+  // Each side of the box rounded: 90.4..110.4 across, 90.6..110.6 down.
+  SSkeletonRect box;
+  CSkeletonInstance fresh(data.get());
+  fresh.Pose(0, 100.4f, 100.6f, 1, 1, 0, nullptr);
+  ASSERT_TRUE(fresh.GetBoundingBox(&box));
+  EXPECT_EQ(box.left, 90);
+  EXPECT_EQ(box.right, 110);
+  EXPECT_EQ(box.top, 91);
+  EXPECT_EQ(box.bottom, 111);
+}
+
 double MapReal(int32_t map, const char* key) {
   SValue k = CodeValue_Undefined();
   CodeValue_SetString(&k, key);
@@ -207,6 +248,21 @@ TEST_F(SkeletonInstance, CollisionsTestTheBoundingPolygons) {
        [](const CSkeletonInstance& i) { return i.CollisionEllipse(95, 100, 105, 100, 100, 100, 1, 1, 0); }},
   };
   for (const Case& c : cases) EXPECT_EQ(c.test(s), c.hit) << c.what;
+}
+
+// The box filter's short form (scales 1, no angle) starts its columns at trunc(min - 0.5), one left of
+// the mapped form's: the polygon's last column (109) passes only the mapped form.
+TEST_F(SkeletonInstance, TheEllipsesBoxFilterTakesItsShortFormOnlyUnscaledAndUnturned) {
+  CSkeletonInstance s(data.get());
+  struct Case {
+    float xscale, angle;
+    bool hit;
+  } cases[] = {{1, 0, false}, {1, 0.01f, true}, {1.0001f, 0, true}};
+  for (const Case& c : cases) {
+    s.Pose(0, 100, 100, c.xscale, 1, c.angle, nullptr);
+    EXPECT_EQ(s.CollisionEllipse(109, 95, 115, 105, 100, 100, c.xscale, 1, c.angle), c.hit)
+        << c.xscale << " " << c.angle;
+  }
 }
 
 TEST_F(SkeletonInstance, SkeletonsMeetByCrossingOrHolding) {
