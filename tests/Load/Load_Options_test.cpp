@@ -326,9 +326,9 @@ TEST_F(OptionsTest, ChunkReaderGoesOnAfterARejectedVersionButNotAfterAMalformedC
 // The new layout laid out by hand, so that a word the writer and the reader both misplace shows.
 TEST_F(OptionsTest, NewLayoutWordsByHand) {
   const uint32_t flags = (1u << 2) | (1u << 15) | (1u << 21) | (1u << 10) | (1u << 24);
-  const std::vector<std::pair<int, uint32_t>> words = {
-      {0, 0x80000000u}, {1, 2},  {2, flags}, {3, 111}, {4, 90},     {5, 0x0000FF}, {6, 32}, {7, 5},
-      {8, 75},          {9, 44}, {10, 6},    {11, 99}, {12, 98},    {13, 0x200},   {14, 0}};
+  const std::vector<std::pair<int, uint32_t>> words = {{0, 0x80000000u}, {1, 2},   {2, flags}, {3, 111},    {4, 90},
+                                                       {5, 0x0000FF},    {6, 32},  {7, 5},     {8, 75},     {9, 44},
+                                                       {10, 6},          {11, 99}, {12, 98},   {13, 0x200}, {14, 0}};
   ASSERT_TRUE(ReadBuilt(BuildWords(16, words, {{"VersionMinor", "7"}, {"K", "1"}}), 14));
   const SGameOptions& o = Core_State().options;
   EXPECT_TRUE(o.newAudio);
