@@ -13,7 +13,6 @@
 #include "runner/Code/Code_State.h"
 #include "runner/Code/Code_Text.h"
 #include "runner/Code/Code_Variable.h"
-#include "runner/Code/Code_VariableRegistry.h"
 #include "runner/Compiler/Compiler_Phases.h"
 #include "runner/Compiler/Compiler_Tree.h"
 #include "runner/Core/Core_State.h"
@@ -21,6 +20,7 @@
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/Instance_World.h"
 #include "runner/Script/Script_Main.h"
+#include "runner/VM/VM_RunForm.h"
 #include "runner/VM/VM_State.h"
 #include "runner/Variable/Variable_Main.h"
 
@@ -150,11 +150,8 @@ bool ReadByTarget(SCodeExecContext* context, const SVarRef& ref, SValue* result)
 
 // argument0 .. argument15 hold what the script call stored, whole values.
 bool IsArgumentSlot(int32_t id) {
-  const char* name = Variable_GetBuiltInName(id);
-  if (std::strncmp(name, "argument", 8) != 0) return false;
-  const char* digits = name + 8;
-  const size_t n = std::strlen(digits);
-  return (n == 1 || n == 2) && std::strspn(digits, "0123456789") == n;
+  const int8_t slot = VM_ArgumentSlotOf(id);
+  return slot >= 0 && slot < kArgumentSlots;
 }
 
 // A plain read takes element (0, 0) of an array. A value that other code stored without an index (a
