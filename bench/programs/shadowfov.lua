@@ -1,9 +1,10 @@
 -- Field of view on a tile map: a 100 x 80 map map[col][row] of rooms' walls and rubble, and from 8,000
 -- viewpoints the cells seen within a radius of 6 to 10, found by recursive shadow casting over the
 -- eight octants (a function calling itself for the part of an arc beyond each wall), each cell seen
--- marked in seen[col][row] with the viewpoint's number so that none is counted twice.
+-- marked in seen[col][row] with the viewpoint's number so that none is counted twice, and counted in a
+-- 2-D table of how often each cell was seen.
 local w, h = 100, 80
-local map, seen = {}, {}
+local map, seen, heat = {}, {}, {}
 local stamp, count, nwalls = 0, 0, 0
 
 -- Lights the cells of one octant seen from (cx, cy), from row `row` out to the radius, between the
@@ -27,6 +28,7 @@ local function cast(cx, cy, row, hi, lo, rad, xx, xy, yx, yy)
         if dx * dx + dy * dy < rad * rad and seen[mx][my] ~= stamp then
           seen[mx][my] = stamp
           count = count + 1
+          heat[mx][my] = heat[mx][my] + 1
           if col[my] == 1 then nwalls = nwalls + 1 end
         end
         if blocked then
@@ -49,8 +51,9 @@ end
 
 local seed = 29
 for col = 0, w - 1 do
-  map[col], seen[col] = {}, {}
+  map[col], seen[col], heat[col] = {}, {}, {}
   for row = 0, h - 1 do
+    heat[col][row] = 0
     seed = (seed * 16807) % 2147483647
     if col % 12 == 0 and row % 10 ~= 5 then map[col][row] = 1
     elseif row % 16 == 0 and col % 12 ~= 6 then map[col][row] = 1
@@ -78,9 +81,18 @@ for v = 0, 7999 do
   count = 1
   nwalls = 0
   seen[cx][cy] = v
+  heat[cx][cy] = heat[cx][cy] + 1
   for oct = 0, 7 do cast(cx, cy, 1, 1, 0, rad, oxx[oct], oxy[oct], oyx[oct], oyy[oct]) end
   total = total + count
   walls = walls + nwalls
   if count > best then best = count end
 end
-print(total .. " " .. walls .. " " .. best)
+local most, sum = 0, 0
+for col = 0, w - 1 do
+  for row = 0, h - 1 do
+    local k = heat[col][row]
+    if k > most then most = k end
+    sum = sum + k
+  end
+end
+print(total .. " " .. walls .. " " .. best .. " " .. most .. " " .. sum)
