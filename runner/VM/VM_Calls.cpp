@@ -26,11 +26,6 @@ CVariableList* VM_PoolTake() {
   return list;
 }
 
-void VM_PoolRelease(CVariableList* list) {
-  if (list->Count() > 0) list->ClearKeepingEpoch();
-  --VM_State().interpreter.poolTop;
-}
-
 namespace {
 
 // Owner marks that name an argument slot inside a call record follow the record when the stack
