@@ -385,10 +385,6 @@ VMFrameLevel VMFrame::Level(int32_t level) const {
   return out;
 }
 
-bool VM_FindScript(int32_t index, CCode** code, const char** name) {
-  return VM_State().interpreter.hooks.find(index, code, name);
-}
-
 SVMScriptHooks VM_SetScriptHooks(const SVMScriptHooks& hooks) {
   SVMScriptHooks& current = VM_State().interpreter.hooks;
   const SVMScriptHooks previous = current;

@@ -352,6 +352,12 @@ template <bool kColumn>
       // SlotLocal searched the level's list, or the level had none: the id is not in it.
       node = TakeLocals(f)->AddAbsent(id, Code_State().userVariables.freeNodes);
       FillSlotInline(f, slot, node);
+      // A new node holds a real 0: a whole value stored into it needs none of the tests below.
+      if (index == ARRAY_INDEX_NONE) {
+        node->value.v64 = value->v64;
+        node->value.kind = value->kind;
+        return true;
+      }
     }
   } else if (designator == DESIGNATOR_LOCAL_OR_SELF) {
     node = SlotLocal(f, slot, id);
