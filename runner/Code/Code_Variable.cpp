@@ -187,27 +187,7 @@ void CVariableList::Clear() {
 }
 
 void CVariableList::ClearKeepingEpoch() {
-  SUserVariableState& user = Code_State().userVariables;
-  SVariableNode* node = m_first;
-  if (node == nullptr) {
-    m_count = 0;
-    return;
-  }
-  // Every node is on the list, so the buckets it reaches are all the buckets in use: a script's few
-  // locals clear a few words, not the whole table. The list, linked as the free nodes are, joins
-  // them whole.
-  // A node taken again is set anew (TakeNode): only a text's or an array's share is given back here.
-  SVariableNode* last;
-  do {
-    last = node;
-    m_buckets[Bucket(node->id)] = nullptr;
-    // A plain real, nearly every local, in one test.
-    if (__builtin_expect(node->value.kind != VALUE_REAL, 0)) Value_FreePayload(&node->value);
-    node = node->listNext;
-  } while (node != nullptr);
-  last->listNext = user.freeNodes;
-  user.freeNodes = m_first;
-  m_first = nullptr;
+  ClearInto(Code_State().userVariables.freeNodes);
   m_count = 0;
 }
 

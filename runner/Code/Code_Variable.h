@@ -70,6 +70,27 @@ class CVariableList {
   // Clear for a list none of whose nodes is remembered past it (a script level's locals): the node
   // epoch (SVariableRegistryState::nodeEpoch) stays where it is.
   void ClearKeepingEpoch();
+  // ClearKeepingEpoch with its nodes joined to `spare` (the shared free list) in place: a script
+  // call's few locals paid as much again for the call as for their clearing.
+  // Every node is on the list, so the buckets it reaches are all the buckets in use: a few words
+  // cleared, not the whole table. A node taken again is set anew: only a text's or an array's share
+  // is given back here.
+  [[gnu::always_inline]] void ClearInto(SVariableNode*& spare) {
+    SVariableNode* node = m_first;
+    if (node == nullptr) return;
+    SVariableNode* last;
+    do {
+      last = node;
+      m_buckets[node->id & (kBuckets - 1)] = nullptr;
+      // A plain real, nearly every local, in one test.
+      if (__builtin_expect(node->value.kind != VALUE_REAL, 0)) Value_FreePayload(&node->value);
+      node = node->listNext;
+    } while (node != nullptr);
+    last->listNext = spare;
+    spare = m_first;
+    m_first = nullptr;
+    m_count = 0;
+  }
   void CopyFrom(const CVariableList& other);
   void Save(IBuffer* buffer) const;
   // False when the bytes are cut short or malformed; the list then holds what was read before.

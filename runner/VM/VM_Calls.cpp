@@ -26,11 +26,6 @@ CVariableList* VM_PoolTake() {
   return list;
 }
 
-void VM_PoolRelease(CVariableList* list) {
-  if (list->Count() > 0) list->ClearKeepingEpoch();
-  --VM_State().interpreter.poolTop;
-}
-
 namespace {
 
 // Owner marks that name an argument slot inside a call record follow the record when the stack
@@ -388,10 +383,6 @@ VMFrameLevel VMFrame::Level(int32_t level) const {
     record += rec.callerBaseOffset;
   }
   return out;
-}
-
-bool VM_FindScript(int32_t index, CCode** code, const char** name) {
-  return VM_State().interpreter.hooks.find(index, code, name);
 }
 
 SVMScriptHooks VM_SetScriptHooks(const SVMScriptHooks& hooks) {

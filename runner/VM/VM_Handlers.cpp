@@ -53,7 +53,10 @@ bool VM_EntryToValue(uint32_t t, const uint8_t* p, SValue* out, bool allowFloat)
 uint8_t* VM_ReleaseEntries(VMFrame* f, uint8_t* sp, int32_t downTo) {
   while (f->typeCount > downTo) {
     const uint8_t t = f->types[--f->typeCount];
-    VM_ReleaseEntry(t, sp);
+    // A number left under a return (a `switch`'s value, nearly always) holds nothing: no call.
+    if (t != VMT_VARIABLE || !IsPlainKind(VM_Load<uint32_t>(sp + offsetof(SValue, kind)) & VALUE_KIND_MASK)) {
+      VM_ReleaseEntry(t, sp);
+    }
     sp += kVMEntrySize[t];
   }
   return sp;

@@ -1209,22 +1209,21 @@ A_RET:
 return_value : {
   // `returned` back to the caller, the level holding no entries.
   const auto* const rec = reinterpret_cast<const VMCallRecord*>(f->levelBase);
-  const VMInsn* const resumeAt = rec->resumeAt;
-  const VMRunForm* const resumeForm = rec->resumeForm;
   sp = PopCallLevelInline<true>(f) - sizeof(SValue);
   VM_StoreValueBits(sp, returned);
   // Straight on in the caller's form, dispatched from here: the place a return goes on to follows
   // the calls, which the shared dispatch after a handler could not predict. The form a run form's
   // call was made from is taken back as it was: a block's form is made again only for changed bytes,
-  // and the record's place in it stands on them.
+  // and the record's place in it stands on them. Read from the record, which the result lies above,
+  // only now: held across the return, they were kept on the machine stack.
   if constexpr (!kPlain) {
-    if (resumeAt != nullptr) {
+    if (const VMInsn* const resumeAt = rec->resumeAt; resumeAt != nullptr) {
       // Back into the running block (recursion) the form stays in hand: the place to go on at is
       // then ready without waiting on the loads from the record.
       if (f->codeBlock != block) {
         block = f->codeBlock;
-        form = resumeForm;
-        base = resumeForm->insns;
+        form = rec->resumeForm;
+        base = form->insns;
       }
       ip = resumeAt;
       VM_DISPATCH();
@@ -1662,7 +1661,7 @@ class RunScope {
     Code_State().argumentCount = m_argCount;
     Code_State().arguments = m_frame->outerArguments;
     SInterpreterState& s = VM_State().interpreter;
-    while (s.poolTop > m_poolTop) VM_PoolRelease((*s.pool)[static_cast<size_t>(s.poolTop - 1)]);
+    while (s.poolTop > m_poolTop) ReleaseLocals((*s.pool)[static_cast<size_t>(s.poolTop - 1)]);
     Code_SetCurrentFrame(m_previous);
     MEM_FREE(m_frame->stackBase);
     MEM_FREE(m_frame->types - 1);
@@ -1709,7 +1708,7 @@ void VM_Exec(const char* name, CInstance* self, CInstance* other, VMBuffer* code
   const bool ran = Code_State().codeStepBudget >= 0 ? RunLoop<false, true>(f) : RunLoop<false>(f);
   if (!ran) RunLoop<true>(f);
   InterpreterFinish(f, result);
-  if (f->locals != nullptr) VM_PoolRelease(f->locals);
+  if (f->locals != nullptr) ReleaseLocals(f->locals);
   f->locals = nullptr;
 }
 

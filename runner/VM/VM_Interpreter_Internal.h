@@ -668,9 +668,6 @@ char* VM_PushedString(int32_t n);
 const char* VM_GetDebugString(int32_t n);
 int32_t VM_DebugStringCount();
 
-// Script lookup through the installed hooks.
-bool VM_FindScript(int32_t index, CCode** code, const char** name);
-
 // The with-collection list (instances gathered without repeats), emptied after each use.
 struct SInstanceList;
 SInstanceList* VM_WithCollection();

@@ -28,10 +28,8 @@ inline constexpr uint32_t kVMPumpInterval = 4096;
 // constant element store takes its loop's step of nine with it).
 inline constexpr int64_t kVMMostRecordSteps = 512;
 
-// The list of locals a level takes when it first stores one, and gives back when it ends. Levels take
-// lists in stack order: a level takes only while it runs, when every deeper level has given its own back.
+// The list of locals a level takes when it first stores one (see TakeLocals), the pool grown.
 CVariableList* VM_PoolTake();
-void VM_PoolRelease(CVariableList* list);
 
 // Whether a debugger looks at every instruction: the plain form then runs the code.
 [[gnu::always_inline]] inline bool VM_DebuggerOn(const SVMState& vm) {
@@ -87,9 +85,9 @@ template <ptrdiff_t kBytes>
   return f->locals = list;
 }
 
-// VM_PoolRelease, in place (see TakeLocals).
+// Gives a level's list back when it ends (see TakeLocals).
 [[gnu::always_inline]] inline void ReleaseLocals(CVariableList* list) {
-  if (list->Count() > 0) list->ClearKeepingEpoch();
+  list->ClearInto(Code_State().userVariables.freeNodes);
   --VM_State().interpreter.poolTop;
 }
 
@@ -354,6 +352,12 @@ template <bool kColumn>
       // SlotLocal searched the level's list, or the level had none: the id is not in it.
       node = TakeLocals(f)->AddAbsent(id, Code_State().userVariables.freeNodes);
       FillSlotInline(f, slot, node);
+      // A new node holds a real 0: a whole value stored into it needs none of the tests below.
+      if (index == ARRAY_INDEX_NONE) {
+        node->value.v64 = value->v64;
+        node->value.kind = value->kind;
+        return true;
+      }
     }
   } else if (designator == DESIGNATOR_LOCAL_OR_SELF) {
     node = SlotLocal(f, slot, id);

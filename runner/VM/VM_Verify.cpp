@@ -136,7 +136,7 @@ class Verifier {
     if (id >= VM_SCRIPT_ID_BASE && id < VM_EXTENSION_ID_BASE) {
       CCode* code = nullptr;
       const char* name = nullptr;
-      return argc <= kArgumentSlots && VM_FindScript(id - VM_SCRIPT_ID_BASE, &code, &name);
+      return argc <= kArgumentSlots && VM_State().interpreter.hooks.find(id - VM_SCRIPT_ID_BASE, &code, &name);
     }
     return id >= VM_EXTENSION_ID_BASE && Extension_GetArgCount(id - VM_EXTENSION_ID_BASE) != FUNCTION_NO_SUCH_ID;
   }
