@@ -466,16 +466,8 @@ A_VAR_STEP:
 #undef VM_RUN_STEP
 
 // The element records, one body each: the kind is known without a test.
-L_ELEMENT_UPDATE:
-  if (!kPlain && RunElementUpdate(ip, sp, f)) {
-    VM_CHARGE(ip->span);
-    VM_NEXT(ip->span);
-  }
-A_ELEMENT_UPDATE:
-  goto L_PUSH_IMM;
-
-  // An element push, then the op on the element right after it (`a[i] == 0`, `a[i, j] + x`) as its
-  // record would run it next, a real element taken straight into the op.
+// An element push, then the op on the element right after it (`a[i] == 0`, `a[i, j] + x`) as its
+// record would run it next, a real element taken straight into the op.
 #define VM_RUN_ELEMENT_PUSH(KIND)                                                                     \
   if (!kPlain && FetchedRoom<2 * sizeof(SValue)>(sp, f)) {                                            \
     if (const SValue* from = PushedElement<VMK_##KIND>(ip, f)) {                                      \

@@ -507,26 +507,6 @@ bool SameRecords(const VMInsn* r, int32_t a, int32_t b, int32_t n) {
   return true;
 }
 
-// Marks an element push at record i followed by `push.v X; op.v.v` and the element pop of the same
-// element as one update (see VMK_ELEMENT_UPDATE).
-void MarkElementUpdate(VMRunForm* form, int32_t i) {
-  VMInsn* r = form->insns;
-  const int32_t span = r[i].span;
-  const int32_t pop = i + span + 2;
-  bool stored = false;
-  if (pop + span > form->count || r[pop].kind != VMK_ELEMENT_POP || r[pop].span != span || 2 * span + 2 > 255) return;
-  const VMInsn& value = r[i + span];
-  const VMInsn& op = r[i + span + 1];
-  if (value.kind != VMK_PUSH_VAR || !FusableSource(value.word, value.ref, &stored) || !IsArithOp(op.op) ||
-      (op.word & 0x00ff0000u) != CodeBytecode_Word2(0, VMT_VARIABLE, VMT_VARIABLE)) {
-    return;
-  }
-  // The same designator, index instructions and variable; the pop's own word differs from the push's.
-  if (!SameRecords(r, i, pop, span - 1) || r[i + span - 1].ref != r[pop + span - 1].ref) return;
-  r[i].kind = VMK_ELEMENT_UPDATE;
-  r[i].span = static_cast<uint8_t>(2 * span + 2);
-}
-
 // Marks `push.v X; op.v.v` (op.v.i, op.v.d) or `push K; op.k.v` at record i, an arithmetic op or a comparison of the
 // value below with X or K (see VMK_STACK_VAR_OP), after every other super-instruction is marked: the
 // record keeps what its push needs, and a push that is not a sequence's first is marked too (it runs
@@ -1711,7 +1691,7 @@ void MarkRealExpressions(VMRunForm* form) {
 
 namespace {
 
-// The access record of the element record at i (the push's, for an update), or null for another record.
+// The access record of the element record at i, or null for another record.
 VMInsn* ElementAccess(VMRunForm* form, int32_t i) {
   VMInsn& r = form->insns[i];
   const uint8_t kind = r.kind == VMK_REAL_EXPR ? VM_RealExprSlot(form->insns, i)->kind : r.kind;
@@ -1721,7 +1701,6 @@ VMInsn* ElementAccess(VMRunForm* form, int32_t i) {
     case VMK_ELEMENT2_PUSH:
     case VMK_ELEMENT2_POP:
     case VMK_SLOTTED_ELEMENT_PUSH: return &r + r.span - 1;
-    case VMK_ELEMENT_UPDATE: return &r + (r.span - 2) / 2 - 1;
     default: return nullptr;
   }
 }
@@ -2237,9 +2216,6 @@ void RunFormDecode(VMRunForm* form) {
   }
   for (int32_t i = 0; i < n; ++i) {
     if (form->insns[i].kind == VMK_PUSH_IMM) MarkElement(form, i);
-  }
-  for (int32_t i = 0; i < n; ++i) {
-    if (form->insns[i].kind == VMK_ELEMENT_PUSH) MarkElementUpdate(form, i);
   }
   for (int32_t i = 0; i < n; ++i) MarkStackOp(form, i);
   for (int32_t i = 0; i < n; ++i) MarkStackBranch(form, i);

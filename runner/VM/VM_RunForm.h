@@ -139,9 +139,6 @@ struct VMCallSite {
   X(LOCAL_IMM_STORE, LOCAL_IMM_STORE)   /* push.v X; push K; arith.k.v; pop.v.v X  (X += K) */               \
   X(ELEMENT_PUSH, ELEMENT_PUSH)         /* push.e D; I; break (index check); push.v A[] */                   \
   X(ELEMENT_POP, ELEMENT_POP)           /* push.e D; I; break (index check); pop.v A[] */                    \
-  /* The element push, push.v X, an arithmetic op.v.v, then the element pop of the same element   \
-     (what `A[I] op= X` compiles to): the index is computed once. */          \
-  X(ELEMENT_UPDATE, ELEMENT_UPDATE)                                                                          \
   /* Two indices, I then J (computed as I is from a variable): the row times the stride plus the column. */  \
   /* push.e D; I; break; push.i 32000; mul.i.i; J; break; add.i.i; push.v A[], or pop.v A[] */               \
   X(ELEMENT2_PUSH, ELEMENT2_PUSH)                                                                            \
