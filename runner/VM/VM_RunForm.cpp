@@ -72,9 +72,7 @@ uint8_t KindOf(uint32_t word) {
     case VM_NOT: return t1 == VMT_BOOL ? VMK_NOT_BOOL : VMK_GENERIC;
     case VM_POPZ: return t1 == VMT_VARIABLE ? VMK_POPZ_VAR : VMK_GENERIC;
     case VM_BREAK: return (word & 0xffff) == VM_BREAK_INDEX_CHECK ? VMK_INDEX_CHECK : VMK_GENERIC;
-    case VM_DUP:
-      if (CodeBytecode_WordImmediate(word) >= 0 && t1 <= VMT_BOOL) return VMK_DUP_RAW;
-      return CodeBytecode_WordImmediate(word) == 0 && t1 == VMT_VARIABLE ? VMK_DUP_VAR : VMK_GENERIC;
+    case VM_DUP: return CodeBytecode_WordImmediate(word) == 0 && t1 == VMT_VARIABLE ? VMK_DUP_VAR : VMK_GENERIC;
     default: return VMK_GENERIC;
   }
 }
@@ -542,16 +540,15 @@ void MarkStackOp(VMRunForm* form, int32_t i) {
 void MarkStep(VMRunForm* form, int32_t i) {
   VMInsn* r = form->insns;
   const uint8_t kind = r[i].kind;
-  if ((kind != VMK_LOCAL_IMM_STORE && kind != VMK_VAR_VAR_STORE) || i + 5 > form->count) return;
+  if (kind != VMK_LOCAL_IMM_STORE || i + 5 > form->count) return;
   const VMInsn& jump = r[i + 4];
   if (jump.kind != VMK_B || jump.target < 0 || jump.target >= form->count) return;
   const uint8_t test = r[jump.target].kind;
   if (test != VMK_LOCAL_IMM_BRANCH && test != VMK_VAR_VAR_BRANCH) return;
-  r[i].kind = kind == VMK_LOCAL_IMM_STORE ? VMK_IMM_STEP : VMK_VAR_STEP;
+  r[i].kind = VMK_IMM_STEP;
   const VMInsn& tested = r[jump.target];
-  const int32_t stored = kind == VMK_LOCAL_IMM_STORE ? i : i + 3;
-  if ((r[i].pad & VMF_SLOTTED) != 0 && (tested.pad & VMF_SLOTTED) != 0 && tested.target == r[stored].target &&
-      (tested.ref & VM_VARREF_ID_MASK) == (r[stored].ref & VM_VARREF_ID_MASK)) {
+  if ((r[i].pad & VMF_SLOTTED) != 0 && (tested.pad & VMF_SLOTTED) != 0 && tested.target == r[i].target &&
+      (tested.ref & VM_VARREF_ID_MASK) == (r[i].ref & VM_VARREF_ID_MASK)) {
     r[i].pad |= VMF_SELF_TEST;
   }
 }
@@ -1429,7 +1426,9 @@ bool GrowRealProgram(const VMRunForm* form, int32_t i, const bool* inside, VMRea
   constexpr int32_t kStepSteps = 9;
   const auto stepAt = [&](int32_t at) {
     const VMInsn& r = form->insns[at];
-    return (r.kind == VMK_IMM_STEP || r.kind == VMK_VAR_STEP) && (r.pad & VMF_SELF_TEST) != 0 && !inside[at];
+    // A step of another op (`i *= 2`) is left to its record.
+    return r.kind == VMK_IMM_STEP && (r.pad & VMF_SELF_TEST) != 0 && !inside[at] &&
+           (form->insns[at + 2].op == VM_ADD || form->insns[at + 2].op == VM_SUB);
   };
   // Where the program goes on after a statement ending as `end` at `endRecord`, or -1: after a store,
   // the next record; after a branch, whichever of its ways comes to a statement or a step further on.
@@ -1491,35 +1490,30 @@ bool GrowRealProgram(const VMRunForm* form, int32_t i, const bool* inside, VMRea
     if (stepAt(next)) {
       if (ran + kStepSteps > 255) break;
       const VMInsn& r = form->insns[next];
-      VMRealStep& s = steps[count++];
-      s = VMRealStep{};
-      s.code = VMRS_STEP;
-      s.at = at;
-      s.ran = static_cast<uint8_t>(ran);
-      s.record = &r;
       const VMInsn* test = form->insns + form->insns[next + 4].target;
       loops = test[3].target == i || test + 4 == form->insns + i;
-      const uint8_t op = form->insns[next + 2].op;
-      if (r.kind == VMK_IMM_STEP && (op == VM_ADD || op == VM_SUB)) {
-        // Its parts found here, the test's bound in the step after it.
-        s.code = VMRS_STEP_IMM;
-        s.slot = static_cast<int16_t>(r.target);
-        s.id = static_cast<int32_t>(r.ref & VM_VARREF_ID_MASK);
-        s.op = op;
-        s.k = r.constant.real;
-        s.a = test[2].op;
-        s.record = test;
-        VMRealStep& bound = steps[count++];
-        bound = VMRealStep{};
-        bound.at = s.at;
-        bound.ran = s.ran;
-        if (test->kind == VMK_VAR_VAR_BRANCH) {
-          s.mode = VMRM_B_LAST;
-          bound.slot = static_cast<int16_t>(test[1].target);
-          bound.id = static_cast<int32_t>(test[1].ref & VM_VARREF_ID_MASK);
-        } else {
-          bound.k = test->constant.real;
-        }
+      // Its parts found here, the test's bound in the step after it.
+      VMRealStep& s = steps[count++];
+      s = VMRealStep{};
+      s.code = VMRS_STEP_IMM;
+      s.at = at;
+      s.ran = static_cast<uint8_t>(ran);
+      s.slot = static_cast<int16_t>(r.target);
+      s.id = static_cast<int32_t>(r.ref & VM_VARREF_ID_MASK);
+      s.op = form->insns[next + 2].op;
+      s.k = r.constant.real;
+      s.a = test[2].op;
+      s.record = test;
+      VMRealStep& bound = steps[count++];
+      bound = VMRealStep{};
+      bound.at = s.at;
+      bound.ran = s.ran;
+      if (test->kind == VMK_VAR_VAR_BRANCH) {
+        s.mode = VMRM_B_LAST;
+        bound.slot = static_cast<int16_t>(test[1].target);
+        bound.id = static_cast<int32_t>(test[1].ref & VM_VARREF_ID_MASK);
+      } else {
+        bound.k = test->constant.real;
       }
       GoOn(&steps[branchStep], way);
       ran += kStepSteps;

@@ -132,7 +132,6 @@ struct VMCallSite {
   X(POPZ_VAR, POPZ_VAR)                 /* popz of a value entry */                                          \
   X(END, END)                           /* the end of the block (the record after the last instruction) */   \
   X(INDEX_CHECK, INDEX_CHECK)           /* break with the array index check */                               \
-  X(DUP_RAW, DUP_RAW)                   /* dup of raw (number) entries */                                    \
   X(LOCAL_IMM_OP, LOCAL_IMM_OP)         /* push.v X; push K; op.k.v */                                       \
   X(LOCAL_IMM_BRANCH, LOCAL_IMM_BRANCH) /* push.v X; push K; compare.k.v; bt/bf */                           \
   X(LOCAL_IMM_CONV, LOCAL_IMM_CONV)     /* push.v X; push K; arith.k.v; conv.v.i */                          \
@@ -154,10 +153,9 @@ struct VMCallSite {
   X(STACK_VAR_OP, STACK_VAR_OP) /* push.v X; op.v.v, .v.i, .v.d */                                           \
   X(STACK_IMM_OP, STACK_IMM_OP) /* push K; op.k.v (VMF_REAL_CONSTANT: K is constant.real, else i32[0]) */    \
   X(DUP_VAR, DUP_VAR)           /* dup.v of one value entry */                                               \
-  /* A loop's step and its test run as one (a `for` body's end): LOCAL_IMM_STORE or VAR_VAR_STORE, */        \
-  /* then `b` to a LOCAL_IMM_BRANCH or VAR_VAR_BRANCH. */                                                    \
+  /* A loop's step and its test run as one (a `for` body's end): LOCAL_IMM_STORE, then `b` to a */           \
+  /* LOCAL_IMM_BRANCH or VAR_VAR_BRANCH. */                                                                  \
   X(IMM_STEP, IMM_STEP)                                                                                      \
-  X(VAR_STEP, VAR_STEP)                                                                                      \
   /* A number on top compared with K, and a branch on the outcome: push K; compare.k.v; bt/bf, */            \
   /* the number popped; or a `switch` case, dup.v before, the number kept. */                                \
   X(STACK_IMM_BRANCH, STACK_BRANCH)                                                                          \
@@ -251,7 +249,7 @@ enum : uint8_t {
   // ELEMENT_POP) of a local array with a slot indexed by one such local (`push.v X; conv.v.i`): the loop
   // runs it through the slots alone.
   VMF_SLOTTED = 16,
-  // A VMF_SLOTTED VMK_IMM_STEP or VMK_VAR_STEP whose test is a VMF_SLOTTED comparison whose first
+  // A VMF_SLOTTED VMK_IMM_STEP whose test is a VMF_SLOTTED comparison whose first
   // variable is the local the step stores (`for (...; i < n; i += k)`): the new value is compared as
   // it is stored, the local looked up once.
   VMF_SELF_TEST = 32,
@@ -451,7 +449,6 @@ struct VMRealOp {
   X(TEST)                                                                                                   \
   VM_REAL_CMP_MODES(X, CMP_OR)                                                                              \
   X(TEST_OR)                                                                                                \
-  X(STEP) /* the step `record` and its test, as RunSelfTestStepOf runs them */                              \
   /* A step adding K to or taking it from a local (`slot`, `id`, `op`, `k`) and its test `record`, which */ \
   /* compares it (as `a`) with the constant or local the next step holds (VMRM_B_LAST: a local). */         \
   X(STEP_IMM)                                                                                               \
