@@ -813,7 +813,7 @@ template <uint8_t kKind>
   return sp;
 }
 
-// VMK_IMM_STEP: the store (kStore's sequence), the `b` after it and the comparison
+// VMK_IMM_STEP and VMK_VAR_STEP: the store (kStore's sequence), the `b` after it and the comparison
 // and branch at its target, as far as the values allow: what the store's sequence alone gives when it
 // stops short, null with nothing changed when it does not run; after the jump, the test is left to the
 // loop when it would not run or messages were pumped. *next as for RunSequence; *steps: the
@@ -921,7 +921,7 @@ template <uint8_t kStore>
 // them) through the slots: the node stored to, or null with nothing changed when a local is not in its
 // slot as a real (the one stored to as a number), or the op would report. Only clear of the stack's
 // margin, as the instructions one by one would be.
-// kTwo: a store of two variables (VMK_VAR_VAR_STORE), else of a variable and a constant.
+// kTwo: a store of two variables (VMK_VAR_VAR_STORE, VMK_VAR_STEP), else of a variable and a constant.
 // *stored, when given: the real stored, for a test after the store to compare without reading it back.
 template <bool kTwo>
 [[gnu::always_inline]] inline SVariableNode* RunSlottedStore(const VMInsn* ip, const uint8_t* sp, VMFrame* f,
@@ -1101,9 +1101,9 @@ template <uint8_t kOp>
 // RunSlottedTest run them one after the other, the stored value compared without looking its local up
 // again. The record after the test, or null with nothing changed when a local is not in its slot as a
 // real, the op would report, or either jump would pump messages (the general step takes those).
-// kTestTwo: its test is a VMK_VAR_VAR_BRANCH (else a VMK_LOCAL_IMM_BRANCH), at `test`. One body each:
-// the kinds were tested at every step inside.
-template <bool kTestTwo>
+// kTwo: a VMK_VAR_STEP (else VMK_IMM_STEP); kTestTwo: its test is a VMK_VAR_VAR_BRANCH (else a
+// VMK_LOCAL_IMM_BRANCH), at `test`. One body each: the kinds were tested at every step inside.
+template <bool kTwo, bool kTestTwo>
 [[gnu::always_inline]] inline const VMInsn* RunSelfTestStep(const VMInsn* ip, const uint8_t* sp, VMFrame* f,
                                                             const VMInsn* base, const VMInsn* test) {
   uint32_t& jumps = VM_State().interpreter.jumpCount;
@@ -1112,7 +1112,7 @@ template <bool kTestTwo>
   // which may have been to it.
   if (kTestTwo && SlottedReal(test + 1, f) == nullptr) return nullptr;
   double stored;
-  if (RunSlottedStore<false>(ip, sp, f, &stored) == nullptr) return nullptr;
+  if (RunSlottedStore<kTwo>(ip, sp, f, &stored) == nullptr) return nullptr;
   jumps += 2;
   // Found again through its slot, as in RunStepTest.
   const double b = kTestTwo ? f->slots[test[1].target]->value.val : test->constant.real;
@@ -1126,7 +1126,7 @@ template <bool kTestTwo>
 // after the other, the jumps counted together. The record after the test, or null with nothing changed
 // when a local is not in its slot as a real, the op would report, or either jump would pump messages.
 // The test's locals are checked before the store, which leaves a real a real, and read after it.
-template <bool kTestTwo>
+template <bool kTwo, bool kTestTwo>
 [[gnu::always_inline]] inline const VMInsn* RunStepTest(const VMInsn* ip, const uint8_t* sp, VMFrame* f,
                                                         const VMInsn* base, const VMInsn* test) {
   uint32_t& jumps = VM_State().interpreter.jumpCount;
@@ -1134,7 +1134,7 @@ template <bool kTestTwo>
   if (SlottedReal(test, f) == nullptr) return nullptr;
   const SVariableNode* y = nullptr;
   if (kTestTwo && (y = SlottedReal(test + 1, f)) == nullptr) return nullptr;
-  if (RunSlottedStore<false>(ip, sp, f) == nullptr) return nullptr;
+  if (RunSlottedStore<kTwo>(ip, sp, f) == nullptr) return nullptr;
   jumps += 2;
   // Found again through its slot rather than kept across the store: held, it was kept in memory.
   const double a = f->slots[test->target]->value.val;
@@ -1143,12 +1143,24 @@ template <bool kTestTwo>
   return BranchTo(test + 3, result, base);
 }
 
-// RunSelfTestStep for a step marked VMF_SELF_TEST, of whichever test.
+// RunSelfTestStep for a step marked VMF_SELF_TEST, of whichever kinds.
 [[gnu::always_inline]] inline const VMInsn* RunSelfTestStepOf(const VMInsn* ip, const uint8_t* sp, VMFrame* f,
                                                               const VMInsn* base) {
   const VMInsn* test = base + ip[4].target;
-  return test->kind == VMK_VAR_VAR_BRANCH ? RunSelfTestStep<true>(ip, sp, f, base, test)
-                                          : RunSelfTestStep<false>(ip, sp, f, base, test);
+  const bool testTwo = test->kind == VMK_VAR_VAR_BRANCH;
+  return ip->kind == VMK_VAR_STEP ? (testTwo ? RunSelfTestStep<true, true>(ip, sp, f, base, test)
+                                             : RunSelfTestStep<true, false>(ip, sp, f, base, test))
+                                  : (testTwo ? RunSelfTestStep<false, true>(ip, sp, f, base, test)
+                                             : RunSelfTestStep<false, false>(ip, sp, f, base, test));
+}
+
+// The same for a step whose kind its caller knows (kTwo: a VMK_VAR_STEP), without the test of it.
+template <bool kTwo>
+[[gnu::always_inline]] inline const VMInsn* RunSelfTestStepAs(const VMInsn* ip, const uint8_t* sp, VMFrame* f,
+                                                              const VMInsn* base) {
+  const VMInsn* test = base + ip[4].target;
+  return test->kind == VMK_VAR_VAR_BRANCH ? RunSelfTestStep<kTwo, true>(ip, sp, f, base, test)
+                                          : RunSelfTestStep<kTwo, false>(ip, sp, f, base, test);
 }
 
 // VMK_STACK_IMM_BRANCH and VMK_CASE_BRANCH (kCase, the record's kind as it runs): a real value entry on
@@ -1219,7 +1231,9 @@ template <bool kCase>
 // a real and the op is an addition or a subtraction (which cannot report): while the loop runs, the step
 // stores a real and nothing else writes a local, so they stay as found.
 struct VMLoopStep {
-  SVariableNode* x;            // read, stored and tested by the step
+  SVariableNode* x;            // read by the step
+  const SVariableNode* y;      // the step's other variable, or null for a constant
+  SVariableNode* z;            // stored and tested
   const SVariableNode* bound;  // the test's other variable, or null for a constant
   double k, testK;
   uint8_t stepOp, testOp;
@@ -1243,18 +1257,25 @@ struct VMLoopStep {
   s->testK = test->constant.real;
   if ((s->taken != body && s->fall != body) || (s->stepOp != VM_ADD && s->stepOp != VM_SUB)) return false;
   s->x = SlottedReal(step, f);
+  s->y = nullptr;
+  s->z = s->x;
   s->bound = nullptr;
   if (s->x == nullptr) return false;
+  if (step->kind == VMK_VAR_STEP &&
+      ((s->y = SlottedReal(step + 1, f)) == nullptr || (s->z = SlottedReal(step + 3, f)) == nullptr)) {
+    return false;
+  }
   return test->kind != VMK_VAR_VAR_BRANCH || (s->bound = SlottedReal(test + 1, f)) != nullptr;
 }
 
 // The step and its test as RunSelfTestStep runs them (the jumps counted by the caller): the record the
 // test goes to.
 [[gnu::always_inline]] inline const VMInsn* RunHeldStep(const VMLoopStep& s, double epsilon) {
-  s.x->value.val = s.stepOp == VM_ADD ? s.x->value.val + s.k : s.x->value.val - s.k;
-  s.x->value.kind = VALUE_REAL;
+  const double b = s.y != nullptr ? s.y->value.val : s.k;
+  s.z->value.val = s.stepOp == VM_ADD ? s.x->value.val + b : s.x->value.val - b;
+  s.z->value.kind = VALUE_REAL;
   const double bound = s.bound != nullptr ? s.bound->value.val : s.testK;
-  return (VM_CompareDiff(s.testOp, s.x->value.val - bound, epsilon) != 0) == s.onTrue ? s.taken : s.fall;
+  return (VM_CompareDiff(s.testOp, s.z->value.val - bound, epsilon) != 0) == s.onTrue ? s.taken : s.fall;
 }
 
 // What the iterations of a constant store's loop (see RunConstantStoreLoop) store where, found once.
@@ -1287,12 +1308,12 @@ const VMInsn* ConstantStoreIterations(const VMInsn* ip, const VMLoopStep& s, con
   // All in locals: the stores could be to any of them, as far as the compiler knows.
   const double epsilon = Code_State().mathEpsilon;
   // Read each time round: the step may be by, or the test against, the variable it stores.
-  const double* by = &s.k;
+  const double* by = s.y != nullptr ? &s.y->value.val : &s.k;
   const double* bound = s.bound != nullptr ? &s.bound->value.val : &s.testK;
   const bool goOn = (s.taken == ip) == s.onTrue;
   const SVariableNode* index = stores.index;
   const SVariableNode* read = s.x;
-  SVariableNode* stored = s.x;
+  SVariableNode* stored = s.z;
   const int64_t bits = stores.value.v64;
   const uint32_t kind = stores.value.kind;
   SValue* items = stores.items;
@@ -1406,9 +1427,9 @@ template <bool kTwo>
                                                                VMFrame* f, const VMInsn* base) {
   VMLoopStep held;
   SValue* array;
-  if (step->kind != VMK_IMM_STEP || (step->pad & VMF_SELF_TEST) == 0 || !StackRoom(sp, f, 3 * sizeof(SValue)) ||
-      !HoldLoopStep(step, ip, f, base, &held) || SlottedElement(ip, f, &array) == nullptr ||
-      array->arr->owner == nullptr) {
+  if ((step->kind != VMK_IMM_STEP && step->kind != VMK_VAR_STEP) || (step->pad & VMF_SELF_TEST) == 0 ||
+      !StackRoom(sp, f, 3 * sizeof(SValue)) || !HoldLoopStep(step, ip, f, base, &held) ||
+      SlottedElement(ip, f, &array) == nullptr || array->arr->owner == nullptr) {
     return step;
   }
   const SVariableNode* index = f->slots[ip[1].target];

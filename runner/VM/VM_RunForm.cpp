@@ -540,15 +540,16 @@ void MarkStackOp(VMRunForm* form, int32_t i) {
 void MarkStep(VMRunForm* form, int32_t i) {
   VMInsn* r = form->insns;
   const uint8_t kind = r[i].kind;
-  if (kind != VMK_LOCAL_IMM_STORE || i + 5 > form->count) return;
+  if ((kind != VMK_LOCAL_IMM_STORE && kind != VMK_VAR_VAR_STORE) || i + 5 > form->count) return;
   const VMInsn& jump = r[i + 4];
   if (jump.kind != VMK_B || jump.target < 0 || jump.target >= form->count) return;
   const uint8_t test = r[jump.target].kind;
   if (test != VMK_LOCAL_IMM_BRANCH && test != VMK_VAR_VAR_BRANCH) return;
-  r[i].kind = VMK_IMM_STEP;
+  r[i].kind = kind == VMK_LOCAL_IMM_STORE ? VMK_IMM_STEP : VMK_VAR_STEP;
   const VMInsn& tested = r[jump.target];
-  if ((r[i].pad & VMF_SLOTTED) != 0 && (tested.pad & VMF_SLOTTED) != 0 && tested.target == r[i].target &&
-      (tested.ref & VM_VARREF_ID_MASK) == (r[i].ref & VM_VARREF_ID_MASK)) {
+  const int32_t stored = kind == VMK_LOCAL_IMM_STORE ? i : i + 3;
+  if ((r[i].pad & VMF_SLOTTED) != 0 && (tested.pad & VMF_SLOTTED) != 0 && tested.target == r[stored].target &&
+      (tested.ref & VM_VARREF_ID_MASK) == (r[stored].ref & VM_VARREF_ID_MASK)) {
     r[i].pad |= VMF_SELF_TEST;
   }
 }
@@ -1426,7 +1427,7 @@ bool GrowRealProgram(const VMRunForm* form, int32_t i, const bool* inside, VMRea
   constexpr int32_t kStepSteps = 9;
   const auto stepAt = [&](int32_t at) {
     const VMInsn& r = form->insns[at];
-    // A step of another op (`i *= 2`) is left to its record.
+    // A step by a variable or of another op (`i *= 2`) is left to its record.
     return r.kind == VMK_IMM_STEP && (r.pad & VMF_SELF_TEST) != 0 && !inside[at] &&
            (form->insns[at + 2].op == VM_ADD || form->insns[at + 2].op == VM_SUB);
   };

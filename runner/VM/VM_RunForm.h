@@ -153,9 +153,10 @@ struct VMCallSite {
   X(STACK_VAR_OP, STACK_VAR_OP) /* push.v X; op.v.v, .v.i, .v.d */                                           \
   X(STACK_IMM_OP, STACK_IMM_OP) /* push K; op.k.v (VMF_REAL_CONSTANT: K is constant.real, else i32[0]) */    \
   X(DUP_VAR, DUP_VAR)           /* dup.v of one value entry */                                               \
-  /* A loop's step and its test run as one (a `for` body's end): LOCAL_IMM_STORE, then `b` to a */           \
-  /* LOCAL_IMM_BRANCH or VAR_VAR_BRANCH. */                                                                  \
+  /* A loop's step and its test run as one (a `for` body's end): LOCAL_IMM_STORE or VAR_VAR_STORE, */        \
+  /* then `b` to a LOCAL_IMM_BRANCH or VAR_VAR_BRANCH. */                                                    \
   X(IMM_STEP, IMM_STEP)                                                                                      \
+  X(VAR_STEP, VAR_STEP)                                                                                      \
   /* A number on top compared with K, and a branch on the outcome: push K; compare.k.v; bt/bf, */            \
   /* the number popped; or a `switch` case, dup.v before, the number kept. */                                \
   X(STACK_IMM_BRANCH, STACK_BRANCH)                                                                          \
@@ -249,7 +250,7 @@ enum : uint8_t {
   // ELEMENT_POP) of a local array with a slot indexed by one such local (`push.v X; conv.v.i`): the loop
   // runs it through the slots alone.
   VMF_SLOTTED = 16,
-  // A VMF_SLOTTED VMK_IMM_STEP whose test is a VMF_SLOTTED comparison whose first
+  // A VMF_SLOTTED VMK_IMM_STEP or VMK_VAR_STEP whose test is a VMF_SLOTTED comparison whose first
   // variable is the local the step stores (`for (...; i < n; i += k)`): the new value is compared as
   // it is stored, the local looked up once.
   VMF_SELF_TEST = 32,
