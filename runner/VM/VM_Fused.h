@@ -300,14 +300,11 @@ template <bool kTwo>
 }
 
 // The element index of an element super-instruction (see ElementIndexOf), from its plans when it has
-// them. The update's last record is not its access: its index is worked out by its records.
-// kMaybeUpdate: false where the record is known to be no update (an element pop), sparing the test.
-template <bool kTwo, bool kMaybeUpdate = true>
+// them.
+template <bool kTwo>
 [[gnu::always_inline]] inline int32_t ElementIndex(const VMInsn* ip, VMFrame* f, double* read) {
-  if (!kMaybeUpdate || ip->kind != VMK_ELEMENT_UPDATE) {
-    const int32_t index = PlannedElementIndex<kTwo>(ip + ip->span - 1, f, read);
-    if (index >= 0) return index;
-  }
+  const int32_t index = PlannedElementIndex<kTwo>(ip + ip->span - 1, f, read);
+  if (index >= 0) return index;
   return ElementIndexOf<kTwo, false, true>(ip, f, read);
 }
 
@@ -354,39 +351,6 @@ template <bool kColumn, bool kPlain = false>
   }
   return StoreLocal<kColumn>(f, designator, static_cast<int32_t>(access->ref & VM_VARREF_ID_MASK), index, value,
                              access->target);
-}
-
-// VMK_ELEMENT_UPDATE: A[I] = A[I] op X for a real element and a real X, when the element may be
-// written in place (what the element pop's fast path asks); false with nothing changed otherwise.
-// Only clear of the stack's margin, as the instructions one by one would be.
-[[gnu::always_inline]] inline bool RunElementUpdate(const VMInsn* ip, const uint8_t* sp, VMFrame* f) {
-  if (!StackRoom(sp, f, 3 * sizeof(SValue))) return false;
-  // The update has one index, and no plans: its last record is not its access.
-  double x;
-  const int32_t index = ElementIndexOf<false, false, true>(ip, f, &x);
-  if (index < 0) return false;
-  const uint32_t half = (ip->span - 2u) / 2;
-  const VMInsn* source = ip + half;
-  SVariableNode* unused;
-  // `a[i mod n] += i`: X is the index's variable, read just above with nothing written since. Read
-  // before the element: carried past the element's lookup it cost the loop's registers.
-  const bool sameSource = source->word == ip[1].word && source->ref == ip[1].ref;
-  if (!sameSource && !RecordReal(source, f, &x, &unused)) return false;
-  SVariableNode* node = CachedElementNode(f, ip->constant.i32[0], source - 1);
-  if (node == nullptr) return false;
-  SValue* array = &node->value;
-  if (CodeValue_Kind(array) != VALUE_ARRAY || array->arr == nullptr) return false;
-  SValueArray* record = array->arr;
-  if (record->owner != nullptr && record->owner != array && record->refcount != 1) return false;
-  SValue* element = RowElement<true>(record, index);
-  double v;
-  if (element == nullptr || CodeValue_Kind(element) != VALUE_REAL ||
-      !VM_RealArith(source[1].op, element->val, x, true, &v)) {
-    return false;
-  }
-  if (record->owner == nullptr) record->owner = array;
-  element->val = v;
-  return true;
 }
 
 // The element an element record marked VMF_SLOTTED names, through the slots alone: the index local
@@ -559,7 +523,7 @@ template <bool kTwo, bool kPlain = false>
   if (!kTwo && (ip->pad & VMF_SLOTTED) != 0 && StoreSlottedElement<kPlain>(ip, f, value)) return true;
   if ((ip->pad & VMF_SLOT_INDEXED) != 0 && StoreSlotIndexed<kTwo, kPlain>(ip, f, value)) return true;
   double unusedRead;
-  const int32_t index = ElementIndex<kTwo, false>(ip, f, &unusedRead);
+  const int32_t index = ElementIndex<kTwo>(ip, f, &unusedRead);
   if (index < 0) return false;
   return StoreElement<!kTwo, kPlain>(f, ip->constant.i32[0], ip + ip->span - 1, index, value);
 }
@@ -2322,20 +2286,6 @@ S_BRANCH : {
 S_PUSH:
   VM_REAL_RAN(e->steps);
   return {e->record + e->after, VM_REAL_A()};
-S_STEP : {
-  // No stack pointer at hand: the step's room is the fetch's bound's, as the program's is.
-  const VMInsn* next = RunSelfTestStepOf(s->record, nullptr, f, e->base);
-  if (next == nullptr) goto stop;
-  // Back to the program's start (`for` loop whose body it all is): while its iterations take the fast
-  // paths the loop runs on here. The step never pumps messages, so nothing the loop's fetch would look
-  // at can change between them.
-  if (kMayLoop && next == e->record) {
-    s = e->loop;
-    goto* kSteps[s->code];
-  }
-  VM_REAL_RAN(e->steps);
-  return {next, 0.0};
-}
 S_STEP_IMM : {
   // As RunSelfTestStep runs the step and its test: nothing changed until every check passed.
   uint32_t& jumps = VM_State().interpreter.jumpCount;

@@ -466,16 +466,8 @@ A_VAR_STEP:
 #undef VM_RUN_STEP
 
 // The element records, one body each: the kind is known without a test.
-L_ELEMENT_UPDATE:
-  if (!kPlain && RunElementUpdate(ip, sp, f)) {
-    VM_CHARGE(ip->span);
-    VM_NEXT(ip->span);
-  }
-A_ELEMENT_UPDATE:
-  goto L_PUSH_IMM;
-
-  // An element push, then the op on the element right after it (`a[i] == 0`, `a[i, j] + x`) as its
-  // record would run it next, a real element taken straight into the op.
+// An element push, then the op on the element right after it (`a[i] == 0`, `a[i, j] + x`) as its
+// record would run it next, a real element taken straight into the op.
 #define VM_RUN_ELEMENT_PUSH(KIND)                                                                     \
   if (!kPlain && FetchedRoom<2 * sizeof(SValue)>(sp, f)) {                                            \
     if (const SValue* from = PushedElement<VMK_##KIND>(ip, f)) {                                      \
@@ -1345,22 +1337,6 @@ L_INT_VALUE:
 A_INT_VALUE:
   if (CodeBytecode_WordType1(ip->word) == VMT_IMMEDIATE) goto L_PUSH_IMM;
   goto L_PUSH_4;
-
-L_DUP_RAW:
-A_DUP_RAW : {
-  // What DoDup does for raw entries when they are there and the stack has room without growing.
-  const int32_t count = CodeBytecode_WordImmediate(ip->word) + 1;
-  const int32_t width = CodeBytecode_StackSize(CodeBytecode_WordType1(ip->word));
-  const int64_t bytes = int64_t{count} * width;
-  if (TopRawEntries(f, count, width) && StackRoom(sp, f, bytes)) {
-    sp -= bytes;
-    std::memcpy(sp, sp + bytes, static_cast<size_t>(bytes));
-    std::memcpy(f->types + f->typeCount, f->types + f->typeCount - count, static_cast<size_t>(count));
-    f->typeCount += count;
-    VM_NEXT(1);
-  }
-  goto L_GENERIC;
-}
 
 L_CALL:
 A_CALL:

@@ -647,7 +647,7 @@ inline bool TextPushFollows(uint32_t word, uint32_t ref, const uint8_t* operand,
 }
 
 // Whether the top `count` entries of the level are raw entries of `width` bytes.
-bool TopRawEntries(const VMFrame* f, int32_t count, int32_t width) {
+inline bool TopRawEntries(const VMFrame* f, int32_t count, int32_t width) {
   if (count > f->typeCount - f->levelTypes) return false;
   for (int32_t i = 0; i < count; ++i) {
     const uint8_t t = f->types[f->typeCount - 1 - i];

@@ -72,9 +72,7 @@ uint8_t KindOf(uint32_t word) {
     case VM_NOT: return t1 == VMT_BOOL ? VMK_NOT_BOOL : VMK_GENERIC;
     case VM_POPZ: return t1 == VMT_VARIABLE ? VMK_POPZ_VAR : VMK_GENERIC;
     case VM_BREAK: return (word & 0xffff) == VM_BREAK_INDEX_CHECK ? VMK_INDEX_CHECK : VMK_GENERIC;
-    case VM_DUP:
-      if (CodeBytecode_WordImmediate(word) >= 0 && t1 <= VMT_BOOL) return VMK_DUP_RAW;
-      return CodeBytecode_WordImmediate(word) == 0 && t1 == VMT_VARIABLE ? VMK_DUP_VAR : VMK_GENERIC;
+    case VM_DUP: return CodeBytecode_WordImmediate(word) == 0 && t1 == VMT_VARIABLE ? VMK_DUP_VAR : VMK_GENERIC;
     default: return VMK_GENERIC;
   }
 }
@@ -505,26 +503,6 @@ bool SameRecords(const VMInsn* r, int32_t a, int32_t b, int32_t n) {
     }
   }
   return true;
-}
-
-// Marks an element push at record i followed by `push.v X; op.v.v` and the element pop of the same
-// element as one update (see VMK_ELEMENT_UPDATE).
-void MarkElementUpdate(VMRunForm* form, int32_t i) {
-  VMInsn* r = form->insns;
-  const int32_t span = r[i].span;
-  const int32_t pop = i + span + 2;
-  bool stored = false;
-  if (pop + span > form->count || r[pop].kind != VMK_ELEMENT_POP || r[pop].span != span || 2 * span + 2 > 255) return;
-  const VMInsn& value = r[i + span];
-  const VMInsn& op = r[i + span + 1];
-  if (value.kind != VMK_PUSH_VAR || !FusableSource(value.word, value.ref, &stored) || !IsArithOp(op.op) ||
-      (op.word & 0x00ff0000u) != CodeBytecode_Word2(0, VMT_VARIABLE, VMT_VARIABLE)) {
-    return;
-  }
-  // The same designator, index instructions and variable; the pop's own word differs from the push's.
-  if (!SameRecords(r, i, pop, span - 1) || r[i + span - 1].ref != r[pop + span - 1].ref) return;
-  r[i].kind = VMK_ELEMENT_UPDATE;
-  r[i].span = static_cast<uint8_t>(2 * span + 2);
 }
 
 // Marks `push.v X; op.v.v` (op.v.i, op.v.d) or `push K; op.k.v` at record i, an arithmetic op or a comparison of the
@@ -1449,7 +1427,9 @@ bool GrowRealProgram(const VMRunForm* form, int32_t i, const bool* inside, VMRea
   constexpr int32_t kStepSteps = 9;
   const auto stepAt = [&](int32_t at) {
     const VMInsn& r = form->insns[at];
-    return (r.kind == VMK_IMM_STEP || r.kind == VMK_VAR_STEP) && (r.pad & VMF_SELF_TEST) != 0 && !inside[at];
+    // A step by a variable or of another op (`i *= 2`) is left to its record.
+    return r.kind == VMK_IMM_STEP && (r.pad & VMF_SELF_TEST) != 0 && !inside[at] &&
+           (form->insns[at + 2].op == VM_ADD || form->insns[at + 2].op == VM_SUB);
   };
   // Where the program goes on after a statement ending as `end` at `endRecord`, or -1: after a store,
   // the next record; after a branch, whichever of its ways comes to a statement or a step further on.
@@ -1511,35 +1491,30 @@ bool GrowRealProgram(const VMRunForm* form, int32_t i, const bool* inside, VMRea
     if (stepAt(next)) {
       if (ran + kStepSteps > 255) break;
       const VMInsn& r = form->insns[next];
-      VMRealStep& s = steps[count++];
-      s = VMRealStep{};
-      s.code = VMRS_STEP;
-      s.at = at;
-      s.ran = static_cast<uint8_t>(ran);
-      s.record = &r;
       const VMInsn* test = form->insns + form->insns[next + 4].target;
       loops = test[3].target == i || test + 4 == form->insns + i;
-      const uint8_t op = form->insns[next + 2].op;
-      if (r.kind == VMK_IMM_STEP && (op == VM_ADD || op == VM_SUB)) {
-        // Its parts found here, the test's bound in the step after it.
-        s.code = VMRS_STEP_IMM;
-        s.slot = static_cast<int16_t>(r.target);
-        s.id = static_cast<int32_t>(r.ref & VM_VARREF_ID_MASK);
-        s.op = op;
-        s.k = r.constant.real;
-        s.a = test[2].op;
-        s.record = test;
-        VMRealStep& bound = steps[count++];
-        bound = VMRealStep{};
-        bound.at = s.at;
-        bound.ran = s.ran;
-        if (test->kind == VMK_VAR_VAR_BRANCH) {
-          s.mode = VMRM_B_LAST;
-          bound.slot = static_cast<int16_t>(test[1].target);
-          bound.id = static_cast<int32_t>(test[1].ref & VM_VARREF_ID_MASK);
-        } else {
-          bound.k = test->constant.real;
-        }
+      // Its parts found here, the test's bound in the step after it.
+      VMRealStep& s = steps[count++];
+      s = VMRealStep{};
+      s.code = VMRS_STEP_IMM;
+      s.at = at;
+      s.ran = static_cast<uint8_t>(ran);
+      s.slot = static_cast<int16_t>(r.target);
+      s.id = static_cast<int32_t>(r.ref & VM_VARREF_ID_MASK);
+      s.op = form->insns[next + 2].op;
+      s.k = r.constant.real;
+      s.a = test[2].op;
+      s.record = test;
+      VMRealStep& bound = steps[count++];
+      bound = VMRealStep{};
+      bound.at = s.at;
+      bound.ran = s.ran;
+      if (test->kind == VMK_VAR_VAR_BRANCH) {
+        s.mode = VMRM_B_LAST;
+        bound.slot = static_cast<int16_t>(test[1].target);
+        bound.id = static_cast<int32_t>(test[1].ref & VM_VARREF_ID_MASK);
+      } else {
+        bound.k = test->constant.real;
       }
       GoOn(&steps[branchStep], way);
       ran += kStepSteps;
@@ -1711,7 +1686,7 @@ void MarkRealExpressions(VMRunForm* form) {
 
 namespace {
 
-// The access record of the element record at i (the push's, for an update), or null for another record.
+// The access record of the element record at i, or null for another record.
 VMInsn* ElementAccess(VMRunForm* form, int32_t i) {
   VMInsn& r = form->insns[i];
   const uint8_t kind = r.kind == VMK_REAL_EXPR ? VM_RealExprSlot(form->insns, i)->kind : r.kind;
@@ -1721,7 +1696,6 @@ VMInsn* ElementAccess(VMRunForm* form, int32_t i) {
     case VMK_ELEMENT2_PUSH:
     case VMK_ELEMENT2_POP:
     case VMK_SLOTTED_ELEMENT_PUSH: return &r + r.span - 1;
-    case VMK_ELEMENT_UPDATE: return &r + (r.span - 2) / 2 - 1;
     default: return nullptr;
   }
 }
@@ -2237,9 +2211,6 @@ void RunFormDecode(VMRunForm* form) {
   }
   for (int32_t i = 0; i < n; ++i) {
     if (form->insns[i].kind == VMK_PUSH_IMM) MarkElement(form, i);
-  }
-  for (int32_t i = 0; i < n; ++i) {
-    if (form->insns[i].kind == VMK_ELEMENT_PUSH) MarkElementUpdate(form, i);
   }
   for (int32_t i = 0; i < n; ++i) MarkStackOp(form, i);
   for (int32_t i = 0; i < n; ++i) MarkStackBranch(form, i);

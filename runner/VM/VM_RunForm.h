@@ -132,16 +132,12 @@ struct VMCallSite {
   X(POPZ_VAR, POPZ_VAR)                 /* popz of a value entry */                                          \
   X(END, END)                           /* the end of the block (the record after the last instruction) */   \
   X(INDEX_CHECK, INDEX_CHECK)           /* break with the array index check */                               \
-  X(DUP_RAW, DUP_RAW)                   /* dup of raw (number) entries */                                    \
   X(LOCAL_IMM_OP, LOCAL_IMM_OP)         /* push.v X; push K; op.k.v */                                       \
   X(LOCAL_IMM_BRANCH, LOCAL_IMM_BRANCH) /* push.v X; push K; compare.k.v; bt/bf */                           \
   X(LOCAL_IMM_CONV, LOCAL_IMM_CONV)     /* push.v X; push K; arith.k.v; conv.v.i */                          \
   X(LOCAL_IMM_STORE, LOCAL_IMM_STORE)   /* push.v X; push K; arith.k.v; pop.v.v X  (X += K) */               \
   X(ELEMENT_PUSH, ELEMENT_PUSH)         /* push.e D; I; break (index check); push.v A[] */                   \
   X(ELEMENT_POP, ELEMENT_POP)           /* push.e D; I; break (index check); pop.v A[] */                    \
-  /* The element push, push.v X, an arithmetic op.v.v, then the element pop of the same element   \
-     (what `A[I] op= X` compiles to): the index is computed once. */          \
-  X(ELEMENT_UPDATE, ELEMENT_UPDATE)                                                                          \
   /* Two indices, I then J (computed as I is from a variable): the row times the stride plus the column. */  \
   /* push.e D; I; break; push.i 32000; mul.i.i; J; break; add.i.i; push.v A[], or pop.v A[] */               \
   X(ELEMENT2_PUSH, ELEMENT2_PUSH)                                                                            \
@@ -454,7 +450,6 @@ struct VMRealOp {
   X(TEST)                                                                                                   \
   VM_REAL_CMP_MODES(X, CMP_OR)                                                                              \
   X(TEST_OR)                                                                                                \
-  X(STEP) /* the step `record` and its test, as RunSelfTestStepOf runs them */                              \
   /* A step adding K to or taking it from a local (`slot`, `id`, `op`, `k`) and its test `record`, which */ \
   /* compares it (as `a`) with the constant or local the next step holds (VMRM_B_LAST: a local). */         \
   X(STEP_IMM)                                                                                               \
