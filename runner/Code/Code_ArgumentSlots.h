@@ -20,14 +20,9 @@ struct SArgumentSlots {
   // Set by a call that passed reals alone, cleared by any access that may write: while set, the
   // return has no text or array to look for in the slots.
   bool onlyReals = false;
-  // Slots (bit i: at[i]) holding an array without a share of their own: the caller's frame holds it
-  // for the call's whole length (see VM_Calls.h). Any access that may write takes the shares first,
-  // so that copy on write sees every holder.
-  uint16_t borrowed = 0;
 
   SValue& operator[](int i) {
     onlyReals = false;
-    if (borrowed != 0) ShareBorrowed();
     if (i >= filled) FillTo(i + 1);
     return at[i];
   }
@@ -35,13 +30,11 @@ struct SArgumentSlots {
   const SValue& operator[](int i) const { return i < filled ? at[i] : Zero(); }
   SValue* begin() {
     onlyReals = false;
-    if (borrowed != 0) ShareBorrowed();
     FillTo(kArgumentSlots);
     return at;
   }
   SValue* end() { return at + kArgumentSlots; }
 
   void FillTo(int n);  // slots filled .. n-1 become real 0
-  void ShareBorrowed();
   static const SValue& Zero();
 };

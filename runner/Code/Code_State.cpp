@@ -38,13 +38,6 @@ void SArgumentSlots::FillTo(int n) {
   filled = n;
 }
 
-void SArgumentSlots::ShareBorrowed() {
-  for (int i = 0; i < filled; ++i) {
-    if ((borrowed >> i & 1) != 0) ++at[i].arr->refcount;
-  }
-  borrowed = 0;
-}
-
 const SValue& SArgumentSlots::Zero() {
   static const SValue zero{};
   return zero;

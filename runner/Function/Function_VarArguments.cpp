@@ -14,13 +14,6 @@ constexpr const char* kSlotNames[kArgumentSlots] = {
     "argument0", "argument1", "argument2",  "argument3",  "argument4",  "argument5",  "argument6",  "argument7",
     "argument8", "argument9", "argument10", "argument11", "argument12", "argument13", "argument14", "argument15"};
 
-// The slot a read reaches: a filled one in place, so that one the call borrowed stays borrowed (see
-// SArgumentSlots::borrowed).
-SValue* ReadSlot(int32_t i) {
-  SArgumentSlots& slots = Code_State().arguments;
-  return i < slots.filled ? &slots.at[i] : &slots[i];
-}
-
 // argument[i]: the whole value of slot i, which the running script must have been given.
 bool GetArgument(CInstance*, int32_t index, SValue* result) {
   if (index < 0 || index >= Code_State().argumentCount) {
@@ -32,7 +25,7 @@ bool GetArgument(CInstance*, int32_t index, SValue* result) {
     *result = CodeValue_Undefined();
     return true;
   }
-  Value_CopyShared(result, ReadSlot(index));
+  Value_CopyShared(result, &Code_State().arguments[index]);
   return true;
 }
 
@@ -45,7 +38,7 @@ bool SetArgument(CInstance*, int32_t index, SValue* value) {
 // argumentN, or element i of it when indexed.
 template <int N>
 bool GetArgumentN(CInstance*, int32_t index, SValue* result) {
-  return Value_ReadElement(result, ReadSlot(N), index);
+  return Value_ReadElement(result, &Code_State().arguments[N], index);
 }
 
 template <int N>

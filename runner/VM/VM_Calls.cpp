@@ -124,14 +124,9 @@ bool VM_EnsureStack(VMFrame* f, uint8_t** sp, int64_t bytes) {
   return false;
 }
 
-void VM_ReleaseArgumentSlots(SValue* slots, int32_t filled, uint32_t borrowed) {
-  for (int32_t i = 0; i < filled; ++i) {
-    if ((borrowed >> i & 1) == 0) {
-      ReleaseArgument(&slots[i]);
-    } else if (slots[i].arr->owner == &slots[i]) {
-      slots[i].arr->owner = nullptr;  // a read of the slot marked it
-    }
-  }
+// Releases the texts and arrays of the first `filled` argument slots.
+void VM_ReleaseArgumentSlots(SValue* slots, int32_t filled) {
+  for (int32_t i = 0; i < filled; ++i) ReleaseArgument(&slots[i]);
 }
 
 void VM_GrowSpareSlots(VMFrame* f, int32_t spare) {
@@ -285,7 +280,6 @@ uint8_t* VM_EnterExecutedScript(int32_t argc, uint8_t* sp, VMFrame* f, const VMI
   // would push them, and the result comes back where the built-in's would.
   sp += sizeof(SValue);
   --f->typeCount;
-  f->borrowBits >>= 1;  // the index's entry
   // The form the loop goes on in, when it stands already (see VM_RunFormOf): made anew, it is asked
   // nothing, the caller's slots go into the record and the loop makes it.
   const auto* form = static_cast<const VMRunForm*>(callee.code->vmCode->runForm);

@@ -31,8 +31,8 @@ void VM_StackOverflow(VMFrame* f);
 // The bytes of text the running level's entries hold, from its first entry up to the top at `sp`: the
 // arguments about to be passed and whatever the level keeps pending meanwhile.
 int64_t VM_LevelTextBytes(const VMFrame* f, const uint8_t* sp);
-// Releases the texts and arrays of the first `filled` argument slots, but those of `borrowed`.
-void VM_ReleaseArgumentSlots(SValue* slots, int32_t filled, uint32_t borrowed = 0);
+// Releases the texts and arrays of the first `filled` argument slots.
+void VM_ReleaseArgumentSlots(SValue* slots, int32_t filled);
 // Runs built-in `id` (an index of the registry) with the `argc` value entries on top, replaced by its
 // result.
 uint8_t* VM_RunBuiltin(int32_t id, int32_t argc, uint8_t* sp, VMFrame* f);
@@ -143,13 +143,13 @@ template <bool kInLoop = false>
 
 // The running argument slots past `at` and argument_count, where a call record keeps them
 // (VMCallerArguments): the bytes from the slots' count up to the member after argument_count.
-static_assert(
-    offsetof(SArgumentSlots, filled) + offsetof(VMCallerArguments, onlyReals) == offsetof(SArgumentSlots, onlyReals) &&
-    offsetof(SArgumentSlots, filled) + offsetof(VMCallerArguments, borrowed) == offsetof(SArgumentSlots, borrowed) &&
-    offsetof(SCodeState, arguments) + offsetof(SArgumentSlots, filled) + offsetof(VMCallerArguments, argumentCount) ==
-        offsetof(SCodeState, argumentCount) &&
-    offsetof(SCodeState, arguments) + offsetof(SArgumentSlots, filled) + sizeof(VMCallerArguments) <=
-        offsetof(SCodeState, runtimeErrorHandler));
+static_assert(offsetof(SArgumentSlots, filled) + offsetof(VMCallerArguments, onlyReals) ==
+                  offsetof(SArgumentSlots, onlyReals) &&
+              offsetof(SCodeState, arguments) + offsetof(SArgumentSlots, filled) +
+                      offsetof(VMCallerArguments, argumentCount) ==
+                  offsetof(SCodeState, argumentCount) &&
+              offsetof(SCodeState, arguments) + offsetof(SArgumentSlots, filled) + sizeof(VMCallerArguments) <=
+                  offsetof(SCodeState, runtimeErrorHandler));
 [[gnu::always_inline]] inline uint8_t* RunningCallerArguments(SCodeState& codeState) {
   return reinterpret_cast<uint8_t*>(&codeState.arguments) + offsetof(SArgumentSlots, filled);
 }
@@ -249,7 +249,7 @@ template <bool kForResult = false>
     uint32_t kinds = 0;
 #pragma GCC unroll 1
     for (const SValue *slot = slots, *const last = slots + filled; slot < last; ++slot) kinds |= slot->kind;
-    if ((kinds & VALUE_KIND_MASK) != 0) VM_ReleaseArgumentSlots(slots, filled, codeState.arguments.borrowed);
+    if ((kinds & VALUE_KIND_MASK) != 0) VM_ReleaseArgumentSlots(slots, filled);
   }
   if (f->locals != nullptr) ReleaseLocals(f->locals);
   if (g_ProfilerOn) Profiler_Pop();
@@ -448,13 +448,6 @@ template <bool kRunningBlock = false, typename TCallee>
   }
   const bool onlyReals = levelBytes == 0;
   codeState.arguments = {slots, argc, onlyReals};
-  // Arrays the caller's own locals hold for the call's whole length (see NoteBorrowable): the slots
-  // give their shares back, and the return has none to give up. Only a call the run loop checked.
-  if (const uint32_t bits = f->borrowBits & ((1u << argc) - 1); bits != 0 && resumeAt != nullptr) {
-    for (uint32_t b = bits; b != 0; b &= b - 1) --slots[__builtin_ctz(b)].arr->refcount;  // never the last
-    codeState.arguments.borrowed = static_cast<uint16_t>(bits);
-  }
-  f->borrowBits = 0;
   // The record's own entry takes the first argument's place. Kept in a register: a store through
   // the types would have the count loaded again.
   const int32_t recordEntry = f->typeCount - argc;

@@ -62,7 +62,7 @@ namespace {
 // or of a global read or written, when every step would take its fast path; null with nothing changed
 // otherwise.
 template <bool kTwo, bool kNested>
-inline const SValue* SlotIndexedElement(const VMInsn* ip, const VMFrame* f, bool* owned = nullptr);
+inline const SValue* SlotIndexedElement(const VMInsn* ip, const VMFrame* f);
 
 // The index an element push through the slots at `source` gives converted (see IndexSpan), as the
 // push, the conversion and the check one by one give it; -1 for any other record, or when the element
@@ -489,48 +489,14 @@ template <bool kTwo, bool kNested>
 
 // The in-range element a record marked VMF_SLOT_INDEXED reads, the reader marked as owner of an unowned
 // record as ElementInRange marks it; null with nothing changed otherwise.
-// *owned: whether the local owns the record now.
 template <bool kTwo, bool kNested>
-[[gnu::always_inline]] inline const SValue* SlotIndexedElement(const VMInsn* ip, const VMFrame* f, bool* owned) {
+[[gnu::always_inline]] inline const SValue* SlotIndexedElement(const VMInsn* ip, const VMFrame* f) {
   SValue* array;
   int32_t row, column;
   SValueArray* record = SlotIndexedArray<kTwo, kNested>(ip, f, &array, &row, &column);
   if (record == nullptr || row >= record->rowCount || column >= record->rows[row].length) return nullptr;
   if (record->owner == nullptr) record->owner = array;
-  if (owned != nullptr) *owned = record->owner == array;
   return &record->rows[row].items[column];
-}
-
-// An array element just pushed by element push `ip` (its entry at `entry`) from a record a local of the
-// running level owns:
-// when the records after the push up to a script call (`next` on) only push what they read, the call
-// may borrow it. Until the call returns, only that level, suspended, could write the record in place
-// (its owner) and so let the element go; any access to the slot that may write takes the share first.
-[[gnu::always_inline]] inline void NoteBorrowable(const VMInsn* ip, const uint8_t* entry, VMFrame* f) {
-  static_assert(VMK_PUSH_ARG < 64 && VMK_ELEMENT2_PUSH < 64 && VMK_SCRIPT_EXECUTE < 64);
-  constexpr uint64_t kReads = uint64_t{1} << VMK_ELEMENT_PUSH | uint64_t{1} << VMK_ELEMENT2_PUSH |
-                              uint64_t{1} << VMK_PUSH_VAR | uint64_t{1} << VMK_PUSH_ARG;
-  constexpr uint64_t kCalls = uint64_t{1} << VMK_CALL | uint64_t{1} << VMK_SCRIPT_EXECUTE;
-  const VMInsn* next = ip + ip->span;
-  int32_t k = 0;
-  for (; next->kind < 64 && (kReads >> next->kind & 1) != 0; next += next->span) {  // one value entry each
-    if (++k == kArgumentSlots) return;
-  }
-  if (next->kind >= 64 || (kCalls >> next->kind & 1) == 0) return;
-  const uint8_t* top = entry - k * static_cast<int32_t>(sizeof(SValue));
-  if (f->borrowCall != next || f->borrowTop != top) {
-    f->borrowCall = next;
-    f->borrowTop = top;
-    f->borrowBits = 0;
-  }
-  f->borrowBits |= 1u << k;
-}
-
-// At call record `call` with the stack's top at `sp`: the borrows noted for it stand only when nothing
-// but the pushes they looked at ran since.
-[[gnu::always_inline]] inline void CheckBorrowable(VMFrame* f, const VMInsn* call, const uint8_t* sp) {
-  if (f->borrowCall != call || f->borrowTop != sp) f->borrowBits = 0;
-  f->borrowCall = nullptr;
 }
 
 // What StoreLocal does to the element a record marked VMF_SLOT_INDEXED names for a plain, text or array
@@ -556,15 +522,13 @@ template <bool kTwo, bool kPlain = false>
 
 // The element an element push (kKind: VMK_ELEMENT_PUSH or VMK_ELEMENT2_PUSH) reads on its fast paths,
 // in range, the reader marked as owner of an unowned record; null when they would not read it.
-// *owned (when asked): whether a local of the running level owns the record.
 template <uint8_t kKind>
-[[gnu::always_inline]] inline const SValue* PushedElement(const VMInsn* ip, VMFrame* f, bool* owned = nullptr) {
+[[gnu::always_inline]] inline const SValue* PushedElement(const VMInsn* ip, VMFrame* f) {
   constexpr bool kTwo = IsTwoIndexElement(kKind);
   if ((ip->pad & VMF_SLOT_INDEXED) != 0) {
     // Whatever its kind: the paths below would find the same element.
-    if (const SValue* from = SlotIndexedElement<kTwo, false>(ip, f, owned)) return from;
+    if (const SValue* from = SlotIndexedElement<kTwo, false>(ip, f)) return from;
   }
-  if (owned != nullptr) *owned = false;
   const VMInsn* access = ip + ip->span - 1;
   int32_t index = PlannedElementIndex<kTwo>(access, f);
   if (index < 0) {

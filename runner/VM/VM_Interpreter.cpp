@@ -478,8 +478,7 @@ A_ELEMENT_UPDATE:
   // record would run it next, a real element taken straight into the op.
 #define VM_RUN_ELEMENT_PUSH(KIND)                                                                     \
   if (!kPlain && FetchedRoom<2 * sizeof(SValue)>(sp, f)) {                                            \
-    bool owned;                                                                                       \
-    if (const SValue* from = PushedElement<VMK_##KIND>(ip, f, &owned)) {                              \
+    if (const SValue* from = PushedElement<VMK_##KIND>(ip, f)) {                                      \
       const VMInsn* after = ip + ip->span;                                                            \
       if (CodeValue_Kind(from) == VALUE_REAL &&                                                       \
           (after->kind == VMK_STACK_IMM_OP || after->kind == VMK_STACK_VAR_OP)) {                     \
@@ -528,9 +527,6 @@ A_ELEMENT_UPDATE:
         VM_DISPATCH_PASSED();                                                                         \
       }                                                                                               \
       if (uint8_t* done = PushElementEntry(from, sp, f)) {                                            \
-        if (owned && CodeValue_Kind(from) == VALUE_ARRAY && from->arr != nullptr) {                   \
-          NoteBorrowable(ip, done, f);                                                                \
-        }                                                                                             \
         VM_CHARGE(ip->span);                                                                          \
         sp = done;                                                                                    \
         VM_NEXT(ip->span);                                                                            \
@@ -1369,7 +1365,6 @@ A_DUP_RAW : {
 
 L_CALL:
 A_CALL:
-  CheckBorrowable(f, ip, sp);
   // A script call enters the script's form at its first record without looking the position up.
   // The level's walk for held texts checks the arguments as DoCall would pass them on to CallScript
   // (the form made a VMK_CALL record only for an int operand naming a script, and 0 <= argc <= 16).
@@ -1537,7 +1532,6 @@ builtin_common : {
 
 L_SCRIPT_EXECUTE:
 A_SCRIPT_EXECUTE:
-  CheckBorrowable(f, ip, sp);
   // script_execute enters the script it names as a script call does, on this stack and in this loop;
   // whatever it cannot enter is the built-in's. Entered out of line: its own copy of the entry in the
   // loop's body made the loop's other paths slower, and through the call's entry in the loop it took
@@ -1661,7 +1655,7 @@ class RunScope {
         m_argCount(Code_State().argumentCount),
         m_poolTop(VM_State().interpreter.poolTop) {
     // Filled whole, so that what the run stores in them needs no count carried back.
-    Code_State().arguments.begin();
+    Code_State().arguments.FillTo(kArgumentSlots);
     f->outerArguments = Code_State().arguments;
   }
   ~RunScope() {

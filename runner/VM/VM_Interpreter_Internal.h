@@ -67,9 +67,8 @@ inline constexpr uint8_t kVMTypeGuard = 0xff;
 // What a call record keeps of its caller's argument slots and argument_count, laid out as Code_State()
 // holds them from SArgumentSlots::filled on (checked where they move, in VM_Calls.h): one move each way.
 struct VMCallerArguments {
-  int32_t filled;     // how many of the caller's slots were filled (see SArgumentSlots)
-  bool onlyReals;     // the caller's SArgumentSlots::onlyReals
-  uint16_t borrowed;  // and its SArgumentSlots::borrowed
+  int32_t filled;  // how many of the caller's slots were filled (see SArgumentSlots)
+  bool onlyReals;  // the caller's SArgumentSlots::onlyReals
   int32_t argumentCount;
   int32_t unused;  // what follows argument_count there, never read
 };
@@ -153,12 +152,6 @@ struct VMFrame final : IVMFrameView, VMCodeView {
   // Built-in variable ids seen by this run and the argument slot each names (see ArgumentSlot).
   int32_t argumentIds[4] = {-1, -1, -1, -1};
   int8_t argumentSlots[4] = {};
-
-  // The call record `borrowCall` and the stack's top it will find: its arguments at the entries of
-  // `borrowBits` (bit k: k entries below the top) may be borrowed (see NoteBorrowable).
-  const VMInsn* borrowCall = nullptr;
-  const uint8_t* borrowTop = nullptr;
-  uint32_t borrowBits = 0;
 
   bool stop = false;        // an error: unwind everything, no result
   bool overflowed = false;  // the stack could not grow: unwind, the value on top as the result

@@ -422,7 +422,7 @@ template <bool kColumn>
   } else if (slot < 0) {
     return nullptr;
   } else if (!PlainArgument(slot, &value)) {
-    SValue* held = &Code_State().arguments.at[slot];  // filled; a read, it leaves a borrowed one borrowed
+    SValue* held = &Code_State().arguments[slot];  // as the getter reaches it
     if (!SharedEntry(held, held, &value)) return nullptr;
     Code_State().arrayIndexError.set = false;
     Code_State().instanceNotFound = false;
