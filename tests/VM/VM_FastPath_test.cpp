@@ -1231,6 +1231,34 @@ TEST_F(VMFastPathTest, ArrayElementsHandedToScriptsStayTheCallers) {
   for (const char* text : kErrors) ExpectNoGrowth(text);
 }
 
+// Elements of array arguments read by index (`argument0[i]`, `argument1[i, j]`): numbers, texts and
+// arrays as the getter gives them, an index past the end or into a number reported, slots past those
+// given read as 0; the records come back with every share they lent.
+TEST_F(VMFastPathTest, ElementsOfArgumentsReadByIndexGiveTheSameResults) {
+  Script_AddText("scr_at", "return argument0[argument1];");
+  Script_AddText("scr_at2", "return argument0[argument1, argument2] + argument_count;");
+  Script_AddText("scr_deep", "var r; r = argument0[1]; return r[0] + argument0[0];");
+  Script_AddText("scr_name", "return argument0[0] + string(argument2[0]);");
+  struct Case {
+    const char* text;
+    const char* expected;
+  };
+  const Case kCases[] = {
+      {"var a, s, i; for (i = 0; i < 5; i += 1) a[i] = i * i; s = 0; for (i = 0; i < 5; i += 1) s += scr_at(a, i); "
+       "return s;",
+       "real 30"},
+      {"var g; g[1, 2] = 7; g[0, 0] = 2; return scr_at2(g, 1, 2) * 10 + scr_at2(g, 0, 0);", "real 105"},
+      {"var a, b; b[0] = 40; a[0] = 2; a[1] = b; return scr_deep(a) + scr_deep(a);", "real 84"},
+      {"var t; t[0] = \"ab\"; return scr_name(t, 0, t) + scr_name(t, 1, t);", "string abababab"},
+      {"var a; a[0] = 9; a[1] = 4; return scr_at(a) * 10 + scr_at2(a, 0, 1);", "real 97"},
+  };
+  ExpectResults(kCases);
+  for (const Case& c : kCases) ExpectNoGrowth(c.text);
+  const char* const kErrors[] = {"var a; a[1] = 3; return scr_at(a, 2);", "return scr_at(5, 0);",
+                                 "var a; a[0] = 1; return scr_at(a, -1);"};
+  ExpectErrors(kErrors);
+}
+
 // Built-ins handed one argument or two (a real, a text, an array, a text and a real, two texts) or
 // more release every text and array they were passed, on every form: a run adds nothing to the memory in use.
 TEST_F(VMFastPathTest, BuiltinArgumentsOfEveryKindAreReleased) {
