@@ -205,26 +205,23 @@ uint8_t* PushVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFram
   Code_State().instanceNotFound = false;
   SVariableNode* node = LocalNode(f, designator, id);
   // Or an element of an argument the script was given (`argument0[i]`), as its getter reads it.
-  const bool own = designator == DESIGNATOR_SELF || designator == DESIGNATOR_OTHER || designator == DESIGNATOR_GLOBAL ||
-                   designator == DESIGNATOR_SELF_OR_GLOBAL;
-  const int8_t slot =
-      node == nullptr && index != ARRAY_INDEX_NONE && own && id < VM_BUILTIN_VARIABLE_LIMIT ? ArgumentSlot(f, id) : -1;
-  if (node != nullptr || (slot >= 0 && slot < Code_State().arguments.filled)) {
-    const SValue* from = node == nullptr             ? ElementInRange<false>(&Code_State().arguments.at[slot], index)
-                         : index == ARRAY_INDEX_NONE ? &node->value
-                                                     : ElementInRange<false>(&node->value, index);
+  const int8_t slot = node != nullptr || index == ARRAY_INDEX_NONE ? -1 : ReferencedArgumentSlot(f, designator, id);
+  SValue* held = node != nullptr                                     ? &node->value
+                 : slot >= 0 && slot < Code_State().arguments.filled ? &Code_State().arguments.at[slot]
+                                                                     : nullptr;
+  if (held != nullptr) {
+    const SValue* from = index == ARRAY_INDEX_NONE ? held : ElementInRange<false>(held, index);
     if (from != nullptr && IsPlainKind(CodeValue_Kind(from))) {
       return PushVariableEntry(sp, PlainCopy(*from), f);
     }
     if (from != nullptr && CodeValue_Kind(from) == VALUE_ARRAY && from->arr != nullptr) {
       // A share, as the general read gives it: a whole local read becomes the owner of a record that
       // has none; an element's read marked the outer record already and leaves the element's alone.
-      if (node != nullptr && from == &node->value && from->arr->owner == nullptr) from->arr->owner = &node->value;
+      if (from == held && from->arr->owner == nullptr) from->arr->owner = held;
       ++from->arr->refcount;
       return PushVariableEntry(sp, PlainCopy(*from), f);
     }
-    if (node != nullptr && from == &node->value && CodeValue_Kind(from) == VALUE_STRING &&
-        AppendInPlace(word, ref, start, node, f)) {
+    if (from == held && CodeValue_Kind(from) == VALUE_STRING && AppendInPlace(word, ref, start, node, f)) {
       return start;
     }
   }
