@@ -206,19 +206,25 @@ uint8_t* PushVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFram
 
   Code_State().arrayIndexError.set = false;
   Code_State().instanceNotFound = false;
-  if (SVariableNode* node = LocalNode(f, designator, id)) {
-    const SValue* from = index == ARRAY_INDEX_NONE ? &node->value : ElementInRange<false>(&node->value, index);
+  SVariableNode* node = LocalNode(f, designator, id);
+  // Or an element of an argument the script was given (`argument0[i]`), as its getter reads it.
+  const int8_t slot = node != nullptr || index == ARRAY_INDEX_NONE ? -1 : ReferencedArgumentSlot(f, designator, id);
+  SValue* held = node != nullptr                                     ? &node->value
+                 : slot >= 0 && slot < Code_State().arguments.filled ? &Code_State().arguments.at[slot]
+                                                                     : nullptr;
+  if (held != nullptr) {
+    const SValue* from = index == ARRAY_INDEX_NONE ? held : ElementInRange<false>(held, index);
     if (from != nullptr && IsPlainKind(CodeValue_Kind(from))) {
       return PushVariableEntry(sp, PlainCopy(*from), f);
     }
     if (from != nullptr && CodeValue_Kind(from) == VALUE_ARRAY && from->arr != nullptr) {
       // A share, as the general read gives it: a whole local read becomes the owner of a record that
       // has none; an element's read marked the outer record already and leaves the element's alone.
-      if (from == &node->value && from->arr->owner == nullptr) from->arr->owner = &node->value;
+      if (from == held && from->arr->owner == nullptr) from->arr->owner = held;
       ++from->arr->refcount;
       return PushVariableEntry(sp, PlainCopy(*from), f);
     }
-    if (from == &node->value && CodeValue_Kind(from) == VALUE_STRING && AppendInPlace(word, ref, start, node, f)) {
+    if (from == held && CodeValue_Kind(from) == VALUE_STRING && AppendInPlace(word, ref, start, node, f)) {
       return start;
     }
   }

@@ -390,6 +390,13 @@ template <bool kColumn>
   }
   return f->argumentSlots[at];
 }
+// ArgumentSlot of a reference to `id` through `designator`: self, other, global and self-or-global
+// alike (a built-in id is never a declared global, and the getters ignore the instance); else -1.
+[[gnu::always_inline]] inline int8_t ReferencedArgumentSlot(VMFrame* f, int32_t designator, int32_t id) {
+  const bool own = designator == DESIGNATOR_SELF_OR_GLOBAL || designator == DESIGNATOR_SELF ||
+                   designator == DESIGNATOR_GLOBAL || designator == DESIGNATOR_OTHER;
+  return own && id < VM_BUILTIN_VARIABLE_LIMIT ? ArgumentSlot(f, id) : -1;
+}
 
 // What a push.v of argument slot `slot` (argument0 .. 15) pushes, the slot read once, when it holds a
 // plain number, with the read's error marks cleared as the push clears them; a slot past
@@ -434,20 +441,13 @@ template <bool kColumn>
   return PushVariableEntry(sp, value, f);
 }
 
-// push.v of an unindexed built-in variable that is an argument variable holding a plain number. For
-// self, other, global and self-or-global alike (a built-in id is never a declared global, and these
-// getters ignore the instance).
+// push.v of an unindexed argument variable holding a plain number (see ReferencedArgumentSlot).
 inline uint8_t* FastPushArgument(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
   const uint32_t ref = VM_Load<uint32_t>(operand);
   constexpr uint32_t kFlags = VM_VARREF_IMMEDIATE | VM_VARREF_NO_INDEX | VM_VARREF_INSTANCE_ID;
   if ((ref & kFlags) != (VM_VARREF_IMMEDIATE | VM_VARREF_NO_INDEX)) return nullptr;
   const auto id = static_cast<int32_t>(ref & VM_VARREF_ID_MASK);
-  const int32_t designator = CodeBytecode_WordImmediate(word);
-  if (id >= VM_BUILTIN_VARIABLE_LIMIT || (designator != DESIGNATOR_SELF_OR_GLOBAL && designator != DESIGNATOR_SELF &&
-                                          designator != DESIGNATOR_GLOBAL && designator != DESIGNATOR_OTHER)) {
-    return nullptr;
-  }
-  return PushArgumentSlot(ArgumentSlot(f, id), sp, f);
+  return PushArgumentSlot(ReferencedArgumentSlot(f, CodeBytecode_WordImmediate(word), id), sp, f);
 }
 
 // The real an argument variable (argumentN, argument_count) holds, when it holds one.
@@ -469,9 +469,6 @@ inline uint8_t* FastPushArgument(uint32_t word, uint8_t* sp, const uint8_t* oper
     return true;
   }
   return false;
-}
-[[gnu::always_inline]] inline bool ArgumentReal(VMFrame* f, int32_t id, double* out) {
-  return ArgumentSlotReal(ArgumentSlot(f, id), out);
 }
 
 // The real `push.v` would push from an unindexed local or argument variable, when it holds one (else
@@ -497,11 +494,7 @@ inline uint8_t* FastPushArgument(uint32_t word, uint8_t* sp, const uint8_t* oper
     *node = own;
     return true;
   }
-  if (id >= VM_BUILTIN_VARIABLE_LIMIT || (designator != DESIGNATOR_SELF_OR_GLOBAL && designator != DESIGNATOR_SELF &&
-                                          designator != DESIGNATOR_GLOBAL && designator != DESIGNATOR_OTHER)) {
-    return false;
-  }
-  return ArgumentReal(f, id, out);
+  return ArgumentSlotReal(ReferencedArgumentSlot(f, designator, id), out);
 }
 
 // RealSource for a run-form record: a local or an argument marked at decode is read without the

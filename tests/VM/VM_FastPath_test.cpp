@@ -1173,6 +1173,92 @@ TEST_F(VMFastPathTest, ScriptArgumentsOfEveryKindAreReleased) {
   }
 }
 
+// Records (arrays) read from a local 2-D array and handed to scripts, directly and through
+// script_execute, are the caller's still when the callee is done with them: a write into the argument
+// copies it, a whole new value in the slot lets go of nothing the caller holds, a copy the callee
+// keeps outlives the caller's array, and a record whose array another variable owns and writes in
+// place survives that write while the callee reads it. `exit` and errors in the callee give every
+// share back.
+TEST_F(VMFastPathTest, ArrayElementsHandedToScriptsStayTheCallers) {
+  if (int32_t id; !Function_Find("script_execute", &id)) InitResourceFunctions();
+  Script_AddText("scr_mk", "var r; r[0] = argument0; r[1] = argument1; r[2] = argument2; return r;");
+  Script_AddText("scr_poke", "argument0[1] = 99; return argument0[1];");
+  Script_AddText("scr_keep", "kept = argument0; return 0;");
+  // The records it lets go of are taken again for new ones at once.
+  Script_AddText("scr_wipe",
+                 "var q, w; rows[0, 0] = 0; rows[0, 1] = 0; q = scr_mk(40, 50, 60); w = scr_mk(70, 80, 90); "
+                 "return argument0[2] + argument1[1];");
+  Script_AddText("scr_over", "argument0 = 7; return argument0 + argument_count;");
+  Script_AddText("scr_quit", "var a; a = argument0; if (a[0] > 0) exit; return 5;");
+  Script_AddText("scr_pass", "var a; a = argument0; return script_execute(scr_poke, argument0) + a[1];");
+  Script_AddText("scr_bad", "var a; a = argument0; return a[7];");
+  struct Case {
+    const char* text;
+    const char* expected;
+  };
+  const Case kCases[] = {
+      {"var b, r, s, z, o, t; z = 0; o = 1; t = 2; b[z, z] = scr_mk(1, 2, 3); s = scr_poke(b[z, z]); r = b[z, z]; return s * 10 + r[1];",
+       "real 992"},
+      {"var b, r, s, f, z, o, t; z = 0; o = 1; t = 2; f = scr_poke; b[o, t] = scr_mk(1, 2, 3); s = script_execute(f, b[o, t]); r = b[o, t]; "
+       "return s * 10 + r[1];",
+       "real 992"},
+      {"var b, r, s, z, o, t; z = 0; o = 1; t = 2; b[t] = scr_mk(1, 4, 3); s = script_execute(scr_poke, b[t]); r = b[t]; return s * 10 + r[1];",
+       "real 994"},
+      {"var b, z, o; z = 0; o = 1; b[z, o] = scr_mk(4, 5, 6); scr_keep(b[z, o]); b = 0; return kept[2];", "real 6"},
+      {"var b, z, o; z = 0; o = 1; b[z, o] = scr_mk(4, 5, 6); script_execute(scr_keep, b[z, o]); b[z, o] = 0; return kept[1];",
+       "real 5"},
+      {"var b, r, z, o, t; z = 0; o = 1; t = 2; b[z, z] = scr_mk(1, 2, 3); b[z, o] = b[z, z]; r = 0; "
+       "r += script_execute(scr_over, b[z, z], b[z, o]) + scr_over(b[z, o]); b = b[z, o]; return r * 10 + b[t];",
+       "real 173"},
+      {"var b, r, z, o; z = 0; o = 1; rows[0, 0] = scr_mk(7, 8, 9); rows[0, 1] = scr_mk(1, 2, 3); b = rows; "
+       "r = script_execute(scr_wipe, b[z, z], b[z, o]); rows[0, 0] = scr_mk(7, 8, 9); "
+       "rows[0, 1] = scr_mk(1, 2, 3); b = rows; return r + scr_wipe(b[z, z], b[z, o]);",
+       "real 22"},
+      {"var b, s, i, r, z, o; z = 0; o = 1; b[z, z] = scr_mk(1, 2, 3); b[z, o] = scr_mk(0, 2, 3); s = 0; "
+       "for (i = 0; i < 4; i += 1) s += script_execute(scr_quit, b[z, i mod 2]) + scr_quit(b[z, o]); "
+       "r = b[z, z]; return s * 10 + r[1];",
+       "real 302"},
+      {"var b, r, z, o; z = 0; o = 1; b[z, z] = scr_mk(1, 2, 3); r = script_execute(scr_pass, b[z, z]); b = b[z, z]; "
+       "return r * 10 + b[1];",
+       "real 1012"},
+  };
+  ExpectResults(kCases);
+  for (const Case& c : kCases) ExpectNoGrowth(c.text);
+  const char* const kErrors[] = {
+      "var b, z, o; z = 0; o = 1; b[z, z] = scr_mk(1, 2, 3); return script_execute(scr_bad, b[z, z]);",
+      "var b, z, o; z = 0; o = 1; b[z, z] = scr_mk(1, 2, 3); return scr_bad(b[z, z]);"};
+  ExpectErrors(kErrors);
+  for (const char* text : kErrors) ExpectNoGrowth(text);
+}
+
+// Elements of array arguments read by index (`argument0[i]`, `argument1[i, j]`): numbers, texts and
+// arrays as the getter gives them, an index past the end or into a number reported, slots past those
+// given read as 0; the records come back with every share they lent.
+TEST_F(VMFastPathTest, ElementsOfArgumentsReadByIndexGiveTheSameResults) {
+  Script_AddText("scr_at", "return argument0[argument1];");
+  Script_AddText("scr_at2", "return argument0[argument1, argument2] + argument_count;");
+  Script_AddText("scr_deep", "var r; r = argument0[1]; return r[0] + argument0[0];");
+  Script_AddText("scr_name", "return argument0[0] + string(argument2[0]);");
+  struct Case {
+    const char* text;
+    const char* expected;
+  };
+  const Case kCases[] = {
+      {"var a, s, i; for (i = 0; i < 5; i += 1) a[i] = i * i; s = 0; for (i = 0; i < 5; i += 1) s += scr_at(a, i); "
+       "return s;",
+       "real 30"},
+      {"var g; g[1, 2] = 7; g[0, 0] = 2; return scr_at2(g, 1, 2) * 10 + scr_at2(g, 0, 0);", "real 105"},
+      {"var a, b; b[0] = 40; a[0] = 2; a[1] = b; return scr_deep(a) + scr_deep(a);", "real 84"},
+      {"var t; t[0] = \"ab\"; return scr_name(t, 0, t) + scr_name(t, 1, t);", "string abababab"},
+      {"var a; a[0] = 9; a[1] = 4; return scr_at(a) * 10 + scr_at2(a, 0, 1);", "real 97"},
+  };
+  ExpectResults(kCases);
+  for (const Case& c : kCases) ExpectNoGrowth(c.text);
+  const char* const kErrors[] = {"var a; a[1] = 3; return scr_at(a, 2);", "return scr_at(5, 0);",
+                                 "var a; a[0] = 1; return scr_at(a, -1);"};
+  ExpectErrors(kErrors);
+}
+
 // Built-ins handed one argument or two (a real, a text, an array, a text and a real, two texts) or
 // more release every text and array they were passed, on every form: a run adds nothing to the memory in use.
 TEST_F(VMFastPathTest, BuiltinArgumentsOfEveryKindAreReleased) {
