@@ -1441,9 +1441,8 @@ A_CALL:
       uint8_t* const out = sp + static_cast<ptrdiff_t>(sizeof(SValue)) * ((ARGC)-1);                           \
       if (quick(reinterpret_cast<const SValue*>(sp), (ARGC), reinterpret_cast<SValue*>(out))) [[likely]] {     \
         if constexpr (!kPlain && !kCounted) {                                                                  \
-          /* A call made as a statement: its result, a number, dropped as the popz after it would \
-             drop it, when that record would run next as it stands (the stack above the bound, and \
-             higher still after the drop). A quick form gives a text's kind with no marks. */            \
+          /* A statement's number result dropped as the popz after it would drop it, when that record \
+             would run next as it stands (the stack above the bound). A quick form's text has no marks. */        \
           if (ip[1].kind == VMK_POPZ_VAR && reinterpret_cast<uintptr_t>(out) >= f->fetchBound &&               \
               VM_Load<uint32_t>(out + offsetof(SValue, kind)) != VALUE_STRING) {                               \
             f->typeCount -= (ARGC);                                                                            \
