@@ -14,7 +14,9 @@ namespace {
 constexpr int32_t kDefaultBuckets = 4096;
 constexpr int32_t kMaxBuckets = 1 << 24;
 constexpr int32_t kPageShift = 6;  // 64 buckets, 512 bytes, a page of last entries
-// Up to this many entries a lookup walks the list, and a new key its bucket's place from the end.
+// Up to this many entries a lookup walks the list; past it the index of the hashes is made.
+constexpr int32_t kListedMap = 4;
+// Up to this many entries a new key finds its bucket's place by a walk back from the end.
 constexpr int32_t kSmallMap = 16;
 // The first node block's size; later blocks double the map's room, up to the largest.
 constexpr int32_t kFirstBlock = 4;
@@ -59,27 +61,30 @@ CDS_Map::CDS_Map(int32_t bucketCount) : serial(DS_NewSerial()) {
 
 CDS_Map::~CDS_Map() { Clear(); }
 
+void CDS_Map::MakeIndex() {
+  // Sized for the room the entries have been given, so a map whose size was foreseen is not rehashed.
+  slotMask = 15;
+  while (static_cast<uint32_t>(std::max(count, blockNodes)) * 2 > slotMask) slotMask = slotMask * 2 + 1;
+  slots = static_cast<SDsMapSlot*>(MEM_ALLOC(sizeof(SDsMapSlot) * (slotMask + 1)));
+  for (SDsMapNode* node = head; node != nullptr; node = node->next) IndexAdd(node);
+}
+
 void CDS_Map::MakeLarge() {
   const size_t pageCount = (static_cast<size_t>(mask) >> pageShift) + 1;
   lastPages = static_cast<SDsMapNode***>(MEM_ALLOC(sizeof(SDsMapNode**) * pageCount));
-  // Sized for the room the entries have been given, so a map whose size was foreseen is not rehashed.
-  slotMask = 63;
-  while (static_cast<uint32_t>(std::max(count, blockNodes)) * 2 > slotMask) slotMask = slotMask * 2 + 1;
-  slots = static_cast<SDsMapSlot*>(MEM_ALLOC(sizeof(SDsMapSlot) * (slotMask + 1)));
-  for (SDsMapNode* node = head; node != nullptr; node = node->next) {
+  for (SDsMapNode* node = head; node != nullptr; node = node->next)
     LastOf(node->hash & static_cast<uint32_t>(mask)) = node;
-    IndexAdd(node);
-  }
 }
 
 void CDS_Map::DropLarge() {
-  if (lastPages == nullptr) return;
-  for (size_t p = 0; p <= (static_cast<size_t>(mask) >> pageShift); ++p) {
-    if (lastPages[p] != nullptr) MEM_FREE(lastPages[p]);
+  if (lastPages != nullptr) {
+    for (size_t p = 0; p <= (static_cast<size_t>(mask) >> pageShift); ++p) {
+      if (lastPages[p] != nullptr) MEM_FREE(lastPages[p]);
+    }
+    MEM_FREE(lastPages);
+    lastPages = nullptr;
   }
-  MEM_FREE(lastPages);
-  MEM_FREE(slots);
-  lastPages = nullptr;
+  if (slots != nullptr) MEM_FREE(slots);
   slots = nullptr;
   slotMask = 0;
 }
@@ -214,9 +219,10 @@ void CDS_Map::Insert(SDsMapNode* node) {
   if (slots != nullptr) {
     if (static_cast<uint32_t>(count) * 2 > slotMask) IndexGrow();
     IndexAdd(node);
-  } else if (count > kSmallMap) {
-    MakeLarge();
+  } else if (count > kListedMap) {
+    MakeIndex();
   }
+  if (lastPages == nullptr && count > kSmallMap) MakeLarge();
 }
 
 void CDS_Map::AddBlock(int32_t nodes) {
@@ -319,8 +325,8 @@ void CDS_Map::Unlink(SDsMapNode* node) {
       SDsMapNode* before = node->previous;
       last = before != nullptr && (before->hash & static_cast<uint32_t>(mask)) == bucket ? before : nullptr;
     }
-    IndexRemove(node);
   }
+  if (slots != nullptr) IndexRemove(node);
   (node->previous != nullptr ? node->previous->next : head) = node->next;
   (node->next != nullptr ? node->next->previous : tail) = node->previous;
   --count;

@@ -1,9 +1,9 @@
 // The map: keys to values, hashed by the CRC-32 of a string key's text or of another key's 8 payload
 // bytes. Its order is that of a chained table whose bucket count is fixed at creation: bucket by bucket
 // (a key's bucket is its hash's low bits), each bucket's keys in insertion order. The entries are kept in
-// one list in that order. A map of more than a few entries also keeps each bucket's last entry, to place
-// a new key, and an open-addressed index of the hashes, so a lookup costs a probe or two whatever the
-// bucket count. Entries live in blocks the map owns, a few allocations for a map of any size. Values may
+// one list in that order. A map of more than four entries keeps an open-addressed index of the hashes,
+// so a lookup costs a probe or two whatever the bucket count, and one of more than sixteen also keeps
+// each bucket's last entry, to place a new key. Entries live in blocks the map owns, a few allocations for a map of any size. Values may
 // carry nesting marks naming lists and maps the map owns; clearing or destroying the map destroys those.
 #pragma once
 
@@ -140,7 +140,9 @@ class CDS_Map {
   void Insert(SDsMapNode* node);
   void Unlink(SDsMapNode* node);
   SDsMapEntry* Neighbour(const SValue* key, bool next) const;
-  // The large map's parts: made once the map passes a few entries, dropped when it is emptied.
+  // The index, made once the map passes four entries, and each bucket's last entry, once it passes
+  // sixteen; both dropped when it is emptied.
+  void MakeIndex();
   void MakeLarge();
   void DropLarge();
   // The last entry in bucket `bucket` or, when it is empty, in the nearest earlier bucket; null when none.

@@ -32,9 +32,10 @@ inline double DS_RealDifference(double a, double b) {
 int32_t DS_FindReal(const SValue* items, int32_t count, double value);
 
 // Kinds whose payload is the 8 bytes themselves (the plain numbers and pointers): copied and dropped
-// without a call.
+// without a call. A real, nearly every value, in two instructions; the rest by a bit test.
 inline bool DS_IsBareKind(uint32_t kind) {
-  return kind == VALUE_REAL || kind == VALUE_INT64 || kind == VALUE_INT32 || kind == VALUE_PTR;
+  constexpr uint32_t kOthers = 1u << VALUE_INT64 | 1u << VALUE_INT32 | 1u << VALUE_PTR;
+  return kind == VALUE_REAL || (kind < 32 && ((kOthers >> kind) & 1u) != 0);
 }
 inline bool DS_OwnsPayload(const SValue* v) {
   const uint32_t kind = CodeValue_Kind(v);

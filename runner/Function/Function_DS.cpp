@@ -579,6 +579,15 @@ BUILTIN(F_DsPriorityRead) {
   out->kind = kind;
   return true;
 }
+// Whether QuickGive may hand back `stored`: a plain number, or a text, then shared as DS_CopyOut
+// shares it.
+[[gnu::always_inline]] inline bool QuickShare(const SValue* stored) {
+  if (const uint32_t kind = CodeValue_Kind(stored); !DS_IsBareKind(kind)) [[unlikely]] {
+    if (kind != VALUE_STRING) return false;
+    Code_TextShare(stored->str);
+  }
+  return true;
+}
 // The live structure a call of exactly `count` arguments names by its first.
 template <typename T>
 [[gnu::always_inline]] inline T* QuickOne(const DsHandleTable<T>& table, const SValue* args, int32_t argc,
@@ -608,7 +617,7 @@ bool Q_DsListFindValue(const SValue* args, int32_t argc, SValue* out) {
     return false;
   }
   const SValue* stored = &l->items[position];
-  return DS_IsBareKind(CodeValue_Kind(stored)) && QuickGive(out, stored);
+  return QuickShare(stored) && QuickGive(out, stored);
 }
 bool Q_DsListInsert(const SValue* args, int32_t argc, SValue* out) {
   CDS_List* l = QuickOne(Lists(), args, argc, 3);
@@ -741,7 +750,8 @@ bool Q_DsMapFindValue(const SValue* args, int32_t argc, SValue* out) {
   const CDS_Map* m = QuickOne(Maps(), args, argc, 2);
   if (m == nullptr || !QuickKey(args[1])) return false;
   const SDsMapEntry* e = QuickFind(m, args[1]);
-  if (e != nullptr && !DS_IsBareKind(CodeValue_Kind(&e->value))) return false;
+  if (e != nullptr && !QuickShare(&e->value)) return false;
+  // The result's place is the key's: the key goes first.
   Function_QuickRelease(args[1]);
   if (e == nullptr) {
     *out = CodeValue_Undefined();

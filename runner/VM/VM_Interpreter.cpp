@@ -1406,7 +1406,7 @@ A_CALL:
 
   // A built-in's quick form, when it has one and the call is an untraced one on an aligned stack: it
   // reads the arguments where they lie and writes its result over the first one pushed (the value entry
-  // the result keeps), and what it did leaves nothing to release, report or check again. ARGC a constant
+  // the result keeps), and what it did leaves nothing to report or check again. ARGC a constant
   // in the bodies of the commonest counts, where the result's place and the type entries fold.
 #define VM_QUICK_BUILTIN(ARGC)                                                                                 \
   do {                                                                                                         \
@@ -1416,10 +1416,10 @@ A_CALL:
       uint8_t* const out = sp + static_cast<ptrdiff_t>(sizeof(SValue)) * ((ARGC)-1);                           \
       if (quick(reinterpret_cast<const SValue*>(sp), (ARGC), reinterpret_cast<SValue*>(out))) [[likely]] {     \
         if constexpr (!kPlain && !kCounted) {                                                                  \
-          /* A call made as a statement: its result, which owns nothing, dropped as the popz after \
-             it would drop it, when that record would run next as it stands (the stack above the \
-             bound, and higher still after the drop). */           \
-          if (ip[1].kind == VMK_POPZ_VAR && reinterpret_cast<uintptr_t>(out) >= f->fetchBound) {               \
+          /* A statement's number result dropped as the popz after it would drop it, when that record \
+             would run next as it stands (the stack above the bound). A quick form's text has no marks. */        \
+          if (ip[1].kind == VMK_POPZ_VAR && reinterpret_cast<uintptr_t>(out) >= f->fetchBound &&               \
+              VM_Load<uint32_t>(out + offsetof(SValue, kind)) != VALUE_STRING) {                               \
             f->typeCount -= (ARGC);                                                                            \
             sp = out + sizeof(SValue);                                                                         \
             VM_NEXT_PASSED(2);                                                                                 \

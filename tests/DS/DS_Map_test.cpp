@@ -270,6 +270,64 @@ TEST_F(DsMap, LargeMapsKeepTheBucketOrderThroughChanges) {
   }
 }
 
+// Around the sizes where the index (past four entries) and the buckets' last entries (past sixteen) are
+// made: deletes down through them and re-adds keep the bucket order, the index and the steps right.
+TEST_F(DsMap, MapsAroundTheirIndexSizesKeepOrderThroughDeletesAndReAdds) {
+  for (const int32_t buckets : {1, 4, 4096}) {
+    for (const int size : {4, 5, 6, 16, 17, 20}) {
+      CDS_Map map(buckets);
+      struct Live {
+        uint32_t bucket;
+        int serial;
+        std::string key;
+      };
+      std::vector<Live> expected;
+      int serial = 0;
+      auto add = [&](const std::string& key) {
+        Held k(Str(key.c_str()));
+        ASSERT_TRUE(map.Add(&k, &k)) << key;
+        expected.push_back({DS_HashKey(&k) & static_cast<uint32_t>(buckets - 1), serial++, key});
+      };
+      auto remove = [&](const std::string& key) {
+        Held k(Str(key.c_str()));
+        ASSERT_TRUE(map.Delete(&k)) << key;
+        expected.erase(std::find_if(expected.begin(), expected.end(), [&](const Live& l) { return l.key == key; }));
+      };
+      add("plumless");  // a CRC-32 twin of buckeroo, added last
+      for (int i = 0; i + 2 < size; ++i) add("item" + std::to_string(i));
+      add("buckeroo");
+      for (int i = 0; i + 2 < size; i += 2) remove("item" + std::to_string(i));
+      remove("plumless");
+      for (int i = 0; i + 2 < size; i += 4) add("item" + std::to_string(i));
+      add("plumless");
+      std::stable_sort(expected.begin(), expected.end(), [](const Live& x, const Live& y) {
+        return x.bucket != y.bucket ? x.bucket < y.bucket : x.serial < y.serial;
+      });
+      const std::string where = std::to_string(buckets) + " buckets, " + std::to_string(size) + " keys";
+      std::vector<std::string> walked;
+      SDsMapIterator it;
+      for (const SDsMapEntry* e = map.Begin(&it); e != nullptr; e = map.Next(&it)) walked.push_back(e->key.str);
+      ASSERT_EQ(walked.size(), expected.size()) << where;
+      for (size_t i = 0; i < walked.size(); ++i) {
+        ASSERT_EQ(walked[i], expected[i].key) << where << " at " << i;
+        Held k(Str(walked[i].c_str()));
+        ASSERT_NE(map.Find(&k), nullptr) << where << " " << walked[i];
+        EXPECT_EQ(map.FindText(&k), map.Find(&k)) << where << " " << walked[i];
+        EXPECT_EQ(Show(&map.Find(&k)->value), "\"" + walked[i] + "\"") << where;
+        const SDsMapEntry* next = map.FindNext(&k);
+        EXPECT_EQ(next != nullptr ? std::string(next->key.str) : "", i + 1 < walked.size() ? walked[i + 1] : "")
+            << where << " after " << walked[i];
+        const SDsMapEntry* previous = map.FindPrevious(&k);
+        EXPECT_EQ(previous != nullptr ? std::string(previous->key.str) : "", i > 0 ? walked[i - 1] : "")
+            << where << " before " << walked[i];
+      }
+      Held gone(Str("item2")), never(Str("item99"));
+      EXPECT_EQ(map.FindText(&gone), nullptr) << where;
+      EXPECT_EQ(map.Find(&never), nullptr) << where;
+    }
+  }
+}
+
 // Entries live in blocks the map owns: a deleted entry's room is taken by the next key, a map emptied by
 // deletes gives its blocks back, and room made ahead (Reserve) changes nothing a walk or a lookup sees.
 TEST_F(DsMap, EntryRoomIsReusedGivenBackAndReservedUnseen) {

@@ -1367,6 +1367,17 @@ TEST_F(VMFastPathTest, QuickFormsLetGoOfTheTextsTheyAreGiven) {
       "n += ds_map_find_value(m, \"k3\") + ds_map_size(m); ds_map_destroy(m); return n;";
   EXPECT_EQ(RunBothWays(text).result, "real 7501");
   ExpectNoGrowth(text);
+  // Texts they hand back out of a map or a list: kept, passed on, and dropped as a statement.
+  const char* const read =
+      "var m, l, i, t, n; m = ds_map_create(); l = ds_list_create(); n = 0;"
+      "for (i = 0; i < 8; i += 1) { ds_map_add(m, \"k\" + string(i), \"v\" + string(i)); ds_list_add(l, \"e\" + "
+      "string(i)); }"
+      "for (i = 0; i < 40; i += 1) { ds_map_find_value(m, \"k\" + string(i mod 8)); ds_list_find_value(l, i mod 8);"
+      "  t = ds_map_find_value(m, \"k\" + string(i mod 8)); n += string_length(t + ds_list_find_value(l, i mod 8));"
+      "  n += string_length(ds_map_find_value(m, \"k1\")); }"
+      "ds_map_destroy(m); ds_list_destroy(l); return n;";
+  EXPECT_EQ(RunBothWays(read).result, "real 240");
+  ExpectNoGrowth(read);
 }
 
 // Recursion past the stack's limit, or past the bound on the texts its suspended levels hold, ends the
