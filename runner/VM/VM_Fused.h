@@ -1686,6 +1686,41 @@ template <uint8_t kKind, bool kFetched = false>
   return true;
 }
 
+// A plain plan's index (see VM_PlainPlan), as PlannedIndex gives it.
+// v: the first local's value.
+[[gnu::always_inline]] inline int32_t PlainIndex(const VMIndexPlan& plan, const VMFrame* f, double v) {
+  if (plan.form != kVMPlanLocal) {
+    double b = plan.terms[1].k;
+    if (plan.form == kVMPlanLocalAddLocal && !LocalTermReal(plan.terms[1], f, &b)) return -1;
+    v += b;
+  }
+  return CheckedIndex(v);
+}
+// The element ElementLeafReal's planned path reads for an element step whose plans are plain
+// (VMRS_ELEMENT1_PLANNED ..), inline, the array the node its cache holds or a local's node in its slot
+// (`slot`, `id`; -1: none); null where it would not find one this way, for ElementLeafReal to decide.
+// `row`: the first plan's first local's value.
+template <bool kTwo>
+[[gnu::always_inline]] inline const SValue* PlainElement(const VMRealStep* s, VMFrame* f, double row) {
+  const VMNodeCache* cache = s->cache;
+  int32_t index = PlainIndex(cache->plans[0], f, row);
+  if (kTwo && index >= 0) {
+    double v;
+    if (!LocalTermReal(cache->plans[1].terms[0], f, &v)) return nullptr;
+    const int32_t column = PlainIndex(cache->plans[1], f, v);
+    index = column < 0 ? -1 : index * ARRAY_ROW_STRIDE + column;
+  }
+  if (index < 0) return nullptr;
+  // A local array's cache never matches a self.
+  SVariableNode* node = cache->node;
+  if (cache->self != f->self || cache->epoch != Code_State().variables.nodeEpoch) {
+    if (s->slot < 0) return nullptr;
+    node = f->slots[s->slot];
+    if (node == nullptr || node->id != s->id) return nullptr;
+  }
+  return ElementInRange<!kTwo>(&node->value, index);
+}
+
 // ElementLeafReal for an element record with a chained index (VMF_INDEX_CHAIN, VMF_INDEX2_CHAIN). A call
 // of its own: inline, the chain's registers cost every other leaf.
 [[gnu::noinline]] bool ChainedElementLeafReal(const VMInsn* element, bool two, VMFrame* f, double* out) {
@@ -1980,16 +2015,6 @@ S_ELEMENT2:
   // Out of line, as the element push's fast paths read it: the loops of locals alone keep their registers.
   if (!ElementLeafReal(s->record, s->code == VMRS_ELEMENT2, f, &reg[s->dst])) goto stop;
   VM_REAL_NEXT();
-S_ELEMENT1_SLOTS : {
-  // ElementLeafReal's path through the slots inline, its element's index left to it.
-  if (const SValue* from = SlotIndexedElement<false, false>(s->record, f)) {
-    if (CodeValue_Kind(from) != VALUE_REAL) goto stop;
-    reg[s->dst] = from->val;
-    VM_REAL_NEXT();
-  }
-  if (!ElementLeafReal(s->record, false, f, &reg[s->dst])) goto stop;
-  VM_REAL_NEXT();
-}
 S_ELEMENT2_SLOTS : {
   // ElementLeafReal's path through the slots inline, an element's index too (`a[b[i], j]`).
   if (const SValue* from = SlotIndexedElement<true, true>(s->record, f)) {
@@ -2000,35 +2025,26 @@ S_ELEMENT2_SLOTS : {
   if (!ElementLeafReal(s->record, true, f, &reg[s->dst])) goto stop;
   VM_REAL_NEXT();
 }
-S_ELEMENT1_NAMED : {
-  // ElementLeafReal's planned path with its node cache holding, inline; anything else goes to it. An
-  // index local not holding a real stops the program, as a local leaf does: past the step it holds one.
-  const SVariableNode* x = f->slots[s->slot];
-  const VMNodeCache* cache = s->cache;
-  if (x == nullptr || x->id != s->id || CodeValue_Kind(&x->value) != VALUE_REAL) goto stop;
-  if (x->value.val > -1.0 && x->value.val < ARRAY_ROW_STRIDE && cache->self == f->self &&
-      cache->epoch == Code_State().variables.nodeEpoch && cache->node != nullptr) {
-    const SValue* from = ElementInRange<true>(&cache->node->value, static_cast<int32_t>(x->value.val));
-    if (from == nullptr || CodeValue_Kind(from) != VALUE_REAL) goto stop;
-    reg[s->dst] = from->val;
-    VM_REAL_NEXT();
+#define VM_REAL_PLANNED_ELEMENT_STEP(NAME, TWO, KNOWN)                                                 \
+  S_ELEMENT##NAME : {                                                                                  \
+    const VMIndexTerm& first = s->cache->plans[0].terms[0];                                            \
+    const SVariableNode* x = f->slots[first.slot];                                                     \
+    if (!KNOWN && (x == nullptr || x->id != first.id || CodeValue_Kind(&x->value) != VALUE_REAL)) {    \
+      goto stop;                                                                                       \
+    }                                                                                                  \
+    /* The element found is the one ElementLeafReal would read. */                                     \
+    if (const SValue* from = PlainElement<TWO>(s, f, x->value.val)) {                                  \
+      if (CodeValue_Kind(from) != VALUE_REAL) goto stop;                                               \
+      reg[s->dst] = from->val;                                                                         \
+      VM_REAL_NEXT();                                                                                  \
+    }                                                                                                  \
+    if (!ElementLeafReal(s->record, TWO, f, &reg[s->dst])) goto stop;                                  \
+    VM_REAL_NEXT();                                                                                    \
   }
-  if (!ElementLeafReal(s->record, false, f, &reg[s->dst])) goto stop;
-  VM_REAL_NEXT();
-}
-S_ELEMENT1_NAMED_KNOWN : {
-  const double x = f->slots[s->slot]->value.val;
-  const VMNodeCache* cache = s->cache;
-  if (x > -1.0 && x < ARRAY_ROW_STRIDE && cache->self == f->self && cache->epoch == Code_State().variables.nodeEpoch &&
-      cache->node != nullptr) {
-    const SValue* from = ElementInRange<true>(&cache->node->value, static_cast<int32_t>(x));
-    if (from == nullptr || CodeValue_Kind(from) != VALUE_REAL) goto stop;
-    reg[s->dst] = from->val;
-    VM_REAL_NEXT();
-  }
-  if (!ElementLeafReal(s->record, false, f, &reg[s->dst])) goto stop;
-  VM_REAL_NEXT();
-}
+  VM_REAL_PLANNED_ELEMENT_STEP(1_PLANNED, false, false)
+  VM_REAL_PLANNED_ELEMENT_STEP(2_PLANNED, true, false)
+  VM_REAL_PLANNED_ELEMENT_STEP(1_PLANNED_KNOWN, false, true)
+#undef VM_REAL_PLANNED_ELEMENT_STEP
 
 // The ops whose operands the code fixes: A the op before's result, R a register, K the constant.
 #define VM_REAL_OPERAND(M, r) VM_REAL_OPERAND_##M##_OF(r)

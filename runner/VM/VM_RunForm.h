@@ -59,6 +59,11 @@ struct VMIndexPlan {
   uint8_t form;   // kVMPlan..
   VMIndexTerm terms[kVMIndexTerms];
 };
+// The forms a real expression's element step works out inline (VMRS_ELEMENT1_PLANNED ..): a tile's
+// neighbour (`map[x + 1, y + dy]`) and the like.
+constexpr bool VM_PlainPlan(uint8_t form) {
+  return form == kVMPlanLocal || form == kVMPlanLocalAddK || form == kVMPlanLocalAddLocal;
+}
 struct VMNodeCache {
   const void* self;  // the cache's own address while `node` is null, which no frame's self matches
   SVariableNode* node;
@@ -395,12 +400,16 @@ struct VMRealOp {
   X(ELEMENT_OWNED) /* ELEMENT, its row marked as VMRS_OWNER marks it */                                     \
   X(ELEMENT1)      /* the VMK_ELEMENT_PUSH record */                                                        \
   X(ELEMENT2)      /* the VMK_ELEMENT2_PUSH record */                                                       \
-  /* ELEMENT1 of self's or a global array indexed by a local alone (`slot`, `id`), its node through */      \
-  /* `cache` while that holds. */                                                                           \
-  X(ELEMENT1_NAMED)                                                                                         \
-  X(ELEMENT1_SLOTS) /* ELEMENT1 marked VMF_SLOT_INDEXED, without a chain */                                 \
-  X(ELEMENT2_SLOTS) /* ELEMENT2 so marked */                                                                \
-  /* ELEMENT, ELEMENT_OWNED and ELEMENT1_NAMED whose index local an earlier step of the program found */    \
+  /* ELEMENT1 and ELEMENT2 whose indices are each a local, or a local plus a constant or a local (their */ \
+  /* plans in the record's `cache`): worked out inline, the node through the cache or the local's slot. */  \
+  /* An index local first in its plan not holding a real stops the program, as a local leaf does; */      \
+  /* ELEMENT1_PLANNED_KNOWN: one an earlier step found holding a real (see VMRS_ELEMENT_KNOWN), read */    \
+  /* without the tests. */                                                                                  \
+  X(ELEMENT1_PLANNED)                                                                                       \
+  X(ELEMENT2_PLANNED)                                                                                       \
+  X(ELEMENT1_PLANNED_KNOWN)                                                                                 \
+  X(ELEMENT2_SLOTS) /* ELEMENT2 marked VMF_SLOT_INDEXED, without a chain, and not planned */               \
+  /* ELEMENT and ELEMENT_OWNED whose index local an earlier step of the program found */                    \
   /* holding a real, no step since having written it: its node read without the tests; ELEMENT and */       \
   /* ELEMENT_OWNED whose array local one found holding an array (_ARRAY_KNOWN), or both (_BOTH_KNOWN). */   \
   X(ELEMENT_KNOWN)                                                                                          \
@@ -414,7 +423,6 @@ struct VMRealOp {
   X(ELEMENT_OWNED_RANGE_KNOWN)                                                                              \
   X(ELEMENT_RANGE_BOTH_KNOWN)                                                                               \
   X(ELEMENT_OWNED_RANGE_BOTH_KNOWN)                                                                         \
-  X(ELEMENT1_NAMED_KNOWN)                                                                                   \
   /* add, sub, mul and div of two reals, their operands as the name says; a div by K only with a K the */   \
   /* divide does not refuse. */                                                                             \
   VM_REAL_OP_MODES(X, ADD)                                                                                  \
@@ -433,7 +441,9 @@ struct VMRealOp {
   X(STORE_ELEMENT) /* `b`: the storeLeaf, or 0xff */                                                        \
   X(STORE_ELEMENT1)                                                                                         \
   X(STORE_ELEMENT2)                                                                                         \
-  X(STORE_ELEMENT1_NAMED) /* STORE_ELEMENT1 as ELEMENT1_NAMED reads (`slot`, `id`, `cache`) */              \
+  /* STORE_ELEMENT1 of self's or a global array indexed by a local alone (`slot`, `id`), its node */       \
+  /* through `cache` while that holds. */                                                                   \
+  X(STORE_ELEMENT1_NAMED)                                                                                   \
   X(STORE_A)              /* STORE of the op before's result */                                             \
   X(STORE_ELEMENT_A)      /* STORE_ELEMENT of the op before's result */                                     \
   X(STORE_OWN)            /* VMR_STORE_OWN */                                                               \
@@ -547,7 +557,7 @@ struct VMRealStep {
   const VMInsn* record;
   union {
     double k;                  // the constant operand
-    const VMNodeCache* cache;  // VMRS_ELEMENT1_NAMED, VMRS_STORE_ELEMENT1_NAMED: the element record's
+    const VMNodeCache* cache;  // VMRS_ELEMENT1_PLANNED .., VMRS_STORE_ELEMENT1_NAMED: the element record's
     VMOwnCache* own;           // VMRS_OWN_CACHED: the record's (VM_OwnCacheOf)
   };
   int16_t into;  // VMRS_PUT_ADD_AR ..: the local's slot
