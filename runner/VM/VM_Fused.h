@@ -1686,8 +1686,7 @@ template <uint8_t kKind, bool kFetched = false>
   return true;
 }
 
-// A plain plan's index (see VM_PlainPlan), as PlannedIndex gives it.
-// v: the first local's value.
+// The index of a plan of a local, or one plus a constant or a local, as PlannedIndex gives it; v: the local's.
 [[gnu::always_inline]] inline int32_t PlainIndex(const VMIndexPlan& plan, const VMFrame* f, double v) {
   if (plan.form != kVMPlanLocal) {
     double b = plan.terms[1].k;
@@ -1696,45 +1695,44 @@ template <uint8_t kKind, bool kFetched = false>
   }
   return CheckedIndex(v);
 }
-// The element ElementLeafReal's planned path reads for an element step whose plans are plain
-// (VMRS_ELEMENT1_PLANNED ..), inline, the array the node its cache holds or a local's node in its slot
-// (`slot`, `id`; -1: none); null where it would not find one this way, for ElementLeafReal to decide.
+// The node of the array an element step with plain plans (VMRS_ELEMENT1_PLANNED ..) names, and its
+// element's index: the node its cache holds or a local's in its slot (`slot`, `id`; -1: none), the
+// index as the plans give it; null where they would not find them, for the general path to decide.
 // `row`: the first plan's first local's value.
 template <bool kTwo>
-[[gnu::always_inline]] inline const SValue* PlainElement(const VMRealStep* s, VMFrame* f, double row) {
+[[gnu::always_inline]] inline SVariableNode* PlainNode(const VMRealStep* s, VMFrame* f, double row, int32_t* index) {
   const VMNodeCache* cache = s->cache;
-  int32_t index = PlainIndex(cache->plans[0], f, row);
-  if (kTwo && index >= 0) {
+  *index = PlainIndex(cache->plans[0], f, row);
+  if (kTwo && *index >= 0) {
     double v;
     if (!LocalTermReal(cache->plans[1].terms[0], f, &v)) return nullptr;
     const int32_t column = PlainIndex(cache->plans[1], f, v);
-    index = column < 0 ? -1 : index * ARRAY_ROW_STRIDE + column;
+    *index = column < 0 ? -1 : *index * ARRAY_ROW_STRIDE + column;
   }
-  if (index < 0) return nullptr;
+  if (*index < 0) return nullptr;
   // A local array's cache never matches a self.
-  SVariableNode* node = cache->node;
-  if (cache->self != f->self || cache->epoch != Code_State().variables.nodeEpoch) {
-    if (s->slot < 0) return nullptr;
-    node = f->slots[s->slot];
-    if (node == nullptr || node->id != s->id) return nullptr;
-  }
-  return ElementInRange<!kTwo>(&node->value, index);
+  if (cache->self == f->self && cache->epoch == Code_State().variables.nodeEpoch) return cache->node;
+  SVariableNode* node = s->slot >= 0 ? f->slots[s->slot] : nullptr;
+  return node != nullptr && node->id == s->id ? node : nullptr;
+}
+// StoreElementLeaf's planned path for a store step with plain plans (VMRS_STORE_ELEMENT_PLANNED), inline;
+// false where it would not store.
+template <bool kTwo>
+[[gnu::always_inline]] inline bool StorePlainElement(const VMRealStep* s, VMFrame* f, double v) {
+  double row;
+  int32_t index;
+  if (!LocalTermReal(s->cache->plans[0].terms[0], f, &row)) return false;
+  SVariableNode* node = PlainNode<kTwo>(s, f, row, &index);
+  const SValue out = RealValue(v);
+  return node != nullptr && StoreIntoNode<!kTwo>(node, index, &out);
 }
 
 // ElementLeafReal for an element record with a chained index (VMF_INDEX_CHAIN, VMF_INDEX2_CHAIN). A call
 // of its own: inline, the chain's registers cost every other leaf.
 [[gnu::noinline]] bool ChainedElementLeafReal(const VMInsn* element, bool two, VMFrame* f, double* out) {
-  // A chain that reads an element has no plan.
-  int32_t index = -1;
-  if ((element->pad & VMF_CHAIN_ELEMENTS) == 0) {
-    index = two ? PlannedElementIndex<true>(element + element->span - 1, f)
-                : PlannedElementIndex<false>(element + element->span - 1, f);
-  }
-  if (index < 0) {
-    double unused;
-    index = two ? ElementIndexOf<true, false, true>(element, f, &unused)
-                : ElementIndexOf<false, false, true>(element, f, &unused);
-  }
+  double unused;
+  const int32_t index =
+      two ? ElementIndex<true, false>(element, f, &unused) : ElementIndex<false, false>(element, f, &unused);
   return ElementRealAt(element, two, f, index, out);
 }
 
@@ -2025,21 +2023,23 @@ S_ELEMENT2_SLOTS : {
   if (!ElementLeafReal(s->record, true, f, &reg[s->dst])) goto stop;
   VM_REAL_NEXT();
 }
-#define VM_REAL_PLANNED_ELEMENT_STEP(NAME, TWO, KNOWN)                                                 \
-  S_ELEMENT##NAME : {                                                                                  \
-    const VMIndexTerm& first = s->cache->plans[0].terms[0];                                            \
-    const SVariableNode* x = f->slots[first.slot];                                                     \
-    if (!KNOWN && (x == nullptr || x->id != first.id || CodeValue_Kind(&x->value) != VALUE_REAL)) {    \
-      goto stop;                                                                                       \
-    }                                                                                                  \
-    /* The element found is the one ElementLeafReal would read. */                                     \
-    if (const SValue* from = PlainElement<TWO>(s, f, x->value.val)) {                                  \
-      if (CodeValue_Kind(from) != VALUE_REAL) goto stop;                                               \
-      reg[s->dst] = from->val;                                                                         \
-      VM_REAL_NEXT();                                                                                  \
-    }                                                                                                  \
-    if (!ElementLeafReal(s->record, TWO, f, &reg[s->dst])) goto stop;                                  \
-    VM_REAL_NEXT();                                                                                    \
+#define VM_REAL_PLANNED_ELEMENT_STEP(NAME, TWO, KNOWN)                                                \
+  S_ELEMENT##NAME : {                                                                                 \
+    const VMIndexTerm& first = s->cache->plans[0].terms[0];                                           \
+    const SVariableNode* x = f->slots[first.slot];                                                    \
+    if (!KNOWN && (x == nullptr || x->id != first.id || CodeValue_Kind(&x->value) != VALUE_REAL)) {   \
+      goto stop;                                                                                      \
+    }                                                                                                 \
+    /* The element found is the one ElementLeafReal would read. */                                    \
+    int32_t index;                                                                                    \
+    SVariableNode* node = PlainNode<TWO>(s, f, x->value.val, &index);                                 \
+    if (const SValue* from = node != nullptr ? ElementInRange<!TWO>(&node->value, index) : nullptr) { \
+      if (CodeValue_Kind(from) != VALUE_REAL) goto stop;                                              \
+      reg[s->dst] = from->val;                                                                        \
+      VM_REAL_NEXT();                                                                                 \
+    }                                                                                                 \
+    if (!ElementLeafReal(s->record, TWO, f, &reg[s->dst])) goto stop;                                 \
+    VM_REAL_NEXT();                                                                                   \
   }
   VM_REAL_PLANNED_ELEMENT_STEP(1_PLANNED, false, false)
   VM_REAL_PLANNED_ELEMENT_STEP(2_PLANNED, true, false)
@@ -2301,29 +2301,13 @@ S_STORE_OWN : {
   VM_REAL_STORE_ELEMENT_STEP(1, false)
   VM_REAL_STORE_ELEMENT_STEP(2, true)
 #undef VM_REAL_STORE_ELEMENT_STEP
-S_STORE_ELEMENT1_NAMED : {
-  // StoreElementLeaf's planned path with its node cache holding, into an element in range that holds no
-  // payload, inline; anything else goes to it.
+S_STORE_ELEMENT_PLANNED : {
   const double v = VM_REAL_A();
-  const SVariableNode* x = f->slots[s->slot];
-  const VMNodeCache* cache = s->cache;
-  if (x != nullptr && x->id == s->id && CodeValue_Kind(&x->value) == VALUE_REAL && x->value.val > -1.0 &&
-      x->value.val < ARRAY_ROW_STRIDE && cache->self == f->self && cache->epoch == Code_State().variables.nodeEpoch &&
-      cache->node != nullptr) {
-    SValue* array = &cache->node->value;
-    if (CodeValue_Kind(array) == VALUE_ARRAY && array->arr != nullptr &&
-        (array->arr->owner == array || array->arr->refcount == 1)) {
-      SValue* element = WritableElement<true>(array->arr, static_cast<int32_t>(x->value.val));
-      if (element != nullptr && IsStoredPlainKind(CodeValue_Kind(element))) {
-        if (array->arr->owner == nullptr) array->arr->owner = array;
-        const SValue out = RealValue(v);
-        element->v64 = out.v64;
-        element->kind = out.kind;
-        VM_REAL_STORED();
-      }
-    }
+  const bool two = s->cache->plans[1].form != kVMPlanNone;
+  if (!(two ? StorePlainElement<true>(s, f, v) : StorePlainElement<false>(s, f, v)) &&
+      !StoreElementLeaf(s->record, two, f, v)) {
+    goto stop;
   }
-  if (!StoreElementLeaf(s->record, false, f, v)) goto stop;
   VM_REAL_STORED();
 }
 S_BRANCH : {

@@ -1991,7 +1991,6 @@ void KnownLocals(VMRealStep* steps, int32_t count) {
         case VMRS_OWN_CACHED:
         case VMRS_ELEMENT1:
         case VMRS_ELEMENT2:
-        case VMRS_ELEMENT1_PLANNED_KNOWN:
         case VMRS_ELEMENT2_SLOTS:
         case VMRS_MOD_WHOLE:
         case VMRS_DIV_WHOLE_R:
@@ -2005,7 +2004,7 @@ void KnownLocals(VMRealStep* steps, int32_t count) {
         // Into an element an array holds already, in place: no variable changes kind, no array its row.
         case VMRS_STORE_ELEMENT:
         case VMRS_STORE_ELEMENT_A:
-        case VMRS_STORE_ELEMENT1_NAMED: break;
+        case VMRS_STORE_ELEMENT_PLANNED: break;
         // Any other store (one into an element of a local may make the local an array) or a loop's step.
         default: n = 0; break;
       }
@@ -2013,49 +2012,33 @@ void KnownLocals(VMRealStep* steps, int32_t count) {
   }
 }
 
-// Gives the real expressions' element steps whose indices have plain plans (VM_PlainPlan) their node
-// cache (VMRS_ELEMENT1_PLANNED ..), and the VMRS_STORE_ELEMENT1 steps that store into an element of
-// self's or a global array indexed by a local alone theirs (VMRS_STORE_ELEMENT1_NAMED); after the caches
-// are given.
+// Gives the real expressions' element steps (a read, or a store of a register) whose indices have plain
+// plans their node cache (VMRS_ELEMENT1_PLANNED .., VMRS_STORE_ELEMENT_PLANNED); a read through the slots
+// by two indices not so planned, VMRS_ELEMENT2_SLOTS. After the caches are given.
 void NameElementLeaves(VMRunForm* form) {
-  const auto name = [](VMRealStep* steps, int32_t count) {
+  // The forms a step works out inline: a tile's neighbour (`map[x + 1, y + dy]`) and the like.
+  const auto plain = [](const VMIndexPlan& plan) {
+    return plan.form == kVMPlanLocal || plan.form == kVMPlanLocalAddK || plan.form == kVMPlanLocalAddLocal;
+  };
+  const auto name = [&](VMRealStep* steps, int32_t count) {
     for (int32_t j = 0; j < count; ++j) {
       VMRealStep& s = steps[j];
-      const uint8_t pad = s.record != nullptr ? s.record->pad : 0;
-      if ((s.code == VMRS_ELEMENT1 || s.code == VMRS_ELEMENT2) && (pad & VMF_CHAIN_ELEMENTS) == 0) {
-        const VMNodeCache* cache = s.record[s.record->span - 1].constant.cache;
-        const bool two = s.code == VMRS_ELEMENT2;
-        if (two && (pad & VMF_SLOT_INDEXED) != 0 && (pad & (VMF_INDEX_CHAIN | VMF_INDEX2_CHAIN)) == 0 &&
-            (cache == nullptr || !VM_PlainPlan(cache->plans[0].form) || !VM_PlainPlan(cache->plans[1].form))) {
-          s.code = VMRS_ELEMENT2_SLOTS;
-        } else if (cache != nullptr && VM_PlainPlan(cache->plans[0].form) &&
-                   (!two || VM_PlainPlan(cache->plans[1].form))) {
-          const VMInsn& access = s.record[s.record->span - 1];
-          const int32_t designator = s.record->constant.i32[0];
-          const bool local = designator == DESIGNATOR_LOCAL || designator == DESIGNATOR_LOCAL_OR_SELF;
-          s.code = two ? VMRS_ELEMENT2_PLANNED : VMRS_ELEMENT1_PLANNED;
-          s.cache = cache;
-          s.slot = static_cast<int16_t>(local ? std::max(access.target, -1) : -1);
-          s.id = static_cast<int32_t>(access.ref & VM_VARREF_ID_MASK);
-        }
-        continue;
-      }
-      const bool store = s.code == VMRS_STORE_ELEMENT1 && (s.mode & VMRM_A_CONSTANT) == 0;
-      if (!store ||
-          (s.record->pad & (VMF_SLOT_INDEXED | VMF_INDEX_CHAIN | VMF_INDEX2_CHAIN)) != 0) {
+      const bool store = (s.code == VMRS_STORE_ELEMENT1 || s.code == VMRS_STORE_ELEMENT2) &&
+                         (s.mode & VMRM_A_CONSTANT) == 0 && (s.record->pad & VMF_SLOT_INDEXED) == 0;
+      if (s.code != VMRS_ELEMENT1 && s.code != VMRS_ELEMENT2 && !store) continue;
+      const VMInsn& access = s.record[s.record->span - 1];
+      const VMNodeCache* cache = access.constant.cache;
+      const bool two = s.code == VMRS_ELEMENT2 || s.code == VMRS_STORE_ELEMENT2;
+      if (cache == nullptr || !plain(cache->plans[0]) || (two && !plain(cache->plans[1]))) {
+        if (s.code == VMRS_ELEMENT2 && (s.record->pad & VMF_SLOT_INDEXED) != 0) s.code = VMRS_ELEMENT2_SLOTS;
         continue;
       }
       const int32_t designator = s.record->constant.i32[0];
-      const VMNodeCache* cache = s.record[s.record->span - 1].constant.cache;
-      if ((designator != DESIGNATOR_SELF && designator != DESIGNATOR_SELF_OR_GLOBAL &&
-           designator != DESIGNATOR_GLOBAL) ||
-          cache == nullptr || cache->plans[0].count != 1 || cache->plans[0].terms[0].slot < 0) {
-        continue;
-      }
-      s.code = VMRS_STORE_ELEMENT1_NAMED;
+      const bool local = designator == DESIGNATOR_LOCAL || designator == DESIGNATOR_LOCAL_OR_SELF;
+      s.code = store ? VMRS_STORE_ELEMENT_PLANNED : two ? VMRS_ELEMENT2_PLANNED : VMRS_ELEMENT1_PLANNED;
       s.cache = cache;
-      s.slot = static_cast<int16_t>(cache->plans[0].terms[0].slot);
-      s.id = cache->plans[0].terms[0].id;
+      s.slot = static_cast<int16_t>(local ? std::max(access.target, -1) : -1);
+      s.id = static_cast<int32_t>(access.ref & VM_VARREF_ID_MASK);
     }
   };
   for (int32_t i = 0; i < form->count && form->realExprs != nullptr; ++i) {

@@ -59,11 +59,6 @@ struct VMIndexPlan {
   uint8_t form;   // kVMPlan..
   VMIndexTerm terms[kVMIndexTerms];
 };
-// The forms a real expression's element step works out inline (VMRS_ELEMENT1_PLANNED ..): a tile's
-// neighbour (`map[x + 1, y + dy]`) and the like.
-constexpr bool VM_PlainPlan(uint8_t form) {
-  return form == kVMPlanLocal || form == kVMPlanLocalAddK || form == kVMPlanLocalAddLocal;
-}
 struct VMNodeCache {
   const void* self;  // the cache's own address while `node` is null, which no frame's self matches
   SVariableNode* node;
@@ -400,15 +395,13 @@ struct VMRealOp {
   X(ELEMENT_OWNED) /* ELEMENT, its row marked as VMRS_OWNER marks it */                                     \
   X(ELEMENT1)      /* the VMK_ELEMENT_PUSH record */                                                        \
   X(ELEMENT2)      /* the VMK_ELEMENT2_PUSH record */                                                       \
-  /* ELEMENT1 and ELEMENT2 whose indices are each a local, or a local plus a constant or a local (their */ \
-  /* plans in the record's `cache`): worked out inline, the node through the cache or the local's slot. */  \
-  /* An index local first in its plan not holding a real stops the program, as a local leaf does; */      \
-  /* ELEMENT1_PLANNED_KNOWN: one an earlier step found holding a real (see VMRS_ELEMENT_KNOWN), read */    \
-  /* without the tests. */                                                                                  \
+  /* ELEMENT1 and ELEMENT2 whose indices are each a local, or one plus a constant or a local, worked out */ \
+  /* inline from the plans in `cache`; a first index local not holding a real stops the program. _KNOWN: */ \
+  /* one an earlier step found holding a real (see VMRS_ELEMENT_KNOWN), read without the tests. */          \
   X(ELEMENT1_PLANNED)                                                                                       \
   X(ELEMENT2_PLANNED)                                                                                       \
   X(ELEMENT1_PLANNED_KNOWN)                                                                                 \
-  X(ELEMENT2_SLOTS) /* ELEMENT2 marked VMF_SLOT_INDEXED, without a chain, and not planned */               \
+  X(ELEMENT2_SLOTS) /* ELEMENT2 marked VMF_SLOT_INDEXED, without a chain, and not planned */                \
   /* ELEMENT and ELEMENT_OWNED whose index local an earlier step of the program found */                    \
   /* holding a real, no step since having written it: its node read without the tests; ELEMENT and */       \
   /* ELEMENT_OWNED whose array local one found holding an array (_ARRAY_KNOWN), or both (_BOTH_KNOWN). */   \
@@ -441,12 +434,10 @@ struct VMRealOp {
   X(STORE_ELEMENT) /* `b`: the storeLeaf, or 0xff */                                                        \
   X(STORE_ELEMENT1)                                                                                         \
   X(STORE_ELEMENT2)                                                                                         \
-  /* STORE_ELEMENT1 of self's or a global array indexed by a local alone (`slot`, `id`), its node */       \
-  /* through `cache` while that holds. */                                                                   \
-  X(STORE_ELEMENT1_NAMED)                                                                                   \
-  X(STORE_A)              /* STORE of the op before's result */                                             \
-  X(STORE_ELEMENT_A)      /* STORE_ELEMENT of the op before's result */                                     \
-  X(STORE_OWN)            /* VMR_STORE_OWN */                                                               \
+  X(STORE_ELEMENT_PLANNED) /* STORE_ELEMENT1 or 2 as ELEMENT1_PLANNED and 2 read (`slot`, `id`, `cache`) */ \
+  X(STORE_A)               /* STORE of the op before's result */                                            \
+  X(STORE_ELEMENT_A)       /* STORE_ELEMENT of the op before's result */                                    \
+  X(STORE_OWN)             /* VMR_STORE_OWN */                                                              \
   /* STORE and STORE_A into a local an earlier step found holding a real (see VMRS_ELEMENT_KNOWN). */       \
   X(STORE_KNOWN)                                                                                            \
   X(STORE_A_KNOWN)                                                                                          \
@@ -557,7 +548,7 @@ struct VMRealStep {
   const VMInsn* record;
   union {
     double k;                  // the constant operand
-    const VMNodeCache* cache;  // VMRS_ELEMENT1_PLANNED .., VMRS_STORE_ELEMENT1_NAMED: the element record's
+    const VMNodeCache* cache;  // VMRS_ELEMENT1_PLANNED .., VMRS_STORE_ELEMENT_PLANNED: the element record's
     VMOwnCache* own;           // VMRS_OWN_CACHED: the record's (VM_OwnCacheOf)
   };
   int16_t into;  // VMRS_PUT_ADD_AR ..: the local's slot
