@@ -2029,16 +2029,16 @@ void NameElementLeaves(VMRunForm* form) {
       const VMInsn& access = s.record[s.record->span - 1];
       const VMNodeCache* cache = access.constant.cache;
       const bool two = s.code == VMRS_ELEMENT2 || s.code == VMRS_STORE_ELEMENT2;
-      if (cache == nullptr || !plain(cache->plans[0]) || (two && !plain(cache->plans[1]))) {
-        if (s.code == VMRS_ELEMENT2 && (s.record->pad & VMF_SLOT_INDEXED) != 0) s.code = VMRS_ELEMENT2_SLOTS;
-        continue;
+      if (s.code == VMRS_ELEMENT2 && (s.record->pad & VMF_SLOT_INDEXED) != 0) {
+        s.code = VMRS_ELEMENT2_SLOTS;  // its own path reads a product's `a[i, k]` faster
+      } else if (cache != nullptr && plain(cache->plans[0]) && (!two || plain(cache->plans[1]))) {
+        const int32_t designator = s.record->constant.i32[0];
+        const bool local = designator == DESIGNATOR_LOCAL || designator == DESIGNATOR_LOCAL_OR_SELF;
+        s.code = store ? VMRS_STORE_ELEMENT_PLANNED : two ? VMRS_ELEMENT2_PLANNED : VMRS_ELEMENT1_PLANNED;
+        s.cache = cache;
+        s.slot = static_cast<int16_t>(local ? std::max(access.target, -1) : -1);
+        s.id = static_cast<int32_t>(access.ref & VM_VARREF_ID_MASK);
       }
-      const int32_t designator = s.record->constant.i32[0];
-      const bool local = designator == DESIGNATOR_LOCAL || designator == DESIGNATOR_LOCAL_OR_SELF;
-      s.code = store ? VMRS_STORE_ELEMENT_PLANNED : two ? VMRS_ELEMENT2_PLANNED : VMRS_ELEMENT1_PLANNED;
-      s.cache = cache;
-      s.slot = static_cast<int16_t>(local ? std::max(access.target, -1) : -1);
-      s.id = static_cast<int32_t>(access.ref & VM_VARREF_ID_MASK);
     }
   };
   for (int32_t i = 0; i < form->count && form->realExprs != nullptr; ++i) {
