@@ -1650,20 +1650,53 @@ template <uint8_t kKind, bool kFetched = false>
   return true;
 }
 
+// The index of a plan of a local, or one plus a constant or a local, as PlannedIndex gives it; v: the local's.
+[[gnu::always_inline]] inline int32_t PlainIndex(const VMIndexPlan& plan, const VMFrame* f, double v) {
+  if (plan.form != kVMPlanLocal) {
+    double b = plan.terms[1].k;
+    if (plan.form == kVMPlanLocalAddLocal && !LocalTermReal(plan.terms[1], f, &b)) return -1;
+    v += b;
+  }
+  return CheckedIndex(v);
+}
+// The node of the array an element step with plain plans (VMRS_ELEMENT1_PLANNED ..) names, and its
+// element's index: the node its cache holds or a local's in its slot (`slot`, `id`; -1: none), the
+// index as the plans give it; null where they would not find them, for the general path to decide.
+// `row`: the first plan's first local's value.
+template <bool kTwo>
+[[gnu::always_inline]] inline SVariableNode* PlainNode(const VMRealStep* s, VMFrame* f, double row, int32_t* index) {
+  const VMNodeCache* cache = s->cache;
+  *index = PlainIndex(cache->plans[0], f, row);
+  if (kTwo && *index >= 0) {
+    double v;
+    if (!LocalTermReal(cache->plans[1].terms[0], f, &v)) return nullptr;
+    const int32_t column = PlainIndex(cache->plans[1], f, v);
+    *index = column < 0 ? -1 : *index * ARRAY_ROW_STRIDE + column;
+  }
+  if (*index < 0) return nullptr;
+  // A local array's cache never matches a self.
+  if (cache->self == f->self && cache->epoch == Code_State().variables.nodeEpoch) return cache->node;
+  SVariableNode* node = s->slot >= 0 ? f->slots[s->slot] : nullptr;
+  return node != nullptr && node->id == s->id ? node : nullptr;
+}
+// StoreElementLeaf's planned path for a store step with plain plans (VMRS_STORE_ELEMENT_PLANNED), inline;
+// false where it would not store.
+template <bool kTwo>
+[[gnu::always_inline]] inline bool StorePlainElement(const VMRealStep* s, VMFrame* f, double v) {
+  double row;
+  int32_t index;
+  if (!LocalTermReal(s->cache->plans[0].terms[0], f, &row)) return false;
+  SVariableNode* node = PlainNode<kTwo>(s, f, row, &index);
+  const SValue out = RealValue(v);
+  return node != nullptr && StoreIntoNode<!kTwo>(node, index, &out);
+}
+
 // ElementLeafReal for an element record with a chained index (VMF_INDEX_CHAIN, VMF_INDEX2_CHAIN). A call
 // of its own: inline, the chain's registers cost every other leaf.
 [[gnu::noinline]] bool ChainedElementLeafReal(const VMInsn* element, bool two, VMFrame* f, double* out) {
-  // A chain that reads an element has no plan.
-  int32_t index = -1;
-  if ((element->pad & VMF_CHAIN_ELEMENTS) == 0) {
-    index = two ? PlannedElementIndex<true>(element + element->span - 1, f)
-                : PlannedElementIndex<false>(element + element->span - 1, f);
-  }
-  if (index < 0) {
-    double unused;
-    index = two ? ElementIndexOf<true, false, true>(element, f, &unused)
-                : ElementIndexOf<false, false, true>(element, f, &unused);
-  }
+  double unused;
+  const int32_t index =
+      two ? ElementIndex<true, false>(element, f, &unused) : ElementIndex<false, false>(element, f, &unused);
   return ElementRealAt(element, two, f, index, out);
 }
 
@@ -1944,16 +1977,6 @@ S_ELEMENT2:
   // Out of line, as the element push's fast paths read it: the loops of locals alone keep their registers.
   if (!ElementLeafReal(s->record, s->code == VMRS_ELEMENT2, f, &reg[s->dst])) goto stop;
   VM_REAL_NEXT();
-S_ELEMENT1_SLOTS : {
-  // ElementLeafReal's path through the slots inline, its element's index left to it.
-  if (const SValue* from = SlotIndexedElement<false, false>(s->record, f)) {
-    if (CodeValue_Kind(from) != VALUE_REAL) goto stop;
-    reg[s->dst] = from->val;
-    VM_REAL_NEXT();
-  }
-  if (!ElementLeafReal(s->record, false, f, &reg[s->dst])) goto stop;
-  VM_REAL_NEXT();
-}
 S_ELEMENT2_SLOTS : {
   // ElementLeafReal's path through the slots inline, an element's index too (`a[b[i], j]`).
   if (const SValue* from = SlotIndexedElement<true, true>(s->record, f)) {
@@ -1964,35 +1987,28 @@ S_ELEMENT2_SLOTS : {
   if (!ElementLeafReal(s->record, true, f, &reg[s->dst])) goto stop;
   VM_REAL_NEXT();
 }
-S_ELEMENT1_NAMED : {
-  // ElementLeafReal's planned path with its node cache holding, inline; anything else goes to it. An
-  // index local not holding a real stops the program, as a local leaf does: past the step it holds one.
-  const SVariableNode* x = f->slots[s->slot];
-  const VMNodeCache* cache = s->cache;
-  if (x == nullptr || x->id != s->id || CodeValue_Kind(&x->value) != VALUE_REAL) goto stop;
-  if (x->value.val > -1.0 && x->value.val < ARRAY_ROW_STRIDE && cache->self == f->self &&
-      cache->epoch == Code_State().variables.nodeEpoch && cache->node != nullptr) {
-    const SValue* from = ElementInRange<true>(&cache->node->value, static_cast<int32_t>(x->value.val));
-    if (from == nullptr || CodeValue_Kind(from) != VALUE_REAL) goto stop;
-    reg[s->dst] = from->val;
-    VM_REAL_NEXT();
+#define VM_REAL_PLANNED_ELEMENT_STEP(NAME, TWO, KNOWN)                                                \
+  S_ELEMENT##NAME : {                                                                                 \
+    const VMIndexTerm& first = s->cache->plans[0].terms[0];                                           \
+    const SVariableNode* x = f->slots[first.slot];                                                    \
+    if (!KNOWN && (x == nullptr || x->id != first.id || CodeValue_Kind(&x->value) != VALUE_REAL)) {   \
+      goto stop;                                                                                      \
+    }                                                                                                 \
+    /* The element found is the one ElementLeafReal would read. */                                    \
+    int32_t index;                                                                                    \
+    SVariableNode* node = PlainNode<TWO>(s, f, x->value.val, &index);                                 \
+    if (const SValue* from = node != nullptr ? ElementInRange<!TWO>(&node->value, index) : nullptr) { \
+      if (CodeValue_Kind(from) != VALUE_REAL) goto stop;                                              \
+      reg[s->dst] = from->val;                                                                        \
+      VM_REAL_NEXT();                                                                                 \
+    }                                                                                                 \
+    if (!ElementLeafReal(s->record, TWO, f, &reg[s->dst])) goto stop;                                 \
+    VM_REAL_NEXT();                                                                                   \
   }
-  if (!ElementLeafReal(s->record, false, f, &reg[s->dst])) goto stop;
-  VM_REAL_NEXT();
-}
-S_ELEMENT1_NAMED_KNOWN : {
-  const double x = f->slots[s->slot]->value.val;
-  const VMNodeCache* cache = s->cache;
-  if (x > -1.0 && x < ARRAY_ROW_STRIDE && cache->self == f->self && cache->epoch == Code_State().variables.nodeEpoch &&
-      cache->node != nullptr) {
-    const SValue* from = ElementInRange<true>(&cache->node->value, static_cast<int32_t>(x));
-    if (from == nullptr || CodeValue_Kind(from) != VALUE_REAL) goto stop;
-    reg[s->dst] = from->val;
-    VM_REAL_NEXT();
-  }
-  if (!ElementLeafReal(s->record, false, f, &reg[s->dst])) goto stop;
-  VM_REAL_NEXT();
-}
+  VM_REAL_PLANNED_ELEMENT_STEP(1_PLANNED, false, false)
+  VM_REAL_PLANNED_ELEMENT_STEP(2_PLANNED, true, false)
+  VM_REAL_PLANNED_ELEMENT_STEP(1_PLANNED_KNOWN, false, true)
+#undef VM_REAL_PLANNED_ELEMENT_STEP
 
 // The ops whose operands the code fixes: A the op before's result, R a register, K the constant.
 #define VM_REAL_OPERAND(M, r) VM_REAL_OPERAND_##M##_OF(r)
@@ -2249,29 +2265,13 @@ S_STORE_OWN : {
   VM_REAL_STORE_ELEMENT_STEP(1, false)
   VM_REAL_STORE_ELEMENT_STEP(2, true)
 #undef VM_REAL_STORE_ELEMENT_STEP
-S_STORE_ELEMENT1_NAMED : {
-  // StoreElementLeaf's planned path with its node cache holding, into an element in range that holds no
-  // payload, inline; anything else goes to it.
+S_STORE_ELEMENT_PLANNED : {
   const double v = VM_REAL_A();
-  const SVariableNode* x = f->slots[s->slot];
-  const VMNodeCache* cache = s->cache;
-  if (x != nullptr && x->id == s->id && CodeValue_Kind(&x->value) == VALUE_REAL && x->value.val > -1.0 &&
-      x->value.val < ARRAY_ROW_STRIDE && cache->self == f->self && cache->epoch == Code_State().variables.nodeEpoch &&
-      cache->node != nullptr) {
-    SValue* array = &cache->node->value;
-    if (CodeValue_Kind(array) == VALUE_ARRAY && array->arr != nullptr &&
-        (array->arr->owner == array || array->arr->refcount == 1)) {
-      SValue* element = WritableElement<true>(array->arr, static_cast<int32_t>(x->value.val));
-      if (element != nullptr && IsStoredPlainKind(CodeValue_Kind(element))) {
-        if (array->arr->owner == nullptr) array->arr->owner = array;
-        const SValue out = RealValue(v);
-        element->v64 = out.v64;
-        element->kind = out.kind;
-        VM_REAL_STORED();
-      }
-    }
+  const bool two = s->cache->plans[1].form != kVMPlanNone;
+  if (!(two ? StorePlainElement<true>(s, f, v) : StorePlainElement<false>(s, f, v)) &&
+      !StoreElementLeaf(s->record, two, f, v)) {
+    goto stop;
   }
-  if (!StoreElementLeaf(s->record, false, f, v)) goto stop;
   VM_REAL_STORED();
 }
 S_BRANCH : {

@@ -1940,10 +1940,11 @@ void KnownLocals(VMRealStep* steps, int32_t count) {
       if (known >= 0) s.code = static_cast<uint8_t>(known + (c == VMRS_ELEMENT_OWNED ? 1 : 0));
       add(source.target, sourceId, kIndex);
       add(access.target, accessId, kArray);
-    } else if (c == VMRS_ELEMENT1_NAMED) {
-      // It stops on an index local not holding a real; one out of its range goes to the general reader.
-      if (find(s.slot, s.id, kReal)) s.code = VMRS_ELEMENT1_NAMED_KNOWN;
-      add(s.slot, s.id, kReal);
+    } else if (c == VMRS_ELEMENT1_PLANNED || c == VMRS_ELEMENT2_PLANNED) {
+      // It stops on its first index local not holding a real.
+      const VMIndexTerm& first = s.cache->plans[0].terms[0];
+      if (c == VMRS_ELEMENT1_PLANNED && find(first.slot, first.id, kReal)) s.code = VMRS_ELEMENT1_PLANNED_KNOWN;
+      add(first.slot, first.id, kReal);
     } else if (c == VMRS_STORE || c == VMRS_STORE_A || c == VMRS_STORE_HELD || c == VMRS_STORE_HELD_A) {
       if (c == VMRS_STORE && find(s.slot, s.id, kReal)) s.code = VMRS_STORE_KNOWN;
       if (c == VMRS_STORE_A && find(s.slot, s.id, kReal)) s.code = VMRS_STORE_A_KNOWN;
@@ -1955,7 +1956,7 @@ void KnownLocals(VMRealStep* steps, int32_t count) {
       forget(s.into);
     } else if (OpStepOperands(c, &op, &a, &b) || (c >= VMRS_CMP_AND_RR && c <= VMRS_CMP_AND_SGT_KR) ||
                (c >= VMRS_CMP_OR_RR && c <= VMRS_CMP_OR_KR) ||
-               (c >= VMRS_ELEMENT_KNOWN && c <= VMRS_ELEMENT1_NAMED_KNOWN)) {
+               (c >= VMRS_ELEMENT_KNOWN && c <= VMRS_ELEMENT_OWNED_RANGE_BOTH_KNOWN)) {
       // Ops and comparisons write no variable.
     } else {
       switch (c) {
@@ -1964,7 +1965,6 @@ void KnownLocals(VMRealStep* steps, int32_t count) {
         case VMRS_OWN_CACHED:
         case VMRS_ELEMENT1:
         case VMRS_ELEMENT2:
-        case VMRS_ELEMENT1_SLOTS:
         case VMRS_ELEMENT2_SLOTS:
         case VMRS_MOD_WHOLE:
         case VMRS_DIV_WHOLE_R:
@@ -1978,7 +1978,7 @@ void KnownLocals(VMRealStep* steps, int32_t count) {
         // Into an element an array holds already, in place: no variable changes kind, no array its row.
         case VMRS_STORE_ELEMENT:
         case VMRS_STORE_ELEMENT_A:
-        case VMRS_STORE_ELEMENT1_NAMED: break;
+        case VMRS_STORE_ELEMENT_PLANNED: break;
         // Any other store (one into an element of a local may make the local an array) or a loop's step.
         default: n = 0; break;
       }
@@ -1986,35 +1986,33 @@ void KnownLocals(VMRealStep* steps, int32_t count) {
   }
 }
 
-// Gives the real expressions' VMRS_ELEMENT1 steps that read an element of self's or a global array, its
-// index a local alone, and the VMRS_STORE_ELEMENT1 steps that store one, their node cache
-// (VMRS_ELEMENT1_NAMED ..); after the caches are given.
+// Gives the real expressions' element steps (a read, or a store of a register) whose indices have plain
+// plans their node cache (VMRS_ELEMENT1_PLANNED .., VMRS_STORE_ELEMENT_PLANNED); a read through the slots
+// by two indices not so planned, VMRS_ELEMENT2_SLOTS. After the caches are given.
 void NameElementLeaves(VMRunForm* form) {
-  const auto name = [](VMRealStep* steps, int32_t count) {
+  // The forms a step works out inline: a tile's neighbour (`map[x + 1, y + dy]`) and the like.
+  const auto plain = [](const VMIndexPlan& plan) {
+    return plan.form == kVMPlanLocal || plan.form == kVMPlanLocalAddK || plan.form == kVMPlanLocalAddLocal;
+  };
+  const auto name = [&](VMRealStep* steps, int32_t count) {
     for (int32_t j = 0; j < count; ++j) {
       VMRealStep& s = steps[j];
-      const uint8_t pad = s.record != nullptr ? s.record->pad : 0;
-      if ((s.code == VMRS_ELEMENT1 || s.code == VMRS_ELEMENT2) && (pad & VMF_SLOT_INDEXED) != 0 &&
-          (pad & (VMF_INDEX_CHAIN | VMF_INDEX2_CHAIN)) == 0) {
-        s.code = s.code == VMRS_ELEMENT1 ? VMRS_ELEMENT1_SLOTS : VMRS_ELEMENT2_SLOTS;
-        continue;
+      const bool store = (s.code == VMRS_STORE_ELEMENT1 || s.code == VMRS_STORE_ELEMENT2) &&
+                         (s.mode & VMRM_A_CONSTANT) == 0 && (s.record->pad & VMF_SLOT_INDEXED) == 0;
+      if (s.code != VMRS_ELEMENT1 && s.code != VMRS_ELEMENT2 && !store) continue;
+      const VMInsn& access = s.record[s.record->span - 1];
+      const VMNodeCache* cache = access.constant.cache;
+      const bool two = s.code == VMRS_ELEMENT2 || s.code == VMRS_STORE_ELEMENT2;
+      if (s.code == VMRS_ELEMENT2 && (s.record->pad & VMF_SLOT_INDEXED) != 0) {
+        s.code = VMRS_ELEMENT2_SLOTS;  // its own path reads a product's `a[i, k]` faster
+      } else if (cache != nullptr && plain(cache->plans[0]) && (!two || plain(cache->plans[1]))) {
+        const int32_t designator = s.record->constant.i32[0];
+        const bool local = designator == DESIGNATOR_LOCAL || designator == DESIGNATOR_LOCAL_OR_SELF;
+        s.code = store ? VMRS_STORE_ELEMENT_PLANNED : two ? VMRS_ELEMENT2_PLANNED : VMRS_ELEMENT1_PLANNED;
+        s.cache = cache;
+        s.slot = static_cast<int16_t>(local ? std::max(access.target, -1) : -1);
+        s.id = static_cast<int32_t>(access.ref & VM_VARREF_ID_MASK);
       }
-      const bool store = s.code == VMRS_STORE_ELEMENT1 && (s.mode & VMRM_A_CONSTANT) == 0;
-      if ((s.code != VMRS_ELEMENT1 && !store) ||
-          (s.record->pad & (VMF_SLOT_INDEXED | VMF_INDEX_CHAIN | VMF_INDEX2_CHAIN)) != 0) {
-        continue;
-      }
-      const int32_t designator = s.record->constant.i32[0];
-      const VMNodeCache* cache = s.record[s.record->span - 1].constant.cache;
-      if ((designator != DESIGNATOR_SELF && designator != DESIGNATOR_SELF_OR_GLOBAL &&
-           designator != DESIGNATOR_GLOBAL) ||
-          cache == nullptr || cache->plans[0].count != 1 || cache->plans[0].terms[0].slot < 0) {
-        continue;
-      }
-      s.code = store ? VMRS_STORE_ELEMENT1_NAMED : VMRS_ELEMENT1_NAMED;
-      s.cache = cache;
-      s.slot = static_cast<int16_t>(cache->plans[0].terms[0].slot);
-      s.id = cache->plans[0].terms[0].id;
     }
   };
   for (int32_t i = 0; i < form->count && form->realExprs != nullptr; ++i) {

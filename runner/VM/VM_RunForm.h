@@ -391,12 +391,14 @@ struct VMRealOp {
   X(ELEMENT_OWNED) /* ELEMENT, its row marked as VMRS_OWNER marks it */                                     \
   X(ELEMENT1)      /* the VMK_ELEMENT_PUSH record */                                                        \
   X(ELEMENT2)      /* the VMK_ELEMENT2_PUSH record */                                                       \
-  /* ELEMENT1 of self's or a global array indexed by a local alone (`slot`, `id`), its node through */      \
-  /* `cache` while that holds. */                                                                           \
-  X(ELEMENT1_NAMED)                                                                                         \
-  X(ELEMENT1_SLOTS) /* ELEMENT1 marked VMF_SLOT_INDEXED, without a chain */                                 \
-  X(ELEMENT2_SLOTS) /* ELEMENT2 so marked */                                                                \
-  /* ELEMENT, ELEMENT_OWNED and ELEMENT1_NAMED whose index local an earlier step of the program found */    \
+  /* ELEMENT1 and ELEMENT2 whose indices are each a local, or one plus a constant or a local, worked out */ \
+  /* inline from the plans in `cache`; a first index local not holding a real stops the program. _KNOWN: */ \
+  /* one an earlier step found holding a real (see VMRS_ELEMENT_KNOWN), read without the tests. */          \
+  X(ELEMENT1_PLANNED)                                                                                       \
+  X(ELEMENT2_PLANNED)                                                                                       \
+  X(ELEMENT1_PLANNED_KNOWN)                                                                                 \
+  X(ELEMENT2_SLOTS) /* ELEMENT2 marked VMF_SLOT_INDEXED, without a chain, and not planned */                \
+  /* ELEMENT and ELEMENT_OWNED whose index local an earlier step of the program found */                    \
   /* holding a real, no step since having written it: its node read without the tests; ELEMENT and */       \
   /* ELEMENT_OWNED whose array local one found holding an array (_ARRAY_KNOWN), or both (_BOTH_KNOWN). */   \
   X(ELEMENT_KNOWN)                                                                                          \
@@ -410,7 +412,6 @@ struct VMRealOp {
   X(ELEMENT_OWNED_RANGE_KNOWN)                                                                              \
   X(ELEMENT_RANGE_BOTH_KNOWN)                                                                               \
   X(ELEMENT_OWNED_RANGE_BOTH_KNOWN)                                                                         \
-  X(ELEMENT1_NAMED_KNOWN)                                                                                   \
   /* add, sub, mul and div of two reals, their operands as the name says; a div by K only with a K the */   \
   /* divide does not refuse. */                                                                             \
   VM_REAL_OP_MODES(X, ADD)                                                                                  \
@@ -429,10 +430,10 @@ struct VMRealOp {
   X(STORE_ELEMENT) /* `b`: the storeLeaf, or 0xff */                                                        \
   X(STORE_ELEMENT1)                                                                                         \
   X(STORE_ELEMENT2)                                                                                         \
-  X(STORE_ELEMENT1_NAMED) /* STORE_ELEMENT1 as ELEMENT1_NAMED reads (`slot`, `id`, `cache`) */              \
-  X(STORE_A)              /* STORE of the op before's result */                                             \
-  X(STORE_ELEMENT_A)      /* STORE_ELEMENT of the op before's result */                                     \
-  X(STORE_OWN)            /* VMR_STORE_OWN */                                                               \
+  X(STORE_ELEMENT_PLANNED) /* STORE_ELEMENT1 or 2 as ELEMENT1_PLANNED and 2 read (`slot`, `id`, `cache`) */ \
+  X(STORE_A)               /* STORE of the op before's result */                                            \
+  X(STORE_ELEMENT_A)       /* STORE_ELEMENT of the op before's result */                                    \
+  X(STORE_OWN)             /* VMR_STORE_OWN */                                                              \
   /* STORE and STORE_A into a local an earlier step found holding a real (see VMRS_ELEMENT_KNOWN). */       \
   X(STORE_KNOWN)                                                                                            \
   X(STORE_A_KNOWN)                                                                                          \
@@ -542,7 +543,7 @@ struct VMRealStep {
   const VMInsn* record;
   union {
     double k;                  // the constant operand
-    const VMNodeCache* cache;  // VMRS_ELEMENT1_NAMED, VMRS_STORE_ELEMENT1_NAMED: the element record's
+    const VMNodeCache* cache;  // VMRS_ELEMENT1_PLANNED .., VMRS_STORE_ELEMENT_PLANNED: the element record's
     VMOwnCache* own;           // VMRS_OWN_CACHED: the record's (VM_OwnCacheOf)
   };
   int16_t into;  // VMRS_PUT_ADD_AR ..: the local's slot
