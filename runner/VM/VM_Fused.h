@@ -1695,8 +1695,7 @@ template <bool kTwo>
 // of its own: inline, the chain's registers cost every other leaf.
 [[gnu::noinline]] bool ChainedElementLeafReal(const VMInsn* element, bool two, VMFrame* f, double* out) {
   double unused;
-  const int32_t index =
-      two ? ElementIndex<true, false>(element, f, &unused) : ElementIndex<false, false>(element, f, &unused);
+  const int32_t index = two ? ElementIndex<true>(element, f, &unused) : ElementIndex<false>(element, f, &unused);
   return ElementRealAt(element, two, f, index, out);
 }
 
