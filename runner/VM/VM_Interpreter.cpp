@@ -23,7 +23,7 @@
 #include "runner/VM/VM_Calls.h"
 #include "runner/VM/VM_Debugger.h"
 #include "runner/VM/VM_Exec.h"
-#include "runner/VM/VM_Fused.h"
+#include "runner/VM/VM_FusedReal.h"
 #include "runner/VM/VM_Interpreter_Internal.h"
 #include "runner/VM/VM_RunForm.h"
 #include "runner/VM/VM_State.h"

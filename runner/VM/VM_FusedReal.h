@@ -1,0 +1,693 @@
+// The real expressions' programs (VMK_REAL_EXPR, see VMRealExpr): their element leaves and stores and the
+// threaded steps that run a program, on top of the fused sequences' element paths. Only the run loop
+// includes this: each is taken into the loop's body.
+#pragma once
+
+#include <cstdint>
+
+#include "runner/VM/VM_Fused.h"
+
+namespace {
+
+// The real at `index` of the array an element record names, through its node cache; false when the index
+// is none (negative) or the element is out of range or holds no real.
+[[gnu::always_inline]] inline bool ElementRealAt(const VMInsn* element, bool two, VMFrame* f, int32_t index,
+                                                 double* out) {
+  if (index < 0) return false;
+  SVariableNode* node = CachedElementNode(f, element->constant.i32[0], element + element->span - 1);
+  if (node == nullptr) return false;
+  const SValue* from = two ? ElementInRange<false>(&node->value, index) : ElementInRange<true>(&node->value, index);
+  if (from == nullptr || CodeValue_Kind(from) != VALUE_REAL) return false;
+  *out = from->val;
+  return true;
+}
+
+// The index of a plan of a local, or one plus a constant or a local, as PlannedIndex gives it; v: the local's.
+[[gnu::always_inline]] inline int32_t PlainIndex(const VMIndexPlan& plan, const VMFrame* f, double v) {
+  if (plan.form != kVMPlanLocal) {
+    double b = plan.terms[1].k;
+    if (plan.form == kVMPlanLocalAddLocal && !LocalTermReal(plan.terms[1], f, &b)) return -1;
+    v += b;
+  }
+  return CheckedIndex(v);
+}
+// The node of the array an element step with plain plans (VMRS_ELEMENT1_PLANNED ..) names, and its
+// element's index: the node its cache holds or a local's in its slot (`slot`, `id`; -1: none), the
+// index as the plans give it; null where they would not find them, for the general path to decide.
+// `row`: the first plan's first local's value.
+template <bool kTwo>
+[[gnu::always_inline]] inline SVariableNode* PlainNode(const VMRealStep* s, VMFrame* f, double row, int32_t* index) {
+  const VMNodeCache* cache = s->cache;
+  *index = PlainIndex(cache->plans[0], f, row);
+  if (kTwo && *index >= 0) {
+    double v;
+    if (!LocalTermReal(cache->plans[1].terms[0], f, &v)) return nullptr;
+    const int32_t column = PlainIndex(cache->plans[1], f, v);
+    *index = column < 0 ? -1 : *index * ARRAY_ROW_STRIDE + column;
+  }
+  if (*index < 0) return nullptr;
+  // A local array's cache never matches a self.
+  if (cache->self == f->self && cache->epoch == Code_State().variables.nodeEpoch) return cache->node;
+  SVariableNode* node = s->slot >= 0 ? f->slots[s->slot] : nullptr;
+  return node != nullptr && node->id == s->id ? node : nullptr;
+}
+// StoreElementLeaf's planned path for a store step with plain plans (VMRS_STORE_ELEMENT_PLANNED), inline;
+// false where it would not store.
+template <bool kTwo>
+[[gnu::always_inline]] inline bool StorePlainElement(const VMRealStep* s, VMFrame* f, double v) {
+  double row;
+  int32_t index;
+  if (!LocalTermReal(s->cache->plans[0].terms[0], f, &row)) return false;
+  SVariableNode* node = PlainNode<kTwo>(s, f, row, &index);
+  const SValue out = RealValue(v);
+  return node != nullptr && StoreIntoNode<!kTwo>(node, index, &out);
+}
+
+// ElementLeafReal for an element record with a chained index (VMF_INDEX_CHAIN, VMF_INDEX2_CHAIN). A call
+// of its own: inline, the chain's registers cost every other leaf.
+[[gnu::noinline]] bool ChainedElementLeafReal(const VMInsn* element, bool two, VMFrame* f, double* out) {
+  double unused;
+  const int32_t index = two ? ElementIndex<true>(element, f, &unused) : ElementIndex<false>(element, f, &unused);
+  return ElementRealAt(element, two, f, index, out);
+}
+
+// The real a VMR_ELEMENT1 or VMR_ELEMENT2 leaf reads (`two`: the latter) on the element push's general
+// fast path, marking the reader as owner of an unowned row; false when it would not read a real. A call
+// of its own: inlined, its paths held registers the expressions of locals alone then lacked.
+[[gnu::noinline]] bool ElementLeafReal(const VMInsn* element, bool two, VMFrame* f, double* out) {
+  if ((element->pad & VMF_SLOT_INDEXED) != 0) {
+    // Through the slots with an element's index (`a[b[i]]`), which the loop's paths leave.
+    const SValue* from = two ? SlotIndexedElement<true, true>(element, f) : SlotIndexedElement<false, true>(element, f);
+    if (from != nullptr) {
+      if (CodeValue_Kind(from) != VALUE_REAL) return false;
+      *out = from->val;
+      return true;
+    }
+  }
+  if ((element->pad & (VMF_INDEX_CHAIN | VMF_INDEX2_CHAIN)) != 0) return ChainedElementLeafReal(element, two, f, out);
+  int32_t index = two ? PlannedElementIndex<true>(element + element->span - 1, f)
+                      : PlannedElementIndex<false>(element + element->span - 1, f);
+  if (index < 0) {
+    double unused;
+    index = two ? ElementIndexOf<true, true, false>(element, f, &unused)
+                : ElementIndexOf<false, true, false>(element, f, &unused);
+  }
+  return ElementRealAt(element, two, f, index, out);
+}
+
+// The real v stored into the element a VMR_STORE_ELEMENT1 or VMR_STORE_ELEMENT2 end names (`two`: the
+// latter) as the element pop's fast paths store it; false with nothing changed when they would not.
+[[gnu::noinline]] bool StoreElementLeaf(const VMInsn* element, bool two, VMFrame* f, double v) {
+  const SValue out = RealValue(v);
+  if ((element->pad & VMF_SLOT_INDEXED) != 0 &&
+      (two ? StoreSlotIndexed<true, true>(element, f, &out) : StoreSlotIndexed<false, true>(element, f, &out))) {
+    return true;
+  }
+  double unused;
+  const int32_t index = two ? ElementIndex<true>(element, f, &unused) : ElementIndex<false>(element, f, &unused);
+  if (index < 0) return false;
+  return two ? StoreElement<false>(f, element->constant.i32[0], element + element->span - 1, index, &out)
+             : StoreElement<true>(f, element->constant.i32[0], element + element->span - 1, index, &out);
+}
+
+// VM_RealArith's mod of a and a whole constant k other than zero, for a dividend neither 32 nor 64 bits
+// take whole. A call of its own: inline, its constants cost the 32-bit case a register.
+[[gnu::noinline]] bool ModOfReals(double a, double k, double* v) { return VM_RealArith(VM_MOD, a, k, false, v); }
+
+// SlottedElement for a record whose index local (kIndex) or array local (kArray) an earlier step found
+// holding a real or an array, nothing having written it since: that local's node is read without its
+// tests, and the index's range too when the step found it in range (kRange). False, with nothing
+// changed, where SlottedElement gives null; else the element in *element.
+template <bool kIndex, bool kRange, bool kArray>
+[[gnu::always_inline]] inline bool KnownSlottedElement(const VMInsn* ip, const VMFrame* f, SValue** element,
+                                                       SValue** array) {
+  const VMInsn* source = ip + 1;
+  const VMInsn* access = ip + 4;
+  const SVariableNode* x = f->slots[source->target];
+  if (!kIndex && (x == nullptr || x->id != static_cast<int32_t>(source->ref & VM_VARREF_ID_MASK) ||
+                  CodeValue_Kind(&x->value) != VALUE_REAL)) {
+    return false;
+  }
+  const double v = x->value.val;
+  SVariableNode* a = f->slots[access->target];
+  if (!kRange && !(v > -1.0 && v < ARRAY_ROW_STRIDE)) return false;
+  if (!kArray && (a == nullptr || a->id != static_cast<int32_t>(access->ref & VM_VARREF_ID_MASK) ||
+                  CodeValue_Kind(&a->value) != VALUE_ARRAY || a->value.arr == nullptr)) {
+    return false;
+  }
+  SValueArray* record = a->value.arr;
+  const auto index = static_cast<int32_t>(v);
+  if (record->rowCount <= 0 || index >= record->rows[0].length) return false;
+  *array = &a->value;
+  *element = &record->rows[0].items[index];
+  return true;
+}
+
+// CountedJump for the steps that branch: the jump's offset is read only when messages are due, where
+// the inlined load came before the count's test on every branch.
+[[gnu::noinline, gnu::cold]] bool PumpAtJump(const VMInsn* at, VMFrame* f) {
+  f->instructionStart = at->offset;
+  Core_PumpMessages();
+  f->fetchBound = VM_FetchBound(f);
+  return true;
+}
+[[gnu::always_inline]] inline bool StepCountedJump(const VMInsn* at, VMFrame* f) {
+  if (__builtin_expect((++VM_State().interpreter.jumpCount & (kPumpInterval - 1)) != 0, 1)) return false;
+  return PumpAtJump(at, f);
+}
+
+// Laid out as the run loop is (VM_Interpreter.cpp): GCC otherwise joined the op steps' common tail (the
+// result's store and the dispatch) into one reached by a jump, so that every op step shared one indirect
+// jump and its prediction; and aligned to a cache line, so that the steps' places within the lines do not
+// move with the code placed before it.
+#if defined(__GNUC__) && !defined(__clang__)
+#define VM_REAL_STEPS_LAYOUT __attribute__((optimize("no-crossjumping", "no-tree-tail-merge"), aligned(64)))
+#else
+#define VM_REAL_STEPS_LAYOUT __attribute__((aligned(64)))
+#endif
+
+// Whether a local the program `e` reads, or the local it stores, holds a text or an array: its stop at
+// the start then says the statement works on those (`w += a[i]`, `rec = recs[i]`), not that a number
+// was for once not a real or the loop's pump was due.
+[[gnu::noinline]] inline bool RealExprReadsText(const VMRealExpr* e, const VMFrame* f) {
+  const auto holdsText = [f](int32_t slot, int32_t id) {
+    if (slot < 0 || slot >= kVMLocalSlots) return false;
+    const SVariableNode* node = f->slots[slot];
+    if (node == nullptr || node->id != id) return false;
+    return CodeValue_Kind(&node->value) == VALUE_STRING || CodeValue_Kind(&node->value) == VALUE_ARRAY;
+  };
+  for (int32_t k = 0; k < e->leafCount; ++k) {
+    const VMRealLeaf& leaf = e->leaves[k];
+    if (leaf.kind == VMR_LOCAL && holdsText(leaf.slot, leaf.id)) return true;
+  }
+  const VMInsn* store = e->endRecord;
+  return e->end == VMR_STORE && holdsText(store->target, static_cast<int32_t>(store->ref & VM_VARREF_ID_MASK));
+}
+
+// VMK_REAL_EXPR: the program `e` of its record (see VMRealExpr) as its instructions one by one
+// leave it on their fast paths, the values on the stack never made: in each statement every leaf read as
+// a real first, the ops in their order, then the store, the comparison and branch, or the result for the
+// caller to push (VMRealEnd::pushed). The record to go on at, *ran the instructions run; or null with
+// nothing changed when in the first statement a leaf is not a real, an op would report or the store would
+// not take its fast path (an element read has then marked its array's owner, as the read would have).
+// A later statement that would not run is left to its records: the program stops before it.
+// Only clear of the stack's margin, as the instructions one by one would be.
+// A call of its own: inside the loop's body its loops had no registers left and ran through memory.
+// The steps (VMRealStep) are threaded: each handler goes straight to the next one's.
+// kMayLoop: a loop's program may run on through its iterations, no steps counted (*ran left alone).
+// Its stack entries are within the room the fetch's bound leaves (see kVMRealRoom).
+template <bool kMayLoop>
+[[gnu::noinline]] VM_REAL_STEPS_LAYOUT VMRealEnd RunRealExpr(const VMRealExpr* e, VMFrame* f, int32_t* ran) {
+#define VM_REAL_STEP_LABEL(name) &&S_##name,
+  static void* const kSteps[VMRS_STEP_COUNT] = {VM_REAL_STEP_LIST(VM_REAL_STEP_LABEL)};
+#undef VM_REAL_STEP_LABEL
+  double reg[kVMRealLeaves + kVMRealOps];
+  SValue* elements[kVMRealLeaves];  // by leaf: the element an element leaf read, and its array
+  SValue* holders[kVMRealLeaves];
+  // The op before's result, taken from where it was computed, not through the registers' memory.
+  double acc = 0.0;
+  const VMRealStep* s = e->code;
+  // The instructions run, only counted where steps are.
+#define VM_REAL_RAN(count)                 \
+  do {                                     \
+    if constexpr (!kMayLoop) *ran = count; \
+  } while (0)
+#define VM_REAL_NEXT() goto* kSteps[(++s)->code]
+  // An operand as the step's mode gives it, for the steps whose code does not fix it.
+#define VM_REAL_A() ((s->mode & VMRM_A_LAST) != 0 ? acc : (s->mode & VMRM_A_CONSTANT) != 0 ? s->k : reg[s->a])
+#define VM_REAL_B() ((s->mode & VMRM_B_LAST) != 0 ? acc : (s->mode & VMRM_B_CONSTANT) != 0 ? s->k : reg[s->b])
+  // A statement's store goes on to the next statement's first step, or ends the program.
+#define VM_REAL_STORED()                    \
+  do {                                      \
+    if ((s->mode & VMRM_LAST_STORE) != 0) { \
+      VM_REAL_RAN(e->steps);                \
+      return {e->record + e->after, 0.0};   \
+    }                                       \
+    VM_REAL_NEXT();                         \
+  } while (0)
+  goto* kSteps[s->code];
+
+  // The statement of step s would not run: the program stops before it.
+stop:
+  if (s->at == 0) return {nullptr, 0.0};
+  VM_REAL_RAN(s->ran);
+  return {e->record + s->at, 0.0};
+
+S_LOCAL_HELD:
+  reg[s->dst] = f->slots[s->slot]->value.val;
+  VM_REAL_NEXT();
+S_STORE_HELD:
+  f->slots[s->slot]->value.val = VM_REAL_A();
+  VM_REAL_STORED();
+S_STORE_HELD_A:
+  // In a loop's program, whose step ends it: the store goes on.
+  f->slots[s->slot]->value.val = acc;
+  VM_REAL_NEXT();
+  // Each comparison as VM_CompareDiff makes it.
+#define VM_REAL_HELD_STEP(NAME, BOUND, RESULT)                         \
+  S_STEP_IMM_HELD##NAME : {                                            \
+    uint32_t& jumps = VM_State().interpreter.jumpCount;                \
+    if ((jumps & (kPumpInterval - 1)) >= kPumpInterval - 2) goto stop; \
+    SVariableNode* x = f->slots[s->slot];                              \
+    const double v = x->value.val + s->k;                              \
+    x->value.val = v;                                                  \
+    jumps += 2;                                                        \
+    const double diff = v - (BOUND);                                   \
+    const double epsilon = Code_State().mathEpsilon;                   \
+    const int32_t result = (RESULT);                                   \
+    if (result == s->b) {                                              \
+      s = e->loop;                                                     \
+      goto* kSteps[s->code];                                           \
+    }                                                                  \
+    VM_REAL_RAN(e->steps);                                             \
+    return {BranchTo(s->record + 3, result, e->base), 0.0};            \
+  }
+#define VM_REAL_HELD_STEPS(NAME, BOUND)                               \
+  VM_REAL_HELD_STEP(NAME, BOUND, VM_CompareDiff(s->a, diff, epsilon)) \
+  VM_REAL_HELD_STEP(NAME##_SLT, BOUND, diff < -epsilon ? 1 : 0)       \
+  VM_REAL_HELD_STEP(NAME##_SLE, BOUND, diff <= epsilon ? 1 : 0)       \
+  VM_REAL_HELD_STEP(NAME##_SGE, BOUND, diff >= -epsilon ? 1 : 0)      \
+  VM_REAL_HELD_STEP(NAME##_SGT, BOUND, diff > epsilon ? 1 : 0)
+  VM_REAL_HELD_STEPS(, s[1].k)
+  VM_REAL_HELD_STEPS(_LOCAL, f->slots[s[1].slot]->value.val)
+#undef VM_REAL_HELD_STEPS
+#undef VM_REAL_HELD_STEP
+S_LOCAL : {
+  const SVariableNode* node = f->slots[s->slot];
+  if (node == nullptr || node->id != s->id || CodeValue_Kind(&node->value) != VALUE_REAL) goto stop;
+  reg[s->dst] = node->value.val;
+  VM_REAL_NEXT();
+}
+S_OWN : {
+  const SVariableNode* node = OwnNode(s->record, f);
+  if (node == nullptr || CodeValue_Kind(&node->value) != VALUE_REAL) goto stop;
+  reg[s->dst] = node->value.val;
+  VM_REAL_NEXT();
+}
+S_OWN_CACHED : {
+  // OwnNode, the cache found when the program was made.
+  VMOwnCache* cache = s->own;
+  const SVariableNode* node = cache->instance == f->*cache->owner && cache->epoch == Code_State().variables.nodeEpoch
+                                  ? cache->node
+                                  : OwnNodeLookup(CodeBytecode_WordImmediate(s->record->word),
+                                                  static_cast<int32_t>(s->record->ref & VM_VARREF_ID_MASK), cache, f);
+  if (node == nullptr || CodeValue_Kind(&node->value) != VALUE_REAL) goto stop;
+  reg[s->dst] = node->value.val;
+  VM_REAL_NEXT();
+}
+S_ARGUMENT:
+  if (!ArgumentSlotReal(static_cast<int8_t>(s->slot), &reg[s->dst])) goto stop;
+  VM_REAL_NEXT();
+S_ELEMENT : {
+  SValue* array;
+  SValue* from = SlottedElement(s->record, f, &array);
+  if (from == nullptr || CodeValue_Kind(from) != VALUE_REAL) goto stop;
+  reg[s->dst] = from->val;
+  elements[s->dst] = from;
+  holders[s->dst] = array;
+  VM_REAL_NEXT();
+}
+S_ELEMENT_OWNED : {
+  SValue* array;
+  SValue* from = SlottedElement(s->record, f, &array);
+  if (from == nullptr || CodeValue_Kind(from) != VALUE_REAL) goto stop;
+  reg[s->dst] = from->val;
+  elements[s->dst] = from;
+  holders[s->dst] = array;
+  if (array->arr->owner == nullptr) array->arr->owner = array;
+  VM_REAL_NEXT();
+}
+// ELEMENT and ELEMENT_OWNED with what an earlier step found of their locals.
+#define VM_REAL_KNOWN_ELEMENT_STEP(NAME, INDEX, RANGE, ARRAY, OWNED)              \
+  S_ELEMENT##NAME : {                                                             \
+    SValue* array;                                                                \
+    SValue* from;                                                                 \
+    if (!KnownSlottedElement<INDEX, RANGE, ARRAY>(s->record, f, &from, &array) || \
+        CodeValue_Kind(from) != VALUE_REAL) {                                     \
+      goto stop;                                                                  \
+    }                                                                             \
+    reg[s->dst] = from->val;                                                      \
+    elements[s->dst] = from;                                                      \
+    holders[s->dst] = array;                                                      \
+    if (OWNED && array->arr->owner == nullptr) array->arr->owner = array;         \
+    VM_REAL_NEXT();                                                               \
+  }
+  VM_REAL_KNOWN_ELEMENT_STEP(_KNOWN, true, false, false, false)
+  VM_REAL_KNOWN_ELEMENT_STEP(_OWNED_KNOWN, true, false, false, true)
+  VM_REAL_KNOWN_ELEMENT_STEP(_ARRAY_KNOWN, false, false, true, false)
+  VM_REAL_KNOWN_ELEMENT_STEP(_OWNED_ARRAY_KNOWN, false, false, true, true)
+  VM_REAL_KNOWN_ELEMENT_STEP(_BOTH_KNOWN, true, false, true, false)
+  VM_REAL_KNOWN_ELEMENT_STEP(_OWNED_BOTH_KNOWN, true, false, true, true)
+  VM_REAL_KNOWN_ELEMENT_STEP(_RANGE_KNOWN, true, true, false, false)
+  VM_REAL_KNOWN_ELEMENT_STEP(_OWNED_RANGE_KNOWN, true, true, false, true)
+  VM_REAL_KNOWN_ELEMENT_STEP(_RANGE_BOTH_KNOWN, true, true, true, false)
+  VM_REAL_KNOWN_ELEMENT_STEP(_OWNED_RANGE_BOTH_KNOWN, true, true, true, true)
+#undef VM_REAL_KNOWN_ELEMENT_STEP
+S_ELEMENT1:
+S_ELEMENT2:
+  // Out of line, as the element push's fast paths read it: the loops of locals alone keep their registers.
+  if (!ElementLeafReal(s->record, s->code == VMRS_ELEMENT2, f, &reg[s->dst])) goto stop;
+  VM_REAL_NEXT();
+S_ELEMENT2_SLOTS : {
+  // ElementLeafReal's path through the slots inline, an element's index too (`a[b[i], j]`).
+  if (const SValue* from = SlotIndexedElement<true, true>(s->record, f)) {
+    if (CodeValue_Kind(from) != VALUE_REAL) goto stop;
+    reg[s->dst] = from->val;
+    VM_REAL_NEXT();
+  }
+  if (!ElementLeafReal(s->record, true, f, &reg[s->dst])) goto stop;
+  VM_REAL_NEXT();
+}
+#define VM_REAL_PLANNED_ELEMENT_STEP(NAME, TWO, KNOWN)                                                \
+  S_ELEMENT##NAME : {                                                                                 \
+    const VMIndexTerm& first = s->cache->plans[0].terms[0];                                           \
+    const SVariableNode* x = f->slots[first.slot];                                                    \
+    if (!KNOWN && (x == nullptr || x->id != first.id || CodeValue_Kind(&x->value) != VALUE_REAL)) {   \
+      goto stop;                                                                                      \
+    }                                                                                                 \
+    /* The element found is the one ElementLeafReal would read. */                                    \
+    int32_t index;                                                                                    \
+    SVariableNode* node = PlainNode<TWO>(s, f, x->value.val, &index);                                 \
+    if (const SValue* from = node != nullptr ? ElementInRange<!TWO>(&node->value, index) : nullptr) { \
+      if (CodeValue_Kind(from) != VALUE_REAL) goto stop;                                              \
+      reg[s->dst] = from->val;                                                                        \
+      VM_REAL_NEXT();                                                                                 \
+    }                                                                                                 \
+    if (!ElementLeafReal(s->record, TWO, f, &reg[s->dst])) goto stop;                                 \
+    VM_REAL_NEXT();                                                                                   \
+  }
+  VM_REAL_PLANNED_ELEMENT_STEP(1_PLANNED, false, false)
+  VM_REAL_PLANNED_ELEMENT_STEP(2_PLANNED, true, false)
+  VM_REAL_PLANNED_ELEMENT_STEP(1_PLANNED_KNOWN, false, true)
+#undef VM_REAL_PLANNED_ELEMENT_STEP
+
+// The ops whose operands the code fixes: A the op before's result, R a register, K the constant.
+#define VM_REAL_OPERAND(M, r) VM_REAL_OPERAND_##M##_OF(r)
+#define VM_REAL_OPERAND_A_OF(r) acc
+#define VM_REAL_OPERAND_R_OF(r) reg[s->r]
+#define VM_REAL_OPERAND_K_OF(r) s->k
+#define VM_REAL_OPERAND_L_OF(r) VM_REAL_SLOT_##r
+#define VM_REAL_SLOT_a f->slots[s->slot]->value.val
+#define VM_REAL_SLOT_b f->slots[s->id]->value.val
+#define VM_REAL_OP_STEP(NAME, MA, MB, EXPR, CHECK) \
+  S_##NAME##_##MA##MB : {                          \
+    const double a = VM_REAL_OPERAND(MA, a);       \
+    const double b = VM_REAL_OPERAND(MB, b);       \
+    CHECK;                                         \
+    acc = (EXPR);                                  \
+    reg[s->dst] = acc;                             \
+    VM_REAL_NEXT();                                \
+  }                                                \
+  S_ACC_##NAME##_##MA##MB : {                      \
+    const double a = VM_REAL_OPERAND(MA, a);       \
+    const double b = VM_REAL_OPERAND(MB, b);       \
+    CHECK;                                         \
+    acc = (EXPR);                                  \
+    VM_REAL_NEXT();                                \
+  }                                                \
+  S_PUT_##NAME##_##MA##MB : {                      \
+    const double a = VM_REAL_OPERAND(MA, a);       \
+    const double b = VM_REAL_OPERAND(MB, b);       \
+    CHECK;                                         \
+    f->slots[s->into]->value.val = (EXPR);         \
+    VM_REAL_NEXT();                                \
+  }
+#define VM_REAL_OP_STEPS(NAME, EXPR, CHECK)  \
+  VM_REAL_OP_STEP(NAME, A, R, EXPR, CHECK)   \
+  VM_REAL_OP_STEP(NAME, A, K, EXPR, (void)0) \
+  VM_REAL_OP_STEP(NAME, R, A, EXPR, CHECK)   \
+  VM_REAL_OP_STEP(NAME, R, R, EXPR, CHECK)   \
+  VM_REAL_OP_STEP(NAME, R, K, EXPR, (void)0) \
+  VM_REAL_OP_STEP(NAME, K, A, EXPR, CHECK)   \
+  VM_REAL_OP_STEP(NAME, K, R, EXPR, CHECK)   \
+  VM_REAL_OP_STEP(NAME, A, L, EXPR, CHECK)   \
+  VM_REAL_OP_STEP(NAME, L, A, EXPR, CHECK)   \
+  VM_REAL_OP_STEP(NAME, L, L, EXPR, CHECK)   \
+  VM_REAL_OP_STEP(NAME, L, K, EXPR, (void)0) \
+  VM_REAL_OP_STEP(NAME, K, L, EXPR, CHECK)   \
+  VM_REAL_OP_STEP(NAME, L, R, EXPR, CHECK)   \
+  VM_REAL_OP_STEP(NAME, R, L, EXPR, CHECK)
+  VM_REAL_OP_STEPS(ADD, a + b, (void)0)
+  VM_REAL_OP_STEPS(SUB, a - b, (void)0)
+  // VMRS_BRANCH as its operands are.
+#define VM_REAL_BRANCH_STEP(MA, MB)                                                \
+  S_BRANCH_##MA##MB : {                                                            \
+    const double a = VM_REAL_OPERAND(MA, a);                                       \
+    const double b = VM_REAL_OPERAND(MB, b);                                       \
+    const int32_t result = VM_CompareDiff(s->op, a - b, Code_State().mathEpsilon); \
+    const bool pumped = StepCountedJump(s->record, f);                             \
+    if (result == s->goOn && !pumped) VM_REAL_NEXT();                              \
+    VM_REAL_RAN(s->dst);                                                           \
+    return {BranchTo(s->record, result, e->base), 0.0};                            \
+  }
+  VM_REAL_BRANCH_STEP(A, R)
+  VM_REAL_BRANCH_STEP(A, K)
+  VM_REAL_BRANCH_STEP(R, A)
+  VM_REAL_BRANCH_STEP(R, R)
+  VM_REAL_BRANCH_STEP(R, K)
+  VM_REAL_BRANCH_STEP(K, A)
+  VM_REAL_BRANCH_STEP(K, R)
+  VM_REAL_BRANCH_STEP(A, L)
+  VM_REAL_BRANCH_STEP(L, A)
+  VM_REAL_BRANCH_STEP(L, L)
+  VM_REAL_BRANCH_STEP(L, K)
+  VM_REAL_BRANCH_STEP(K, L)
+  VM_REAL_BRANCH_STEP(L, R)
+  VM_REAL_BRANCH_STEP(R, L)
+#undef VM_REAL_BRANCH_STEP
+  VM_REAL_OP_STEPS(MUL, a * b, (void)0)
+  // A divisor in a register is a real: refused as VM_RefusedDivisor refuses a real.
+  VM_REAL_OP_STEPS(DIV, a / b, if (std::fabs(b) < kVMDivideEpsilon) goto stop)
+  // A comparison of the chain: a false one decides it.
+#define VM_REAL_CMP_STEP(NAME, MA, MB, RESULT)                           \
+  S_CMP_AND##NAME##_##MA##MB : {                                         \
+    const double diff = VM_REAL_OPERAND(MA, a) - VM_REAL_OPERAND(MB, b); \
+    const double epsilon = Code_State().mathEpsilon;                     \
+    if ((RESULT) == 0) {                                                 \
+      s += s->dst;                                                       \
+      goto tested_false;                                                 \
+    }                                                                    \
+    VM_REAL_NEXT();                                                      \
+  }
+#define VM_REAL_CMP_STEPS(NAME, RESULT) \
+  VM_REAL_CMP_STEP(NAME, R, R, RESULT)  \
+  VM_REAL_CMP_STEP(NAME, R, K, RESULT)  \
+  VM_REAL_CMP_STEP(NAME, K, R, RESULT)
+  VM_REAL_CMP_STEPS(, VM_CompareDiff(s->op, diff, epsilon))
+  VM_REAL_CMP_STEPS(_SLT, diff < -epsilon ? 1 : 0)
+  VM_REAL_CMP_STEPS(_SLE, diff <= epsilon ? 1 : 0)
+  VM_REAL_CMP_STEPS(_SGE, diff >= -epsilon ? 1 : 0)
+  VM_REAL_CMP_STEPS(_SGT, diff > epsilon ? 1 : 0)
+#undef VM_REAL_CMP_STEPS
+#undef VM_REAL_CMP_STEP
+  // A comparison of an `or` chain: a true one decides it.
+#define VM_REAL_CMP_OR_STEP(MA, MB)                                      \
+  S_CMP_OR_##MA##MB : {                                                  \
+    const double diff = VM_REAL_OPERAND(MA, a) - VM_REAL_OPERAND(MB, b); \
+    if (VM_CompareDiff(s->op, diff, Code_State().mathEpsilon) != 0) {    \
+      s += s->dst;                                                       \
+      goto tested_true;                                                  \
+    }                                                                    \
+    VM_REAL_NEXT();                                                      \
+  }
+  VM_REAL_CMP_OR_STEP(R, R)
+  VM_REAL_CMP_OR_STEP(R, K)
+  VM_REAL_CMP_OR_STEP(K, R)
+#undef VM_REAL_CMP_OR_STEP
+  // The chain's end, as VMRS_BRANCH's: every comparison true, or (tested_false) one false; for an `or`
+  // chain every one false, or (tested_true) one true.
+#define VM_REAL_TEST_END(RESULT)                        \
+  {                                                     \
+    const bool pumped = StepCountedJump(s->record, f);  \
+    if (s->goOn == (RESULT) && !pumped) VM_REAL_NEXT(); \
+    VM_REAL_RAN(s->dst);                                \
+    return {BranchTo(s->record, RESULT, e->base), 0.0}; \
+  }
+S_TEST:
+  VM_REAL_TEST_END(1)
+tested_false:
+  VM_REAL_TEST_END(0)
+S_TEST_OR:
+  VM_REAL_TEST_END(0)
+tested_true:
+  VM_REAL_TEST_END(1)
+#undef VM_REAL_TEST_END
+#undef VM_REAL_OP_STEPS
+#undef VM_REAL_OP_STEP
+#undef VM_REAL_SLOT_b
+#undef VM_REAL_SLOT_a
+#undef VM_REAL_OPERAND_L_OF
+#undef VM_REAL_OPERAND_K_OF
+#undef VM_REAL_OPERAND_R_OF
+#undef VM_REAL_OPERAND_A_OF
+#undef VM_REAL_OPERAND
+
+S_MOD_WHOLE : {
+  const double a = (s->mode & VMRM_A_LAST) != 0 ? acc : reg[s->a];
+  if (__builtin_expect(!VM_ModWhole(a, static_cast<int32_t>(s->k), &acc), 0)) {
+    double v;
+    if (!VM_ModWholeWide(a, static_cast<int32_t>(s->k), &v) && !ModOfReals(a, s->k, &v)) goto stop;
+    acc = v;
+  }
+  reg[s->dst] = acc;
+  VM_REAL_NEXT();
+}
+  // VM_RealArith's div: the quotient of the truncated sides in 32 bits.
+S_DIV_WHOLE_R : {
+  const double a = (s->mode & VMRM_A_LAST) != 0 ? acc : reg[s->a];
+  const double b = reg[s->b];
+  if (!(std::fabs(a) < 2147483648.0) || !(std::fabs(b) < 2147483648.0)) goto stop;
+  const auto x = static_cast<int32_t>(a), y = static_cast<int32_t>(b);
+  if (y == 0) goto stop;
+  acc = y == -1 ? -static_cast<double>(x) : static_cast<double>(x / y);
+  reg[s->dst] = acc;
+  VM_REAL_NEXT();
+}
+S_DIV_WHOLE_K : {
+  const double a = (s->mode & VMRM_A_LAST) != 0 ? acc : reg[s->a];
+  if (!(std::fabs(a) < 2147483648.0)) goto stop;
+  const auto x = static_cast<int32_t>(a);
+  acc = s->id == -1 ? -static_cast<double>(x) : static_cast<double>(x / s->id);
+  reg[s->dst] = acc;
+  VM_REAL_NEXT();
+}
+S_ARITH : {
+  const double a = VM_REAL_A();
+  const double b = VM_REAL_B();
+  if (!((s->mode & VMRM_WHOLE_MOD) != 0 && VM_ModWhole(a, static_cast<int32_t>(b), &acc)) &&
+      !VM_RealArith(s->op, a, b, s->bReal, &acc)) {
+    goto stop;
+  }
+  reg[s->dst] = acc;
+  VM_REAL_NEXT();
+}
+S_OWNER:
+  if (holders[s->dst]->arr->owner == nullptr) holders[s->dst]->arr->owner = holders[s->dst];
+  VM_REAL_NEXT();
+
+  // The stores, their value as the mode gives it or (_A) the op before's result.
+#define VM_REAL_STORE_STEPS(NAME, VALUE)                                                                            \
+  S_STORE##NAME : {                                                                                                 \
+    /* A local holding a real takes the new one in place, as StoreLocal would store it. */                          \
+    const double v = (VALUE);                                                                                       \
+    if (SVariableNode* node = f->slots[s->slot];                                                                    \
+        node != nullptr && node->id == s->id && CodeValue_Kind(&node->value) == VALUE_REAL) {                       \
+      node->value.val = v;                                                                                          \
+      node->value.kind = VALUE_REAL;                                                                                \
+      VM_REAL_STORED();                                                                                             \
+    }                                                                                                               \
+    const VMInsn* pop = s->record;                                                                                  \
+    SValue out = RealValue(v);                                                                                      \
+    if (!StoreLocal<false>(f, CodeBytecode_WordImmediate(pop->word), s->id, ARRAY_INDEX_NONE, &out, pop->target)) { \
+      goto stop;                                                                                                    \
+    }                                                                                                               \
+    VM_REAL_STORED();                                                                                               \
+  }                                                                                                                 \
+  S_STORE_ELEMENT##NAME : {                                                                                         \
+    const double v = (VALUE);                                                                                       \
+    if (s->b != 0xff) {                                                                                             \
+      /* The element read above, a real: written in place where StoreSlottedElement would write it. */              \
+      const SValue* array = holders[s->b];                                                                          \
+      if (array->arr->owner != array && array->arr->refcount != 1) goto stop;                                       \
+      elements[s->b]->val = v;                                                                                      \
+      VM_REAL_STORED();                                                                                             \
+    }                                                                                                               \
+    if (!StoreSlottedElement(s->record, f, RealValue(v))) goto stop;                                                \
+    VM_REAL_STORED();                                                                                               \
+  }
+  VM_REAL_STORE_STEPS(, VM_REAL_A())
+  VM_REAL_STORE_STEPS(_A, acc)
+#undef VM_REAL_STORE_STEPS
+S_STORE_KNOWN : {
+  // As STORE's first path stores it.
+  SVariableNode* node = f->slots[s->slot];
+  node->value.val = VM_REAL_A();
+  node->value.kind = VALUE_REAL;
+  VM_REAL_STORED();
+}
+S_STORE_A_KNOWN : {
+  SVariableNode* node = f->slots[s->slot];
+  node->value.val = acc;
+  node->value.kind = VALUE_REAL;
+  VM_REAL_STORED();
+}
+S_STORE_OWN : {
+  // As the pop's fast paths store it (L_ARITH_STORE's).
+  const SValue out = RealValue(VM_REAL_A());
+  const VMInsn* pop = s->record;
+  if (!((pop->pad & VMF_OWN_SOURCE) != 0 && StoreOwn(pop, f, &out)) &&
+      !StoreLocal<false>(f, CodeBytecode_WordImmediate(pop->word), static_cast<int32_t>(pop->ref & VM_VARREF_ID_MASK),
+                         ARRAY_INDEX_NONE, &out, pop->target)) {
+    goto stop;
+  }
+  VM_REAL_STORED();
+}
+// StoreElementLeaf's path through the slots inline, the rest left to it.
+#define VM_REAL_STORE_ELEMENT_STEP(NAME, TWO)                                                           \
+  S_STORE_ELEMENT##NAME : {                                                                             \
+    const double v = VM_REAL_A();                                                                       \
+    const SValue real = RealValue(v);                                                                   \
+    if ((s->record->pad & VMF_SLOT_INDEXED) != 0 && StoreSlotIndexed<TWO, true>(s->record, f, &real)) { \
+      VM_REAL_STORED();                                                                                 \
+    }                                                                                                   \
+    if (!StoreElementLeaf(s->record, TWO, f, v)) goto stop;                                             \
+    VM_REAL_STORED();                                                                                   \
+  }
+  VM_REAL_STORE_ELEMENT_STEP(1, false)
+  VM_REAL_STORE_ELEMENT_STEP(2, true)
+#undef VM_REAL_STORE_ELEMENT_STEP
+S_STORE_ELEMENT_PLANNED : {
+  const double v = VM_REAL_A();
+  const bool two = s->cache->plans[1].form != kVMPlanNone;
+  if (!(two ? StorePlainElement<true>(s, f, v) : StorePlainElement<false>(s, f, v)) &&
+      !StoreElementLeaf(s->record, two, f, v)) {
+    goto stop;
+  }
+  VM_REAL_STORED();
+}
+S_BRANCH : {
+  const int32_t result = VM_CompareDiff(s->op, VM_REAL_A() - VM_REAL_B(), Code_State().mathEpsilon);
+  // On to the next statement the way the program goes on, unless messages were pumped (the loop's
+  // fetch must then look).
+  const bool pumped = StepCountedJump(s->record, f);
+  if (result == s->goOn && !pumped) VM_REAL_NEXT();
+  VM_REAL_RAN(s->dst);
+  return {BranchTo(s->record, result, e->base), 0.0};
+}
+S_PUSH:
+  VM_REAL_RAN(e->steps);
+  return {e->record + e->after, VM_REAL_A()};
+S_STEP_IMM : {
+  // As RunSelfTestStep runs the step and its test: nothing changed until every check passed.
+  uint32_t& jumps = VM_State().interpreter.jumpCount;
+  if ((jumps & (kPumpInterval - 1)) >= kPumpInterval - 2) goto stop;
+  const VMRealStep& held = s[1];
+  const SVariableNode* y = nullptr;
+  if ((s->mode & VMRM_B_LAST) != 0) {
+    y = f->slots[held.slot];
+    if (y == nullptr || y->id != held.id || CodeValue_Kind(&y->value) != VALUE_REAL) goto stop;
+  }
+  SVariableNode* x = f->slots[s->slot];
+  if (x == nullptr || x->id != s->id || CodeValue_Kind(&x->value) != VALUE_REAL) goto stop;
+  const double v = s->op == VM_ADD ? x->value.val + s->k : x->value.val - s->k;
+  x->value.val = v;
+  x->value.kind = VALUE_REAL;
+  jumps += 2;
+  // The bound read after the store, which may have been to it.
+  const double bound = y != nullptr ? y->value.val : held.k;
+  const VMInsn* next = BranchTo(s->record + 3, VM_CompareDiff(s->a, v - bound, Code_State().mathEpsilon), e->base);
+  if (kMayLoop && next == e->record) {
+    s = e->loop;
+    goto* kSteps[s->code];
+  }
+  VM_REAL_RAN(e->steps);
+  return {next, 0.0};
+}
+#undef VM_REAL_STORED
+#undef VM_REAL_RAN
+#undef VM_REAL_B
+#undef VM_REAL_A
+#undef VM_REAL_NEXT
+}
+
+}  // namespace
