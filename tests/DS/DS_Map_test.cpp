@@ -213,29 +213,53 @@ TEST_F(DsMap, StepsFromEveryKeyOfALargeMapAreTheWalksNeighbours) {
   EXPECT_EQ(map.FindNext(&absent), nullptr);
 }
 
+// A map beside the order it must walk in: bucket by bucket, each bucket in the order of its adds.
+struct BucketOrderModel {
+  struct Live {
+    uint32_t bucket;
+    int serial;
+    std::string key;
+  };
+  CDS_Map& map;
+  int32_t buckets;
+  std::vector<Live> live;
+  int serial = 0;
+
+  void Add(const std::string& key) {
+    Held k(Str(key.c_str()));
+    ASSERT_TRUE(map.Add(&k, &k)) << key;
+    live.push_back({DS_HashKey(&k) & static_cast<uint32_t>(buckets - 1), serial++, key});
+  }
+  void Remove(const std::string& key) {
+    Held k(Str(key.c_str()));
+    ASSERT_TRUE(map.Delete(&k)) << key;
+    live.erase(std::find_if(live.begin(), live.end(), [&](const Live& l) { return l.key == key; }));
+  }
+  // The keys in the order the map must walk them.
+  std::vector<Live> Expected() const {
+    std::vector<Live> order = live;
+    std::stable_sort(order.begin(), order.end(), [](const Live& x, const Live& y) {
+      return x.bucket != y.bucket ? x.bucket < y.bucket : x.serial < y.serial;
+    });
+    return order;
+  }
+  std::vector<std::string> Walked() const {
+    std::vector<std::string> walked;
+    SDsMapIterator it;
+    for (const SDsMapEntry* e = map.Begin(&it); e != nullptr; e = map.Next(&it)) walked.push_back(e->key.str);
+    return walked;
+  }
+};
+
 // Past the few keys a lookup walks, the map keeps an index beside its order: the order must still be
 // bucket by bucket in insertion order through deletes, re-adds, replacements and clears, and every key
 // (CRC-32 twins included) must be found, for wide and narrow tables alike.
 TEST_F(DsMap, LargeMapsKeepTheBucketOrderThroughChanges) {
   for (int32_t buckets : {4096, 4, 1 << 16}) {
     CDS_Map map(buckets);
-    struct Live {
-      uint32_t bucket;
-      int serial;
-      std::string key;
-    };
-    std::vector<Live> expected;
-    int serial = 0;
-    auto add = [&](const std::string& key) {
-      Held k(Str(key.c_str()));
-      ASSERT_TRUE(map.Add(&k, &k)) << key;
-      expected.push_back({DS_HashKey(&k) & static_cast<uint32_t>(buckets - 1), serial++, key});
-    };
-    auto remove = [&](const std::string& key) {
-      Held k(Str(key.c_str()));
-      ASSERT_TRUE(map.Delete(&k)) << key;
-      expected.erase(std::find_if(expected.begin(), expected.end(), [&](const Live& l) { return l.key == key; }));
-    };
+    BucketOrderModel model{map, buckets};
+    const auto add = [&](const std::string& key) { model.Add(key); };
+    const auto remove = [&](const std::string& key) { model.Remove(key); };
     for (int i = 0; i < 3000; ++i) add("key" + std::to_string(i));
     add("plumless");
     add("buckeroo");
@@ -244,16 +268,12 @@ TEST_F(DsMap, LargeMapsKeepTheBucketOrderThroughChanges) {
     for (int i = 0; i < 300; i += 3) add("key" + std::to_string(i));  // back, at their buckets' ends
     Held k5(Str("key5")), nine(Real(9));
     map.Set(&k5, &nine);  // in place
-    std::stable_sort(expected.begin(), expected.end(), [](const Live& x, const Live& y) {
-      return x.bucket != y.bucket ? x.bucket < y.bucket : x.serial < y.serial;
-    });
-    std::vector<std::string> walked;
-    SDsMapIterator it;
-    for (const SDsMapEntry* e = map.Begin(&it); e != nullptr; e = map.Next(&it)) walked.push_back(e->key.str);
+    const std::vector<BucketOrderModel::Live> expected = model.Expected();
+    const std::vector<std::string> walked = model.Walked();
     ASSERT_EQ(walked.size(), expected.size()) << buckets;
     for (size_t i = 0; i < walked.size(); ++i) ASSERT_EQ(walked[i], expected[i].key) << buckets << " at " << i;
     EXPECT_EQ(std::string(map.FindLast()->key.str), expected.back().key);
-    for (const Live& l : expected) {
+    for (const BucketOrderModel::Live& l : expected) {
       Held k(Str(l.key.c_str()));
       ASSERT_NE(map.Find(&k), nullptr) << l.key;
       EXPECT_EQ(Show(&map.Find(&k)->value), l.key == "key5" ? "9" : "\"" + l.key + "\"");
@@ -276,23 +296,9 @@ TEST_F(DsMap, MapsAroundTheirIndexSizesKeepOrderThroughDeletesAndReAdds) {
   for (const int32_t buckets : {1, 4, 4096}) {
     for (const int size : {4, 5, 6, 16, 17, 20}) {
       CDS_Map map(buckets);
-      struct Live {
-        uint32_t bucket;
-        int serial;
-        std::string key;
-      };
-      std::vector<Live> expected;
-      int serial = 0;
-      auto add = [&](const std::string& key) {
-        Held k(Str(key.c_str()));
-        ASSERT_TRUE(map.Add(&k, &k)) << key;
-        expected.push_back({DS_HashKey(&k) & static_cast<uint32_t>(buckets - 1), serial++, key});
-      };
-      auto remove = [&](const std::string& key) {
-        Held k(Str(key.c_str()));
-        ASSERT_TRUE(map.Delete(&k)) << key;
-        expected.erase(std::find_if(expected.begin(), expected.end(), [&](const Live& l) { return l.key == key; }));
-      };
+      BucketOrderModel model{map, buckets};
+      const auto add = [&](const std::string& key) { model.Add(key); };
+      const auto remove = [&](const std::string& key) { model.Remove(key); };
       add("plumless");  // a CRC-32 twin of buckeroo, added last
       for (int i = 0; i + 2 < size; ++i) add("item" + std::to_string(i));
       add("buckeroo");
@@ -300,13 +306,9 @@ TEST_F(DsMap, MapsAroundTheirIndexSizesKeepOrderThroughDeletesAndReAdds) {
       remove("plumless");
       for (int i = 0; i + 2 < size; i += 4) add("item" + std::to_string(i));
       add("plumless");
-      std::stable_sort(expected.begin(), expected.end(), [](const Live& x, const Live& y) {
-        return x.bucket != y.bucket ? x.bucket < y.bucket : x.serial < y.serial;
-      });
+      const std::vector<BucketOrderModel::Live> expected = model.Expected();
       const std::string where = std::to_string(buckets) + " buckets, " + std::to_string(size) + " keys";
-      std::vector<std::string> walked;
-      SDsMapIterator it;
-      for (const SDsMapEntry* e = map.Begin(&it); e != nullptr; e = map.Next(&it)) walked.push_back(e->key.str);
+      const std::vector<std::string> walked = model.Walked();
       ASSERT_EQ(walked.size(), expected.size()) << where;
       for (size_t i = 0; i < walked.size(); ++i) {
         ASSERT_EQ(walked[i], expected[i].key) << where << " at " << i;
