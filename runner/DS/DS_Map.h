@@ -3,8 +3,9 @@
 // (a key's bucket is its hash's low bits), each bucket's keys in insertion order. The entries are kept in
 // one list in that order. A map of more than four entries keeps an open-addressed index of the hashes,
 // so a lookup costs a probe or two whatever the bucket count, and one of more than sixteen also keeps
-// each bucket's last entry, to place a new key. Entries live in blocks the map owns, a few allocations for a map of any size. Values may
-// carry nesting marks naming lists and maps the map owns; clearing or destroying the map destroys those.
+// each bucket's last entry, to place a new key. Entries live in blocks the map owns, a few allocations
+// for a map of any size. Values may carry nesting marks naming lists and maps the map owns; clearing or
+// destroying the map destroys those.
 #pragma once
 
 #include <cstdint>
