@@ -56,14 +56,20 @@ uint8_t* VM_EnterExecutedScript(int32_t argc, uint8_t* sp, VMFrame* f, const VMI
 
 namespace {
 
-// An argument's text share given up in line, its block freed by a call only when it was the last
-// holder (a text argument is nearly always a share of a local's text); an array's by the general call.
+// An argument's share given up in line, its text or record freed by a call only when it was the last
+// holder: an argument is nearly always a share of a local's text or array.
 [[gnu::always_inline]] inline void ReleaseArgument(SValue* v) {
   const uint32_t kind = CodeValue_Kind(v);
   if (kind == VALUE_STRING) {
     Code_TextRelease(v->str);
   } else if (kind == VALUE_ARRAY) {
-    CodeValue_ReleaseHeld(v);
+    SValueArray* const record = v->arr;
+    if (record != nullptr && record->refcount > 1) {
+      --record->refcount;
+      if (record->owner == v) record->owner = nullptr;
+    } else {
+      CodeValue_ReleaseHeld(v);
+    }
   }
 }
 

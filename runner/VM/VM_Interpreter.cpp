@@ -1193,7 +1193,17 @@ A_RET:
       f->typeCount - 1 > f->levelTypes && f->types[f->typeCount - 1] == VMT_VARIABLE) {
     returned = VM_LoadValueBits(sp);
     --f->typeCount;
-    VM_ReleaseEntries(f, sp + sizeof(SValue), f->levelTypes);
+    // One number under it, nearly always, holds nothing: dropped without the walk's call, which cost
+    // a return from a `switch` a twentieth of its call.
+    const uint8_t under = f->types[f->levelTypes];
+    if (f->typeCount - 1 == f->levelTypes &&
+        (IsRawType(under) ||
+         (under == VMT_VARIABLE &&
+          IsPlainKind(VM_Load<uint32_t>(sp + sizeof(SValue) + offsetof(SValue, kind)) & VALUE_KIND_MASK)))) {
+      f->typeCount = f->levelTypes;
+    } else {
+      VM_ReleaseEntries(f, sp + sizeof(SValue), f->levelTypes);
+    }
     goto return_value;
   }
   goto L_GENERIC;
