@@ -55,14 +55,22 @@ class CVariableList {
   }
   // A node for `id`, which the caller knows the list lacks (a level's local its slot found missing),
   // taken from `spare` (the shared free list) in place: a call of a few locals paid a tenth of its
-  // instructions for the general path's call and its search.
-  [[gnu::always_inline]] SVariableNode* AddAbsent(int32_t id, SVariableNode*& spare) {
+  // instructions for the general path's call and its search. It holds the plain value of `bits` and
+  // `kind` (by default real 0.0, as an unset variable reads): a first store's value goes in with
+  // the node's setting-up, not over it.
+  [[gnu::always_inline]] SVariableNode* AddAbsent(int32_t id, SVariableNode*& spare, int64_t bits = 0,
+                                                  uint32_t kind = VALUE_REAL) {
     SVariableNode* node = spare;
-    if (node == nullptr) return Add(id);
+    if (node == nullptr) {
+      node = Add(id);
+      node->value.v64 = bits;
+      node->value.kind = kind;
+      return node;
+    }
     spare = node->listNext;
-    node->value.v64 = 0;  // real 0.0, as an unset variable reads
+    node->value.v64 = bits;
     node->value.flags = 0;
-    node->value.kind = VALUE_REAL;
+    node->value.kind = kind;
     node->id = id;
     return Link(node);
   }

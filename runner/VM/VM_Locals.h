@@ -349,19 +349,14 @@ template <bool kColumn>
     node = SlotLocal(f, slot, id);
     if (node == nullptr) {
       // A local's first store, once a call for most of a script's locals: its slot filled in place.
-      // SlotLocal searched the level's list, or the level had none: the id is not in it. The value
-      // is read first: through `value` the node's setting-up could not be known apart from it, and
-      // its stores of a 0 stayed in before the stores of the value.
-      const int64_t bits = value->v64;
-      const uint32_t fullKind = value->kind;
-      node = TakeLocals(f)->AddAbsent(id, Code_State().userVariables.freeNodes);
+      // SlotLocal searched the level's list, or the level had none: the id is not in it. A whole
+      // value goes into the new node as it is set up (none of the tests below: it held nothing);
+      // an element's store finds a real 0 there, as in any unset variable.
+      const bool whole = index == ARRAY_INDEX_NONE;
+      node = TakeLocals(f)->AddAbsent(id, Code_State().userVariables.freeNodes, whole ? value->v64 : 0,
+                                      whole ? value->kind : uint32_t{VALUE_REAL});
       FillSlotInline(f, slot, node);
-      // A new node holds a real 0: a whole value stored into it needs none of the tests below.
-      if (index == ARRAY_INDEX_NONE) {
-        node->value.v64 = bits;
-        node->value.kind = fullKind;
-        return true;
-      }
+      if (whole) return true;
     }
   } else if (designator == DESIGNATOR_LOCAL_OR_SELF) {
     node = SlotLocal(f, slot, id);

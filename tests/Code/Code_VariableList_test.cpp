@@ -180,6 +180,32 @@ TEST_F(VariableList, AddAbsentStartsCleanFromEitherSource) {
   EXPECT_EQ(list.Count(), 0);
 }
 
+// A first store's value taken with the node: from the free list (over what the node held before) and
+// from a new node alike, the value is whole and the flags word clear.
+TEST_F(VariableList, AddAbsentHoldsTheGivenValueFromEitherSource) {
+  CVariableList list;
+  const int32_t a = VARIABLE_USER_BASE + 5;
+  const int32_t b = a + CVariableList::kBuckets;
+  SetString(list, a, "held");
+  list.ClearKeepingEpoch();
+  SVariableNode*& spare = Code_State().userVariables.freeNodes;
+  ASSERT_NE(spare, nullptr);
+  spare->value.flags = 7;  // what a node off the free list may still hold
+  SValue seven;
+  CodeValue_SetReal(&seven, 7.5);
+  SVariableNode* recycled = list.AddAbsent(a, spare, seven.v64, seven.kind);
+  SVariableNode* none = nullptr;
+  SVariableNode* made = list.AddAbsent(b, none, seven.v64, seven.kind);
+  for (SVariableNode* node : {recycled, made}) {
+    EXPECT_EQ(CodeValue_Kind(&node->value), VALUE_REAL);
+    EXPECT_EQ(RealOf(node->value), 7.5);
+    EXPECT_EQ(node->value.flags, 0u);
+  }
+  EXPECT_EQ(list.Find(a), recycled);
+  EXPECT_EQ(list.Find(b), made);
+  list.ClearKeepingEpoch();
+}
+
 // A level's locals cleared for reuse: a text's share held by a node among plain reals, wherever it
 // lies on the list, goes back to the text (the reals alone take the short way), and every node goes
 // back to the free list.
