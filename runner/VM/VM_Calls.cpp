@@ -19,11 +19,8 @@ bool VM_FindScriptInTable(int32_t index, CCode** code, const char** name) {
 
 CVariableList* VM_PoolTake() {
   SInterpreterState& s = VM_State().interpreter;
-  std::vector<CVariableList*>& pool = *s.pool;
-  if (s.poolTop == static_cast<int32_t>(pool.size())) pool.push_back(new CVariableList());
-  CVariableList* list = pool[static_cast<size_t>(s.poolTop++)];
-  if (list->Count() > 0) list->ClearKeepingEpoch();
-  return list;
+  s.pool->push_back(new CVariableList());
+  return (*s.pool)[static_cast<size_t>(s.poolTop++)];
 }
 
 namespace {

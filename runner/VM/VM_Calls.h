@@ -62,14 +62,11 @@ namespace {
   const uint32_t kind = CodeValue_Kind(v);
   if (kind == VALUE_STRING) {
     Code_TextRelease(v->str);
+  } else if (kind == VALUE_ARRAY && v->arr != nullptr && v->arr->refcount > 1) {
+    --v->arr->refcount;
+    if (v->arr->owner == v) v->arr->owner = nullptr;
   } else if (kind == VALUE_ARRAY) {
-    SValueArray* const record = v->arr;
-    if (record != nullptr && record->refcount > 1) {
-      --record->refcount;
-      if (record->owner == v) record->owner = nullptr;
-    } else {
-      CodeValue_ReleaseHeld(v);
-    }
+    CodeValue_ReleaseHeld(v);
   }
 }
 
@@ -236,9 +233,8 @@ inline void ReleaseHeldBytes(VMFrame* f, const VMCallRecord* rec) { f->heldBytes
 
 // Leaves the current script level: its argument slots are emptied and the caller's come back into
 // force, its locals go back to the pool, the caller's state comes back from the record, and the
-// profiler's mark the call opened is closed. Returns the
-// stack pointer just past the record (and its gap). Inlined into the run form's return: as a call,
-// its entry and exit were a sixth of its cost.
+// profiler's mark the call opened is closed. Returns the stack pointer just past the record (and its
+// gap). Inlined into the run form's return: as a call, its entry and exit were a sixth of its cost.
 // kForResult: the record's own entry stays, made the result's value entry (the level holds none).
 template <bool kForResult = false>
 [[gnu::always_inline]] inline uint8_t* PopCallLevelInline(VMFrame* f) {
