@@ -131,6 +131,16 @@ void VM_GrowSpareSlots(VMFrame* f, int32_t spare) {
 
 uint8_t* VM_PopCallLevel(VMFrame* f) { return PopCallLevelInline(f); }
 
+void VM_ReleaseUnderReturn(VMFrame* f, uint8_t* sp) {
+  const uint8_t t = f->types[f->levelTypes];
+  const uint32_t kind = VM_Load<uint32_t>(sp + offsetof(SValue, kind)) & VALUE_KIND_MASK;
+  if (f->typeCount - 1 == f->levelTypes && (IsRawType(t) || (t == VMT_VARIABLE && IsPlainKind(kind)))) {
+    f->typeCount = f->levelTypes;
+  } else {
+    VM_ReleaseEntries(f, sp, f->levelTypes);
+  }
+}
+
 // Back to the caller with `value` as the call's result.
 uint8_t* VM_ReturnToCaller(VMFrame* f, uint8_t* sp, SValue value) {
   VM_ReleaseEntries(f, sp, f->levelTypes);

@@ -33,8 +33,7 @@ void VM_StackOverflow(VMFrame* f);
 int64_t VM_LevelTextBytes(const VMFrame* f, const uint8_t* sp);
 // Releases the texts and arrays of the first `filled` argument slots.
 void VM_ReleaseArgumentSlots(SValue* slots, int32_t filled);
-// Runs built-in `id` (an index of the registry) with the `argc` value entries on top, replaced by its
-// result.
+// Runs built-in `id` (an index of the registry) with the `argc` value entries on top, replaced by its result.
 uint8_t* VM_RunBuiltin(int32_t id, int32_t argc, uint8_t* sp, VMFrame* f);
 // Runs script `index` that has no bytecode (a native function) with the `argc` arguments on top,
 // replaced by its result.
@@ -43,14 +42,16 @@ uint8_t* VM_CallNative(int32_t index, int32_t argc, uint8_t* sp, VMFrame* f);
 void VM_GrowSpareSlots(VMFrame* f, int32_t spare);
 // Leaves the running script level (see PopCallLevelInline); the stack pointer past its record.
 uint8_t* VM_PopCallLevel(VMFrame* f);
+// Releases the level's entries from `sp` on, under a value a return takes: one number (a `switch`'s, nearly always)
+// holds nothing, and goes without the general walk, which cost such a return a twentieth of its call.
+void VM_ReleaseUnderReturn(VMFrame* f, uint8_t* sp);
 // Back to the caller with `value` as the call's result, the level's entries released.
 uint8_t* VM_ReturnToCaller(VMFrame* f, uint8_t* sp, SValue value);
-// script_execute with `argc` value entries on top (the script's index first): enters the script the
-// index names as a script call of the others, when it may (see FindExecutedScript), and returns the
-// callee's record; `sp` unchanged when it may not (the built-in's to run); null after the error when
-// the level's texts pass their bound. resumeAt, resumeForm: as EnterScriptInline takes them.
-// *entered: the form the run loop goes on in for the script entered, when its block's form stands
-// and runs (null: the loop looks for it).
+// script_execute with `argc` value entries on top (the script's index first): enters the script the index names as a
+// script call of the others, when it may (see FindExecutedScript), and returns the callee's record; `sp` unchanged when
+// it may not (the built-in's to run); null after the error when the level's texts pass their bound. resumeAt,
+// resumeForm: as EnterScriptInline takes them. *entered: the form the run loop goes on in for the script entered, when
+// its block's form stands and runs (null: the loop looks for it).
 uint8_t* VM_EnterExecutedScript(int32_t argc, uint8_t* sp, VMFrame* f, const VMInsn* resumeAt,
                                 const VMRunForm* resumeForm, const VMRunForm** entered);
 
@@ -70,14 +71,13 @@ namespace {
   }
 }
 
-// The common built-in call (at least as many arguments as the built-in reads, aligned on the stack, no
-// trace, no profiler), its arguments passed where they lie (a built-in that runs code runs it on a
-// stack of its own) and replaced by its result; null, nothing done, for any other call (VM_RunBuiltin
-// runs them all). In the run loop's body it saves the registers a call of its own would save.
-// kInLoop: the run loop's call, of at most kArgumentSlots arguments whose shadow entries are value
-// entries (TopValueEntries); the error count (SCodeState::errorReports) starts at 0 for a row marked
-// quiet and at 1 for any other, so that after the call 0 alone says a quiet row reported nothing (the
-// row's mark read while its entry is at hand: nothing is held across the call).
+// The common built-in call (at least as many arguments as the built-in reads, aligned on the stack, no trace, no
+// profiler), its arguments passed where they lie (a built-in that runs code runs it on a stack of its own) and replaced
+// by its result; null, nothing done, for any other call (VM_RunBuiltin runs them all). In the run loop's body it saves
+// the registers a call of its own would save. kInLoop: the run loop's call, of at most kArgumentSlots arguments whose
+// shadow entries are value entries (TopValueEntries); the error count (SCodeState::errorReports) starts at 0 for a row
+// marked quiet and at 1 for any other, so that after the call 0 alone says a quiet row reported nothing (the row's mark
+// read while its entry is at hand: nothing is held across the call).
 template <bool kInLoop = false>
 [[gnu::always_inline]] inline uint8_t* RunCommonBuiltin(int32_t id, int32_t argc, uint8_t* sp, VMFrame* f) {
   SCodeState& code = Code_State();
@@ -178,20 +178,18 @@ inline SValue* RecordArguments(const uint8_t* record) {
   return reinterpret_cast<SValue*>(const_cast<uint8_t*>(record) + offsetof(VMCallRecord, args));
 }
 
-// What VM_LevelTextBytes counts, for a level whose top `argc` entries must be value entries (a script
-// call's arguments, as DoCall asks); -1 when one is not a value entry or the level has fewer entries.
-// Marked with kLevelNotAllReals unless every value entry walked, the arguments among them, is a real:
-// one value in one register tells the entry both.
-// Inlined into the call path, and its loops only look: most levels hold no text, and a count made
-// in the loops (a call inside them) had the loop's registers saved and restored around them.
+// What VM_LevelTextBytes counts, for a level whose top `argc` entries must be value entries (a script call's arguments,
+// as DoCall asks); -1 when one is not a value entry or the level has fewer entries. Marked with kLevelNotAllReals
+// unless every value entry walked, the arguments among them, is a real: one value in one register tells the entry both.
+// Inlined into the call path, and its loops only look: most levels hold no text, and a count made in the loops (a call
+// inside them) had the loop's registers saved and restored around them.
 inline constexpr int64_t kLevelNotAllReals = int64_t{1} << 62;
 [[gnu::always_inline]] inline int64_t CallLevelTextBytes(const VMFrame* f, const uint8_t* sp, int32_t argc) {
   const uint8_t* const top = f->types + f->typeCount;
   const uint8_t* type = top;
-  // One walk down the level's value entries, the arguments and whatever the level keeps pending below
-  // them (an outer call's arguments), their kinds joined: all reals (kind 0, nearly every call) is one
-  // test for them all. A level with any other entry is counted again by VM_LevelTextBytes, and one
-  // with other kinds when a text is among them.
+  // One walk down the level's value entries, the arguments and whatever the level keeps pending below them (an outer
+  // call's arguments), their kinds joined: all reals (kind 0, nearly every call) is one test for them all. A level with
+  // any other entry is counted again by VM_LevelTextBytes, and one with other kinds when a text is among them.
   const uint8_t* at = sp;
   uint32_t joined = 0;
   // The entry below a level's first is never a value entry (a call record's own, or the guard below
@@ -314,9 +312,8 @@ struct SCallee {
   CCode* code;
 };
 
-// A script script_execute enters, read from its code where it lies: the code's block, lines, text and
-// name lie in a code view's order, and move from there into the frame, without a view of their own
-// built and copied on the way.
+// A script script_execute enters, read from its code where it lies: the code's block, lines, text and name lie in a
+// code view's order, and move from there into the frame, without a view of their own built and copied on the way.
 struct SCodeCallee {
   CCode* code;
   const uint8_t* bytes;  // the block's
@@ -347,26 +344,23 @@ template <typename TCallee>
   f->codeSize = callee.codeSize;
 }
 
-// Whether a call the loop knows to be into the running block (kRunningBlock) enters the running code's
-// name too.
+// Whether a call the loop knows to be into the running block (kRunningBlock) enters the running code's name too.
 template <bool kRunningBlock, typename TCallee>
 [[gnu::always_inline]] inline bool EntersRunningCode(const TCallee& callee, const VMFrame* f) {
   if constexpr (kRunningBlock) return callee.view.name == f->name;
   return false;
 }
 
-// Enters `callee` (an SCallee, a VMCallSite or an SCodeCallee) with the `argc`
-// arguments on top, the script found by FindCallee or kept by a call record's site; inlined into the
-// run form's call, as PopCallLevelInline into its return. A site's members are read where they are
-// stored: copied out first, they were kept on the machine stack, each stored and loaded again.
-// levelBytes: what CallLevelTextBytes answers, when the caller has walked the level (-1: not): 0, no
-// text and the arguments all reals, their slots holding nothing to release.
-// calleeSlots: how many local slots the records of the callee's form reach (VMRunForm::slotCount;
-// kVMLocalSlots when not known). None: the caller's slots stay where they are, untouched until it goes
-// on; no more than the kept ones: only those move into the record, the rest stay where they are.
-// resumeAt, resumeForm: the record to go on at in the caller's run form (null: none).
-// The callee's record, or null after the error when the level's texts pass the bound.
-// kRunningBlock: the caller knows the callee's block is the running one.
+// Enters `callee` (an SCallee, a VMCallSite or an SCodeCallee) with the `argc` arguments on top, the script found by
+// FindCallee or kept by a call record's site; inlined into the run form's call, as PopCallLevelInline into its return.
+// A site's members are read where they are stored: copied out first, they were kept on the machine stack, each stored
+// and loaded again. levelBytes: what CallLevelTextBytes answers, when the caller has walked the level (-1: not): 0, no
+// text and the arguments all reals, their slots holding nothing to release. calleeSlots: how many local slots the
+// records of the callee's form reach (VMRunForm::slotCount; kVMLocalSlots when not known). None: the caller's slots
+// stay where they are, untouched until it goes on; no more than the kept ones: only those move into the record, the
+// rest stay where they are. resumeAt, resumeForm: the record to go on at in the caller's run form (null: none). The
+// callee's record, or null after the error when the level's texts pass the bound. kRunningBlock: the caller knows the
+// callee's block is the running one.
 template <bool kRunningBlock = false, typename TCallee>
 [[gnu::always_inline]] inline uint8_t* EnterScriptInline(const TCallee& callee, int32_t argc, uint8_t* sp, VMFrame* f,
                                                          int64_t levelBytes, int32_t calleeSlots,
@@ -412,8 +406,7 @@ template <bool kRunningBlock = false, typename TCallee>
   } else {
     rec->callerSlotsUsed = static_cast<int16_t>(f->slotsUsed);
     std::memcpy(rec->callerSlots, f->slots, sizeof rec->callerSlots);
-    // In whole groups of the kept width, each a fixed move: slots past slotsUsed are null, and put
-    // back as null.
+    // In whole groups of the kept width, each a fixed move: slots past slotsUsed are null, and put back as null.
     if (int32_t used = f->slotsUsed; used > kVMKeptSlots) {
       const int32_t spare = SpareSlotsOf(used);
       if (f->spareTop + spare > f->spareCapacity) VM_GrowSpareSlots(f, spare);
@@ -427,13 +420,11 @@ template <bool kRunningBlock = false, typename TCallee>
     }
     ClearSlots(f);
   }
-  // The arguments move after the header is written: it lies wholly below the first argument (at most
-  // kArgumentSlots of them end the record), and its stores read the caller's state still in the
-  // registers the walk left it in. Whole 16-byte values, one vector register each: the general
-  // registers are scarce in the run loop, and two halves through them were kept on the machine stack.
-  // The slots' onlyReals comes from the caller's walk (a text or an array pending below the arguments
-  // only costs the return a look at the slots).
-  // The barrier keeps the loop from becoming a call.
+  // The arguments move after the header is written: it lies wholly below the first argument (at most kArgumentSlots of
+  // them end the record), and its stores read the caller's state still in the registers the walk left it in. Whole
+  // 16-byte values, one vector register each: the general registers are scarce in the run loop, and two halves through
+  // them were kept on the machine stack. The slots' onlyReals comes from the caller's walk (a text or an array pending
+  // below the arguments only costs the return a look at the slots). The barrier keeps the loop from becoming a call.
   static_assert(offsetof(VMCallRecord, args) + sizeof(SValue) * kArgumentSlots == sizeof(VMCallRecord));
   using Words = uint32_t __attribute__((vector_size(16)));
   static_assert(sizeof(Words) == sizeof(SValue) && VALUE_REAL == 0);
@@ -470,8 +461,7 @@ template <bool kRunningBlock = false, typename TCallee>
     MoveCodeView(&rec->callerCode, f);
     rec->callerCode.spare = f->pc;
     EnterCodeView(f, callee);
-    // Into the running block its bytes are in force already; else kept beside the view: no loads
-    // through the block.
+    // Into the running block its bytes are in force already; else kept beside the view: no loads through the block.
     if (!kRunningBlock) f->code = callee.bytes;
   }
   f->pc = 0;
@@ -482,11 +472,10 @@ template <bool kRunningBlock = false, typename TCallee>
   return record;
 }
 
-// Looks the script of call id `id` up for a call of `argc` arguments: null with *callee filled for a
-// script to enter, else the stack pointer after a native script ran or the error was reported.
-// *inTable: whether the script table's own lookup found it (what a call site may keep).
-// The table's lookup keeps what it finds in registers: written through a pointer, the script's code
-// went to memory and came back at the head of a chain of loads every call waited on.
+// Looks the script of call id `id` up for a call of `argc` arguments: null with *callee filled for a script to enter,
+// else the stack pointer after a native script ran or the error was reported. *inTable: whether the script table's own
+// lookup found it (what a call site may keep). The table's lookup keeps what it finds in registers: written through a
+// pointer, the script's code went to memory and came back at the head of a chain of loads every call waited on.
 [[gnu::always_inline]] inline uint8_t* FindCallee(int32_t id, int32_t argc, uint8_t* sp, VMFrame* f, SCallee* callee,
                                                   bool* inTable) {
   *callee = {};

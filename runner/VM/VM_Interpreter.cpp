@@ -1180,20 +1180,20 @@ A_BRANCH : {
 
 L_RET:
 A_RET:
-  // A script's value entry back to the caller (what DoRet does then), whatever lies under it on its
-  // level (a `switch`'s value) let go as DoRet lets it go: one number, nearly always, holds nothing and
-  // is dropped without the walk's call. A form's record is of this kind only for ret.v.
+  // A script's value entry, alone on its level, back to the caller (what DoRet does then). A form's
+  // record is of this kind only for ret.v.
   if ((!kPlain || CodeBytecode_WordType1(ip->word) == VMT_VARIABLE) && f->depth > 0 &&
-      f->typeCount - 1 >= f->levelTypes && f->types[f->typeCount - 1] == VMT_VARIABLE) {
+      f->typeCount - 1 == f->levelTypes && f->types[f->typeCount - 1] == VMT_VARIABLE) {
     returned = VM_LoadValueBits(sp);
-    if (const int32_t under = --f->typeCount - f->levelTypes; under != 0) {
-      const uint8_t t = f->types[f->levelTypes];
-      const uint32_t kind = VM_Load<uint32_t>(sp + sizeof(SValue) + offsetof(SValue, kind)) & VALUE_KIND_MASK;
-      if (under == 1 && (IsRawType(t) || (t == VMT_VARIABLE && IsPlainKind(kind))))
-        f->typeCount = f->levelTypes;
-      else
-        VM_ReleaseEntries(f, sp + sizeof(SValue), f->levelTypes);
-    }
+    --f->typeCount;
+    goto return_value;
+  }
+  // Tested only after that: with entries under it (a `switch`'s value), let go as DoRet lets them go.
+  if ((!kPlain || CodeBytecode_WordType1(ip->word) == VMT_VARIABLE) && f->depth > 0 &&
+      f->typeCount - 1 > f->levelTypes && f->types[f->typeCount - 1] == VMT_VARIABLE) {
+    returned = VM_LoadValueBits(sp);
+    --f->typeCount;
+    VM_ReleaseUnderReturn(f, sp + sizeof(SValue));
     goto return_value;
   }
   goto L_GENERIC;
