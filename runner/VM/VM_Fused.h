@@ -337,6 +337,17 @@ template <bool kTwo>
   return node;
 }
 
+// The array value an element push reads (see CachedElementNode); for one marked VMF_ARGUMENT_SOURCE, its
+// filled argument slot, as the handler's read reaches it. Null for none.
+[[gnu::always_inline]] inline SValue* PushedArray(VMFrame* f, const VMInsn* ip, const VMInsn* access) {
+  if ((ip->pad & VMF_ARGUMENT_SOURCE) != 0) {
+    const SArgumentSlots& slots = Code_State().arguments;
+    return access->target < slots.filled ? &slots.at[access->target] : nullptr;
+  }
+  SVariableNode* node = CachedElementNode(f, ip->constant.i32[0], access);
+  return node != nullptr ? &node->value : nullptr;
+}
+
 // StoreLocal for an element record's element `index` (see CachedElementNode): an existing variable
 // of self's or a global one found through the record's cache.
 // kPlain: the caller knows `value` to hold a plain number (IsStoredPlainKind).
@@ -500,8 +511,8 @@ template <uint8_t kKind>
     index = ElementIndexOf<kTwo, false, true>(ip, f, &unusedRead);
     if (index < 0) return nullptr;
   }
-  SVariableNode* node = CachedElementNode(f, ip->constant.i32[0], access);
-  return node != nullptr ? ElementInRange<!kTwo>(&node->value, index) : nullptr;
+  SValue* array = PushedArray(f, ip, access);
+  return array != nullptr ? ElementInRange<!kTwo>(array, index) : nullptr;
 }
 
 // A pushed element's entry, as the push makes it: a number as it is, a text or an array as a share the
@@ -555,13 +566,10 @@ template <uint8_t kKind>
     index = ElementIndex<kTwo>(ip, f, &unusedRead);
   }
   if (index < 0) return nullptr;
-  const int32_t designator = ip->constant.i32[0];
-  {
-    SVariableNode* node = CachedElementNode(f, designator, access);
-    if (node == nullptr) return nullptr;
-    const SValue* from = ElementInRange<!kTwo>(&node->value, index);
-    return from != nullptr ? PushElementEntry(from, sp, f) : nullptr;
-  }
+  SValue* array = PushedArray(f, ip, access);
+  if (array == nullptr) return nullptr;
+  const SValue* from = ElementInRange<!kTwo>(array, index);
+  return from != nullptr ? PushElementEntry(from, sp, f) : nullptr;
 }
 
 // VMK_INDEX_PUSH and VMK_INDEX_POP (kTwo: VMK_INDEX2_*): the real on top converted and checked as an

@@ -14,9 +14,9 @@ namespace {
 [[gnu::always_inline]] inline bool ElementRealAt(const VMInsn* element, bool two, VMFrame* f, int32_t index,
                                                  double* out) {
   if (index < 0) return false;
-  SVariableNode* node = CachedElementNode(f, element->constant.i32[0], element + element->span - 1);
-  if (node == nullptr) return false;
-  const SValue* from = two ? ElementInRange<false>(&node->value, index) : ElementInRange<true>(&node->value, index);
+  SValue* array = PushedArray(f, element, element + element->span - 1);
+  if (array == nullptr) return false;
+  const SValue* from = two ? ElementInRange<false>(array, index) : ElementInRange<true>(array, index);
   if (from == nullptr || CodeValue_Kind(from) != VALUE_REAL) return false;
   *out = from->val;
   return true;
