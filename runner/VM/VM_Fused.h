@@ -337,17 +337,6 @@ template <bool kTwo>
   return node;
 }
 
-// The array value an element push reads (see CachedElementNode); for one marked VMF_ARGUMENT_SOURCE, its
-// filled argument slot, as the handler's read reaches it. Null for none.
-[[gnu::always_inline]] inline SValue* PushedArray(VMFrame* f, const VMInsn* ip, const VMInsn* access) {
-  if ((ip->pad & VMF_ARGUMENT_SOURCE) != 0) {
-    const SArgumentSlots& slots = Code_State().arguments;
-    return access->target < slots.filled ? &slots.at[access->target] : nullptr;
-  }
-  SVariableNode* node = CachedElementNode(f, ip->constant.i32[0], access);
-  return node != nullptr ? &node->value : nullptr;
-}
-
 // StoreLocal for an element record's element `index` (see CachedElementNode): an existing variable
 // of self's or a global one found through the record's cache.
 // kPlain: the caller knows `value` to hold a plain number (IsStoredPlainKind).
@@ -495,24 +484,52 @@ template <bool kTwo, bool kPlain = false>
   return true;
 }
 
+// The element index of an element push (see ElementIndexOf), from its plans when it has them.
+template <bool kTwo>
+[[gnu::always_inline]] inline int32_t PushedIndex(const VMInsn* ip, VMFrame* f) {
+  const int32_t index = PlannedElementIndex<kTwo>(ip + ip->span - 1, f);
+  if (index >= 0) return index;
+  double unusedRead;
+  return ElementIndexOf<kTwo, false, true>(ip, f, &unusedRead);
+}
+
+template <bool kTwo>
+[[gnu::noinline]] int32_t OutOfLinePushedIndex(const VMInsn* ip, VMFrame* f) {
+  return PushedIndex<kTwo>(ip, f);
+}
+
+// The in-range element an element push of an argument's array (VMF_ARGUMENT_SOURCE) reads, the array
+// its filled slot as the handler's read reaches it, the reader marked as owner of an unowned record;
+// null otherwise. A call of its own: inline, it cost the variables' element paths their registers; a
+// constant index (`argument0[2]`, a record's field) is read without a call of its own, which cost every
+// read the registers it saved.
+template <bool kTwo>
+[[gnu::noinline]] const SValue* ArgumentElement(const VMInsn* ip, VMFrame* f) {
+  const VMInsn* access = ip + ip->span - 1;
+  const VMNodeCache* cache = access->constant.cache;
+  const int32_t index = !kTwo && cache != nullptr && cache->plans[0].form == kVMPlanConstant
+                            ? static_cast<int32_t>(cache->plans[0].terms[0].k)
+                            : OutOfLinePushedIndex<kTwo>(ip, f);
+  const SArgumentSlots& slots = Code_State().arguments;
+  return index >= 0 && access->target < slots.filled ? ElementInRange<!kTwo>(&slots.at[access->target], index)
+                                                     : nullptr;
+}
+
 // The element an element push (kKind: VMK_ELEMENT_PUSH or VMK_ELEMENT2_PUSH) reads on its fast paths,
 // in range, the reader marked as owner of an unowned record; null when they would not read it.
 template <uint8_t kKind>
 [[gnu::always_inline]] inline const SValue* PushedElement(const VMInsn* ip, VMFrame* f) {
   constexpr bool kTwo = IsTwoIndexElement(kKind);
-  if ((ip->pad & VMF_SLOT_INDEXED) != 0) {
+  // An argument's array is never a local's: one test for both.
+  if ((ip->pad & (VMF_SLOT_INDEXED | VMF_ARGUMENT_SOURCE)) != 0) {
+    if ((ip->pad & VMF_ARGUMENT_SOURCE) != 0) return ArgumentElement<kTwo>(ip, f);
     // Whatever its kind: the paths below would find the same element.
     if (const SValue* from = SlotIndexedElement<kTwo, false>(ip, f)) return from;
   }
-  const VMInsn* access = ip + ip->span - 1;
-  int32_t index = PlannedElementIndex<kTwo>(access, f);
-  if (index < 0) {
-    double unusedRead;
-    index = ElementIndexOf<kTwo, false, true>(ip, f, &unusedRead);
-    if (index < 0) return nullptr;
-  }
-  SValue* array = PushedArray(f, ip, access);
-  return array != nullptr ? ElementInRange<!kTwo>(array, index) : nullptr;
+  const int32_t index = PushedIndex<kTwo>(ip, f);
+  if (index < 0) return nullptr;
+  SVariableNode* node = CachedElementNode(f, ip->constant.i32[0], ip + ip->span - 1);
+  return node != nullptr ? ElementInRange<!kTwo>(&node->value, index) : nullptr;
 }
 
 // A pushed element's entry, as the push makes it: a number as it is, a text or an array as a share the
@@ -552,23 +569,7 @@ template <uint8_t kKind>
     --f->typeCount;
     return sp + size;
   }
-  if ((ip->pad & VMF_SLOT_INDEXED) != 0) {
-    // Whatever its kind: the paths below would find the same element.
-    if (const SValue* from = SlotIndexedElement<kTwo, false>(ip, f)) return PushElementEntry(from, sp, f);
-  }
-  const VMInsn* access = ip + ip->span - 1;
-  double unusedRead;
-  int32_t index = -1;
-  if constexpr (kKind == VMK_ELEMENT_PUSH || kKind == VMK_ELEMENT2_PUSH) {
-    index = PlannedElementIndex<kTwo>(access, f);
-    if (index < 0) index = ElementIndexOf<kTwo, false, true>(ip, f, &unusedRead);
-  } else {
-    index = ElementIndex<kTwo>(ip, f, &unusedRead);
-  }
-  if (index < 0) return nullptr;
-  SValue* array = PushedArray(f, ip, access);
-  if (array == nullptr) return nullptr;
-  const SValue* from = ElementInRange<!kTwo>(array, index);
+  const SValue* from = PushedElement<kKind>(ip, f);
   return from != nullptr ? PushElementEntry(from, sp, f) : nullptr;
 }
 
