@@ -484,18 +484,10 @@ template <bool kTwo, bool kPlain = false>
   return true;
 }
 
-// The element index of an element push (see ElementIndexOf), from its plans when it has them.
 template <bool kTwo>
-[[gnu::always_inline]] inline int32_t PushedIndex(const VMInsn* ip, VMFrame* f) {
-  const int32_t index = PlannedElementIndex<kTwo>(ip + ip->span - 1, f);
-  if (index >= 0) return index;
-  double unusedRead;
-  return ElementIndexOf<kTwo, false, true>(ip, f, &unusedRead);
-}
-
-template <bool kTwo>
-[[gnu::noinline]] int32_t OutOfLinePushedIndex(const VMInsn* ip, VMFrame* f) {
-  return PushedIndex<kTwo>(ip, f);
+[[gnu::noinline]] int32_t OutOfLineIndex(const VMInsn* ip, VMFrame* f) {
+  double unused;
+  return ElementIndex<kTwo>(ip, f, &unused);
 }
 
 // The in-range element an element push of an argument's array (VMF_ARGUMENT_SOURCE) reads, the array
@@ -509,7 +501,7 @@ template <bool kTwo>
   const VMNodeCache* cache = access->constant.cache;
   const int32_t index = !kTwo && cache != nullptr && cache->plans[0].form == kVMPlanConstant
                             ? static_cast<int32_t>(cache->plans[0].terms[0].k)
-                            : OutOfLinePushedIndex<kTwo>(ip, f);
+                            : OutOfLineIndex<kTwo>(ip, f);
   const SArgumentSlots& slots = Code_State().arguments;
   return index >= 0 && access->target < slots.filled ? ElementInRange<!kTwo>(&slots.at[access->target], index)
                                                      : nullptr;
@@ -526,7 +518,8 @@ template <uint8_t kKind>
     // Whatever its kind: the paths below would find the same element.
     if (const SValue* from = SlotIndexedElement<kTwo, false>(ip, f)) return from;
   }
-  const int32_t index = PushedIndex<kTwo>(ip, f);
+  double unusedRead;
+  const int32_t index = ElementIndex<kTwo>(ip, f, &unusedRead);
   if (index < 0) return nullptr;
   SVariableNode* node = CachedElementNode(f, ip->constant.i32[0], ip + ip->span - 1);
   return node != nullptr ? ElementInRange<!kTwo>(&node->value, index) : nullptr;
@@ -1492,57 +1485,6 @@ template <bool kTwo>
   if (array->arr->owner == nullptr) array->arr->owner = array;
   --f->typeCount;
   return sp + sizeof(SValue);
-}
-
-// A one-index element push marked VMF_SLOTTED followed by an arithmetic VMK_STACK_VAR_OP or
-// VMK_STACK_IMM_OP (`a[i] + x`, `a[i] mod 7`): the push and RunStackOp as they run one after the other,
-// the element never pushed, the op's result pushed in its place (a comparison's bool). The stack pointer
-// after it, or null with nothing changed when either would not take its fast path.
-[[gnu::always_inline]] inline uint8_t* RunSlottedElementOp(const VMInsn* ip, uint8_t* sp, VMFrame* f) {
-  const VMInsn* push = ip + 5;
-  const uint8_t op = push[1].op;
-  if (!StackRoom(sp, f, 2 * sizeof(SValue)) ||
-      (push->kind == VMK_STACK_VAR_OP && CodeBytecode_WordType2(push[1].word) != VMT_VARIABLE)) {
-    return nullptr;
-  }
-  SValue* array;
-  const SValue* from = SlottedElement(ip, f, &array);
-  if (from == nullptr || CodeValue_Kind(from) != VALUE_REAL) return nullptr;
-  const double a = from->val;
-  double b, v;
-  bool bReal = true;
-  bool whole = false;
-  if (push->kind == VMK_STACK_VAR_OP) {
-    SVariableNode* unused;
-    if (!RecordReal(push, f, &b, &unused)) return nullptr;
-  } else {
-    bReal = (push->pad & VMF_REAL_CONSTANT) != 0;
-    b = bReal ? push->constant.real : push->constant.i32[0];
-    whole = (push->pad & VMF_WHOLE_DIVISOR) != 0 && op == VM_MOD && VM_ModWhole(a, push->constant.i32[0], &v);
-  }
-  if (op >= VM_SLT && op <= VM_SGT) {
-    if (array->arr->owner == nullptr) array->arr->owner = array;
-    sp -= 4;
-    VM_Store(sp, VM_CompareDiff(op, a - b, Code_State().mathEpsilon));
-    VM_PushType(f, VMT_BOOL);
-    return sp;
-  }
-  if (!whole && !VM_RealArith(op, a, b, bReal, &v)) return nullptr;
-  if (array->arr->owner == nullptr) array->arr->owner = array;
-  return PushVariableEntry(sp, RealValue(v), f);
-}
-
-// A one-index element push marked VMF_SLOTTED of a plain number, through the slots alone: the stack
-// pointer after it, or null with nothing changed.
-[[gnu::always_inline]] inline uint8_t* RunSlottedElementPush(const VMInsn* ip, uint8_t* sp, VMFrame* f) {
-  SValue* array;
-  const SValue* from = nullptr;
-  if (!StackRoom(sp, f, 2 * sizeof(SValue)) || (from = SlottedElement(ip, f, &array)) == nullptr ||
-      !IsPlainKind(CodeValue_Kind(from))) {
-    return nullptr;
-  }
-  if (array->arr->owner == nullptr) array->arr->owner = array;
-  return PushVariableEntry(sp, PlainCopy(*from), f);
 }
 
 // A stack op's second operand: the variable's real (VMK_STACK_VAR_OP) or the constant, *real whether
