@@ -62,7 +62,7 @@ namespace {
 // or of a global read or written, when every step would take its fast path; null with nothing changed
 // otherwise.
 template <bool kTwo, bool kNested>
-inline const SValue* SlotIndexedElement(const VMInsn* ip, const VMFrame* f);
+[[gnu::always_inline]] inline const SValue* SlotIndexedElement(const VMInsn* ip, const VMFrame* f);
 
 // The index an element push through the slots at `source` gives converted (see IndexSpan), as the
 // push, the conversion and the check one by one give it; -1 for any other record, or when the element
@@ -409,6 +409,11 @@ template <bool kNested>
   const SVariableNode* x = f->slots[source->target];
   if (x == nullptr || x->id != static_cast<int32_t>(source->ref & VM_VARREF_ID_MASK) ||
       CodeValue_Kind(&x->value) != VALUE_REAL) {
+    // A constant index (an int, as the form took it), whose push's slot names no local.
+    if (source->kind == VMK_PUSH_IMM || source->kind == VMK_PUSH_4) {
+      const int32_t index = source->constant.i32[0];
+      return index >= 0 && index < ARRAY_ROW_STRIDE ? index : -1;
+    }
     double unused;
     return kNested ? ElementSourceIndex(source, f, &unused) : -1;
   }

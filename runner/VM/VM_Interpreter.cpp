@@ -644,6 +644,24 @@ L_SLOTTED_ELEMENT_PUSH:
         sp = stored;
         VM_NEXT(7);
       }
+    } else if (ip[5].kind == VMK_STACK_VAR_OP || ip[5].kind == VMK_STACK_IMM_OP) {
+      // `a[i] + x`, `a[i] mod 7`: the element never pushed, the op's result in its place.
+      SValue* array;
+      const SValue* from = StackRoom(sp, f, 2 * sizeof(SValue)) ? SlottedElement(ip, f, &array) : nullptr;
+      if (from != nullptr && CodeValue_Kind(from) == VALUE_REAL) {
+        if (uint8_t* done = ip[5].kind == VMK_STACK_IMM_OP ? StackOpOnto<VMK_STACK_IMM_OP>(ip + 5, sp, f, from->val)
+                                                           : StackOpOnto<VMK_STACK_VAR_OP>(ip + 5, sp, f, from->val)) {
+          if (array->arr->owner == nullptr) array->arr->owner = array;
+          VM_CHARGE(7);
+          sp = done;
+          VM_NEXT(7);
+        }
+      }
+    } else if (uint8_t* done = RunElement<VMK_ELEMENT_PUSH>(ip, sp, f)) {
+      // Pushed alone, not looked at for a join.
+      VM_CHARGE(5);
+      sp = done;
+      VM_NEXT(5);
     }
   }
   // The element push's paths find the element through the slots too.

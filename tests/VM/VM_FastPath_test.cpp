@@ -861,6 +861,10 @@ TEST_F(VMFastPathTest, ElementsThroughSlotsGiveTheSameResults) {
       {"var a, i; a[0] = 3; a[1] = a[0] * 2; a[2, 1] = a[1] + 1; i = 2; a[i, 0] = a[2, 1] * 10; hp[1] = a[i, 0]; "
        "hp[0] = hp[1] + a[0]; global.g[3] = hp[0]; return global.g[3] * 100 + a[2, 0] + a[1];",
        "real 7376"},
+      // A local's records by constant indices: read, and written into a copy that leaves the shared one.
+      {"var r, s, t; r[0] = 4; r[1] = 2; r[2] = \"z\"; s[1] = r; t = s[1]; t[1] = t[0] + 1; "
+       "return string(t[1] * 10 + r[1]) + t[2];",
+       "string 52z"},
   };
   ExpectResults(kCases);
 }
