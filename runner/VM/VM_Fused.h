@@ -62,7 +62,7 @@ namespace {
 // or of a global read or written, when every step would take its fast path; null with nothing changed
 // otherwise.
 template <bool kTwo, bool kNested>
-inline const SValue* SlotIndexedElement(const VMInsn* ip, const VMFrame* f);
+[[gnu::always_inline]] inline const SValue* SlotIndexedElement(const VMInsn* ip, const VMFrame* f);
 
 // The index an element push through the slots at `source` gives converted (see IndexSpan), as the
 // push, the conversion and the check one by one give it; -1 for any other record, or when the element
@@ -409,6 +409,11 @@ template <bool kNested>
   const SVariableNode* x = f->slots[source->target];
   if (x == nullptr || x->id != static_cast<int32_t>(source->ref & VM_VARREF_ID_MASK) ||
       CodeValue_Kind(&x->value) != VALUE_REAL) {
+    // A constant index (an int, as the form took it), whose push's slot names no local.
+    if (source->kind == VMK_PUSH_IMM || source->kind == VMK_PUSH_4) {
+      const int32_t index = source->constant.i32[0];
+      return index >= 0 && index < ARRAY_ROW_STRIDE ? index : -1;
+    }
     double unused;
     return kNested ? ElementSourceIndex(source, f, &unused) : -1;
   }
@@ -484,23 +489,44 @@ template <bool kTwo, bool kPlain = false>
   return true;
 }
 
+template <bool kTwo>
+[[gnu::noinline]] int32_t OutOfLineIndex(const VMInsn* ip, VMFrame* f) {
+  double unused;
+  return ElementIndex<kTwo>(ip, f, &unused);
+}
+
+// The in-range element an element push of an argument's array (VMF_ARGUMENT_SOURCE) reads, the array
+// its filled slot as the handler's read reaches it, the reader marked as owner of an unowned record;
+// null otherwise. A call of its own: inline, it cost the variables' element paths their registers; a
+// constant index (`argument0[2]`, a record's field) is read without a call of its own, which cost every
+// read the registers it saved.
+template <bool kTwo>
+[[gnu::noinline]] const SValue* ArgumentElement(const VMInsn* ip, VMFrame* f) {
+  const VMInsn* access = ip + ip->span - 1;
+  const VMNodeCache* cache = access->constant.cache;
+  const int32_t index = !kTwo && cache != nullptr && cache->plans[0].form == kVMPlanConstant
+                            ? static_cast<int32_t>(cache->plans[0].terms[0].k)
+                            : OutOfLineIndex<kTwo>(ip, f);
+  const SArgumentSlots& slots = Code_State().arguments;
+  return index >= 0 && access->target < slots.filled ? ElementInRange<!kTwo>(&slots.at[access->target], index)
+                                                     : nullptr;
+}
+
 // The element an element push (kKind: VMK_ELEMENT_PUSH or VMK_ELEMENT2_PUSH) reads on its fast paths,
 // in range, the reader marked as owner of an unowned record; null when they would not read it.
 template <uint8_t kKind>
 [[gnu::always_inline]] inline const SValue* PushedElement(const VMInsn* ip, VMFrame* f) {
   constexpr bool kTwo = IsTwoIndexElement(kKind);
-  if ((ip->pad & VMF_SLOT_INDEXED) != 0) {
+  // An argument's array is never a local's: one test for both.
+  if ((ip->pad & (VMF_SLOT_INDEXED | VMF_ARGUMENT_SOURCE)) != 0) {
+    if ((ip->pad & VMF_ARGUMENT_SOURCE) != 0) return ArgumentElement<kTwo>(ip, f);
     // Whatever its kind: the paths below would find the same element.
     if (const SValue* from = SlotIndexedElement<kTwo, false>(ip, f)) return from;
   }
-  const VMInsn* access = ip + ip->span - 1;
-  int32_t index = PlannedElementIndex<kTwo>(access, f);
-  if (index < 0) {
-    double unusedRead;
-    index = ElementIndexOf<kTwo, false, true>(ip, f, &unusedRead);
-    if (index < 0) return nullptr;
-  }
-  SVariableNode* node = CachedElementNode(f, ip->constant.i32[0], access);
+  double unusedRead;
+  const int32_t index = ElementIndex<kTwo>(ip, f, &unusedRead);
+  if (index < 0) return nullptr;
+  SVariableNode* node = CachedElementNode(f, ip->constant.i32[0], ip + ip->span - 1);
   return node != nullptr ? ElementInRange<!kTwo>(&node->value, index) : nullptr;
 }
 
@@ -541,27 +567,8 @@ template <uint8_t kKind>
     --f->typeCount;
     return sp + size;
   }
-  if ((ip->pad & VMF_SLOT_INDEXED) != 0) {
-    // Whatever its kind: the paths below would find the same element.
-    if (const SValue* from = SlotIndexedElement<kTwo, false>(ip, f)) return PushElementEntry(from, sp, f);
-  }
-  const VMInsn* access = ip + ip->span - 1;
-  double unusedRead;
-  int32_t index = -1;
-  if constexpr (kKind == VMK_ELEMENT_PUSH || kKind == VMK_ELEMENT2_PUSH) {
-    index = PlannedElementIndex<kTwo>(access, f);
-    if (index < 0) index = ElementIndexOf<kTwo, false, true>(ip, f, &unusedRead);
-  } else {
-    index = ElementIndex<kTwo>(ip, f, &unusedRead);
-  }
-  if (index < 0) return nullptr;
-  const int32_t designator = ip->constant.i32[0];
-  {
-    SVariableNode* node = CachedElementNode(f, designator, access);
-    if (node == nullptr) return nullptr;
-    const SValue* from = ElementInRange<!kTwo>(&node->value, index);
-    return from != nullptr ? PushElementEntry(from, sp, f) : nullptr;
-  }
+  const SValue* from = PushedElement<kKind>(ip, f);
+  return from != nullptr ? PushElementEntry(from, sp, f) : nullptr;
 }
 
 // VMK_INDEX_PUSH and VMK_INDEX_POP (kTwo: VMK_INDEX2_*): the real on top converted and checked as an
@@ -1483,57 +1490,6 @@ template <bool kTwo>
   if (array->arr->owner == nullptr) array->arr->owner = array;
   --f->typeCount;
   return sp + sizeof(SValue);
-}
-
-// A one-index element push marked VMF_SLOTTED followed by an arithmetic VMK_STACK_VAR_OP or
-// VMK_STACK_IMM_OP (`a[i] + x`, `a[i] mod 7`): the push and RunStackOp as they run one after the other,
-// the element never pushed, the op's result pushed in its place (a comparison's bool). The stack pointer
-// after it, or null with nothing changed when either would not take its fast path.
-[[gnu::always_inline]] inline uint8_t* RunSlottedElementOp(const VMInsn* ip, uint8_t* sp, VMFrame* f) {
-  const VMInsn* push = ip + 5;
-  const uint8_t op = push[1].op;
-  if (!StackRoom(sp, f, 2 * sizeof(SValue)) ||
-      (push->kind == VMK_STACK_VAR_OP && CodeBytecode_WordType2(push[1].word) != VMT_VARIABLE)) {
-    return nullptr;
-  }
-  SValue* array;
-  const SValue* from = SlottedElement(ip, f, &array);
-  if (from == nullptr || CodeValue_Kind(from) != VALUE_REAL) return nullptr;
-  const double a = from->val;
-  double b, v;
-  bool bReal = true;
-  bool whole = false;
-  if (push->kind == VMK_STACK_VAR_OP) {
-    SVariableNode* unused;
-    if (!RecordReal(push, f, &b, &unused)) return nullptr;
-  } else {
-    bReal = (push->pad & VMF_REAL_CONSTANT) != 0;
-    b = bReal ? push->constant.real : push->constant.i32[0];
-    whole = (push->pad & VMF_WHOLE_DIVISOR) != 0 && op == VM_MOD && VM_ModWhole(a, push->constant.i32[0], &v);
-  }
-  if (op >= VM_SLT && op <= VM_SGT) {
-    if (array->arr->owner == nullptr) array->arr->owner = array;
-    sp -= 4;
-    VM_Store(sp, VM_CompareDiff(op, a - b, Code_State().mathEpsilon));
-    VM_PushType(f, VMT_BOOL);
-    return sp;
-  }
-  if (!whole && !VM_RealArith(op, a, b, bReal, &v)) return nullptr;
-  if (array->arr->owner == nullptr) array->arr->owner = array;
-  return PushVariableEntry(sp, RealValue(v), f);
-}
-
-// A one-index element push marked VMF_SLOTTED of a plain number, through the slots alone: the stack
-// pointer after it, or null with nothing changed.
-[[gnu::always_inline]] inline uint8_t* RunSlottedElementPush(const VMInsn* ip, uint8_t* sp, VMFrame* f) {
-  SValue* array;
-  const SValue* from = nullptr;
-  if (!StackRoom(sp, f, 2 * sizeof(SValue)) || (from = SlottedElement(ip, f, &array)) == nullptr ||
-      !IsPlainKind(CodeValue_Kind(from))) {
-    return nullptr;
-  }
-  if (array->arr->owner == nullptr) array->arr->owner = array;
-  return PushVariableEntry(sp, PlainCopy(*from), f);
 }
 
 // A stack op's second operand: the variable's real (VMK_STACK_VAR_OP) or the constant, *real whether

@@ -75,6 +75,12 @@ template <bool kTwo>
 // fast path, marking the reader as owner of an unowned row; false when it would not read a real. A call
 // of its own: inlined, its paths held registers the expressions of locals alone then lacked.
 [[gnu::noinline]] bool ElementLeafReal(const VMInsn* element, bool two, VMFrame* f, double* out) {
+  if ((element->pad & VMF_ARGUMENT_SOURCE) != 0) {
+    const SValue* from = two ? ArgumentElement<true>(element, f) : ArgumentElement<false>(element, f);
+    if (from == nullptr || CodeValue_Kind(from) != VALUE_REAL) return false;
+    *out = from->val;
+    return true;
+  }
   if ((element->pad & VMF_SLOT_INDEXED) != 0) {
     // Through the slots with an element's index (`a[b[i]]`), which the loop's paths leave.
     const SValue* from = two ? SlotIndexedElement<true, true>(element, f) : SlotIndexedElement<false, true>(element, f);

@@ -550,7 +550,6 @@ L_ELEMENT2_POP:
 A_ELEMENT2_POP:
   goto L_PUSH_IMM;
 #undef VM_RUN_ELEMENT_POP
-#undef VM_RUN_ELEMENT_PUSH
 
 L_ELEMENT_SWAP:
   if (!kPlain && RunElementSwap(ip, sp, f)) {
@@ -630,7 +629,7 @@ A_INDEX2_ELEMENT:
   goto A_CONV;
 
 L_SLOTTED_ELEMENT_PUSH:
-  // Joined to the record after it when both run so; else as VMK_ELEMENT_PUSH.
+  // Joined to a branch or a store after it when both run so; else as VMK_ELEMENT_PUSH.
   if (!kPlain) {
     if (ip[5].kind == VMK_STACK_IMM_BRANCH) {
       if (const VMInsn* after = RunSlottedElementBranch(ip, sp, f, base)) {
@@ -646,23 +645,28 @@ L_SLOTTED_ELEMENT_PUSH:
         VM_NEXT(7);
       }
     } else if (ip[5].kind == VMK_STACK_VAR_OP || ip[5].kind == VMK_STACK_IMM_OP) {
-      if (uint8_t* done = RunSlottedElementOp(ip, sp, f)) {
-        VM_CHARGE(7);
-        sp = done;
-        VM_NEXT(7);
+      // `a[i] + x`, `a[i] mod 7`: the element never pushed, the op's result in its place.
+      SValue* array;
+      const SValue* from = StackRoom(sp, f, 2 * sizeof(SValue)) ? SlottedElement(ip, f, &array) : nullptr;
+      if (from != nullptr && CodeValue_Kind(from) == VALUE_REAL) {
+        if (uint8_t* done = ip[5].kind == VMK_STACK_IMM_OP ? StackOpOnto<VMK_STACK_IMM_OP>(ip + 5, sp, f, from->val)
+                                                           : StackOpOnto<VMK_STACK_VAR_OP>(ip + 5, sp, f, from->val)) {
+          if (array->arr->owner == nullptr) array->arr->owner = array;
+          VM_CHARGE(7);
+          sp = done;
+          VM_NEXT(7);
+        }
       }
-    }
-    if (uint8_t* done = RunSlottedElementPush(ip, sp, f)) {
-      VM_CHARGE(5);
-      sp = done;
-      VM_NEXT(5);
-    }
-    if (uint8_t* done = RunElement<VMK_ELEMENT_PUSH>(ip, sp, f)) {
+    } else if (uint8_t* done = RunElement<VMK_ELEMENT_PUSH>(ip, sp, f)) {
+      // Pushed alone, not looked at for a join.
       VM_CHARGE(5);
       sp = done;
       VM_NEXT(5);
     }
   }
+  // The element push's paths find the element through the slots too.
+  VM_RUN_ELEMENT_PUSH(ELEMENT_PUSH)
+#undef VM_RUN_ELEMENT_PUSH
 A_SLOTTED_ELEMENT_PUSH:
   goto L_PUSH_IMM;
 

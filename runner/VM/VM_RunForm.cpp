@@ -418,6 +418,22 @@ int32_t IndexSpan(const VMRunForm* form, int32_t at, bool* chain, bool* elements
   return span;
 }
 
+// The argument slot of an element push whose designator `push` pushes and whose access is `access`, when
+// its array is an argument's (`argument0[i]`), which no variable's list holds; else -1.
+int8_t ArgumentArraySlot(const VMInsn& push, const VMInsn& access) {
+  constexpr uint32_t kFlags = VM_VARREF_IMMEDIATE | VM_VARREF_NO_INDEX | VM_VARREF_INSTANCE_ID;
+  const auto id = static_cast<int32_t>(access.ref & VM_VARREF_ID_MASK);
+  const int32_t designator = push.constant.i32[0];
+  const bool own = designator == DESIGNATOR_SELF_OR_GLOBAL || designator == DESIGNATOR_SELF ||
+                   designator == DESIGNATOR_GLOBAL || designator == DESIGNATOR_OTHER;
+  if (access.kind != VMK_PUSH_VAR || (access.ref & kFlags) != 0 || access.target != -1 || !own ||
+      id >= VM_BUILTIN_VARIABLE_LIMIT) {
+    return -1;
+  }
+  const int8_t slot = VM_ArgumentSlotOf(id);
+  return slot < kArgumentSlots ? slot : -1;
+}
+
 // Marks `push.e D; I; break; push.v/pop.v A[]` at record i, or its two-index form (VMK_ELEMENT2_PUSH) (see VMK_ELEMENT_PUSH), after the
 // variable-and-constant sequences are marked.
 void MarkElement(VMRunForm* form, int32_t i) {
@@ -428,13 +444,17 @@ void MarkElement(VMRunForm* form, int32_t i) {
   const int32_t firstSpan = IndexSpan(form, i + 1, &firstChain, &elements);
   if (firstSpan == 0) return;
   const int32_t check = i + 1 + firstSpan;
-  if (check + 2 > form->count || r[check].kind != VMK_INDEX_CHECK) return;
-  int32_t accessAt = check + 1;
+  if (check + 1 > form->count) return;
+  // A built-in array bounds its lone index itself, unchecked (`argument0[i]`): the element paths take only
+  // indices a check would pass.
+  const bool unchecked = r[check].kind != VMK_INDEX_CHECK;
+  if (unchecked ? ArgumentArraySlot(r[i], r[check]) < 0 : check + 2 > form->count) return;
+  int32_t accessAt = unchecked ? check : check + 1;
   // A second index: `push.i 32000; mul.i.i; J; break; add.i.i` (the row times the stride, plus J).
-  const VMInsn& stride = r[check + 1];
+  const VMInsn& stride = r[accessAt];
   bool two = false;
-  if (check + 4 < form->count && stride.kind == VMK_PUSH_4 && CodeBytecode_WordType1(stride.word) == VMT_INT &&
-      stride.constant.i32[0] == ARRAY_ROW_STRIDE &&
+  if (!unchecked && check + 4 < form->count && stride.kind == VMK_PUSH_4 &&
+      CodeBytecode_WordType1(stride.word) == VMT_INT && stride.constant.i32[0] == ARRAY_ROW_STRIDE &&
       (r[check + 2].word & 0xffff0000u) == CodeBytecode_Word2(VM_MUL, VMT_INT, VMT_INT)) {
     const int32_t secondSpan = IndexSpan(form, check + 3, &secondChain, &elements);
     const int32_t secondCheck = check + 3 + secondSpan;
@@ -445,11 +465,16 @@ void MarkElement(VMRunForm* form, int32_t i) {
     accessAt = secondCheck + 2;
     two = true;
   }
-  const VMInsn& access = r[accessAt];
+  VMInsn& access = r[accessAt];
   constexpr uint32_t kFlags = VM_VARREF_IMMEDIATE | VM_VARREF_NO_INDEX | VM_VARREF_INSTANCE_ID;
   if ((access.ref & kFlags) != 0 || accessAt - i + 1 > kMostElementSpan) return;
   if (access.kind == VMK_PUSH_VAR) {
     r[i].kind = two ? VMK_ELEMENT2_PUSH : VMK_ELEMENT_PUSH;
+    // Read through its slot.
+    if (const int8_t slot = ArgumentArraySlot(r[i], access); slot >= 0) {
+      r[i].pad |= VMF_ARGUMENT_SOURCE;
+      access.target = slot;
+    }
   } else if (access.kind == VMK_POP && PoppedNumberOrValue(access.word)) {
     r[i].kind = two ? VMK_ELEMENT2_POP : VMK_ELEMENT_POP;
   } else {
@@ -709,12 +734,17 @@ void MarkSlotIndexed(VMRunForm* form, int32_t i) {
   const bool two = kind == VMK_ELEMENT2_PUSH || kind == VMK_ELEMENT2_POP;
   if (!two && kind != VMK_ELEMENT_PUSH && kind != VMK_ELEMENT_POP && kind != VMK_SLOTTED_ELEMENT_PUSH) return;
   const int32_t designator = r[i].constant.i32[0];
+  // A constant index too (`rec[2]`): its push's target becomes a slot in range, which its ref, 0, names
+  // no local of, for the index's read to find the constant once the slot's read failed.
+  const auto source = [&](VMInsn& x) { return SlottedIndexSource(x) || ConstantIndex(x); };
   if ((designator != DESIGNATOR_LOCAL && designator != DESIGNATOR_LOCAL_OR_SELF) || r[i + r[i].span - 1].target < 0 ||
-      !SlottedIndexSource(r[i + 1])) {
+      !source(r[i + 1]) || (two && !source(r[i + r[i].target])) ||
+      (r[i].pad & (VMF_INDEX_CHAIN | VMF_INDEX2_CHAIN)) != 0) {
     return;
   }
-  if (two && !SlottedIndexSource(r[i + r[i].target])) return;
-  if ((r[i].pad & (VMF_INDEX_CHAIN | VMF_INDEX2_CHAIN)) != 0) return;
+  for (VMInsn* x : {&r[i + 1], &r[i + r[i].target]}) {
+    if (ConstantIndex(*x)) x->target = 0;
+  }
   r[i].pad |= VMF_SLOT_INDEXED;
 }
 
@@ -921,6 +951,7 @@ bool PlanIndex(const VMInsn* source, bool chain, VMIndexPlan* plan) {
 void GiveNodeCaches(VMRunForm* form) {
   const auto cached = [&](int32_t i) {
     const int32_t designator = form->insns[i].constant.i32[0];
+    if ((form->insns[i].pad & VMF_ARGUMENT_SOURCE) != 0) return false;  // read through its slot
     return designator == DESIGNATOR_SELF || designator == DESIGNATOR_SELF_OR_GLOBAL || designator == DESIGNATOR_GLOBAL;
   };
   // Whether the element record at i is a push or a pop whose indices all have plans, made into `plans`.
@@ -985,7 +1016,8 @@ void NameElementLeaves(VMRunForm* form) {
       const bool two = s.code == VMRS_ELEMENT2 || s.code == VMRS_STORE_ELEMENT2;
       if (s.code == VMRS_ELEMENT2 && (s.record->pad & VMF_SLOT_INDEXED) != 0) {
         s.code = VMRS_ELEMENT2_SLOTS;  // its own path reads a product's `a[i, k]` faster
-      } else if (cache != nullptr && plain(cache->plans[0]) && (!two || plain(cache->plans[1]))) {
+      } else if (cache != nullptr && plain(cache->plans[0]) && (!two || plain(cache->plans[1])) &&
+                 (s.record->pad & VMF_ARGUMENT_SOURCE) == 0) {
         const int32_t designator = s.record->constant.i32[0];
         const bool local = designator == DESIGNATOR_LOCAL || designator == DESIGNATOR_LOCAL_OR_SELF;
         s.code = store ? VMRS_STORE_ELEMENT_PLANNED : two ? VMRS_ELEMENT2_PLANNED : VMRS_ELEMENT1_PLANNED;

@@ -235,7 +235,8 @@ enum : uint8_t {
 enum : uint8_t {
   VMF_REAL_CONSTANT = 1,  // super-instructions: the constant was pushed as a double
   // push.v (or a super-instruction starting with one) of an unindexed built-in variable through self,
-  // other, global or self-or-global: only the argument slots can answer it without a handler.
+  // other, global or self-or-global: only the argument slots can answer it without a handler. Also an
+  // element push of such a variable's array (`argument0[i]`), its access's target the slot.
   VMF_ARGUMENT_SOURCE = 2,
   // push.v (or a super-instruction starting with one) of an unindexed local (local or local-or-self
   // designator in the immediate), or pop.v.v or pop.v.s into one: the loop reaches it through its slot without

@@ -861,6 +861,10 @@ TEST_F(VMFastPathTest, ElementsThroughSlotsGiveTheSameResults) {
       {"var a, i; a[0] = 3; a[1] = a[0] * 2; a[2, 1] = a[1] + 1; i = 2; a[i, 0] = a[2, 1] * 10; hp[1] = a[i, 0]; "
        "hp[0] = hp[1] + a[0]; global.g[3] = hp[0]; return global.g[3] * 100 + a[2, 0] + a[1];",
        "real 7376"},
+      // A local's records by constant indices: read, and written into a copy that leaves the shared one.
+      {"var r, s, t; r[0] = 4; r[1] = 2; r[2] = \"z\"; s[1] = r; t = s[1]; t[1] = t[0] + 1; "
+       "return string(t[1] * 10 + r[1]) + t[2];",
+       "string 52z"},
   };
   ExpectResults(kCases);
 }
@@ -1239,6 +1243,16 @@ TEST_F(VMFastPathTest, ElementsOfArgumentsReadByIndexGiveTheSameResults) {
   Script_AddText("scr_at2", "return argument0[argument1, argument2] + argument_count;");
   Script_AddText("scr_deep", "var r; r = argument0[1]; return r[0] + argument0[0];");
   Script_AddText("scr_name", "return argument0[0] + string(argument2[0]);");
+  // In expressions, tests and element copies, indexed by constants and by locals.
+  Script_AddText("scr_sum",
+                 "var i, s; s = 0; for (i = 0; i < argument1; i += 1) s += argument0[i] * 2 - argument0[0]; return s;");
+  Script_AddText("scr_cmp",
+                 "if (argument0[1] == 4) return 100; if (argument0[0] != argument1[0]) return argument0[0] - "
+                 "argument1[0]; return argument0[2] - argument1[2];");
+  Script_AddText("scr_copy",
+                 "var b, i, r; for (i = 0; i < 3; i += 1) b[i] = argument0[i]; r = b[1]; "
+                 "return b[0] + string(r[0]) + b[2];");
+  Script_AddText("scr_last", "return argument3[0];");
   struct Case {
     const char* text;
     const char* expected;
@@ -1251,11 +1265,20 @@ TEST_F(VMFastPathTest, ElementsOfArgumentsReadByIndexGiveTheSameResults) {
       {"var a, b; b[0] = 40; a[0] = 2; a[1] = b; return scr_deep(a) + scr_deep(a);", "real 84"},
       {"var t; t[0] = \"ab\"; return scr_name(t, 0, t) + scr_name(t, 1, t);", "string abababab"},
       {"var a; a[0] = 9; a[1] = 4; return scr_at(a) * 10 + scr_at2(a, 0, 1);", "real 97"},
+      {"var a; a[0] = 9; a[1] = 4; return scr_at(a, -0.5) * 10 + scr_at(a, 1.75);", "real 94"},
+      {"var a, i; for (i = 0; i < 4; i += 1) a[i] = i + 3; return scr_sum(a, 4) * 10 + scr_sum(a, 1);", "real 243"},
+      {"var a, b; a[0] = 5; a[1] = 1; a[2] = 8; b[0] = 5; b[1] = 2; b[2] = 6; "
+       "return scr_cmp(a, b) * 100 + scr_cmp(b, a) * 10 + scr_cmp(b, b);",
+       "real 180"},
+      {"var a, b, t; a[0] = 5; a[1] = 4; b[0] = 7; t[0] = \"x\"; t[1] = a; t[2] = \"y\"; "
+       "return string(scr_cmp(a, b)) + scr_copy(t) + scr_copy(t);",
+       "string 100x5yx5y"},
   };
   ExpectResults(kCases);
   for (const Case& c : kCases) ExpectNoGrowth(c.text);
-  const char* const kErrors[] = {"var a; a[1] = 3; return scr_at(a, 2);", "return scr_at(5, 0);",
-                                 "var a; a[0] = 1; return scr_at(a, -1);"};
+  const char* const kErrors[] = {"var a; a[1] = 3; return scr_at(a, 2);",  "return scr_at(5, 0);",
+                                 "var a; a[0] = 1; return scr_at(a, -1);", "var a; a[0] = 1; return scr_at(a, 32001);",
+                                 "var a; a[0] = 1; return scr_last(a);",   "var a; a[0] = 1; return scr_sum(a, 2);"};
   ExpectErrors(kErrors);
 }
 
