@@ -739,16 +739,54 @@ bool Q_DsMapEmpty(const SValue* args, int32_t argc, SValue* out) {
   const CDS_Map* m = QuickOne(Maps(), args, argc, 1);
   return m != nullptr && QuickReal(out, m->Empty() ? 1 : 0);
 }
-bool Q_DsMapExists(const SValue* args, int32_t argc, SValue* out) {
-  const CDS_Map* m = QuickOne(Maps(), args, argc, 2);
-  if (m == nullptr || !QuickKey(args[1])) return false;
+// The map rows' quick search that calls nothing (CDS_Map::FindTextInLine), so their common case saves no
+// registers; any other key, or a text it cannot search so, false: QuickMapHashed's case.
+[[gnu::always_inline]] inline bool QuickFindInLine(const CDS_Map* m, const SValue& key, SDsMapEntry** entry) {
+  return CodeValue_Kind(&key) == VALUE_STRING && m->FindTextInLine(key.str, entry);
+}
+// A text key's share given up once the result is written, its block freed by a tail call.
+[[gnu::noinline]] bool QuickFreeText(char* text) {
+  Code_TextFreeHeld(text);
+  return true;
+}
+[[gnu::always_inline]] inline bool QuickReleaseText(char* text) {
+  return Code_TextDropShare(text) ? QuickFreeText(text) : true;
+}
+// A map form past its handle: kInLine searches in line, kGeneral takes any key.
+using TQuickMapForm = bool (*)(CDS_Map* m, const SValue* args, SValue* out);
+// What kInLine could not search: a text key not yet hashed (a new text) is hashed, few values held across
+// the call, and searched in line again; anything else goes to kGeneral.
+template <TQuickMapForm kInLine, TQuickMapForm kGeneral>
+[[gnu::noinline]] bool QuickMapHashed(CDS_Map* m, const SValue* args, SValue* out) {
+  const SValue& key = args[1];
+  if (CodeValue_Kind(&key) == VALUE_STRING && key.str != nullptr && !Code_TextHeader(key.str)->hashed) {
+    Code_TextHashCrc32(key.str);
+    return kInLine(m, args, out);
+  }
+  return kGeneral(m, args, out);
+}
+
+[[gnu::noinline]] bool QuickMapExists(CDS_Map* m, const SValue* args, SValue* out) {
+  if (!QuickKey(args[1])) return false;
   const bool found = QuickFind(m, args[1]) != nullptr;
   Function_QuickRelease(args[1]);
   return QuickReal(out, found ? 1 : 0);
 }
-bool Q_DsMapFindValue(const SValue* args, int32_t argc, SValue* out) {
-  const CDS_Map* m = QuickOne(Maps(), args, argc, 2);
-  if (m == nullptr || !QuickKey(args[1])) return false;
+[[gnu::always_inline]] inline bool QuickMapExistsInLine(CDS_Map* m, const SValue* args, SValue* out) {
+  SDsMapEntry* e;
+  if (!QuickFindInLine(m, args[1], &e)) return QuickMapHashed<QuickMapExistsInLine, QuickMapExists>(m, args, out);
+  // The result's place is the key's.
+  char* const key = args[1].str;
+  QuickReal(out, e != nullptr ? 1 : 0);
+  return QuickReleaseText(key);
+}
+bool Q_DsMapExists(const SValue* args, int32_t argc, SValue* out) {
+  CDS_Map* m = QuickOne(Maps(), args, argc, 2);
+  return m != nullptr && QuickMapExistsInLine(m, args, out);
+}
+
+[[gnu::noinline]] bool QuickMapFindValue(CDS_Map* m, const SValue* args, SValue* out) {
+  if (!QuickKey(args[1])) return false;
   const SDsMapEntry* e = QuickFind(m, args[1]);
   if (e != nullptr && !QuickShare(&e->value)) return false;
   // The result's place is the key's: the key goes first.
@@ -759,15 +797,47 @@ bool Q_DsMapFindValue(const SValue* args, int32_t argc, SValue* out) {
   }
   return QuickGive(out, &e->value);
 }
-bool Q_DsMapReplace(const SValue* args, int32_t argc, SValue* out) {
-  CDS_Map* m = QuickOne(Maps(), args, argc, 3);
-  if (m == nullptr || !QuickKey(args[1]) || !DS_IsBareKind(CodeValue_Kind(&args[2]))) return false;
+[[gnu::always_inline]] inline bool QuickMapFindValueInLine(CDS_Map* m, const SValue* args, SValue* out) {
+  SDsMapEntry* e;
+  if (!QuickFindInLine(m, args[1], &e)) {
+    return QuickMapHashed<QuickMapFindValueInLine, QuickMapFindValue>(m, args, out);
+  }
+  char* const key = args[1].str;
+  if (e == nullptr) {
+    *out = CodeValue_Undefined();
+  } else {
+    // Shared before the key is let go: the value may be the key's own text.
+    if (!QuickShare(&e->value)) return false;
+    QuickGive(out, &e->value);
+  }
+  return QuickReleaseText(key);
+}
+bool Q_DsMapFindValue(const SValue* args, int32_t argc, SValue* out) {
+  CDS_Map* m = QuickOne(Maps(), args, argc, 2);
+  return m != nullptr && QuickMapFindValueInLine(m, args, out);
+}
+
+[[gnu::noinline]] bool QuickMapReplace(CDS_Map* m, const SValue* args, SValue* out) {
+  if (!QuickKey(args[1])) return false;
   // A key not there is added, which allocates: the row's.
   SDsMapEntry* e = QuickFind(m, args[1]);
   if (e == nullptr || DS_OwnsPayload(&e->value)) return false;
   DS_StoreBare(&e->value, &args[2]);
   Function_QuickRelease(args[1]);
   return QuickReal(out, 1);
+}
+[[gnu::always_inline]] inline bool QuickMapReplaceInLine(CDS_Map* m, const SValue* args, SValue* out) {
+  SDsMapEntry* e;
+  if (!QuickFindInLine(m, args[1], &e)) return QuickMapHashed<QuickMapReplaceInLine, QuickMapReplace>(m, args, out);
+  if (e == nullptr || DS_OwnsPayload(&e->value)) return false;
+  DS_StoreBare(&e->value, &args[2]);
+  char* const key = args[1].str;
+  QuickReal(out, 1);
+  return QuickReleaseText(key);
+}
+bool Q_DsMapReplace(const SValue* args, int32_t argc, SValue* out) {
+  CDS_Map* m = QuickOne(Maps(), args, argc, 3);
+  return m != nullptr && DS_IsBareKind(CodeValue_Kind(&args[2])) && QuickMapReplaceInLine(m, args, out);
 }
 
 // The rows that only read and write structures (their values copied in and out, never run) are quiet.
