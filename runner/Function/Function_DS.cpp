@@ -582,11 +582,14 @@ BUILTIN(F_DsPriorityRead) {
 // Whether QuickGive may hand back `stored`: a plain number, or a text, then shared as DS_CopyOut
 // shares it.
 [[gnu::always_inline]] inline bool QuickShare(const SValue* stored) {
-  if (const uint32_t kind = CodeValue_Kind(stored); !DS_IsBareKind(kind)) [[unlikely]] {
-    if (kind != VALUE_STRING) return false;
+  // A real and a text first: nearly every value stored is one or the other.
+  const uint32_t kind = CodeValue_Kind(stored);
+  if (kind == VALUE_REAL) return true;
+  if (kind == VALUE_STRING) {
     Code_TextShare(stored->str);
+    return true;
   }
-  return true;
+  return DS_IsBareKind(kind);
 }
 // The live structure a call of exactly `count` arguments names by its first.
 template <typename T>
