@@ -597,25 +597,32 @@ template <typename T>
                                           int32_t count) {
   return argc == count ? Function_QuickHandle(table, args[0]) : nullptr;
 }
+// The same, read as Round reads it: what every row but the stack push does with its handle and the list
+// rows with their positions.
+template <typename T>
+[[gnu::always_inline]] inline T* QuickRounded(const DsHandleTable<T>& table, const SValue* args, int32_t argc,
+                                              int32_t count) {
+  return argc == count ? Function_QuickRoundedHandle(table, args[0]) : nullptr;
+}
 
 bool Q_DsListSize(const SValue* args, int32_t argc, SValue* out) {
-  const CDS_List* l = QuickOne(Lists(), args, argc, 1);
+  const CDS_List* l = QuickRounded(Lists(), args, argc, 1);
   return l != nullptr && QuickReal(out, l->Size());
 }
 bool Q_DsListEmpty(const SValue* args, int32_t argc, SValue* out) {
-  const CDS_List* l = QuickOne(Lists(), args, argc, 1);
+  const CDS_List* l = QuickRounded(Lists(), args, argc, 1);
   return l != nullptr && QuickReal(out, l->Empty() ? 1 : 0);
 }
 bool Q_DsListAdd(const SValue* args, int32_t argc, SValue* out) {
-  CDS_List* l = QuickOne(Lists(), args, argc, 2);
+  CDS_List* l = QuickRounded(Lists(), args, argc, 2);
   if (l == nullptr || l->count >= l->capacity || !DS_IsBareKind(CodeValue_Kind(&args[1]))) return false;
   DS_StoreBare(&l->items[l->count++], &args[1]);
   return QuickNone(out);
 }
 bool Q_DsListFindValue(const SValue* args, int32_t argc, SValue* out) {
-  const CDS_List* l = QuickOne(Lists(), args, argc, 2);
+  const CDS_List* l = QuickRounded(Lists(), args, argc, 2);
   int32_t position;
-  if (l == nullptr || !Function_WholeArg(args[1], &position) ||
+  if (l == nullptr || !Function_RoundedArg(args[1], &position) ||
       static_cast<uint32_t>(position) >= static_cast<uint32_t>(l->count)) {
     return false;
   }
@@ -623,9 +630,9 @@ bool Q_DsListFindValue(const SValue* args, int32_t argc, SValue* out) {
   return QuickShare(stored) && QuickGive(out, stored);
 }
 bool Q_DsListInsert(const SValue* args, int32_t argc, SValue* out) {
-  CDS_List* l = QuickOne(Lists(), args, argc, 3);
+  CDS_List* l = QuickRounded(Lists(), args, argc, 3);
   int32_t position;
-  if (l == nullptr || l->count >= l->capacity || !Function_WholeArg(args[1], &position) ||
+  if (l == nullptr || l->count >= l->capacity || !Function_RoundedArg(args[1], &position) ||
       static_cast<uint32_t>(position) > static_cast<uint32_t>(l->count) || !DS_IsBareKind(CodeValue_Kind(&args[2]))) {
     return false;
   }
@@ -638,9 +645,9 @@ bool Q_DsListInsert(const SValue* args, int32_t argc, SValue* out) {
   return QuickNone(out);
 }
 bool Q_DsListDelete(const SValue* args, int32_t argc, SValue* out) {
-  CDS_List* l = QuickOne(Lists(), args, argc, 2);
+  CDS_List* l = QuickRounded(Lists(), args, argc, 2);
   int32_t position;
-  if (l == nullptr || !Function_WholeArg(args[1], &position) ||
+  if (l == nullptr || !Function_RoundedArg(args[1], &position) ||
       static_cast<uint32_t>(position) >= static_cast<uint32_t>(l->count) ||
       !DS_IsBareKind(CodeValue_Kind(&l->items[position]))) {
     return false;
@@ -653,7 +660,7 @@ bool Q_DsListDelete(const SValue* args, int32_t argc, SValue* out) {
   return QuickNone(out);
 }
 bool Q_DsListFindIndex(const SValue* args, int32_t argc, SValue* out) {
-  const CDS_List* l = QuickOne(Lists(), args, argc, 2);
+  const CDS_List* l = QuickRounded(Lists(), args, argc, 2);
   // The search CDS_List::FindIndex makes for a real.
   return l != nullptr && args[1].kind == VALUE_REAL && QuickReal(out, DS_FindReal(l->items, l->count, args[1].val));
 }
@@ -665,14 +672,15 @@ bool Q_DsListSetOrReplace(const SValue* args, int32_t argc, SValue* out) {
 }
 
 bool Q_DsStackSize(const SValue* args, int32_t argc, SValue* out) {
-  const CDS_Stack* s = QuickOne(Stacks(), args, argc, 1);
+  const CDS_Stack* s = QuickRounded(Stacks(), args, argc, 1);
   return s != nullptr && QuickReal(out, s->Size());
 }
 bool Q_DsStackEmpty(const SValue* args, int32_t argc, SValue* out) {
-  const CDS_Stack* s = QuickOne(Stacks(), args, argc, 1);
+  const CDS_Stack* s = QuickRounded(Stacks(), args, argc, 1);
   return s != nullptr && QuickReal(out, s->Empty() ? 1 : 0);
 }
 bool Q_DsStackPush(const SValue* args, int32_t argc, SValue* out) {
+  // Its row truncates the handle: a whole one alone here.
   CDS_Stack* s = QuickOne(Stacks(), args, argc, 2);
   if (s == nullptr || s->count >= s->capacity || !DS_IsBareKind(CodeValue_Kind(&args[1])) ||
       DS_OwnsPayload(&s->items[s->count])) {
@@ -682,26 +690,26 @@ bool Q_DsStackPush(const SValue* args, int32_t argc, SValue* out) {
   return QuickNone(out);
 }
 bool Q_DsStackPop(const SValue* args, int32_t argc, SValue* out) {
-  CDS_Stack* s = QuickOne(Stacks(), args, argc, 1);
+  CDS_Stack* s = QuickRounded(Stacks(), args, argc, 1);
   if (s == nullptr || s->count <= 0 || !DS_IsBareKind(CodeValue_Kind(&s->items[s->count - 1]))) return false;
   return QuickGive(out, &s->items[--s->count]);
 }
 bool Q_DsStackTop(const SValue* args, int32_t argc, SValue* out) {
-  const CDS_Stack* s = QuickOne(Stacks(), args, argc, 1);
+  const CDS_Stack* s = QuickRounded(Stacks(), args, argc, 1);
   if (s == nullptr || s->count <= 0 || !DS_IsBareKind(CodeValue_Kind(&s->items[s->count - 1]))) return false;
   return QuickGive(out, &s->items[s->count - 1]);
 }
 
 bool Q_DsQueueSize(const SValue* args, int32_t argc, SValue* out) {
-  const CDS_Queue* q = QuickOne(Queues(), args, argc, 1);
+  const CDS_Queue* q = QuickRounded(Queues(), args, argc, 1);
   return q != nullptr && QuickReal(out, q->Size());
 }
 bool Q_DsQueueEmpty(const SValue* args, int32_t argc, SValue* out) {
-  const CDS_Queue* q = QuickOne(Queues(), args, argc, 1);
+  const CDS_Queue* q = QuickRounded(Queues(), args, argc, 1);
   return q != nullptr && QuickReal(out, q->Empty() ? 1 : 0);
 }
 bool Q_DsQueueEnqueue(const SValue* args, int32_t argc, SValue* out) {
-  CDS_Queue* q = QuickOne(Queues(), args, argc, 2);
+  CDS_Queue* q = QuickRounded(Queues(), args, argc, 2);
   if (q == nullptr || q->end >= q->capacity || !DS_IsBareKind(CodeValue_Kind(&args[1])) ||
       DS_OwnsPayload(&q->items[q->end])) {
     return false;
@@ -710,18 +718,18 @@ bool Q_DsQueueEnqueue(const SValue* args, int32_t argc, SValue* out) {
   return QuickNone(out);
 }
 bool Q_DsQueueHead(const SValue* args, int32_t argc, SValue* out) {
-  const CDS_Queue* q = QuickOne(Queues(), args, argc, 1);
+  const CDS_Queue* q = QuickRounded(Queues(), args, argc, 1);
   if (q == nullptr || q->head == q->end || !DS_IsBareKind(CodeValue_Kind(&q->items[q->head]))) return false;
   return QuickGive(out, &q->items[q->head]);
 }
 bool Q_DsQueueTail(const SValue* args, int32_t argc, SValue* out) {
-  const CDS_Queue* q = QuickOne(Queues(), args, argc, 1);
+  const CDS_Queue* q = QuickRounded(Queues(), args, argc, 1);
   if (q == nullptr || q->head == q->end || !DS_IsBareKind(CodeValue_Kind(&q->items[q->end - 1]))) return false;
   return QuickGive(out, &q->items[q->end - 1]);
 }
 bool Q_DsQueueDequeue(const SValue* args, int32_t argc, SValue* out) {
   // As the row's own quick case: no move down of the contents.
-  CDS_Queue* q = QuickOne(Queues(), args, argc, 1);
+  CDS_Queue* q = QuickRounded(Queues(), args, argc, 1);
   if (q == nullptr || q->head == q->end || !(q->head + 1 <= 16 || q->head + 1 <= q->end / 2) ||
       !DS_IsBareKind(CodeValue_Kind(&q->items[q->head]))) {
     return false;
@@ -735,11 +743,11 @@ bool Q_DsQueueDequeue(const SValue* args, int32_t argc, SValue* out) {
   return kind == VALUE_STRING || DS_IsBareKind(kind);
 }
 bool Q_DsMapSize(const SValue* args, int32_t argc, SValue* out) {
-  const CDS_Map* m = QuickOne(Maps(), args, argc, 1);
+  const CDS_Map* m = QuickRounded(Maps(), args, argc, 1);
   return m != nullptr && QuickReal(out, m->Size());
 }
 bool Q_DsMapEmpty(const SValue* args, int32_t argc, SValue* out) {
-  const CDS_Map* m = QuickOne(Maps(), args, argc, 1);
+  const CDS_Map* m = QuickRounded(Maps(), args, argc, 1);
   return m != nullptr && QuickReal(out, m->Empty() ? 1 : 0);
 }
 // The map rows' quick search that calls nothing (CDS_Map::FindTextInLine), so their common case saves no
@@ -784,7 +792,7 @@ template <TQuickMapForm kInLine, TQuickMapForm kGeneral>
   return QuickReleaseText(key);
 }
 bool Q_DsMapExists(const SValue* args, int32_t argc, SValue* out) {
-  CDS_Map* m = QuickOne(Maps(), args, argc, 2);
+  CDS_Map* m = QuickRounded(Maps(), args, argc, 2);
   return m != nullptr && QuickMapExistsInLine(m, args, out);
 }
 
@@ -816,7 +824,7 @@ bool Q_DsMapExists(const SValue* args, int32_t argc, SValue* out) {
   return QuickReleaseText(key);
 }
 bool Q_DsMapFindValue(const SValue* args, int32_t argc, SValue* out) {
-  CDS_Map* m = QuickOne(Maps(), args, argc, 2);
+  CDS_Map* m = QuickRounded(Maps(), args, argc, 2);
   return m != nullptr && QuickMapFindValueInLine(m, args, out);
 }
 
@@ -839,7 +847,7 @@ bool Q_DsMapFindValue(const SValue* args, int32_t argc, SValue* out) {
   return QuickReleaseText(key);
 }
 bool Q_DsMapReplace(const SValue* args, int32_t argc, SValue* out) {
-  CDS_Map* m = QuickOne(Maps(), args, argc, 3);
+  CDS_Map* m = QuickRounded(Maps(), args, argc, 3);
   return m != nullptr && DS_IsBareKind(CodeValue_Kind(&args[2])) && QuickMapReplaceInLine(m, args, out);
 }
 
