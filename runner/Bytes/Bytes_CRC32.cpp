@@ -7,8 +7,6 @@
 
 namespace {
 
-// Four tables: [0] the byte-wise one, [k] a byte's effect k bytes further on, so four bytes take one
-// step of four lookups.
 constexpr std::array<std::array<uint32_t, 256>, 4> MakeTables() {
   std::array<std::array<uint32_t, 256>, 4> t{};
   for (uint32_t n = 0; n < 256; ++n) {
@@ -21,36 +19,15 @@ constexpr std::array<std::array<uint32_t, 256>, 4> MakeTables() {
   }
   return t;
 }
-constexpr std::array<std::array<uint32_t, 256>, 4> kTables = MakeTables();
-
-// Up to this many bytes (map keys, names) a byte at a time here beats zlib's setup and its calls.
-constexpr int64_t kShortRun = 64;
 
 }  // namespace
 
+constinit const std::array<std::array<uint32_t, 256>, 4> kCRC32Tables = MakeTables();
+
 uint32_t BytesCRC32_Update(uint32_t running, const void* bytes, int64_t length) {
   if (bytes == nullptr || length <= 0) return running;
-  if (length <= kShortRun) {
-    const auto* p = static_cast<const unsigned char*>(bytes);
-    const unsigned char* const end = p + length;
-    for (; end - p >= 4; p += 4) {
-      const uint32_t x = running ^ (uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24);
-      running =
-          kTables[3][x & 0xFFu] ^ kTables[2][(x >> 8) & 0xFFu] ^ kTables[1][(x >> 16) & 0xFFu] ^ kTables[0][x >> 24];
-    }
-    // The last one to three bytes in one step too: what the register holds past them only moves down.
-    switch (end - p) {
-      case 3: {
-        const uint32_t x = running ^ (uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16);
-        return (running >> 24) ^ kTables[2][x & 0xFFu] ^ kTables[1][(x >> 8) & 0xFFu] ^ kTables[0][(x >> 16) & 0xFFu];
-      }
-      case 2: {
-        const uint32_t x = running ^ (uint32_t{p[0]} | uint32_t{p[1]} << 8);
-        return (running >> 16) ^ kTables[1][x & 0xFFu] ^ kTables[0][(x >> 8) & 0xFFu];
-      }
-      case 1: return kTables[0][(running ^ p[0]) & 0xFFu] ^ (running >> 8);
-      default: return running;
-    }
+  if (static_cast<uint64_t>(length) <= kCRC32ShortRun) {
+    return CRC32_ShortRun(running, static_cast<const unsigned char*>(bytes), static_cast<size_t>(length));
   }
   // zlib inverts on the way in and out; undoing both leaves the plain running register.
   return ~static_cast<uint32_t>(crc32_z(~running, static_cast<const Bytef*>(bytes), static_cast<z_size_t>(length)));

@@ -64,6 +64,11 @@ void Code_TextReleaseSpares();
 [[gnu::always_inline]] inline void Code_TextRelease(char* text) {
   if (text != nullptr && --const_cast<SCodeTextHeader*>(Code_TextHeader(text))->holders <= 0) Code_TextFreeHeld(text);
 }
+// Code_TextRelease of a text that is not null, but whether the block is to be freed is the caller's:
+// true when the last holder let it go (then Code_TextFreeHeld), so a caller may free it by a tail call.
+[[gnu::always_inline]] inline bool Code_TextDropShare(char* text) {
+  return --const_cast<SCodeTextHeader*>(Code_TextHeader(text))->holders <= 0;
+}
 
 // Bytes before the terminator, and characters as UTF8_Length counts them (counted once); 0 for null.
 inline size_t Code_TextLength(const char* text) { return text != nullptr ? Code_TextHeader(text)->length : 0; }

@@ -65,16 +65,32 @@ class CDS_Map {
     SDsMapNode* node = FindNode(key, DS_HashKey(key));
     return node != nullptr ? &node->entry : nullptr;
   }
-  // Find for a key known to be a text, the common case (a short text in a map with its index) searched
-  // in line, and first against the last text this search found: a script asks whether
-  // a key is there, then reads it, then writes it, with one text.
+  // Find for a key known to be a text: FindTextInLine's search when it can make it, else Find's.
   [[gnu::always_inline]] SDsMapEntry* FindText(const SValue* key) const {
-    const char* const text = key->str;
-    if (slots == nullptr || text == nullptr || Code_TextLength(text) > 16) return Find(key);
-    const size_t n = Code_TextLength(text);
+    SDsMapEntry* entry;
+    return FindTextInLine<true>(key->str, &entry) ? entry : Find(key);
+  }
+  // The search of a text key that calls nothing, so a caller's common case saves no registers: a short
+  // text already hashed, in a map with its index, and first against the last text this search found (a
+  // script asks whether a key is there, then reads it, then writes it, with one text). *entry set (null:
+  // absent) when it could search so; false, nothing set, leaves the search to Find. kMayHash: a text not
+  // yet hashed is hashed here (by a call), else it is left to Find too.
+  template <bool kMayHash = false>
+  [[gnu::always_inline]] bool FindTextInLine(const char* text, SDsMapEntry** entry) const {
+    if (slots == nullptr || text == nullptr) return false;
+    const SCodeTextHeader* const header = Code_TextHeader(text);
+    const size_t n = header->length;
+    if (n > 16) return false;
     // The same block may have been freed and made again, or grown in place: its bytes decide.
-    if (text == recentText && SameShortText(recentNode->entry.key.str, text, n)) return &recentNode->entry;
-    const uint32_t hash = Code_TextCrc32(text);
+    if (text == recentText && SameShortText(recentNode->entry.key.str, text, n)) {
+      *entry = &recentNode->entry;
+      return true;
+    }
+    uint32_t hash = header->crc;
+    if (!header->hashed) {
+      if constexpr (!kMayHash) return false;
+      hash = Code_TextHashCrc32(text);
+    }
     for (uint32_t i = SlotOf(hash, slotMask); slots[i].node != nullptr; i = (i + 1) & slotMask) {
       if (slots[i].hash != hash) continue;
       SDsMapNode* const node = slots[i].node;
@@ -82,10 +98,12 @@ class CDS_Map {
       if (SameShortText(node->entry.key.str, text, n)) {
         recentText = text;
         recentNode = node;
-        return &node->entry;
+        *entry = &node->entry;
+        return true;
       }
     }
-    return nullptr;
+    *entry = nullptr;
+    return true;
   }
   // The same, for a key whose DS_HashKey the caller has.
   SDsMapEntry* Find(const SValue* key, uint32_t hash) const;

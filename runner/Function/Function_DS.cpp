@@ -582,11 +582,14 @@ BUILTIN(F_DsPriorityRead) {
 // Whether QuickGive may hand back `stored`: a plain number, or a text, then shared as DS_CopyOut
 // shares it.
 [[gnu::always_inline]] inline bool QuickShare(const SValue* stored) {
-  if (const uint32_t kind = CodeValue_Kind(stored); !DS_IsBareKind(kind)) [[unlikely]] {
-    if (kind != VALUE_STRING) return false;
+  // A real and a text first: nearly every value stored is one or the other.
+  const uint32_t kind = CodeValue_Kind(stored);
+  if (kind == VALUE_REAL) return true;
+  if (kind == VALUE_STRING) {
     Code_TextShare(stored->str);
+    return true;
   }
-  return true;
+  return DS_IsBareKind(kind);
 }
 // The live structure a call of exactly `count` arguments names by its first.
 template <typename T>
@@ -594,25 +597,32 @@ template <typename T>
                                           int32_t count) {
   return argc == count ? Function_QuickHandle(table, args[0]) : nullptr;
 }
+// The same, read as Round reads it: what every row but the stack push does with its handle and the list
+// rows with their positions.
+template <typename T>
+[[gnu::always_inline]] inline T* QuickRounded(const DsHandleTable<T>& table, const SValue* args, int32_t argc,
+                                              int32_t count) {
+  return argc == count ? Function_QuickRoundedHandle(table, args[0]) : nullptr;
+}
 
 bool Q_DsListSize(const SValue* args, int32_t argc, SValue* out) {
-  const CDS_List* l = QuickOne(Lists(), args, argc, 1);
+  const CDS_List* l = QuickRounded(Lists(), args, argc, 1);
   return l != nullptr && QuickReal(out, l->Size());
 }
 bool Q_DsListEmpty(const SValue* args, int32_t argc, SValue* out) {
-  const CDS_List* l = QuickOne(Lists(), args, argc, 1);
+  const CDS_List* l = QuickRounded(Lists(), args, argc, 1);
   return l != nullptr && QuickReal(out, l->Empty() ? 1 : 0);
 }
 bool Q_DsListAdd(const SValue* args, int32_t argc, SValue* out) {
-  CDS_List* l = QuickOne(Lists(), args, argc, 2);
+  CDS_List* l = QuickRounded(Lists(), args, argc, 2);
   if (l == nullptr || l->count >= l->capacity || !DS_IsBareKind(CodeValue_Kind(&args[1]))) return false;
   DS_StoreBare(&l->items[l->count++], &args[1]);
   return QuickNone(out);
 }
 bool Q_DsListFindValue(const SValue* args, int32_t argc, SValue* out) {
-  const CDS_List* l = QuickOne(Lists(), args, argc, 2);
+  const CDS_List* l = QuickRounded(Lists(), args, argc, 2);
   int32_t position;
-  if (l == nullptr || !Function_WholeArg(args[1], &position) ||
+  if (l == nullptr || !Function_RoundedArg(args[1], &position) ||
       static_cast<uint32_t>(position) >= static_cast<uint32_t>(l->count)) {
     return false;
   }
@@ -620,9 +630,9 @@ bool Q_DsListFindValue(const SValue* args, int32_t argc, SValue* out) {
   return QuickShare(stored) && QuickGive(out, stored);
 }
 bool Q_DsListInsert(const SValue* args, int32_t argc, SValue* out) {
-  CDS_List* l = QuickOne(Lists(), args, argc, 3);
+  CDS_List* l = QuickRounded(Lists(), args, argc, 3);
   int32_t position;
-  if (l == nullptr || l->count >= l->capacity || !Function_WholeArg(args[1], &position) ||
+  if (l == nullptr || l->count >= l->capacity || !Function_RoundedArg(args[1], &position) ||
       static_cast<uint32_t>(position) > static_cast<uint32_t>(l->count) || !DS_IsBareKind(CodeValue_Kind(&args[2]))) {
     return false;
   }
@@ -635,9 +645,9 @@ bool Q_DsListInsert(const SValue* args, int32_t argc, SValue* out) {
   return QuickNone(out);
 }
 bool Q_DsListDelete(const SValue* args, int32_t argc, SValue* out) {
-  CDS_List* l = QuickOne(Lists(), args, argc, 2);
+  CDS_List* l = QuickRounded(Lists(), args, argc, 2);
   int32_t position;
-  if (l == nullptr || !Function_WholeArg(args[1], &position) ||
+  if (l == nullptr || !Function_RoundedArg(args[1], &position) ||
       static_cast<uint32_t>(position) >= static_cast<uint32_t>(l->count) ||
       !DS_IsBareKind(CodeValue_Kind(&l->items[position]))) {
     return false;
@@ -650,7 +660,7 @@ bool Q_DsListDelete(const SValue* args, int32_t argc, SValue* out) {
   return QuickNone(out);
 }
 bool Q_DsListFindIndex(const SValue* args, int32_t argc, SValue* out) {
-  const CDS_List* l = QuickOne(Lists(), args, argc, 2);
+  const CDS_List* l = QuickRounded(Lists(), args, argc, 2);
   // The search CDS_List::FindIndex makes for a real.
   return l != nullptr && args[1].kind == VALUE_REAL && QuickReal(out, DS_FindReal(l->items, l->count, args[1].val));
 }
@@ -662,14 +672,15 @@ bool Q_DsListSetOrReplace(const SValue* args, int32_t argc, SValue* out) {
 }
 
 bool Q_DsStackSize(const SValue* args, int32_t argc, SValue* out) {
-  const CDS_Stack* s = QuickOne(Stacks(), args, argc, 1);
+  const CDS_Stack* s = QuickRounded(Stacks(), args, argc, 1);
   return s != nullptr && QuickReal(out, s->Size());
 }
 bool Q_DsStackEmpty(const SValue* args, int32_t argc, SValue* out) {
-  const CDS_Stack* s = QuickOne(Stacks(), args, argc, 1);
+  const CDS_Stack* s = QuickRounded(Stacks(), args, argc, 1);
   return s != nullptr && QuickReal(out, s->Empty() ? 1 : 0);
 }
 bool Q_DsStackPush(const SValue* args, int32_t argc, SValue* out) {
+  // Its row truncates the handle: a whole one alone here.
   CDS_Stack* s = QuickOne(Stacks(), args, argc, 2);
   if (s == nullptr || s->count >= s->capacity || !DS_IsBareKind(CodeValue_Kind(&args[1])) ||
       DS_OwnsPayload(&s->items[s->count])) {
@@ -679,26 +690,26 @@ bool Q_DsStackPush(const SValue* args, int32_t argc, SValue* out) {
   return QuickNone(out);
 }
 bool Q_DsStackPop(const SValue* args, int32_t argc, SValue* out) {
-  CDS_Stack* s = QuickOne(Stacks(), args, argc, 1);
+  CDS_Stack* s = QuickRounded(Stacks(), args, argc, 1);
   if (s == nullptr || s->count <= 0 || !DS_IsBareKind(CodeValue_Kind(&s->items[s->count - 1]))) return false;
   return QuickGive(out, &s->items[--s->count]);
 }
 bool Q_DsStackTop(const SValue* args, int32_t argc, SValue* out) {
-  const CDS_Stack* s = QuickOne(Stacks(), args, argc, 1);
+  const CDS_Stack* s = QuickRounded(Stacks(), args, argc, 1);
   if (s == nullptr || s->count <= 0 || !DS_IsBareKind(CodeValue_Kind(&s->items[s->count - 1]))) return false;
   return QuickGive(out, &s->items[s->count - 1]);
 }
 
 bool Q_DsQueueSize(const SValue* args, int32_t argc, SValue* out) {
-  const CDS_Queue* q = QuickOne(Queues(), args, argc, 1);
+  const CDS_Queue* q = QuickRounded(Queues(), args, argc, 1);
   return q != nullptr && QuickReal(out, q->Size());
 }
 bool Q_DsQueueEmpty(const SValue* args, int32_t argc, SValue* out) {
-  const CDS_Queue* q = QuickOne(Queues(), args, argc, 1);
+  const CDS_Queue* q = QuickRounded(Queues(), args, argc, 1);
   return q != nullptr && QuickReal(out, q->Empty() ? 1 : 0);
 }
 bool Q_DsQueueEnqueue(const SValue* args, int32_t argc, SValue* out) {
-  CDS_Queue* q = QuickOne(Queues(), args, argc, 2);
+  CDS_Queue* q = QuickRounded(Queues(), args, argc, 2);
   if (q == nullptr || q->end >= q->capacity || !DS_IsBareKind(CodeValue_Kind(&args[1])) ||
       DS_OwnsPayload(&q->items[q->end])) {
     return false;
@@ -707,18 +718,18 @@ bool Q_DsQueueEnqueue(const SValue* args, int32_t argc, SValue* out) {
   return QuickNone(out);
 }
 bool Q_DsQueueHead(const SValue* args, int32_t argc, SValue* out) {
-  const CDS_Queue* q = QuickOne(Queues(), args, argc, 1);
+  const CDS_Queue* q = QuickRounded(Queues(), args, argc, 1);
   if (q == nullptr || q->head == q->end || !DS_IsBareKind(CodeValue_Kind(&q->items[q->head]))) return false;
   return QuickGive(out, &q->items[q->head]);
 }
 bool Q_DsQueueTail(const SValue* args, int32_t argc, SValue* out) {
-  const CDS_Queue* q = QuickOne(Queues(), args, argc, 1);
+  const CDS_Queue* q = QuickRounded(Queues(), args, argc, 1);
   if (q == nullptr || q->head == q->end || !DS_IsBareKind(CodeValue_Kind(&q->items[q->end - 1]))) return false;
   return QuickGive(out, &q->items[q->end - 1]);
 }
 bool Q_DsQueueDequeue(const SValue* args, int32_t argc, SValue* out) {
   // As the row's own quick case: no move down of the contents.
-  CDS_Queue* q = QuickOne(Queues(), args, argc, 1);
+  CDS_Queue* q = QuickRounded(Queues(), args, argc, 1);
   if (q == nullptr || q->head == q->end || !(q->head + 1 <= 16 || q->head + 1 <= q->end / 2) ||
       !DS_IsBareKind(CodeValue_Kind(&q->items[q->head]))) {
     return false;
@@ -732,23 +743,61 @@ bool Q_DsQueueDequeue(const SValue* args, int32_t argc, SValue* out) {
   return kind == VALUE_STRING || DS_IsBareKind(kind);
 }
 bool Q_DsMapSize(const SValue* args, int32_t argc, SValue* out) {
-  const CDS_Map* m = QuickOne(Maps(), args, argc, 1);
+  const CDS_Map* m = QuickRounded(Maps(), args, argc, 1);
   return m != nullptr && QuickReal(out, m->Size());
 }
 bool Q_DsMapEmpty(const SValue* args, int32_t argc, SValue* out) {
-  const CDS_Map* m = QuickOne(Maps(), args, argc, 1);
+  const CDS_Map* m = QuickRounded(Maps(), args, argc, 1);
   return m != nullptr && QuickReal(out, m->Empty() ? 1 : 0);
 }
-bool Q_DsMapExists(const SValue* args, int32_t argc, SValue* out) {
-  const CDS_Map* m = QuickOne(Maps(), args, argc, 2);
-  if (m == nullptr || !QuickKey(args[1])) return false;
+// The map rows' quick search that calls nothing (CDS_Map::FindTextInLine), so their common case saves no
+// registers; any other key, or a text it cannot search so, false: QuickMapHashed's case.
+[[gnu::always_inline]] inline bool QuickFindInLine(const CDS_Map* m, const SValue& key, SDsMapEntry** entry) {
+  return CodeValue_Kind(&key) == VALUE_STRING && m->FindTextInLine(key.str, entry);
+}
+// A text key's share given up once the result is written, its block freed by a tail call.
+[[gnu::noinline]] bool QuickFreeText(char* text) {
+  Code_TextFreeHeld(text);
+  return true;
+}
+[[gnu::always_inline]] inline bool QuickReleaseText(char* text) {
+  return Code_TextDropShare(text) ? QuickFreeText(text) : true;
+}
+// A map form past its handle: kInLine searches in line, kGeneral takes any key.
+using TQuickMapForm = bool (*)(CDS_Map* m, const SValue* args, SValue* out);
+// What kInLine could not search: a text key not yet hashed (a new text) is hashed, few values held across
+// the call, and searched in line again; anything else goes to kGeneral.
+template <TQuickMapForm kInLine, TQuickMapForm kGeneral>
+[[gnu::noinline]] bool QuickMapHashed(CDS_Map* m, const SValue* args, SValue* out) {
+  const SValue& key = args[1];
+  if (CodeValue_Kind(&key) == VALUE_STRING && key.str != nullptr && !Code_TextHeader(key.str)->hashed) {
+    Code_TextHashCrc32(key.str);
+    return kInLine(m, args, out);
+  }
+  return kGeneral(m, args, out);
+}
+
+[[gnu::noinline]] bool QuickMapExists(CDS_Map* m, const SValue* args, SValue* out) {
+  if (!QuickKey(args[1])) return false;
   const bool found = QuickFind(m, args[1]) != nullptr;
   Function_QuickRelease(args[1]);
   return QuickReal(out, found ? 1 : 0);
 }
-bool Q_DsMapFindValue(const SValue* args, int32_t argc, SValue* out) {
-  const CDS_Map* m = QuickOne(Maps(), args, argc, 2);
-  if (m == nullptr || !QuickKey(args[1])) return false;
+[[gnu::always_inline]] inline bool QuickMapExistsInLine(CDS_Map* m, const SValue* args, SValue* out) {
+  SDsMapEntry* e;
+  if (!QuickFindInLine(m, args[1], &e)) return QuickMapHashed<QuickMapExistsInLine, QuickMapExists>(m, args, out);
+  // The result's place is the key's.
+  char* const key = args[1].str;
+  QuickReal(out, e != nullptr ? 1 : 0);
+  return QuickReleaseText(key);
+}
+bool Q_DsMapExists(const SValue* args, int32_t argc, SValue* out) {
+  CDS_Map* m = QuickRounded(Maps(), args, argc, 2);
+  return m != nullptr && QuickMapExistsInLine(m, args, out);
+}
+
+[[gnu::noinline]] bool QuickMapFindValue(CDS_Map* m, const SValue* args, SValue* out) {
+  if (!QuickKey(args[1])) return false;
   const SDsMapEntry* e = QuickFind(m, args[1]);
   if (e != nullptr && !QuickShare(&e->value)) return false;
   // The result's place is the key's: the key goes first.
@@ -759,15 +808,47 @@ bool Q_DsMapFindValue(const SValue* args, int32_t argc, SValue* out) {
   }
   return QuickGive(out, &e->value);
 }
-bool Q_DsMapReplace(const SValue* args, int32_t argc, SValue* out) {
-  CDS_Map* m = QuickOne(Maps(), args, argc, 3);
-  if (m == nullptr || !QuickKey(args[1]) || !DS_IsBareKind(CodeValue_Kind(&args[2]))) return false;
+[[gnu::always_inline]] inline bool QuickMapFindValueInLine(CDS_Map* m, const SValue* args, SValue* out) {
+  SDsMapEntry* e;
+  if (!QuickFindInLine(m, args[1], &e)) {
+    return QuickMapHashed<QuickMapFindValueInLine, QuickMapFindValue>(m, args, out);
+  }
+  char* const key = args[1].str;
+  if (e == nullptr) {
+    *out = CodeValue_Undefined();
+  } else {
+    // Shared before the key is let go: the value may be the key's own text.
+    if (!QuickShare(&e->value)) return false;
+    QuickGive(out, &e->value);
+  }
+  return QuickReleaseText(key);
+}
+bool Q_DsMapFindValue(const SValue* args, int32_t argc, SValue* out) {
+  CDS_Map* m = QuickRounded(Maps(), args, argc, 2);
+  return m != nullptr && QuickMapFindValueInLine(m, args, out);
+}
+
+[[gnu::noinline]] bool QuickMapReplace(CDS_Map* m, const SValue* args, SValue* out) {
+  if (!QuickKey(args[1])) return false;
   // A key not there is added, which allocates: the row's.
   SDsMapEntry* e = QuickFind(m, args[1]);
   if (e == nullptr || DS_OwnsPayload(&e->value)) return false;
   DS_StoreBare(&e->value, &args[2]);
   Function_QuickRelease(args[1]);
   return QuickReal(out, 1);
+}
+[[gnu::always_inline]] inline bool QuickMapReplaceInLine(CDS_Map* m, const SValue* args, SValue* out) {
+  SDsMapEntry* e;
+  if (!QuickFindInLine(m, args[1], &e)) return QuickMapHashed<QuickMapReplaceInLine, QuickMapReplace>(m, args, out);
+  if (e == nullptr || DS_OwnsPayload(&e->value)) return false;
+  DS_StoreBare(&e->value, &args[2]);
+  char* const key = args[1].str;
+  QuickReal(out, 1);
+  return QuickReleaseText(key);
+}
+bool Q_DsMapReplace(const SValue* args, int32_t argc, SValue* out) {
+  CDS_Map* m = QuickRounded(Maps(), args, argc, 3);
+  return m != nullptr && DS_IsBareKind(CodeValue_Kind(&args[2])) && QuickMapReplaceInLine(m, args, out);
 }
 
 // The rows that only read and write structures (their values copied in and out, never run) are quiet.

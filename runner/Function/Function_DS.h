@@ -31,6 +31,26 @@ void Function_RegisterDsGrid();
   *out = i;
   return static_cast<double>(i) == v.val;
 }
+// A real argument as Round reads it, for a quick row whose general row rounds and whose caller then
+// tests the number against a count as unsigned: the processor's conversion rounds half to even in the
+// rounding mode the runner keeps, and gives the indefinite value, which no such test passes, for NaN and
+// out of range.
+[[gnu::always_inline]] inline bool Function_RoundedArg(const SValue& v, int32_t* out) {
+  if ((v.kind & VALUE_KIND_MASK) != VALUE_REAL) return false;
+#if defined(__SSE2__)
+  *out = _mm_cvtsd_si32(_mm_set_sd(v.val));
+  return true;
+#else
+  return Function_WholeArg(v, out);
+#endif
+}
+// The live structure a real handle names as Round reads it; null for anything else.
+template <typename T>
+[[gnu::always_inline]] inline T* Function_QuickRoundedHandle(const DsHandleTable<T>& table, const SValue& v) {
+  int32_t h;
+  if (!Function_RoundedArg(v, &h) || static_cast<uint32_t>(h) >= static_cast<uint32_t>(table.count)) return nullptr;
+  return table.items[h];
+}
 // The live structure a whole real handle names; null for anything else.
 template <typename T>
 [[gnu::always_inline]] inline T* Function_QuickHandle(const DsHandleTable<T>& table, const SValue& v) {
