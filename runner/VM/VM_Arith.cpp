@@ -438,17 +438,13 @@ uint8_t* DoConv(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
     VM_ExecError(f, "DoConv :: Execution Error");
     return sp;
   }
-  if (o.fromVariable) {
-    switch (o.k) {
-      case K_UNDEF:
-        o.k = K_B;
-        o.i = static_cast<int32_t>(o.raw) != 0 ? 1 : 0;
-        break;
-      case K_ARRAY: VM_ExecError(f, "illegal array use"); return sp;
-      case K_PTR: VM_ExecError(f, "illegal pointer use"); return sp;
-      case K_BAD: VM_ExecError(f, "Malformed variable"); return sp;
-      default: break;
-    }
+  // Only a variable holds these kinds.
+  if (o.k == K_UNDEF) {
+    o.k = K_B;
+    o.i = static_cast<int32_t>(o.raw) != 0 ? 1 : 0;
+  } else if (o.k > K_UNDEF) {
+    VM_ExecError(f, "%s", KindError(o.k));
+    return sp;
   }
   // Same-type pairs other than bool, and targets that are not value types, are errors. A variable
   // that already holds the target's type converts to itself (an int32 value to int, say).
