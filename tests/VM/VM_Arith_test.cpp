@@ -249,6 +249,14 @@ const std::vector<Row>& Rows() {
          a.Call(b.int64, 1).Conv(V, V);
        },
        "real 7"},
+      // To an int or a long: each source kind as its own width reads it.
+      {"conv long to int wraps", [](Assembler& a, auto&) { a.PushL(0x100000005).Conv(L, I).Conv(I, V); }, "real 5"},
+      {"conv double to long", [](Assembler& a, auto&) { a.PushD(-7.9).Conv(D, L).Conv(L, S).Conv(S, V); }, "string -7"},
+      {"conv float to int", [](Assembler& a, auto&) { a.PushF(-2.5f).Conv(F, I).Conv(I, V); }, "real -2"},
+      {"conv text to long",
+       [](Assembler& a, auto&) { a.PushS(CodeBytecode_AddString("123x")).Conv(S, L).Conv(L, S).Conv(S, V); },
+       "string 123"},
+      {"conv int to long", [](Assembler& a, auto&) { a.PushE(-3).Conv(I, L).Conv(L, S).Conv(S, V); }, "string -3"},
       {"conv undefined as bool", [](Assembler& a, auto& b) { a.Call(b.undef, 0).Conv(V, I).Conv(I, V); }, "real 0"},
       {"conv double to double", [](Assembler& a, auto&) { a.PushD(1).Conv(D, D); }, "error: DoConv :: Execution Error"},
       // A variable of the target's own kind converts to itself.
