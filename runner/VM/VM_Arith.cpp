@@ -477,22 +477,30 @@ uint8_t* DoConv(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
       }
       break;
     }
-    case VMT_INT:
-    case VMT_LONG: {
-      const bool narrow = to == VMT_INT;
-      int64_t v;
+    case VMT_INT: {
+      int32_t i;
       switch (o.k) {
-        case K_D: v = narrow ? Base_TruncToInt32(o.d) : Base_TruncToInt64(o.d); break;
-        case K_F: v = narrow ? Base_TruncToInt32(o.fl) : Base_TruncToInt64(o.fl); break;
-        case K_B: v = b ? 1 : 0; break;
-        case K_S: v = LeadingInt(text); break;
-        default: v = AsInt64(o); break;
+        case K_D: i = Base_TruncToInt32(o.d); break;
+        case K_F: i = Base_TruncToInt32(o.fl); break;
+        case K_L: i = Wrap32(o.l); break;
+        case K_B: i = b ? 1 : 0; break;
+        default: i = LeadingInt(text); break;
       }
-      sp -= narrow ? 4 : 8;
-      if (narrow)
-        VM_Store(sp, Wrap32(v));
-      else
-        VM_Store(sp, v);
+      sp -= 4;
+      VM_Store(sp, i);
+      break;
+    }
+    case VMT_LONG: {
+      int64_t l;
+      switch (o.k) {
+        case K_D: l = Base_TruncToInt64(o.d); break;
+        case K_F: l = Base_TruncToInt64(o.fl); break;
+        case K_I: l = o.i; break;
+        case K_B: l = b ? 1 : 0; break;
+        default: l = LeadingInt(text); break;
+      }
+      sp -= 8;
+      VM_Store(sp, l);
       break;
     }
     case VMT_BOOL: {
