@@ -22,7 +22,7 @@ enum : uint8_t { K_D, K_I, K_L, K_S, K_B, K_F, K_UNDEF, K_ARRAY, K_PTR, K_BAD };
 
 struct Operand {
   uint8_t k;
-  bool fromVariable;
+  bool fromVariable = false;
   union {
     double d;
     float fl;
@@ -30,12 +30,11 @@ struct Operand {
     int64_t l;
     char* s;
   };
-  int64_t raw;  // an undefined or pointer value's payload
+  int64_t raw = 0;  // an undefined or pointer value's payload
 };
 
 // Reads the entry of instruction type `t` at p; the entry's size, 0 for a type that is not a value.
 inline int32_t ReadOperand(uint32_t t, const uint8_t* p, Operand* o) {
-  o->fromVariable = false;
   switch (t) {
     case VMT_DOUBLE:
       o->k = K_D;
@@ -117,34 +116,12 @@ inline int64_t AsInt64(const Operand& o) {
 }
 inline int32_t Wrap32(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
 
-struct Result {
-  uint8_t k;  // K_D, K_I, K_L or K_S
-  union {
-    double d;
-    int32_t i;
-    int64_t l;
-    char* s;
-  };
-};
+// A result: the number or text a pair gives, held as its operands are.
+using Result = Operand;
 
-inline Result RealResult(double d) {
-  Result r;
-  r.k = K_D;
-  r.d = d;
-  return r;
-}
-inline Result IntResult(int32_t i) {
-  Result r;
-  r.k = K_I;
-  r.i = i;
-  return r;
-}
-inline Result LongResult(int64_t l) {
-  Result r;
-  r.k = K_L;
-  r.l = l;
-  return r;
-}
+inline Result RealResult(double d) { return {.k = K_D, .d = d}; }
+inline Result IntResult(int32_t i) { return {.k = K_I, .i = i}; }
+inline Result LongResult(int64_t l) { return {.k = K_L, .l = l}; }
 // An integer computed in 64 bits, given the type the pair promotes to.
 inline Result TypedResult(uint8_t k, int64_t v) {
   if (k == K_D) return RealResult(static_cast<double>(v));
@@ -161,59 +138,30 @@ inline Result TruncatedQuotient(uint8_t k, int64_t a, int64_t b) {
   return TypedResult(k, b == -1 ? static_cast<int64_t>(0 - static_cast<uint64_t>(a)) : a / b);
 }
 
-// Pops `bytes` of operands and pushes the result, as a value entry when `asValue`.
+// Pops `bytes` of operands and pushes the result (K_D, K_I, K_L or K_S), as a value entry when `asValue`.
+// All but an int are 8 bytes, read through the union as one.
+static_assert(sizeof(char*) == 8);
 uint8_t* PushResult(VMFrame* f, uint8_t* sp, int32_t bytes, int32_t entries, const Result& r, bool asValue) {
+  static constexpr uint8_t kEntryType[] = {VMT_DOUBLE, VMT_INT, VMT_LONG, VMT_STRING};
+  static constexpr uint32_t kValueKind[] = {VALUE_REAL, VALUE_INT32, VALUE_INT64, VALUE_STRING};
   sp += bytes;
   f->typeCount -= entries;
   if (asValue) {
     SValue v;
     v.flags = 0;
-    v.v64 = 0;
-    switch (r.k) {
-      case K_D:
-        v.kind = VALUE_REAL;
-        v.val = r.d;
-        break;
-      case K_I:
-        v.kind = VALUE_INT32;
-        v.v32 = r.i;
-        break;
-      case K_L:
-        v.kind = VALUE_INT64;
-        v.v64 = r.l;
-        break;
-      default:
-        v.kind = VALUE_STRING;
-        v.str = r.s;
-        break;
-    }
+    v.kind = kValueKind[r.k];
+    v.v64 = r.k == K_I ? int64_t{static_cast<uint32_t>(r.i)} : r.l;
     sp -= sizeof(SValue);
     VM_Store(sp, v);
     VM_PushType(f, VMT_VARIABLE);
     return sp;
   }
-  switch (r.k) {
-    case K_D:
-      sp -= 8;
-      VM_Store(sp, r.d);
-      VM_PushType(f, VMT_DOUBLE);
-      break;
-    case K_I:
-      sp -= 4;
-      VM_Store(sp, r.i);
-      VM_PushType(f, VMT_INT);
-      break;
-    case K_L:
-      sp -= 8;
-      VM_Store(sp, r.l);
-      VM_PushType(f, VMT_LONG);
-      break;
-    default:
-      sp -= sizeof(char*);
-      VM_Store(sp, r.s);
-      VM_PushType(f, VMT_STRING);
-      break;
-  }
+  sp -= r.k == K_I ? 4 : 8;
+  if (r.k == K_I)
+    VM_Store(sp, r.i);
+  else
+    VM_Store(sp, r.l);
+  VM_PushType(f, kEntryType[r.k]);
   return sp;
 }
 
@@ -349,8 +297,7 @@ uint8_t* Binary(Op op, uint32_t word, uint8_t* sp, VMFrame* f) {
       return sp;
     }
   } else if (op == Op::Add && l.k == K_S && r.k == K_S) {
-    result.k = K_S;
-    result.s = Code_TextConcat(l.s, r.s);
+    result = {.k = K_S, .s = Code_TextConcat(l.s, r.s)};
   } else if (op == Op::Mul && r.k == K_S && (l.k == K_D || l.k == K_I)) {
     const int64_t times = l.k == K_D ? Base_TruncToInt64(l.d) : l.i;
     const size_t length = r.s != nullptr ? std::strlen(r.s) : 0;
@@ -361,8 +308,7 @@ uint8_t* Binary(Op op, uint32_t word, uint8_t* sp, VMFrame* f) {
     const size_t count = times > 0 ? static_cast<size_t>(times) : 0;
     char* text = Code_TextNew(count * length);
     for (size_t i = 0; i < count; ++i) std::memcpy(text + i * length, r.s, length);
-    result.k = K_S;
-    result.s = text;
+    result = {.k = K_S, .s = text};
   } else if ((op == Op::And || op == Op::Or || op == Op::Xor) && l.k == K_B && r.k == K_B) {
     const bool a = l.i != 0, b = r.i != 0;
     result = IntResult(op == Op::And ? (a && b) : op == Op::Or ? (a || b) : (a != b));
@@ -443,55 +389,26 @@ char* FormatText(const char* format, ...) {
 
 uint8_t* Unary(bool neg, uint32_t word, uint8_t* sp, VMFrame* f) {
   const char* name = neg ? "DoNeg" : "DoNot";
-  const uint32_t t = CodeBytecode_WordType1(word);
-  switch (t) {
-    case VMT_DOUBLE: {
-      double d = VM_Load<double>(sp);
-      d = neg ? -d : static_cast<double>(~Base_TruncToInt64(d));
-      VM_Store(sp, d);
-      return sp;
-    }
-    case VMT_FLOAT: {
-      float x = VM_Load<float>(sp);
-      x = neg ? -x : static_cast<float>(~Base_TruncToInt32(x));
-      VM_Store(sp, x);
-      return sp;
-    }
-    case VMT_INT:
-    case VMT_BOOL: {
-      const int32_t i = VM_Load<int32_t>(sp);
-      int32_t v;
-      if (neg)
-        v = static_cast<int32_t>(0u - static_cast<uint32_t>(i));
-      else
-        v = t == VMT_BOOL ? (i == 0 ? 1 : 0) : ~i;
-      VM_Store(sp, v);
-      return sp;
-    }
-    case VMT_LONG: {
-      const int64_t l = VM_Load<int64_t>(sp);
-      VM_Store(sp, neg ? static_cast<int64_t>(0 - static_cast<uint64_t>(l)) : ~l);
-      return sp;
-    }
-    case VMT_STRING:
-    case VMT_DEBUG_STRING: VM_ExecError(f, "%s :: Execution Engine - Cannot operate on string type", name); return sp;
-    case VMT_VARIABLE: {
-      SValue v = VM_Load<SValue>(sp);
-      switch (CodeValue_Kind(&v)) {
-        case VALUE_REAL: v.val = neg ? -v.val : static_cast<double>(~Base_TruncToInt64(v.val)); break;
-        case VALUE_INT32: v.v32 = neg ? static_cast<int32_t>(0u - static_cast<uint32_t>(v.v32)) : ~v.v32; break;
-        case VALUE_INT64: v.v64 = neg ? static_cast<int64_t>(0 - static_cast<uint64_t>(v.v64)) : ~v.v64; break;
-        case VALUE_STRING: VM_ExecError(f, "%s :: Execution Engine - Cannot operate on string type", name); return sp;
-        case VALUE_ARRAY: VM_ExecError(f, "illegal array use"); return sp;
-        case VALUE_UNDEFINED: VM_ExecError(f, "%s", neg ? "undefined value" : "Malformed variable"); return sp;
-        case VALUE_PTR: VM_ExecError(f, "%s", neg ? "illegal pointer use" : "Malformed variable"); return sp;
-        default: VM_ExecError(f, "Malformed variable"); return sp;
-      }
-      VM_Store(sp, v);
-      return sp;
-    }
-    default: VM_ExecError(f, "%s :: Execution Error", name); return sp;
+  Operand o;
+  if (ReadOperand(CodeBytecode_WordType1(word), sp, &o) == 0) {
+    VM_ExecError(f, "%s :: Execution Error", name);
+    return sp;
   }
+  switch (o.k) {
+    case K_D: o.d = neg ? -o.d : static_cast<double>(~Base_TruncToInt64(o.d)); break;
+    case K_F: o.fl = neg ? -o.fl : static_cast<float>(~Base_TruncToInt32(o.fl)); break;
+    case K_I: o.i = neg ? static_cast<int32_t>(0u - static_cast<uint32_t>(o.i)) : ~o.i; break;
+    case K_B: o.i = neg ? static_cast<int32_t>(0u - static_cast<uint32_t>(o.i)) : (o.i == 0 ? 1 : 0); break;
+    case K_L: o.l = neg ? static_cast<int64_t>(0 - static_cast<uint64_t>(o.l)) : ~o.l; break;
+    case K_S: VM_ExecError(f, "%s :: Execution Engine - Cannot operate on string type", name); return sp;
+    default: VM_ExecError(f, "%s", neg || o.k == K_ARRAY ? KindError(o.k) : "Malformed variable"); return sp;
+  }
+  // In place: a value keeps its kind and the bytes past its payload, which leads it.
+  if (o.k == K_I || o.k == K_B || o.k == K_F)
+    VM_Store(sp, o.i);
+  else
+    VM_Store(sp, o.l);
+  return sp;
 }
 
 }  // namespace
@@ -521,17 +438,13 @@ uint8_t* DoConv(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
     VM_ExecError(f, "DoConv :: Execution Error");
     return sp;
   }
-  if (o.fromVariable) {
-    switch (o.k) {
-      case K_UNDEF:
-        o.k = K_B;
-        o.i = static_cast<int32_t>(o.raw) != 0 ? 1 : 0;
-        break;
-      case K_ARRAY: VM_ExecError(f, "illegal array use"); return sp;
-      case K_PTR: VM_ExecError(f, "illegal pointer use"); return sp;
-      case K_BAD: VM_ExecError(f, "Malformed variable"); return sp;
-      default: break;
-    }
+  // Only a variable holds these kinds.
+  if (o.k == K_UNDEF) {
+    o.k = K_B;
+    o.i = static_cast<int32_t>(o.raw) != 0 ? 1 : 0;
+  } else if (o.k > K_UNDEF) {
+    VM_ExecError(f, "%s", KindError(o.k));
+    return sp;
   }
   // Same-type pairs other than bool, and targets that are not value types, are errors. A variable
   // that already holds the target's type converts to itself (an int32 value to int, say).
@@ -541,30 +454,7 @@ uint8_t* DoConv(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
     VM_ExecError(f, "DoConv :: Execution Error");
     return sp;
   }
-  if (same) {
-    sp += size;
-    --f->typeCount;
-    switch (o.k) {
-      case K_D:
-        sp -= 8;
-        VM_Store(sp, o.d);
-        break;
-      case K_I:
-        sp -= 4;
-        VM_Store(sp, o.i);
-        break;
-      case K_L:
-        sp -= 8;
-        VM_Store(sp, o.l);
-        break;
-      default:
-        sp -= sizeof(char*);
-        VM_Store(sp, o.s);
-        break;  // the entry takes the text
-    }
-    VM_PushType(f, static_cast<uint8_t>(to));
-    return sp;
-  }
+  if (same) return PushResult(f, sp, size, 1, o, false);  // the entry takes the text
   const bool b = o.k == K_B && o.i != 0;
   const char* text = o.k == K_S ? o.s : nullptr;
   sp += size;

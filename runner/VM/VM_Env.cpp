@@ -1,5 +1,7 @@
 // `with` on the bytecode interpreter: pushenv gathers the instances and runs the body for the first,
 // popenv moves to the next one or restores self and other.
+#include <cstring>
+
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/Instance_World.h"
 #include "runner/Memory/Memory_Manager.h"
@@ -8,37 +10,6 @@
 #include "runner/VM/VM_Interpreter_Internal.h"
 
 namespace {
-
-void EnvAppend(SInstanceList* list, CInstance* instance) {
-  if (list->count == list->capacity) {
-    list->capacity = list->capacity > 0 ? list->capacity * 2 : 32;
-    list->items =
-        static_cast<CInstance**>(MEM_REALLOC(list->items, sizeof(CInstance*) * static_cast<size_t>(list->capacity)));
-  }
-  list->items[list->count++] = instance;
-}
-
-// The live instances a target designates, each once, in the order they run before reversal.
-void Gather(SInstanceList* list, int32_t target) {
-  if (target == DESIGNATOR_ALL) {
-    Instance_ForEachInRoom([list](CInstance* instance) {
-      if (instance->IsLiveActive()) EnvAppend(list, instance);
-      return true;
-    });
-    return;
-  }
-  // The family list holds each instance once; only the pending lists can repeat one.
-  Instance_ForEachOfFamily(target, [list](CInstance* instance) {
-    if (instance->IsLiveActive()) EnvAppend(list, instance);
-    return true;
-  });
-  auto pending = [list, target](CInstance* instance) {
-    if (instance->IsLiveActive() && instance->object_index == target) InstanceList_AddUnique(list, instance);
-    return true;
-  };
-  Instance_ForEachPendingObjectChange(pending);
-  Instance_ForEachPendingActivation(pending);
-}
 
 inline void JumpTo(uint32_t word, VMFrame* f) {
   const int64_t target = int64_t{f->instructionStart} + int64_t{CodeBytecode_WordBranchOffset(word)} * 4;
@@ -83,19 +54,18 @@ uint8_t* DoPushEnv(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
   } else if (target >= 0 || target == DESIGNATOR_ALL) {
     SInstanceList* list = VM_WithCollection();
     list->count = 0;
-    Gather(list, target);
-    const int32_t count = list->count;
+    VMInstanceList_Collect(list, target, true);
+    // [null, instance 1, ..., instance n]: n runs first, then the rest from the end (two in order).
+    const int32_t count = list->count - 1;
     runs = count > 0;
     if (runs) {
       f->other = f->self;
-      f->self = list->items[count > 2 ? count - 1 : 0];
+      f->self = list->items[count > 2 ? count : 1];
       if (count == 2) {
-        record.waiting = list->items[1];
+        record.waiting = list->items[2];
       } else if (count > 2) {
-        // [null, instance 1, ..., instance n-1], walked from its end.
         record.list = static_cast<CInstance**>(MEM_ALLOC(sizeof(CInstance*) * static_cast<size_t>(count)));
-        record.list[0] = nullptr;
-        for (int32_t i = 0; i < count - 1; ++i) record.list[i + 1] = list->items[i];
+        std::memcpy(record.list, list->items, sizeof(CInstance*) * static_cast<size_t>(count));
         record.cursor = count;
       }
     }

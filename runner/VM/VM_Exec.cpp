@@ -56,34 +56,6 @@ void StartWithList(SInstanceList* list) {
   if (list->count == 0) InstanceList_Append(list, nullptr);
 }
 
-void CollectTargets(SInstanceList* list, int32_t target) {
-  if (target == kDesignatorAll) {
-    Instance_ForEachInRoom([list](CInstance* instance) {
-      if (!instance->IsLiveActive()) return true;
-      StartWithList(list);
-      InstanceList_Append(list, instance);
-      return true;
-    });
-    return;
-  }
-  // The family list holds each instance once; only an instance whose object changed during this step
-  // can already be in it, so only those go through the search. An instance deactivated this step is
-  // still listed with its family until the step's end, but no longer takes part.
-  Instance_ForEachOfFamily(target, [list](CInstance* instance) {
-    if (!instance->IsLiveActive()) return true;
-    StartWithList(list);
-    InstanceList_Append(list, instance);
-    return true;
-  });
-  Instance_ForEachPendingObjectChange([list, target](CInstance* instance) {
-    if (instance->IsLiveActive() && instance->object_index == target) {
-      StartWithList(list);
-      InstanceList_AddUnique(list, instance);
-    }
-    return true;
-  });
-}
-
 }  // namespace
 
 SValue* VM_CallBuiltin(CInstance* self, CInstance* other, SValue* result, int32_t argc, int32_t index, SValue** args) {
@@ -163,7 +135,7 @@ int32_t VM_WithBegin(SWithIterator* it, CInstance** self, CInstance** other, int
   if (target >= 0 && !Object_Exists(target)) return 0;
 
   SInstanceList list = {nullptr, 0, 0};
-  CollectTargets(&list, target);
+  VMInstanceList_Collect(&list, target, false);
   const int32_t count = list.count > 0 ? list.count - 1 : 0;
   if (count == 0) {
     VMInstanceList_Free(&list);
@@ -193,6 +165,32 @@ void VM_WithEnd(SWithIterator* it, CInstance** self, CInstance** other) {
 }
 
 CInstance* Instance_FindById(int32_t id) { return id < 0 ? nullptr : Instance_World().FindById(id); }
+
+void VMInstanceList_Collect(SInstanceList* list, int32_t target, bool activations) {
+  auto append = [list](CInstance* instance) {
+    if (!instance->IsLiveActive()) return true;
+    StartWithList(list);
+    InstanceList_Append(list, instance);
+    return true;
+  };
+  if (target == kDesignatorAll) {
+    Instance_ForEachInRoom(append);
+    return;
+  }
+  // The family list holds each instance once; only an instance whose object changed during this step
+  // (or that was activated in it) can already be in it, so only those go through the search. An instance
+  // deactivated this step is still listed with its family until the step's end, but no longer takes part.
+  Instance_ForEachOfFamily(target, append);
+  auto pending = [list, target](CInstance* instance) {
+    if (instance->IsLiveActive() && instance->object_index == target) {
+      StartWithList(list);
+      InstanceList_AddUnique(list, instance);
+    }
+    return true;
+  };
+  Instance_ForEachPendingObjectChange(pending);
+  if (activations) Instance_ForEachPendingActivation(pending);
+}
 
 int32_t InstanceList_AddUnique(SInstanceList* list, CInstance* instance) {
   GrowIfFull(list);

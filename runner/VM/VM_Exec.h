@@ -42,6 +42,9 @@ struct SInstanceList {
 };
 // The instance's position: where it already is, else where it was appended.
 int32_t InstanceList_AddUnique(SInstanceList* list, CInstance* instance);
+// Appends the live instances `target` designates (an object's, or all), after a leading null once
+// one turns up; with `activations`, those activated in this step as well.
+void VMInstanceList_Collect(SInstanceList* list, int32_t target, bool activations);
 void VMInstanceList_Free(SInstanceList* list);
 
 // A console that collects everything written to it in one growing text; the error report assembles

@@ -304,51 +304,37 @@ S_OWN_CACHED : {
 S_ARGUMENT:
   if (!ArgumentSlotReal(static_cast<int8_t>(s->slot), &reg[s->dst])) goto stop;
   VM_REAL_NEXT();
-S_ELEMENT : {
-  SValue* array;
-  SValue* from = SlottedElement(s->record, f, &array);
-  if (from == nullptr || CodeValue_Kind(from) != VALUE_REAL) goto stop;
-  reg[s->dst] = from->val;
-  elements[s->dst] = from;
-  holders[s->dst] = array;
-  VM_REAL_NEXT();
-}
-S_ELEMENT_OWNED : {
-  SValue* array;
-  SValue* from = SlottedElement(s->record, f, &array);
-  if (from == nullptr || CodeValue_Kind(from) != VALUE_REAL) goto stop;
-  reg[s->dst] = from->val;
-  elements[s->dst] = from;
-  holders[s->dst] = array;
-  if (array->arr->owner == nullptr) array->arr->owner = array;
-  VM_REAL_NEXT();
-}
-// ELEMENT and ELEMENT_OWNED with what an earlier step found of their locals.
-#define VM_REAL_KNOWN_ELEMENT_STEP(NAME, INDEX, RANGE, ARRAY, OWNED)              \
-  S_ELEMENT##NAME : {                                                             \
-    SValue* array;                                                                \
-    SValue* from;                                                                 \
-    if (!KnownSlottedElement<INDEX, RANGE, ARRAY>(s->record, f, &from, &array) || \
-        CodeValue_Kind(from) != VALUE_REAL) {                                     \
-      goto stop;                                                                  \
-    }                                                                             \
-    reg[s->dst] = from->val;                                                      \
-    elements[s->dst] = from;                                                      \
-    holders[s->dst] = array;                                                      \
-    if (OWNED && array->arr->owner == nullptr) array->arr->owner = array;         \
-    VM_REAL_NEXT();                                                               \
+// An element leaf through the slots (FIND sets `from` and `array`, false where it found none), OWNED
+// marking its row as VMRS_OWNER marks it; the _KNOWN forms with what an earlier step found of their locals.
+#define VM_REAL_ELEMENT_STEP(NAME, FIND, OWNED)                           \
+  S_ELEMENT##NAME : {                                                     \
+    SValue* array;                                                        \
+    SValue* from;                                                         \
+    if (!(FIND) || CodeValue_Kind(from) != VALUE_REAL) goto stop;         \
+    reg[s->dst] = from->val;                                              \
+    elements[s->dst] = from;                                              \
+    holders[s->dst] = array;                                              \
+    if (OWNED && array->arr->owner == nullptr) array->arr->owner = array; \
+    VM_REAL_NEXT();                                                       \
   }
-  VM_REAL_KNOWN_ELEMENT_STEP(_KNOWN, true, false, false, false)
-  VM_REAL_KNOWN_ELEMENT_STEP(_OWNED_KNOWN, true, false, false, true)
-  VM_REAL_KNOWN_ELEMENT_STEP(_ARRAY_KNOWN, false, false, true, false)
-  VM_REAL_KNOWN_ELEMENT_STEP(_OWNED_ARRAY_KNOWN, false, false, true, true)
-  VM_REAL_KNOWN_ELEMENT_STEP(_BOTH_KNOWN, true, false, true, false)
-  VM_REAL_KNOWN_ELEMENT_STEP(_OWNED_BOTH_KNOWN, true, false, true, true)
-  VM_REAL_KNOWN_ELEMENT_STEP(_RANGE_KNOWN, true, true, false, false)
-  VM_REAL_KNOWN_ELEMENT_STEP(_OWNED_RANGE_KNOWN, true, true, false, true)
-  VM_REAL_KNOWN_ELEMENT_STEP(_RANGE_BOTH_KNOWN, true, true, true, false)
-  VM_REAL_KNOWN_ELEMENT_STEP(_OWNED_RANGE_BOTH_KNOWN, true, true, true, true)
-#undef VM_REAL_KNOWN_ELEMENT_STEP
+#define VM_REAL_SLOTTED_ELEMENT ((from = SlottedElement(s->record, f, &array)) != nullptr)
+#define VM_REAL_KNOWN_ELEMENT(INDEX, RANGE, ARRAY) \
+  (KnownSlottedElement<INDEX, RANGE, ARRAY>(s->record, f, &from, &array))
+  VM_REAL_ELEMENT_STEP(, VM_REAL_SLOTTED_ELEMENT, false)
+  VM_REAL_ELEMENT_STEP(_OWNED, VM_REAL_SLOTTED_ELEMENT, true)
+  VM_REAL_ELEMENT_STEP(_KNOWN, VM_REAL_KNOWN_ELEMENT(true, false, false), false)
+  VM_REAL_ELEMENT_STEP(_OWNED_KNOWN, VM_REAL_KNOWN_ELEMENT(true, false, false), true)
+  VM_REAL_ELEMENT_STEP(_ARRAY_KNOWN, VM_REAL_KNOWN_ELEMENT(false, false, true), false)
+  VM_REAL_ELEMENT_STEP(_OWNED_ARRAY_KNOWN, VM_REAL_KNOWN_ELEMENT(false, false, true), true)
+  VM_REAL_ELEMENT_STEP(_BOTH_KNOWN, VM_REAL_KNOWN_ELEMENT(true, false, true), false)
+  VM_REAL_ELEMENT_STEP(_OWNED_BOTH_KNOWN, VM_REAL_KNOWN_ELEMENT(true, false, true), true)
+  VM_REAL_ELEMENT_STEP(_RANGE_KNOWN, VM_REAL_KNOWN_ELEMENT(true, true, false), false)
+  VM_REAL_ELEMENT_STEP(_OWNED_RANGE_KNOWN, VM_REAL_KNOWN_ELEMENT(true, true, false), true)
+  VM_REAL_ELEMENT_STEP(_RANGE_BOTH_KNOWN, VM_REAL_KNOWN_ELEMENT(true, true, true), false)
+  VM_REAL_ELEMENT_STEP(_OWNED_RANGE_BOTH_KNOWN, VM_REAL_KNOWN_ELEMENT(true, true, true), true)
+#undef VM_REAL_KNOWN_ELEMENT
+#undef VM_REAL_SLOTTED_ELEMENT
+#undef VM_REAL_ELEMENT_STEP
 S_ELEMENT1:
 S_ELEMENT2:
   // Out of line, as the element push's fast paths read it: the loops of locals alone keep their registers.
@@ -395,11 +381,11 @@ S_ELEMENT2_SLOTS : {
 #define VM_REAL_OPERAND_L_OF(r) VM_REAL_SLOT_##r
 #define VM_REAL_SLOT_a f->slots[s->slot]->value.val
 #define VM_REAL_SLOT_b f->slots[s->id]->value.val
-#define VM_REAL_OP_STEP(NAME, MA, MB, EXPR, CHECK) \
+#define VM_REAL_OP_STEP(MA, MB, NAME, EXPR, CHECK) \
   S_##NAME##_##MA##MB : {                          \
     const double a = VM_REAL_OPERAND(MA, a);       \
     const double b = VM_REAL_OPERAND(MB, b);       \
-    CHECK;                                         \
+    VM_REAL_CHECK_##MB(CHECK);                     \
     acc = (EXPR);                                  \
     reg[s->dst] = acc;                             \
     VM_REAL_NEXT();                                \
@@ -407,36 +393,43 @@ S_ELEMENT2_SLOTS : {
   S_ACC_##NAME##_##MA##MB : {                      \
     const double a = VM_REAL_OPERAND(MA, a);       \
     const double b = VM_REAL_OPERAND(MB, b);       \
-    CHECK;                                         \
+    VM_REAL_CHECK_##MB(CHECK);                     \
     acc = (EXPR);                                  \
     VM_REAL_NEXT();                                \
   }                                                \
   S_PUT_##NAME##_##MA##MB : {                      \
     const double a = VM_REAL_OPERAND(MA, a);       \
     const double b = VM_REAL_OPERAND(MB, b);       \
-    CHECK;                                         \
+    VM_REAL_CHECK_##MB(CHECK);                     \
     f->slots[s->into]->value.val = (EXPR);         \
     VM_REAL_NEXT();                                \
   }
-#define VM_REAL_OP_STEPS(NAME, EXPR, CHECK)  \
-  VM_REAL_OP_STEP(NAME, A, R, EXPR, CHECK)   \
-  VM_REAL_OP_STEP(NAME, A, K, EXPR, (void)0) \
-  VM_REAL_OP_STEP(NAME, R, A, EXPR, CHECK)   \
-  VM_REAL_OP_STEP(NAME, R, R, EXPR, CHECK)   \
-  VM_REAL_OP_STEP(NAME, R, K, EXPR, (void)0) \
-  VM_REAL_OP_STEP(NAME, K, A, EXPR, CHECK)   \
-  VM_REAL_OP_STEP(NAME, K, R, EXPR, CHECK)   \
-  VM_REAL_OP_STEP(NAME, A, L, EXPR, CHECK)   \
-  VM_REAL_OP_STEP(NAME, L, A, EXPR, CHECK)   \
-  VM_REAL_OP_STEP(NAME, L, L, EXPR, CHECK)   \
-  VM_REAL_OP_STEP(NAME, L, K, EXPR, (void)0) \
-  VM_REAL_OP_STEP(NAME, K, L, EXPR, CHECK)   \
-  VM_REAL_OP_STEP(NAME, L, R, EXPR, CHECK)   \
-  VM_REAL_OP_STEP(NAME, R, L, EXPR, CHECK)
+// A constant divisor was checked when the program was made.
+#define VM_REAL_CHECK_A(check) check
+#define VM_REAL_CHECK_R(check) check
+#define VM_REAL_CHECK_L(check) check
+#define VM_REAL_CHECK_K(check) (void)0
+// The operand pairs of the steps whose code fixes them, in their codes' order.
+#define VM_REAL_PAIRS(X, ...) \
+  X(A, R, __VA_ARGS__)        \
+  X(A, K, __VA_ARGS__)        \
+  X(R, A, __VA_ARGS__)        \
+  X(R, R, __VA_ARGS__)        \
+  X(R, K, __VA_ARGS__)        \
+  X(K, A, __VA_ARGS__)        \
+  X(K, R, __VA_ARGS__)        \
+  X(A, L, __VA_ARGS__)        \
+  X(L, A, __VA_ARGS__)        \
+  X(L, L, __VA_ARGS__)        \
+  X(L, K, __VA_ARGS__)        \
+  X(K, L, __VA_ARGS__)        \
+  X(L, R, __VA_ARGS__)        \
+  X(R, L, __VA_ARGS__)
+#define VM_REAL_OP_STEPS(NAME, EXPR, CHECK) VM_REAL_PAIRS(VM_REAL_OP_STEP, NAME, EXPR, CHECK)
   VM_REAL_OP_STEPS(ADD, a + b, (void)0)
   VM_REAL_OP_STEPS(SUB, a - b, (void)0)
   // VMRS_BRANCH as its operands are.
-#define VM_REAL_BRANCH_STEP(MA, MB)                                                \
+#define VM_REAL_BRANCH_STEP(MA, MB, ...)                                           \
   S_BRANCH_##MA##MB : {                                                            \
     const double a = VM_REAL_OPERAND(MA, a);                                       \
     const double b = VM_REAL_OPERAND(MB, b);                                       \
@@ -446,20 +439,7 @@ S_ELEMENT2_SLOTS : {
     VM_REAL_RAN(s->dst);                                                           \
     return {BranchTo(s->record, result, e->base), 0.0};                            \
   }
-  VM_REAL_BRANCH_STEP(A, R)
-  VM_REAL_BRANCH_STEP(A, K)
-  VM_REAL_BRANCH_STEP(R, A)
-  VM_REAL_BRANCH_STEP(R, R)
-  VM_REAL_BRANCH_STEP(R, K)
-  VM_REAL_BRANCH_STEP(K, A)
-  VM_REAL_BRANCH_STEP(K, R)
-  VM_REAL_BRANCH_STEP(A, L)
-  VM_REAL_BRANCH_STEP(L, A)
-  VM_REAL_BRANCH_STEP(L, L)
-  VM_REAL_BRANCH_STEP(L, K)
-  VM_REAL_BRANCH_STEP(K, L)
-  VM_REAL_BRANCH_STEP(L, R)
-  VM_REAL_BRANCH_STEP(R, L)
+  VM_REAL_PAIRS(VM_REAL_BRANCH_STEP)
 #undef VM_REAL_BRANCH_STEP
   VM_REAL_OP_STEPS(MUL, a * b, (void)0)
   // A divisor in a register is a real: refused as VM_RefusedDivisor refuses a real.
@@ -519,6 +499,11 @@ tested_true:
   VM_REAL_TEST_END(1)
 #undef VM_REAL_TEST_END
 #undef VM_REAL_OP_STEPS
+#undef VM_REAL_PAIRS
+#undef VM_REAL_CHECK_K
+#undef VM_REAL_CHECK_L
+#undef VM_REAL_CHECK_R
+#undef VM_REAL_CHECK_A
 #undef VM_REAL_OP_STEP
 #undef VM_REAL_SLOT_b
 #undef VM_REAL_SLOT_a
@@ -600,23 +585,17 @@ S_OWNER:
     }                                                                                                               \
     if (!StoreSlottedElement(s->record, f, RealValue(v))) goto stop;                                                \
     VM_REAL_STORED();                                                                                               \
+  }                                                                                                                 \
+  S_STORE##NAME##_KNOWN : {                                                                                         \
+    /* As STORE's first path stores it. */                                                                          \
+    SVariableNode* node = f->slots[s->slot];                                                                        \
+    node->value.val = (VALUE);                                                                                      \
+    node->value.kind = VALUE_REAL;                                                                                  \
+    VM_REAL_STORED();                                                                                               \
   }
   VM_REAL_STORE_STEPS(, VM_REAL_A())
   VM_REAL_STORE_STEPS(_A, acc)
 #undef VM_REAL_STORE_STEPS
-S_STORE_KNOWN : {
-  // As STORE's first path stores it.
-  SVariableNode* node = f->slots[s->slot];
-  node->value.val = VM_REAL_A();
-  node->value.kind = VALUE_REAL;
-  VM_REAL_STORED();
-}
-S_STORE_A_KNOWN : {
-  SVariableNode* node = f->slots[s->slot];
-  node->value.val = acc;
-  node->value.kind = VALUE_REAL;
-  VM_REAL_STORED();
-}
 S_STORE_OWN : {
   // As the pop's fast paths store it (L_ARITH_STORE's).
   const SValue out = RealValue(VM_REAL_A());

@@ -1599,30 +1599,26 @@ done:
 // value on top first.
 void InterpreterFinish(VMFrame* f, SValue* result) {
   uint8_t* sp = f->sp;
-  if (f->stop) {
-    if (f->overflowed && result != nullptr && f->typeCount > f->levelTypes &&
-        f->types[f->typeCount - 1] == VMT_VARIABLE) {
-      SValue value = VM_Load<SValue>(sp);
-      Value_Free(result);
-      *result = value;
-      --f->typeCount;
-      sp += sizeof(SValue);
-    }
-    for (;;) {
-      VM_ReleaseEntries(f, sp, f->levelTypes);
-      if (f->depth == 0) break;
-      sp = VM_PopCallLevel(f);
-    }
-    return;
-  }
-  if (f->typeCount > 0 && f->types[f->typeCount - 1] == VMT_VARIABLE && result != nullptr) {
-    SValue value = VM_Load<SValue>(sp);
+  // The value on top of the level, taken as the result.
+  const auto take = [&](int32_t floor) {
+    if (result == nullptr || f->typeCount <= floor || f->types[f->typeCount - 1] != VMT_VARIABLE) return;
+    const SValue value = VM_Load<SValue>(sp);
     Value_Free(result);
     *result = value;
     --f->typeCount;
     sp += sizeof(SValue);
+  };
+  if (!f->stop) {
+    take(0);
+    VM_ReleaseEntries(f, sp, 0);
+    return;
   }
-  VM_ReleaseEntries(f, sp, 0);
+  if (f->overflowed) take(f->levelTypes);
+  for (;;) {
+    VM_ReleaseEntries(f, sp, f->levelTypes);
+    if (f->depth == 0) break;
+    sp = VM_PopCallLevel(f);
+  }
 }
 
 // Restores what a run changed in the interpreter's globals, also when a handler leaves by an exception.

@@ -15,45 +15,6 @@
 
 namespace {
 
-const char* Mnemonic(uint32_t op) {
-  switch (op) {
-    case 0x03: return "conv";
-    case 0x04: return "mul";
-    case 0x05: return "div";
-    case 0x06: return "rem";
-    case 0x07: return "mod";
-    case 0x08: return "add";
-    case 0x09: return "sub";
-    case 0x0a: return "and";
-    case 0x0b: return "or";
-    case 0x0c: return "xor";
-    case 0x0d: return "neg";
-    case 0x0e: return "not";
-    case 0x0f: return "shl";
-    case 0x10: return "shr";
-    case 0x11: return "slt";
-    case 0x12: return "sle";
-    case 0x13: return "seq";
-    case 0x14: return "sne";
-    case 0x15: return "sge";
-    case 0x16: return "sgt";
-    case 0x41: return "pop";
-    case 0x82: return "dup";
-    case 0x9d: return "ret";
-    case 0x9e: return "exit";
-    case 0x9f: return "popz";
-    case 0xb7: return "b";
-    case 0xb8: return "bt";
-    case 0xb9: return "bf";
-    case 0xbb: return "pushenv";
-    case 0xbc: return "popenv";
-    case 0xc0: return "push";
-    case 0xda: return "call";
-    case 0xff: return "break";
-    default: return "unknown";
-  }
-}
-
 const char* Suffix(uint32_t type) {
   switch (type) {
     case 0: return ".d";
@@ -122,6 +83,28 @@ bool ListingIsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == 
 
 }  // namespace
 
+const char* VM_OpName(uint8_t op) {
+  static constexpr const char* kValueOps[] = {"conv", "mul", "div", "rem", "mod", "add", "sub", "and", "or",  "xor",
+                                              "neg",  "not", "shl", "shr", "slt", "sle", "seq", "sne", "sge", "sgt"};
+  static_assert(sizeof kValueOps / sizeof kValueOps[0] == VM_SGT - VM_CONV + 1);
+  if (op >= VM_CONV && op <= VM_SGT) return kValueOps[op - VM_CONV];
+  switch (op) {
+    case VM_POP: return "pop";
+    case VM_DUP: return "dup";
+    case VM_RET: return "ret";
+    case VM_EXIT: return "exit";
+    case VM_POPZ: return "popz";
+    case VM_B: return "b";
+    case VM_BT: return "bt";
+    case VM_BF: return "bf";
+    case VM_PUSHENV: return "pushenv";
+    case VM_POPENV: return "popenv";
+    case VM_PUSH: return "push";
+    case VM_CALL: return "call";
+    case VM_BREAK: return "break";
+    default: return nullptr;
+  }
+}
 
 int32_t VM_ListInstruction(const uint8_t* code, int32_t position, tagIConsole* console, int32_t size) {
   const uint32_t word = ListingRead32(code + position);
@@ -137,7 +120,8 @@ int32_t VM_ListInstruction(const uint8_t* code, int32_t position, tagIConsole* c
   size_t column = 11 + 2 * static_cast<size_t>(shown - position);
   PadTo(&line, &column, 36);
 
-  const char* mnemonic = Mnemonic(op);
+  const char* name = VM_OpName(static_cast<uint8_t>(op));
+  const char* mnemonic = name != nullptr ? name : "unknown";
   line += mnemonic;
   column += std::strlen(mnemonic);
   if ((op & 0xa0) == 0x80) {

@@ -7,6 +7,9 @@
 class tagIConsole;
 class VMBuffer;
 
+// An opcode's name in a listing; null for a byte that is no opcode (the verifier refuses those).
+const char* VM_OpName(uint8_t op);
+
 // One entry of a line table: an instruction's byte offset and a character offset into the source.
 struct SLineEntry {
   int32_t codePosition;

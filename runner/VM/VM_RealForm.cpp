@@ -187,16 +187,9 @@ bool ParseRealExpression(const VMRunForm* form, int32_t i, VMRealExpr* e) {
       depth = 0;
       break;
     } else if ((x.word & 0xffff0000u) == CodeBytecode_Word2(VM_POP, VM_POP_FORM_VALUE_LAST, VMT_VARIABLE) &&
-               VM_LocalSource(x.word, x.ref) && x.target >= 0) {
+               ((VM_LocalSource(x.word, x.ref) && x.target >= 0) || VM_OwnSource(x.word, x.ref))) {
       if (!topIsResult()) return false;
-      e->end = VMR_STORE;
-      e->endRecord = &x;
-      ++k;
-      break;
-    } else if ((x.word & 0xffff0000u) == CodeBytecode_Word2(VM_POP, VM_POP_FORM_VALUE_LAST, VMT_VARIABLE) &&
-               VM_OwnSource(x.word, x.ref)) {
-      if (!topIsResult()) return false;
-      e->end = VMR_STORE_OWN;
+      e->end = VM_LocalSource(x.word, x.ref) && x.target >= 0 ? VMR_STORE : VMR_STORE_OWN;
       e->endRecord = &x;
       ++k;
       break;
@@ -612,6 +605,17 @@ bool ElementStoresKeepLocals(const VMRealStep* steps, int32_t count) {
   return true;
 }
 
+// The program's steps, copied, each op's result left in the op alone where no later step reads its
+// register; its loop's too until it has its own.
+void SetCode(VMRealExpr* e, const VMRealStep* steps, int32_t count) {
+  e->code = new VMRealStep[count];
+  std::copy(steps, steps + count, e->code);
+  UnkeptResults(e->code, count);
+  e->loop = e->code;
+  e->codeSteps = count;
+  e->loopSteps = count;
+}
+
 // A statement's end going on to the next statement `way` (VMRM_GO_ON_TAKEN ..): for a branch, the
 // result of its comparison that goes there (BranchTo).
 void GoOn(VMRealStep* end, uint8_t way) {
@@ -623,9 +627,9 @@ void GoOn(VMRealStep* end, uint8_t way) {
 
 // The statements from record i on that make one program with the first, `e` (see VMRealStep::at), each
 // a real expression stored, or compared and branched on where one way of the branch goes on to the next
-// statement, but perhaps the last, which may be a loop's step: the program's steps in a new[] block
-// (*code), and `e` grown to cover them all; false, `e` as it was, when no statement follows the first.
-bool GrowRealProgram(const VMRunForm* form, int32_t i, const bool* inside, VMRealExpr* e, VMRealStep** code) {
+// statement, but perhaps the last, which may be a loop's step: `e` grown to cover them all, its steps
+// set (SetCode); false, `e` as it was, when no statement follows the first.
+bool GrowRealProgram(const VMRunForm* form, int32_t i, const bool* inside, VMRealExpr* e) {
   // The instructions of a loop's step, its jump and its test (what the run loop charges for them).
   constexpr int32_t kStepSteps = 9;
   const auto stepAt = [&](int32_t at) {
@@ -761,12 +765,7 @@ bool GrowRealProgram(const VMRunForm* form, int32_t i, const bool* inside, VMRea
   e->after = static_cast<uint8_t>(after);
   e->steps = static_cast<uint8_t>(ran);
   e->depth = static_cast<uint8_t>(depth);
-  *code = new VMRealStep[count];
-  std::copy(steps, steps + count, *code);
-  UnkeptResults(*code, count);
-  e->loop = *code;
-  e->codeSteps = count;
-  e->loopSteps = count;
+  SetCode(e, steps, count);
   if (end != VMR_STEP) return true;
   // Once an iteration ran whole, its locals are in their slots as reals, and only the loop's stores of
   // reals write them: unless an element store may turn one into an array, later iterations need not look.
@@ -830,9 +829,7 @@ void VM_MarkRealExpressions(VMRunForm* form) {
     }
     // The next statement is looked at on its own too, as the first of its program.
     const int32_t first = e->steps;
-    VMRealStep* grown = nullptr;
-    if (GrowRealProgram(form, i, inside, e, &grown)) {
-      e->code = grown;
+    if (GrowRealProgram(form, i, inside, e)) {
       alone[i] = e;
       i += first - 1;
       continue;
@@ -866,12 +863,7 @@ void VM_MarkRealExpressions(VMRunForm* form) {
     } else {
       steps[count - 1].mode |= VMRM_LAST_STORE;
     }
-    UnkeptResults(steps, count);
-    e->code = new VMRealStep[count];
-    std::copy(steps, steps + count, e->code);
-    e->loop = e->code;
-    e->codeSteps = count;
-    e->loopSteps = count;
+    SetCode(e, steps, count);
     alone[i] = e;
     i += e->steps - 1;
   }

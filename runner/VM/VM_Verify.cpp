@@ -8,6 +8,7 @@
 #include "runner/Code/Code_Variable.h"
 #include "runner/Extension/Extension_Main.h"
 #include "runner/VM/VM_Interpreter_Internal.h"
+#include "runner/VM/VM_Listing.h"
 #include "runner/Variable/Variable_Main.h"
 
 namespace {
@@ -44,26 +45,6 @@ int32_t ClassSize(uint8_t c) {
   }
 }
 
-bool ValidOp(uint8_t op) {
-  if (op >= VM_CONV && op <= VM_SGT) return true;
-  switch (op) {
-    case VM_POP:
-    case VM_DUP:
-    case VM_RET:
-    case VM_EXIT:
-    case VM_POPZ:
-    case VM_B:
-    case VM_BT:
-    case VM_BF:
-    case VM_PUSHENV:
-    case VM_POPENV:
-    case VM_PUSH:
-    case VM_CALL:
-    case VM_BREAK: return true;
-    default: return false;
-  }
-}
-
 bool IsLeavingPopEnv(uint32_t word) { return CodeBytecode_WordOp(word) == VM_POPENV && ((word >> 16) & 0xff) == 0xf0; }
 
 class Verifier {
@@ -94,7 +75,7 @@ class Verifier {
     for (int32_t at = 0; at < m_size;) {
       const uint32_t word = Word(at);
       const uint8_t op = CodeBytecode_WordOp(word);
-      if (!ValidOp(op)) return Fail(at, "invalid opcode");
+      if (VM_OpName(op) == nullptr) return Fail(at, "invalid opcode");
       m_start[static_cast<size_t>(at / 4)] = true;
       int32_t length = 4;
       if ((op & VM_OP_OPERAND) != 0) length += CodeBytecode_OperandSize(CodeBytecode_WordType1(word));
@@ -283,7 +264,7 @@ class Verifier {
           if (!Merge(static_cast<int32_t>(target), s, at)) return false;
           break;
         case VM_PUSHENV: {
-          if (target < 0 || target >= m_size || !m_start[static_cast<size_t>(target / 4)] ||
+          if (!IsTarget(target) || target == m_size ||
               CodeBytecode_WordOp(Word(static_cast<int32_t>(target))) != VM_POPENV ||
               IsLeavingPopEnv(Word(static_cast<int32_t>(target)))) {
             return Fail(at, "with target is not a popenv");

@@ -209,6 +209,22 @@ const std::vector<Row>& Rows() {
       {"not int", [](Assembler& a, auto&) { a.PushE(5).Op(VM_NOT, I).Conv(I, V); }, "real -6"},
       {"not double", [](Assembler& a, auto&) { a.PushD(5.7).Op(VM_NOT, D).Conv(D, V); }, "real -6"},
       {"not undefined", [](Assembler& a, auto& b) { a.Call(b.undef, 0).Op(VM_NOT, V); }, "error: Malformed variable"},
+      // Each kind keeps its width and, in a value, its kind.
+      {"neg float", [](Assembler& a, auto&) { a.PushF(2.5f).Op(VM_NEG, F).Conv(F, V); }, "real -2.5"},
+      {"not long", [](Assembler& a, auto&) { a.PushL(5).Op(VM_NOT, L).Conv(L, S).Conv(S, V); }, "string -6"},
+      {"neg int32 value",
+       [](Assembler& a, auto& b) {
+         Real(a, 7);
+         a.Call(b.int32, 1).Op(VM_NEG, V);
+       },
+       "int32 -7"},
+      {"not int64 value",
+       [](Assembler& a, auto& b) {
+         Real(a, 7);
+         a.Call(b.int64, 1).Op(VM_NOT, V);
+       },
+       "int64 -8"},
+      {"not array", [](Assembler& a, auto& b) { a.Call(b.array, 0).Op(VM_NOT, V); }, "error: illegal array use"},
       // conv
       {"conv true to bool", [](Assembler& a, auto&) { a.PushS(CodeBytecode_AddString("true")).Conv(S, B).Conv(B, V); },
        "real 1"},
@@ -233,6 +249,14 @@ const std::vector<Row>& Rows() {
          a.Call(b.int64, 1).Conv(V, V);
        },
        "real 7"},
+      // To an int or a long: each source kind as its own width reads it.
+      {"conv long to int wraps", [](Assembler& a, auto&) { a.PushL(0x100000005).Conv(L, I).Conv(I, V); }, "real 5"},
+      {"conv double to long", [](Assembler& a, auto&) { a.PushD(-7.9).Conv(D, L).Conv(L, S).Conv(S, V); }, "string -7"},
+      {"conv float to int", [](Assembler& a, auto&) { a.PushF(-2.5f).Conv(F, I).Conv(I, V); }, "real -2"},
+      {"conv text to long",
+       [](Assembler& a, auto&) { a.PushS(CodeBytecode_AddString("123x")).Conv(S, L).Conv(L, S).Conv(S, V); },
+       "string 123"},
+      {"conv int to long", [](Assembler& a, auto&) { a.PushE(-3).Conv(I, L).Conv(L, S).Conv(S, V); }, "string -3"},
       {"conv undefined as bool", [](Assembler& a, auto& b) { a.Call(b.undef, 0).Conv(V, I).Conv(I, V); }, "real 0"},
       {"conv double to double", [](Assembler& a, auto&) { a.PushD(1).Conv(D, D); }, "error: DoConv :: Execution Error"},
       // A variable of the target's own kind converts to itself.
