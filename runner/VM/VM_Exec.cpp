@@ -166,6 +166,14 @@ void VM_WithEnd(SWithIterator* it, CInstance** self, CInstance** other) {
 
 CInstance* Instance_FindById(int32_t id) { return id < 0 ? nullptr : Instance_World().FindById(id); }
 
+int32_t InstanceList_AddUnique(SInstanceList* list, CInstance* instance) {
+  GrowIfFull(list);
+  for (int32_t i = 0; i < list->count; ++i)
+    if (list->items[i] == instance) return i;
+  list->items[list->count] = instance;
+  return list->count++;
+}
+
 void VMInstanceList_Collect(SInstanceList* list, int32_t target, bool activations) {
   auto append = [list](CInstance* instance) {
     if (!instance->IsLiveActive()) return true;
@@ -190,14 +198,6 @@ void VMInstanceList_Collect(SInstanceList* list, int32_t target, bool activation
   };
   Instance_ForEachPendingObjectChange(pending);
   if (activations) Instance_ForEachPendingActivation(pending);
-}
-
-int32_t InstanceList_AddUnique(SInstanceList* list, CInstance* instance) {
-  GrowIfFull(list);
-  for (int32_t i = 0; i < list->count; ++i)
-    if (list->items[i] == instance) return i;
-  list->items[list->count] = instance;
-  return list->count++;
 }
 
 void VMInstanceList_Free(SInstanceList* list) {

@@ -40,8 +40,6 @@ struct SInstanceList {
   int32_t capacity;
   int32_t count;
 };
-// The instance's position: where it already is, else where it was appended.
-int32_t InstanceList_AddUnique(SInstanceList* list, CInstance* instance);
 // Appends the live instances `target` designates (an object's, or all), after a leading null once
 // one turns up; with `activations`, those activated in this step as well.
 void VMInstanceList_Collect(SInstanceList* list, int32_t target, bool activations);

@@ -27,6 +27,8 @@ size_t VM_StrNLen(const char* text, size_t n);
 bool Variable_GlobalGet(int32_t id, int32_t index, SValue* result);
 void Variable_GlobalSet(int32_t id, int32_t index, SValue* value);
 
+// The instance's position: where it already is, else where it was appended.
+int32_t InstanceList_AddUnique(SInstanceList* list, CInstance* instance);
 // Returns the hooks in force before.
 SVMScriptHooks VM_SetScriptHooks(const SVMScriptHooks& hooks);
 // Whether runs decode the bytecode as they go (the checking path) instead of running each block's
