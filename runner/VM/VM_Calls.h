@@ -181,8 +181,8 @@ inline SValue* RecordArguments(const uint8_t* record) {
 // What VM_LevelTextBytes counts, for a level whose top `argc` entries must be value entries (a script call's arguments,
 // as DoCall asks); -1 when one is not a value entry or the level has fewer entries. Marked with kLevelNotAllReals
 // unless every value entry walked, the arguments among them, is a real: one value in one register tells the entry both.
-// Inlined into the call path, and its loops only look: most levels hold no text, and a count made in the loops (a call
-// inside them) had the loop's registers saved and restored around them.
+// Inlined into the call path, and its loops call nothing: a call inside them had the loop's registers saved and restored
+// around them.
 inline constexpr int64_t kLevelNotAllReals = int64_t{1} << 62;
 [[gnu::always_inline]] inline int64_t CallLevelTextBytes(const VMFrame* f, const uint8_t* sp, int32_t argc) {
   const uint8_t* const top = f->types + f->typeCount;
@@ -205,14 +205,17 @@ inline constexpr int64_t kLevelNotAllReals = int64_t{1} << 62;
   const int64_t mark = (joined & VALUE_KIND_MASK) == 0 ? 0 : kLevelNotAllReals;
   if (type != f->types + f->levelTypes) return VM_LevelTextBytes(f, sp) | mark;
   if (mark == 0) return 0;
-  // Value entries alone, not all reals (arrays passed down a tree, say): only a text among them
-  // holds bytes, and a look at each kind finds whether one does.
+  // Value entries alone, not all reals (item names, arrays passed down a tree): only a text among them holds bytes,
+  // counted here from its header, without a call out and a second walk through the types.
+  int64_t bytes = 0;
   for (const uint8_t* entry = sp; entry < at; entry += sizeof(SValue)) {
     if ((VM_Load<uint32_t>(entry + offsetof(SValue, kind)) & VALUE_KIND_MASK) == VALUE_STRING) {
-      return VM_LevelTextBytes(f, sp) | mark;
+      if (const char* text = VM_Load<char*>(entry); text != nullptr) {
+        bytes += static_cast<int64_t>(Code_TextLength(text)) + 1;
+      }
     }
   }
-  return mark;
+  return bytes | mark;
 }
 
 // A call about to suspend the running level: its texts (`bytes`, as VM_LevelTextBytes counts them) are
