@@ -245,14 +245,21 @@ template <bool kForResult = false>
   SValue* slots = RecordArguments(record);
   // Slots given reals and not written since (nearly every call) hold nothing to release. Otherwise
   // only the filled slots hold values, mostly the one or two passed: unrolled or vectorised, the
-  // loop's set-up cost more than the slots. The loop only looks, as the call's walk does, and joins
-  // the kinds: slots of reals alone (kind 0) hold nothing to release.
+  // loop's set-up cost more than the slots. A text's share (item names) is given up in the loop; from
+  // the first other value (an array, say) on, the slots are released out of line in one call.
   if (!codeState.arguments.onlyReals) {
-    const int32_t filled = codeState.arguments.filled;
-    uint32_t kinds = 0;
 #pragma GCC unroll 1
-    for (const SValue *slot = slots, *const last = slots + filled; slot < last; ++slot) kinds |= slot->kind;
-    if ((kinds & VALUE_KIND_MASK) != 0) VM_ReleaseArgumentSlots(slots, filled);
+    for (SValue *slot = slots, *const last = slots + codeState.arguments.filled; slot < last; ++slot) {
+      const uint32_t kind = slot->kind & VALUE_KIND_MASK;
+      if (kind == VALUE_REAL) continue;
+      if (kind != VALUE_STRING) {
+        VM_ReleaseArgumentSlots(slot, static_cast<int32_t>(last - slot));
+        break;
+      }
+      if (slot->str != nullptr && Code_TextDropShare(slot->str)) {
+        Code_TextFreeHeld(slot->str);
+      }
+    }
   }
   if (f->locals != nullptr) ReleaseLocals(f->locals);
   if (g_ProfilerOn) Profiler_Pop();
