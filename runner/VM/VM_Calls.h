@@ -181,8 +181,7 @@ inline SValue* RecordArguments(const uint8_t* record) {
 // What VM_LevelTextBytes counts, for a level whose top `argc` entries must be value entries (a script call's arguments,
 // as DoCall asks); -1 when one is not a value entry or the level has fewer entries. Marked with kLevelNotAllReals
 // unless every value entry walked, the arguments among them, is a real: one value in one register tells the entry both.
-// Inlined into the call path, and its loops call nothing: a call inside them had the loop's registers saved and restored
-// around them.
+// Inlined into the call path; its loops call nothing (a call in them had the loop's registers saved around it).
 inline constexpr int64_t kLevelNotAllReals = int64_t{1} << 62;
 [[gnu::always_inline]] inline int64_t CallLevelTextBytes(const VMFrame* f, const uint8_t* sp, int32_t argc) {
   const uint8_t* const top = f->types + f->typeCount;
@@ -205,8 +204,7 @@ inline constexpr int64_t kLevelNotAllReals = int64_t{1} << 62;
   const int64_t mark = (joined & VALUE_KIND_MASK) == 0 ? 0 : kLevelNotAllReals;
   if (type != f->types + f->levelTypes) return VM_LevelTextBytes(f, sp) | mark;
   if (mark == 0) return 0;
-  // Value entries alone, not all reals (item names, arrays passed down a tree): only a text among them holds bytes,
-  // counted here from its header, without a call out and a second walk through the types.
+  // Value entries alone, not all reals: only a text among them holds bytes, counted from its header without a call.
   int64_t bytes = 0;
   for (const uint8_t* entry = sp; entry < at; entry += sizeof(SValue)) {
     if ((VM_Load<uint32_t>(entry + offsetof(SValue, kind)) & VALUE_KIND_MASK) == VALUE_STRING) {
@@ -243,10 +241,9 @@ template <bool kForResult = false>
   uint8_t* record = f->levelBase;
   const auto* rec = reinterpret_cast<const VMCallRecord*>(record);
   SValue* slots = RecordArguments(record);
-  // Slots given reals and not written since (nearly every call) hold nothing to release. Otherwise
-  // only the filled slots hold values, mostly the one or two passed: unrolled or vectorised, the
-  // loop's set-up cost more than the slots. A text's share (item names) is given up in the loop; from
-  // the first other value (an array, say) on, the slots are released out of line in one call.
+  // Slots given reals and not written since (nearly every call) hold nothing to release; otherwise only the filled ones
+  // hold values, mostly the one or two passed (unrolled or vectorised, the loop's set-up cost more than the slots).
+  // Texts' shares are given up in the loop; from the first other value on (an array) the slots go out of line at once.
   if (!codeState.arguments.onlyReals) {
 #pragma GCC unroll 1
     for (SValue *slot = slots, *const last = slots + codeState.arguments.filled; slot < last; ++slot) {
@@ -256,9 +253,7 @@ template <bool kForResult = false>
         VM_ReleaseArgumentSlots(slot, static_cast<int32_t>(last - slot));
         break;
       }
-      if (slot->str != nullptr && Code_TextDropShare(slot->str)) {
-        Code_TextFreeHeld(slot->str);
-      }
+      if (slot->str != nullptr && Code_TextDropShare(slot->str)) Code_TextFreeHeld(slot->str);
     }
   }
   if (f->locals != nullptr) ReleaseLocals(f->locals);
