@@ -49,7 +49,6 @@ void FollowRecordArguments(VMFrame* f, ptrdiff_t delta) {
 
 }  // namespace
 
-// Makes room for `need` bytes beyond the margin below *sp; false when the limit forbids it.
 bool VM_GrowStack(VMFrame* f, uint8_t** sp, int64_t need) {
   const int64_t available = *sp - f->stackBase;
   if (available >= need + kStackMargin) return true;
@@ -92,19 +91,16 @@ void VM_StackOverflow(VMFrame* f) {
   platform::Host().ShowMessage("Stack overflow...", f->name != nullptr ? f->name : "");
 }
 
-// The bytes of text the running level's entries hold, from its first entry up to the top at `sp`: the
-// arguments about to be passed and whatever the level keeps pending meanwhile.
 int64_t VM_LevelTextBytes(const VMFrame* f, const uint8_t* sp) {
   int64_t bytes = 0;
   for (int32_t i = f->typeCount - 1; i >= f->levelTypes; --i) {
     const uint8_t t = f->types[i];
-    const char* text = nullptr;
     // A value's kind read alone: a whole value just pushed in halves would wait for both.
-    if (t == VMT_STRING ||
-        (t == VMT_VARIABLE && (VM_Load<uint32_t>(sp + offsetof(SValue, kind)) & VALUE_KIND_MASK) == VALUE_STRING)) {
-      text = VM_Load<char*>(sp);
-    }
-    if (text != nullptr) bytes += static_cast<int64_t>(Code_TextLength(text)) + 1;
+    const bool isText =
+        t == VMT_STRING ||
+        (t == VMT_VARIABLE && (VM_Load<uint32_t>(sp + offsetof(SValue, kind)) & VALUE_KIND_MASK) == VALUE_STRING);
+    if (const char* text = isText ? VM_Load<char*>(sp) : nullptr; text != nullptr)
+      bytes += static_cast<int64_t>(Code_TextLength(text)) + 1;
     sp += kVMEntrySize[t];
   }
   return bytes;
@@ -116,7 +112,6 @@ bool VM_EnsureStack(VMFrame* f, uint8_t** sp, int64_t bytes) {
   return false;
 }
 
-// Releases the texts and arrays of the first `filled` argument slots.
 void VM_ReleaseArgumentSlots(SValue* slots, int32_t filled) {
   for (int32_t i = 0; i < filled; ++i) ReleaseArgument(&slots[i]);
 }
@@ -141,7 +136,6 @@ void VM_ReleaseUnderReturn(VMFrame* f, uint8_t* sp) {
   }
 }
 
-// Back to the caller with `value` as the call's result.
 uint8_t* VM_ReturnToCaller(VMFrame* f, uint8_t* sp, SValue value) {
   VM_ReleaseEntries(f, sp, f->levelTypes);
   sp = VM_PopCallLevel(f) - sizeof(SValue);

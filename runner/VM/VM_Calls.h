@@ -181,8 +181,7 @@ inline SValue* RecordArguments(const uint8_t* record) {
 // What VM_LevelTextBytes counts, for a level whose top `argc` entries must be value entries (a script call's arguments,
 // as DoCall asks); -1 when one is not a value entry or the level has fewer entries. Marked with kLevelNotAllReals
 // unless every value entry walked, the arguments among them, is a real: one value in one register tells the entry both.
-// Inlined into the call path, and its loops only look: most levels hold no text, and a count made in the loops (a call
-// inside them) had the loop's registers saved and restored around them.
+// Inlined into the call path; its loops call nothing (a call in them had the loop's registers saved around it).
 inline constexpr int64_t kLevelNotAllReals = int64_t{1} << 62;
 [[gnu::always_inline]] inline int64_t CallLevelTextBytes(const VMFrame* f, const uint8_t* sp, int32_t argc) {
   const uint8_t* const top = f->types + f->typeCount;
@@ -205,14 +204,16 @@ inline constexpr int64_t kLevelNotAllReals = int64_t{1} << 62;
   const int64_t mark = (joined & VALUE_KIND_MASK) == 0 ? 0 : kLevelNotAllReals;
   if (type != f->types + f->levelTypes) return VM_LevelTextBytes(f, sp) | mark;
   if (mark == 0) return 0;
-  // Value entries alone, not all reals (arrays passed down a tree, say): only a text among them
-  // holds bytes, and a look at each kind finds whether one does.
+  // Value entries alone, not all reals: only a text among them holds bytes, counted from its header without a call.
+  int64_t bytes = 0;
   for (const uint8_t* entry = sp; entry < at; entry += sizeof(SValue)) {
     if ((VM_Load<uint32_t>(entry + offsetof(SValue, kind)) & VALUE_KIND_MASK) == VALUE_STRING) {
-      return VM_LevelTextBytes(f, sp) | mark;
+      if (const char* text = VM_Load<char*>(entry); text != nullptr) {
+        bytes += static_cast<int64_t>(Code_TextLength(text)) + 1;
+      }
     }
   }
-  return mark;
+  return bytes | mark;
 }
 
 // A call about to suspend the running level: its texts (`bytes`, as VM_LevelTextBytes counts them) are
@@ -240,16 +241,20 @@ template <bool kForResult = false>
   uint8_t* record = f->levelBase;
   const auto* rec = reinterpret_cast<const VMCallRecord*>(record);
   SValue* slots = RecordArguments(record);
-  // Slots given reals and not written since (nearly every call) hold nothing to release. Otherwise
-  // only the filled slots hold values, mostly the one or two passed: unrolled or vectorised, the
-  // loop's set-up cost more than the slots. The loop only looks, as the call's walk does, and joins
-  // the kinds: slots of reals alone (kind 0) hold nothing to release.
+  // Slots given reals and not written since (nearly every call) hold nothing to release; otherwise only the filled ones
+  // hold values, mostly the one or two passed (unrolled or vectorised, the loop's set-up cost more than the slots).
+  // Texts' shares are given up in the loop; from the first other value on (an array) the slots go out of line at once.
   if (!codeState.arguments.onlyReals) {
-    const int32_t filled = codeState.arguments.filled;
-    uint32_t kinds = 0;
 #pragma GCC unroll 1
-    for (const SValue *slot = slots, *const last = slots + filled; slot < last; ++slot) kinds |= slot->kind;
-    if ((kinds & VALUE_KIND_MASK) != 0) VM_ReleaseArgumentSlots(slots, filled);
+    for (SValue *slot = slots, *const last = slots + codeState.arguments.filled; slot < last; ++slot) {
+      const uint32_t kind = slot->kind & VALUE_KIND_MASK;
+      if (kind == VALUE_REAL) continue;
+      if (kind != VALUE_STRING) {
+        VM_ReleaseArgumentSlots(slot, static_cast<int32_t>(last - slot));
+        break;
+      }
+      if (slot->str != nullptr && Code_TextDropShare(slot->str)) Code_TextFreeHeld(slot->str);
+    }
   }
   if (f->locals != nullptr) ReleaseLocals(f->locals);
   if (g_ProfilerOn) Profiler_Pop();

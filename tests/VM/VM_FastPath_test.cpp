@@ -1403,6 +1403,27 @@ TEST_F(VMFastPathTest, QuickFormsLetGoOfTheTextsTheyAreGiven) {
   ExpectNoGrowth(read);
 }
 
+// Texts passed to scripts, made for the call (their last share the argument's) or held elsewhere, beside an array
+// before or after them and under a text the level keeps pending: each share is given up once on return.
+TEST_F(VMFastPathTest, TextArgumentsAreReleasedOnceOnReturn) {
+  Script_AddText("scr_tarr", "return string_length(argument0) + string_length(argument2) + argument1[1];");
+  Script_AddText("scr_tsum", "return string_length(argument0) + string_length(argument1);");
+  const struct {
+    const char* text;
+    const char* result;
+  } cases[] = {
+      {"var i, n, a, t; a[1] = 2; n = 0; t = \"xyz\"; for (i = 0; i < 20; i += 1) n += scr_tarr(\"k\" + string(i), a, t);"
+       " return n + string_length(t);",
+       "real 153"},
+      {"var i, n, t; n = 0; t = \"xyz\"; for (i = 0; i < 20; i += 1) n += string_length(t + string(scr_tsum(t, \"k\" + "
+       "string(i)))); return n;",
+       "real 80"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(RunBothWays(c.text).result, c.result) << c.text;
+    ExpectNoGrowth(c.text);
+  }
+}
+
 // Recursion past the stack's limit, or past the bound on the texts its suspended levels hold, ends the
 // run the same way at the same instruction on every form, each with its "Stack overflow..." box.
 TEST_F(VMFastPathTest, RecursionPastTheLimitsIsReportedTheSameWay) {
