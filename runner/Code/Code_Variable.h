@@ -83,6 +83,8 @@ class CVariableList {
   // Every node is on the list, so the buckets it reaches are all the buckets in use: a few words
   // cleared, not the whole table. A node taken again is set anew: only a text's or an array's share
   // is given back here.
+  // `release` gives back a node's text or array (the run loop's gives most shares back in line).
+  template <void (*release)(SValue*) = Value_FreePayload>
   [[gnu::always_inline]] void ClearInto(SVariableNode*& spare) {
     SVariableNode* node = m_first;
     if (node == nullptr) return;
@@ -91,7 +93,7 @@ class CVariableList {
       last = node;
       m_buckets[node->id & (kBuckets - 1)] = nullptr;
       // A plain real, nearly every local, in one test.
-      if (__builtin_expect(node->value.kind != VALUE_REAL, 0)) Value_FreePayload(&node->value);
+      if (__builtin_expect(node->value.kind != VALUE_REAL, 0)) release(&node->value);
       node = node->listNext;
     } while (node != nullptr);
     last->listNext = spare;

@@ -113,7 +113,7 @@ bool VM_EnsureStack(VMFrame* f, uint8_t** sp, int64_t bytes) {
 }
 
 void VM_ReleaseArgumentSlots(SValue* slots, int32_t filled) {
-  for (int32_t i = 0; i < filled; ++i) ReleaseArgument(&slots[i]);
+  for (int32_t i = 0; i < filled; ++i) ReleaseShare(&slots[i]);
 }
 
 void VM_GrowSpareSlots(VMFrame* f, int32_t spare) {

@@ -57,20 +57,6 @@ uint8_t* VM_EnterExecutedScript(int32_t argc, uint8_t* sp, VMFrame* f, const VMI
 
 namespace {
 
-// An argument's share given up in line, its text or record freed by a call only when it was the last
-// holder: an argument is nearly always a share of a local's text or array.
-[[gnu::always_inline]] inline void ReleaseArgument(SValue* v) {
-  const uint32_t kind = CodeValue_Kind(v);
-  if (kind == VALUE_STRING) {
-    Code_TextRelease(v->str);
-  } else if (kind == VALUE_ARRAY && v->arr != nullptr && v->arr->refcount > 1) {
-    --v->arr->refcount;
-    if (v->arr->owner == v) v->arr->owner = nullptr;
-  } else if (kind == VALUE_ARRAY) {
-    CodeValue_ReleaseHeld(v);
-  }
-}
-
 // The common built-in call (at least as many arguments as the built-in reads, aligned on the stack, no trace, no
 // profiler), its arguments passed where they lie (a built-in that runs code runs it on a stack of its own) and replaced
 // by its result; null, nothing done, for any other call (VM_RunBuiltin runs them all). In the run loop's body it saves
@@ -100,14 +86,14 @@ template <bool kInLoop = false>
     if (argc > 3) {
       VM_ReleaseArgumentSlots(items, argc);
     } else if (((items[0].kind | items[1].kind | items[2].kind) & VALUE_KIND_MASK) != VALUE_REAL) {
-      ReleaseArgument(&items[0]);
-      ReleaseArgument(&items[1]);
-      ReleaseArgument(&items[2]);
+      ReleaseShare(&items[0]);
+      ReleaseShare(&items[1]);
+      ReleaseShare(&items[2]);
     }
   } else if (argc > 0 &&
              ((items[0].kind | VM_Load<uint32_t>(place + offsetof(SValue, kind))) & VALUE_KIND_MASK) != VALUE_REAL) {
-    ReleaseArgument(&items[0]);
-    if (argc == 2) ReleaseArgument(&items[1]);
+    ReleaseShare(&items[0]);
+    if (argc == 2) ReleaseShare(&items[1]);
   }
   VM_StoreValue(place, result, &result);
   if (kInLoop && argc > 0) {
