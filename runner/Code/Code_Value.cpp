@@ -24,13 +24,6 @@ inline SValueArray* NextPending(const SValueArray* record) {
 }
 inline void SetNextPending(SValueArray* record, SValueArray* next) { std::memcpy(&record->owner, &next, sizeof next); }
 
-// One holder fewer for a record held by `holder`; true when that was the last.
-inline bool LastShare(SValueArray* record, const SValue* holder) {
-  --record->refcount;
-  if (record->owner == holder) record->owner = nullptr;
-  return record->refcount <= 0;
-}
-
 // Freed records kept for reuse, at most this many (about half a megabyte): enough for the trees and
 // lists of pairs a script builds and drops over and over, without keeping a large structure's worth.
 // While kept they are out of the memory manager's counts, as freed blocks are.
@@ -64,7 +57,7 @@ void KeepOrFree(SValueArray* record) {
         const uint32_t kind = CodeValue_Kind(item);
         if (kind == VALUE_STRING) {
           Code_TextRelease(item->str);
-        } else if (kind == VALUE_ARRAY && item->arr != nullptr && LastShare(item->arr, item)) {
+        } else if (kind == VALUE_ARRAY && item->arr != nullptr && CodeValue_LastShare(item->arr, item)) {
           SetNextPending(item->arr, pending);
           pending = item->arr;
         }
@@ -78,7 +71,7 @@ void KeepOrFree(SValueArray* record) {
 
 // Drops one holder's share of a record; the last share frees it.
 inline void DropShare(SValueArray* record, const SValue* holder) {
-  if (LastShare(record, holder)) FreeRecords(record);
+  if (CodeValue_LastShare(record, holder)) FreeRecords(record);
 }
 
 // Payload copy for an empty destination: texts and arrays shared. The whole 8-byte payload

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "runner/Code/Code_Text.h"
+
 class tagIConsole;
 class IBuffer;
 
@@ -120,6 +122,25 @@ inline SValue CodeValue_Undefined() {
 
 // Release / copy. Most values hold nothing to release, and pay for no call.
 void CodeValue_ReleaseHeld(SValue* v);  // a text's or an array's share
+// One holder fewer for a record held by `holder`; true when that was the last.
+[[gnu::always_inline]] inline bool CodeValue_LastShare(SValueArray* record, const SValue* holder) {
+  --record->refcount;
+  if (record->owner == holder) record->owner = nullptr;
+  return record->refcount <= 0;
+}
+// CodeValue_ReleaseHeld of a text or an array in line, a call made only for a record's last share:
+// nearly every share the interpreter gives back (an argument's, a local's, an element overwritten) is
+// one of several.
+[[gnu::always_inline]] inline void CodeValue_ReleaseShare(SValue* v) {
+  const uint32_t kind = CodeValue_Kind(v);
+  if (kind == VALUE_STRING) {
+    Code_TextRelease(v->str);
+  } else if (kind == VALUE_ARRAY && v->arr != nullptr && v->arr->refcount > 1) {
+    CodeValue_LastShare(v->arr, v);
+  } else if (kind == VALUE_ARRAY) {
+    CodeValue_ReleaseHeld(v);
+  }
+}
 inline void Value_FreePayload(SValue* v) {
   const uint32_t kind = CodeValue_Kind(v);
   if (kind == VALUE_STRING || kind == VALUE_ARRAY) CodeValue_ReleaseHeld(v);

@@ -99,8 +99,7 @@ int64_t VM_LevelTextBytes(const VMFrame* f, const uint8_t* sp) {
     const bool isText =
         t == VMT_STRING ||
         (t == VMT_VARIABLE && (VM_Load<uint32_t>(sp + offsetof(SValue, kind)) & VALUE_KIND_MASK) == VALUE_STRING);
-    if (const char* text = isText ? VM_Load<char*>(sp) : nullptr; text != nullptr)
-      bytes += static_cast<int64_t>(Code_TextLength(text)) + 1;
+    if (isText) bytes += HeldTextBytes(VM_Load<char*>(sp));
     sp += kVMEntrySize[t];
   }
   return bytes;
@@ -113,7 +112,7 @@ bool VM_EnsureStack(VMFrame* f, uint8_t** sp, int64_t bytes) {
 }
 
 void VM_ReleaseArgumentSlots(SValue* slots, int32_t filled) {
-  for (int32_t i = 0; i < filled; ++i) ReleaseShare(&slots[i]);
+  for (int32_t i = 0; i < filled; ++i) CodeValue_ReleaseShare(&slots[i]);
 }
 
 void VM_GrowSpareSlots(VMFrame* f, int32_t spare) {

@@ -86,14 +86,14 @@ template <bool kInLoop = false>
     if (argc > 3) {
       VM_ReleaseArgumentSlots(items, argc);
     } else if (((items[0].kind | items[1].kind | items[2].kind) & VALUE_KIND_MASK) != VALUE_REAL) {
-      ReleaseShare(&items[0]);
-      ReleaseShare(&items[1]);
-      ReleaseShare(&items[2]);
+      CodeValue_ReleaseShare(&items[0]);
+      CodeValue_ReleaseShare(&items[1]);
+      CodeValue_ReleaseShare(&items[2]);
     }
   } else if (argc > 0 &&
              ((items[0].kind | VM_Load<uint32_t>(place + offsetof(SValue, kind))) & VALUE_KIND_MASK) != VALUE_REAL) {
-    ReleaseShare(&items[0]);
-    if (argc == 2) ReleaseShare(&items[1]);
+    CodeValue_ReleaseShare(&items[0]);
+    if (argc == 2) CodeValue_ReleaseShare(&items[1]);
   }
   VM_StoreValue(place, result, &result);
   if (kInLoop && argc > 0) {
@@ -164,6 +164,11 @@ inline SValue* RecordArguments(const uint8_t* record) {
   return reinterpret_cast<SValue*>(const_cast<uint8_t*>(record) + offsetof(VMCallRecord, args));
 }
 
+// The bytes a held text counts against the run's bound: its own and its terminator's.
+[[gnu::always_inline]] inline int64_t HeldTextBytes(const char* text) {
+  return text != nullptr ? static_cast<int64_t>(Code_TextLength(text)) + 1 : 0;
+}
+
 // What VM_LevelTextBytes counts, for a level whose top `argc` entries must be value entries (a script call's arguments,
 // as DoCall asks); -1 when one is not a value entry or the level has fewer entries. Marked with kLevelNotAllReals
 // unless every value entry walked, the arguments among them, is a real: one value in one register tells the entry both.
@@ -194,9 +199,7 @@ inline constexpr int64_t kLevelNotAllReals = int64_t{1} << 62;
   int64_t bytes = 0;
   for (const uint8_t* entry = sp; entry < at; entry += sizeof(SValue)) {
     if ((VM_Load<uint32_t>(entry + offsetof(SValue, kind)) & VALUE_KIND_MASK) == VALUE_STRING) {
-      if (const char* text = VM_Load<char*>(entry); text != nullptr) {
-        bytes += static_cast<int64_t>(Code_TextLength(text)) + 1;
-      }
+      bytes += HeldTextBytes(VM_Load<char*>(entry));
     }
   }
   return bytes | mark;
@@ -239,7 +242,7 @@ template <bool kForResult = false>
         VM_ReleaseArgumentSlots(slot, static_cast<int32_t>(last - slot));
         break;
       }
-      if (slot->str != nullptr && Code_TextDropShare(slot->str)) Code_TextFreeHeld(slot->str);
+      Code_TextRelease(slot->str);
     }
   }
   if (f->locals != nullptr) ReleaseLocals(f->locals);

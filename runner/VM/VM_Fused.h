@@ -389,7 +389,7 @@ template <bool kPlain = false>
   SValueArray* record = array->arr;
   if (record->owner != array && record->refcount != 1) return false;
   if (record->owner == nullptr) record->owner = array;
-  if (!IsStoredPlainKind(CodeValue_Kind(element))) ReleaseShare(element);
+  if (!IsStoredPlainKind(CodeValue_Kind(element))) CodeValue_ReleaseShare(element);
   element->v64 = value->v64;
   element->kind = value->kind;
   return true;
@@ -483,7 +483,7 @@ template <bool kTwo, bool kPlain = false>
   SValue* element = CodeValue_WritableItem(record, row, column);
   if (element == nullptr) return false;
   if (record->owner == nullptr) record->owner = array;
-  if (!IsStoredPlainKind(CodeValue_Kind(element))) ReleaseShare(element);
+  if (!IsStoredPlainKind(CodeValue_Kind(element))) CodeValue_ReleaseShare(element);
   element->v64 = value->v64;
   element->kind = value->kind;
   return true;

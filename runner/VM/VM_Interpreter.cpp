@@ -867,7 +867,7 @@ A_PUSH_ARG_RET:
     SVariableNode* node = f->slots[ip->target];                                              \
     if (node != nullptr && node->id == static_cast<int32_t>(ip->ref & VM_VARREF_ID_MASK)) {  \
       if (CodeBytecode_WordType2(ip->word) == VMT_STRING) {                                  \
-        ReleaseShare(&node->value);                                                          \
+        CodeValue_ReleaseShare(&node->value);                                                \
         node->value.str = VM_Load<char*>(sp);                                                \
         node->value.kind = VALUE_STRING;                                                     \
         sp += sizeof(char*);                                                                 \
@@ -885,7 +885,7 @@ A_PUSH_ARG_RET:
       }                                                                                      \
       if (IsPlainKind(kind & VALUE_KIND_MASK) || (kind & VALUE_KIND_MASK) == VALUE_STRING || \
           (kind & VALUE_KIND_MASK) == VALUE_ARRAY) {                                         \
-        ReleaseShare(&node->value);                                                          \
+        CodeValue_ReleaseShare(&node->value);                                                \
         node->value.v64 = VM_Load<int64_t>(sp);                                              \
         node->value.kind = kind;                                                             \
         sp += sizeof(SValue);                                                                \

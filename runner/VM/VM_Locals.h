@@ -85,23 +85,9 @@ template <ptrdiff_t kBytes>
   return f->locals = list;
 }
 
-// A text's or an array's share given up in line, a call made only for a record's last share: nearly
-// every share given back (an argument's, a local's or an element's overwritten) is one of several.
-[[gnu::always_inline]] inline void ReleaseShare(SValue* v) {
-  const uint32_t kind = CodeValue_Kind(v);
-  if (kind == VALUE_STRING) {
-    Code_TextRelease(v->str);
-  } else if (kind == VALUE_ARRAY && v->arr != nullptr && v->arr->refcount > 1) {
-    --v->arr->refcount;
-    if (v->arr->owner == v) v->arr->owner = nullptr;
-  } else if (kind == VALUE_ARRAY) {
-    CodeValue_ReleaseHeld(v);
-  }
-}
-
 // Gives a level's list back when it ends (see TakeLocals).
 [[gnu::always_inline]] inline void ReleaseLocals(CVariableList* list) {
-  list->ClearInto<ReleaseShare>(Code_State().userVariables.freeNodes);
+  list->ClearInto<CodeValue_ReleaseShare>(Code_State().userVariables.freeNodes);
   --VM_State().interpreter.poolTop;
 }
 
@@ -335,13 +321,13 @@ template <bool kColumn>
       // the variable's own, which the new array replaces (`x[0] = x`).
       const SValue held = *value;
       element = Value_ElementForWrite(dst, index);
-      if (!IsStoredPlainKind(CodeValue_Kind(element))) ReleaseShare(element);
+      if (!IsStoredPlainKind(CodeValue_Kind(element))) CodeValue_ReleaseShare(element);
       element->v64 = held.v64;
       element->kind = held.kind;
       return true;
     }
     dst = element;
-    if (!IsStoredPlainKind(CodeValue_Kind(dst))) ReleaseShare(dst);
+    if (!IsStoredPlainKind(CodeValue_Kind(dst))) CodeValue_ReleaseShare(dst);
   }
   dst->v64 = value->v64;
   dst->kind = value->kind;
