@@ -9,19 +9,6 @@
 #include "runner/VM/VM_Interpreter.h"
 #include "runner/VM/VM_Interpreter_Internal.h"
 
-namespace {
-
-inline void JumpTo(uint32_t word, VMFrame* f) {
-  const int64_t target = int64_t{f->instructionStart} + int64_t{CodeBytecode_WordBranchOffset(word)} * 4;
-  if (target < 0 || target > f->codeSize) {
-    VM_ExecError(f, "Branch :: Execution Error - target outside the code");
-    return;
-  }
-  f->pc = static_cast<int32_t>(target);
-}
-
-}  // namespace
-
 uint8_t* DoPushEnv(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
   const int32_t target = VM_Load<int32_t>(sp);
   if (target == DESIGNATOR_LOCAL) {
@@ -74,7 +61,7 @@ uint8_t* DoPushEnv(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
     runs = false;
   }
   VM_Store(sp, record);
-  if (!runs) JumpTo(word, f);
+  if (!runs) VM_Branch(word, f);
   return sp;
 }
 
@@ -96,7 +83,7 @@ uint8_t* DoPopEnv(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
     if (next != nullptr) {
       f->self = next;
       VM_Store(sp, record);
-      JumpTo(word, f);
+      VM_Branch(word, f);
       return sp;
     }
   }

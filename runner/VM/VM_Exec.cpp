@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "runner/Base/Base_Numeric.h"
+#include "runner/Code/Code_Bytecode.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_Value.h"
 #include "runner/Instance/Instance.h"
@@ -18,15 +19,6 @@ namespace {
 
 // Most built-ins take a handful of arguments; their copies live on the stack.
 constexpr int32_t kStackArguments = 16;
-
-constexpr int32_t kDesignatorSelf = -1;
-constexpr int32_t kDesignatorOther = -2;
-constexpr int32_t kDesignatorAll = -3;
-constexpr int32_t kDesignatorNoone = -4;
-constexpr int32_t kDesignatorGlobal = -5;
-constexpr int32_t kDesignatorSelfAlias = -6;
-constexpr int32_t kDesignatorLocal = -7;
-constexpr int32_t kFirstInstanceId = 100000;
 
 constexpr size_t kConsoleInitialCapacity = 102400;
 constexpr size_t kConsoleGrowthMargin = 1024;
@@ -113,25 +105,25 @@ int32_t VM_WithBegin(SWithIterator* it, CInstance** self, CInstance** other, int
   it->list = nullptr;
   it->cursor = nullptr;
   switch (target) {
-    case kDesignatorSelf:
-    case kDesignatorSelfAlias: *other = *self; return 1;
-    case kDesignatorOther:
+    case DESIGNATOR_SELF:
+    case DESIGNATOR_SELF_OR_GLOBAL: *other = *self; return 1;
+    case DESIGNATOR_OTHER:
       *self = it->other;
       *other = it->self;
       return 1;
-    case kDesignatorNoone:
-    case kDesignatorGlobal:
-    case kDesignatorLocal: return -1;
+    case DESIGNATOR_NOONE:
+    case DESIGNATOR_GLOBAL:
+    case DESIGNATOR_LOCAL: return -1;
     default: break;
   }
-  if (target >= kFirstInstanceId) {
+  if (target >= VM_INSTANCE_ID_BASE) {
     CInstance* instance = Instance_FindById(target);
     if (instance == nullptr || !instance->IsLiveActive()) return 0;
     *other = *self;
     *self = instance;
     return 1;
   }
-  if (target < 0 && target != kDesignatorAll) return 0;
+  if (target < 0 && target != DESIGNATOR_ALL) return 0;
   if (target >= 0 && !Object_Exists(target)) return 0;
 
   SInstanceList list = {nullptr, 0, 0};
@@ -181,7 +173,7 @@ void VMInstanceList_Collect(SInstanceList* list, int32_t target, bool activation
     InstanceList_Append(list, instance);
     return true;
   };
-  if (target == kDesignatorAll) {
+  if (target == DESIGNATOR_ALL) {
     Instance_ForEachInRoom(append);
     return;
   }

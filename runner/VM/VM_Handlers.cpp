@@ -62,6 +62,15 @@ uint8_t* VM_ReleaseEntries(VMFrame* f, uint8_t* sp, int32_t downTo) {
   return sp;
 }
 
+void VM_Branch(uint32_t word, VMFrame* f) {
+  const int64_t target = int64_t{f->instructionStart} + int64_t{CodeBytecode_WordBranchOffset(word)} * 4;
+  if (target < 0 || target > f->codeSize) {
+    VM_ExecError(f, "Branch :: Execution Error - target outside the code");
+    return;
+  }
+  f->pc = static_cast<int32_t>(target);
+}
+
 namespace {
 
 // ---- Variables ------------------------------------------------------------------------------------
@@ -457,32 +466,23 @@ uint8_t* DoPopDiscard(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
   return sp + kVMEntrySize[shadow];
 }
 
-inline void Branch(uint32_t word, VMFrame* f) {
-  const int64_t target = int64_t{f->instructionStart} + int64_t{CodeBytecode_WordBranchOffset(word)} * 4;
-  if (target < 0 || target > f->codeSize) {
-    VM_ExecError(f, "Branch :: Execution Error - target outside the code");
-    return;
-  }
-  f->pc = static_cast<int32_t>(target);
-}
-
 uint8_t* DoJump(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
   CountedJump(f->instructionStart, f);
-  Branch(word, f);
+  VM_Branch(word, f);
   return sp;
 }
 
 uint8_t* DoJumpTrue(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
   CountedJump(f->instructionStart, f);
   --f->typeCount;
-  if (VM_Load<int32_t>(sp) != 0) Branch(word, f);
+  if (VM_Load<int32_t>(sp) != 0) VM_Branch(word, f);
   return sp + 4;
 }
 
 uint8_t* DoJumpFalse(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
   CountedJump(f->instructionStart, f);
   --f->typeCount;
-  if (VM_Load<int32_t>(sp) == 0) Branch(word, f);
+  if (VM_Load<int32_t>(sp) == 0) VM_Branch(word, f);
   return sp + 4;
 }
 

@@ -610,6 +610,9 @@ uint8_t* VM_ReleaseEntries(VMFrame* f, uint8_t* sp, int32_t downTo);
 // for a type no value is made of (a float too unless `allowFloat`).
 bool VM_EntryToValue(uint32_t t, const uint8_t* p, SValue* out, bool allowFloat);
 
+// Moves a handler's pc by the branch offset in `word`, from the instruction's start; a target outside
+// the block is reported.
+void VM_Branch(uint32_t word, VMFrame* f);
 // Reports an execution error and marks the run to stop after the instruction.
 void VM_ExecError(VMFrame* frame, const char* format, ...) __attribute__((format(printf, 2, 3)));
 

@@ -15,6 +15,23 @@
 #include "runner/VM/VM_RunFormParts.h"
 #include "runner/VM/VM_Verify.h"
 
+int8_t VM_ArgumentSlotOf(int32_t builtinId) {
+  const char* name = Variable_GetBuiltInName(builtinId);
+  if (name == nullptr || std::strncmp(name, "argument", 8) != 0) return -1;
+  name += 8;
+  if (std::strcmp(name, "_count") == 0) return kArgumentCountSlot;
+  if (name[0] < '0' || name[0] > '9') return -1;
+  if (name[1] == '\0') return static_cast<int8_t>(name[0] - '0');
+  if (name[0] != '1' || name[1] < '0' || name[1] > '5' || name[2] != '\0') return -1;
+  return static_cast<int8_t>(10 + name[1] - '0');
+}
+
+bool VM_RunsScriptInPlace(int32_t builtinId) {
+  if (builtinId < 0 || builtinId >= CodeFunction_Count()) return false;
+  const char* name = CodeFunction_GetEntry(builtinId).name;
+  return name != nullptr && std::strcmp(name, "script_execute") == 0;
+}
+
 namespace {
 
 void FreeForm(void* p) {
@@ -36,7 +53,6 @@ uint32_t Load32(const uint8_t* p) {
   std::memcpy(&v, p, sizeof v);
   return v;
 }
-
 
 uint8_t KindOf(uint32_t word) {
   const uint8_t op = CodeBytecode_WordOp(word);
@@ -74,38 +90,16 @@ uint8_t KindOf(uint32_t word) {
   }
 }
 
-
-}  // namespace
-
-int8_t VM_ArgumentSlotOf(int32_t builtinId) {
-  const char* name = Variable_GetBuiltInName(builtinId);
-  if (name == nullptr || std::strncmp(name, "argument", 8) != 0) return -1;
-  name += 8;
-  if (std::strcmp(name, "_count") == 0) return kArgumentCountSlot;
-  if (name[0] < '0' || name[0] > '9') return -1;
-  if (name[1] == '\0') return static_cast<int8_t>(name[0] - '0');
-  if (name[0] != '1' || name[1] < '0' || name[1] > '5' || name[2] != '\0') return -1;
-  return static_cast<int8_t>(10 + name[1] - '0');
-}
-
-bool VM_RunsScriptInPlace(int32_t builtinId) {
-  if (builtinId < 0 || builtinId >= CodeFunction_Count()) return false;
-  const char* name = CodeFunction_GetEntry(builtinId).name;
-  return name != nullptr && std::strcmp(name, "script_execute") == 0;
-}
-
-namespace {
-
 // Whether push.v's reference names a built-in variable the way the argument variables are read.
 bool ArgumentSource(uint32_t word, uint32_t ref) {
-  constexpr uint32_t kFlags = VM_VARREF_IMMEDIATE | VM_VARREF_NO_INDEX | VM_VARREF_INSTANCE_ID;
-  if ((ref & kFlags) != (VM_VARREF_IMMEDIATE | VM_VARREF_NO_INDEX)) return false;
-  const int32_t designator = CodeBytecode_WordImmediate(word);
-  return static_cast<int32_t>(ref & VM_VARREF_ID_MASK) < VM_BUILTIN_VARIABLE_LIMIT &&
-         (designator == DESIGNATOR_SELF_OR_GLOBAL || designator == DESIGNATOR_SELF || designator == DESIGNATOR_GLOBAL ||
-          designator == DESIGNATOR_OTHER);
+  return VM_PlainReference(ref) && static_cast<int32_t>(ref & VM_VARREF_ID_MASK) < VM_BUILTIN_VARIABLE_LIMIT &&
+         VM_OwnDesignator(CodeBytecode_WordImmediate(word));
 }
 
+// Whether record r pushes a constant index: push.e K or push.i K.
+bool ConstantIndex(const VMInsn& r) {
+  return r.kind == VMK_PUSH_IMM || (r.kind == VMK_PUSH_4 && CodeBytecode_WordType1(r.word) == VMT_INT);
+}
 
 // Whether a push.v or pop record's variable may be a local: named so by the designator in the
 // immediate, or by a designator the stack gives (an element access).
@@ -179,7 +173,7 @@ bool ElementSurelyNotLocal(const VMRunForm* form, const bool* joined, int32_t at
     int32_t gives;
     if (!StackEffect(r, &takes, &gives)) return false;
     if (gives >= want) {
-      if (r.kind != VMK_PUSH_IMM && (r.kind != VMK_PUSH_4 || CodeBytecode_WordType1(r.word) != VMT_INT)) return false;
+      if (!ConstantIndex(r)) return false;
       const int32_t designator = r.constant.i32[0];
       return designator != DESIGNATOR_LOCAL && designator != DESIGNATOR_LOCAL_OR_SELF;
     }
@@ -347,11 +341,6 @@ bool ElementIndexSource(const VMInsn& r) {
   return (r.kind == VMK_ELEMENT_PUSH || r.kind == VMK_SLOTTED_ELEMENT_PUSH) && (r.pad & VMF_SLOT_INDEXED) != 0;
 }
 
-// Whether record r pushes a constant index: push.e K or push.i K.
-bool ConstantIndex(const VMInsn& r) {
-  return r.kind == VMK_PUSH_IMM || (r.kind == VMK_PUSH_4 && CodeBytecode_WordType1(r.word) == VMT_INT);
-}
-
 // The most records an element record spans: well inside a record's span, with a constant's push before
 // it and an op after it.
 constexpr int32_t kMostElementSpan = 128;
@@ -421,13 +410,9 @@ int32_t IndexSpan(const VMRunForm* form, int32_t at, bool* chain, bool* elements
 // The argument slot of an element push whose designator `push` pushes and whose access is `access`, when
 // its array is an argument's (`argument0[i]`), which no variable's list holds; else -1.
 int8_t ArgumentArraySlot(const VMInsn& push, const VMInsn& access) {
-  constexpr uint32_t kFlags = VM_VARREF_IMMEDIATE | VM_VARREF_NO_INDEX | VM_VARREF_INSTANCE_ID;
   const auto id = static_cast<int32_t>(access.ref & VM_VARREF_ID_MASK);
-  const int32_t designator = push.constant.i32[0];
-  const bool own = designator == DESIGNATOR_SELF_OR_GLOBAL || designator == DESIGNATOR_SELF ||
-                   designator == DESIGNATOR_GLOBAL || designator == DESIGNATOR_OTHER;
-  if (access.kind != VMK_PUSH_VAR || (access.ref & kFlags) != 0 || access.target != -1 || !own ||
-      id >= VM_BUILTIN_VARIABLE_LIMIT) {
+  if (access.kind != VMK_PUSH_VAR || (access.ref & kVMReferenceFlags) != 0 || access.target != -1 ||
+      !VM_OwnDesignator(push.constant.i32[0]) || id >= VM_BUILTIN_VARIABLE_LIMIT) {
     return -1;
   }
   const int8_t slot = VM_ArgumentSlotOf(id);
@@ -466,8 +451,7 @@ void MarkElement(VMRunForm* form, int32_t i) {
     two = true;
   }
   VMInsn& access = r[accessAt];
-  constexpr uint32_t kFlags = VM_VARREF_IMMEDIATE | VM_VARREF_NO_INDEX | VM_VARREF_INSTANCE_ID;
-  if ((access.ref & kFlags) != 0 || accessAt - i + 1 > kMostElementSpan) return;
+  if ((access.ref & kVMReferenceFlags) != 0 || accessAt - i + 1 > kMostElementSpan) return;
   if (access.kind == VMK_PUSH_VAR) {
     r[i].kind = two ? VMK_ELEMENT2_PUSH : VMK_ELEMENT_PUSH;
     // Read through its slot.
@@ -487,7 +471,6 @@ void MarkElement(VMRunForm* form, int32_t i) {
   if (secondChain) r[i].pad |= VMF_INDEX2_CHAIN;
   if (elements) r[i].pad |= VMF_CHAIN_ELEMENTS;
 }
-
 
 // Marks `push.v X; op.v.v` (op.v.i, op.v.d) or `push K; op.k.v` at record i, an arithmetic op or a comparison of the
 // value below with X or K (see VMK_STACK_VAR_OP), after every other super-instruction is marked: the
@@ -625,17 +608,20 @@ void MarkElementSwap(VMRunForm* form, int32_t i) {
   r[i].target = first | secondSpan << 8;
 }
 
+// Whether record `at` is an element pop (one index or two) of a value entry that ends inside the form.
+bool ValueElementPop(const VMRunForm* form, int32_t at) {
+  const VMInsn& e = form->insns[at];
+  return (e.kind == VMK_ELEMENT_POP || e.kind == VMK_ELEMENT2_POP) && at + e.span <= form->count &&
+         CodeBytecode_WordType2(form->insns[at + e.span - 1].word) == VMT_VARIABLE;
+}
+
 // Marks `push.v X; <element pop>` at record i, X a local with a slot, as one store (see
 // VMK_LOCAL_ELEMENT_POP), after the real expressions are marked: one that takes the push keeps it.
 void MarkLocalElementPop(VMRunForm* form, int32_t i) {
   VMInsn* r = form->insns;
   const VMInsn& x = r[i];
   if (x.kind != VMK_PUSH_VAR || (x.pad & VMF_LOCAL_SOURCE) == 0 || x.target < 0 || i + 2 > form->count) return;
-  const VMInsn& element = r[i + 1];
-  if ((element.kind != VMK_ELEMENT_POP && element.kind != VMK_ELEMENT2_POP) || i + 1 + element.span > form->count ||
-      CodeBytecode_WordType2(r[i + element.span].word) != VMT_VARIABLE || 1 + element.span > 255) {
-    return;
-  }
+  if (!ValueElementPop(form, i + 1) || 1 + r[i + 1].span > 255) return;
   // The push keeps its span: a real expression that takes it as a leaf reads the record as it was.
   r[i].kind = VMK_LOCAL_ELEMENT_POP;
 }
@@ -650,11 +636,7 @@ void MarkElementMove(VMRunForm* form, int32_t i) {
       i + push.span >= form->count) {
     return;
   }
-  const VMInsn& pop = r[i + push.span];
-  if ((pop.kind != VMK_ELEMENT_POP && pop.kind != VMK_ELEMENT2_POP) || i + push.span + pop.span > form->count ||
-      CodeBytecode_WordType2(r[i + push.span + pop.span - 1].word) != VMT_VARIABLE || push.span + pop.span > 255) {
-    return;
-  }
+  if (!ValueElementPop(form, i + push.span) || push.span + r[i + push.span].span > 255) return;
   // The push keeps its span and target: a real expression that takes it as a leaf reads it as it was.
   r[i].kind = VMK_ELEMENT_MOVE;
 }
@@ -752,10 +734,8 @@ void MarkSlotIndexed(VMRunForm* form, int32_t i) {
 // other super-instruction is marked: those find their constants by the push's kind.
 void MarkIntValue(VMRunForm* form, int32_t i) {
   const VMInsn* r = form->insns;
-  if (i + 2 > form->count) return;
-  const bool intPush =
-      r[i].kind == VMK_PUSH_IMM || (r[i].kind == VMK_PUSH_4 && CodeBytecode_WordType1(r[i].word) == VMT_INT);
-  if (!intPush || (r[i + 1].word & 0xffff0000u) != CodeBytecode_Word2(VM_CONV, VMT_INT, VMT_VARIABLE)) return;
+  if (i + 2 > form->count || !ConstantIndex(r[i])) return;
+  if ((r[i + 1].word & 0xffff0000u) != CodeBytecode_Word2(VM_CONV, VMT_INT, VMT_VARIABLE)) return;
   form->insns[i].kind = VMK_INT_VALUE;
   form->insns[i].span = 2;
 }
@@ -792,8 +772,7 @@ void MarkIndexElement(VMRunForm* form, int32_t i) {
   const bool two =
       i + 4 <= form->count && (r[i + 2].word & 0xffff0000u) == CodeBytecode_Word2(VM_ADD, VMT_INT, VMT_INT);
   const VMInsn& access = r[two ? i + 3 : i + 2];
-  constexpr uint32_t kFlags = VM_VARREF_IMMEDIATE | VM_VARREF_NO_INDEX | VM_VARREF_INSTANCE_ID;
-  if ((access.ref & kFlags) != 0) return;
+  if ((access.ref & kVMReferenceFlags) != 0) return;
   if (access.kind == VMK_PUSH_VAR) {
     r[i].kind = two ? VMK_INDEX2_PUSH : VMK_INDEX_PUSH;
   } else if (access.kind == VMK_POP && PoppedNumberOrValue(access.word)) {
@@ -803,11 +782,6 @@ void MarkIndexElement(VMRunForm* form, int32_t i) {
   }
   r[i].span = two ? 4 : 3;
 }
-
-
-}  // namespace
-
-namespace {
 
 // The access record of the element record at i, or null for another record.
 VMInsn* ElementAccess(VMRunForm* form, int32_t i) {
@@ -996,6 +970,16 @@ void GiveNodeCaches(VMRunForm* form) {
   }
 }
 
+// Runs `each` on the steps of every real expression's program and of its loop's copy.
+template <typename Each>
+void EachRealProgram(VMRunForm* form, Each each) {
+  for (int32_t i = 0; i < form->count && form->realExprs != nullptr; ++i) {
+    if (form->insns[i].kind != VMK_REAL_EXPR) continue;
+    VMRealExpr* e = VM_RealExprSlot(form->insns, i);
+    each(e->code, e->codeSteps);
+    if (e->loop != e->code) each(e->loop, e->loopSteps);
+  }
+}
 
 // Gives the real expressions' element steps (a read, or a store of a register) whose indices have plain
 // plans their node cache (VMRS_ELEMENT1_PLANNED .., VMRS_STORE_ELEMENT_PLANNED); a read through the slots
@@ -1027,14 +1011,10 @@ void NameElementLeaves(VMRunForm* form) {
       }
     }
   };
-  for (int32_t i = 0; i < form->count && form->realExprs != nullptr; ++i) {
-    if (form->insns[i].kind != VMK_REAL_EXPR) continue;
-    VMRealExpr* e = VM_RealExprSlot(form->insns, i);
-    name(e->code, e->codeSteps);
-    if (e->loop != e->code) name(e->loop, e->loopSteps);
-    VM_KnownLocals(e->code, e->codeSteps);
-    if (e->loop != e->code) VM_KnownLocals(e->loop, e->loopSteps);
-  }
+  EachRealProgram(form, [&](VMRealStep* steps, int32_t count) {
+    name(steps, count);
+    VM_KnownLocals(steps, count);
+  });
 }
 
 // Gives the real expressions' VMRS_OWN steps of a record with a cache that cache (VMRS_OWN_CACHED);
@@ -1050,12 +1030,7 @@ void CacheOwnLeaves(VMRunForm* form) {
       }
     }
   };
-  for (int32_t i = 0; i < form->count && form->realExprs != nullptr; ++i) {
-    if (form->insns[i].kind != VMK_REAL_EXPR) continue;
-    VMRealExpr* e = VM_RealExprSlot(form->insns, i);
-    cache(e->code, e->codeSteps);
-    if (e->loop != e->code) cache(e->loop, e->loopSteps);
-  }
+  EachRealProgram(form, cache);
 }
 
 // Gives the push.v records marked VMF_OWN_SOURCE, and the pops of a value into such a variable (which
@@ -1181,15 +1156,10 @@ void RunFormDecode(VMRunForm* form) {
     if (r.kind == VMK_PUSH_VAR && VM_LocalSource(r.word, r.ref)) r.pad = VMF_LOCAL_SOURCE;
     if (r.kind == VMK_PUSH_VAR && VM_OwnSource(r.word, r.ref)) r.pad = VMF_OWN_SOURCE;
     if (r.kind == VMK_POP && VM_LocalSource(r.word, r.ref) &&
-        ((r.word & 0xffff0000u) == CodeBytecode_Word2(VM_POP, VM_POP_FORM_VALUE_LAST, VMT_VARIABLE) ||
-         (r.word & 0xffff0000u) == CodeBytecode_Word2(VM_POP, VM_POP_FORM_VALUE_LAST, VMT_STRING))) {
-      r.pad = VMF_LOCAL_SOURCE;
-    }
-    if (r.kind == VMK_POP && VM_LocalSource(r.word, r.ref) &&
-        ((r.word & 0xffff0000u) == CodeBytecode_Word2(VM_POP, VM_POP_FORM_VALUE_LAST, VMT_INT) ||
-         (r.word & 0xffff0000u) == CodeBytecode_Word2(VM_POP, VM_POP_FORM_VALUE_LAST, VMT_DOUBLE) ||
-         (r.word & 0xffff0000u) == CodeBytecode_Word2(VM_POP, VM_POP_FORM_VALUE_LAST, VMT_BOOL))) {
-      r.pad = VMF_NUMBER_POP;
+        CodeBytecode_WordType1(r.word) == VM_POP_FORM_VALUE_LAST) {
+      const uint32_t type = CodeBytecode_WordType2(r.word);
+      if (type == VMT_VARIABLE || type == VMT_STRING) r.pad = VMF_LOCAL_SOURCE;
+      if (type == VMT_INT || type == VMT_DOUBLE || type == VMT_BOOL) r.pad = VMF_NUMBER_POP;
     }
     form->indexOfWord[pc >> 2] = n;
     ++n;
@@ -1222,22 +1192,20 @@ void RunFormDecode(VMRunForm* form) {
   for (int32_t i = 0; i < n; ++i) {
     if (form->insns[i].kind == VMK_PUSH_IMM) MarkElement(form, i);
   }
-  for (int32_t i = 0; i < n; ++i) MarkStackOp(form, i);
-  for (int32_t i = 0; i < n; ++i) MarkStackBranch(form, i);
-  for (int32_t i = 0; i < n; ++i) MarkConstantElement(form, i);
-  for (int32_t i = 0; i < n; ++i) MarkArithStore(form, i);
-  for (int32_t i = 0; i < n; ++i) MarkSlotted(form, i);
-  for (int32_t i = 0; i < n; ++i) MarkSlotIndexed(form, i);
+  // Each pass over the whole form before the next.
+  for (const auto mark :
+       {MarkStackOp, MarkStackBranch, MarkConstantElement, MarkArithStore, MarkSlotted, MarkSlotIndexed}) {
+    for (int32_t i = 0; i < n; ++i) mark(form, i);
+  }
   // Elements indexed by elements through the slots, now marked (`a[b[i], c[j]]`).
   for (int32_t i = 0; i < n; ++i) {
     if (form->insns[i].kind != VMK_PUSH_IMM) continue;
     MarkElement(form, i);
     MarkSlotIndexed(form, i);
   }
-  for (int32_t i = 0; i < n; ++i) MarkStep(form, i);
-  for (int32_t i = 0; i < n; ++i) MarkIntValue(form, i);
-  for (int32_t i = 0; i < n; ++i) MarkTextCompare(form, i);
-  for (int32_t i = 0; i < n; ++i) MarkElementSwap(form, i);
+  for (const auto mark : {MarkStep, MarkIntValue, MarkTextCompare, MarkElementSwap}) {
+    for (int32_t i = 0; i < n; ++i) mark(form, i);
+  }
   // Last: the marks above look for push.v records by their kind.
   for (int32_t i = 0; i < n; ++i) {
     VMInsn& r = form->insns[i];

@@ -13,16 +13,26 @@ inline bool VM_IsArithOp(uint8_t op) {
 }
 inline bool VM_IsCompareOp(uint8_t op) { return op >= VM_SLT && op <= VM_SGT; }
 
+// A reference's flags: none of them on an element named by the stack; the first two alone on an
+// unindexed variable named by the designator in the immediate (VM_PlainReference).
+inline constexpr uint32_t kVMReferenceFlags = VM_VARREF_IMMEDIATE | VM_VARREF_NO_INDEX | VM_VARREF_INSTANCE_ID;
+inline bool VM_PlainReference(uint32_t ref) {
+  return (ref & kVMReferenceFlags) == (VM_VARREF_IMMEDIATE | VM_VARREF_NO_INDEX);
+}
+// Whether a designator names self's, other's or the globals' variables (and so the argument variables).
+inline bool VM_OwnDesignator(int32_t designator) {
+  return designator == DESIGNATOR_SELF || designator == DESIGNATOR_SELF_OR_GLOBAL || designator == DESIGNATOR_GLOBAL ||
+         designator == DESIGNATOR_OTHER;
+}
+
 // Whether push.v's reference is one the variable-and-constant sequences take: unindexed, the
 // designator in the immediate, a local, a variable of self's or other's or a global (*stored: the
 // sequence may store back into it) or an argument variable.
 inline bool VM_FusableSource(uint32_t word, uint32_t ref, bool* stored) {
-  constexpr uint32_t kFlags = VM_VARREF_IMMEDIATE | VM_VARREF_NO_INDEX | VM_VARREF_INSTANCE_ID;
-  if ((ref & kFlags) != (VM_VARREF_IMMEDIATE | VM_VARREF_NO_INDEX)) return false;
+  if (!VM_PlainReference(ref)) return false;
   const int32_t designator = CodeBytecode_WordImmediate(word);
   const auto id = static_cast<int32_t>(ref & VM_VARREF_ID_MASK);
-  const bool own = designator == DESIGNATOR_SELF || designator == DESIGNATOR_SELF_OR_GLOBAL ||
-                   designator == DESIGNATOR_GLOBAL || designator == DESIGNATOR_OTHER;
+  const bool own = VM_OwnDesignator(designator);
   *stored = designator == DESIGNATOR_LOCAL || designator == DESIGNATOR_LOCAL_OR_SELF ||
             (own && id >= VM_BUILTIN_VARIABLE_LIMIT);
   if (*stored) return true;
@@ -31,8 +41,7 @@ inline bool VM_FusableSource(uint32_t word, uint32_t ref, bool* stored) {
 
 // Whether push.v's reference is an unindexed local named by the designator in the immediate.
 inline bool VM_LocalSource(uint32_t word, uint32_t ref) {
-  constexpr uint32_t kFlags = VM_VARREF_IMMEDIATE | VM_VARREF_NO_INDEX | VM_VARREF_INSTANCE_ID;
-  if ((ref & kFlags) != (VM_VARREF_IMMEDIATE | VM_VARREF_NO_INDEX)) return false;
+  if (!VM_PlainReference(ref)) return false;
   const int32_t designator = CodeBytecode_WordImmediate(word);
   return designator == DESIGNATOR_LOCAL || designator == DESIGNATOR_LOCAL_OR_SELF;
 }
