@@ -413,19 +413,13 @@ uint8_t* Unary(bool neg, uint32_t word, uint8_t* sp, VMFrame* f) {
 
 }  // namespace
 
-uint8_t* DoMul(uint32_t w, uint8_t* sp, const uint8_t*, VMFrame* f) { return Binary(Op::Mul, w, sp, f); }
-uint8_t* DoDiv(uint32_t w, uint8_t* sp, const uint8_t*, VMFrame* f) { return Binary(Op::Div, w, sp, f); }
-uint8_t* DoRem(uint32_t w, uint8_t* sp, const uint8_t*, VMFrame* f) { return Binary(Op::Rem, w, sp, f); }
-uint8_t* DoMod(uint32_t w, uint8_t* sp, const uint8_t*, VMFrame* f) { return Binary(Op::Mod, w, sp, f); }
-uint8_t* DoAdd(uint32_t w, uint8_t* sp, const uint8_t*, VMFrame* f) { return Binary(Op::Add, w, sp, f); }
-uint8_t* DoSub(uint32_t w, uint8_t* sp, const uint8_t*, VMFrame* f) { return Binary(Op::Sub, w, sp, f); }
-uint8_t* DoAnd(uint32_t w, uint8_t* sp, const uint8_t*, VMFrame* f) { return Binary(Op::And, w, sp, f); }
-uint8_t* DoOr(uint32_t w, uint8_t* sp, const uint8_t*, VMFrame* f) { return Binary(Op::Or, w, sp, f); }
-uint8_t* DoXor(uint32_t w, uint8_t* sp, const uint8_t*, VMFrame* f) { return Binary(Op::Xor, w, sp, f); }
-uint8_t* DoShl(uint32_t w, uint8_t* sp, const uint8_t*, VMFrame* f) { return Binary(Op::Shl, w, sp, f); }
-uint8_t* DoShr(uint32_t w, uint8_t* sp, const uint8_t*, VMFrame* f) { return Binary(Op::Shr, w, sp, f); }
-uint8_t* DoNeg(uint32_t w, uint8_t* sp, const uint8_t*, VMFrame* f) { return Unary(true, w, sp, f); }
-uint8_t* DoNot(uint32_t w, uint8_t* sp, const uint8_t*, VMFrame* f) { return Unary(false, w, sp, f); }
+// mul to shr by the word's opcode; the binary ops in the ops' order, neg and not between xor and shl.
+uint8_t* DoArith(uint32_t w, uint8_t* sp, const uint8_t*, VMFrame* f) {
+  static_assert(VM_XOR - VM_MUL == static_cast<int32_t>(Op::Xor) && VM_SHR == VM_SHL + 1);
+  const auto op = static_cast<int32_t>((w >> 24) & 31);
+  if (op == VM_NEG || op == VM_NOT) return Unary(op == VM_NEG, w, sp, f);
+  return Binary(static_cast<Op>(op <= VM_XOR ? op - VM_MUL : op - VM_SHL + static_cast<int32_t>(Op::Shl)), w, sp, f);
+}
 
 uint8_t* DoConv(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
   const uint32_t from = CodeBytecode_WordType1(word);

@@ -40,9 +40,7 @@ uint32_t OriginalWord(const VMBuffer* block, int32_t offset) {
       if (slot.offset == offset && slot.block == block) return slot.savedWord;
     }
   }
-  uint32_t word;
-  std::memcpy(&word, block->bytes + offset, 4);
-  return word;
+  return VM_Load<uint32_t>(block->bytes + offset);
 }
 
 bool IsInstructionStart(const VMBuffer* block, int32_t offset) {
@@ -265,10 +263,8 @@ void VM_DebuggerOnBreak(VMFrame* f) {
   VM_DisarmBreakpoints();
   // A stop word written by the code itself (not a breakpoint's, not a step's substitute) is still
   // there with the breakpoints out: it stops once and the run goes on after it, never back onto it.
-  uint32_t word = 0;
-  if (f->instructionStart >= 0 && f->instructionStart + 4 <= f->codeSize) {
-    std::memcpy(&word, f->code + f->instructionStart, 4);
-  }
+  const bool inBlock = f->instructionStart >= 0 && f->instructionStart + 4 <= f->codeSize;
+  const uint32_t word = inBlock ? VM_Load<uint32_t>(f->code + f->instructionStart) : 0;
   const bool inCode = CodeBytecode_WordOp(word) == VM_BREAK && (word & 0xffff) == 0;
   if (!inCode) f->pc = f->instructionStart;
   b.step.code = f->codeBlock;

@@ -472,26 +472,22 @@ uint8_t* DoJump(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
   return sp;
 }
 
-uint8_t* DoJumpTrue(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
+// bt (kWhen true) and bf.
+template <bool kWhen>
+uint8_t* DoJumpIf(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
   CountedJump(f->instructionStart, f);
   --f->typeCount;
-  if (VM_Load<int32_t>(sp) != 0) VM_Branch(word, f);
-  return sp + 4;
-}
-
-uint8_t* DoJumpFalse(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
-  CountedJump(f->instructionStart, f);
-  --f->typeCount;
-  if (VM_Load<int32_t>(sp) == 0) VM_Branch(word, f);
+  if ((VM_Load<int32_t>(sp) != 0) == kWhen) VM_Branch(word, f);
   return sp + 4;
 }
 
 }  // namespace
 
 constexpr VMHandler kVMHandlers[32] = {
-    Push,  Pop,    DoDup,      DoConv,      DoMul,  DoDiv,     DoRem,    DoMod, DoAdd,  DoSub,        DoAnd,
-    DoOr,  DoXor,  DoNeg,      DoNot,       DoShl,  DoShr,     DoSet,    DoSet, DoSet,  DoSet,        DoSet,
-    DoSet, DoJump, DoJumpTrue, DoJumpFalse, DoCall, DoPushEnv, DoPopEnv, DoRet, DoExit, DoPopDiscard,
+    Push,      Pop,      DoDup,   DoConv,  DoArith,      DoArith, DoArith,        DoArith,         DoArith,
+    DoArith,   DoArith,  DoArith, DoArith, DoArith,      DoArith, DoArith,        DoArith,         DoSet,
+    DoSet,     DoSet,    DoSet,   DoSet,   DoSet,        DoJump,  DoJumpIf<true>, DoJumpIf<false>, DoCall,
+    DoPushEnv, DoPopEnv, DoRet,   DoExit,  DoPopDiscard,
 };
 
 void VM_ReleaseEntry(uint8_t type, uint8_t* at) {

@@ -618,19 +618,7 @@ void VM_ExecError(VMFrame* frame, const char* format, ...) __attribute__((format
 
 // Handlers (the operand pointer is the word after the instruction).
 uint8_t* DoConv(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
-uint8_t* DoMul(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
-uint8_t* DoDiv(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
-uint8_t* DoRem(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
-uint8_t* DoMod(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
-uint8_t* DoAdd(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
-uint8_t* DoSub(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
-uint8_t* DoAnd(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
-uint8_t* DoOr(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
-uint8_t* DoXor(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
-uint8_t* DoNeg(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
-uint8_t* DoNot(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
-uint8_t* DoShl(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
-uint8_t* DoShr(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
+uint8_t* DoArith(uint32_t, uint8_t*, const uint8_t*, VMFrame*);  // mul to shr
 uint8_t* DoSet(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
 uint8_t* DoPushEnv(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
 uint8_t* DoPopEnv(uint32_t, uint8_t*, const uint8_t*, VMFrame*);

@@ -48,12 +48,6 @@ void FreeForm(void* p) {
   delete form;
 }
 
-uint32_t Load32(const uint8_t* p) {
-  uint32_t v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
 uint8_t KindOf(uint32_t word) {
   const uint8_t op = CodeBytecode_WordOp(word);
   const uint32_t t1 = CodeBytecode_WordType1(word);
@@ -116,27 +110,12 @@ bool MayBeLocal(const VMInsn& r) {
 bool StackEffect(const VMInsn& r, int32_t* takes, int32_t* gives) {
   *takes = 0;
   *gives = 1;
+  // The value ops, conv to sgt: conv, neg and not take one entry, the others two.
+  if (r.op >= VM_CONV && r.op <= VM_SGT) {
+    *takes = r.op == VM_CONV || r.op == VM_NEG || r.op == VM_NOT ? 1 : 2;
+    return true;
+  }
   switch (r.op) {
-    case VM_MUL:
-    case VM_DIV:
-    case VM_REM:
-    case VM_MOD:
-    case VM_ADD:
-    case VM_SUB:
-    case VM_AND:
-    case VM_OR:
-    case VM_XOR:
-    case VM_SHL:
-    case VM_SHR:
-    case VM_SLT:
-    case VM_SLE:
-    case VM_SEQ:
-    case VM_SNE:
-    case VM_SGE:
-    case VM_SGT: *takes = 2; return true;
-    case VM_NEG:
-    case VM_NOT:
-    case VM_CONV: *takes = 1; return true;
     case VM_BREAK: *gives = 0; return r.kind == VMK_INDEX_CHECK;
     case VM_PUSH:
       if (CodeBytecode_WordType1(r.word) != VMT_VARIABLE || (r.ref & VM_VARREF_IMMEDIATE) != 0) {
@@ -1095,7 +1074,7 @@ void VM_DecodeInsn(const uint8_t* code, int32_t size, int32_t offset, uint32_t w
   int32_t next = offset + 4;
   if ((word & (uint32_t{VM_OP_OPERAND} << 24)) != 0) {
     const int32_t operandSize = CodeBytecode_OperandSize(CodeBytecode_WordType1(word));
-    if (operandSize >= 4 && next + 4 <= size) r->ref = Load32(code + next);
+    if (operandSize >= 4 && next + 4 <= size) r->ref = VM_Load<uint32_t>(code + next);
     if (operandSize == 8 && next + 8 <= size) std::memcpy(&r->constant, code + next, 8);
     if (operandSize == 4 && next + 4 <= size) std::memcpy(&r->constant, code + next, 4);
     next += operandSize;
@@ -1150,7 +1129,7 @@ void RunFormDecode(VMRunForm* form) {
   int32_t n = 0;
   for (int32_t pc = 0; pc < size;) {
     VMInsn& r = form->insns[n];
-    VM_DecodeInsn(code, size, pc, Load32(code + pc), &r);
+    VM_DecodeInsn(code, size, pc, VM_Load<uint32_t>(code + pc), &r);
     const int32_t next = r.next;
     if (r.kind == VMK_PUSH_VAR && ArgumentSource(r.word, r.ref)) r.pad = VMF_ARGUMENT_SOURCE;
     if (r.kind == VMK_PUSH_VAR && VM_LocalSource(r.word, r.ref)) r.pad = VMF_LOCAL_SOURCE;

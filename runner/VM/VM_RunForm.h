@@ -382,6 +382,9 @@ struct VMRealOp {
 // VMRealStep::at).
 #define VM_REAL_OP_MODES(X, OP) X(OP##_AR) X(OP##_AK) X(OP##_RA) X(OP##_RR) X(OP##_RK) X(OP##_KA) X(OP##_KR)
 #define VM_REAL_CMP_MODES(X, OP) X(OP##_RR) X(OP##_RK) X(OP##_KR)
+#define VM_REAL_ORDER_MODES(X, OP) X(OP##_SLT) X(OP##_SLE) X(OP##_SGE) X(OP##_SGT)
+// An element step, and the same marking its row's owner (VMRS_ELEMENT_OWNED).
+#define VM_REAL_OWNED_PAIR(X, S) X(ELEMENT_##S) X(ELEMENT_OWNED_##S)
 #define VM_REAL_HELD_OP_MODES(X, OP) X(OP##_AL) X(OP##_LA) X(OP##_LL) X(OP##_LK) X(OP##_KL) X(OP##_LR) X(OP##_RL)
 #define VM_REAL_STEP_LIST(X)                                                                                \
   X(LOCAL)         /* a local through its slot (`slot`, `id`) into register `dst` */                        \
@@ -402,17 +405,12 @@ struct VMRealOp {
   /* ELEMENT and ELEMENT_OWNED whose index local an earlier step of the program found */                    \
   /* holding a real, no step since having written it: its node read without the tests; ELEMENT and */       \
   /* ELEMENT_OWNED whose array local one found holding an array (_ARRAY_KNOWN), or both (_BOTH_KNOWN). */   \
-  X(ELEMENT_KNOWN)                                                                                          \
-  X(ELEMENT_OWNED_KNOWN)                                                                                    \
-  X(ELEMENT_ARRAY_KNOWN)                                                                                    \
-  X(ELEMENT_OWNED_ARRAY_KNOWN)                                                                              \
-  X(ELEMENT_BOTH_KNOWN)                                                                                     \
-  X(ELEMENT_OWNED_BOTH_KNOWN)                                                                               \
+  VM_REAL_OWNED_PAIR(X, KNOWN)                                                                              \
+  VM_REAL_OWNED_PAIR(X, ARRAY_KNOWN)                                                                        \
+  VM_REAL_OWNED_PAIR(X, BOTH_KNOWN)                                                                         \
   /* _KNOWN and _BOTH_KNOWN whose index an earlier element step found in range too. */                      \
-  X(ELEMENT_RANGE_KNOWN)                                                                                    \
-  X(ELEMENT_OWNED_RANGE_KNOWN)                                                                              \
-  X(ELEMENT_RANGE_BOTH_KNOWN)                                                                               \
-  X(ELEMENT_OWNED_RANGE_BOTH_KNOWN)                                                                         \
+  VM_REAL_OWNED_PAIR(X, RANGE_KNOWN)                                                                        \
+  VM_REAL_OWNED_PAIR(X, RANGE_BOTH_KNOWN)                                                                   \
   /* add, sub, mul and div of two reals, their operands as the name says; a div by K only with a K the */   \
   /* divide does not refuse. */                                                                             \
   VM_REAL_OP_MODES(X, ADD)                                                                                  \
@@ -464,14 +462,8 @@ struct VMRealOp {
   /* against a constant and against a local. */                                                             \
   X(STEP_IMM_HELD)                                                                                          \
   X(STEP_IMM_HELD_LOCAL)                                                                                    \
-  X(STEP_IMM_HELD_SLT)                                                                                      \
-  X(STEP_IMM_HELD_SLE)                                                                                      \
-  X(STEP_IMM_HELD_SGE)                                                                                      \
-  X(STEP_IMM_HELD_SGT)                                                                                      \
-  X(STEP_IMM_HELD_LOCAL_SLT)                                                                                \
-  X(STEP_IMM_HELD_LOCAL_SLE)                                                                                \
-  X(STEP_IMM_HELD_LOCAL_SGE)                                                                                \
-  X(STEP_IMM_HELD_LOCAL_SGT)                                                                                \
+  VM_REAL_ORDER_MODES(X, STEP_IMM_HELD)                                                                     \
+  VM_REAL_ORDER_MODES(X, STEP_IMM_HELD_LOCAL)                                                               \
   X(STORE_HELD_A) /* the op before's result */                                                              \
   /* The ops of those iterations, an operand L a local read from its slot (a: `slot`, b: `id`). */          \
   VM_REAL_HELD_OP_MODES(X, ADD)                                                                             \

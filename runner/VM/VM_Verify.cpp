@@ -252,16 +252,15 @@ class Verifier {
           break;
         case VM_EXIT: falls = false; break;
         case VM_B:
-          if (!IsTarget(target)) return Fail(at, "branch target outside the code");
-          if (!Merge(static_cast<int32_t>(target), s, at)) return false;
-          falls = false;
-          break;
         case VM_BT:
         case VM_BF:
           if (!IsTarget(target)) return Fail(at, "branch target outside the code");
-          if (!Top(s, 0, C_I4)) return Fail(at, "condition missing");
-          s.pop_back();
+          if (op != VM_B) {
+            if (!Top(s, 0, C_I4)) return Fail(at, "condition missing");
+            s.pop_back();
+          }
           if (!Merge(static_cast<int32_t>(target), s, at)) return false;
+          falls = op != VM_B;
           break;
         case VM_PUSHENV: {
           if (!IsTarget(target) || target == m_size ||
