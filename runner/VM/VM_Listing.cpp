@@ -1,5 +1,6 @@
 #include "runner/VM/VM_Listing.h"
 
+#include <bit>
 #include <cstring>
 #include <string>
 
@@ -16,17 +17,9 @@
 namespace {
 
 const char* Suffix(uint32_t type) {
-  switch (type) {
-    case 0: return ".d";
-    case 1: return ".f";
-    case 2: return ".i";
-    case 3: return ".l";
-    case 4: return ".b";
-    case 5: return ".v";
-    case 6: return ".s";
-    case 15: return ".e";
-    default: return "";
-  }
+  static constexpr const char* kSuffixes[16] = {".d", ".f", ".i", ".l", ".b", ".v", ".s", "",
+                                                "",   "",   "",   "",   "",   "",   "",   ".e"};
+  return kSuffixes[type & 15];
 }
 
 void PadTo(std::string* line, size_t* column, size_t target) {
@@ -44,18 +37,8 @@ uint64_t Read64(const uint8_t* p) { return uint64_t{ListingRead32(p)} | uint64_t
 
 std::string Operand(uint32_t op, uint32_t type, uint32_t word, const uint8_t* operand) {
   switch (type) {
-    case VMT_DOUBLE: {
-      const uint64_t bits = Read64(operand);
-      double d;
-      std::memcpy(&d, &bits, sizeof d);
-      return Base_FormatString("%f", d);
-    }
-    case VMT_FLOAT: {
-      const uint32_t bits = ListingRead32(operand);
-      float f;
-      std::memcpy(&f, &bits, sizeof f);
-      return Base_FormatString("%f", static_cast<double>(f));
-    }
+    case VMT_DOUBLE: return Base_FormatString("%f", std::bit_cast<double>(Read64(operand)));
+    case VMT_FLOAT: return Base_FormatString("%f", static_cast<double>(std::bit_cast<float>(ListingRead32(operand))));
     case VMT_INT: {
       const auto v = static_cast<int32_t>(ListingRead32(operand));
       // Only registered built-ins have a name to show; other ids (scripts, extensions, bad ids) are numbers.
