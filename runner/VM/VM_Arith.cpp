@@ -413,13 +413,14 @@ uint8_t* Unary(bool neg, uint32_t word, uint8_t* sp, VMFrame* f) {
 
 }  // namespace
 
-// mul to shr by the word's opcode; the binary ops in the ops' order, neg and not between xor and shl.
+// mul to shr by the word's opcode, in the ops' order: neg and not, between xor and shl, have their own.
 uint8_t* DoArith(uint32_t w, uint8_t* sp, const uint8_t*, VMFrame* f) {
   static_assert(VM_XOR - VM_MUL == static_cast<int32_t>(Op::Xor) && VM_SHR == VM_SHL + 1);
   const auto op = static_cast<int32_t>((w >> 24) & 31);
-  if (op == VM_NEG || op == VM_NOT) return Unary(op == VM_NEG, w, sp, f);
   return Binary(static_cast<Op>(op <= VM_XOR ? op - VM_MUL : op - VM_SHL + static_cast<int32_t>(Op::Shl)), w, sp, f);
 }
+uint8_t* DoNeg(uint32_t w, uint8_t* sp, const uint8_t*, VMFrame* f) { return Unary(true, w, sp, f); }
+uint8_t* DoNot(uint32_t w, uint8_t* sp, const uint8_t*, VMFrame* f) { return Unary(false, w, sp, f); }
 
 uint8_t* DoConv(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
   const uint32_t from = CodeBytecode_WordType1(word);

@@ -11,22 +11,10 @@
 #include "runner/VM/VM_Interpreter.h"
 #include "runner/VM/VM_Locals.h"
 
-const int32_t kVMEntrySize[16] = {8,
-                                  4,
-                                  4,
-                                  8,
-                                  4,
-                                  16,
-                                  static_cast<int32_t>(sizeof(char*)),
-                                  static_cast<int32_t>(sizeof(char*)),
-                                  static_cast<int32_t>(sizeof(VMEnvRecord)),
-                                  static_cast<int32_t>(sizeof(VMCallRecord)),
-                                  0,
-                                  0,
-                                  0,
-                                  0,
-                                  0,
-                                  4};
+// By shadow type: double, float, int, long, bool, value, text, debug text, a `with` record, a call
+// record; the immediate (pushed as an int) last.
+const int32_t kVMEntrySize[16] = {
+    8, 4, 4, 8, 4, 16, sizeof(char*), sizeof(char*), sizeof(VMEnvRecord), sizeof(VMCallRecord), 0, 0, 0, 0, 0, 4};
 
 // The value a stack entry of type `t` stands for; a string entry's text moves into the value.
 bool VM_EntryToValue(uint32_t t, const uint8_t* p, SValue* out, bool allowFloat) {
@@ -485,7 +473,7 @@ uint8_t* DoJumpIf(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
 
 constexpr VMHandler kVMHandlers[32] = {
     Push,      Pop,      DoDup,   DoConv,  DoArith,      DoArith, DoArith,        DoArith,         DoArith,
-    DoArith,   DoArith,  DoArith, DoArith, DoArith,      DoArith, DoArith,        DoArith,         DoSet,
+    DoArith,   DoArith,  DoArith, DoArith, DoNeg,        DoNot,   DoArith,        DoArith,         DoSet,
     DoSet,     DoSet,    DoSet,   DoSet,   DoSet,        DoJump,  DoJumpIf<true>, DoJumpIf<false>, DoCall,
     DoPushEnv, DoPopEnv, DoRet,   DoExit,  DoPopDiscard,
 };

@@ -618,7 +618,9 @@ void VM_ExecError(VMFrame* frame, const char* format, ...) __attribute__((format
 
 // Handlers (the operand pointer is the word after the instruction).
 uint8_t* DoConv(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
-uint8_t* DoArith(uint32_t, uint8_t*, const uint8_t*, VMFrame*);  // mul to shr
+uint8_t* DoArith(uint32_t, uint8_t*, const uint8_t*, VMFrame*);  // mul to shr but neg and not
+uint8_t* DoNeg(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
+uint8_t* DoNot(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
 uint8_t* DoSet(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
 uint8_t* DoPushEnv(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
 uint8_t* DoPopEnv(uint32_t, uint8_t*, const uint8_t*, VMFrame*);

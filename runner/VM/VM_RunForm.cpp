@@ -924,28 +924,27 @@ void GiveNodeCaches(VMRunForm* form) {
     plans[0] = {};
     return false;
   };
-  int32_t count = 0;
-  for (int32_t i = 0; i < form->count; ++i) {
-    if (VMInsn* access = ElementAccess(form, i)) {
-      access->constant.cache = nullptr;
-      VMIndexPlan plans[2] = {};
-      count += cached(i) || planned(i, plans) ? 1 : 0;
-    }
-  }
-  if (count == 0) return;
-  form->caches = static_cast<VMNodeCache*>(MEM_ALLOC(sizeof(VMNodeCache) * static_cast<size_t>(count)));
-  std::memset(static_cast<void*>(form->caches), 0, sizeof(VMNodeCache) * static_cast<size_t>(count));
-  VMNodeCache* cache = form->caches;
+  // The accesses given a cache and their plans, the caches then made in one block.
+  struct Given {
+    VMInsn* access;
+    VMIndexPlan plans[2];
+  };
+  std::vector<Given> given;
   for (int32_t i = 0; i < form->count; ++i) {
     VMInsn* access = ElementAccess(form, i);
     if (access == nullptr) continue;
-    // Planned into a buffer of its own: past the last cache, cache->plans lies outside the array.
-    VMIndexPlan plans[2] = {};
-    const bool plan = planned(i, plans);
-    if (!plan && !cached(i)) continue;
-    std::memcpy(static_cast<void*>(cache->plans), plans, sizeof plans);
+    access->constant.cache = nullptr;
+    Given g = {access, {}};
+    if (planned(i, g.plans) || cached(i)) given.push_back(g);
+  }
+  if (given.empty()) return;
+  form->caches = static_cast<VMNodeCache*>(MEM_ALLOC(sizeof(VMNodeCache) * given.size()));
+  std::memset(static_cast<void*>(form->caches), 0, sizeof(VMNodeCache) * given.size());
+  for (size_t k = 0; k < given.size(); ++k) {
+    VMNodeCache* cache = &form->caches[k];
+    std::memcpy(static_cast<void*>(cache->plans), given[k].plans, sizeof given[k].plans);
     cache->self = cache;
-    access->constant.cache = cache++;
+    given[k].access->constant.cache = cache;
   }
 }
 
