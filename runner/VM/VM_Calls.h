@@ -206,7 +206,7 @@ inline constexpr int64_t kLevelNotAllReals = int64_t{1} << 62;
 }
 
 // A call about to suspend the running level: its texts (`bytes`, as VM_LevelTextBytes counts them) are
-// counted against the run's bound on held bytes until the call returns (ReleaseHeldBytes), and past
+// counted against the run's bound on held bytes until the call returns (its record keeps them), and past
 // that bound the run ends as the stack's own limit ends it. The count to hand back, or -1 after the error.
 [[gnu::always_inline]] inline int64_t HoldLevelBytes(VMFrame* f, int64_t bytes) {
   if (f->heldBytes + bytes > int64_t{VM_State().interpreter.stackLimit} * kHeldTextPerStackByte) {
@@ -216,8 +216,6 @@ inline constexpr int64_t kLevelNotAllReals = int64_t{1} << 62;
   f->heldBytes += bytes;
   return bytes;
 }
-
-inline void ReleaseHeldBytes(VMFrame* f, const VMCallRecord* rec) { f->heldBytes -= rec->heldBytes; }
 
 // Leaves the current script level: its argument slots are emptied and the caller's come back into
 // force, its locals go back to the pool, the caller's state comes back from the record, and the
@@ -247,7 +245,7 @@ template <bool kForResult = false>
   }
   if (f->locals != nullptr) ReleaseLocals(f->locals);
   if (g_ProfilerOn) Profiler_Pop();
-  ReleaseHeldBytes(f, rec);
+  f->heldBytes -= rec->heldBytes;
   f->locals = rec->locals;
   // A caller without slots in use kept none in the record (most recursive scripts have no locals),
   // and one whose callee reached none left them where they are (kVMSlotsInPlace). That mark (most
@@ -299,6 +297,16 @@ template <bool kForResult = false>
   return record + sizeof(VMCallRecord) + gap;
 }
 
+// A value moved through one vector register: the general registers are scarce in the run loop, and two halves
+// through them were kept on the machine stack.
+[[gnu::always_inline]] inline void MoveValueBytes(uint8_t* to, const uint8_t* from) {
+  using Words = uint32_t __attribute__((vector_size(16)));
+  static_assert(sizeof(Words) == sizeof(SValue));
+  Words value;
+  std::memcpy(&value, from, sizeof value);
+  std::memcpy(to, &value, sizeof value);
+}
+
 // The script code a call enters, as a call site keeps it.
 struct SCallee {
   VMCodeView view;
@@ -338,13 +346,6 @@ template <typename TCallee>
   f->codeSize = callee.codeSize;
 }
 
-// Whether a call the loop knows to be into the running block (kRunningBlock) enters the running code's name too.
-template <bool kRunningBlock, typename TCallee>
-[[gnu::always_inline]] inline bool EntersRunningCode(const TCallee& callee, const VMFrame* f) {
-  if constexpr (kRunningBlock) return callee.view.name == f->name;
-  return false;
-}
-
 // Enters `callee` (an SCallee, a VMCallSite or an SCodeCallee) with the `argc` arguments on top, the script found by
 // FindCallee or kept by a call record's site; inlined into the run form's call, as PopCallLevelInline into its return.
 // A site's members are read where they are stored: copied out first, they were kept on the machine stack, each stored
@@ -370,8 +371,7 @@ template <bool kRunningBlock = false, typename TCallee>
   if (held < 0) return nullptr;
   // The record ends where the arguments ended, aligned down; the arguments move into its slots (each
   // slot lies at or below its argument, so moving upwards from the first reads each before it is
-  // overwritten). Stack values are never array owners: no owner mark moves with them. The moves are
-  // kept as a loop of 16-byte moves: as a block copy (rep movs) a call took a third longer.
+  // overwritten). Stack values are never array owners: no owner mark moves with them.
   uint8_t* const end = sp + static_cast<ptrdiff_t>(sizeof(SValue)) * argc;
   auto* const record = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(end) - sizeof(VMCallRecord)) &
                                                   ~uintptr_t{alignof(VMCallRecord) - 1});
@@ -415,23 +415,36 @@ template <bool kRunningBlock = false, typename TCallee>
     ClearSlots(f);
   }
   // The arguments move after the header is written: it lies wholly below the first argument (at most kArgumentSlots of
-  // them end the record), and its stores read the caller's state still in the registers the walk left it in. Whole
-  // 16-byte values, one vector register each: the general registers are scarce in the run loop, and two halves through
-  // them were kept on the machine stack. The slots' onlyReals comes from the caller's walk (a text or an array pending
-  // below the arguments only costs the return a look at the slots). The barrier keeps the loop from becoming a call.
+  // them end the record), and its stores read the caller's state still in the registers the walk left it in. The
+  // slots' onlyReals comes from the caller's walk (a text or an array pending below the arguments only costs the
+  // return a look at the slots).
   static_assert(offsetof(VMCallRecord, args) + sizeof(SValue) * kArgumentSlots == sizeof(VMCallRecord));
-  using Words = uint32_t __attribute__((vector_size(16)));
-  static_assert(sizeof(Words) == sizeof(SValue) && VALUE_REAL == 0);
   // Copies of their own, kept in registers for the loop's short span (the originals live across the
   // run loop, and were loaded again from the machine stack at every move).
   auto* to = reinterpret_cast<uint8_t*>(slots);
   const uint8_t* from = sp;
   asm("" : "+r"(to), "+r"(from));
-  for (ptrdiff_t at = 0, bytes = ptrdiff_t{argc} * ptrdiff_t{sizeof(SValue)}; at < bytes; at += sizeof(SValue)) {
-    asm("" : "+r"(at));
-    Words value;
-    std::memcpy(&value, from + at, sizeof value);
-    std::memcpy(to + at, &value, sizeof value);
+  // Up to four (nearly every call) in fixed moves, three as four: a loop's counting cost a call of three as much again
+  // as its moves, and a block copy (rep movs) more. So few slots lie wholly below their arguments; the spare slot
+  // written past the filled ones is never read, and the value read past the last argument lies within the stack (the
+  // caller's entries, or the gap kept above the run's first entry). The barrier keeps the loop from becoming a call.
+  static_assert(offsetof(VMCallRecord, args) + sizeof(SValue) * 4 <= sizeof(VMCallRecord) - sizeof(SValue) * 4);
+  constexpr auto kValue = static_cast<ptrdiff_t>(sizeof(SValue));
+  if (argc <= 1) {
+    if (argc == 1) MoveValueBytes(to, from);
+  } else if (argc == 2) {
+    MoveValueBytes(to, from);
+    MoveValueBytes(to + kValue, from + kValue);
+  } else if (argc <= 4) {
+    MoveValueBytes(to, from);
+    MoveValueBytes(to + kValue, from + kValue);
+    MoveValueBytes(to + 2 * kValue, from + 2 * kValue);
+    MoveValueBytes(to + 3 * kValue, from + 3 * kValue);
+  } else {
+    for (ptrdiff_t at = 0, bytes = ptrdiff_t{argc} * kValue; at < bytes; at += kValue) {
+      asm("" : "+r"(at));
+      MoveValueBytes(to + at, from + at);
+    }
   }
   const bool onlyReals = levelBytes == 0;
   codeState.arguments = {slots, argc, onlyReals};
@@ -447,7 +460,9 @@ template <bool kRunningBlock = false, typename TCallee>
   // of 0 marks it. The caller's name, lines and text are then the callee's (see VMFrame::Level). A
   // block's size, lines and text are those of the code that owns it, wherever a level entered it;
   // its name may differ. Any other call moves the whole view each way, without the test.
-  if (EntersRunningCode<kRunningBlock>(callee, f)) {
+  bool intoRunningCode = false;
+  if constexpr (kRunningBlock) intoRunningCode = callee.view.name == f->name;
+  if (intoRunningCode) {
     rec->callerCode.codeBlock = f->codeBlock;
     rec->callerCode.codeSize = 0;
     rec->callerCode.spare = f->pc;

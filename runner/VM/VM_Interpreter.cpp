@@ -31,7 +31,8 @@
 
 namespace {
 
-constexpr int32_t kInitialTopGap = 16;
+constexpr int32_t kInitialTopGap = 16;  // a value at least: a call's moves may read one past its arguments
+static_assert(kInitialTopGap >= static_cast<int32_t>(sizeof(SValue)));
 constexpr int32_t kWithListCapacity = 32;
 
 // ---- The run loop -----------------------------------------------------------------------------------

@@ -1141,6 +1141,29 @@ TEST_F(VMFastPathTest, ValuesStoredIntoArgumentSlotsAreReleasedByTheReturn) {
   }
 }
 
+// Calls of every argument count, those moved one by one and those moved in fixed groups: each slot holds its own
+// argument, and the slot past them reads as 0 and takes a store, whatever the call's move left there. With a text
+// waiting on the caller's level just above the arguments, and with nothing above them but the run's first entry.
+TEST_F(VMFastPathTest, EveryArgumentCountFillsItsSlots) {
+  Script_AddText("scr_slots",
+                 "var s, i; s = argument_count * 1000; "
+                 "for (i = 0; i < argument_count; i += 1) s += argument[i] * (i + 1); "
+                 "if (argument_count < 16) { s += argument[argument_count] * 100000; argument[argument_count] += 7; "
+                 "s += argument[argument_count] * 10; } return s;");
+  for (int count = 0; count <= kArgumentSlots; ++count) {
+    std::string arguments;
+    int64_t expected = count * 1000 + (count < kArgumentSlots ? 70 : 0);
+    for (int i = 0; i < count; ++i) {
+      arguments += (i > 0 ? ", " : "") + std::to_string(i + 2);
+      expected += (i + 2) * (i + 1);
+    }
+    const std::string call = "scr_slots(" + arguments + ")";
+    EXPECT_EQ(RunBothWays(("return " + call + ";").c_str()).result, "real " + std::to_string(expected));
+    EXPECT_EQ(RunBothWays(("return \"x\" + string(" + call + ");").c_str()).result,
+              "string x" + std::to_string(expected));
+  }
+}
+
 // Script calls handed texts and arrays, alone or among reals, directly and through script_execute,
 // and calls given reals while a text or an array waits below them on the caller's level (an outer
 // call's argument): every share is given back by the returns, on every form.
