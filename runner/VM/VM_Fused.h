@@ -395,10 +395,6 @@ template <bool kPlain = false>
   return true;
 }
 
-[[gnu::always_inline]] inline bool StoreSlottedElement(const VMInsn* ip, const VMFrame* f, const SValue& value) {
-  return StoreSlottedElement(ip, f, &value);
-}
-
 // The index an index computation of a record marked VMF_SLOT_INDEXED gives, its local read through
 // its slot alone, as SourceIndex gives it; -1 when the slot holds no real for it or SourceIndex would
 // give -1.

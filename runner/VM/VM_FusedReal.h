@@ -9,6 +9,13 @@
 
 namespace {
 
+// The real `from` holds; false when there is none or it holds no real.
+[[gnu::always_inline]] inline bool RealHeld(const SValue* from, double* out) {
+  if (from == nullptr || CodeValue_Kind(from) != VALUE_REAL) return false;
+  *out = from->val;
+  return true;
+}
+
 // The real at `index` of the array an element record names, through its node cache; false when the index
 // is none (negative) or the element is out of range or holds no real.
 [[gnu::always_inline]] inline bool ElementRealAt(const VMInsn* element, bool two, VMFrame* f, int32_t index,
@@ -16,10 +23,7 @@ namespace {
   if (index < 0) return false;
   SVariableNode* node = CachedElementNode(f, element->constant.i32[0], element + element->span - 1);
   if (node == nullptr) return false;
-  const SValue* from = two ? ElementInRange<false>(&node->value, index) : ElementInRange<true>(&node->value, index);
-  if (from == nullptr || CodeValue_Kind(from) != VALUE_REAL) return false;
-  *out = from->val;
-  return true;
+  return RealHeld(two ? ElementInRange<false>(&node->value, index) : ElementInRange<true>(&node->value, index), out);
 }
 
 // The index of a plan of a local, or one plus a constant or a local, as PlannedIndex gives it; v: the local's.
@@ -76,19 +80,12 @@ template <bool kTwo>
 // of its own: inlined, its paths held registers the expressions of locals alone then lacked.
 [[gnu::noinline]] bool ElementLeafReal(const VMInsn* element, bool two, VMFrame* f, double* out) {
   if ((element->pad & VMF_ARGUMENT_SOURCE) != 0) {
-    const SValue* from = two ? ArgumentElement<true>(element, f) : ArgumentElement<false>(element, f);
-    if (from == nullptr || CodeValue_Kind(from) != VALUE_REAL) return false;
-    *out = from->val;
-    return true;
+    return RealHeld(two ? ArgumentElement<true>(element, f) : ArgumentElement<false>(element, f), out);
   }
   if ((element->pad & VMF_SLOT_INDEXED) != 0) {
     // Through the slots with an element's index (`a[b[i]]`), which the loop's paths leave.
     const SValue* from = two ? SlotIndexedElement<true, true>(element, f) : SlotIndexedElement<false, true>(element, f);
-    if (from != nullptr) {
-      if (CodeValue_Kind(from) != VALUE_REAL) return false;
-      *out = from->val;
-      return true;
-    }
+    if (from != nullptr) return RealHeld(from, out);
   }
   if ((element->pad & (VMF_INDEX_CHAIN | VMF_INDEX2_CHAIN)) != 0) return ChainedElementLeafReal(element, two, f, out);
   int32_t index = two ? PlannedElementIndex<true>(element + element->span - 1, f)
@@ -172,22 +169,40 @@ template <bool kIndex, bool kRange, bool kArray>
 #define VM_REAL_STEPS_LAYOUT __attribute__((aligned(64)))
 #endif
 
-// Whether a local the program `e` reads, or the local it stores, holds a text or an array: its stop at
-// the start then says the statement works on those (`w += a[i]`, `rec = recs[i]`), not that a number
-// was for once not a real or the loop's pump was due.
-[[gnu::noinline]] inline bool RealExprReadsText(const VMRealExpr* e, const VMFrame* f) {
-  const auto holdsText = [f](int32_t slot, int32_t id) {
-    if (slot < 0 || slot >= kVMLocalSlots) return false;
-    const SVariableNode* node = f->slots[slot];
-    if (node == nullptr || node->id != id) return false;
-    return CodeValue_Kind(&node->value) == VALUE_STRING || CodeValue_Kind(&node->value) == VALUE_ARRAY;
+// A run of `e` stopped at its start at step `s`: counted when the argument or element that leaf read
+// (found again as it found it), or else the local the program stores, holds a text or an array
+// (`w += a[i]`, `rec = recs[i]`, `a = argument0`, `recs[i] = recs[j]`), not a number for once not a
+// real or a pump due. At kVMRealStopLimit the record goes back to its own kind (its fields are its).
+[[gnu::noinline, gnu::cold]] void CountRealStop(const VMRealExpr* e, const VMRealStep* s, VMFrame* f) {
+  const SValue* found = nullptr;
+  const auto local = [f](int32_t slot, int32_t id) {
+    const SVariableNode* node = slot >= 0 && slot < kVMLocalSlots ? f->slots[slot] : nullptr;
+    return node != nullptr && node->id == id ? &node->value : nullptr;
   };
-  for (int32_t k = 0; k < e->leafCount; ++k) {
-    const VMRealLeaf& leaf = e->leaves[k];
-    if (leaf.kind == VMR_LOCAL && holdsText(leaf.slot, leaf.id)) return true;
+  const uint8_t c = s->code;
+  const auto slot = static_cast<uint8_t>(s->slot);
+  SValue* array;
+  if (c == VMRS_ARGUMENT && slot < kArgumentSlots && slot < Code_State().arguments.filled) {
+    found = &Code_State().arguments.at[slot];
+  } else if (c == VMRS_ELEMENT || c == VMRS_ELEMENT_OWNED ||
+             (c >= VMRS_ELEMENT_KNOWN && c <= VMRS_ELEMENT_OWNED_RANGE_BOTH_KNOWN)) {
+    found = SlottedElement(s->record, f, &array);
+  } else if (c >= VMRS_ELEMENT1_PLANNED && c <= VMRS_ELEMENT1_PLANNED_KNOWN) {
+    const bool two = c == VMRS_ELEMENT2_PLANNED;
+    const SValue* x = local(s->cache->plans[0].terms[0].slot, s->cache->plans[0].terms[0].id);
+    int32_t at;
+    SVariableNode* node = x == nullptr || CodeValue_Kind(x) != VALUE_REAL ? nullptr
+                          : two                                           ? PlainNode<true>(s, f, x->val, &at)
+                                                                          : PlainNode<false>(s, f, x->val, &at);
+    if (node != nullptr) found = two ? ElementInRange<false>(&node->value, at) : ElementInRange<true>(&node->value, at);
   }
-  const VMInsn* store = e->endRecord;
-  return e->end == VMR_STORE && holdsText(store->target, static_cast<int32_t>(store->ref & VM_VARREF_ID_MASK));
+  if (found == nullptr && e->end == VMR_STORE) {
+    found = local(e->endRecord->target, static_cast<int32_t>(e->endRecord->ref & VM_VARREF_ID_MASK));
+  }
+  const uint32_t kind = found != nullptr ? CodeValue_Kind(found) : uint32_t{VALUE_REAL};
+  if ((kind == VALUE_STRING || kind == VALUE_ARRAY) && ++const_cast<VMRealExpr*>(e)->stops == kVMRealStopLimit) {
+    const_cast<VMInsn*>(e->record)->kind = e->kind;
+  }
 }
 
 // VMK_REAL_EXPR: the program `e` of its record (see VMRealExpr) as its instructions one by one
@@ -235,7 +250,10 @@ template <bool kMayLoop>
 
   // The statement of step s would not run: the program stops before it.
 stop:
-  if (s->at == 0) return {nullptr, 0.0};
+  if (s->at == 0) {
+    CountRealStop(e, s, f);
+    return {nullptr, 0.0};
+  }
   VM_REAL_RAN(s->ran);
   return {e->record + s->at, 0.0};
 
@@ -583,7 +601,7 @@ S_OWNER:
       elements[s->b]->val = v;                                                                                      \
       VM_REAL_STORED();                                                                                             \
     }                                                                                                               \
-    if (!StoreSlottedElement(s->record, f, RealValue(v))) goto stop;                                                \
+    if (const SValue out = RealValue(v); !StoreSlottedElement(s->record, f, &out)) goto stop;                       \
     VM_REAL_STORED();                                                                                               \
   }                                                                                                                 \
   S_STORE##NAME##_KNOWN : {                                                                                         \

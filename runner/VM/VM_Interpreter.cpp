@@ -714,11 +714,7 @@ L_REAL_EXPR:
       ip = after;
       VM_DISPATCH();
     }
-    // Not all reals: the record's own kind runs it, from now on alone when the program keeps stopping
-    // here on a text. The record's fields are those of its own kind: only its kind changes.
-    if (RealExprReadsText(expr, f) && ++const_cast<VMRealExpr*>(expr)->stops == kVMRealStopLimit) {
-      const_cast<VMInsn*>(ip)->kind = expr->kind;
-    }
+    // Not all reals: the record's own kind runs it (for good once it keeps stopping, see CountRealStop).
     goto* kLabels[expr->kind];
   }
 A_REAL_EXPR:

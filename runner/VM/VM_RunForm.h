@@ -567,9 +567,8 @@ struct VMRealExpr {
   const VMInsn* base;
   // VMR_STORE_ELEMENT to the element that leaf holds (`a[i] = a[i] op x`), or -1: written where it was read.
   int8_t storeLeaf;
-  // Runs that stopped at the program's start with a local of it holding a text or an array, counted by
-  // the run loop: at kVMRealStopLimit the record goes back to its own kind, its program only a cost
-  // before its records (`w += a[i]` with w a text, `rec = recs[i]` with rec an array).
+  // Runs stopped at the start on a text or an array (see CountRealStop): at kVMRealStopLimit the record
+  // goes back to its own kind, its program only a cost before its records (`rec = recs[i]`).
   uint8_t stops;
   VMRealLeaf leaves[kVMRealLeaves];  // registers 0 .. leafCount - 1
   VMRealOp ops[kVMRealOps];          // op k's result: register kVMRealLeaves + k

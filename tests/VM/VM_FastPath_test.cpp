@@ -347,6 +347,7 @@ TEST_F(VMFastPathTest, NumericProgramsGiveTheSameResults) {
 TEST_F(VMFastPathTest, RealExpressionsGiveTheSameResults) {
   Script_AddText("scr_area", "return 1 / ((argument0 + argument1) * (argument0 + argument1 + 1) / 2 + argument0 + 1);");
   // Returned from inside a `repeat`, its count on the level under the value.
+  Script_AddText("scr_pick", "var a; a = argument0; if (argument1) return a[1]; return a * 3;");
   Script_AddText(
       "scr_spin",
       "var n; n = 0; repeat (3) { n += 1; if (n == 2) return n * argument0 + argument0 / argument1 - 0.5 * n; } "
@@ -383,6 +384,15 @@ TEST_F(VMFastPathTest, RealExpressionsGiveTheSameResults) {
       {"var a, i, w, n, k; a[0] = \"k\"; w = \"\"; n = 0; k = 0; for (i = 0; i < 300; i += 1) { if (i == 250) { n = "
        "string_length(w); w = 0.5; a[0] = 3; } w += a[k]; } return w + n * 1000;",
        "real 250150.5"},
+      // The same for an argument handed a record and for records moved between elements, then reals.
+      {"var r, i, s; r[0] = 1; r[1] = 2; s = 0; for (i = 0; i < 300; i += 1) { if (i < 250) s += scr_pick(r, 1); "
+       "else s += scr_pick(i, 0); } return s;",
+       "real 41675"},
+      {"var g, i, j, k, s, r; for (i = 0; i < 4; i += 1) { r = 0; r[0] = i; g[1, i] = r; } s = 0; "
+       "for (i = 0; i < 300; i += 1) { if (i == 250) for (k = 0; k < 4; k += 1) g[1, k] = k + 0.5; j = i mod 4; "
+       "k = (i * 3 + 1) mod 4; g[1, j] = g[1, k]; if (i < 250) { r = g[1, j]; s += r[0]; } else s += g[1, j]; } "
+       "return s;",
+       "real 625"},
       {"var a, b, x; b[0] = 1; x = b; a = x; a[0] = 7; return b[0] * 10 + a[0];", "real 17"},
       {"var a, i, x; a[0] = 5; i = 0; x = 2; a[i] = \"s\"; a[i] = x * x; return a[0];", "real 4"},
       // A second holder of the row writes into a copy of its own; the owner writes in place.
