@@ -971,6 +971,23 @@ L_CONV:
       VM_NEXT(2);
     }
   }
+  // A real's truth and the branch on it, maybe through a `!` (`if (f(x))`, `until (!a[i])`): the bool
+  // goes to the branch without its entry, which a jump that pumps messages sees as the branch alone does.
+  if constexpr (!kPlain && !kCounted) {
+    if ((ip->word & 0x00ff0000u) == CodeBytecode_Word2(0, VMT_VARIABLE, VMT_BOOL) &&
+        (VM_Load<uint32_t>(sp + 12) & VALUE_KIND_MASK) == VALUE_REAL) {
+      if (const VMInsn* branch = ip + 1 + (ip[1].kind == VMK_NOT_BOOL);
+          branch->kind == VMK_BT || branch->kind == VMK_BF) {
+        const bool truth = (VM_Load<double>(sp) > 0.5) != (branch != ip + 1);
+        const bool pumped = CountedJump(branch, f);
+        --f->typeCount;
+        sp += sizeof(SValue);
+        ip = truth == (branch->kind == VMK_BT) ? base + branch->target : branch + 1;
+        if (pumped) VM_DISPATCH();
+        goto* kLabels[ip->kind];
+      }
+    }
+  }
 A_CONV:
   next = VM_FastConv(ip->word, sp, f);
   if (next == nullptr) {
@@ -1408,10 +1425,14 @@ A_CALL:
   // A built-in's quick form, when it has one and the call is an untraced one on an aligned stack: it
   // reads the arguments where they lie and writes its result over the first one pushed (the value entry
   // the result keeps), and what it did leaves nothing to report or check again. ARGC a constant
-  // in the bodies of the commonest counts, where the result's place and the type entries fold.
-#define VM_QUICK_BUILTIN(ARGC)                                                                                 \
+  // in the bodies of the commonest counts, where the result's place and the type entries fold. The
+  // call the quick form does not take goes to builtin_common, the record's checks passed.
+#define VM_BUILTIN_CALL(ARGC)                                                                                  \
   do {                                                                                                         \
     SCodeState& code = Code_State();                                                                           \
+    if (static_cast<int32_t>(ip->ref) >= code.builtinFunctionCount || !TopValueEntries(f, (ARGC))) {           \
+      goto L_GENERIC;                                                                                          \
+    }                                                                                                          \
     if (const TQuickRoutine quick = code.builtinQuick[ip->ref]; quick != nullptr && QuickBuiltinAllowed(sp)) { \
       code.currentBuiltin = static_cast<int32_t>(ip->ref);                                                     \
       uint8_t* const out = sp + static_cast<ptrdiff_t>(sizeof(SValue)) * ((ARGC)-1);                           \
@@ -1427,14 +1448,15 @@ A_CALL:
           }                                                                                                    \
         }                                                                                                      \
         sp = out;                                                                                              \
-        if ((ARGC) == 0) [[unlikely]] {                                                                        \
-          VM_PushType(f, VMT_VARIABLE);                                                                        \
-        } else {                                                                                               \
-          f->typeCount -= (ARGC)-1;                                                                            \
-        }                                                                                                      \
+        /* The first argument's value entry is the result's; none passed, it has one of its own. */            \
+        f->typeCount -= (ARGC)-1;                                                                              \
+        if ((ARGC) == 0) [[unlikely]]                                                                          \
+          f->types[f->typeCount - 1] = VMT_VARIABLE;                                                           \
         VM_NEXT(1);                                                                                            \
       }                                                                                                        \
     }                                                                                                          \
+    callArgc = (ARGC);                                                                                         \
+    goto builtin_common;                                                                                       \
   } while (0)
 
 L_BUILTIN_CALL:
@@ -1442,50 +1464,28 @@ A_BUILTIN_CALL : {
   // What DoCall runs for a built-in, without its dispatch and checks over again (the form made the
   // record only for 0 <= argc <= 16); DoCall reports an id past the registry and other arguments.
   const int32_t argc = CodeBytecode_WordImmediate(ip->word);
-  if (static_cast<int32_t>(ip->ref) < Code_State().builtinFunctionCount && TopValueEntries(f, argc)) {
-    VM_QUICK_BUILTIN(argc);
-    callArgc = argc;
-    goto builtin_common;
-  }
-  goto L_GENERIC;
+  VM_BUILTIN_CALL(argc);
 }
-
 L_BUILTIN_CALL1:
 A_BUILTIN_CALL1:
-  if (static_cast<int32_t>(ip->ref) < Code_State().builtinFunctionCount && TopValueEntries(f, 1)) {
-    VM_QUICK_BUILTIN(1);
-    callArgc = 1;
-    goto builtin_common;
-  }
-  goto L_GENERIC;
-
+  VM_BUILTIN_CALL(1);
 L_BUILTIN_CALL2:
 A_BUILTIN_CALL2:
-  if (static_cast<int32_t>(ip->ref) < Code_State().builtinFunctionCount && TopValueEntries(f, 2)) {
-    VM_QUICK_BUILTIN(2);
-    callArgc = 2;
-    goto builtin_common;
-  }
-  goto L_GENERIC;
-#undef VM_QUICK_BUILTIN
+  VM_BUILTIN_CALL(2);
+#undef VM_BUILTIN_CALL
 
 builtin_common : {
-  // The call the quick form did not take: the record's checks passed.
-  const int32_t argc = callArgc;
-  SCodeState& code = Code_State();
   f->pc = ip->next;
   f->instructionStart = ip->offset;
   // A quiet built-in that reported nothing left the fetch's bound, the position and the block as
   // they were: the checks after the call are skipped for it.
-  if (uint8_t* after = RunCommonBuiltin<true>(static_cast<int32_t>(ip->ref), argc, sp, f)) [[likely]] {
+  if (uint8_t* after = RunCommonBuiltin<true>(static_cast<int32_t>(ip->ref), callArgc, sp, f)) [[likely]] {
     sp = after;
     if constexpr (!kPlain && !kCounted) {
-      // A call made as a statement: its result, dropped by the popz after it, is dropped here when
-      // that record would run next as it stands (no error, nothing for the fetch to trap) and the
-      // result holds nothing to release. The fetch's bound may have changed with the call.
-      // What after_handler does, this test added.
-      // The count started at 1 for a row not marked quiet (see RunCommonBuiltin).
-      const bool unchanged = code.errorReports == 0;
+      // After_handler's checks, and a statement's result dropped as the popz after it would drop it
+      // when that record would run next as it stands and the result holds nothing to release. The
+      // error count started at 1 for a row not marked quiet (see RunCommonBuiltin).
+      const bool unchanged = Code_State().errorReports == 0;
       if (!unchanged) f->fetchBound = VM_FetchBound(f);
       if (unchanged || (f->pc == ip->next && f->codeBlock == block)) {
         if (ip[1].kind == VMK_POPZ_VAR && reinterpret_cast<uintptr_t>(sp) >= f->fetchBound) {
@@ -1501,7 +1501,7 @@ builtin_common : {
       goto resync;
     }
   } else {
-    sp = VM_RunBuiltin(static_cast<int32_t>(ip->ref), argc, sp, f);
+    sp = VM_RunBuiltin(static_cast<int32_t>(ip->ref), callArgc, sp, f);
   }
   goto after_handler;
 }

@@ -1408,6 +1408,24 @@ TEST_F(VMFastPathTest, QuickFormsOfBuiltinsTakeTheirCallsAndLeaveTheRestToTheRow
   EXPECT_EQ(s_row, 3 * kCases[2].quick);
 }
 
+// A real's truth branched on straight after its conversion, a half and below false, through a `!` or not,
+// by `if`, `while` and `until`, whatever pushed it; a loop long enough that its jumps pump messages.
+TEST_F(VMFastPathTest, TruthOfARealGoesStraightToItsBranch) {
+  const struct {
+    const char* text;
+    const char* expected;
+  } kCases[] = {
+      {"var i, n; n = 0; for (i = 0; i < 10; i += 1) { if (i - 0.5) n += 1; else n += 100; } return n;", "real 208"},
+      {"var a, i, n; a[0] = 0.5; a[1] = 0.6; a[2] = -1; a[3] = 2; n = 0; "
+       "for (i = 0; i < 4; i += 1) if (!a[i]) n += 1 << i; return n;",
+       "real 5"},
+      {"var n; n = 5000; while (n) n -= 1; return n;", "real 0"},
+      {"var t, n; t = \"abcde\"; n = 0; while (string_length(t) - n) n += 1; return n;", "real 5"},
+      {"var n; n = 0; do n += 1; until (string_length(string(n)) - 1); return n;", "real 10"},
+  };
+  ExpectResults(kCases);
+}
+
 // Texts passed to the quick forms of the map and text rows are let go as the rows let go of them:
 // keys made for the call freed, kept ones still held, on every form.
 TEST_F(VMFastPathTest, QuickFormsLetGoOfTheTextsTheyAreGiven) {
