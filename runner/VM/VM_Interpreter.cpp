@@ -837,13 +837,8 @@ A_PUSH_VAR : {
 L_PUSH_ARG:
 A_PUSH_ARG : {
   SValue value;
-  if (!PlainArgument(ip->target, &value)) {
-    // A text or an array as a share, as PushArgumentSlot pushes it, without the variable push's tests.
-    SValue* held = &Code_State().arguments[ip->target];
-    if (!SharedEntry(held, held, &value)) goto L_PUSH_VAR;
-    Code_State().arrayIndexError.set = false;
-    Code_State().instanceNotFound = false;
-  }
+  // A text or an array as a share, without the variable push's tests.
+  if (!PlainArgument(ip->target, &value) && !SharedArgument(ip->target, &value)) goto L_PUSH_VAR;
   sp = PushVariableEntry(sp, value, f);
   VM_NEXT(1);
 }

@@ -420,6 +420,15 @@ template <bool kColumn>
   return true;
 }
 
+// A filled argument slot's text or array as a share, as the getter reaches it; false for any other value.
+[[gnu::always_inline]] inline bool SharedArgument(int32_t slot, SValue* out) {
+  SValue* held = &Code_State().arguments[slot];
+  if (!SharedEntry(held, held, out)) return false;
+  Code_State().arrayIndexError.set = false;
+  Code_State().instanceNotFound = false;
+  return true;
+}
+
 // push.v of argumentN, or of argument_count, unindexed: what the built-in getters give, without the
 // lookups (see PlainArgument); a text or an array as a share. The push of argument slot `slot`
 // (kArgumentCountSlot: argument_count), or null when it holds any other value.
@@ -431,11 +440,8 @@ template <bool kColumn>
     Code_State().instanceNotFound = false;
   } else if (slot < 0) {
     return nullptr;
-  } else if (!PlainArgument(slot, &value)) {
-    SValue* held = &Code_State().arguments[slot];  // as the getter reaches it
-    if (!SharedEntry(held, held, &value)) return nullptr;
-    Code_State().arrayIndexError.set = false;
-    Code_State().instanceNotFound = false;
+  } else if (!PlainArgument(slot, &value) && !SharedArgument(slot, &value)) {
+    return nullptr;
   }
   return PushVariableEntry(sp, value, f);
 }
