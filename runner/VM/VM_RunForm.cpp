@@ -696,15 +696,16 @@ void MarkSlotIndexed(VMRunForm* form, int32_t i) {
   if (!two && kind != VMK_ELEMENT_PUSH && kind != VMK_ELEMENT_POP && kind != VMK_SLOTTED_ELEMENT_PUSH) return;
   const int32_t designator = r[i].constant.i32[0];
   // A constant index too (`rec[2]`): its push's target becomes a slot in range, which its ref, 0, names
-  // no local of, for the index's read to find the constant once the slot's read failed.
-  const auto source = [&](VMInsn& x) { return SlottedIndexSource(x) || ConstantIndex(x); };
+  // no local of, for the index's read to find the constant once the slot's read failed. Only a short
+  // push: a long one's ref holds its operand, which can name a local, and its constant is out of range.
+  const auto source = [&](VMInsn& x) { return SlottedIndexSource(x) || x.kind == VMK_PUSH_IMM; };
   if ((designator != DESIGNATOR_LOCAL && designator != DESIGNATOR_LOCAL_OR_SELF) || r[i + r[i].span - 1].target < 0 ||
       !source(r[i + 1]) || (two && !source(r[i + r[i].target])) ||
       (r[i].pad & (VMF_INDEX_CHAIN | VMF_INDEX2_CHAIN)) != 0) {
     return;
   }
   for (VMInsn* x : {&r[i + 1], &r[i + r[i].target]}) {
-    if (ConstantIndex(*x)) x->target = 0;
+    if (x->kind == VMK_PUSH_IMM) x->target = 0;
   }
   r[i].pad |= VMF_SLOT_INDEXED;
 }

@@ -1408,6 +1408,21 @@ TEST_F(VMFastPathTest, QuickFormsOfBuiltinsTakeTheirCallsAndLeaveTheRestToTheRow
   EXPECT_EQ(s_row, 3 * kCases[2].quick);
 }
 
+// An element's constant index past the short push's range, whose operand's low bits are a local's id and
+// that local in the slot the index would be read from: the constant stands, and its range error is given.
+TEST_F(VMFastPathTest, LongConstantIndexIsNotReadAsALocal) {
+  const int32_t id = Code_Variable_Add("vm_fp_held");
+  const char* const kUses[] = {"return a[K];", "return a[0, K];", "s = a[K] * 2 + 1; return s;",
+                                "for (i = 0; i < 3; i += 1) s += a[K]; return s;", "a[K] = 5; return a[1];"};
+  for (const int32_t high : {0x20000000, 0x40000000}) {
+    for (std::string use : kUses) {
+      for (size_t at; (at = use.find('K')) != std::string::npos;) use.replace(at, 1, std::to_string(high | id));
+      const std::string text = "var vm_fp_held, a, s, i; vm_fp_held = 1; a[0] = 10; a[1] = 20; s = 0; " + use;
+      EXPECT_FALSE(RunBothWays(text.c_str()).errors.empty()) << text;
+    }
+  }
+}
+
 // A real's truth branched on straight after its conversion, a half and below false, through a `!` or not,
 // by `if`, `while` and `until`, whatever pushed it; a loop long enough that its jumps pump messages.
 TEST_F(VMFastPathTest, TruthOfARealGoesStraightToItsBranch) {
