@@ -266,11 +266,11 @@ void FindLine(VMFrameLevel* level, VMBuffer* lineTable, const char* text, int32_
 
 uint8_t* VM_EnterExecutedScript(int32_t argc, uint8_t* sp, VMFrame* f, const VMInsn* resumeAt,
                                 const VMRunForm* resumeForm, const VMRunForm** entered) {
-  // One walk tells whether the arguments are all value entries and what the level's texts hold: the
-  // index, a real when the script is entered, holds none.
+  // One walk: whether the arguments are all value entries, and the level's texts (the index, a real, holds none).
   SCodeCallee callee;
   int64_t levelBytes;
-  if (argc < 1 || (levelBytes = CallLevelTextBytes(f, sp, argc)) < 0 || !FindExecutedScript(sp, &callee)) return sp;
+  if (argc < 1 || (levelBytes = CallLevelTextBytes<true>(f, sp, argc)) < 0 || !FindExecutedScript(sp, &callee))
+    return sp;
   // The index is a real (nothing to release): dropped, it leaves the arguments as a call of the script
   // would push them, and the result comes back where the built-in's would.
   sp += sizeof(SValue);
@@ -278,9 +278,7 @@ uint8_t* VM_EnterExecutedScript(int32_t argc, uint8_t* sp, VMFrame* f, const VMI
   // The form the loop goes on in, when it stands already (see VM_RunFormOf): made anew, it is asked
   // nothing, the caller's slots go into the record and the loop makes it.
   const auto* form = static_cast<const VMRunForm*>(callee.code->vmCode->runForm);
-  if (form == nullptr || form->bytes != callee.bytes || form->size != callee.codeSize) {
-    form = nullptr;
-  }
+  if (form != nullptr && (form->bytes != callee.bytes || form->size != callee.codeSize)) form = nullptr;
   *entered = form != nullptr && form->usable ? form : nullptr;
   const int32_t calleeSlots = form != nullptr ? form->slotCount : kVMLocalSlots;
   return EnterScriptInline(callee, argc - 1, sp, f, levelBytes, calleeSlots, resumeAt, resumeForm);

@@ -172,8 +172,10 @@ inline SValue* RecordArguments(const uint8_t* record) {
 // What VM_LevelTextBytes counts, for a level whose top `argc` entries must be value entries (a script call's arguments,
 // as DoCall asks); -1 when one is not a value entry or the level has fewer entries. Marked with kLevelNotAllReals
 // unless every value entry walked, the arguments among them, is a real: one value in one register tells the entry both.
-// Inlined into the call path; its loops call nothing (a call in them had the loop's registers saved around it).
+// Inlined into the call path; its loops call nothing (a call in them saved the loop's registers). kOddTest: no text
+// walk for reals and arrays alone (see below): the run loop's call, without it, kept its registers as they were.
 inline constexpr int64_t kLevelNotAllReals = int64_t{1} << 62;
+template <bool kOddTest = false>
 [[gnu::always_inline]] inline int64_t CallLevelTextBytes(const VMFrame* f, const uint8_t* sp, int32_t argc) {
   const uint8_t* const top = f->types + f->typeCount;
   const uint8_t* type = top;
@@ -191,11 +193,11 @@ inline constexpr int64_t kLevelNotAllReals = int64_t{1} << 62;
   }
   // The walk never passes the level's first entry: fewer entries than arguments end it short of them.
   if (top - type < argc) return -1;
-  static_assert(VALUE_REAL == 0);
+  static_assert(VALUE_REAL == 0 && VALUE_STRING % 2 == 1 && VALUE_ARRAY % 2 == 0);
   const int64_t mark = (joined & VALUE_KIND_MASK) == 0 ? 0 : kLevelNotAllReals;
   if (type != f->types + f->levelTypes) return VM_LevelTextBytes(f, sp) | mark;
-  if (mark == 0) return 0;
-  // Value entries alone, not all reals: only a text among them holds bytes, counted from its header without a call.
+  // Value entries alone: only a text holds bytes, its kind odd (reals and arrays: no walk), counted from its header.
+  if (kOddTest ? (joined & VALUE_STRING) == 0 : mark == 0) return mark;
   int64_t bytes = 0;
   for (const uint8_t* entry = sp; entry < at; entry += sizeof(SValue)) {
     if ((VM_Load<uint32_t>(entry + offsetof(SValue, kind)) & VALUE_KIND_MASK) == VALUE_STRING) {
