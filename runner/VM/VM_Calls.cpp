@@ -266,7 +266,8 @@ void FindLine(VMFrameLevel* level, VMBuffer* lineTable, const char* text, int32_
 
 uint8_t* VM_EnterExecutedScript(int32_t argc, uint8_t* sp, VMFrame* f, const VMInsn* resumeAt,
                                 const VMRunForm* resumeForm, const VMRunForm** entered) {
-  // One walk: whether the arguments are all value entries, and the level's texts (the index, a real, holds none).
+  // One walk tells whether the arguments are all value entries and what the level's texts hold: the
+  // index, a real when the script is entered, holds none.
   SCodeCallee callee;
   int64_t levelBytes;
   if (argc < 1 || (levelBytes = CallLevelTextBytes<true>(f, sp, argc)) < 0 || !FindExecutedScript(sp, &callee))
