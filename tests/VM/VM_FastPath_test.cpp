@@ -1413,7 +1413,7 @@ TEST_F(VMFastPathTest, QuickFormsOfBuiltinsTakeTheirCallsAndLeaveTheRestToTheRow
 TEST_F(VMFastPathTest, LongConstantIndexIsNotReadAsALocal) {
   const int32_t id = Code_Variable_Add("vm_fp_held");
   const char* const kUses[] = {"return a[K];", "return a[0, K];", "s = a[K] * 2 + 1; return s;",
-                                "for (i = 0; i < 3; i += 1) s += a[K]; return s;", "a[K] = 5; return a[1];"};
+                               "for (i = 0; i < 3; i += 1) s += a[K]; return s;", "a[K] = 5; return a[1];"};
   for (const int32_t high : {0x20000000, 0x40000000}) {
     for (std::string use : kUses) {
       for (size_t at; (at = use.find('K')) != std::string::npos;) use.replace(at, 1, std::to_string(high | id));
