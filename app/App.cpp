@@ -7,6 +7,7 @@
 #include "app/GraphicsShell.h"
 #include "platform/FileChooser.h"
 #include "platform/Gamepad.h"
+#include "platform/MemoryRoom.h"
 #include "platform/Process.h"
 #include "platform/Termination.h"
 #include "platform/Window.h"
@@ -51,6 +52,7 @@ int App_Main(int argc, char** argv, CompiledGameFillFn fill) {
   // SIGTERM ends the game in any loop (see Termination.h); installed before SDL starts.
   platform::Termination_Install(5);
   Memory_InstallHandler();
+  platform::MemoryRoom_KeepFreed();
   // Programs the scripts start are spawned from argument vectors, never through a shell.
   platform::PosixProcessLauncher launcher;
   platform::ProcessLauncher_Set(&launcher);

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/Host.h"
+#include "platform/MemoryRoom.h"
 #include "platform/null/NullHost.h"
 #include "runner/Code/Code_ArgumentSlots.h"
 #include "runner/Code/Code_Constant.h"
@@ -203,6 +204,7 @@ void MakeProgramObject() {
 int main(int argc, char** argv) {
   static ToolHost host;
   platform::Host_Set(&host);
+  platform::MemoryRoom_KeepFreed();
   Core_State().launch.showErrors = false;  // reports are only logged, to standard error
   std::string programPath;
   std::vector<std::pair<std::string, std::string>> scripts;

@@ -13,11 +13,9 @@
 #include <unordered_map>
 #include <vector>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 #include <sys/mman.h>
 
+#include "platform/MemoryRoom.h"
 #include "platform/graphics/DeviceState.h"
 #include "platform/graphics/gl/GlShaders.h"
 
@@ -1110,18 +1108,6 @@ DisplayMode GlDevice::GetDisplayMode() const {
 
 namespace {
 
-// A software rasteriser (Mesa's llvmpipe) builds each frame's binned scene in fresh heap blocks and
-// frees them when the frame is drawn. That memory lies at the top of the heap, so glibc hands it back
-// to the kernel at every frame's end and the next frame faults every page in again, which costs more
-// than the binning itself. Freed memory up to 64 MiB is kept instead (blocks up to 32 MiB come from
-// the heap, the limits glibc's own sliding threshold reaches), for the whole process.
-void KeepFreedHeap() {
-#if defined(__GLIBC__)
-  mallopt(M_MMAP_THRESHOLD, 32 << 20);
-  mallopt(M_TRIM_THRESHOLD, 64 << 20);
-#endif
-}
-
 bool HaveDisplay() {
   const char* x = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
@@ -1146,7 +1132,8 @@ GlProgramCounts GlDevice_ProgramCounts(const IDevice& device) {
 }
 
 std::unique_ptr<IDevice> GlDevice_Create(SDL_Window* window, const PresentParams& params, std::string* error) {
-  KeepFreedHeap();
+  // Mesa's llvmpipe builds each frame's binned scene in fresh heap blocks freed when it is drawn.
+  MemoryRoom_KeepFreed();
   GlDevice_SetWindowAttributes();
   SDL_GLContext context = SDL_GL_CreateContext(window);
   if (context == nullptr) {
