@@ -263,6 +263,28 @@ bool Q_StringPos(const SValue* args, int32_t argc, SValue* out) {
                                 Code_TextIsShortest(text) && Code_TextIsShortest(sub), Code_TextIsSingleBytes(text));
   return QuickNumberOut(args, argc, out, at);
 }
+// F_StringCopy's part of a text that holds it: a range past the text (the row reports it) and any other
+// kinds are the row's.
+bool Q_StringCopy(const SValue* args, int32_t argc, SValue* out) {
+  if (argc != 3 || CodeValue_Kind(&args[0]) != VALUE_STRING || args[0].str == nullptr ||
+      CodeValue_Kind(&args[1]) != VALUE_REAL || CodeValue_Kind(&args[2]) != VALUE_REAL) {
+    return false;
+  }
+  char* const text = args[0].str;
+  int64_t first = 0;
+  int64_t n = 0;
+  if (!Base_StringCopyRange(Base_RoundToInt32(args[1].val), Base_RoundToInt32(args[2].val), Code_TextCharacters(text),
+                            &first, &n)) {
+    return false;
+  }
+  // The count's place is the result's: both numbers were read before it is written.
+  char* const part = Code_TextPart(text, first, n);
+  Code_TextRelease(text);
+  out->str = part;
+  out->flags = 0;
+  out->kind = VALUE_STRING;
+  return true;
+}
 bool Q_Ord(const SValue* args, int32_t argc, SValue* out) {
   return QuickTexts(args, argc, 1) && QuickNumberOut(args, argc, out, Base_StringOrd(args[0].str));
 }
@@ -277,6 +299,7 @@ bool Q_StringCount(const SValue* args, int32_t argc, SValue* out) {
 constexpr SQuickForm kStringQuickForms[] = {
     {Function_RowOf(kStringBuiltins, "string_length"), Q_StringLength},
     {Function_RowOf(kStringBuiltins, "string_pos"), Q_StringPos},
+    {Function_RowOf(kStringBuiltins, "string_copy"), Q_StringCopy},
     {Function_RowOf(kStringBuiltins, "ord"), Q_Ord},
     {Function_RowOf(kStringBuiltins, "string_byte_length"), Q_StringByteLength},
     {Function_RowOf(kStringBuiltins, "string_count"), Q_StringCount},

@@ -1469,6 +1469,30 @@ TEST_F(VMFastPathTest, QuickFormsLetGoOfTheTextsTheyAreGiven) {
   ExpectNoGrowth(read);
 }
 
+// string_copy's quick form gives the row's part, its text let go as the row lets go of it (a text made for
+// the call freed, a kept one still held); a range past the text, and any argument not a number after the
+// text, are the row's, with its error and result.
+TEST_F(VMFastPathTest, StringCopyGivesTheRowsPartAndLeavesTheRestToIt) {
+  const struct {
+    const char* text;
+    const char* expected;
+  } kCases[] = {
+      {"var s; s = \"hello world\"; return string_copy(s, 1, 5) + \"|\" + s;", "string hello|hello world"},
+      {"var s; s = \"hello\"; return string_copy(s, 0, 2) + string_copy(s, 4, 9) + string_copy(s, 2.5, 1.5);",
+       "string heloel"},
+      {"var s; s = \"h\u00e9llo\"; return string_copy(s, 2, 3) + string_copy(\"x\" + s, 1, 1);", "string \u00e9llx"},
+      {"var i, n, s; s = \"abcdefgh\"; n = 0; for (i = 0; i < 30; i += 1) { string_copy(s + \"\", i mod 9, 3);"
+       "  n += string_length(string_copy(s + string(i), i mod 9, 3)); } return n;",
+       "real 89"},
+      {"return string_copy(\"abc\", 5, 2) + \"|\";", "string |"},
+      {"return string_copy(\"abc\", \"2\", 1);", "string <null>"},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(RunBothWays(c.text).result, c.expected) << c.text;
+    ExpectNoGrowth(c.text);
+  }
+}
+
 // Texts passed to scripts, made for the call (their last share the argument's) or held elsewhere, beside an array
 // before or after them and under a text the level keeps pending: each share is given up once on return.
 TEST_F(VMFastPathTest, TextArgumentsAreReleasedOnceOnReturn) {
