@@ -263,27 +263,39 @@ bool Q_StringPos(const SValue* args, int32_t argc, SValue* out) {
                                 Code_TextIsShortest(text) && Code_TextIsShortest(sub), Code_TextIsSingleBytes(text));
   return QuickNumberOut(args, argc, out, at);
 }
-// F_StringCopy's part of a text that holds it: a range past the text (the row reports it) and any other
-// kinds are the row's.
-bool Q_StringCopy(const SValue* args, int32_t argc, SValue* out) {
-  if (argc != 3 || CodeValue_Kind(&args[0]) != VALUE_STRING || args[0].str == nullptr ||
-      CodeValue_Kind(&args[1]) != VALUE_REAL || CodeValue_Kind(&args[2]) != VALUE_REAL) {
-    return false;
+// A text, not null, then reals, `count` in all: what the rows StringThenReals guards take in their quick
+// forms.
+[[gnu::always_inline]] inline bool QuickTextThenReals(const SValue* args, int32_t argc, int32_t count) {
+  if (argc != count || CodeValue_Kind(&args[0]) != VALUE_STRING || args[0].str == nullptr) return false;
+  for (int32_t i = 1; i < count; ++i) {
+    if (CodeValue_Kind(&args[i]) != VALUE_REAL) return false;
   }
-  char* const text = args[0].str;
-  int64_t first = 0;
-  int64_t n = 0;
-  if (!Base_StringCopyRange(Base_RoundToInt32(args[1].val), Base_RoundToInt32(args[2].val), Code_TextCharacters(text),
-                            &first, &n)) {
-    return false;
-  }
-  // The count's place is the result's: both numbers were read before it is written.
-  char* const part = Code_TextPart(text, first, n);
-  Code_TextRelease(text);
+  return true;
+}
+// The part of args[0]'s text as the result, written over the last argument (a number, read before), the
+// text let go after.
+[[gnu::always_inline]] inline bool QuickPartOut(const SValue* args, int64_t first, int64_t n, SValue* out) {
+  char* const part = Code_TextPart(args[0].str, first, n);
+  Code_TextRelease(args[0].str);
   out->str = part;
   out->flags = 0;
   out->kind = VALUE_STRING;
   return true;
+}
+// The rows' parts of a text that holds them: a range past the text (string_copy's report, string_char_at's
+// null string) is the row's.
+bool Q_StringCopy(const SValue* args, int32_t argc, SValue* out) {
+  int64_t first = 0;
+  int64_t n = 0;
+  return QuickTextThenReals(args, argc, 3) &&
+         Base_StringCopyRange(Base_RoundToInt32(args[1].val), Base_RoundToInt32(args[2].val),
+                              Code_TextCharacters(args[0].str), &first, &n) &&
+         QuickPartOut(args, first, n, out);
+}
+bool Q_StringCharAt(const SValue* args, int32_t argc, SValue* out) {
+  if (!QuickTextThenReals(args, argc, 2)) return false;
+  const int64_t first = CharacterIndex(Base_RoundToInt32(args[1].val));
+  return first < Code_TextCharacters(args[0].str) && QuickPartOut(args, first, 1, out);
 }
 bool Q_Ord(const SValue* args, int32_t argc, SValue* out) {
   return QuickTexts(args, argc, 1) && QuickNumberOut(args, argc, out, Base_StringOrd(args[0].str));
@@ -300,6 +312,7 @@ constexpr SQuickForm kStringQuickForms[] = {
     {Function_RowOf(kStringBuiltins, "string_length"), Q_StringLength},
     {Function_RowOf(kStringBuiltins, "string_pos"), Q_StringPos},
     {Function_RowOf(kStringBuiltins, "string_copy"), Q_StringCopy},
+    {Function_RowOf(kStringBuiltins, "string_char_at"), Q_StringCharAt},
     {Function_RowOf(kStringBuiltins, "ord"), Q_Ord},
     {Function_RowOf(kStringBuiltins, "string_byte_length"), Q_StringByteLength},
     {Function_RowOf(kStringBuiltins, "string_count"), Q_StringCount},

@@ -1469,10 +1469,10 @@ TEST_F(VMFastPathTest, QuickFormsLetGoOfTheTextsTheyAreGiven) {
   ExpectNoGrowth(read);
 }
 
-// string_copy's quick form gives the row's part, its text let go as the row lets go of it (a text made for
-// the call freed, a kept one still held); a range past the text, and any argument not a number after the
-// text, are the row's, with its error and result.
-TEST_F(VMFastPathTest, StringCopyGivesTheRowsPartAndLeavesTheRestToIt) {
+// The quick forms of string_copy and string_char_at give the row's part, their text let go as the row lets
+// go of it (a text made for the call freed, a kept one still held); a range past the text, and any argument
+// not a number after the text, are the row's, with its error and result.
+TEST_F(VMFastPathTest, TextPartsAreTheRowsAndLeaveTheRestToIt) {
   const struct {
     const char* text;
     const char* expected;
@@ -1486,6 +1486,12 @@ TEST_F(VMFastPathTest, StringCopyGivesTheRowsPartAndLeavesTheRestToIt) {
        "real 89"},
       {"return string_copy(\"abc\", 5, 2) + \"|\";", "string |"},
       {"return string_copy(\"abc\", \"2\", 1);", "string <null>"},
+      {"var s; s = \"h\u00e9llo\"; return string_char_at(s, 2) + string_char_at(s, 0) + string_char_at(s, 5.5) + s;",
+       "string \u00e9hh\u00e9llo"},
+      {"var i, t; t = \"\"; for (i = 0; i < 12; i += 1) { string_char_at(\"abc\" + \"def\", i); "
+       "t += string_char_at(\"abc\" + string(i), i); } return t;",
+       "string aabc4"},
+      {"return string_char_at(\"abc\", 4) + \"|\" + string_char_at(\"abc\", \"1\");", "string |"},
   };
   for (const auto& c : kCases) {
     EXPECT_EQ(RunBothWays(c.text).result, c.expected) << c.text;
