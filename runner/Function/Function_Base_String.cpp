@@ -227,6 +227,15 @@ constexpr SBuiltinEntry kStringBuiltins[] = {
 static_assert(std::size(kStringBuiltins) == 25);
 
 // string_length of a text: its kept count, the text let go as the loop would.
+// A number's text, as the row makes it, over the number.
+bool Q_String(const SValue* args, int32_t argc, SValue* out) {
+  if (argc != 1 || CodeValue_Kind(&args[0]) != VALUE_REAL) return false;
+  char* const text = CodeValue_ToText(&args[0]);
+  out->str = text;
+  out->flags = 0;
+  out->kind = VALUE_STRING;
+  return true;
+}
 bool Q_StringLength(const SValue* args, int32_t argc, SValue* out) {
   if (argc != 1 || CodeValue_Kind(&args[0]) != VALUE_STRING) return false;
   const double characters = Code_TextCharacters(args[0].str);
@@ -309,6 +318,7 @@ bool Q_StringCount(const SValue* args, int32_t argc, SValue* out) {
 }
 
 constexpr SQuickForm kStringQuickForms[] = {
+    {Function_RowOf(kStringBuiltins, "string"), Q_String},
     {Function_RowOf(kStringBuiltins, "string_length"), Q_StringLength},
     {Function_RowOf(kStringBuiltins, "string_pos"), Q_StringPos},
     {Function_RowOf(kStringBuiltins, "string_copy"), Q_StringCopy},

@@ -1499,6 +1499,27 @@ TEST_F(VMFastPathTest, TextPartsAreTheRowsAndLeaveTheRestToIt) {
   }
 }
 
+// string() of a number through its quick form is the row's text, kept, passed on or dropped; another kind
+// is the row's.
+TEST_F(VMFastPathTest, NumbersTextsAreTheRows) {
+  const struct {
+    const char* text;
+    const char* expected;
+  } kCases[] = {
+      {"var a, b, c; a = 5; b = -0.25; c = 1000000000; return string(a) + \"|\" + string(b) + \"|\" + "
+       "string(c * c * 100) + \"|\" + string(a / 3) + \"|\" + string(b * 0);",
+       "string 5|-0.25|100000000000000000000.00|1.67|0"},
+      {"var i, n; n = 0; for (i = 0; i < 20; i += 1) { string(i / 4); n += string_length(string(i * 1.5)); } return n;",
+       "real 63"},
+      {"var a, t; a[0] = 1; t = \"t\"; return string(t) + string(t + \"u\") + string(a[0] > 0) + string(a);",
+       "string ttu1{ { 1 },  }"},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(RunBothWays(c.text).result, c.expected) << c.text;
+    ExpectNoGrowth(c.text);
+  }
+}
+
 // Texts passed to scripts, made for the call (their last share the argument's) or held elsewhere, beside an array
 // before or after them and under a text the level keeps pending: each share is given up once on return.
 TEST_F(VMFastPathTest, TextArgumentsAreReleasedOnceOnReturn) {
