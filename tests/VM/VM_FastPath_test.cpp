@@ -1520,6 +1520,29 @@ TEST_F(VMFastPathTest, NumbersTextsAreTheRows) {
   }
 }
 
+// ds_map_add through its quick form: a text or number under a new key added, an old key left as it was,
+// the texts let go as the row lets go of them; an array put in is the row's.
+TEST_F(VMFastPathTest, MapAddsAreTheRows) {
+  if (int32_t id = -1; !Function_Find("ds_map_create", &id)) InitDataStructureFunctions();
+  const struct {
+    const char* text;
+    const char* expected;
+  } kCases[] = {
+      {"var m, n, t; m = ds_map_create(); t = \"a\"; n = ds_map_add(m, t, 1) + ds_map_add(m, \"a\", 2) * 10;"
+       " n += ds_map_add(m, 3, t + \"u\") * 100; ds_map_add(m, t + \"b\", t); ds_map_add(m, 3, 0);"
+       " t = string(n + ds_map_find_value(m, \"a\")) + ds_map_find_value(m, 3) + ds_map_find_value(m, \"ab\");"
+       " ds_map_destroy(m); return t;",
+       "string 102aua"},
+      {"var m, a, b; a[0] = 5; m = ds_map_create(); ds_map_add(m, \"k\", a); b = ds_map_find_value(m, \"k\");"
+       " ds_map_destroy(m); return b[0];",
+       "real 5"},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(RunBothWays(c.text).result, c.expected) << c.text;
+    ExpectNoGrowth(c.text);
+  }
+}
+
 // Texts passed to scripts, made for the call (their last share the argument's) or held elsewhere, beside an array
 // before or after them and under a text the level keeps pending: each share is given up once on return.
 TEST_F(VMFastPathTest, TextArgumentsAreReleasedOnceOnReturn) {
