@@ -135,6 +135,17 @@ BUILTIN(F_StringSetByteAt) {
 
 BUILTIN(F_StringDelete) {
   const BuiltinArgs a(argc, args);
+  // A text of single-byte characters, counted, is cut where its bytes are: no walk for its length and
+  // places, and the bytes kept are copied once.
+  if (const char* text = a.TextOrNull(0);
+      text != nullptr && a.IsReal(1) && a.IsReal(2) && Code_TextIsSingleBytes(text)) {
+    const int64_t length = static_cast<int64_t>(Code_TextLength(text));
+    const int64_t i = int64_t{a.Raw(1).Round()} - 1;
+    const int64_t n = i < 0 || i >= length ? 0 : std::min<int64_t>(a.Raw(2).Round(), length - i);
+    if (n <= 0) return CodeValue_TakeText(result, Code_TextFrom(text, static_cast<size_t>(length)));
+    char* const head = Code_TextFrom(text, static_cast<size_t>(i));
+    return CodeValue_TakeText(result, Code_TextAppend(head, text + i + n, static_cast<size_t>(length - i - n)));
+  }
   CodeValue_TakeString(result, Base_StringDelete(a.TextOrNull(0), a.Number(1).Round(), a.Number(2).Round()));
 }
 
