@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "runner/Base/Base_UTF8.h"
@@ -294,15 +295,39 @@ void Code_TextReleaseSpares() {
 
 int32_t Code_TextHolders(const char* text) { return text != nullptr ? HeaderOf(text)->holders : 0; }
 
+namespace {
+
+// Whether the text's bytes are all ASCII, none of them a terminator: then each is a character, and the
+// text is in shortest form. Eight at a time, without decoding.
+bool AllAscii(const char* text, size_t n) {
+  constexpr uint64_t kOnes = 0x0101010101010101u;
+  constexpr uint64_t kHigh = 0x8080808080808080u;
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, text + i, sizeof(w));
+    if (((w | ((w - kOnes) & ~w)) & kHigh) != 0) return false;
+  }
+  for (; i < n; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == 0 || c >= 0x80) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 int32_t Code_TextCountCharacters(const char* text) {
   STextHeader* header = HeaderOf(text);
-  header->characters = UTF8_Length(text);
+  header->characters = header->length <= INT32_MAX && AllAscii(text, header->length)
+                           ? static_cast<int32_t>(header->length)
+                           : UTF8_Length(text);
   return header->characters;
 }
 
 bool Code_TextTestShortest(const char* text) {
   STextHeader* header = HeaderOf(text);
-  header->shortest = BaseUTF8_IsShortest(text) ? 1 : 0;
+  header->shortest = AllAscii(text, header->length) || BaseUTF8_IsShortest(text) ? 1 : 0;
   return header->shortest == 1;
 }
 

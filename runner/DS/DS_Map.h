@@ -77,6 +77,12 @@ class CDS_Map {
   // yet hashed is hashed here (by a call), else it is left to Find too.
   template <bool kMayHash = false>
   [[gnu::always_inline]] bool FindTextInLine(const char* text, SDsMapEntry** entry) const {
+    // The last text found, and the very block its key holds (a script's second and third use of a key):
+    // answered before the header, the length or the index is read.
+    if (text == recentText && text != nullptr && recentNode->entry.key.str == text) {
+      *entry = &recentNode->entry;
+      return true;
+    }
     if (slots == nullptr || text == nullptr) return false;
     const SCodeTextHeader* const header = Code_TextHeader(text);
     const size_t n = header->length;

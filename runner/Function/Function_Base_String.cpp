@@ -135,6 +135,17 @@ BUILTIN(F_StringSetByteAt) {
 
 BUILTIN(F_StringDelete) {
   const BuiltinArgs a(argc, args);
+  // A text of single-byte characters, counted, is cut where its bytes are: no walk for its length and
+  // places, and the bytes kept are copied once.
+  if (const char* text = a.TextOrNull(0);
+      text != nullptr && a.IsReal(1) && a.IsReal(2) && Code_TextIsSingleBytes(text)) {
+    const int64_t length = static_cast<int64_t>(Code_TextLength(text));
+    const int64_t i = int64_t{a.Raw(1).Round()} - 1;
+    const int64_t n = i < 0 || i >= length ? 0 : std::min<int64_t>(a.Raw(2).Round(), length - i);
+    if (n <= 0) return CodeValue_TakeText(result, Code_TextFrom(text, static_cast<size_t>(length)));
+    char* const head = Code_TextFrom(text, static_cast<size_t>(i));
+    return CodeValue_TakeText(result, Code_TextAppend(head, text + i + n, static_cast<size_t>(length - i - n)));
+  }
   CodeValue_TakeString(result, Base_StringDelete(a.TextOrNull(0), a.Number(1).Round(), a.Number(2).Round()));
 }
 
@@ -227,6 +238,15 @@ constexpr SBuiltinEntry kStringBuiltins[] = {
 static_assert(std::size(kStringBuiltins) == 25);
 
 // string_length of a text: its kept count, the text let go as the loop would.
+// A number's text, as the row makes it, over the number.
+bool Q_String(const SValue* args, int32_t argc, SValue* out) {
+  if (argc != 1 || CodeValue_Kind(&args[0]) != VALUE_REAL) return false;
+  char* const text = CodeValue_ToText(&args[0]);
+  out->str = text;
+  out->flags = 0;
+  out->kind = VALUE_STRING;
+  return true;
+}
 bool Q_StringLength(const SValue* args, int32_t argc, SValue* out) {
   if (argc != 1 || CodeValue_Kind(&args[0]) != VALUE_STRING) return false;
   const double characters = Code_TextCharacters(args[0].str);
@@ -263,6 +283,40 @@ bool Q_StringPos(const SValue* args, int32_t argc, SValue* out) {
                                 Code_TextIsShortest(text) && Code_TextIsShortest(sub), Code_TextIsSingleBytes(text));
   return QuickNumberOut(args, argc, out, at);
 }
+// A text, not null, then reals, `count` in all: what the rows StringThenReals guards take in their quick
+// forms.
+[[gnu::always_inline]] inline bool QuickTextThenReals(const SValue* args, int32_t argc, int32_t count) {
+  if (argc != count || CodeValue_Kind(&args[0]) != VALUE_STRING || args[0].str == nullptr) return false;
+  for (int32_t i = 1; i < count; ++i) {
+    if (CodeValue_Kind(&args[i]) != VALUE_REAL) return false;
+  }
+  return true;
+}
+// The part of args[0]'s text as the result, written over the last argument (a number, read before), the
+// text let go after.
+[[gnu::always_inline]] inline bool QuickPartOut(const SValue* args, int64_t first, int64_t n, SValue* out) {
+  char* const part = Code_TextPart(args[0].str, first, n);
+  Code_TextRelease(args[0].str);
+  out->str = part;
+  out->flags = 0;
+  out->kind = VALUE_STRING;
+  return true;
+}
+// The rows' parts of a text that holds them: a range past the text (string_copy's report, string_char_at's
+// null string) is the row's.
+bool Q_StringCopy(const SValue* args, int32_t argc, SValue* out) {
+  int64_t first = 0;
+  int64_t n = 0;
+  return QuickTextThenReals(args, argc, 3) &&
+         Base_StringCopyRange(Base_RoundToInt32(args[1].val), Base_RoundToInt32(args[2].val),
+                              Code_TextCharacters(args[0].str), &first, &n) &&
+         QuickPartOut(args, first, n, out);
+}
+bool Q_StringCharAt(const SValue* args, int32_t argc, SValue* out) {
+  if (!QuickTextThenReals(args, argc, 2)) return false;
+  const int64_t first = CharacterIndex(Base_RoundToInt32(args[1].val));
+  return first < Code_TextCharacters(args[0].str) && QuickPartOut(args, first, 1, out);
+}
 bool Q_Ord(const SValue* args, int32_t argc, SValue* out) {
   return QuickTexts(args, argc, 1) && QuickNumberOut(args, argc, out, Base_StringOrd(args[0].str));
 }
@@ -275,8 +329,11 @@ bool Q_StringCount(const SValue* args, int32_t argc, SValue* out) {
 }
 
 constexpr SQuickForm kStringQuickForms[] = {
+    {Function_RowOf(kStringBuiltins, "string"), Q_String},
     {Function_RowOf(kStringBuiltins, "string_length"), Q_StringLength},
     {Function_RowOf(kStringBuiltins, "string_pos"), Q_StringPos},
+    {Function_RowOf(kStringBuiltins, "string_copy"), Q_StringCopy},
+    {Function_RowOf(kStringBuiltins, "string_char_at"), Q_StringCharAt},
     {Function_RowOf(kStringBuiltins, "ord"), Q_Ord},
     {Function_RowOf(kStringBuiltins, "string_byte_length"), Q_StringByteLength},
     {Function_RowOf(kStringBuiltins, "string_count"), Q_StringCount},

@@ -846,6 +846,17 @@ bool Q_DsMapFindValue(const SValue* args, int32_t argc, SValue* out) {
   QuickReal(out, 1);
   return QuickReleaseText(key);
 }
+// A text or plain number put in under a key of the same kinds, as the row's own first case puts it; an
+// array is the row's.
+bool Q_DsMapAdd(const SValue* args, int32_t argc, SValue* out) {
+  CDS_Map* m = QuickOne(Maps(), args, argc, 3);
+  if (m == nullptr || !QuickKey(args[1]) || !QuickKey(args[2])) return false;
+  const bool added = m->Add(&args[1], &args[2]);
+  // The value's place is the result's: let go before it is written.
+  Function_QuickRelease(args[1]);
+  Function_QuickRelease(args[2]);
+  return QuickReal(out, added ? 1 : 0);
+}
 bool Q_DsMapReplace(const SValue* args, int32_t argc, SValue* out) {
   CDS_Map* m = QuickRounded(Maps(), args, argc, 3);
   return m != nullptr && DS_IsBareKind(CodeValue_Kind(&args[2])) && QuickMapReplaceInLine(m, args, out);
@@ -948,6 +959,7 @@ static_assert(std::size(kDataStructureBuiltins) == 88);
 
 constexpr SQuickForm kDataStructureQuickForms[] = {
     {Function_RowOf(kDataStructureBuiltins, "ds_list_size"), Q_DsListSize},
+    {Function_RowOf(kDataStructureBuiltins, "ds_map_add"), Q_DsMapAdd},
     {Function_RowOf(kDataStructureBuiltins, "ds_list_empty"), Q_DsListEmpty},
     {Function_RowOf(kDataStructureBuiltins, "ds_list_add"), Q_DsListAdd},
     {Function_RowOf(kDataStructureBuiltins, "ds_list_replace"), Q_DsListSetOrReplace},

@@ -60,6 +60,27 @@ TEST_F(CodeText, MakersHoldTheBytesTheirLengthAndCharacters) {
 }
 
 // Three holders let go in each of the six orders: the block goes with the last, never before.
+
+// A text's count and form, as the decoder gives them, whatever its length around the eight bytes looked at
+// together and wherever a byte past ASCII or an embedded terminator lies.
+TEST_F(CodeText, CountsAndFormsAreTheDecodersAtEveryLengthAndPlace) {
+  for (size_t n = 0; n <= 19; ++n) {
+    const std::string plain(n, 'a');
+    std::vector<std::string> texts = {plain};
+    for (size_t at = 0; at < n; ++at) {
+      for (const std::string& odd :
+           {std::string("\xc3\xa9"), std::string("\xc0\x81"), std::string("\xff"), std::string(1, '\0')}) {
+        texts.push_back(std::string(plain).replace(at, 1, odd));
+      }
+    }
+    for (const std::string& t : texts) {
+      char* text = Code_TextFrom(t.data(), t.size());
+      EXPECT_EQ(Code_TextCharacters(text), UTF8_Length(t.c_str())) << n << " " << t.size();
+      EXPECT_EQ(Code_TextIsShortest(text), BaseUTF8_IsShortest(t.c_str())) << n << " " << t.size();
+      Code_TextRelease(text);
+    }
+  }
+}
 TEST_F(CodeText, EveryOrderOfReleaseFreesOnceWithTheLastHolder) {
   std::vector<int> order{0, 1, 2};
   do {

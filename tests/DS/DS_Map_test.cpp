@@ -405,3 +405,32 @@ TEST_F(DsMap, FindTextAsksAgainWhenTheLastTextChanged) {
   EXPECT_EQ(map.FindText(&key), nullptr);
   Value_Free(&key);
 }
+
+// The very block an entry's key holds, as a script's variable shares it, answers from the last find; once
+// the entry went, or the map was emptied, the same block is searched for again.
+TEST_F(DsMap, FindTextWithTheKeysOwnBlockOnceItsEntryWent) {
+  CDS_Map map;
+  for (int i = 0; i < 40; ++i) {
+    Held k(Str(("w" + std::to_string(i)).c_str())), v(Real(i));
+    ASSERT_TRUE(map.Add(&k, &v));
+  }
+  Held kept(Str("kept")), one(Real(1)), two(Real(2));
+  ASSERT_TRUE(map.Add(&kept, &one));
+  SValue block = map.Find(&kept)->key;
+  Code_TextShare(block.str);
+  ASSERT_EQ(map.FindText(&block), map.Find(&kept));
+  EXPECT_EQ(map.FindText(&block), map.Find(&kept));
+  ASSERT_TRUE(map.Delete(&kept));
+  EXPECT_EQ(map.FindText(&block), nullptr);
+  ASSERT_TRUE(map.Add(&block, &two));
+  EXPECT_EQ(Show(&map.FindText(&block)->value), "2");
+  map.Clear();
+  EXPECT_EQ(map.FindText(&block), nullptr);
+  // Refilled past the size that makes the index: the old entry's room holds another key now.
+  for (int i = 0; i < 8; ++i) {
+    Held k(Str(("z" + std::to_string(i)).c_str())), v(Real(i));
+    ASSERT_TRUE(map.Add(&k, &v));
+  }
+  EXPECT_EQ(map.FindText(&block), nullptr);
+  Value_Free(&block);
+}

@@ -164,6 +164,32 @@ TEST_F(StringBuiltinsTest, PositionsRoundHalvesToEvenWhereTheRowsSaySoAndTruncat
   EXPECT_EQ(builtins.Text("string_copy", {"abc", 1, std::nan("")}), "");
 }
 
+// string_delete by character places, in a text of single-byte characters and in one of longer ones: the
+// same cut, each range clipped to the text and one outside it leaving the text whole.
+TEST_F(StringBuiltinsTest, DeletesCutByCharacterPlaces) {
+  const struct {
+    const char* text;
+    double index, count;
+    const char* expected;
+  } kCases[] = {
+      {"hello world", 1, 6, "world"},
+      {"hello", 5, 1, "hell"},
+      {"hello", 2, 100, "h"},
+      {"hello", 0, 2, "hello"},
+      {"hello", 6, 1, "hello"},
+      {"hello", 2, 0, "hello"},
+      {"hello", 2, -1, "hello"},
+      {"", 1, 1, ""},
+      {"h\xc3\xa9llo", 2, 1, "hllo"},
+      {"h\xc3\xa9llo", 1, 3, "lo"},
+      {"h\xc3\xa9llo", 6, 1, "h\xc3\xa9llo"},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(builtins.Text("string_delete", {c.text, c.index, c.count}), c.expected)
+        << c.text << " " << c.index << " " << c.count;
+  }
+}
+
 TEST_F(StringBuiltinsTest, OnlyTheTwoOutOfBoundsCasesReportAndTheGameGoesOn) {
   EXPECT_EQ(builtins.Text("string_copy", {"abc", 4, 1}), "");
   EXPECT_TRUE(console.text.empty()) << console.text;

@@ -1469,6 +1469,80 @@ TEST_F(VMFastPathTest, QuickFormsLetGoOfTheTextsTheyAreGiven) {
   ExpectNoGrowth(read);
 }
 
+// The quick forms of string_copy and string_char_at give the row's part, their text let go as the row lets
+// go of it (a text made for the call freed, a kept one still held); a range past the text, and any argument
+// not a number after the text, are the row's, with its error and result.
+TEST_F(VMFastPathTest, TextPartsAreTheRowsAndLeaveTheRestToIt) {
+  const struct {
+    const char* text;
+    const char* expected;
+  } kCases[] = {
+      {"var s; s = \"hello world\"; return string_copy(s, 1, 5) + \"|\" + s;", "string hello|hello world"},
+      {"var s; s = \"hello\"; return string_copy(s, 0, 2) + string_copy(s, 4, 9) + string_copy(s, 2.5, 1.5);",
+       "string heloel"},
+      {"var s; s = \"h\u00e9llo\"; return string_copy(s, 2, 3) + string_copy(\"x\" + s, 1, 1);", "string \u00e9llx"},
+      {"var i, n, s; s = \"abcdefgh\"; n = 0; for (i = 0; i < 30; i += 1) { string_copy(s + \"\", i mod 9, 3);"
+       "  n += string_length(string_copy(s + string(i), i mod 9, 3)); } return n;",
+       "real 89"},
+      {"return string_copy(\"abc\", 5, 2) + \"|\";", "string |"},
+      {"return string_copy(\"abc\", \"2\", 1);", "string <null>"},
+      {"var s; s = \"h\u00e9llo\"; return string_char_at(s, 2) + string_char_at(s, 0) + string_char_at(s, 5.5) + s;",
+       "string \u00e9hh\u00e9llo"},
+      {"var i, t; t = \"\"; for (i = 0; i < 12; i += 1) { string_char_at(\"abc\" + \"def\", i); "
+       "t += string_char_at(\"abc\" + string(i), i); } return t;",
+       "string aabc4"},
+      {"return string_char_at(\"abc\", 4) + \"|\" + string_char_at(\"abc\", \"1\");", "string |"},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(RunBothWays(c.text).result, c.expected) << c.text;
+    ExpectNoGrowth(c.text);
+  }
+}
+
+// string() of a number through its quick form is the row's text, kept, passed on or dropped; another kind
+// is the row's.
+TEST_F(VMFastPathTest, NumbersTextsAreTheRows) {
+  const struct {
+    const char* text;
+    const char* expected;
+  } kCases[] = {
+      {"var a, b, c; a = 5; b = -0.25; c = 1000000000; return string(a) + \"|\" + string(b) + \"|\" + "
+       "string(c * c * 100) + \"|\" + string(a / 3) + \"|\" + string(b * 0);",
+       "string 5|-0.25|100000000000000000000.00|1.67|0"},
+      {"var i, n; n = 0; for (i = 0; i < 20; i += 1) { string(i / 4); n += string_length(string(i * 1.5)); } return n;",
+       "real 63"},
+      {"var a, t; a[0] = 1; t = \"t\"; return string(t) + string(t + \"u\") + string(a[0] > 0) + string(a);",
+       "string ttu1{ { 1 },  }"},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(RunBothWays(c.text).result, c.expected) << c.text;
+    ExpectNoGrowth(c.text);
+  }
+}
+
+// ds_map_add through its quick form: a text or number under a new key added, an old key left as it was,
+// the texts let go as the row lets go of them; an array put in is the row's.
+TEST_F(VMFastPathTest, MapAddsAreTheRows) {
+  if (int32_t id = -1; !Function_Find("ds_map_create", &id)) InitDataStructureFunctions();
+  const struct {
+    const char* text;
+    const char* expected;
+  } kCases[] = {
+      {"var m, n, t; m = ds_map_create(); t = \"a\"; n = ds_map_add(m, t, 1) + ds_map_add(m, \"a\", 2) * 10;"
+       " n += ds_map_add(m, 3, t + \"u\") * 100; ds_map_add(m, t + \"b\", t); ds_map_add(m, 3, 0);"
+       " t = string(n + ds_map_find_value(m, \"a\")) + ds_map_find_value(m, 3) + ds_map_find_value(m, \"ab\");"
+       " ds_map_destroy(m); return t;",
+       "string 102aua"},
+      {"var m, a, b; a[0] = 5; m = ds_map_create(); ds_map_add(m, \"k\", a); b = ds_map_find_value(m, \"k\");"
+       " ds_map_destroy(m); return b[0];",
+       "real 5"},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(RunBothWays(c.text).result, c.expected) << c.text;
+    ExpectNoGrowth(c.text);
+  }
+}
+
 // Texts passed to scripts, made for the call (their last share the argument's) or held elsewhere, beside an array
 // before or after them and under a text the level keeps pending: each share is given up once on return.
 TEST_F(VMFastPathTest, TextArgumentsAreReleasedOnceOnReturn) {
