@@ -1900,10 +1900,10 @@ TEST_F(VMFastPathTest, ExecutedScriptsFollowTheScriptTable) {
       "for (i = 0; i < 4; i += 1) s = s * 100 + script_execute(k[i mod 2], i, 3); return s;",
       false);
   ASSERT_TRUE(code.Compile("caller"));
-  const auto run = [&] {
+  const auto run = [&](CCode* which = nullptr) {
     test::ScopedErrorRecorder recorder;
     SValue result = CodeValue_Undefined();
-    Code_Execute(&m_self, &m_self, &code, &result);
+    Code_Execute(&m_self, &m_self, which != nullptr ? which : &code, &result);
     std::string out = vmtest::Describe(result);
     for (const std::string& error : recorder.errors) out += " | " + error;
     Value_Free(&result);
@@ -1926,6 +1926,18 @@ TEST_F(VMFastPathTest, ExecutedScriptsFollowTheScriptTable) {
   fill("return argument1 - argument0;", "return argument0 * 2;");
   // 3, 2, 1, 6.
   EXPECT_EQ(run(), "real 3020106");
+  // One record naming scr_mix by reals of other bits, scr_alt between: each call reaches the script its index
+  // rounds to, on the block's form and on the plain decoding alike, the forms made while the caller runs.
+  CCode mixed(
+      "var i, k, s; k[0] = scr_mix; k[1] = scr_mix + 0.4; k[2] = scr_alt; k[3] = scr_mix - 0.4; s = 0; "
+      "for (i = 0; i < 7; i += 1) s = s * 100 + script_execute(k[i mod 4], i, 50); return s;",
+      false);
+  ASSERT_TRUE(mixed.Compile("mixed"));
+  for (const bool plain : {false, true, false}) {
+    const bool wasPlain = VM_SetPlainDecode(plain);
+    EXPECT_EQ(run(&mixed), "real 50490447464512") << plain;
+    VM_SetPlainDecode(wasPlain);
+  }
   // Emptied: the built-in's own answer for an index that names no script, not the freed code.
   Script_FreeAll();
   EXPECT_EQ(run(), "real 0");
