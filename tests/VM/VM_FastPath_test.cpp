@@ -14,6 +14,7 @@
 #include "runner/Code/Code_Constant.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Function.h"
+#include "runner/Code/Code_Hooks.h"
 #include "runner/Code/Code_Main.h"
 #include "runner/Code/Code_RuntimeError.h"
 #include "runner/Code/Code_State.h"
@@ -25,6 +26,7 @@
 #include "runner/Instance/Instance.h"
 #include "runner/Memory/Memory_Manager.h"
 #include "runner/Script/Script_Main.h"
+#include "runner/VM/VM_Engine.h"
 #include "runner/VM/VM_Interpreter.h"
 #include "runner/VM/VM_Testing.h"
 #include "runner/Variable/Variable_Main.h"
@@ -1941,6 +1943,41 @@ TEST_F(VMFastPathTest, ExecutedScriptsFollowTheScriptTable) {
   // Emptied: the built-in's own answer for an index that names no script, not the freed code.
   Script_FreeAll();
   EXPECT_EQ(run(), "real 0");
+}
+
+// script_execute enters a script on the running stack only while the VM is the code's engine: another engine,
+// installed after the caller's run found the script enterable, is handed each call by the built-in.
+TEST_F(VMFastPathTest, ExecutedScriptsGoToTheInstalledEngine) {
+  if (int32_t id; !Function_Find("script_execute", &id)) InitResourceFunctions();
+  struct Forwarding final : ICodeEngine {
+    int runs = 0;
+    bool Compile(CCode* code) override { return VM_Engine().Compile(code); }
+    bool Run(CInstance* self, CInstance* other, CCode* code, SValue* result) override {
+      ++runs;
+      return VM_Engine().Run(self, other, code, result);
+    }
+    void FreeTree(STreeNode* tree) override { VM_Engine().FreeTree(tree); }
+  } forwarding;
+  CCode code("return script_execute(scr_mix, 4, 2) + script_execute(scr_mix, 1, 0);", false);
+  ASSERT_TRUE(code.Compile("caller"));
+  const auto run = [&] {
+    SValue result = CodeValue_Undefined();
+    EXPECT_TRUE(VM_RunCode(&m_self, &m_self, &code, &result));
+    std::string out = vmtest::Describe(result);
+    Value_Free(&result);
+    return out;
+  };
+  // scr_mix(4, 2) = 40 + 2 + 2000, scr_mix(1, 0) = 10 + 2000.
+  EXPECT_EQ(run(), "real 4052");
+  const Code_Hooks saved = Code_State().hooks;
+  Code_Hooks hooks = saved;
+  hooks.engine = &forwarding;
+  Code_SetHooks(hooks);
+  EXPECT_EQ(run(), "real 4052");
+  Code_SetHooks(saved);
+  EXPECT_EQ(forwarding.runs, 2);
+  EXPECT_EQ(run(), "real 4052");
+  EXPECT_EQ(forwarding.runs, 2);
 }
 
 // An element record of self's or a global array remembers the variable it found: another self, the
