@@ -26,7 +26,10 @@ inline bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 }  // namespace
 
-void Code_SetHooks(const Code_Hooks& hooks) { Code_State().hooks = hooks; }
+void Code_SetHooks(const Code_Hooks& hooks) {
+  Code_State().hooks = hooks;
+  ++Code_State().scriptGeneration;  // which engine runs a script is among what the generation's callers keep
+}
 
 VMBuffer::~VMBuffer() {
   if (runForm != nullptr && freeRunForm != nullptr) freeRunForm(runForm);

@@ -72,7 +72,8 @@ class CCode {
   const CompiledCodeEntry* compiledFunction = nullptr;
   bool fromText = false;
   // The script generation at which a script_execute call last found this code one it may enter on the
-  // running stack (0: not yet): the tests it passed hold while the generation does.
+  // running stack, its block's run form standing and runnable (0: not yet): the tests it passed hold while
+  // the generation does.
   uint64_t enterableGeneration = 0;
 
  private:

@@ -276,13 +276,10 @@ uint8_t* VM_EnterExecutedScript(int32_t argc, uint8_t* sp, VMFrame* f, const VMI
   // would push them, and the result comes back where the built-in's would.
   sp += sizeof(SValue);
   --f->typeCount;
-  // The form the loop goes on in, when it stands already (see VM_RunFormOf): made anew, it is asked
-  // nothing, the caller's slots go into the record and the loop makes it.
-  const auto* form = static_cast<const VMRunForm*>(callee.code->vmCode->runForm);
-  if (form != nullptr && (form->bytes != callee.bytes || form->size != callee.codeSize)) form = nullptr;
-  *entered = form != nullptr && form->usable ? form : nullptr;
-  const int32_t calleeSlots = form != nullptr ? form->slotCount : kVMLocalSlots;
-  return EnterScriptInline(callee, argc - 1, sp, f, levelBytes, calleeSlots, resumeAt, resumeForm);
+  // The form the loop goes on in, when it stands (see VM_RunFormOf); none: the loop makes it, all caller's slots kept.
+  *entered = callee.form != nullptr && callee.form->usable ? callee.form : nullptr;
+  return EnterScriptInline(callee, argc - 1, sp, f, levelBytes,
+                           callee.form != nullptr ? callee.form->slotCount : kVMLocalSlots, resumeAt, resumeForm);
 }
 
 uint8_t* DoCall(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {

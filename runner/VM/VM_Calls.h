@@ -320,8 +320,9 @@ struct SCallee {
 // code view's order, and move from there into the frame, without a view of their own built and copied on the way.
 struct SCodeCallee {
   CCode* code;
-  const uint8_t* bytes;  // the block's
-  int32_t codeSize;      // the block's, to four bytes
+  const uint8_t* bytes;   // the block's
+  int32_t codeSize;       // the block's, to four bytes
+  const VMRunForm* form;  // the block's form when it stands (made for these bytes), else null
 };
 
 // The running code's view becomes the callee's.
@@ -532,11 +533,9 @@ template <bool kRunningBlock = false, typename TCallee>
   return nullptr;
 }
 
-// The script a script_execute call names by the value entry at `index` (its first argument), when the
-// call may enter it as a script call on the running stack: *callee filled and true. False leaves the
-// call to the built-in, which runs it as a run of its own: any other value or a missing script (the
-// built-in reports it), code the interpreter does not run as bytecode (native or constant code, the
-// parse-tree interpreter), or calls traced or profiled, whose reports name the built-in.
+// The script a script_execute call names by the value entry at `index` (its first argument), when the call may enter
+// it on the running stack: *callee filled and true. Else false, the built-in's to run: another value, a missing script,
+// code not run as bytecode (native, constant, the parse-tree interpreter), a traced or profiled call (reports name it).
 [[gnu::always_inline]] inline bool FindExecutedScript(const uint8_t* index, SCodeCallee* callee) {
   const SValue first = VM_Load<SValue>(index);
   if (CodeValue_Kind(&first) != VALUE_REAL) return false;
@@ -545,23 +544,26 @@ template <bool kRunningBlock = false, typename TCallee>
   const int32_t at = Base_RoundToInt32(first.val);
   const SScriptState& scripts = Script_State();
   if (static_cast<uint32_t>(at) >= static_cast<uint32_t>(scripts.count)) return false;
-  CScript* script = scripts.scripts[at];
-  if (script == nullptr) return false;
-  CCode* code = script->GetCode();
+  CScript* const script = scripts.scripts[at];
+  CCode* const code = script != nullptr ? script->GetCode() : nullptr;
   if (code == nullptr) return false;
   const SLaunchOptions& launch = Core_State().launch;
   // The three flags joined: one test, no branch each.
-  if ((launch.oldExec | launch.traceCalls | g_ProfilerOn) || Code_State().hooks.engine != &VM_Engine()) return false;
-  // The code's own tests, passed once while the generation holds (a change of a script's code, of the
-  // table or of the hooks moves it on).
+  if (launch.oldExec | launch.traceCalls | g_ProfilerOn) return false;
+  // The engine, the code's own tests and its block's standing form, passed once while the generation holds (a change
+  // of a script's code, of the table or of the hooks moves it on; a form is made anew only for other bytes).
   const uint64_t generation = Code_State().scriptGeneration;
-  VMBuffer* block = code->vmCode;
-  if (code->enterableGeneration != generation) {
+  VMBuffer* const block = code->vmCode;
+  const auto* form = code->enterableGeneration == generation ? static_cast<const VMRunForm*>(block->runForm) : nullptr;
+  if (form == nullptr) {
     if (code->compiledFunction != nullptr || !code->compiled || code->kind != CODE_KIND_PROGRAM) return false;
     if (block == nullptr || block->bytes == nullptr || block->size < 4) return false;
-    code->enterableGeneration = generation;
+    if (Code_State().hooks.engine != &VM_Engine()) return false;
+    form = static_cast<const VMRunForm*>(block->runForm);
+    if (form != nullptr && (form->bytes != block->bytes || form->size != (block->size & ~3))) form = nullptr;
+    if (form != nullptr && form->usable) code->enterableGeneration = generation;
   }
-  *callee = {code, block->bytes, block->size & ~3};
+  *callee = {code, block->bytes, block->size & ~3, form};
   return true;
 }
 

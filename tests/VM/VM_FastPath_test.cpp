@@ -14,6 +14,7 @@
 #include "runner/Code/Code_Constant.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Function.h"
+#include "runner/Code/Code_Hooks.h"
 #include "runner/Code/Code_Main.h"
 #include "runner/Code/Code_RuntimeError.h"
 #include "runner/Code/Code_State.h"
@@ -25,6 +26,7 @@
 #include "runner/Instance/Instance.h"
 #include "runner/Memory/Memory_Manager.h"
 #include "runner/Script/Script_Main.h"
+#include "runner/VM/VM_Engine.h"
 #include "runner/VM/VM_Interpreter.h"
 #include "runner/VM/VM_Testing.h"
 #include "runner/Variable/Variable_Main.h"
@@ -1974,10 +1976,10 @@ TEST_F(VMFastPathTest, ExecutedScriptsFollowTheScriptTable) {
       "for (i = 0; i < 4; i += 1) s = s * 100 + script_execute(k[i mod 2], i, 3); return s;",
       false);
   ASSERT_TRUE(code.Compile("caller"));
-  const auto run = [&] {
+  const auto run = [&](CCode* which = nullptr) {
     test::ScopedErrorRecorder recorder;
     SValue result = CodeValue_Undefined();
-    Code_Execute(&m_self, &m_self, &code, &result);
+    Code_Execute(&m_self, &m_self, which != nullptr ? which : &code, &result);
     std::string out = vmtest::Describe(result);
     for (const std::string& error : recorder.errors) out += " | " + error;
     Value_Free(&result);
@@ -2000,9 +2002,56 @@ TEST_F(VMFastPathTest, ExecutedScriptsFollowTheScriptTable) {
   fill("return argument1 - argument0;", "return argument0 * 2;");
   // 3, 2, 1, 6.
   EXPECT_EQ(run(), "real 3020106");
+  // One record naming scr_mix by reals of other bits, scr_alt between: each call reaches the script its index
+  // rounds to, on the block's form and on the plain decoding alike, the forms made while the caller runs.
+  CCode mixed(
+      "var i, k, s; k[0] = scr_mix; k[1] = scr_mix + 0.4; k[2] = scr_alt; k[3] = scr_mix - 0.4; s = 0; "
+      "for (i = 0; i < 7; i += 1) s = s * 100 + script_execute(k[i mod 4], i, 50); return s;",
+      false);
+  ASSERT_TRUE(mixed.Compile("mixed"));
+  for (const bool plain : {false, true, false}) {
+    const bool wasPlain = VM_SetPlainDecode(plain);
+    EXPECT_EQ(run(&mixed), "real 50490447464512") << plain;
+    VM_SetPlainDecode(wasPlain);
+  }
   // Emptied: the built-in's own answer for an index that names no script, not the freed code.
   Script_FreeAll();
   EXPECT_EQ(run(), "real 0");
+}
+
+// script_execute enters a script on the running stack only while the VM is the code's engine: another engine,
+// installed after the caller's run found the script enterable, is handed each call by the built-in.
+TEST_F(VMFastPathTest, ExecutedScriptsGoToTheInstalledEngine) {
+  if (int32_t id; !Function_Find("script_execute", &id)) InitResourceFunctions();
+  struct Forwarding final : ICodeEngine {
+    int runs = 0;
+    bool Compile(CCode* code) override { return VM_Engine().Compile(code); }
+    bool Run(CInstance* self, CInstance* other, CCode* code, SValue* result) override {
+      ++runs;
+      return VM_Engine().Run(self, other, code, result);
+    }
+    void FreeTree(STreeNode* tree) override { VM_Engine().FreeTree(tree); }
+  } forwarding;
+  CCode code("return script_execute(scr_mix, 4, 2) + script_execute(scr_mix, 1, 0);", false);
+  ASSERT_TRUE(code.Compile("caller"));
+  const auto run = [&] {
+    SValue result = CodeValue_Undefined();
+    EXPECT_TRUE(VM_RunCode(&m_self, &m_self, &code, &result));
+    std::string out = vmtest::Describe(result);
+    Value_Free(&result);
+    return out;
+  };
+  // scr_mix(4, 2) = 40 + 2 + 2000, scr_mix(1, 0) = 10 + 2000.
+  EXPECT_EQ(run(), "real 4052");
+  const Code_Hooks saved = Code_State().hooks;
+  Code_Hooks hooks = saved;
+  hooks.engine = &forwarding;
+  Code_SetHooks(hooks);
+  EXPECT_EQ(run(), "real 4052");
+  Code_SetHooks(saved);
+  EXPECT_EQ(forwarding.runs, 2);
+  EXPECT_EQ(run(), "real 4052");
+  EXPECT_EQ(forwarding.runs, 2);
 }
 
 // An element record of self's or a global array remembers the variable it found: another self, the
