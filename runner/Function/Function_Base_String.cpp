@@ -237,7 +237,6 @@ constexpr SBuiltinEntry kStringBuiltins[] = {
 };
 static_assert(std::size(kStringBuiltins) == 25);
 
-// string_length of a text: its kept count, the text let go as the loop would.
 // A number's text, as the row makes it, over the number.
 bool Q_String(const SValue* args, int32_t argc, SValue* out) {
   if (argc != 1 || CodeValue_Kind(&args[0]) != VALUE_REAL) return false;
@@ -247,6 +246,7 @@ bool Q_String(const SValue* args, int32_t argc, SValue* out) {
   out->kind = VALUE_STRING;
   return true;
 }
+// string_length of a text: its kept count, the text let go as the loop would.
 bool Q_StringLength(const SValue* args, int32_t argc, SValue* out) {
   if (argc != 1 || CodeValue_Kind(&args[0]) != VALUE_STRING) return false;
   const double characters = Code_TextCharacters(args[0].str);
