@@ -232,17 +232,11 @@ template <bool kForResult = false>
   SValue* slots = RecordArguments(record);
   // Slots given reals and not written since (nearly every call) hold nothing to release; otherwise only the filled ones
   // hold values, mostly the one or two passed (unrolled or vectorised, the loop's set-up cost more than the slots).
-  // Texts' shares are given up in the loop; from the first other value on (an array) the slots go out of line at once.
+  // Texts' and arrays' shares are given up in the loop: out of line, an array's cost its return about 55 instructions.
   if (!codeState.arguments.onlyReals) {
 #pragma GCC unroll 1
     for (SValue *slot = slots, *const last = slots + codeState.arguments.filled; slot < last; ++slot) {
-      const uint32_t kind = slot->kind & VALUE_KIND_MASK;
-      if (kind == VALUE_REAL) continue;
-      if (kind != VALUE_STRING) {
-        VM_ReleaseArgumentSlots(slot, static_cast<int32_t>(last - slot));
-        break;
-      }
-      Code_TextRelease(slot->str);
+      if ((slot->kind & VALUE_KIND_MASK) != VALUE_REAL) CodeValue_ReleaseShare(slot);
     }
   }
   if (f->locals != nullptr) ReleaseLocals(f->locals);

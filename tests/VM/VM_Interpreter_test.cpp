@@ -10,6 +10,7 @@
 #include "runner/Extension/Extension_Main.h"
 #include "runner/Extension/Extension_Testing.h"
 #include "runner/Memory/Memory_Manager.h"
+#include "runner/Memory/Memory_Testing.h"
 #include "runner/VM/VM_Exec.h"
 #include "runner/VM/VM_Interpreter_Internal.h"
 #include "runner/VM/VM_Testing.h"
@@ -606,6 +607,47 @@ TEST_F(VMTest, ScriptCallReleasesAnArrayArgumentOnReturn) {
   EXPECT_TRUE(errors.errors.empty());
   // The run's locals are gone: the result alone holds the array.
   EXPECT_EQ(result.arr->refcount, 1);
+}
+
+// Every share the slots hold goes back on the value's return, whatever the order of texts, arrays and
+// reals among them: an array held by a variable is its holder's alone again, and one passed straight
+// from a call, held by the slot alone, is freed with it (the second run allocates nothing the first
+// left).
+TEST_F(VMTest, ValueReturnReleasesMixedArgumentsInAnyOrder) {
+  enum Arg { kReal, kText, kHeldArray, kFreshArray };
+  const std::vector<std::vector<Arg>> cases = {
+      {kHeldArray, kText, kReal},
+      {kText, kFreshArray, kHeldArray},
+      {kReal, kHeldArray, kText, kFreshArray},
+      {kFreshArray, kFreshArray, kReal, kText, kHeldArray},
+  };
+  for (const auto& args : cases) {
+    ArgumentScope scope;
+    vmtest::FakeScripts scripts;
+    const int32_t a = Var("vm_ret_arr");
+    Assembler body;
+    body.PushE(7).Conv(VMT_INT, VMT_VARIABLE).Ret(VMT_VARIABLE);
+    const int32_t script = scripts.Add("vm_takes_mixed", &body);
+    Assembler code;
+    code.Call(ids.array, 0).Store(-7, a);
+    for (const Arg arg : args) {
+      switch (arg) {
+        case kReal: code.PushE(3).Conv(VMT_INT, VMT_VARIABLE); break;
+        case kText: code.PushS(CodeBytecode_AddString("held text")).Conv(VMT_STRING, VMT_VARIABLE); break;
+        case kHeldArray: code.PushV(-7, Ref(a)); break;
+        case kFreshArray: code.Call(ids.array, 0); break;
+      }
+    }
+    code.Call(script, static_cast<int32_t>(args.size())).Popz(VMT_VARIABLE).PushV(-7, Ref(a));
+    EXPECT_EQ(Run(code), "array");
+    Value_Free(&result);
+    const int64_t blocks = MemoryManager_BlocksInUse();
+    EXPECT_EQ(Run(code), "array");
+    EXPECT_TRUE(errors.errors.empty());
+    EXPECT_EQ(result.arr->refcount, 1);
+    Value_Free(&result);
+    EXPECT_EQ(MemoryManager_BlocksInUse(), blocks) << "case of " << args.size() << " arguments";
+  }
 }
 
 // A call fills only the slots it passes: a slot past them reads as real 0 even where an earlier call
