@@ -154,15 +154,19 @@ inline bool IsRawType(uint8_t t) { return t <= VMT_BOOL; }
   return sp;
 }
 
-// One bit test: the four compares cost the element and variable paths more than their lookups.
-[[gnu::always_inline]] inline bool IsPlainKind(uint32_t kind) {
-  constexpr uint32_t kPlain = 1u << VALUE_REAL | 1u << VALUE_INT32 | 1u << VALUE_INT64 | 1u << VALUE_PTR;
-  return kind < 32 && ((kPlain >> kind) & 1u) != 0;
-}
+// The plain (number-like) kinds by bit. One bit test: the four compares cost the element and variable
+// paths more than their lookups.
+constexpr uint32_t kPlainKinds = 1u << VALUE_REAL | 1u << VALUE_INT32 | 1u << VALUE_INT64 | 1u << VALUE_PTR;
+[[gnu::always_inline]] inline bool IsPlainKind(uint32_t kind) { return kind < 32 && ((kPlainKinds >> kind) & 1u) != 0; }
 
 // IsPlainKind for the stores, a real (nearly every value and element they meet) tested first in two
 // instructions.
 [[gnu::always_inline]] inline bool IsStoredPlainKind(uint32_t kind) { return kind == VALUE_REAL || IsPlainKind(kind); }
+
+// A kind the fast stores take, a text or an array besides the numbers: past the real, one bit test.
+[[gnu::always_inline]] inline bool IsStoredKind(uint32_t kind) {
+  return kind == VALUE_REAL || (kind < 32 && (((kPlainKinds | 1u << VALUE_STRING | 1u << VALUE_ARRAY) >> kind) & 1u));
+}
 
 // The entry a push makes of a value that holds a text or an array, as the handler's read makes it: the
 // entry owns a share. `variable`: the variable whose own value `from` is (null for an element), whose
@@ -321,13 +325,13 @@ template <bool kColumn>
       // the variable's own, which the new array replaces (`x[0] = x`).
       const SValue held = *value;
       element = Value_ElementForWrite(dst, index);
-      if (!IsStoredPlainKind(CodeValue_Kind(element))) CodeValue_ReleaseShare(element);
+      if (CodeValue_Kind(element) != VALUE_REAL) CodeValue_ReleaseShare(element);
       element->v64 = held.v64;
       element->kind = held.kind;
       return true;
     }
     dst = element;
-    if (!IsStoredPlainKind(CodeValue_Kind(dst))) CodeValue_ReleaseShare(dst);
+    if (CodeValue_Kind(dst) != VALUE_REAL) CodeValue_ReleaseShare(dst);
   }
   dst->v64 = value->v64;
   dst->kind = value->kind;
@@ -342,8 +346,7 @@ template <bool kColumn>
 template <bool kColumn>
 [[gnu::always_inline]] inline bool StoreLocal(VMFrame* f, int32_t designator, int32_t id, int32_t index,
                                               const SValue* value, int32_t slot) {
-  const uint32_t kind = CodeValue_Kind(value);
-  if (!IsStoredPlainKind(kind) && kind != VALUE_STRING && kind != VALUE_ARRAY) return false;
+  if (!IsStoredKind(CodeValue_Kind(value))) return false;
   SVariableNode* node;
   if (designator == DESIGNATOR_LOCAL) {
     node = SlotLocal(f, slot, id);
@@ -373,8 +376,7 @@ template <bool kColumn>
 // OwnNode): false with nothing changed when the variable is not there yet (the general path adds it)
 // or StoreLocal would not store.
 [[gnu::always_inline]] inline bool StoreOwn(const VMInsn* pop, VMFrame* f, const SValue* value) {
-  const uint32_t kind = CodeValue_Kind(value);
-  if (!IsStoredPlainKind(kind) && kind != VALUE_STRING && kind != VALUE_ARRAY) return false;
+  if (!IsStoredKind(CodeValue_Kind(value))) return false;
   SVariableNode* node = OwnNode(pop, f);
   return node != nullptr && StoreIntoNode<false>(node, ARRAY_INDEX_NONE, value);
 }
