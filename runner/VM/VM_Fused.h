@@ -293,19 +293,14 @@ template <bool kTwo>
   const int32_t column = PlannedIndex(cache->plans[1], f, &unused);
   return column < 0 ? -1 : row * ARRAY_ROW_STRIDE + column;
 }
-template <bool kTwo>
-[[gnu::always_inline]] inline int32_t PlannedElementIndex(const VMInsn* access, VMFrame* f) {
-  double unused;
-  return PlannedElementIndex<kTwo>(access, f, &unused);
-}
 
 // The element index of an element super-instruction (see ElementIndexOf), from its plans when it has
 // them.
-template <bool kTwo>
+template <bool kTwo, bool kNested = false, bool kChains = true>
 [[gnu::always_inline]] inline int32_t ElementIndex(const VMInsn* ip, VMFrame* f, double* read) {
   const int32_t index = PlannedElementIndex<kTwo>(ip + ip->span - 1, f, read);
   if (index >= 0) return index;
-  return ElementIndexOf<kTwo, false, true>(ip, f, read);
+  return ElementIndexOf<kTwo, kNested, kChains>(ip, f, read);
 }
 
 // The node of the variable an element super-instruction reads, or null.

@@ -247,6 +247,14 @@ inline SVariableNode* LocalNode(const VMFrame* f, int32_t designator, int32_t id
   return f->locals->Find(id);
 }
 
+// A packed index's row (the index not negative) by a multiply: the division the loop's cold paths made
+// cost every element past the first row tens of cycles.
+[[gnu::always_inline]] inline int32_t PackedRow(int32_t index) {
+  constexpr uint64_t kInverse = ((uint64_t{1} << 43) + ARRAY_ROW_STRIDE - 1) / ARRAY_ROW_STRIDE;
+  static_assert(((kInverse * ARRAY_ROW_STRIDE - (uint64_t{1} << 43)) << 31) < (uint64_t{1} << 43));
+  return static_cast<int32_t>(static_cast<uint32_t>(index) * kInverse >> 43);
+}
+
 // Element `index` (the row times the stride plus the column, not negative) of an array record, or null
 // outside its rows. A 1-D index, nearly every one, is its own column: no division.
 // kColumn: the index is known to lie in [0, the stride), as a one-index element record's is.
@@ -255,7 +263,7 @@ template <bool kColumn>
   int32_t row = 0;
   int32_t column = index;
   if (!kColumn && __builtin_expect(index >= ARRAY_ROW_STRIDE, 0)) {
-    row = index / ARRAY_ROW_STRIDE;
+    row = PackedRow(index);
     column = index - row * ARRAY_ROW_STRIDE;
   }
   if (row >= record->rowCount || column >= record->rows[row].length) return nullptr;
@@ -266,8 +274,7 @@ template <bool kColumn>
 template <bool kColumn>
 [[gnu::always_inline]] inline SValue* WritableElement(SValueArray* record, int32_t index) {
   if (kColumn || __builtin_expect(index < ARRAY_ROW_STRIDE, 1)) return CodeValue_WritableItem(record, 0, index);
-  const int32_t row = index / ARRAY_ROW_STRIDE;
-  return CodeValue_WritableItem(record, row, index - row * ARRAY_ROW_STRIDE);
+  return CodeValue_WritableItem(record, PackedRow(index), index - PackedRow(index) * ARRAY_ROW_STRIDE);
 }
 
 // The in-range element `index` of an array value (marking the reader as owner of an unowned record,
