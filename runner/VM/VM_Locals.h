@@ -582,11 +582,13 @@ inline bool TextPushFollows(uint32_t word, uint32_t ref, const uint8_t* operand,
 // The value a pop of an entry of type `t` at `p` stores, as the handler makes it: a value entry as it
 // is, a number as a real. Its size goes to *size; false for the types left to the handler.
 [[gnu::always_inline]] inline bool PoppedValue(uint32_t t, const uint8_t* p, SValue* out, int32_t* size) {
+  // A value entry, nearly every pop's, before the table jump of the others.
+  *size = sizeof(SValue);
+  if (t == VMT_VARIABLE) {
+    *out = VM_Load<SValue>(p);
+    return true;
+  }
   switch (t) {
-    case VMT_VARIABLE:
-      *out = VM_Load<SValue>(p);
-      *size = sizeof(SValue);
-      return true;
     case VMT_INT:
       *out = RealValue(VM_Load<int32_t>(p));
       *size = 4;
