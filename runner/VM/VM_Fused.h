@@ -293,19 +293,14 @@ template <bool kTwo>
   const int32_t column = PlannedIndex(cache->plans[1], f, &unused);
   return column < 0 ? -1 : row * ARRAY_ROW_STRIDE + column;
 }
-template <bool kTwo>
-[[gnu::always_inline]] inline int32_t PlannedElementIndex(const VMInsn* access, VMFrame* f) {
-  double unused;
-  return PlannedElementIndex<kTwo>(access, f, &unused);
-}
 
 // The element index of an element super-instruction (see ElementIndexOf), from its plans when it has
 // them.
-template <bool kTwo>
+template <bool kTwo, bool kNested = false, bool kChains = true>
 [[gnu::always_inline]] inline int32_t ElementIndex(const VMInsn* ip, VMFrame* f, double* read) {
   const int32_t index = PlannedElementIndex<kTwo>(ip + ip->span - 1, f, read);
   if (index >= 0) return index;
-  return ElementIndexOf<kTwo, false, true>(ip, f, read);
+  return ElementIndexOf<kTwo, kNested, kChains>(ip, f, read);
 }
 
 // The node of the variable an element super-instruction reads, or null.
@@ -343,9 +338,7 @@ template <bool kTwo>
 template <bool kColumn, bool kPlain = false>
 [[gnu::always_inline]] inline bool StoreElement(VMFrame* f, int32_t designator, const VMInsn* access, int32_t index,
                                                 const SValue* value) {
-  const uint32_t kind = CodeValue_Kind(value);
-  if (access->constant.cache != nullptr &&
-      (kPlain || IsStoredPlainKind(kind) || kind == VALUE_STRING || kind == VALUE_ARRAY)) {
+  if (access->constant.cache != nullptr && (kPlain || IsStoredKind(CodeValue_Kind(value)))) {
     if (SVariableNode* node = CachedElementNode(f, designator, access))
       return StoreIntoNode<kColumn>(node, index, value);
   }
@@ -381,15 +374,14 @@ template <bool kColumn, bool kPlain = false>
 // kPlain: as for StoreElement. `value` is read only once the element is found.
 template <bool kPlain = false>
 [[gnu::always_inline]] inline bool StoreSlottedElement(const VMInsn* ip, const VMFrame* f, const SValue* value) {
-  const uint32_t kind = CodeValue_Kind(value);
-  if (!kPlain && !IsStoredPlainKind(kind) && kind != VALUE_STRING && kind != VALUE_ARRAY) return false;
+  if (!kPlain && !IsStoredKind(CodeValue_Kind(value))) return false;
   SValue* array;
   SValue* element = SlottedElement(ip, f, &array);
   if (element == nullptr) return false;
   SValueArray* record = array->arr;
   if (record->owner != array && record->refcount != 1) return false;
   if (record->owner == nullptr) record->owner = array;
-  if (!IsStoredPlainKind(CodeValue_Kind(element))) CodeValue_ReleaseShare(element);
+  if (CodeValue_Kind(element) != VALUE_REAL) CodeValue_ReleaseShare(element);
   element->v64 = value->v64;
   element->kind = value->kind;
   return true;
@@ -470,8 +462,7 @@ template <bool kTwo, bool kNested>
 // kPlain: as for StoreElement. `value` is read only once the element is found.
 template <bool kTwo, bool kPlain = false>
 [[gnu::always_inline]] inline bool StoreSlotIndexed(const VMInsn* ip, const VMFrame* f, const SValue* value) {
-  const uint32_t kind = CodeValue_Kind(value);
-  if (!kPlain && !IsStoredPlainKind(kind) && kind != VALUE_STRING && kind != VALUE_ARRAY) return false;
+  if (!kPlain && !IsStoredKind(CodeValue_Kind(value))) return false;
   SValue* array;
   int32_t row, column;
   SValueArray* record = SlotIndexedArray<kTwo, false>(ip, f, &array, &row, &column);
@@ -479,7 +470,7 @@ template <bool kTwo, bool kPlain = false>
   SValue* element = CodeValue_WritableItem(record, row, column);
   if (element == nullptr) return false;
   if (record->owner == nullptr) record->owner = array;
-  if (!IsStoredPlainKind(CodeValue_Kind(element))) CodeValue_ReleaseShare(element);
+  if (CodeValue_Kind(element) != VALUE_REAL) CodeValue_ReleaseShare(element);
   element->v64 = value->v64;
   element->kind = value->kind;
   return true;
@@ -529,11 +520,13 @@ template <uint8_t kKind>
 // A pushed element's entry, as the push makes it: a number as it is, a text or an array as a share the
 // entry owns (as the handler's read gives it); null with nothing changed for any other value.
 [[gnu::always_inline]] inline uint8_t* PushElementEntry(const SValue* from, uint8_t* sp, VMFrame* f) {
-  if (IsStoredPlainKind(CodeValue_Kind(from))) return PushVariableEntry(sp, PlainCopy(*from), f);
-  // Shared in place: as a call, the copy cost a text's push more than the rest of its read.
-  SValue value;
-  if (!SharedEntry(from, nullptr, &value)) return nullptr;
-  return PushVariableEntry(sp, value, f);
+  if (const uint32_t kind = CodeValue_Kind(from); kind != VALUE_REAL) {
+    // Shared first and in place: past the reals nearly every element is a record (a call cost a text more).
+    SValue value;
+    if (SharedEntry(from, nullptr, &value)) return PushVariableEntry(sp, value, f);
+    if (!IsPlainKind(kind)) return nullptr;
+  }
+  return PushVariableEntry(sp, PlainCopy(*from), f);
 }
 
 // The element an element pop record names (ELEMENT_POP, ELEMENT2_POP; kTwo: the latter) given `value`
@@ -602,14 +595,9 @@ template <bool kTwo, bool kPop>
     if (node == nullptr) return nullptr;
     const SValue* from = ElementInRange<!kTwo>(&node->value, index);
     if (from == nullptr) return nullptr;
-    if (IsPlainKind(CodeValue_Kind(from))) {
-      f->typeCount -= kEntries;
-      return PushVariableEntry(p, PlainCopy(*from), f);
-    }
-    SValue value;
-    if (!SharedEntry(from, nullptr, &value)) return nullptr;
+    if (!IsStoredKind(CodeValue_Kind(from))) return nullptr;
     f->typeCount -= kEntries;
-    return PushVariableEntry(p, value, f);
+    return PushElementEntry(from, p, f);
   }
 }
 

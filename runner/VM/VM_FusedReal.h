@@ -88,13 +88,9 @@ template <bool kTwo>
     if (from != nullptr) return RealHeld(from, out);
   }
   if ((element->pad & (VMF_INDEX_CHAIN | VMF_INDEX2_CHAIN)) != 0) return ChainedElementLeafReal(element, two, f, out);
-  int32_t index = two ? PlannedElementIndex<true>(element + element->span - 1, f)
-                      : PlannedElementIndex<false>(element + element->span - 1, f);
-  if (index < 0) {
-    double unused;
-    index = two ? ElementIndexOf<true, true, false>(element, f, &unused)
-                : ElementIndexOf<false, true, false>(element, f, &unused);
-  }
+  double unused;
+  const int32_t index = two ? ElementIndex<true, true, false>(element, f, &unused)
+                            : ElementIndex<false, true, false>(element, f, &unused);
   return ElementRealAt(element, two, f, index, out);
 }
 

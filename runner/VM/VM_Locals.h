@@ -154,15 +154,19 @@ inline bool IsRawType(uint8_t t) { return t <= VMT_BOOL; }
   return sp;
 }
 
-// One bit test: the four compares cost the element and variable paths more than their lookups.
-[[gnu::always_inline]] inline bool IsPlainKind(uint32_t kind) {
-  constexpr uint32_t kPlain = 1u << VALUE_REAL | 1u << VALUE_INT32 | 1u << VALUE_INT64 | 1u << VALUE_PTR;
-  return kind < 32 && ((kPlain >> kind) & 1u) != 0;
-}
+// The plain (number-like) kinds by bit. One bit test: the four compares cost the element and variable
+// paths more than their lookups.
+constexpr uint32_t kPlainKinds = 1u << VALUE_REAL | 1u << VALUE_INT32 | 1u << VALUE_INT64 | 1u << VALUE_PTR;
+[[gnu::always_inline]] inline bool IsPlainKind(uint32_t kind) { return kind < 32 && ((kPlainKinds >> kind) & 1u) != 0; }
 
 // IsPlainKind for the stores, a real (nearly every value and element they meet) tested first in two
 // instructions.
 [[gnu::always_inline]] inline bool IsStoredPlainKind(uint32_t kind) { return kind == VALUE_REAL || IsPlainKind(kind); }
+
+// A kind the fast stores take, a text or an array besides the numbers: past the real, one bit test.
+[[gnu::always_inline]] inline bool IsStoredKind(uint32_t kind) {
+  return kind == VALUE_REAL || (kind < 32 && (((kPlainKinds | 1u << VALUE_STRING | 1u << VALUE_ARRAY) >> kind) & 1u));
+}
 
 // The entry a push makes of a value that holds a text or an array, as the handler's read makes it: the
 // entry owns a share. `variable`: the variable whose own value `from` is (null for an element), whose
@@ -243,6 +247,14 @@ inline SVariableNode* LocalNode(const VMFrame* f, int32_t designator, int32_t id
   return f->locals->Find(id);
 }
 
+// A packed index's row (the index not negative) by a multiply: the division the loop's cold paths made
+// cost every element past the first row tens of cycles.
+[[gnu::always_inline]] inline int32_t PackedRow(int32_t index) {
+  constexpr uint64_t kInverse = ((uint64_t{1} << 43) + ARRAY_ROW_STRIDE - 1) / ARRAY_ROW_STRIDE;
+  static_assert(((kInverse * ARRAY_ROW_STRIDE - (uint64_t{1} << 43)) << 31) < (uint64_t{1} << 43));
+  return static_cast<int32_t>(static_cast<uint32_t>(index) * kInverse >> 43);
+}
+
 // Element `index` (the row times the stride plus the column, not negative) of an array record, or null
 // outside its rows. A 1-D index, nearly every one, is its own column: no division.
 // kColumn: the index is known to lie in [0, the stride), as a one-index element record's is.
@@ -251,7 +263,7 @@ template <bool kColumn>
   int32_t row = 0;
   int32_t column = index;
   if (!kColumn && __builtin_expect(index >= ARRAY_ROW_STRIDE, 0)) {
-    row = index / ARRAY_ROW_STRIDE;
+    row = PackedRow(index);
     column = index - row * ARRAY_ROW_STRIDE;
   }
   if (row >= record->rowCount || column >= record->rows[row].length) return nullptr;
@@ -262,8 +274,7 @@ template <bool kColumn>
 template <bool kColumn>
 [[gnu::always_inline]] inline SValue* WritableElement(SValueArray* record, int32_t index) {
   if (kColumn || __builtin_expect(index < ARRAY_ROW_STRIDE, 1)) return CodeValue_WritableItem(record, 0, index);
-  const int32_t row = index / ARRAY_ROW_STRIDE;
-  return CodeValue_WritableItem(record, row, index - row * ARRAY_ROW_STRIDE);
+  return CodeValue_WritableItem(record, PackedRow(index), index - PackedRow(index) * ARRAY_ROW_STRIDE);
 }
 
 // The in-range element `index` of an array value (marking the reader as owner of an unowned record,
@@ -321,13 +332,13 @@ template <bool kColumn>
       // the variable's own, which the new array replaces (`x[0] = x`).
       const SValue held = *value;
       element = Value_ElementForWrite(dst, index);
-      if (!IsStoredPlainKind(CodeValue_Kind(element))) CodeValue_ReleaseShare(element);
+      if (CodeValue_Kind(element) != VALUE_REAL) CodeValue_ReleaseShare(element);
       element->v64 = held.v64;
       element->kind = held.kind;
       return true;
     }
     dst = element;
-    if (!IsStoredPlainKind(CodeValue_Kind(dst))) CodeValue_ReleaseShare(dst);
+    if (CodeValue_Kind(dst) != VALUE_REAL) CodeValue_ReleaseShare(dst);
   }
   dst->v64 = value->v64;
   dst->kind = value->kind;
@@ -342,8 +353,7 @@ template <bool kColumn>
 template <bool kColumn>
 [[gnu::always_inline]] inline bool StoreLocal(VMFrame* f, int32_t designator, int32_t id, int32_t index,
                                               const SValue* value, int32_t slot) {
-  const uint32_t kind = CodeValue_Kind(value);
-  if (!IsStoredPlainKind(kind) && kind != VALUE_STRING && kind != VALUE_ARRAY) return false;
+  if (!IsStoredKind(CodeValue_Kind(value))) return false;
   SVariableNode* node;
   if (designator == DESIGNATOR_LOCAL) {
     node = SlotLocal(f, slot, id);
@@ -373,8 +383,7 @@ template <bool kColumn>
 // OwnNode): false with nothing changed when the variable is not there yet (the general path adds it)
 // or StoreLocal would not store.
 [[gnu::always_inline]] inline bool StoreOwn(const VMInsn* pop, VMFrame* f, const SValue* value) {
-  const uint32_t kind = CodeValue_Kind(value);
-  if (!IsStoredPlainKind(kind) && kind != VALUE_STRING && kind != VALUE_ARRAY) return false;
+  if (!IsStoredKind(CodeValue_Kind(value))) return false;
   SVariableNode* node = OwnNode(pop, f);
   return node != nullptr && StoreIntoNode<false>(node, ARRAY_INDEX_NONE, value);
 }
@@ -573,11 +582,13 @@ inline bool TextPushFollows(uint32_t word, uint32_t ref, const uint8_t* operand,
 // The value a pop of an entry of type `t` at `p` stores, as the handler makes it: a value entry as it
 // is, a number as a real. Its size goes to *size; false for the types left to the handler.
 [[gnu::always_inline]] inline bool PoppedValue(uint32_t t, const uint8_t* p, SValue* out, int32_t* size) {
+  // A value entry, nearly every pop's, before the table jump of the others.
+  *size = sizeof(SValue);
+  if (t == VMT_VARIABLE) {
+    *out = VM_Load<SValue>(p);
+    return true;
+  }
   switch (t) {
-    case VMT_VARIABLE:
-      *out = VM_Load<SValue>(p);
-      *size = sizeof(SValue);
-      return true;
     case VMT_INT:
       *out = RealValue(VM_Load<int32_t>(p));
       *size = 4;

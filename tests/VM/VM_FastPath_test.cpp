@@ -1028,6 +1028,45 @@ TEST_F(VMFastPathTest, ElementMovesGiveTheSameResults) {
   EXPECT_EQ(RunBothWays(kTexts).result, "string s4s4s3s3s2s2s3s3s4s4");
 }
 
+// Records held as elements (of a local's array by one index and two, of self's by two, by a computed
+// index) read into a holder of their own: a write through the holder or through the element after the
+// read copies first, the container let go of or overwritten leaves the holder its record, a record
+// overwritten by another gives its share back; each run gives back every share it takes.
+TEST_F(VMFastPathTest, RecordsReadFromElementsKeepCopyOnWrite) {
+  // R: a record [1, 2] held by the element only; U: a second one, [5, 6], held by u too.
+  const std::string kMake = "var a, b, r, t, u, i, j; t[0] = 1; t[1] = 2; u[0] = 5; u[1] = 6; i = 1; j = 2; ";
+  const struct {
+    const char* text;
+    const char* expected;
+  } kCases[] = {
+      // Written through the holder: the element's record stays as it was.
+      {"a[i] = t; t = 0; r = a[i]; r[1] = 7; t = a[i]; return r[1] * 10 + t[1];", "real 72"},
+      {"b[i, j] = t; t = 0; r = b[i, j]; r[0] = 7; t = b[i, j]; return r[0] * 10 + t[0];", "real 71"},
+      {"rows[i, j] = t; t = 0; r = rows[i, j]; r[1] = 8; t = rows[i, j]; return r[1] * 10 + t[1];", "real 82"},
+      {"a[i + j] = t; t = 0; r = a[j + 1]; r[1] = 9; t = a[3]; return r[1] * 10 + t[1];", "real 92"},
+      // Written through a second holder read from the same element.
+      {"a[i] = t; t = 0; r = a[i]; t = a[i]; t[1] = 9; return r[1] * 10 + t[1];", "real 29"},
+      {"rows[i, j] = t; t = 0; r = rows[i, j]; t = rows[i, j]; t[0] = 4; return r[0] * 10 + t[0];", "real 14"},
+      // The record's owner writes in place after the reads: seen through every holder, the reader
+      // never made the owner.
+      {"a[i] = t; t = 0; r = a[i]; a[i] = u; u[1] = 0; t = a[i]; return r[1] * 100 + t[1] * 10 + u[1];", "real 200"},
+      {"b[i, j] = t; r = b[i, j]; t[1] = 3; b[i, i] = b[i, j]; u = b[i, i]; return r[1] * 100 + t[1] * 10 + u[1];",
+       "real 333"},
+      // The container let go of, or its element overwritten, while the holder still reads the record.
+      {"a[i] = t; t = 0; r = a[i]; a = 0; return r[0] * 10 + r[1];", "real 12"},
+      {"b[i, j] = t; t = 0; r = b[i, j]; b[i, j] = 5; return r[1] + b[i, j];", "real 7"},
+      {"rows[i, j] = t; t = 0; r = rows[i, j]; rows = 0; return r[1];", "real 2"},
+      {"a[i] = t; t = 0; r = a[i]; r = a[i]; a[i] = r; r = 0; r = a[i]; return r[1];", "real 2"},
+      // Read as a built-in's argument, the element replaced after.
+      {"a[i] = t; t = 0; r = string(a[i]); a[i] = u; r = a[i]; return r[0];", "real 5"},
+  };
+  for (const auto& c : kCases) {
+    const std::string text = kMake + c.text;
+    EXPECT_EQ(RunBothWays(text.c_str()).result, c.expected) << c.text;
+    ExpectNoGrowth(text.c_str());
+  }
+}
+
 // Calls whose arguments are read and handed back in place: `return argumentN` of each kind and past
 // the passed ones, from a level holding a `repeat` count; callers holding texts and a `repeat` count
 // under the call's arguments; every argument of a call from a call of its own.
