@@ -617,8 +617,10 @@ template <bool kTwo>
 [[gnu::always_inline]] inline bool RunLocalElementPop(const VMInsn* ip, const uint8_t* sp, VMFrame* f) {
   if (!StackRoom(sp, f, 3 * sizeof(SValue))) return false;
   const SVariableNode* x = f->slots[ip->target];
-  if (x == nullptr || x->id != static_cast<int32_t>(ip->ref & VM_VARREF_ID_MASK) ||
-      !IsStoredPlainKind(CodeValue_Kind(&x->value))) {
+  if (x == nullptr || x->id != static_cast<int32_t>(ip->ref & VM_VARREF_ID_MASK)) return false;
+  if (const uint32_t kind = CodeValue_Kind(&x->value); !IsStoredPlainKind(kind)) {
+    // A local holding an array or a text here holds one each time (`heap[i] = rec`): a push from now on.
+    if (kind == VALUE_ARRAY || kind == VALUE_STRING) const_cast<VMInsn*>(ip)->kind = VMK_PUSH_VAR;
     return false;
   }
   const VMInsn* element = ip + 1;
@@ -647,6 +649,17 @@ template <bool kTwo>
   }
   Value_FreePayload(&shared);  // the element read still holds it
   return false;
+}
+
+// A swap stopped by an element holding an array (`t = heap[i]` of records), counted: at kVMStopLimit the
+// record goes back to its push, whose own path then reads the element. In line: a call here costs the
+// run loop's other paths their registers.
+[[gnu::always_inline]] inline void CountSwapStop(const VMInsn* ip) {
+  auto* r = const_cast<VMInsn*>(ip);
+  if (__builtin_expect((r->target += 1 << 24) >> 24 < kVMStopLimit, 1)) return;
+  r->kind = static_cast<uint8_t>(r->target >> 16 & 0xff);
+  r->span = static_cast<uint8_t>(r->target & 0xff);
+  r->target = 1;
 }
 
 // VMK_ELEMENT_SWAP: T and the two elements, each holding a plain number or a text, left as the six records
@@ -682,7 +695,10 @@ template <bool kTwo>
     const auto held = [](const SValue* v) {
       return IsPlainKind(CodeValue_Kind(v)) || CodeValue_Kind(v) == VALUE_STRING;
     };
-    if (!held(x) || !held(y) || !held(&t->value)) return false;
+    if (!held(x) || !held(y) || !held(&t->value)) {
+      if (CodeValue_Kind(x) == VALUE_ARRAY || CodeValue_Kind(y) == VALUE_ARRAY) CountSwapStop(ip);
+      return false;
+    }
     // The read of a[i] shares its text before the store into T gives back T's.
     if (CodeValue_Kind(x) == VALUE_STRING) Code_TextShare(x->str);
     if (CodeValue_Kind(&t->value) == VALUE_STRING) Code_TextRelease(t->value.str);

@@ -168,7 +168,7 @@ template <bool kIndex, bool kRange, bool kArray>
 // A run of `e` stopped at its start at step `s`: counted when the argument or element that leaf read
 // (found again as it found it), or else the local the program stores, holds a text or an array
 // (`w += a[i]`, `rec = recs[i]`, `a = argument0`, `recs[i] = recs[j]`), not a number for once not a
-// real or a pump due. At kVMRealStopLimit the record goes back to its own kind (its fields are its).
+// real or a pump due. At kVMStopLimit the record goes back to its own kind (its fields are its).
 [[gnu::noinline, gnu::cold]] void CountRealStop(const VMRealExpr* e, const VMRealStep* s, VMFrame* f) {
   const SValue* found = nullptr;
   const auto local = [f](int32_t slot, int32_t id) {
@@ -196,7 +196,7 @@ template <bool kIndex, bool kRange, bool kArray>
     found = local(e->endRecord->target, static_cast<int32_t>(e->endRecord->ref & VM_VARREF_ID_MASK));
   }
   const uint32_t kind = found != nullptr ? CodeValue_Kind(found) : uint32_t{VALUE_REAL};
-  if ((kind == VALUE_STRING || kind == VALUE_ARRAY) && ++const_cast<VMRealExpr*>(e)->stops == kVMRealStopLimit) {
+  if ((kind == VALUE_STRING || kind == VALUE_ARRAY) && ++const_cast<VMRealExpr*>(e)->stops == kVMStopLimit) {
     const_cast<VMInsn*>(e->record)->kind = e->kind;
   }
 }

@@ -545,11 +545,8 @@ void MarkElementSwap(VMRunForm* form, int32_t i) {
         push ? e.kind == VMK_ELEMENT_PUSH || e.kind == VMK_SLOTTED_ELEMENT_PUSH : e.kind == VMK_ELEMENT_POP;
     if (!kind || (e.pad & VMF_SLOT_INDEXED) == 0 || e.target != 1 || at + e.span > form->count) return false;
     const VMInsn& source = r[at + 1];
-    if ((source.kind != VMK_PUSH_VAR && source.kind != VMK_LOCAL_IMM_CONV) || (source.pad & VMF_LOCAL_SOURCE) == 0 ||
-        source.target < 0) {
-      return false;
-    }
-    return push || CodeBytecode_WordType2(r[at + e.span - 1].word) == VMT_VARIABLE;
+    return (source.kind == VMK_PUSH_VAR || source.kind == VMK_LOCAL_IMM_CONV) && (source.pad & VMF_LOCAL_SOURCE) != 0 &&
+           source.target >= 0 && (push || CodeBytecode_WordType2(r[at + e.span - 1].word) == VMT_VARIABLE);
   };
   // The same element: designator, index and array (a pop's access word differs from a push's).
   const auto same = [&](int32_t a, int32_t b) {
@@ -571,20 +568,18 @@ void MarkElementSwap(VMRunForm* form, int32_t i) {
   }
   const VMInsn& t = r[held];
   const VMInsn& t2 = r[push];
+  const VMInsn& array = r[i + first - 1];
   if (t.kind != VMK_POP || (t.word & 0xffff0000u) != CodeBytecode_Word2(VM_POP, VM_POP_FORM_VALUE_LAST, VMT_VARIABLE) ||
       (t.pad & VMF_LOCAL_SOURCE) == 0 || t.target < 0 || t2.kind != VMK_PUSH_VAR || (t2.pad & VMF_LOCAL_SOURCE) == 0 ||
-      t2.target != t.target || (t2.ref & VM_VARREF_ID_MASK) != (t.ref & VM_VARREF_ID_MASK)) {
-    return;
-  }
-  const VMInsn& array = r[i + first - 1];
-  if (!same(i, storeFirst) || !same(second, storeSecond) || r[second + secondSpan - 1].ref != array.ref ||
+      t2.target != t.target || (t2.ref & VM_VARREF_ID_MASK) != (t.ref & VM_VARREF_ID_MASK) || !same(i, storeFirst) ||
+      !same(second, storeSecond) || r[second + secondSpan - 1].ref != array.ref ||
       r[second + secondSpan - 1].target != array.target || r[i + 1].target == t.target ||
       r[second + 1].target == t.target || array.target == t.target) {
     return;
   }
+  r[i].target = first | secondSpan << 8 | r[i].kind << 16;
   r[i].kind = VMK_ELEMENT_SWAP;
   r[i].span = static_cast<uint8_t>(storeSecond + secondSpan - i);
-  r[i].target = first | secondSpan << 8;
 }
 
 // Whether record `at` is an element pop (one index or two) of a value entry that ends inside the form.
@@ -766,6 +761,8 @@ void MarkIndexElement(VMRunForm* form, int32_t i) {
 // The access record of the element record at i, or null for another record.
 VMInsn* ElementAccess(VMRunForm* form, int32_t i) {
   VMInsn& r = form->insns[i];
+  // A swap may go back to its push, which then wants the push's cache.
+  if (r.kind == VMK_ELEMENT_SWAP) return &r + (r.target & 0xff) - 1;
   const uint8_t kind = r.kind == VMK_REAL_EXPR ? VM_RealExprSlot(form->insns, i)->kind : r.kind;
   switch (kind) {
     case VMK_ELEMENT_PUSH:
@@ -912,7 +909,9 @@ void GiveNodeCaches(VMRunForm* form) {
   const auto planned = [&](int32_t i, VMIndexPlan* plans) {
     const VMInsn& r = form->insns[i];
     // A real expression that starts with the push keeps the push's flags and span (see ElementAccess).
-    const uint8_t kind = r.kind == VMK_REAL_EXPR ? VM_RealExprSlot(form->insns, i)->kind : r.kind;
+    const uint8_t kind = r.kind == VMK_REAL_EXPR      ? VM_RealExprSlot(form->insns, i)->kind
+                         : r.kind == VMK_ELEMENT_SWAP ? static_cast<uint8_t>(r.target >> 16 & 0xff)
+                                                      : r.kind;
     const bool two = kind == VMK_ELEMENT2_PUSH || kind == VMK_ELEMENT2_POP;
     if (!two && kind != VMK_ELEMENT_PUSH && kind != VMK_SLOTTED_ELEMENT_PUSH && kind != VMK_ELEMENT_POP) return false;
     // A pop through the slots has its own path; past it (a write that grows the array, or the array's

@@ -197,7 +197,8 @@ struct VMCallSite {
   X(ARG_ARG_BRANCH, ARG_ARG_BRANCH)                                                                          \
   /* `t = a[i]; a[i] = a[j]; a[j] = t`: a one-index element push of a local array through the slots */       \
   /* (VMF_SLOT_INDEXED), pop.v.v T, the push of A[J], the pop of A[I], push.v T, the pop of A[J]. */         \
-  /* `target`: the first push's span, and the second's times 256. */                                         \
+  /* `target`: the first push's span, the second's times 256, the push's own kind times 65536, and the */    \
+  /* runs stopped (see CountSwapStop) above. */                                                              \
   X(ELEMENT_SWAP, ELEMENT_SWAP)                                                                              \
   /* push.v X of a local through its slot, then an ELEMENT_POP or ELEMENT2_POP of a value entry */           \
   /* (`A[I] = X`), left as a record where no real expression takes it; its span stays the push's. */         \
@@ -335,7 +336,9 @@ inline constexpr int32_t kVMRealOps = 12;
 // Most bytes of stack a program's instructions one by one take: the program runs on the room the run
 // loop's fetch leaves (kVMFetchRoom), with no test of its own.
 inline constexpr int32_t kVMRealRoom = 192;
-inline constexpr uint8_t kVMRealStopLimit = 64;
+// Runs of a super-instruction stopped on values its path never takes, after which it goes back to its
+// own kind for good.
+inline constexpr uint8_t kVMStopLimit = 64;
 enum : uint8_t {
   VMR_LOCAL,     // a local through its slot (leaf's record: the push.v)
   VMR_ELEMENT,   // an element of a local array through the slots (the VMF_SLOTTED element push)
@@ -567,7 +570,7 @@ struct VMRealExpr {
   const VMInsn* base;
   // VMR_STORE_ELEMENT to the element that leaf holds (`a[i] = a[i] op x`), or -1: written where it was read.
   int8_t storeLeaf;
-  // Runs stopped at the start on a text or an array (see CountRealStop): at kVMRealStopLimit the record
+  // Runs stopped at the start on a text or an array (see CountRealStop): at kVMStopLimit the record
   // goes back to its own kind, its program only a cost before its records (`rec = recs[i]`).
   uint8_t stops;
   VMRealLeaf leaves[kVMRealLeaves];  // registers 0 .. leafCount - 1

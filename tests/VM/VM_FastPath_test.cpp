@@ -947,6 +947,39 @@ TEST_F(VMFastPathTest, ElementSwapsOfTextsKeepTheirShares) {
   EXPECT_EQ(RunBothWays(kText).result, "string s1s06s5s4s3s26");
 }
 
+// Swaps and stores of arrays, which their records never take, run on well past the point where a record
+// gives up on them and goes back to its push; the same records then meet numbers and texts. Every
+// array stays its holder's: a write after the swaps or stores copies it, and those that share it keep
+// what they had.
+TEST_F(VMFastPathTest, SwapsAndStoresOfArraysGiveTheSameResults) {
+  const struct {
+    const char* text;
+    const char* expected;
+  } kCases[] = {
+      // Arrays, then (once `g` holds the heap) numbers through the same swap.
+      {"var h, g, r, i, j, k, m, t, s, w; for (i = 0; i < 4; i += 1) { r = 0; r[0] = i; h[i] = r; } r = 0; "
+       "for (k = 0; k < 203; k += 1) { if (k == 101) { g = h; h = 0; for (m = 0; m < 4; m += 1) h[m] = m + 10; } "
+       "i = k mod 4; j = k mod 7 mod 4; t = h[i]; h[i] = h[j]; h[j] = t; } w = g[0]; w[0] = 7; s = 0; "
+       "for (i = 0; i < 4; i += 1) { t = g[i]; s = s * 10 + t[0]; } for (i = 0; i < 4; i += 1) s = s * 100 + h[i]; "
+       "return s;",
+       "real 320113111012"},
+      // Texts and arrays swapped among each other.
+      {"var h, r, i, j, k, t, s, w; h[0] = \"a\"; r = 0; r[0] = 1; h[1] = r; h[2] = \"c\"; r = 0; r[0] = 3; "
+       "h[3] = r; h[4] = \"e\"; r = 0; for (k = 0; k < 151; k += 1) { i = k mod 5; j = k mod 7 mod 5; t = h[i]; "
+       "h[i] = h[j]; h[j] = t; } r = h[0]; s = string(r[0]) + h[1] + h[2]; w = h[3]; w[0] = 9; r = h[3]; "
+       "return s + string(r[0]) + h[4] + string(t[0]);",
+       "string 3ac1e1"},
+      // `A[I] = X` with X an array, then a number, then a text through the same store.
+      {"var a, r, v, w, k; for (k = 0; k < 150; k += 1) { if (k < 80) { r = 0; r[0] = k; v = r; } else if (k < 120) "
+       "v = k; else v = \"q\" + string(k); a[k] = v; } r = 0; v = a[5]; v[0] = 55; v = a[5]; w = a[79]; "
+       "return string(v[0]) + string(w[0]) + string(a[100]) + a[149];",
+       "string 579100q149"},
+  };
+  ExpectResults(kCases);
+  // No share of an array is lost or kept on any form.
+  for (const auto& c : kCases) ExpectNoGrowth(c.text);
+}
+
 // `A[I] = X`, X a local, stored without the push where no real expression takes it: into a local's,
 // self's and a global array, by one index and two, growing a row, making an array, into an array
 // shared with another variable, and left to the instructions for a text, an array or an unset X.
