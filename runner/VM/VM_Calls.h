@@ -421,11 +421,8 @@ template <bool kRunningBlock = false, typename TCallee>
   // slots' onlyReals comes from the caller's walk (a text or an array pending below the arguments only costs the
   // return a look at the slots).
   static_assert(offsetof(VMCallRecord, args) + sizeof(SValue) * kArgumentSlots == sizeof(VMCallRecord));
-  // Copies of their own, kept in registers for the loop's short span (the originals live across the
-  // run loop, and were loaded again from the machine stack at every move).
   auto* to = reinterpret_cast<uint8_t*>(slots);
   const uint8_t* from = sp;
-  asm("" : "+r"(to), "+r"(from));
   // Up to four (nearly every call) in fixed moves, three as four: a loop's counting cost a call of three as much again
   // as its moves, and a block copy (rep movs) more. So few slots lie wholly below their arguments; the spare slot
   // written past the filled ones is never read, and the value read past the last argument lies within the stack (the
@@ -443,6 +440,9 @@ template <bool kRunningBlock = false, typename TCallee>
     MoveValueBytes(to + 2 * kValue, from + 2 * kValue);
     MoveValueBytes(to + 3 * kValue, from + 3 * kValue);
   } else {
+    // Copies of their own, kept in registers for the loop's short span (the originals live across the
+    // run loop, and were loaded again from the machine stack at every move).
+    asm("" : "+r"(to), "+r"(from));
     for (ptrdiff_t at = 0, bytes = ptrdiff_t{argc} * kValue; at < bytes; at += kValue) {
       asm("" : "+r"(at));
       MoveValueBytes(to + at, from + at);
