@@ -3,6 +3,7 @@
 // and the rest of the interpreter call the others (VM_Calls.cpp).
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -466,8 +467,11 @@ template <bool kRunningBlock = false, typename TCallee>
   if constexpr (kRunningBlock) intoRunningCode = callee.view.name == f->name;
   if (intoRunningCode) {
     rec->callerCode.codeBlock = f->codeBlock;
-    rec->callerCode.codeSize = 0;
-    rec->callerCode.spare = f->pc;
+    // The size's 0 and the position side by side, in one store.
+    static_assert(offsetof(VMCodeView, spare) == offsetof(VMCodeView, codeSize) + sizeof(int32_t) &&
+                  std::endian::native == std::endian::little);
+    const uint64_t sizeAndPc = uint64_t{static_cast<uint32_t>(f->pc)} << 32;
+    std::memcpy(&rec->callerCode.codeSize, &sizeAndPc, sizeof sizeAndPc);
   } else {
     MoveCodeView(&rec->callerCode, f);
     rec->callerCode.spare = f->pc;
