@@ -187,10 +187,17 @@ template <bool kOddTest = false>
   uint32_t joined = 0;
   // The entry below a level's first is never a value entry (a call record's own, or the guard below
   // the run's first): it ends the walk alone.
+  // Two entries a turn: the entry below a value entry is at worst the guard.
   while (type[-1] == VMT_VARIABLE) {
-    --type;
     joined |= VM_Load<uint32_t>(at + offsetof(SValue, kind));
-    at += sizeof(SValue);
+    if (type[-2] != VMT_VARIABLE) {
+      --type;
+      at += sizeof(SValue);
+      break;
+    }
+    joined |= VM_Load<uint32_t>(at + sizeof(SValue) + offsetof(SValue, kind));
+    type -= 2;
+    at += 2 * sizeof(SValue);
   }
   // The walk never passes the level's first entry: fewer entries than arguments end it short of them.
   if (top - type < argc) return -1;
