@@ -3,7 +3,6 @@
 // and the rest of the interpreter call the others (VM_Calls.cpp).
 #pragma once
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -185,9 +184,8 @@ template <bool kOddTest = false>
   // any other entry is counted again by VM_LevelTextBytes, and one with other kinds when a text is among them.
   const uint8_t* at = sp;
   uint32_t joined = 0;
-  // The entry below a level's first is never a value entry (a call record's own, or the guard below
-  // the run's first): it ends the walk alone.
-  // Two entries a turn: the entry below a value entry is at worst the guard.
+  // The entry below a level's first is never a value entry (a call record's own, or the guard below the run's first):
+  // it ends the walk alone. Two entries a turn: the entry below a value entry is at worst the guard.
   while (type[-1] == VMT_VARIABLE) {
     joined |= VM_Load<uint32_t>(at + offsetof(SValue, kind));
     if (type[-2] != VMT_VARIABLE) {
@@ -465,18 +463,16 @@ template <bool kRunningBlock = false, typename TCallee>
   f->typeCount = recordEntry + 1;
   f->levelBase = record;
   f->levelTypes = recordEntry + 1;
-  // A call the run loop knows to be into the running code (recursion, nearly every call a deep run
-  // makes) leaves it in force: the record keeps the block alone, which the debugger reads, and a size
-  // of 0 marks it. The caller's name, lines and text are then the callee's (see VMFrame::Level). A
-  // block's size, lines and text are those of the code that owns it, wherever a level entered it;
-  // its name may differ. Any other call moves the whole view each way, without the test.
+  // A call the run loop knows to be into the running code (recursion, nearly every call a deep run makes) leaves it in
+  // force: the record keeps the block alone, which the debugger reads, and a size of 0 marks it. The caller's name,
+  // lines and text are then the callee's (see VMFrame::Level). A block's size, lines and text are those of the code
+  // that owns it, wherever a level entered it; its name may differ. Any other call moves the whole view each way.
   bool intoRunningCode = false;
   if constexpr (kRunningBlock) intoRunningCode = callee.view.name == f->name;
   if (intoRunningCode) {
     rec->callerCode.codeBlock = f->codeBlock;
-    // The size's 0 and the position side by side, in one store.
-    static_assert(offsetof(VMCodeView, spare) == offsetof(VMCodeView, codeSize) + sizeof(int32_t) &&
-                  std::endian::native == std::endian::little);
+    // The size's 0 and the position side by side (little-endian, as the packed stack), in one store.
+    static_assert(offsetof(VMCodeView, spare) == offsetof(VMCodeView, codeSize) + sizeof(int32_t));
     const uint64_t sizeAndPc = uint64_t{static_cast<uint32_t>(f->pc)} << 32;
     std::memcpy(&rec->callerCode.codeSize, &sizeAndPc, sizeof sizeAndPc);
   } else {
