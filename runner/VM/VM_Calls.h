@@ -184,12 +184,18 @@ template <bool kOddTest = false>
   // any other entry is counted again by VM_LevelTextBytes, and one with other kinds when a text is among them.
   const uint8_t* at = sp;
   uint32_t joined = 0;
-  // The entry below a level's first is never a value entry (a call record's own, or the guard below
-  // the run's first): it ends the walk alone.
+  // The entry below a level's first is never a value entry (a call record's own, or the guard below the run's first):
+  // it ends the walk alone. Two entries a turn: the entry below a value entry is at worst the guard.
   while (type[-1] == VMT_VARIABLE) {
-    --type;
     joined |= VM_Load<uint32_t>(at + offsetof(SValue, kind));
-    at += sizeof(SValue);
+    if (type[-2] != VMT_VARIABLE) {
+      --type;
+      at += sizeof(SValue);
+      break;
+    }
+    joined |= VM_Load<uint32_t>(at + sizeof(SValue) + offsetof(SValue, kind));
+    type -= 2;
+    at += 2 * sizeof(SValue);
   }
   // The walk never passes the level's first entry: fewer entries than arguments end it short of them.
   if (top - type < argc) return -1;
@@ -416,11 +422,8 @@ template <bool kRunningBlock = false, typename TCallee>
   // slots' onlyReals comes from the caller's walk (a text or an array pending below the arguments only costs the
   // return a look at the slots).
   static_assert(offsetof(VMCallRecord, args) + sizeof(SValue) * kArgumentSlots == sizeof(VMCallRecord));
-  // Copies of their own, kept in registers for the loop's short span (the originals live across the
-  // run loop, and were loaded again from the machine stack at every move).
   auto* to = reinterpret_cast<uint8_t*>(slots);
   const uint8_t* from = sp;
-  asm("" : "+r"(to), "+r"(from));
   // Up to four (nearly every call) in fixed moves, three as four: a loop's counting cost a call of three as much again
   // as its moves, and a block copy (rep movs) more. So few slots lie wholly below their arguments; the spare slot
   // written past the filled ones is never read, and the value read past the last argument lies within the stack (the
@@ -438,6 +441,9 @@ template <bool kRunningBlock = false, typename TCallee>
     MoveValueBytes(to + 2 * kValue, from + 2 * kValue);
     MoveValueBytes(to + 3 * kValue, from + 3 * kValue);
   } else {
+    // Copies of their own, kept in registers for the loop's short span (the originals live across the
+    // run loop, and were loaded again from the machine stack at every move).
+    asm("" : "+r"(to), "+r"(from));
     for (ptrdiff_t at = 0, bytes = ptrdiff_t{argc} * kValue; at < bytes; at += kValue) {
       asm("" : "+r"(at));
       MoveValueBytes(to + at, from + at);
@@ -452,17 +458,18 @@ template <bool kRunningBlock = false, typename TCallee>
   f->typeCount = recordEntry + 1;
   f->levelBase = record;
   f->levelTypes = recordEntry + 1;
-  // A call the run loop knows to be into the running code (recursion, nearly every call a deep run
-  // makes) leaves it in force: the record keeps the block alone, which the debugger reads, and a size
-  // of 0 marks it. The caller's name, lines and text are then the callee's (see VMFrame::Level). A
-  // block's size, lines and text are those of the code that owns it, wherever a level entered it;
-  // its name may differ. Any other call moves the whole view each way, without the test.
+  // A call the run loop knows to be into the running code (recursion, nearly every call a deep run makes) leaves it in
+  // force: the record keeps the block alone, which the debugger reads, and a size of 0 marks it. The caller's name,
+  // lines and text are then the callee's (see VMFrame::Level). A block's size, lines and text are those of the code
+  // that owns it, wherever a level entered it; its name may differ. Any other call moves the whole view each way.
   bool intoRunningCode = false;
   if constexpr (kRunningBlock) intoRunningCode = callee.view.name == f->name;
   if (intoRunningCode) {
     rec->callerCode.codeBlock = f->codeBlock;
-    rec->callerCode.codeSize = 0;
-    rec->callerCode.spare = f->pc;
+    // The size's 0 and the position side by side (little-endian, as the packed stack), in one store.
+    static_assert(offsetof(VMCodeView, spare) == offsetof(VMCodeView, codeSize) + sizeof(int32_t));
+    const uint64_t sizeAndPc = uint64_t{static_cast<uint32_t>(f->pc)} << 32;
+    std::memcpy(&rec->callerCode.codeSize, &sizeAndPc, sizeof sizeAndPc);
   } else {
     MoveCodeView(&rec->callerCode, f);
     rec->callerCode.spare = f->pc;

@@ -1368,9 +1368,8 @@ A_CALL:
     f->instructionStart = ip->offset;
     if constexpr (!kPlain) {
       VMCallSite* const site = ip->constant.site;
-      // What the site found last, while nothing that could change it has happened since and the form
-      // it entered is still its block's: none of the loads from the table to the form, each waiting on
-      // the one before.
+      // What the site found last, while nothing that could change it has happened since and the form it entered is
+      // still its block's: none of the loads from the table to the form, each waiting on the one before.
       if (site->generation == Code_State().scriptGeneration && !Core_State().launch.traceCalls) {
         VMBuffer* const calleeBlock = site->view.codeBlock;
         // A call into the running block (recursion) takes the form in hand, as a return into it does:

@@ -11,6 +11,7 @@
 #include "runner/Extension/Extension_Testing.h"
 #include "runner/Memory/Memory_Manager.h"
 #include "runner/Memory/Memory_Testing.h"
+#include "runner/VM/VM_Calls.h"
 #include "runner/VM/VM_Exec.h"
 #include "runner/VM/VM_Interpreter_Internal.h"
 #include "runner/VM/VM_Testing.h"
@@ -799,6 +800,54 @@ TEST_F(VMWithTest, ExitAndReturnInsideWithReleaseTheEnvironment) {
   b.PushS(CodeBytecode_AddString("switch value")).Conv(VMT_STRING, VMT_VARIABLE).Exit();
   Run(b, self, nullptr);
   EXPECT_EQ(vmtest::Describe(result), "string switch value");
+}
+
+// A script call's walk of its level agrees with the general count of the texts the level holds, for
+// every layout of up to six reals, texts and arrays (a text at each place, odd and even counts) over
+// the run's first entry, a call record's entry or an entry of another type within the level, and
+// refuses a call of more arguments than there are value entries on top.
+TEST(VMCallLevelWalk, AgreesWithTheGeneralCountForEveryLayout) {
+  constexpr int kMost = 6;
+  SValue text;
+  CodeValue_SetString(&text, "abcd");
+  SValue entries[kMost + 1];
+  uint8_t types[kMost + 3];
+  enum Bottom { kRunStart, kBelowRecord, kOtherEntry };
+  for (const Bottom bottom : {kRunStart, kBelowRecord, kOtherEntry}) {
+    for (int n = 0; n <= kMost; ++n) {
+      int layouts = 1;
+      for (int i = 0; i < n; ++i) layouts *= 3;
+      for (int layout = 0; layout < layouts; ++layout) {
+        VMFrame f;
+        types[0] = kVMTypeGuard;
+        f.types = types + 1;
+        f.typeCount = 0;
+        if (bottom == kBelowRecord) f.types[f.typeCount++] = VMS_CALL;
+        f.levelTypes = f.typeCount;
+        // The level's deepest entry is its last in memory: the stack grows down.
+        auto* const sp = reinterpret_cast<uint8_t*>(entries);
+        if (bottom == kOtherEntry) {
+          f.types[f.typeCount++] = VMT_INT;
+          entries[n] = RealValue(0.0);
+        }
+        bool allReals = true;
+        for (int i = n - 1, rest = layout; i >= 0; --i, rest /= 3) {
+          const int kind = rest % 3;
+          allReals = allReals && kind == 0;
+          entries[i] = kind == 0 ? RealValue(i + 0.5) : text;
+          if (kind == 2) entries[i].kind = VALUE_ARRAY;  // only its kind is read
+          f.types[f.typeCount++] = VMT_VARIABLE;
+        }
+        const int64_t counted = VM_LevelTextBytes(&f, sp) | (allReals ? 0 : kLevelNotAllReals);
+        for (int argc = 0; argc <= n + 1; ++argc) {
+          const int64_t expected = argc > n ? -1 : counted;
+          EXPECT_EQ(CallLevelTextBytes(&f, sp, argc), expected) << bottom << " " << n << " " << layout << " " << argc;
+          EXPECT_EQ(CallLevelTextBytes<true>(&f, sp, argc), expected) << bottom << " " << n << " " << layout;
+        }
+      }
+    }
+  }
+  Value_Free(&text);
 }
 
 }  // namespace
