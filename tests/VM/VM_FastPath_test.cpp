@@ -2108,7 +2108,7 @@ TEST_F(VMFastPathTest, ExecutedScriptsGoToTheInstalledEngine) {
   ASSERT_TRUE(code.Compile("caller"));
   const auto run = [&] {
     SValue result = CodeValue_Undefined();
-    EXPECT_TRUE(VM_RunCode(&m_self, &m_self, &code, &result));
+    EXPECT_TRUE(VM_Engine().Run(&m_self, &m_self, &code, &result));
     std::string out = vmtest::Describe(result);
     Value_Free(&result);
     return out;
