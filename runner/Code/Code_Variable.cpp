@@ -186,16 +186,14 @@ void CVariableList::Clear() {
   ClearKeepingEpoch();
 }
 
-void CVariableList::ClearKeepingEpoch() {
-  ClearInto(Code_State().userVariables.freeNodes);
-  m_count = 0;
-}
+void CVariableList::ClearKeepingEpoch() { ClearInto(Code_State().userVariables.freeNodes); }
 
 void CVariableList::CopyFrom(const CVariableList& other) {
   if (&other == this) return;  // clearing first would lose everything
   Clear();
   for (SVariableNode* head : other.m_buckets) {
     for (const SVariableNode* from = head; from != nullptr; from = from->bucketNext) {
+      if (IsUnset(from)) continue;
       Value_Copy(&FindOrAdd(from->id)->value, &from->value);
     }
   }
@@ -206,6 +204,7 @@ void CVariableList::Save(IBuffer* buffer) const {
   Code_Variable_WriteInt32(buffer, m_count);
   for (const SVariableNode* head : m_buckets) {
     for (const SVariableNode* node = head; node != nullptr; node = node->bucketNext) {
+      if (IsUnset(node)) continue;
       buffer->WriteString(Code_Variable_GetName(node->id));
       Value_WriteToBuffer(&node->value, buffer);
     }
@@ -243,6 +242,7 @@ void CVariableList::Dump(tagIConsole* console) const {
   if (console == nullptr) return;
   for (const SVariableNode* head : m_buckets) {
     for (const SVariableNode* node = head; node != nullptr; node = node->bucketNext) {
+      if (IsUnset(node)) continue;
       console->Output("%s(%d) = ", Code_Variable_GetName(node->id), node->id);
       Value_Print(console, &node->value);
       console->Output("\n");

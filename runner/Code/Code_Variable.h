@@ -74,6 +74,32 @@ class CVariableList {
     node->id = id;
     return Link(node);
   }
+  // A level's local `id` about to be stored: its node, *added false, when the list holds it; else a
+  // node set to `bits` and `kind` as AddAbsent sets it, *added true. A node the last level left
+  // unset (see Unset) lies at its bucket's head when that level was of the same script: taken back
+  // there, without the link or the search.
+  [[gnu::always_inline]] SVariableNode* FindOrAddLocal(int32_t id, SVariableNode*& spare, int64_t bits, uint32_t kind,
+                                                       bool* added) {
+    SVariableNode* node = m_buckets[id & (kBuckets - 1)];
+    *added = true;
+    if (node != nullptr) {
+      if (node->id == (id | kUnsetMark)) {
+        node->id = id;
+        node->value.v64 = bits;
+        node->value.kind = kind;
+        ++m_count;
+        return node;
+      }
+      do {
+        if (node->id == id) {
+          *added = false;
+          return node;
+        }
+        node = node->bucketNext;
+      } while (node != nullptr);
+    }
+    return AddAbsent(id, spare, bits, kind);
+  }
   void Clear();
   // Clear for a list none of whose nodes is remembered past it (a script level's locals): the node
   // epoch (SVariableRegistryState::nodeEpoch) stays where it is.
@@ -100,13 +126,30 @@ class CVariableList {
     spare = m_first;
     m_first = nullptr;
     m_count = 0;
+    m_nodes = 0;
+  }
+  // Empties a level's list for the next level to take (levels take lists in stack order: most often
+  // one of the same script), its nodes kept in their buckets marked unset: no reader sees them, and
+  // FindOrAddLocal takes them back. A list holding more (levels of other scripts took it by turns)
+  // is emptied as ClearInto empties it.
+  template <void (*release)(SValue*) = Value_FreePayload>
+  [[gnu::always_inline]] void Unset(SVariableNode*& spare) {
+    if (m_nodes > kKeptNodes) return ClearInto<release>(spare);
+    for (SVariableNode* node = m_first; node != nullptr; node = node->listNext) {
+      if (__builtin_expect(node->value.kind != VALUE_REAL, 0)) {
+        release(&node->value);
+        node->value.kind = VALUE_REAL;
+      }
+      node->id |= kUnsetMark;
+    }
+    m_count = 0;
   }
   void CopyFrom(const CVariableList& other);
   void Save(IBuffer* buffer) const;
   // False when the bytes are cut short or malformed; the list then holds what was read before.
   bool Load(IBuffer* buffer);
   void Dump(tagIConsole* console) const;
-  int32_t Count() const { return m_count; }
+  int32_t Count() const { return m_count; }  // the set ones
 
   // What reading an unset variable gives: real 0.0 and true, or, when uninitialised variables are
   // errors, 12345678.9 and false.
@@ -116,6 +159,12 @@ class CVariableList {
   static void ReleaseFreeNodes();
 
  private:
+  // An unset node's id: set apart from every id a reader asks for.
+  static constexpr int32_t kUnsetMark = INT32_MIN;
+  // More nodes than a level of one script mostly holds.
+  static constexpr int32_t kKeptNodes = 16;
+  static bool IsUnset(const SVariableNode* node) { return node->id < 0; }
+
   SVariableNode* Add(int32_t id);  // a new node for an id not in the list
   // Links a node whose id is set into its bucket and the list.
   [[gnu::always_inline]] SVariableNode* Link(SVariableNode* node) {
@@ -125,10 +174,12 @@ class CVariableList {
     node->listNext = m_first;
     m_first = node;
     ++m_count;
+    ++m_nodes;
     return node;
   }
 
   SVariableNode* m_buckets[kBuckets] = {};
   SVariableNode* m_first = nullptr;
   int32_t m_count = 0;
+  int32_t m_nodes = 0;  // set and unset
 };

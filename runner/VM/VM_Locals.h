@@ -85,9 +85,10 @@ template <ptrdiff_t kBytes>
   return f->locals = list;
 }
 
-// Gives a level's list back when it ends (see TakeLocals).
+// Gives a level's list back when it ends (see TakeLocals), its nodes kept for the next level to take
+// it (see CVariableList::Unset).
 [[gnu::always_inline]] inline void ReleaseLocals(CVariableList* list) {
-  list->ClearInto<CodeValue_ReleaseShare>(Code_State().userVariables.freeNodes);
+  list->Unset<CodeValue_ReleaseShare>(Code_State().userVariables.freeNodes);
   --VM_State().interpreter.poolTop;
 }
 
@@ -113,6 +114,15 @@ template <ptrdiff_t kBytes>
   if (slot >= f->slotsUsed) f->slotsUsed = slot + 1;
 }
 inline void FillSlot(VMFrame* f, int32_t slot, SVariableNode* node) { FillSlotInline(f, slot, node); }
+
+// The running level's local `id` for a store its slot (-1: none) did not find, the slot filled: the
+// list's node, or one new (*added) holding `bits` and `kind`.
+[[gnu::always_inline]] inline SVariableNode* SlotForStore(VMFrame* f, int32_t slot, int32_t id, int64_t bits,
+                                                          uint32_t kind, bool* added) {
+  SVariableNode* node = TakeLocals(f)->FindOrAddLocal(id, Code_State().userVariables.freeNodes, bits, kind, added);
+  FillSlotInline(f, slot, node);
+  return node;
+}
 
 // The running level's local `id` through its slot (-1: none), or null when the level has none of
 // that id. The node's id is checked: a form made again for the block may number ids otherwise.
@@ -356,17 +366,15 @@ template <bool kColumn>
   if (!IsStoredKind(CodeValue_Kind(value))) return false;
   SVariableNode* node;
   if (designator == DESIGNATOR_LOCAL) {
-    node = SlotLocal(f, slot, id);
-    if (node == nullptr) {
-      // A local's first store, once a call for most of a script's locals: its slot filled in place.
-      // SlotLocal searched the level's list, or the level had none: the id is not in it. A whole
-      // value goes into the new node as it is set up (none of the tests below: it held nothing);
-      // an element's store finds a real 0 there, as in any unset variable.
+    node = slot >= 0 ? f->slots[slot] : nullptr;
+    if (node == nullptr || node->id != id) {
+      // Mostly a local's first store, once a call for most of a script's locals: its slot filled in
+      // place. A whole value goes into a new node as it is set up (none of the tests below: it held
+      // nothing); an element's store finds a real 0 there, as in any unset variable.
       const bool whole = index == ARRAY_INDEX_NONE;
-      node = TakeLocals(f)->AddAbsent(id, Code_State().userVariables.freeNodes, whole ? value->v64 : 0,
-                                      whole ? value->kind : uint32_t{VALUE_REAL});
-      FillSlotInline(f, slot, node);
-      if (whole) return true;
+      bool added;
+      node = SlotForStore(f, slot, id, whole ? value->v64 : 0, whole ? value->kind : uint32_t{VALUE_REAL}, &added);
+      if (added && whole) return true;
     }
   } else if (designator == DESIGNATOR_LOCAL_OR_SELF) {
     node = SlotLocal(f, slot, id);

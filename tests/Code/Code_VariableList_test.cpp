@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runner/Code/Code_State.h"
@@ -232,6 +233,91 @@ TEST_F(VariableList, ClearKeepingEpochGivesBackSharesAmongReals) {
     EXPECT_EQ(freeAfter, freeBefore + 4);
     EXPECT_EQ(list.Count(), 0);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(list.Find(VARIABLE_USER_BASE + 40 + i), nullptr);
+  }
+}
+
+// A level's list given back with its nodes kept unset: no reader sees them (a text they held is let
+// go), the next level's first stores of the same ids take them back in place, and what it then holds
+// reads and saves as a list filled afresh in the same order does. One in a bucket behind another
+// is not taken back: a node of its own is added.
+TEST_F(VariableList, UnsetNodesAreUnseenAndTakenBackByTheNextLevel) {
+  const int32_t a = VARIABLE_USER_BASE + 9;
+  const int32_t b = a + CVariableList::kBuckets;  // a's bucket, ahead of a
+  const int32_t c = VARIABLE_USER_BASE + 10;
+  SVariableNode*& spare = Code_State().userVariables.freeNodes;
+  const auto store = [&spare](CVariableList& list, int32_t id, double d) {
+    SValue v;
+    CodeValue_SetReal(&v, d);
+    bool added = false;
+    SVariableNode* node = list.FindOrAddLocal(id, spare, v.v64, v.kind, &added);
+    EXPECT_TRUE(added);
+    return node;
+  };
+  const auto saved = [](const CVariableList& list) {
+    IBuffer buffer(0, eBuffer_Grow, 1);
+    list.Save(&buffer);
+    return vartest::Contents(buffer);
+  };
+  CVariableList list;
+  SVariableNode* nodeA = store(list, a, 1);
+  store(list, b, 2);
+  SVariableNode* nodeC = store(list, c, 3);
+  ScopedValue text;
+  CodeValue_SetString(&text, "held by a local");
+  list.Set(c, ARRAY_INDEX_NONE, &text);
+  ASSERT_EQ(Code_TextHeader(text->str)->holders, 2);
+
+  list.Unset(spare);
+  EXPECT_EQ(Code_TextHeader(text->str)->holders, 1);
+  EXPECT_EQ(list.Count(), 0);
+  CVariableList empty;
+  EXPECT_EQ(saved(list), saved(empty));
+  TextConsole console;
+  list.Dump(&console);
+  EXPECT_EQ(console.text, "");
+  CVariableList copy;
+  copy.CopyFrom(list);
+  EXPECT_EQ(copy.Count(), 0);
+  for (int32_t id : {a, b, c}) {
+    EXPECT_EQ(list.Find(id), nullptr) << id;
+    ScopedValue read;
+    EXPECT_TRUE(list.Get(id, ARRAY_INDEX_NONE, &read));
+    EXPECT_EQ(RealOf(read.v), 0.0);
+  }
+
+  EXPECT_EQ(store(list, c, 30), nodeC) << "a bucket's head is taken back";
+  EXPECT_NE(store(list, a, 10), nodeA) << "behind b: added anew";
+  bool added = true;
+  EXPECT_EQ(list.FindOrAddLocal(a, spare, 0, VALUE_REAL, &added), list.Find(a));
+  EXPECT_FALSE(added);
+  EXPECT_EQ(list.Count(), 2);
+  EXPECT_EQ(list.Find(b), nullptr);
+  EXPECT_EQ(RealOf(list.Find(c)->value), 30.0);
+  CVariableList fresh;
+  store(fresh, c, 30);
+  store(fresh, a, 10);
+  EXPECT_EQ(saved(list), saved(fresh));
+  fresh.Clear();
+  list.Clear();
+}
+
+// A list that levels of different scripts took by turns keeps no more than a level mostly holds:
+// given back past that, every node goes back to the free list.
+TEST_F(VariableList, UnsetOfAListOfManyNodesFreesThem) {
+  const auto freeNodes = [] {
+    size_t n = 0;
+    for (const SVariableNode* node = Code_State().userVariables.freeNodes; node != nullptr; node = node->listNext) ++n;
+    return n;
+  };
+  for (const auto& [nodes, freed] : {std::pair{3, false}, std::pair{40, true}}) {
+    SCOPED_TRACE(nodes);
+    CVariableList list;
+    for (int32_t k = 0; k < nodes; ++k) SetReal(list, VARIABLE_USER_BASE + 300 + k, k);
+    const size_t before = freeNodes();
+    list.Unset(Code_State().userVariables.freeNodes);
+    EXPECT_EQ(freeNodes(), before + (freed ? nodes : 0));
+    EXPECT_EQ(list.Count(), 0);
+    list.Clear();
   }
 }
 

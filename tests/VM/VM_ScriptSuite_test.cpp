@@ -173,6 +173,8 @@ const ModeDifference kModeDifferences[] = {
     // The script has no locals of its own yet, so its read fails.
     {"err_local_unset_in_script", Mode::Tree, "caller's t 1\n",
      "Error in code at line 3:\n   return t + 1;\n\nat position 8: Unknown variable t"},
+    {"err_local_unset_next_call", Mode::Tree, "6\n",
+     "Error in code at line 4:\n   return t + 1;\n\nat position 8: Unknown variable t"},
     // With uninitialised variables as errors the tree interpreter reads a missing one as 0.
     {"err_uninitialised", Mode::Tree, "start\n", ""},
     {"err_with_global", Mode::Tree, "",
