@@ -87,6 +87,8 @@ class CVariableList {
         node->id = id;
         node->value.v64 = bits;
         node->value.kind = kind;
+        node->listNext = m_first;
+        m_first = node;
         ++m_count;
         return node;
       }
@@ -106,12 +108,14 @@ class CVariableList {
   void ClearKeepingEpoch();
   // ClearKeepingEpoch with its nodes joined to `spare` (the shared free list) in place: a script
   // call's few locals paid as much again for the call as for their clearing.
-  // Every node is on the list, so the buckets it reaches are all the buckets in use: a few words
-  // cleared, not the whole table. A node taken again is set anew: only a text's or an array's share
-  // is given back here.
+  // Every set node is on the list, so without unset ones the buckets it reaches are all the buckets
+  // in use: a few words cleared, not the whole table. A node taken again is set anew: only a text's
+  // or an array's share is given back here.
   // `release` gives back a node's text or array (the run loop's gives most shares back in line).
   template <void (*release)(SValue*) = Value_FreePayload>
   [[gnu::always_inline]] void ClearInto(SVariableNode*& spare) {
+    if (m_nodes != m_count) [[unlikely]]
+      return ClearBucketsInto<release>(spare);
     SVariableNode* node = m_first;
     if (node == nullptr) return;
     SVariableNode* last;
@@ -129,9 +133,9 @@ class CVariableList {
     m_nodes = 0;
   }
   // Empties a level's list for the next level to take (levels take lists in stack order: most often
-  // one of the same script), its nodes kept in their buckets marked unset: no reader sees them, and
-  // FindOrAddLocal takes them back. A list holding more (levels of other scripts took it by turns)
-  // is emptied as ClearInto empties it.
+  // one of the same script), its nodes kept in their buckets marked unset, off the list: no reader
+  // sees them, FindOrAddLocal takes them back, and the next give-back walks only those it set. A
+  // list holding many (levels of other scripts took it by turns) is emptied as ClearInto empties it.
   template <void (*release)(SValue*) = Value_FreePayload>
   [[gnu::always_inline]] void Unset(SVariableNode*& spare) {
     if (m_nodes > kKeptNodes) return ClearInto<release>(spare);
@@ -142,6 +146,7 @@ class CVariableList {
       }
       node->id |= kUnsetMark;
     }
+    m_first = nullptr;
     m_count = 0;
   }
   void CopyFrom(const CVariableList& other);
@@ -166,6 +171,22 @@ class CVariableList {
   static bool IsUnset(const SVariableNode* node) { return node->id < 0; }
 
   SVariableNode* Add(int32_t id);  // a new node for an id not in the list
+  // ClearInto for a list holding unset nodes, which only their buckets reach.
+  template <void (*release)(SValue*)>
+  [[gnu::noinline]] void ClearBucketsInto(SVariableNode*& spare) {
+    for (SVariableNode*& head : m_buckets) {
+      for (SVariableNode *node = head, *next; node != nullptr; node = next) {
+        next = node->bucketNext;
+        if (node->value.kind != VALUE_REAL) release(&node->value);  // an unset node holds a real
+        node->listNext = spare;
+        spare = node;
+      }
+      head = nullptr;
+    }
+    m_first = nullptr;
+    m_count = 0;
+    m_nodes = 0;
+  }
   // Links a node whose id is set into its bucket and the list.
   [[gnu::always_inline]] SVariableNode* Link(SVariableNode* node) {
     SVariableNode*& head = m_buckets[node->id & (kBuckets - 1)];

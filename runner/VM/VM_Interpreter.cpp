@@ -862,48 +862,45 @@ A_PUSH_ARG_RET:
   // alone; the entry's share of a text or an array moves into the local, the local's own let go.
   // Only raises the stack: fetched past the trap, the next record's fetch needs none (NEXT:
   // VM_NEXT_PASSED).
-#define VM_RUN_POP_LOCAL(NEXT)                                                                       \
-  if ((ip->pad & VMF_LOCAL_SOURCE) != 0 && ip->target >= 0) {                                        \
-    SVariableNode* node = f->slots[ip->target];                                                      \
-    if (node != nullptr && node->id == static_cast<int32_t>(ip->ref & VM_VARREF_ID_MASK)) {          \
-      if (CodeBytecode_WordType2(ip->word) == VMT_STRING) {                                          \
-        CodeValue_ReleaseShare(&node->value);                                                        \
-        node->value.str = VM_Load<char*>(sp);                                                        \
-        node->value.kind = VALUE_STRING;                                                             \
-        sp += sizeof(char*);                                                                         \
-        --f->typeCount;                                                                              \
-        NEXT(1);                                                                                     \
-      }                                                                                              \
-      const uint32_t kind = VM_Load<uint32_t>(sp + offsetof(SValue, kind));                          \
-      /* A real over a real, nearly every store: nothing to release, told in one test. */            \
-      if (((kind | node->value.kind) & VALUE_KIND_MASK) == 0) {                                      \
-        node->value.v64 = VM_Load<int64_t>(sp);                                                      \
-        node->value.kind = kind;                                                                     \
-        sp += sizeof(SValue);                                                                        \
-        --f->typeCount;                                                                              \
-        NEXT(1);                                                                                     \
-      }                                                                                              \
-      if (IsStoredKind(kind & VALUE_KIND_MASK)) {                                                    \
-        CodeValue_ReleaseShare(&node->value);                                                        \
-        node->value.v64 = VM_Load<int64_t>(sp);                                                      \
-        node->value.kind = kind;                                                                     \
-        sp += sizeof(SValue);                                                                        \
-        --f->typeCount;                                                                              \
-        NEXT(1);                                                                                     \
-      }                                                                                              \
-    } else if (node == nullptr && ip->word == kLocalValuePop) {                                      \
-      /* The local's first store at this level (`var` locals, at each call). */                      \
-      const uint32_t kind = VM_Load<uint32_t>(sp + offsetof(SValue, kind));                          \
-      bool added = false;                                                                            \
-      const int64_t bits = VM_Load<int64_t>(sp);                                                     \
-      const auto id = static_cast<int32_t>(ip->ref & VM_VARREF_ID_MASK);                             \
-      if (IsStoredKind(kind & VALUE_KIND_MASK)) SlotForStore(f, ip->target, id, bits, kind, &added); \
-      if (added) {                                                                                   \
-        sp += sizeof(SValue);                                                                        \
-        --f->typeCount;                                                                              \
-        NEXT(1);                                                                                     \
-      }                                                                                              \
-    }                                                                                                \
+#define VM_RUN_POP_LOCAL(NEXT)                                                                \
+  if ((ip->pad & VMF_LOCAL_SOURCE) != 0 && ip->target >= 0) {                                 \
+    SVariableNode* node = f->slots[ip->target];                                               \
+    if (node != nullptr && node->id == static_cast<int32_t>(ip->ref & VM_VARREF_ID_MASK)) {   \
+      if (CodeBytecode_WordType2(ip->word) == VMT_STRING) {                                   \
+        CodeValue_ReleaseShare(&node->value);                                                 \
+        node->value.str = VM_Load<char*>(sp);                                                 \
+        node->value.kind = VALUE_STRING;                                                      \
+        sp += sizeof(char*);                                                                  \
+        --f->typeCount;                                                                       \
+        NEXT(1);                                                                              \
+      }                                                                                       \
+      const uint32_t kind = VM_Load<uint32_t>(sp + offsetof(SValue, kind));                   \
+      /* A real over a real, nearly every store: nothing to release, told in one test. */     \
+      if (((kind | node->value.kind) & VALUE_KIND_MASK) == 0) {                               \
+        node->value.v64 = VM_Load<int64_t>(sp);                                               \
+        node->value.kind = kind;                                                              \
+        sp += sizeof(SValue);                                                                 \
+        --f->typeCount;                                                                       \
+        NEXT(1);                                                                              \
+      }                                                                                       \
+      if (IsStoredKind(kind & VALUE_KIND_MASK)) {                                             \
+        CodeValue_ReleaseShare(&node->value);                                                 \
+        node->value.v64 = VM_Load<int64_t>(sp);                                               \
+        node->value.kind = kind;                                                              \
+        sp += sizeof(SValue);                                                                 \
+        --f->typeCount;                                                                       \
+        NEXT(1);                                                                              \
+      }                                                                                       \
+    } else if (node == nullptr && ip->word == kLocalValuePop) {                               \
+      /* The local's first store at this level (`var` locals, at each call). */               \
+      const SValue value = VM_Load<SValue>(sp);                                               \
+      const auto id = static_cast<int32_t>(ip->ref & VM_VARREF_ID_MASK);                      \
+      if (StoreLocal<false>(f, DESIGNATOR_LOCAL, id, ARRAY_INDEX_NONE, &value, ip->target)) { \
+        sp += sizeof(SValue);                                                                 \
+        --f->typeCount;                                                                       \
+        NEXT(1);                                                                              \
+      }                                                                                       \
+    }                                                                                         \
   }
 L_POP:
   VM_RUN_POP_LOCAL(VM_NEXT_PASSED)

@@ -85,8 +85,7 @@ template <ptrdiff_t kBytes>
   return f->locals = list;
 }
 
-// Gives a level's list back when it ends (see TakeLocals), its nodes kept for the next level to take
-// it (see CVariableList::Unset).
+// Gives a level's list back when it ends, its nodes kept unset for the next to take (see TakeLocals).
 [[gnu::always_inline]] inline void ReleaseLocals(CVariableList* list) {
   list->Unset<CodeValue_ReleaseShare>(Code_State().userVariables.freeNodes);
   --VM_State().interpreter.poolTop;
@@ -114,15 +113,6 @@ template <ptrdiff_t kBytes>
   if (slot >= f->slotsUsed) f->slotsUsed = slot + 1;
 }
 inline void FillSlot(VMFrame* f, int32_t slot, SVariableNode* node) { FillSlotInline(f, slot, node); }
-
-// The running level's local `id` for a store its slot (-1: none) did not find, the slot filled: the
-// list's node, or one new (*added) holding `bits` and `kind`.
-[[gnu::always_inline]] inline SVariableNode* SlotForStore(VMFrame* f, int32_t slot, int32_t id, int64_t bits,
-                                                          uint32_t kind, bool* added) {
-  SVariableNode* node = TakeLocals(f)->FindOrAddLocal(id, Code_State().userVariables.freeNodes, bits, kind, added);
-  FillSlotInline(f, slot, node);
-  return node;
-}
 
 // The running level's local `id` through its slot (-1: none), or null when the level has none of
 // that id. The node's id is checked: a form made again for the block may number ids otherwise.
@@ -373,7 +363,9 @@ template <bool kColumn>
       // nothing); an element's store finds a real 0 there, as in any unset variable.
       const bool whole = index == ARRAY_INDEX_NONE;
       bool added;
-      node = SlotForStore(f, slot, id, whole ? value->v64 : 0, whole ? value->kind : uint32_t{VALUE_REAL}, &added);
+      node = TakeLocals(f)->FindOrAddLocal(id, Code_State().userVariables.freeNodes, whole ? value->v64 : 0,
+                                           whole ? value->kind : uint32_t{VALUE_REAL}, &added);
+      FillSlotInline(f, slot, node);
       if (added && whole) return true;
     }
   } else if (designator == DESIGNATOR_LOCAL_OR_SELF) {

@@ -298,7 +298,13 @@ TEST_F(VariableList, UnsetNodesAreUnseenAndTakenBackByTheNextLevel) {
   store(fresh, a, 10);
   EXPECT_EQ(saved(list), saved(fresh));
   fresh.Clear();
+  size_t freeBefore = 0;
+  for (const SVariableNode* n = spare; n != nullptr; n = n->listNext) ++freeBefore;
   list.Clear();
+  size_t freeAfter = 0;
+  for (const SVariableNode* n = spare; n != nullptr; n = n->listNext) ++freeAfter;
+  EXPECT_EQ(freeAfter, freeBefore + 4) << "the unset nodes of a and b go back with the set ones";
+  EXPECT_EQ(list.Count(), 0);
 }
 
 // A list that levels of different scripts took by turns keeps no more than a level mostly holds:
