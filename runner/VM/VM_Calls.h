@@ -252,9 +252,12 @@ template <bool kForResult = false>
   // A caller without slots in use kept none in the record (most recursive scripts have no locals),
   // and one whose callee reached none left them where they are (kVMSlotsInPlace). That mark (most
   // calls into scripts without locals) is tested first and alone, falling through: as one of the two
-  // marks below 0, tested after the others, it took two jumps.
+  // marks below 0, tested after the others, it took two jumps. The callee that reached no more than the
+  // kept ones (most calls into scripts with locals) is tested next.
   if (const int32_t callerUsed = rec->callerSlotsUsed; callerUsed != kVMSlotsInPlace) {
-    if (callerUsed > 0) {
+    if (callerUsed == kVMFirstSlotsKept) {
+      std::memcpy(f->slots, rec->callerSlots, sizeof rec->callerSlots);
+    } else if (callerUsed > 0) {
       // The kept slots are written over just below, and the spare ones after them.
       if (f->slotsUsed > kVMKeptSlots) ClearSlots(f);
       std::memcpy(f->slots, rec->callerSlots, sizeof rec->callerSlots);
@@ -267,11 +270,8 @@ template <bool kForResult = false>
         }
       }
       f->slotsUsed = callerUsed;
-    } else if (callerUsed == 0) {
-      if (f->slotsUsed != 0) ClearSlots(f);
-    } else {
-      // The callee reached none past the kept ones (kVMFirstSlotsKept, see EnterScriptInline).
-      std::memcpy(f->slots, rec->callerSlots, sizeof rec->callerSlots);
+    } else if (f->slotsUsed != 0) {
+      ClearSlots(f);
     }
   }
   f->self = rec->self;
@@ -284,17 +284,18 @@ template <bool kForResult = false>
   f->pc = rec->pc();
   uint8_t* const callerBase = record + rec->callerBaseOffset;
   f->levelBase = callerBase;
-  f->levelTypes = rec->levelTypes;
+  const int32_t callerTypes = rec->levelTypes;
+  f->levelTypes = callerTypes;
   const int32_t gap = rec->gap;
   if constexpr (kForResult) {
     f->types[f->typeCount - 1] = VMT_VARIABLE;
   } else {
     --f->typeCount;  // the record's own entry
   }
-  const int32_t depth = f->depth - 1;
-  f->depth = depth;
-  // From values in hand: the stores through the shadow stack above would have them loaded again.
-  codeState.arguments.at = depth > 0 ? RecordArguments(callerBase) : f->outerArguments.at;
+  --f->depth;
+  // From values in hand: the stores through the shadow stack above would have them loaded again. Only the run's
+  // first level starts at entry 0 (any other past its record's): the depth need not be loaded for the test.
+  codeState.arguments.at = callerTypes > 0 ? RecordArguments(callerBase) : f->outerArguments.at;
   std::memcpy(RunningCallerArguments(codeState), &rec->caller, sizeof rec->caller);
   return record + sizeof(VMCallRecord) + gap;
 }
