@@ -365,14 +365,17 @@ template <bool kRunningBlock = false, typename TCallee>
                                                          int64_t levelBytes, int32_t calleeSlots,
                                                          const VMInsn* resumeAt, const VMRunForm* resumeForm) {
   SCodeState& codeState = Code_State();
-  // A level holding no text (nearly every call) adds nothing to the held bytes: no bound to test.
+  // A level holding no text (nearly every call) adds nothing to the held bytes: no bound to test. Its reals alone
+  // (0, most calls) are told in one test, which leaves the held count and onlyReals below constants on that path.
   int64_t held = 0;
-  if (levelBytes < 0) {
-    held = HoldLevelBytes(f, VM_LevelTextBytes(f, sp));
-  } else if (const int64_t bytes = levelBytes & ~kLevelNotAllReals; bytes != 0) {
-    held = HoldLevelBytes(f, bytes);
+  if (levelBytes != 0) [[unlikely]] {
+    if (levelBytes < 0) {
+      held = HoldLevelBytes(f, VM_LevelTextBytes(f, sp));
+    } else if (const int64_t bytes = levelBytes & ~kLevelNotAllReals; bytes != 0) {
+      held = HoldLevelBytes(f, bytes);
+    }
+    if (held < 0) return nullptr;
   }
-  if (held < 0) return nullptr;
   // The record ends where the arguments ended, aligned down; the arguments move into its slots (each
   // slot lies at or below its argument, so moving upwards from the first reads each before it is
   // overwritten). Stack values are never array owners: no owner mark moves with them.
