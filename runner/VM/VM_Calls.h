@@ -249,11 +249,9 @@ template <bool kForResult = false>
   if (g_ProfilerOn) Profiler_Pop();
   f->heldBytes -= rec->heldBytes;
   f->locals = rec->locals;
-  // A caller without slots in use kept none in the record (most recursive scripts have no locals),
-  // and one whose callee reached none left them where they are (kVMSlotsInPlace). That mark (most
-  // calls into scripts without locals) is tested first and alone, falling through: as one of the two
-  // marks below 0, tested after the others, it took two jumps. The callee that reached no more than the
-  // kept ones (most calls into scripts with locals) is tested next.
+  // A caller without slots in use kept none in the record (most recursive scripts have no locals), one whose callee
+  // reached none left them where they are (kVMSlotsInPlace: most calls into scripts without locals, tested first and
+  // alone), one whose callee reached only the kept ones has those alone here (kVMFirstSlotsKept, tested next).
   if (const int32_t callerUsed = rec->callerSlotsUsed; callerUsed != kVMSlotsInPlace) {
     if (callerUsed == kVMFirstSlotsKept) {
       std::memcpy(f->slots, rec->callerSlots, sizeof rec->callerSlots);
@@ -284,8 +282,7 @@ template <bool kForResult = false>
   f->pc = rec->pc();
   uint8_t* const callerBase = record + rec->callerBaseOffset;
   f->levelBase = callerBase;
-  const int32_t callerTypes = rec->levelTypes;
-  f->levelTypes = callerTypes;
+  const int32_t callerTypes = f->levelTypes = rec->levelTypes;
   const int32_t gap = rec->gap;
   if constexpr (kForResult) {
     f->types[f->typeCount - 1] = VMT_VARIABLE;
@@ -293,8 +290,7 @@ template <bool kForResult = false>
     --f->typeCount;  // the record's own entry
   }
   --f->depth;
-  // From values in hand: the stores through the shadow stack above would have them loaded again. Only the run's
-  // first level starts at entry 0 (any other past its record's): the depth need not be loaded for the test.
+  // From values in hand (the stores above would have them loaded again): entry 0 starts the run's first level alone.
   codeState.arguments.at = callerTypes > 0 ? RecordArguments(callerBase) : f->outerArguments.at;
   std::memcpy(RunningCallerArguments(codeState), &rec->caller, sizeof rec->caller);
   return record + sizeof(VMCallRecord) + gap;
@@ -365,8 +361,7 @@ template <bool kRunningBlock = false, typename TCallee>
                                                          int64_t levelBytes, int32_t calleeSlots,
                                                          const VMInsn* resumeAt, const VMRunForm* resumeForm) {
   SCodeState& codeState = Code_State();
-  // A level holding no text (nearly every call) adds nothing to the held bytes: no bound to test. Its reals alone
-  // (0, most calls) are told in one test, which leaves the held count and onlyReals below constants on that path.
+  // Reals alone (0, nearly every call) in one test: no text held, no bound, the count and onlyReals constants.
   int64_t held = 0;
   if (levelBytes != 0) [[unlikely]] {
     if (levelBytes < 0) {

@@ -1199,8 +1199,7 @@ A_BRANCH : {
 L_RET:
 A_RET:
   // A script's value entry, alone on its level, back to the caller (what DoRet does then). A form's
-  // record is of this kind only for ret.v.
-  // A level's first entry is past a call record's (levelTypes 0 at depth 0 alone): no depth to load.
+  // record is of this kind only for ret.v. A level starts at entry 0 at depth 0 alone: no depth to load.
   if ((!kPlain || CodeBytecode_WordType1(ip->word) == VMT_VARIABLE) && f->levelTypes > 0 &&
       f->typeCount - 1 == f->levelTypes && f->types[f->typeCount - 1] == VMT_VARIABLE) {
     returned = VM_LoadValueBits(sp);
