@@ -236,18 +236,18 @@ template <bool kForResult = false>
   uint8_t* record = f->levelBase;
   const auto* rec = reinterpret_cast<const VMCallRecord*>(record);
   SValue* slots = RecordArguments(record);
-  // Slots given reals and not written since (nearly every call) hold nothing to release; otherwise only the filled ones
-  // hold values, mostly the one or two passed (unrolled or vectorised, the loop's set-up cost more than the slots).
-  // Texts' and arrays' shares are given up in the loop: out of line, an array's cost its return about 55 instructions.
+  // Slots given reals and not written since (nearly every call) hold nothing to release, and their level held no text:
+  // no bytes to give back. Else the filled ones hold values, mostly one or two (unrolled or vectorised, the loop's
+  // set-up cost more than the slots), their shares given up in the loop: out of line, an array's cost 55 instructions.
   if (!codeState.arguments.onlyReals) {
 #pragma GCC unroll 1
     for (SValue *slot = slots, *const last = slots + codeState.arguments.filled; slot < last; ++slot) {
       if ((slot->kind & VALUE_KIND_MASK) != VALUE_REAL) CodeValue_ReleaseShare(slot);
     }
+    f->heldBytes -= rec->heldBytes;
   }
   if (f->locals != nullptr) ReleaseLocals(f->locals);
   if (g_ProfilerOn) Profiler_Pop();
-  f->heldBytes -= rec->heldBytes;
   f->locals = rec->locals;
   // A caller without slots in use kept none in the record (most recursive scripts have no locals), one whose callee
   // reached none left them where they are (kVMSlotsInPlace: most calls into scripts without locals, tested first and
