@@ -236,25 +236,26 @@ template <bool kForResult = false>
   uint8_t* record = f->levelBase;
   const auto* rec = reinterpret_cast<const VMCallRecord*>(record);
   SValue* slots = RecordArguments(record);
-  // Slots given reals and not written since (nearly every call) hold nothing to release; otherwise only the filled ones
-  // hold values, mostly the one or two passed (unrolled or vectorised, the loop's set-up cost more than the slots).
-  // Texts' and arrays' shares are given up in the loop: out of line, an array's cost its return about 55 instructions.
+  // Slots given reals and not written since (nearly every call) hold nothing to release, and their level held no text:
+  // no bytes to give back. Else the filled ones hold values, mostly one or two (unrolled or vectorised, the loop's
+  // set-up cost more than the slots), their shares given up in the loop: out of line, an array's cost 55 instructions.
   if (!codeState.arguments.onlyReals) {
 #pragma GCC unroll 1
     for (SValue *slot = slots, *const last = slots + codeState.arguments.filled; slot < last; ++slot) {
       if ((slot->kind & VALUE_KIND_MASK) != VALUE_REAL) CodeValue_ReleaseShare(slot);
     }
+    f->heldBytes -= rec->heldBytes;
   }
   if (f->locals != nullptr) ReleaseLocals(f->locals);
   if (g_ProfilerOn) Profiler_Pop();
-  f->heldBytes -= rec->heldBytes;
   f->locals = rec->locals;
-  // A caller without slots in use kept none in the record (most recursive scripts have no locals),
-  // and one whose callee reached none left them where they are (kVMSlotsInPlace). That mark (most
-  // calls into scripts without locals) is tested first and alone, falling through: as one of the two
-  // marks below 0, tested after the others, it took two jumps.
+  // A caller without slots in use kept none in the record (most recursive scripts have no locals), one whose callee
+  // reached none left them where they are (kVMSlotsInPlace: most calls into scripts without locals, tested first and
+  // alone), one whose callee reached only the kept ones has those alone here (kVMFirstSlotsKept, tested next).
   if (const int32_t callerUsed = rec->callerSlotsUsed; callerUsed != kVMSlotsInPlace) {
-    if (callerUsed > 0) {
+    if (callerUsed == kVMFirstSlotsKept) {
+      std::memcpy(f->slots, rec->callerSlots, sizeof rec->callerSlots);
+    } else if (callerUsed > 0) {
       // The kept slots are written over just below, and the spare ones after them.
       if (f->slotsUsed > kVMKeptSlots) ClearSlots(f);
       std::memcpy(f->slots, rec->callerSlots, sizeof rec->callerSlots);
@@ -267,11 +268,8 @@ template <bool kForResult = false>
         }
       }
       f->slotsUsed = callerUsed;
-    } else if (callerUsed == 0) {
-      if (f->slotsUsed != 0) ClearSlots(f);
-    } else {
-      // The callee reached none past the kept ones (kVMFirstSlotsKept, see EnterScriptInline).
-      std::memcpy(f->slots, rec->callerSlots, sizeof rec->callerSlots);
+    } else if (f->slotsUsed != 0) {
+      ClearSlots(f);
     }
   }
   f->self = rec->self;
@@ -284,17 +282,16 @@ template <bool kForResult = false>
   f->pc = rec->pc();
   uint8_t* const callerBase = record + rec->callerBaseOffset;
   f->levelBase = callerBase;
-  f->levelTypes = rec->levelTypes;
+  const int32_t callerTypes = f->levelTypes = rec->levelTypes;
   const int32_t gap = rec->gap;
   if constexpr (kForResult) {
     f->types[f->typeCount - 1] = VMT_VARIABLE;
   } else {
     --f->typeCount;  // the record's own entry
   }
-  const int32_t depth = f->depth - 1;
-  f->depth = depth;
-  // From values in hand: the stores through the shadow stack above would have them loaded again.
-  codeState.arguments.at = depth > 0 ? RecordArguments(callerBase) : f->outerArguments.at;
+  --f->depth;
+  // From values in hand (the stores above would have them loaded again): entry 0 starts the run's first level alone.
+  codeState.arguments.at = callerTypes > 0 ? RecordArguments(callerBase) : f->outerArguments.at;
   std::memcpy(RunningCallerArguments(codeState), &rec->caller, sizeof rec->caller);
   return record + sizeof(VMCallRecord) + gap;
 }
@@ -364,14 +361,16 @@ template <bool kRunningBlock = false, typename TCallee>
                                                          int64_t levelBytes, int32_t calleeSlots,
                                                          const VMInsn* resumeAt, const VMRunForm* resumeForm) {
   SCodeState& codeState = Code_State();
-  // A level holding no text (nearly every call) adds nothing to the held bytes: no bound to test.
+  // Reals alone (0, nearly every call) in one test: no text held, no bound, the count and onlyReals constants.
   int64_t held = 0;
-  if (levelBytes < 0) {
-    held = HoldLevelBytes(f, VM_LevelTextBytes(f, sp));
-  } else if (const int64_t bytes = levelBytes & ~kLevelNotAllReals; bytes != 0) {
-    held = HoldLevelBytes(f, bytes);
+  if (levelBytes != 0) [[unlikely]] {
+    if (levelBytes < 0) {
+      held = HoldLevelBytes(f, VM_LevelTextBytes(f, sp));
+    } else if (const int64_t bytes = levelBytes & ~kLevelNotAllReals; bytes != 0) {
+      held = HoldLevelBytes(f, bytes);
+    }
+    if (held < 0) return nullptr;
   }
-  if (held < 0) return nullptr;
   // The record ends where the arguments ended, aligned down; the arguments move into its slots (each
   // slot lies at or below its argument, so moving upwards from the first reads each before it is
   // overwritten). Stack values are never array owners: no owner mark moves with them.

@@ -704,7 +704,7 @@ L_REAL_EXPR:
     if (const VMInsn* after = end.next) {
       if (expr->end == VMR_PUSH && after == ip + expr->after) {
         // `return expr;`: with nothing else on the level the value goes back without its push.
-        if (after->kind == VMK_RET && f->typeCount == f->levelTypes && f->depth > 0) {
+        if (after->kind == VMK_RET && f->typeCount == f->levelTypes && f->levelTypes > 0) {
           VM_CHARGE(ran + 1);
           const SValue value = RealValue(end.pushed);
           returned = {static_cast<uint64_t>(value.v64), uint64_t{value.kind} << 32};
@@ -847,7 +847,7 @@ A_PUSH_ARG : {
 
 L_PUSH_ARG_RET:
   // `return argumentN;`: with nothing else on the level the value goes back without its push.
-  if (!kPlain && f->typeCount == f->levelTypes && f->depth > 0) {
+  if (!kPlain && f->typeCount == f->levelTypes && f->levelTypes > 0) {
     SValue value;
     if (PlainArgument(ip->target, &value)) {
       returned = {static_cast<uint64_t>(value.v64), uint64_t{value.kind} << 32};
@@ -1210,15 +1210,15 @@ A_BRANCH : {
 L_RET:
 A_RET:
   // A script's value entry, alone on its level, back to the caller (what DoRet does then). A form's
-  // record is of this kind only for ret.v.
-  if ((!kPlain || CodeBytecode_WordType1(ip->word) == VMT_VARIABLE) && f->depth > 0 &&
+  // record is of this kind only for ret.v. A level starts at entry 0 at depth 0 alone: no depth to load.
+  if ((!kPlain || CodeBytecode_WordType1(ip->word) == VMT_VARIABLE) && f->levelTypes > 0 &&
       f->typeCount - 1 == f->levelTypes && f->types[f->typeCount - 1] == VMT_VARIABLE) {
     returned = VM_LoadValueBits(sp);
     --f->typeCount;
     goto return_value;
   }
   // Tested only after that: with entries under it (a `switch`'s value), let go as DoRet lets them go.
-  if ((!kPlain || CodeBytecode_WordType1(ip->word) == VMT_VARIABLE) && f->depth > 0 &&
+  if ((!kPlain || CodeBytecode_WordType1(ip->word) == VMT_VARIABLE) && f->levelTypes > 0 &&
       f->typeCount - 1 > f->levelTypes && f->types[f->typeCount - 1] == VMT_VARIABLE) {
     returned = VM_LoadValueBits(sp);
     --f->typeCount;

@@ -1123,6 +1123,28 @@ TEST_F(VMFastPathTest, ArgumentsHandedBackGiveTheSameResults) {
   ExpectResults(kCases);
 }
 
+// The returns a form takes without the handler (a real expression, an argument, a value over a `switch`'s), on the
+// run's first level, where they are the handler's to take, and as a script's body, where they go back to the caller.
+TEST_F(VMFastPathTest, ReturnsOnTheFirstLevelAndInScriptsGiveTheSameResults) {
+  const struct {
+    const char* body;
+    const char* expected;
+  } kCases[] = {
+      {"var x; x = 4; return x * 2 + 1;", "real 9"},
+      {"return argument_count;", "real 0"},
+      {"return argument0;", "real 0"},
+      {"var x; x = 3; switch (x) { case 3: return x + 0.5; } return -1;", "real 3.5"},
+      {"switch (2) { case 2: return \"t\" + \"u\"; } return 0;", "string tu"},
+  };
+  int n = 0;
+  for (const auto& c : kCases) {
+    EXPECT_EQ(RunBothWays(c.body).result, c.expected) << c.body;
+    const std::string name = "scr_body" + std::to_string(n++);
+    Script_AddText(name.c_str(), c.body);
+    EXPECT_EQ(RunBothWays(("return " + name + "();").c_str()).result, c.expected) << c.body;
+  }
+}
+
 // Each comparison of its two arguments that holds adds its digit.
 constexpr const char* kOrderOfArguments =
     "var s; s = 0; if (argument0 < argument1) s += 1; if (argument0 <= argument1) s += 10; "
