@@ -350,20 +350,18 @@ inline constexpr double kVMDivideEpsilon = 1e-10;
 // never negative). A NaN difference is neither less, equal nor greater, and every comparison is false.
 // One test each: the branch on the outcome waits for it, and a loop's exit or a `switch` case's
 // mispredicted branch pays for every step of it.
-// The op's own test, found in two or three steps (the ops a block's records hold are few, and each
-// place's steps are predicted): a table costs more than the steps it spares, and the empty asm keeps
-// the compiler from making them one again.
+// The op's own test, found in one or two steps (the ops a block's records hold are few, and each
+// place's steps are predicted): a table, even of sign masks without a branch, costs more than the
+// steps it spares. Each half's commonest, seq and sgt, is what is left, untested.
 [[gnu::always_inline]] inline int32_t VM_CompareDiff(uint8_t op, double diff, double e) {
   if (op <= VM_SEQ) {
     if (op == VM_SLT) return diff < -e ? 1 : 0;
-    if (op == VM_SEQ) return std::fabs(diff) <= e ? 1 : 0;
-    asm("" : "+r"(op));
-    return op == VM_SLE && diff <= e ? 1 : 0;
+    if (op == VM_SLE) return diff <= e ? 1 : 0;
+    return std::fabs(diff) <= e ? 1 : 0;
   }
   if (op == VM_SGE) return diff >= -e ? 1 : 0;
   if (op == VM_SNE) return std::fabs(diff) > e ? 1 : 0;
-  asm("" : "+r"(op));
-  return op == VM_SGT && diff > e ? 1 : 0;
+  return diff > e ? 1 : 0;
 }
 
 // and, or, xor of two bools: 0 or 1, as the general handler gives them. Read from the ops' truth
