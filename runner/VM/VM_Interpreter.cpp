@@ -909,14 +909,15 @@ A_POP:
   VM_RUN_POP_LOCAL(VM_NEXT)
 pop_rest:
 #undef VM_RUN_POP_LOCAL
-  // A number entry into a local with a slot already filled at this level (`i = 0`), stored as a real as
-  // FastPopLocal stores it; its first store and a local holding an array go on below.
+  // A number entry into a local (`i = 0`), stored as a real as FastPopLocal stores it: through a slot
+  // already filled at this level, or as the local's first store; a local holding an array goes on below.
   if ((ip->pad & VMF_NUMBER_POP) != 0 && ip->target >= 0) {
     SVariableNode* node = f->slots[ip->target];
-    if (node != nullptr && node->id == static_cast<int32_t>(ip->ref & VM_VARREF_ID_MASK) &&
-        CodeValue_Kind(&node->value) != VALUE_ARRAY) {
-      SValue value;
-      if (int32_t size; PoppedValue(CodeBytecode_WordType2(ip->word), sp, &value, &size)) {
+    const auto id = static_cast<int32_t>(ip->ref & VM_VARREF_ID_MASK);
+    SValue value;
+    int32_t size;
+    if (node != nullptr && node->id == id && CodeValue_Kind(&node->value) != VALUE_ARRAY) {
+      if (PoppedValue(CodeBytecode_WordType2(ip->word), sp, &value, &size)) {
         if (CodeValue_Kind(&node->value) == VALUE_STRING) Code_TextRelease(node->value.str);
         node->value.v64 = value.v64;
         node->value.kind = value.kind;
@@ -924,16 +925,8 @@ pop_rest:
         --f->typeCount;
         VM_NEXT(1);
       }
-    }
-  }
-  // Into a local the level has not stored yet (a script's `var` locals, at each call): what FastPopLocal
-  // stores, without decoding the reference the form already read.
-  if ((ip->pad & (VMF_LOCAL_SOURCE | VMF_NUMBER_POP)) != 0) {
-    SValue value;
-    if (int32_t size;
-        PoppedValue(CodeBytecode_WordType2(ip->word), sp, &value, &size) &&
-        StoreLocal<false>(f, CodeBytecode_WordImmediate(ip->word), static_cast<int32_t>(ip->ref & VM_VARREF_ID_MASK),
-                          ARRAY_INDEX_NONE, &value, ip->target)) {
+    } else if (node == nullptr && PoppedValue(CodeBytecode_WordType2(ip->word), sp, &value, &size) &&
+               StoreLocal<false>(f, CodeBytecode_WordImmediate(ip->word), id, ARRAY_INDEX_NONE, &value, ip->target)) {
       sp += size;
       --f->typeCount;
       VM_NEXT(1);
