@@ -516,23 +516,17 @@ template <uint8_t kKind>
     // Whatever its kind: the paths below would find the same element.
     if (const SValue* from = SlotIndexedElement<kTwo, false>(ip, f)) return from;
   }
+  // A 2-D element's row and column as its plans give them: packed, the index was taken apart again.
   double unusedRead;
-  if constexpr (!kTwo) {
-    const int32_t index = ElementIndex<false>(ip, f, &unusedRead);
-    if (index < 0) return nullptr;
-    SVariableNode* node = CachedElementNode(f, ip->constant.i32[0], ip + ip->span - 1);
-    return node != nullptr ? ElementInRange<true>(&node->value, index) : nullptr;
-  }
-  // Row and column as the plans give them: packed, the index was taken apart again.
-  int32_t row, column;
-  if (!PlannedPlace<true>(ip + ip->span - 1, f, &unusedRead, &row, &column)) {
-    const int32_t index = ElementIndexOf<true, false, true>(ip, f, &unusedRead);
-    if (index < 0) return nullptr;
-    row = PackedRow(index);
-    column = index - row * ARRAY_ROW_STRIDE;
+  int32_t row = 0, column;
+  if (!kTwo || !PlannedPlace<true>(ip + ip->span - 1, f, &unusedRead, &row, &column)) {
+    if ((column = ElementIndex<kTwo>(ip, f, &unusedRead)) < 0) return nullptr;
+    row = kTwo ? PackedRow(column) : 0;
+    column -= row * ARRAY_ROW_STRIDE;
   }
   SVariableNode* node = CachedElementNode(f, ip->constant.i32[0], ip + ip->span - 1);
-  return node != nullptr ? ElementAt(&node->value, row, column) : nullptr;
+  if (node == nullptr) return nullptr;
+  return kTwo ? ElementAt(&node->value, row, column) : ElementInRange<true>(&node->value, column);
 }
 
 // A pushed element's entry, as the push makes it: a number as it is, a text or an array as a share the
