@@ -281,25 +281,31 @@ template <bool kTwo, bool kNested, bool kChains>
   return form == kVMPlanTerms ? TermsIndex(plan, f, first) : -1;
 }
 
-// The element index of an element push or pop whose access holds plans (see VMNodeCache) as
-// ElementIndexOf gives it; -1 without plans, or when a plan gives -1. *read: see ElementIndexOf.
+// The row and column of an element push's or pop's element (the row 0 for one index) from the plans its
+// access holds (see VMNodeCache), as ElementIndexOf gives them packed; false without plans, or when a
+// plan gives -1. *read: see ElementIndexOf.
 template <bool kTwo>
-[[gnu::always_inline]] inline int32_t PlannedElementIndex(const VMInsn* access, VMFrame* f, double* read) {
+[[gnu::always_inline]] inline bool PlannedPlace(const VMInsn* access, VMFrame* f, double* read, int32_t* row,
+                                                int32_t* column) {
   const VMNodeCache* cache = access->constant.cache;
-  if (cache == nullptr) return -1;
-  const int32_t row = PlannedIndex(cache->plans[0], f, read);
-  if (!kTwo || row < 0) return row;
+  if (cache == nullptr) return false;
+  const int32_t first = PlannedIndex(cache->plans[0], f, read);
+  if (first < 0) return false;
+  *row = 0;
+  *column = first;
+  if (!kTwo) return true;
   double unused;
-  const int32_t column = PlannedIndex(cache->plans[1], f, &unused);
-  return column < 0 ? -1 : row * ARRAY_ROW_STRIDE + column;
+  *row = first;
+  *column = PlannedIndex(cache->plans[1], f, &unused);
+  return *column >= 0;
 }
 
 // The element index of an element super-instruction (see ElementIndexOf), from its plans when it has
 // them.
 template <bool kTwo, bool kNested = false, bool kChains = true>
 [[gnu::always_inline]] inline int32_t ElementIndex(const VMInsn* ip, VMFrame* f, double* read) {
-  const int32_t index = PlannedElementIndex<kTwo>(ip + ip->span - 1, f, read);
-  if (index >= 0) return index;
+  int32_t row, column;
+  if (PlannedPlace<kTwo>(ip + ip->span - 1, f, read, &row, &column)) return row * ARRAY_ROW_STRIDE + column;
   return ElementIndexOf<kTwo, kNested, kChains>(ip, f, read);
 }
 
@@ -510,11 +516,17 @@ template <uint8_t kKind>
     // Whatever its kind: the paths below would find the same element.
     if (const SValue* from = SlotIndexedElement<kTwo, false>(ip, f)) return from;
   }
+  // A 2-D element's row and column as its plans give them: packed, the index was taken apart again.
   double unusedRead;
-  const int32_t index = ElementIndex<kTwo>(ip, f, &unusedRead);
-  if (index < 0) return nullptr;
+  int32_t row = 0, column;
+  if (!kTwo || !PlannedPlace<true>(ip + ip->span - 1, f, &unusedRead, &row, &column)) {
+    if ((column = ElementIndex<kTwo>(ip, f, &unusedRead)) < 0) return nullptr;
+    row = kTwo ? PackedRow(column) : 0;
+    column -= row * ARRAY_ROW_STRIDE;
+  }
   SVariableNode* node = CachedElementNode(f, ip->constant.i32[0], ip + ip->span - 1);
-  return node != nullptr ? ElementInRange<!kTwo>(&node->value, index) : nullptr;
+  if (node == nullptr) return nullptr;
+  return kTwo ? ElementAt(&node->value, row, column) : ElementInRange<true>(&node->value, column);
 }
 
 // A pushed element's entry, as the push makes it: a number as it is, a text or an array as a share the

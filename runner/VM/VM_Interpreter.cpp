@@ -471,62 +471,63 @@ A_VAR_STEP:
 // The element records, one body each: the kind is known without a test.
 // An element push, then the op on the element right after it (`a[i] == 0`, `a[i, j] + x`) as its
 // record would run it next, a real element taken straight into the op.
-#define VM_RUN_ELEMENT_PUSH(KIND)                                                                     \
-  if (!kPlain && FetchedRoom<2 * sizeof(SValue)>(sp, f)) {                                            \
-    if (const SValue* from = PushedElement<VMK_##KIND>(ip, f)) {                                      \
-      const VMInsn* after = ip + ip->span;                                                            \
-      if (CodeValue_Kind(from) == VALUE_REAL &&                                                       \
-          (after->kind == VMK_STACK_IMM_OP || after->kind == VMK_STACK_VAR_OP)) {                     \
-        if (const VMInsn* logic = after + 2; logic->kind == VMK_LOGIC) {                              \
-          /* `x && a[i] == 0`: the comparison goes into the bool below without its entry. */          \
-          const int32_t compared = after->kind == VMK_STACK_IMM_OP                                    \
-                                       ? StackCompareOnto<VMK_STACK_IMM_OP>(after, f, from->val)      \
-                                       : StackCompareOnto<VMK_STACK_VAR_OP>(after, f, from->val);     \
-          if (compared >= 0) {                                                                        \
-            const bool truth = VM_LogicOp(logic->op, VM_Load<int32_t>(sp) != 0, compared != 0) != 0;  \
-            if (logic[1].kind == VMK_BT || logic[1].kind == VMK_BF) {                                 \
-              /* And the branch on it, as the logic's own record takes it. */                         \
-              VM_CHARGE(ip->span + 4);                                                                \
-              --f->typeCount;                                                                         \
-              ip = logic + 1;                                                                         \
-              CountedJump(ip, f);                                                                     \
-              sp += 4;                                                                                \
-              if (truth == (ip->kind == VMK_BT))                                                      \
-                VM_JUMP(ip->target);                                                                  \
-              else                                                                                    \
-                ++ip;                                                                                 \
-              VM_DISPATCH();                                                                          \
-            }                                                                                         \
-            VM_Store<int32_t>(sp, truth ? 1 : 0);                                                     \
-            f->types[f->typeCount - 1] = VMT_INT;                                                     \
-            VM_CHARGE(ip->span + 3);                                                                  \
-            VM_NEXT(ip->span + 3);                                                                    \
-          }                                                                                           \
-        }                                                                                             \
-        if (uint8_t* opDone = after->kind == VMK_STACK_IMM_OP                                         \
-                                  ? StackOpOnto<VMK_STACK_IMM_OP>(after, sp, f, from->val)            \
-                                  : StackOpOnto<VMK_STACK_VAR_OP>(after, sp, f, from->val)) {         \
-          VM_CHARGE(ip->span + 2);                                                                    \
-          sp = opDone;                                                                                \
-          VM_NEXT(ip->span + 2);                                                                      \
-        }                                                                                             \
-      } else if (CodeValue_Kind(from) == VALUE_REAL && after->kind == VMK_STACK_IMM_BRANCH &&         \
-                 StackRoom(sp, f, 3 * sizeof(SValue))) {                                              \
-        /* `if (a[i] == k)`: compared and branched on as the branch's record would, never pushed. */  \
-        const int32_t result =                                                                        \
-            VM_CompareDiff(after[1].op, from->val - PushedConstant(after), Code_State().mathEpsilon); \
-        VM_CHARGE(ip->span + 3);                                                                      \
-        const bool pumped = CountedJump(after + 2, f);                                                \
-        ip = BranchTo(after + 2, result, base);                                                       \
-        if (pumped) VM_DISPATCH();                                                                    \
-        VM_DISPATCH_PASSED();                                                                         \
-      }                                                                                               \
-      if (uint8_t* done = PushElementEntry(from, sp, f)) {                                            \
-        VM_CHARGE(ip->span);                                                                          \
-        sp = done;                                                                                    \
-        VM_NEXT(ip->span);                                                                            \
-      }                                                                                               \
-    }                                                                                                 \
+#define VM_RUN_ELEMENT_PUSH(KIND)                                                                                      \
+  if (!kPlain && FetchedRoom<2 * sizeof(SValue)>(sp, f)) {                                                             \
+    if (const SValue* from = PushedElement<VMK_##KIND>(ip, f)) {                                                       \
+      /* A real joins the record after it of the kind its form marked. */                                              \
+      if (CodeValue_Kind(from) == VALUE_REAL) {                                                                        \
+        const int32_t joined = ip->constant.i32[1];                                                                    \
+        const VMInsn* after = ip + ip->span;                                                                           \
+        if (joined == VMK_STACK_IMM_OP || joined == VMK_STACK_VAR_OP) {                                                \
+          if (const VMInsn* logic = after + 2; logic->kind == VMK_LOGIC) {                                             \
+            /* `x && a[i] == 0`: the comparison goes into the bool below without its entry. */                         \
+            const int32_t compared = joined == VMK_STACK_IMM_OP                                                        \
+                                         ? StackCompareOnto<VMK_STACK_IMM_OP>(after, f, from->val)                     \
+                                         : StackCompareOnto<VMK_STACK_VAR_OP>(after, f, from->val);                    \
+            if (compared >= 0) {                                                                                       \
+              const bool truth = VM_LogicOp(logic->op, VM_Load<int32_t>(sp) != 0, compared != 0) != 0;                 \
+              if (logic[1].kind == VMK_BT || logic[1].kind == VMK_BF) {                                                \
+                /* And the branch on it, as the logic's own record takes it. */                                        \
+                VM_CHARGE(ip->span + 4);                                                                               \
+                --f->typeCount;                                                                                        \
+                ip = logic + 1;                                                                                        \
+                CountedJump(ip, f);                                                                                    \
+                sp += 4;                                                                                               \
+                if (truth == (ip->kind == VMK_BT))                                                                     \
+                  VM_JUMP(ip->target);                                                                                 \
+                else                                                                                                   \
+                  ++ip;                                                                                                \
+                VM_DISPATCH();                                                                                         \
+              }                                                                                                        \
+              VM_Store<int32_t>(sp, truth ? 1 : 0);                                                                    \
+              f->types[f->typeCount - 1] = VMT_INT;                                                                    \
+              VM_CHARGE(ip->span + 3);                                                                                 \
+              VM_NEXT(ip->span + 3);                                                                                   \
+            }                                                                                                          \
+          }                                                                                                            \
+          if (uint8_t* opDone = joined == VMK_STACK_IMM_OP ? StackOpOnto<VMK_STACK_IMM_OP>(after, sp, f, from->val)    \
+                                                           : StackOpOnto<VMK_STACK_VAR_OP>(after, sp, f, from->val)) { \
+            VM_CHARGE(ip->span + 2);                                                                                   \
+            sp = opDone;                                                                                               \
+            VM_NEXT(ip->span + 2);                                                                                     \
+          }                                                                                                            \
+        } else if (joined == VMK_STACK_IMM_BRANCH && StackRoom(sp, f, 3 * sizeof(SValue))) {                           \
+          /* `if (a[i] == k)`: compared and branched on as the branch's record would, never pushed. */                 \
+          const int32_t result =                                                                                       \
+              VM_CompareDiff(after[1].op, from->val - PushedConstant(after), Code_State().mathEpsilon);                \
+          VM_CHARGE(ip->span + 3);                                                                                     \
+          const bool pumped = CountedJump(after + 2, f);                                                               \
+          ip = BranchTo(after + 2, result, base);                                                                      \
+          if (pumped) VM_DISPATCH();                                                                                   \
+          VM_DISPATCH_PASSED();                                                                                        \
+        }                                                                                                              \
+      }                                                                                                                \
+      if (uint8_t* done = PushElementEntry(from, sp, f)) {                                                             \
+        VM_CHARGE(ip->span);                                                                                           \
+        sp = done;                                                                                                     \
+        VM_NEXT(ip->span);                                                                                             \
+      }                                                                                                                \
+    }                                                                                                                  \
   }
 #define VM_RUN_ELEMENT_POP(KIND)                             \
   if (!kPlain) {                                             \
@@ -634,37 +635,40 @@ A_INDEX2_ELEMENT:
 L_SLOTTED_ELEMENT_PUSH:
   // Joined to a branch or a store after it when both run so; else as VMK_ELEMENT_PUSH.
   if (!kPlain) {
-    if (ip[5].kind == VMK_STACK_IMM_BRANCH) {
+    const int32_t joined = ip->constant.i32[1];
+    if (joined == 0) {
+      // Pushed alone: nothing after it to join.
+      if (uint8_t* done = RunElement<VMK_ELEMENT_PUSH>(ip, sp, f)) {
+        VM_CHARGE(5);
+        sp = done;
+        VM_NEXT(5);
+      }
+    } else if (joined == VMK_STACK_IMM_BRANCH) {
       if (const VMInsn* after = RunSlottedElementBranch(ip, sp, f, base)) {
         VM_CHARGE(8);
         // To the loop's step: the loop runs on here while its iterations take the fast paths.
         ip = !kCounted && (after->pad & VMF_SELF_TEST) != 0 ? RunElementTestLoop(ip, after, sp, f, base) : after;
         VM_DISPATCH();
       }
-    } else if (ip[5].kind == VMK_ARITH_STORE) {
+    } else if (joined == VMK_ARITH_STORE) {
       if (uint8_t* stored = RunSlottedElementStore(ip, sp, f)) {
         VM_CHARGE(7);
         sp = stored;
         VM_NEXT(7);
       }
-    } else if (ip[5].kind == VMK_STACK_VAR_OP || ip[5].kind == VMK_STACK_IMM_OP) {
+    } else if (joined == VMK_STACK_VAR_OP || joined == VMK_STACK_IMM_OP) {
       // `a[i] + x`, `a[i] mod 7`: the element never pushed, the op's result in its place.
       SValue* array;
       const SValue* from = StackRoom(sp, f, 2 * sizeof(SValue)) ? SlottedElement(ip, f, &array) : nullptr;
       if (from != nullptr && CodeValue_Kind(from) == VALUE_REAL) {
-        if (uint8_t* done = ip[5].kind == VMK_STACK_IMM_OP ? StackOpOnto<VMK_STACK_IMM_OP>(ip + 5, sp, f, from->val)
-                                                           : StackOpOnto<VMK_STACK_VAR_OP>(ip + 5, sp, f, from->val)) {
+        if (uint8_t* done = joined == VMK_STACK_IMM_OP ? StackOpOnto<VMK_STACK_IMM_OP>(ip + 5, sp, f, from->val)
+                                                       : StackOpOnto<VMK_STACK_VAR_OP>(ip + 5, sp, f, from->val)) {
           if (array->arr->owner == nullptr) array->arr->owner = array;
           VM_CHARGE(7);
           sp = done;
           VM_NEXT(7);
         }
       }
-    } else if (uint8_t* done = RunElement<VMK_ELEMENT_PUSH>(ip, sp, f)) {
-      // Pushed alone, not looked at for a join.
-      VM_CHARGE(5);
-      sp = done;
-      VM_NEXT(5);
     }
   }
   // The element push's paths find the element through the slots too.

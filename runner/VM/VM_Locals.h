@@ -289,6 +289,15 @@ template <bool kColumn>
   return element;
 }
 
+// ElementInRange for an element by its row and column, both not negative.
+[[gnu::always_inline]] inline SValue* ElementAt(SValue* v, int32_t row, int32_t column) {
+  if (CodeValue_Kind(v) != VALUE_ARRAY || v->arr == nullptr) return nullptr;
+  SValueArray* record = v->arr;
+  if (row >= record->rowCount || column >= record->rows[row].length) return nullptr;
+  if (record->owner == nullptr) record->owner = v;
+  return &record->rows[row].items[column];
+}
+
 // The array index and the instance designator a variable reference takes from the stack (or from the
 // instruction's immediate); returns the stack pointer past what it read and counts the entries.
 inline uint8_t* ReadReference(uint32_t word, uint32_t ref, uint8_t* p, int32_t* index, int32_t* designator,

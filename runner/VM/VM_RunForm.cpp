@@ -1216,6 +1216,16 @@ void RunFormDecode(VMRunForm* form) {
     if (op < VM_SLT || op > VM_SGT) continue;
     r.kind = static_cast<uint8_t>((r.kind == VMK_ARG_IMM_BRANCH ? VMK_ARG_IMM_SLT : VMK_ARG_ARG_SLT) + (op - VM_SLT));
   }
+  // Last, once the records after them have their kinds: an element push marks the kind of the record after it
+  // when it may join that, for good (no record's kind becomes one of these at run time).
+  for (int32_t i = 0; i < n; ++i) {
+    VMInsn& r = form->insns[i];
+    if (r.kind != VMK_ELEMENT_PUSH && r.kind != VMK_ELEMENT2_PUSH && r.kind != VMK_SLOTTED_ELEMENT_PUSH) continue;
+    const uint8_t after = form->insns[i + r.span].kind;
+    if (after == VMK_STACK_IMM_OP || after == VMK_STACK_VAR_OP || after == VMK_STACK_IMM_BRANCH ||
+        after == VMK_ARITH_STORE)
+      r.constant.i32[1] = after;
+  }
   int32_t calls = 0;
   for (int32_t i = 0; i < n; ++i) calls += form->insns[i].kind == VMK_CALL ? 1 : 0;
   if (calls > 0) {

@@ -530,6 +530,14 @@ TEST_F(VMFastPathTest, ElementsByAComputedIndexGiveTheSameResults) {
       {"var i, j; i = 1; j = 0; hp[2, 1] = \"t\"; hp[i + 0, j + 2] = hp[i + 1, j + 1]; return hp[i * 1, j + 2] + "
        "string(hp[i, j + 0.5]);",
        "string t0"},
+      // Two locals as the indices of self's and a global array, rows of different lengths: every element
+      // of rows past the first, pushed alone, joined to a comparison and holding a text.
+      {"var i, j, s; s = 0; for (i = 0; i < 3; i += 1) for (j = 0; j <= i; j += 1) { hp[i, j] = i * 10 + j; "
+       "global.g[j, i] = hp[i, j] * 2; } for (i = 0; i < 3; i += 1) for (j = 0; j <= i; j += 1) { s = s + hp[i, j]; "
+       "if (global.g[j, i] > 22) s = s + 100; } return s;",
+       "real 384"},
+      {"var i, j; i = 2; j = 1; hp[2, 1] = \"t\"; global.g[i, j] = hp[i, j]; hp[i, j] = 0; return global.g[i, j];",
+       "string t"},
       // An index no plan takes after the form's last cache is handed out: planning it must not write
       // past the caches (the sanitizer build sees the overflow).
       {"var a; global.g[0] = 5; a[0] = 1; hp = 0; return global.g[0] + a[hp];", "real 6"},
@@ -546,6 +554,10 @@ TEST_F(VMFastPathTest, ElementsByAComputedIndexGiveTheSameResults) {
       "var i; i = 0; hp[1] = 5; return hp[i + 1] mod 0;",
       "var i; i = 0; hp[1] = \"t\"; if (hp[i + 1] < 2) return 1; return 0;",
       "var i; i = 1; hp[1, 1] = 1; return hp[i, i + 1];",
+      // By two locals: a column past a row's end, a row past the last, a negative row.
+      "var i, j; i = 1; j = 2; hp[1, 1] = 1; return hp[i, j];",
+      "var i, j; i = 40; j = 0; global.g[1, 1] = 1; return global.g[i, j];",
+      "var i, j; i = -1; j = 0; hp[1, 1] = 1; return hp[i, j];",
       "var i; i = 1; hp[1, 1] = 1; return hp[i, i - 2];",
       "var i; i = 1; hp[1, 1] = 1; hp[i, i + 32000] = 1; return 0;",
       // Reals whose truncation leaves 32 bits, or lands on -1 or the stride.
