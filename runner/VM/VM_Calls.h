@@ -355,15 +355,22 @@ template <typename TCallee>
 // stay where they are, untouched until it goes on; no more than the kept ones: only those move into the record, the
 // rest stay where they are. resumeAt, resumeForm: the record to go on at in the caller's run form (null: none). The
 // callee's record, or null after the error when the level's texts pass the bound. kRunningBlock: the caller knows the
-// callee's block is the running one.
-template <bool kRunningBlock = false, typename TCallee>
+// callee's block is the running one. kAtCallRecord: the frame's position is not yet the call's, whose record comes
+// just before resumeAt (the run loop's call through its site): written only where the entry may report the bound, the
+// record taking it otherwise (nothing reads the frame's between the entry and the callee's first handler).
+template <bool kRunningBlock = false, bool kAtCallRecord = false, typename TCallee>
 [[gnu::always_inline]] inline uint8_t* EnterScriptInline(const TCallee& callee, int32_t argc, uint8_t* sp, VMFrame* f,
                                                          int64_t levelBytes, int32_t calleeSlots,
                                                          const VMInsn* resumeAt, const VMRunForm* resumeForm) {
   SCodeState& codeState = Code_State();
+  const int32_t callerPc = kAtCallRecord ? resumeAt[-1].next : f->pc;
   // Reals alone (0, nearly every call) in one test: no text held, no bound, the count and onlyReals constants.
   int64_t held = 0;
   if (levelBytes != 0) [[unlikely]] {
+    if constexpr (kAtCallRecord) {
+      f->pc = callerPc;
+      f->instructionStart = resumeAt[-1].offset;
+    }
     if (levelBytes < 0) {
       held = HoldLevelBytes(f, VM_LevelTextBytes(f, sp));
     } else if (const int64_t bytes = levelBytes & ~kLevelNotAllReals; bytes != 0) {
@@ -467,11 +474,11 @@ template <bool kRunningBlock = false, typename TCallee>
     rec->callerCode.codeBlock = f->codeBlock;
     // The size's 0 and the position side by side (little-endian, as the packed stack), in one store.
     static_assert(offsetof(VMCodeView, spare) == offsetof(VMCodeView, codeSize) + sizeof(int32_t));
-    const uint64_t sizeAndPc = uint64_t{static_cast<uint32_t>(f->pc)} << 32;
+    const uint64_t sizeAndPc = uint64_t{static_cast<uint32_t>(callerPc)} << 32;
     std::memcpy(&rec->callerCode.codeSize, &sizeAndPc, sizeof sizeAndPc);
   } else {
     MoveCodeView(&rec->callerCode, f);
-    rec->callerCode.spare = f->pc;
+    rec->callerCode.spare = callerPc;
     EnterCodeView(f, callee);
     // Into the running block its bytes are in force already; else kept beside the view: no loads through the block.
     if (!kRunningBlock) f->code = callee.bytes;

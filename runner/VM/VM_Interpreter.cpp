@@ -1372,8 +1372,6 @@ A_CALL:
   // The callee was entered and nothing ran: the stack, the budget and the debugger are as they were.
   callArgc = CodeBytecode_WordImmediate(ip->word);
   if ((callBytes = CallLevelTextBytes(f, sp, callArgc)) >= 0) {
-    f->pc = ip->next;
-    f->instructionStart = ip->offset;
     if constexpr (!kPlain) {
       VMCallSite* const site = ip->constant.site;
       // What the site found last, while nothing that could change it has happened since and the form it entered is
@@ -1383,8 +1381,8 @@ A_CALL:
         // A call into the running block (recursion) takes the form in hand, as a return into it does:
         // an entry of its own, which tests the block once.
         if (calleeBlock == block) {
-          next = EnterScriptInline<true>(*site, CodeBytecode_WordImmediate(ip->word), sp, f, callBytes, form->slotCount,
-                                         ip + 1, form);
+          next = EnterScriptInline<true, true>(*site, CodeBytecode_WordImmediate(ip->word), sp, f, callBytes,
+                                               form->slotCount, ip + 1, form);
           if (next == nullptr) goto after_handler;  // the level's texts passed their bound
           sp = next;
           VM_JUMP(0);
@@ -1395,8 +1393,8 @@ A_CALL:
         const VMRunForm* const calleeForm = site->form;
         if (calleeBlock->runForm == calleeForm && calleeBlock->bytes == site->bytes &&
             (calleeBlock->size & ~3) == site->view.codeSize) {
-          next = EnterScriptInline(*site, CodeBytecode_WordImmediate(ip->word), sp, f, callBytes, calleeForm->slotCount,
-                                   ip + 1, form);
+          next = EnterScriptInline<false, true>(*site, CodeBytecode_WordImmediate(ip->word), sp, f, callBytes,
+                                                calleeForm->slotCount, ip + 1, form);
           if (next == nullptr) goto after_handler;  // the level's texts passed their bound
           sp = next;
           // Read again where they lie: held across the entry, the block and the form went to the
@@ -1409,6 +1407,8 @@ A_CALL:
         }
       }
     }
+    f->pc = ip->next;
+    f->instructionStart = ip->offset;
     if (uint8_t* after = FindCallee(static_cast<int32_t>(ip->ref), callArgc, sp, f, &callee, &inTable)) {
       sp = after;
       goto after_handler;  // a native script ran, or the call failed
