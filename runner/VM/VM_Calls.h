@@ -229,7 +229,8 @@ template <bool kOddTest = false>
 // force, its locals go back to the pool, the caller's state comes back from the record, and the
 // profiler's mark the call opened is closed. Returns the stack pointer just past the record (and its
 // gap). Inlined into the run form's return: as a call, its entry and exit were a sixth of its cost.
-// kForResult: the record's own entry stays, made the result's value entry (the level holds none).
+// kForResult: the record's own entry stays, made the result's value entry (the level holds none), and the caller's
+// position is left in the record (rec->pc()) for the run loop's return, which goes on at its record without it.
 template <bool kForResult = false>
 [[gnu::always_inline]] inline uint8_t* PopCallLevelInline(VMFrame* f) {
   SCodeState& codeState = Code_State();
@@ -279,7 +280,7 @@ template <bool kForResult = false>
     MoveCodeView(f, &rec->callerCode);
     f->code = rec->callerCode.codeBlock->bytes;
   }
-  f->pc = rec->pc();
+  if constexpr (!kForResult) f->pc = rec->pc();
   uint8_t* const callerBase = record + rec->callerBaseOffset;
   f->levelBase = callerBase;
   const int32_t callerTypes = f->levelTypes = rec->levelTypes;
@@ -483,7 +484,7 @@ template <bool kRunningBlock = false, bool kAtCallRecord = false, typename TCall
     // Into the running block its bytes are in force already; else kept beside the view: no loads through the block.
     if (!kRunningBlock) f->code = callee.bytes;
   }
-  f->pc = 0;
+  if constexpr (!kAtCallRecord) f->pc = 0;  // the run loop goes on at the callee's first record without it
   codeState.argumentCount = argc;
   f->locals = nullptr;
   ++f->depth;

@@ -1246,6 +1246,9 @@ return_value : {
       ip = resumeAt;
       VM_DISPATCH();
     }
+  }
+  f->pc = rec->pc();
+  if constexpr (!kPlain) {
     if (f->codeBlock != block && !EnterForm(f, &block, &form, &base)) goto handover_at_pc;
     const int32_t at = VM_RunFormIndex(form, f->pc);
     if (at < 0) goto handover_at_pc;
