@@ -366,8 +366,9 @@ template <bool kRunningBlock = false, bool kAtCallRecord = false, typename TCall
   SCodeState& codeState = Code_State();
   const int32_t callerPc = kAtCallRecord ? resumeAt[-1].next : f->pc;
   // Reals alone (0, nearly every call) in one test: no text held, no bound, the count and onlyReals constants.
+  const bool onlyReals = levelBytes == 0;
   int64_t held = 0;
-  if (levelBytes != 0) [[unlikely]] {
+  if (!onlyReals) [[unlikely]] {
     if constexpr (kAtCallRecord) {
       f->pc = callerPc;
       f->instructionStart = resumeAt[-1].offset;
@@ -386,7 +387,6 @@ template <bool kRunningBlock = false, bool kAtCallRecord = false, typename TCall
   auto* const record = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(end) - sizeof(VMCallRecord)) &
                                                   ~uintptr_t{alignof(VMCallRecord) - 1});
   auto* const rec = reinterpret_cast<VMCallRecord*>(record);
-  SValue* const slots = rec->args;
   rec->callerBaseOffset = static_cast<int32_t>(f->levelBase - record);
   rec->levelTypes = f->levelTypes;
   rec->gap = static_cast<int16_t>(end - (record + sizeof(VMCallRecord)));
@@ -429,7 +429,7 @@ template <bool kRunningBlock = false, bool kAtCallRecord = false, typename TCall
   // slots' onlyReals comes from the caller's walk (a text or an array pending below the arguments only costs the
   // return a look at the slots).
   static_assert(offsetof(VMCallRecord, args) + sizeof(SValue) * kArgumentSlots == sizeof(VMCallRecord));
-  auto* to = reinterpret_cast<uint8_t*>(slots);
+  auto* to = reinterpret_cast<uint8_t*>(rec->args);
   const uint8_t* from = sp;
   // Up to four (nearly every call) in fixed moves, three as four: a loop's counting cost a call of three as much again
   // as its moves, and a block copy (rep movs) more. So few slots lie wholly below their arguments; the spare slot
@@ -456,8 +456,7 @@ template <bool kRunningBlock = false, bool kAtCallRecord = false, typename TCall
       MoveValueBytes(to + at, from + at);
     }
   }
-  const bool onlyReals = levelBytes == 0;
-  codeState.arguments = {slots, argc, onlyReals};
+  codeState.arguments = {rec->args, argc, onlyReals};
   // The record's own entry takes the first argument's place. Kept in a register: a store through
   // the types would have the count loaded again.
   const int32_t recordEntry = f->typeCount - argc;
