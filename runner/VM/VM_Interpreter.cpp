@@ -1217,9 +1217,9 @@ A_RET:
   // Tested only after that: with entries under it (a `switch`'s value), let go as DoRet lets them go.
   if ((!kPlain || CodeBytecode_WordType1(ip->word) == VMT_VARIABLE) && f->levelTypes > 0 &&
       f->typeCount - 1 > f->levelTypes && f->types[f->typeCount - 1] == VMT_VARIABLE) {
-    returned = VM_LoadValueBits(sp);
     --f->typeCount;
     VM_ReleaseUnderReturn(f, sp + sizeof(SValue));
+    returned = VM_LoadValueBits(sp);  // after the call, which would have it kept on the machine stack across
     goto return_value;
   }
   goto L_GENERIC;
