@@ -487,7 +487,8 @@ template <bool kRunningBlock = false, bool kAtCallRecord = false, typename TCall
   codeState.argumentCount = argc;
   f->locals = nullptr;
   ++f->depth;
-  if (g_ProfilerOn) Profiler_Push(PROFILE_CODE, callee.code->index);  // closed by the return
+  // Closed by the return. The run loop's call through its site is never profiled: a profiled call goes the other way.
+  if (!kAtCallRecord && g_ProfilerOn) Profiler_Push(PROFILE_CODE, callee.code->index);
   return record;
 }
 

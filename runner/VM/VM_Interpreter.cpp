@@ -1379,7 +1379,7 @@ A_CALL:
       VMCallSite* const site = ip->constant.site;
       // What the site found last, while nothing that could change it has happened since and the form it entered is
       // still its block's: none of the loads from the table to the form, each waiting on the one before.
-      if (site->generation == Code_State().scriptGeneration && !Core_State().launch.traceCalls) {
+      if (site->generation == Code_State().scriptGeneration && !(Core_State().launch.traceCalls | g_ProfilerOn)) {
         VMBuffer* const calleeBlock = site->view.codeBlock;
         // A call into the running block (recursion) takes the form in hand, as a return into it does:
         // an entry of its own, which tests the block once.
