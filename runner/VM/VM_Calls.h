@@ -229,20 +229,18 @@ template <bool kOddTest = false>
 // force, its locals go back to the pool, the caller's state comes back from the record, and the
 // profiler's mark the call opened is closed. Returns the stack pointer just past the record (and its
 // gap). Inlined into the run form's return: as a call, its entry and exit were a sixth of its cost.
-// kForResult: the record's own entry stays, made the result's value entry (the level holds none), and the caller's
-// position is left in the record (rec->pc()) for the run loop's return, which goes on at its record without it.
+// kForResult: the record's own entry stays, made the result's value entry (the level holds none).
 template <bool kForResult = false>
 [[gnu::always_inline]] inline uint8_t* PopCallLevelInline(VMFrame* f) {
   SCodeState& codeState = Code_State();
   uint8_t* record = f->levelBase;
   const auto* rec = reinterpret_cast<const VMCallRecord*>(record);
-  SValue* slots = RecordArguments(record);
   // Slots given reals and not written since (nearly every call) hold nothing to release, and their level held no text:
   // no bytes to give back. Else the filled ones hold values, mostly one or two (unrolled or vectorised, the loop's
   // set-up cost more than the slots), their shares given up in the loop: out of line, an array's cost 55 instructions.
   if (!codeState.arguments.onlyReals) {
 #pragma GCC unroll 1
-    for (SValue *slot = slots, *const last = slots + codeState.arguments.filled; slot < last; ++slot) {
+    for (SValue *slot = RecordArguments(record), *const last = slot + codeState.arguments.filled; slot < last; ++slot) {
       if ((slot->kind & VALUE_KIND_MASK) != VALUE_REAL) CodeValue_ReleaseShare(slot);
     }
     f->heldBytes -= rec->heldBytes;
@@ -280,7 +278,7 @@ template <bool kForResult = false>
     MoveCodeView(f, &rec->callerCode);
     f->code = rec->callerCode.codeBlock->bytes;
   }
-  if constexpr (!kForResult) f->pc = rec->pc();
+  if constexpr (!kForResult) f->pc = rec->pc();  // the run loop's return goes on at a record without it
   uint8_t* const callerBase = record + rec->callerBaseOffset;
   f->levelBase = callerBase;
   const int32_t callerTypes = f->levelTypes = rec->levelTypes;
@@ -356,9 +354,8 @@ template <typename TCallee>
 // stay where they are, untouched until it goes on; no more than the kept ones: only those move into the record, the
 // rest stay where they are. resumeAt, resumeForm: the record to go on at in the caller's run form (null: none). The
 // callee's record, or null after the error when the level's texts pass the bound. kRunningBlock: the caller knows the
-// callee's block is the running one. kAtCallRecord: the frame's position is not yet the call's, whose record comes
-// just before resumeAt (the run loop's call through its site): written only where the entry may report the bound, the
-// record taking it otherwise (nothing reads the frame's between the entry and the callee's first handler).
+// callee's block is the running one. kAtCallRecord: the run loop's call through its site (unprofiled), resumeAt[-1]:
+// the caller's position goes into the record alone (the bound's error ends the run, the callee's handlers set theirs).
 template <bool kRunningBlock = false, bool kAtCallRecord = false, typename TCallee>
 [[gnu::always_inline]] inline uint8_t* EnterScriptInline(const TCallee& callee, int32_t argc, uint8_t* sp, VMFrame* f,
                                                          int64_t levelBytes, int32_t calleeSlots,
@@ -369,10 +366,6 @@ template <bool kRunningBlock = false, bool kAtCallRecord = false, typename TCall
   const bool onlyReals = levelBytes == 0;
   int64_t held = 0;
   if (!onlyReals) [[unlikely]] {
-    if constexpr (kAtCallRecord) {
-      f->pc = callerPc;
-      f->instructionStart = resumeAt[-1].offset;
-    }
     if (levelBytes < 0) {
       held = HoldLevelBytes(f, VM_LevelTextBytes(f, sp));
     } else if (const int64_t bytes = levelBytes & ~kLevelNotAllReals; bytes != 0) {
@@ -487,8 +480,7 @@ template <bool kRunningBlock = false, bool kAtCallRecord = false, typename TCall
   codeState.argumentCount = argc;
   f->locals = nullptr;
   ++f->depth;
-  // Closed by the return. The run loop's call through its site is never profiled: a profiled call goes the other way.
-  if (!kAtCallRecord && g_ProfilerOn) Profiler_Push(PROFILE_CODE, callee.code->index);
+  if (!kAtCallRecord && g_ProfilerOn) Profiler_Push(PROFILE_CODE, callee.code->index);  // closed by the return
   return record;
 }
 

@@ -1248,13 +1248,6 @@ return_value : {
     }
   }
   f->pc = rec->pc();
-  if constexpr (!kPlain) {
-    if (f->codeBlock != block && !EnterForm(f, &block, &form, &base)) goto handover_at_pc;
-    const int32_t at = VM_RunFormIndex(form, f->pc);
-    if (at < 0) goto handover_at_pc;
-    ip = base + at;
-    VM_DISPATCH();
-  }
   goto resync;
 }
 
