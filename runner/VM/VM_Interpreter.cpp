@@ -1644,7 +1644,7 @@ class RunScope {
     while (s.poolTop > m_poolTop) ReleaseLocals((*s.pool)[static_cast<size_t>(s.poolTop - 1)]);
     Code_SetCurrentFrame(m_previous);
     MEM_FREE(m_frame->stackBase);
-    MEM_FREE(m_frame->types - 1);
+    MEM_FREE(m_frame->types - kVMTypeGuards);
     MEM_FREE(m_frame->spareSlots);
   }
   RunScope(const RunScope&) = delete;
@@ -1668,10 +1668,10 @@ void VM_Exec(const char* name, CInstance* self, CInstance* other, VMBuffer* code
   f->stackSize = kVMStackStep;
   f->stackBase = static_cast<uint8_t*>(MemoryManager_Alloc(kVMStackStep, __FILE__, __LINE__, false));
   f->typeCapacity = kVMStackStep / 4 + 4;
-  f->types =
-      static_cast<uint8_t*>(MemoryManager_Alloc(static_cast<size_t>(f->typeCapacity) + 1, __FILE__, __LINE__, false)) +
-      1;
-  f->types[-1] = kVMTypeGuard;
+  f->types = static_cast<uint8_t*>(
+                 MemoryManager_Alloc(static_cast<size_t>(f->typeCapacity) + kVMTypeGuards, __FILE__, __LINE__, false)) +
+             kVMTypeGuards;
+  f->types[-2] = f->types[-1] = kVMTypeGuard;
   f->initialTop = f->stackBase + kVMStackStep - kInitialTopGap;
   f->levelBase = f->initialTop;
   f->sp = f->initialTop;
