@@ -1429,41 +1429,42 @@ A_CALL:
   }
   goto L_GENERIC;
 
-  // A built-in's quick form, when it has one and the call is an untraced one on an aligned stack: it
-  // reads the arguments where they lie and writes its result over the first one pushed (the value entry
+  // A call whose arguments may be passed where they lie (any other is the handler's), to the built-in's
+  // quick form when it has one: it writes its result over the first argument pushed (the value entry
   // the result keeps), and what it did leaves nothing to report or check again. ARGC a constant
   // in the bodies of the commonest counts, where the result's place and the type entries fold. The
   // call the quick form does not take goes to builtin_common, the record's checks passed.
-#define VM_BUILTIN_CALL(ARGC)                                                                                  \
-  do {                                                                                                         \
-    SCodeState& code = Code_State();                                                                           \
-    if (static_cast<int32_t>(ip->ref) >= code.builtinFunctionCount || !TopValueEntries(f, (ARGC))) {           \
-      goto L_GENERIC;                                                                                          \
-    }                                                                                                          \
-    if (const TQuickRoutine quick = code.builtinQuick[ip->ref]; quick != nullptr && QuickBuiltinAllowed(sp)) { \
-      code.currentBuiltin = static_cast<int32_t>(ip->ref);                                                     \
-      uint8_t* const out = sp + static_cast<ptrdiff_t>(sizeof(SValue)) * ((ARGC)-1);                           \
-      if (quick(reinterpret_cast<const SValue*>(sp), (ARGC), reinterpret_cast<SValue*>(out))) [[likely]] {     \
-        if constexpr (!kPlain && !kCounted) {                                                                  \
+#define VM_BUILTIN_CALL(ARGC)                                                                              \
+  do {                                                                                                     \
+    SCodeState& code = Code_State();                                                                       \
+    if (static_cast<int32_t>(ip->ref) >= code.builtinFunctionCount || !TopValueEntries(f, (ARGC)) ||       \
+        !BuiltinArgumentsInPlace(sp)) {                                                                    \
+      goto L_GENERIC;                                                                                      \
+    }                                                                                                      \
+    if (const TQuickRoutine quick = code.builtinQuick[ip->ref]; quick != nullptr) {                        \
+      code.currentBuiltin = static_cast<int32_t>(ip->ref);                                                 \
+      uint8_t* const out = sp + static_cast<ptrdiff_t>(sizeof(SValue)) * ((ARGC)-1);                       \
+      if (quick(reinterpret_cast<const SValue*>(sp), (ARGC), reinterpret_cast<SValue*>(out))) [[likely]] { \
+        if constexpr (!kPlain && !kCounted) {                                                              \
           /* A statement's number result dropped as the popz after it would drop it, when that record \
-             would run next as it stands (the stack above the bound). A quick form's text has no marks. */        \
-          if (ip[1].kind == VMK_POPZ_VAR && reinterpret_cast<uintptr_t>(out) >= f->fetchBound &&               \
-              VM_Load<uint32_t>(out + offsetof(SValue, kind)) != VALUE_STRING) {                               \
-            f->typeCount -= (ARGC);                                                                            \
-            sp = out + sizeof(SValue);                                                                         \
-            VM_NEXT_PASSED(2);                                                                                 \
-          }                                                                                                    \
-        }                                                                                                      \
-        sp = out;                                                                                              \
-        /* The first argument's value entry is the result's; none passed, it has one of its own. */            \
-        f->typeCount -= (ARGC)-1;                                                                              \
-        if ((ARGC) == 0) [[unlikely]]                                                                          \
-          f->types[f->typeCount - 1] = VMT_VARIABLE;                                                           \
-        VM_NEXT(1);                                                                                            \
-      }                                                                                                        \
-    }                                                                                                          \
-    callArgc = (ARGC);                                                                                         \
-    goto builtin_common;                                                                                       \
+             would run next as it stands (the stack above the bound). A quick form's text has no marks. */    \
+          if (ip[1].kind == VMK_POPZ_VAR && reinterpret_cast<uintptr_t>(out) >= f->fetchBound &&           \
+              VM_Load<uint32_t>(out + offsetof(SValue, kind)) != VALUE_STRING) {                           \
+            f->typeCount -= (ARGC);                                                                        \
+            sp = out + sizeof(SValue);                                                                     \
+            VM_NEXT_PASSED(2);                                                                             \
+          }                                                                                                \
+        }                                                                                                  \
+        sp = out;                                                                                          \
+        /* The first argument's value entry is the result's; none passed, it has one of its own. */        \
+        f->typeCount -= (ARGC)-1;                                                                          \
+        if ((ARGC) == 0) [[unlikely]]                                                                      \
+          f->types[f->typeCount - 1] = VMT_VARIABLE;                                                       \
+        VM_NEXT(1);                                                                                        \
+      }                                                                                                    \
+    }                                                                                                      \
+    callArgc = (ARGC);                                                                                     \
+    goto builtin_common;                                                                                   \
   } while (0)
 
 L_BUILTIN_CALL:

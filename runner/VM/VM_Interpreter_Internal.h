@@ -217,10 +217,10 @@ extern const int32_t kVMEntrySize[16];
 }
 
 // A value leaving a local for the stack: an owner mark on the local would be left dangling.
-inline void VM_Unown(SValue* v, const void* holder) {
+[[gnu::always_inline]] inline void VM_Unown(SValue* v, const void* holder) {
   if (CodeValue_Kind(v) == VALUE_ARRAY && v->arr != nullptr && v->arr->owner == holder) v->arr->owner = nullptr;
 }
-inline void VM_StoreValue(uint8_t* p, SValue v, const SValue* from) {
+[[gnu::always_inline]] inline void VM_StoreValue(uint8_t* p, SValue v, const SValue* from) {
   VM_Unown(&v, from);
   VM_Store(p, v);
 }
