@@ -1672,7 +1672,7 @@ void VM_Exec(const char* name, CInstance* self, CInstance* other, VMBuffer* code
   f->types = static_cast<uint8_t*>(
                  MemoryManager_Alloc(static_cast<size_t>(f->typeCapacity) + kVMTypeGuards, __FILE__, __LINE__, false)) +
              kVMTypeGuards;
-  f->types[-2] = f->types[-1] = kVMTypeGuard;
+  std::memset(f->types - kVMTypeGuards, kVMTypeGuard, kVMTypeGuards);
   f->initialTop = f->stackBase + kVMStackStep - kInitialTopGap;
   f->levelBase = f->initialTop;
   f->sp = f->initialTop;

@@ -61,10 +61,10 @@ inline constexpr int32_t kVMFirstSlotsKept = -2;
 // what the caller's level needs back and the callee's own argument slots: the caller's slots stay
 // where they are (the record below, or the run's outer slots).
 // The bytes below the shadow stack's entry 0, the type of no entry: a walk down a level's entries stops
-// at the entry below the level's first without a bound (a call record's own entry, or this). Two, so
-// that the top two entries read as one word are never read from outside the block.
+// at the entry below the level's first without a bound (a call record's own entry, or this). Four, so
+// that the top four entries read as one word are never read from outside the block.
 inline constexpr uint8_t kVMTypeGuard = 0xff;
-inline constexpr int32_t kVMTypeGuards = 2;
+inline constexpr int32_t kVMTypeGuards = 4;
 
 // What a call record keeps of its caller's argument slots and argument_count, laid out as Code_State()
 // holds them from SArgumentSlots::filled on (checked where they move, in VM_Calls.h): one move each way.
