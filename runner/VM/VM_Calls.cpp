@@ -76,8 +76,7 @@ bool VM_GrowStack(VMFrame* f, uint8_t** sp, int64_t need) {
   const int32_t capacity = f->stackSize / 4 + 4;
   if (capacity > f->typeCapacity) {
     f->types =
-        static_cast<uint8_t*>(MEM_REALLOC(f->types - kVMTypeGuards, static_cast<size_t>(capacity) + kVMTypeGuards)) +
-        kVMTypeGuards;
+        static_cast<uint8_t*>(MEM_REALLOC(f->types - kVMTypeGuards, capacity + size_t{kVMTypeGuards})) + kVMTypeGuards;
     f->typeCapacity = capacity;
   }
   return true;

@@ -66,11 +66,10 @@ namespace {
 
 // The common built-in call (at least as many arguments as the built-in reads, BuiltinArgumentsInPlace), its arguments
 // passed where they lie (a built-in that runs code runs it on a stack of its own) and replaced by its result; null,
-// nothing done, for any other call (VM_RunBuiltin runs them all). In the run loop's body it saves the registers a call
-// of its own would save. kInLoop: the run loop's call, of at most kArgumentSlots arguments whose shadow entries are
-// value entries (TopValueEntries), BuiltinArgumentsInPlace tested; the error count (SCodeState::errorReports) starts at 0 for a row
-// marked quiet and at 1 for any other, so that after the call 0 alone says a quiet row reported nothing (the row's mark
-// read while its entry is at hand: nothing is held across the call).
+// nothing done, for any other call (VM_RunBuiltin runs them all). kInLoop: the run loop's call (where it saves what a
+// call of its own would save), BuiltinArgumentsInPlace tested, of at most kArgumentSlots value entries; the error count
+// (SCodeState::errorReports) starts at 0 for a row marked quiet and at 1 for any other, so that after the call 0 alone
+// says a quiet row reported nothing (the row's mark read while its entry is at hand: nothing is held across the call).
 template <bool kInLoop = false>
 [[gnu::always_inline]] inline uint8_t* RunCommonBuiltin(int32_t id, int32_t argc, uint8_t* sp, VMFrame* f) {
   SCodeState& code = Code_State();

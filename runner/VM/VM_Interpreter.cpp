@@ -1430,17 +1430,15 @@ A_CALL:
   goto L_GENERIC;
 
   // A call whose arguments may be passed where they lie (any other is the handler's), to the built-in's
-  // quick form when it has one: it writes its result over the first argument pushed (the value entry
-  // the result keeps), and what it did leaves nothing to report or check again. ARGC a constant
-  // in the bodies of the commonest counts, where the result's place and the type entries fold. The
-  // call the quick form does not take goes to builtin_common, the record's checks passed.
+  // quick form when it has one: it writes its result over the first argument pushed (the value entry the
+  // result keeps), and what it did leaves nothing to report or check again. ARGC a constant in the bodies
+  // of the commonest counts, where the result's place and the type entries fold; builtin_common else.
 #define VM_BUILTIN_CALL(ARGC)                                                                              \
   do {                                                                                                     \
     SCodeState& code = Code_State();                                                                       \
     if (static_cast<int32_t>(ip->ref) >= code.builtinFunctionCount || !TopValueEntries(f, (ARGC)) ||       \
-        !BuiltinArgumentsInPlace(sp)) {                                                                    \
+        !BuiltinArgumentsInPlace(sp))                                                                      \
       goto L_GENERIC;                                                                                      \
-    }                                                                                                      \
     if (const TQuickRoutine quick = code.builtinQuick[ip->ref]; quick != nullptr) {                        \
       code.currentBuiltin = static_cast<int32_t>(ip->ref);                                                 \
       uint8_t* const out = sp + static_cast<ptrdiff_t>(sizeof(SValue)) * ((ARGC)-1);                       \
@@ -1486,30 +1484,29 @@ builtin_common : {
   f->pc = ip->next;
   f->instructionStart = ip->offset;
   // A quiet built-in that reported nothing left the fetch's bound, the position and the block as
-  // they were: the checks after the call are skipped for it.
-  if (uint8_t* after = RunCommonBuiltin<true>(static_cast<int32_t>(ip->ref), callArgc, sp, f)) [[likely]] {
-    sp = after;
-    if constexpr (!kPlain && !kCounted) {
-      // After_handler's checks, and a statement's result dropped as the popz after it would drop it
-      // when that record would run next as it stands and the result holds nothing to release. The
-      // error count started at 1 for a row not marked quiet (see RunCommonBuiltin).
-      const bool unchanged = Code_State().errorReports == 0;
-      if (!unchanged) f->fetchBound = VM_FetchBound(f);
-      if (unchanged || (f->pc == ip->next && f->codeBlock == block)) {
-        if (ip[1].kind == VMK_POPZ_VAR && reinterpret_cast<uintptr_t>(sp) >= f->fetchBound) {
-          if (const uint32_t kind = VM_Load<uint32_t>(sp + offsetof(SValue, kind)) & VALUE_KIND_MASK;
-              kind != VALUE_STRING && kind != VALUE_ARRAY) {
-            --f->typeCount;
-            sp += sizeof(SValue);
-            VM_NEXT_PASSED(2);
-          }
+  // they were: the checks after the call are skipped for it. The handler pads a call of too few.
+  uint8_t* const after = RunCommonBuiltin<true>(static_cast<int32_t>(ip->ref), callArgc, sp, f);
+  if (after == nullptr) [[unlikely]]
+    goto L_GENERIC;
+  sp = after;
+  if constexpr (!kPlain && !kCounted) {
+    // After_handler's checks, and a statement's result dropped as the popz after it would drop it
+    // when that record would run next as it stands and the result holds nothing to release. The
+    // error count started at 1 for a row not marked quiet (see RunCommonBuiltin).
+    const bool unchanged = Code_State().errorReports == 0;
+    if (!unchanged) f->fetchBound = VM_FetchBound(f);
+    if (unchanged || (f->pc == ip->next && f->codeBlock == block)) {
+      if (ip[1].kind == VMK_POPZ_VAR && reinterpret_cast<uintptr_t>(sp) >= f->fetchBound) {
+        if (const uint32_t kind = VM_Load<uint32_t>(sp + offsetof(SValue, kind)) & VALUE_KIND_MASK;
+            kind != VALUE_STRING && kind != VALUE_ARRAY) {
+          --f->typeCount;
+          sp += sizeof(SValue);
+          VM_NEXT_PASSED(2);
         }
-        VM_NEXT(1);
       }
-      goto resync;
+      VM_NEXT(1);
     }
-  } else {
-    sp = VM_RunBuiltin(static_cast<int32_t>(ip->ref), callArgc, sp, f);
+    goto resync;
   }
   goto after_handler;
 }
