@@ -179,7 +179,8 @@ class CDS_Map {
     if (stored == nullptr || Code_TextLength(stored) != n) return false;
     if (n >= 8) return Code_TextEndsSame<uint64_t>(stored, text, n);
     if (n >= 4) return Code_TextEndsSame<uint32_t>(stored, text, n);
-    return n == 0 || (stored[0] == text[0] && stored[n / 2] == text[n / 2] && stored[n - 1] == text[n - 1]);
+    // Two bytes at each end, the terminator past a text of one or three.
+    return n == 0 || (Code_TextEndsSame<uint16_t>(stored, text, n + 1));
   }
   // Forgets FindText's last text: every change of the nodes' set or order makes it.
   void ForgetRecent() { recentText = nullptr; }

@@ -75,7 +75,8 @@ bool VM_GrowStack(VMFrame* f, uint8_t** sp, int64_t need) {
   // Every entry takes at least 4 bytes.
   const int32_t capacity = f->stackSize / 4 + 4;
   if (capacity > f->typeCapacity) {
-    f->types = static_cast<uint8_t*>(MEM_REALLOC(f->types - 1, static_cast<size_t>(capacity) + 1)) + 1;
+    f->types =
+        static_cast<uint8_t*>(MEM_REALLOC(f->types - kVMTypeGuards, capacity + size_t{kVMTypeGuards})) + kVMTypeGuards;
     f->typeCapacity = capacity;
   }
   return true;

@@ -57,22 +57,25 @@ uint8_t* VM_EnterExecutedScript(int32_t argc, uint8_t* sp, VMFrame* f, const VMI
 
 namespace {
 
-// The common built-in call (at least as many arguments as the built-in reads, aligned on the stack, no trace, no
-// profiler), its arguments passed where they lie (a built-in that runs code runs it on a stack of its own) and replaced
-// by its result; null, nothing done, for any other call (VM_RunBuiltin runs them all). In the run loop's body it saves
-// the registers a call of its own would save. kInLoop: the run loop's call, of at most kArgumentSlots arguments whose
-// shadow entries are value entries (TopValueEntries); the error count (SCodeState::errorReports) starts at 0 for a row
-// marked quiet and at 1 for any other, so that after the call 0 alone says a quiet row reported nothing (the row's mark
-// read while its entry is at hand: nothing is held across the call).
+// Whether a built-in call whose arguments end at `sp` may pass them where they lie: the values aligned, no trace and
+// no profiler (whose reports name every built-in called).
+[[gnu::always_inline]] inline bool BuiltinArgumentsInPlace(const uint8_t* sp) {
+  return (reinterpret_cast<uintptr_t>(sp) & (alignof(SValue) - 1)) == 0 &&
+         !(Core_State().launch.traceCalls | g_ProfilerOn);
+}
+
+// The common built-in call (at least as many arguments as the built-in reads, BuiltinArgumentsInPlace), its arguments
+// passed where they lie (a built-in that runs code runs it on a stack of its own) and replaced by its result; null,
+// nothing done, for any other call (VM_RunBuiltin runs them all). kInLoop: the run loop's call (where it saves what a
+// call of its own would save), BuiltinArgumentsInPlace tested, of at most kArgumentSlots value entries; the error count
+// (SCodeState::errorReports) starts at 0 for a row marked quiet and at 1 for any other, so that after the call 0 alone
+// says a quiet row reported nothing (the row's mark read while its entry is at hand: nothing is held across the call).
 template <bool kInLoop = false>
 [[gnu::always_inline]] inline uint8_t* RunCommonBuiltin(int32_t id, int32_t argc, uint8_t* sp, VMFrame* f) {
   SCodeState& code = Code_State();
   const SBuiltinFunction& entry = code.builtinFunctions[id];
-  if (argc < entry.argCount || (!kInLoop && argc > kArgumentSlots) ||
-      (reinterpret_cast<uintptr_t>(sp) & (alignof(SValue) - 1)) != 0 || (Core_State().launch.traceCalls | g_ProfilerOn))
-      [[unlikely]] {
+  if (argc < entry.argCount || (!kInLoop && (argc > kArgumentSlots || !BuiltinArgumentsInPlace(sp)))) [[unlikely]]
     return nullptr;
-  }
   auto* items = reinterpret_cast<SValue*>(sp);
   // The result's place, the first argument's: worked out once, for the release's test and the store.
   uint8_t* const place = sp + static_cast<ptrdiff_t>(sizeof(SValue)) * argc - static_cast<ptrdiff_t>(sizeof(SValue));
@@ -103,13 +106,6 @@ template <bool kInLoop = false>
     VM_PushType(f, VMT_VARIABLE);
   }
   return place;
-}
-
-// Whether a built-in's quick form may take a call whose arguments end at `sp`: the values aligned, no
-// trace and no profiler (whose reports name every built-in called).
-[[gnu::always_inline]] inline bool QuickBuiltinAllowed(const uint8_t* sp) {
-  return (reinterpret_cast<uintptr_t>(sp) & (alignof(SValue) - 1)) == 0 &&
-         !(Core_State().launch.traceCalls | g_ProfilerOn);
 }
 
 // Script_Get and Script_GetName, inlined into the call path: through the two calls a lookup took as

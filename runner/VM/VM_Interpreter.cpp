@@ -1425,41 +1425,40 @@ A_CALL:
   }
   goto L_GENERIC;
 
-  // A built-in's quick form, when it has one and the call is an untraced one on an aligned stack: it
-  // reads the arguments where they lie and writes its result over the first one pushed (the value entry
-  // the result keeps), and what it did leaves nothing to report or check again. ARGC a constant
-  // in the bodies of the commonest counts, where the result's place and the type entries fold. The
-  // call the quick form does not take goes to builtin_common, the record's checks passed.
-#define VM_BUILTIN_CALL(ARGC)                                                                                  \
-  do {                                                                                                         \
-    SCodeState& code = Code_State();                                                                           \
-    if (static_cast<int32_t>(ip->ref) >= code.builtinFunctionCount || !TopValueEntries(f, (ARGC))) {           \
-      goto L_GENERIC;                                                                                          \
-    }                                                                                                          \
-    if (const TQuickRoutine quick = code.builtinQuick[ip->ref]; quick != nullptr && QuickBuiltinAllowed(sp)) { \
-      code.currentBuiltin = static_cast<int32_t>(ip->ref);                                                     \
-      uint8_t* const out = sp + static_cast<ptrdiff_t>(sizeof(SValue)) * ((ARGC)-1);                           \
-      if (quick(reinterpret_cast<const SValue*>(sp), (ARGC), reinterpret_cast<SValue*>(out))) [[likely]] {     \
-        if constexpr (!kPlain && !kCounted) {                                                                  \
+  // A call whose arguments may be passed where they lie (any other is the handler's), to the built-in's
+  // quick form when it has one: it writes its result over the first argument pushed (the value entry the
+  // result keeps), and what it did leaves nothing to report or check again. ARGC a constant in the bodies
+  // of the commonest counts, where the result's place and the type entries fold; builtin_common else.
+#define VM_BUILTIN_CALL(ARGC)                                                                              \
+  do {                                                                                                     \
+    SCodeState& code = Code_State();                                                                       \
+    if (static_cast<int32_t>(ip->ref) >= code.builtinFunctionCount || !TopValueEntries(f, (ARGC)) ||       \
+        !BuiltinArgumentsInPlace(sp))                                                                      \
+      goto L_GENERIC;                                                                                      \
+    if (const TQuickRoutine quick = code.builtinQuick[ip->ref]; quick != nullptr) {                        \
+      code.currentBuiltin = static_cast<int32_t>(ip->ref);                                                 \
+      uint8_t* const out = sp + static_cast<ptrdiff_t>(sizeof(SValue)) * ((ARGC)-1);                       \
+      if (quick(reinterpret_cast<const SValue*>(sp), (ARGC), reinterpret_cast<SValue*>(out))) [[likely]] { \
+        if constexpr (!kPlain && !kCounted) {                                                              \
           /* A statement's number result dropped as the popz after it would drop it, when that record \
-             would run next as it stands (the stack above the bound). A quick form's text has no marks. */        \
-          if (ip[1].kind == VMK_POPZ_VAR && reinterpret_cast<uintptr_t>(out) >= f->fetchBound &&               \
-              VM_Load<uint32_t>(out + offsetof(SValue, kind)) != VALUE_STRING) {                               \
-            f->typeCount -= (ARGC);                                                                            \
-            sp = out + sizeof(SValue);                                                                         \
-            VM_NEXT_PASSED(2);                                                                                 \
-          }                                                                                                    \
-        }                                                                                                      \
-        sp = out;                                                                                              \
-        /* The first argument's value entry is the result's; none passed, it has one of its own. */            \
-        f->typeCount -= (ARGC)-1;                                                                              \
-        if ((ARGC) == 0) [[unlikely]]                                                                          \
-          f->types[f->typeCount - 1] = VMT_VARIABLE;                                                           \
-        VM_NEXT(1);                                                                                            \
-      }                                                                                                        \
-    }                                                                                                          \
-    callArgc = (ARGC);                                                                                         \
-    goto builtin_common;                                                                                       \
+             would run next as it stands (the stack above the bound). A quick form's text has no marks. */    \
+          if (ip[1].kind == VMK_POPZ_VAR && reinterpret_cast<uintptr_t>(out) >= f->fetchBound &&           \
+              VM_Load<uint32_t>(out + offsetof(SValue, kind)) != VALUE_STRING) {                           \
+            f->typeCount -= (ARGC);                                                                        \
+            sp = out + sizeof(SValue);                                                                     \
+            VM_NEXT_PASSED(2);                                                                             \
+          }                                                                                                \
+        }                                                                                                  \
+        sp = out;                                                                                          \
+        /* The first argument's value entry is the result's; none passed, it has one of its own. */        \
+        f->typeCount -= (ARGC)-1;                                                                          \
+        if ((ARGC) == 0) [[unlikely]]                                                                      \
+          f->types[f->typeCount - 1] = VMT_VARIABLE;                                                       \
+        VM_NEXT(1);                                                                                        \
+      }                                                                                                    \
+    }                                                                                                      \
+    callArgc = (ARGC);                                                                                     \
+    goto builtin_common;                                                                                   \
   } while (0)
 
 L_BUILTIN_CALL:
@@ -1481,30 +1480,29 @@ builtin_common : {
   f->pc = ip->next;
   f->instructionStart = ip->offset;
   // A quiet built-in that reported nothing left the fetch's bound, the position and the block as
-  // they were: the checks after the call are skipped for it.
-  if (uint8_t* after = RunCommonBuiltin<true>(static_cast<int32_t>(ip->ref), callArgc, sp, f)) [[likely]] {
-    sp = after;
-    if constexpr (!kPlain && !kCounted) {
-      // After_handler's checks, and a statement's result dropped as the popz after it would drop it
-      // when that record would run next as it stands and the result holds nothing to release. The
-      // error count started at 1 for a row not marked quiet (see RunCommonBuiltin).
-      const bool unchanged = Code_State().errorReports == 0;
-      if (!unchanged) f->fetchBound = VM_FetchBound(f);
-      if (unchanged || (f->pc == ip->next && f->codeBlock == block)) {
-        if (ip[1].kind == VMK_POPZ_VAR && reinterpret_cast<uintptr_t>(sp) >= f->fetchBound) {
-          if (const uint32_t kind = VM_Load<uint32_t>(sp + offsetof(SValue, kind)) & VALUE_KIND_MASK;
-              kind != VALUE_STRING && kind != VALUE_ARRAY) {
-            --f->typeCount;
-            sp += sizeof(SValue);
-            VM_NEXT_PASSED(2);
-          }
+  // they were: the checks after the call are skipped for it. The handler pads a call of too few.
+  uint8_t* const after = RunCommonBuiltin<true>(static_cast<int32_t>(ip->ref), callArgc, sp, f);
+  if (after == nullptr) [[unlikely]]
+    goto L_GENERIC;
+  sp = after;
+  if constexpr (!kPlain && !kCounted) {
+    // After_handler's checks, and a statement's result dropped as the popz after it would drop it
+    // when that record would run next as it stands and the result holds nothing to release. The
+    // error count started at 1 for a row not marked quiet (see RunCommonBuiltin).
+    const bool unchanged = Code_State().errorReports == 0;
+    if (!unchanged) f->fetchBound = VM_FetchBound(f);
+    if (unchanged || (f->pc == ip->next && f->codeBlock == block)) {
+      if (ip[1].kind == VMK_POPZ_VAR && reinterpret_cast<uintptr_t>(sp) >= f->fetchBound) {
+        if (const uint32_t kind = VM_Load<uint32_t>(sp + offsetof(SValue, kind)) & VALUE_KIND_MASK;
+            kind != VALUE_STRING && kind != VALUE_ARRAY) {
+          --f->typeCount;
+          sp += sizeof(SValue);
+          VM_NEXT_PASSED(2);
         }
-        VM_NEXT(1);
       }
-      goto resync;
+      VM_NEXT(1);
     }
-  } else {
-    sp = VM_RunBuiltin(static_cast<int32_t>(ip->ref), callArgc, sp, f);
+    goto resync;
   }
   goto after_handler;
 }
@@ -1640,7 +1638,7 @@ class RunScope {
     while (s.poolTop > m_poolTop) ReleaseLocals((*s.pool)[static_cast<size_t>(s.poolTop - 1)]);
     Code_SetCurrentFrame(m_previous);
     MEM_FREE(m_frame->stackBase);
-    MEM_FREE(m_frame->types - 1);
+    MEM_FREE(m_frame->types - kVMTypeGuards);
     MEM_FREE(m_frame->spareSlots);
   }
   RunScope(const RunScope&) = delete;
@@ -1664,10 +1662,10 @@ void VM_Exec(const char* name, CInstance* self, CInstance* other, VMBuffer* code
   f->stackSize = kVMStackStep;
   f->stackBase = static_cast<uint8_t*>(MemoryManager_Alloc(kVMStackStep, __FILE__, __LINE__, false));
   f->typeCapacity = kVMStackStep / 4 + 4;
-  f->types =
-      static_cast<uint8_t*>(MemoryManager_Alloc(static_cast<size_t>(f->typeCapacity) + 1, __FILE__, __LINE__, false)) +
-      1;
-  f->types[-1] = kVMTypeGuard;
+  f->types = static_cast<uint8_t*>(
+                 MemoryManager_Alloc(static_cast<size_t>(f->typeCapacity) + kVMTypeGuards, __FILE__, __LINE__, false)) +
+             kVMTypeGuards;
+  std::memset(f->types - kVMTypeGuards, kVMTypeGuard, kVMTypeGuards);
   f->initialTop = f->stackBase + kVMStackStep - kInitialTopGap;
   f->levelBase = f->initialTop;
   f->sp = f->initialTop;

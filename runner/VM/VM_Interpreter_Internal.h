@@ -60,9 +60,11 @@ inline constexpr int32_t kVMFirstSlotsKept = -2;
 // interpreter too); its last 16 bytes and the gap become the slot of the script's result. It holds
 // what the caller's level needs back and the callee's own argument slots: the caller's slots stay
 // where they are (the record below, or the run's outer slots).
-// The byte below the shadow stack's entry 0, the type of no entry: a walk down a level's entries stops
-// at the entry below the level's first without a bound (a call record's own entry, or this).
+// The bytes below the shadow stack's entry 0, the type of no entry: a walk down a level's entries stops
+// at the entry below the level's first without a bound (a call record's own entry, or this). Four, so
+// that the top four entries read as one word are never read from outside the block.
 inline constexpr uint8_t kVMTypeGuard = 0xff;
+inline constexpr int32_t kVMTypeGuards = 4;
 
 // What a call record keeps of its caller's argument slots and argument_count, laid out as Code_State()
 // holds them from SArgumentSlots::filled on (checked where they move, in VM_Calls.h): one move each way.
@@ -215,10 +217,10 @@ extern const int32_t kVMEntrySize[16];
 }
 
 // A value leaving a local for the stack: an owner mark on the local would be left dangling.
-inline void VM_Unown(SValue* v, const void* holder) {
+[[gnu::always_inline]] inline void VM_Unown(SValue* v, const void* holder) {
   if (CodeValue_Kind(v) == VALUE_ARRAY && v->arr != nullptr && v->arr->owner == holder) v->arr->owner = nullptr;
 }
-inline void VM_StoreValue(uint8_t* p, SValue v, const SValue* from) {
+[[gnu::always_inline]] inline void VM_StoreValue(uint8_t* p, SValue v, const SValue* from) {
   VM_Unown(&v, from);
   VM_Store(p, v);
 }

@@ -652,12 +652,14 @@ inline bool TextPushFollows(uint32_t word, uint32_t ref, const uint8_t* operand,
 
 // Whether the level's top `count` entries are all value entries, as DoCall asks of a call's arguments.
 [[gnu::always_inline]] inline bool TopValueEntries(const VMFrame* f, int32_t count) {
-  if (count > f->typeCount - f->levelTypes) return false;
-  // Most calls pass one or two: tested without a loop, which cost a third of the call's entry.
+  // Up to four (most calls) in one word without a loop, which cost a third of the call's entry, nor the
+  // level's count: the entry below a level's first is never a value's (a call record's or a guard).
   const uint8_t* const top = f->types + f->typeCount;
-  if (count <= 2)
-    return count == 2 ? VM_Load<uint16_t>(top - 2) == (VMT_VARIABLE | VMT_VARIABLE << 8)
-                      : count == 0 || top[-1] == VMT_VARIABLE;
+  if (count <= 4) {
+    const uint32_t shift = 32 - 8 * count;  // 32 for none: all 64 bits wide
+    return uint64_t{VM_Load<uint32_t>(top - 4)} >> shift == uint64_t{VMT_VARIABLE * 0x01010101u} >> shift;
+  }
+  if (count > f->typeCount - f->levelTypes) return false;
   for (const uint8_t* t = top - count; t < top; ++t) {
     if (*t != VMT_VARIABLE) return false;
   }

@@ -850,4 +850,37 @@ TEST(VMCallLevelWalk, AgreesWithTheGeneralCountForEveryLayout) {
   Value_Free(&text);
 }
 
+// A built-in call's test of its arguments' entries takes only value entries of the running level: for
+// every layout of up to seven value and other entries over the run's first entry or a call record's
+// (a value entry of the caller's below it), and every count up to one past the level's entries.
+TEST(VMCallLevelWalk, TopValueEntriesStopAtTheLevelsFirstEntry) {
+  constexpr int kMost = 7;
+  uint8_t types[kMost + 2 + kVMTypeGuards];
+  for (const bool belowRecord : {false, true}) {
+    for (int n = 0; n <= kMost; ++n) {
+      for (int layout = 0; layout < 1 << n; ++layout) {
+        VMFrame f;
+        for (int i = 0; i < kVMTypeGuards; ++i) types[i] = kVMTypeGuard;
+        f.types = types + kVMTypeGuards;
+        f.typeCount = 0;
+        if (belowRecord) {
+          f.types[f.typeCount++] = VMT_VARIABLE;
+          f.types[f.typeCount++] = VMS_CALL;
+        }
+        f.levelTypes = f.typeCount;
+        int onTop = 0;  // value entries on top, counted down from the top
+        for (int i = 0; i < n; ++i) {
+          const bool value = (layout >> i & 1) != 0;
+          f.types[f.typeCount++] = value ? VMT_VARIABLE : VMT_INT;
+          onTop = value ? onTop + 1 : 0;
+        }
+        for (int argc = 0; argc <= n + 1; ++argc) {
+          EXPECT_EQ(TopValueEntries(&f, argc), argc <= onTop)
+              << belowRecord << " " << n << " " << layout << " " << argc;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
