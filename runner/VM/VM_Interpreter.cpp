@@ -844,7 +844,7 @@ L_PUSH_ARG:
 A_PUSH_ARG : {
   SValue value;
   // A text or an array as a share, without the variable push's tests.
-  if (!PlainArgument(ip->target, &value) && !SharedArgument(ip->target, &value)) goto L_PUSH_VAR;
+  if (!PlainArgument<true>(ip->target, &value)) goto L_PUSH_VAR;
   sp = PushVariableEntry(sp, value, f);
   VM_NEXT(1);
 }
