@@ -984,9 +984,13 @@ L_CONV:
   if constexpr (!kPlain && !kCounted) {
     if ((ip->word & 0x00ff0000u) == CodeBytecode_Word2(0, VMT_VARIABLE, VMT_BOOL) &&
         (VM_Load<uint32_t>(sp + 12) & VALUE_KIND_MASK) == VALUE_REAL) {
-      if (const VMInsn* branch = ip + 1 + (ip[1].kind == VMK_NOT_BOOL);
-          branch->kind == VMK_BT || branch->kind == VMK_BF) {
-        const bool truth = (VM_Load<double>(sp) > 0.5) != (branch != ip + 1);
+      const VMInsn* branch = ip + 1;
+      bool truth = VM_Load<double>(sp) > 0.5;
+      if (branch->kind == VMK_NOT_BOOL) {
+        ++branch;
+        truth = !truth;
+      }
+      if (branch->kind == VMK_BT || branch->kind == VMK_BF) {
         const bool pumped = CountedJump(branch, f);
         --f->typeCount;
         sp += sizeof(SValue);
