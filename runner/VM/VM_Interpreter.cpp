@@ -781,13 +781,9 @@ A_PUSH_VAR : {
         sp = PushVariableEntry(sp, value, f);
         VM_NEXT(1);
       }
-      if (IsPlainKind(kind)) {
-        sp = PushVariableEntry(sp, PlainCopy(node->value), f);
-        VM_NEXT(1);
-      }
-      if ((kind & VALUE_KIND_MASK) == VALUE_ARRAY) {
-        SValue value;
-        SharedEntry(&node->value, &node->value, &value);
+      if (SValue value = PlainCopy(node->value);
+          IsPlainKind(kind) ||
+          ((kind & VALUE_KIND_MASK) == VALUE_ARRAY && SharedEntry(&node->value, &node->value, &value))) {
         sp = PushVariableEntry(sp, value, f);
         VM_NEXT(1);
       }

@@ -456,9 +456,7 @@ template <bool kShares = false>
     value = RealValue(Code_State().argumentCount);
     Code_State().arrayIndexError.set = false;
     Code_State().instanceNotFound = false;
-  } else if (slot < 0) {
-    return nullptr;
-  } else if (!PlainArgument<true>(slot, &value)) {
+  } else if (slot < 0 || !PlainArgument<true>(slot, &value)) {
     return nullptr;
   }
   return PushVariableEntry(sp, value, f);
