@@ -422,26 +422,23 @@ template <bool kShares = false>
 [[gnu::always_inline]] inline bool PlainArgument(int32_t slot, SValue* out) {
   SCodeState& code = Code_State();
   SArgumentSlots& arguments = code.arguments;
-  if (slot >= arguments.filled) [[unlikely]] {
-    *out = RealValue(0.0);
-  } else {
-    SValue* at = &arguments.at[slot];
-    const uint32_t kind = at->kind;
-    // A real (nearly every argument) in one test; a text, the next most, from the same read.
-    if (const uint32_t type = kind & VALUE_KIND_MASK; __builtin_expect(type != VALUE_REAL, 0)) {
-      if (kShares && type == VALUE_STRING) {
-        Code_TextShare(at->str);
-      } else if (kShares && type == VALUE_ARRAY) {
-        arguments.onlyReals = false;  // as the slot's writers mark it: the share may mark it the owner
-        SharedEntry(at, at, out);
-      } else if (!IsPlainKind(type)) {
-        return false;
-      }
+  // Past the filled ones, the shared real 0 (a real: never written through).
+  SValue* at = slot < arguments.filled ? &arguments.at[slot] : const_cast<SValue*>(&SArgumentSlots::Zero());
+  const uint32_t kind = at->kind;
+  // A real (nearly every argument) in one test; a text, the next most, from the same read.
+  if (const uint32_t type = kind & VALUE_KIND_MASK; __builtin_expect(type != VALUE_REAL, 0)) {
+    if (kShares && type == VALUE_STRING) {
+      Code_TextShare(at->str);
+    } else if (kShares && type == VALUE_ARRAY) {
+      arguments.onlyReals = false;  // as the slot's writers mark it: the share may mark it the owner
+      SharedEntry(at, at, out);
+    } else if (!IsPlainKind(type)) {
+      return false;
     }
-    out->v64 = at->v64;
-    out->flags = 0;
-    out->kind = kind;
   }
+  out->v64 = at->v64;
+  out->flags = 0;
+  out->kind = kind;
   code.arrayIndexError.set = false;
   code.instanceNotFound = false;
   return true;
