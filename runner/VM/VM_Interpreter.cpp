@@ -781,13 +781,9 @@ A_PUSH_VAR : {
         sp = PushVariableEntry(sp, value, f);
         VM_NEXT(1);
       }
-      if (IsPlainKind(kind)) {
-        sp = PushVariableEntry(sp, PlainCopy(node->value), f);
-        VM_NEXT(1);
-      }
-      if ((kind & VALUE_KIND_MASK) == VALUE_ARRAY) {
-        SValue value;
-        SharedEntry(&node->value, &node->value, &value);
+      if (SValue value = PlainCopy(node->value);
+          IsPlainKind(kind) ||
+          ((kind & VALUE_KIND_MASK) == VALUE_ARRAY && SharedEntry(&node->value, &node->value, &value))) {
         sp = PushVariableEntry(sp, value, f);
         VM_NEXT(1);
       }
@@ -844,7 +840,7 @@ L_PUSH_ARG:
 A_PUSH_ARG : {
   SValue value;
   // A text or an array as a share, without the variable push's tests.
-  if (!PlainArgument(ip->target, &value) && !SharedArgument(ip->target, &value)) goto L_PUSH_VAR;
+  if (!PlainArgument<true>(ip->target, &value)) goto L_PUSH_VAR;
   sp = PushVariableEntry(sp, value, f);
   VM_NEXT(1);
 }
@@ -984,9 +980,13 @@ L_CONV:
   if constexpr (!kPlain && !kCounted) {
     if ((ip->word & 0x00ff0000u) == CodeBytecode_Word2(0, VMT_VARIABLE, VMT_BOOL) &&
         (VM_Load<uint32_t>(sp + 12) & VALUE_KIND_MASK) == VALUE_REAL) {
-      if (const VMInsn* branch = ip + 1 + (ip[1].kind == VMK_NOT_BOOL);
-          branch->kind == VMK_BT || branch->kind == VMK_BF) {
-        const bool truth = (VM_Load<double>(sp) > 0.5) != (branch != ip + 1);
+      const VMInsn* branch = ip + 1;
+      bool truth = VM_Load<double>(sp) > 0.5;
+      if (branch->kind == VMK_NOT_BOOL) {
+        ++branch;
+        truth = !truth;
+      }
+      if (branch->kind == VMK_BT || branch->kind == VMK_BF) {
         const bool pumped = CountedJump(branch, f);
         --f->typeCount;
         sp += sizeof(SValue);

@@ -416,34 +416,31 @@ template <bool kColumn>
 }
 
 // What a push.v of argument slot `slot` (argument0 .. 15) pushes, the slot read once, when it holds a
-// plain number, with the read's error marks cleared as the push clears them; a slot past
-// the filled ones reads as a real 0.
+// plain number, or with kShares a text or an array as a share as the getter reaches it; with the read's
+// error marks cleared as the push clears them. A slot past the filled ones reads as a real 0.
+template <bool kShares = false>
 [[gnu::always_inline]] inline bool PlainArgument(int32_t slot, SValue* out) {
   SCodeState& code = Code_State();
-  const SArgumentSlots& arguments = code.arguments;
-  if (slot >= arguments.filled) [[unlikely]] {
-    *out = RealValue(0.0);
-  } else {
-    const VMValueBits held = VM_LoadValueBits(&arguments.at[slot]);
-    const auto kind = static_cast<uint32_t>(held.high >> 32);
-    // A real (nearly every argument) in one test, the bit test after it.
-    if (__builtin_expect((kind & VALUE_KIND_MASK) != VALUE_REAL, 0) && !IsPlainKind(kind & VALUE_KIND_MASK))
+  SArgumentSlots& arguments = code.arguments;
+  // Past the filled ones, the shared real 0 (a real: never written through).
+  SValue* at = slot < arguments.filled ? &arguments.at[slot] : const_cast<SValue*>(&SArgumentSlots::Zero());
+  const uint32_t kind = at->kind;
+  // A real (nearly every argument) in one test; a text, the next most, from the same read.
+  if (const uint32_t type = kind & VALUE_KIND_MASK; __builtin_expect(type != VALUE_REAL, 0)) {
+    if (kShares && type == VALUE_STRING) {
+      Code_TextShare(at->str);
+    } else if (kShares && type == VALUE_ARRAY) {
+      arguments.onlyReals = false;  // as the slot's writers mark it: the share may mark it the owner
+      SharedEntry(at, at, out);
+    } else if (!IsPlainKind(type)) {
       return false;
-    out->v64 = static_cast<int64_t>(held.low);
-    out->flags = 0;
-    out->kind = kind;
+    }
   }
+  out->v64 = at->v64;
+  out->flags = 0;
+  out->kind = kind;
   code.arrayIndexError.set = false;
   code.instanceNotFound = false;
-  return true;
-}
-
-// A filled argument slot's text or array as a share, as the getter reaches it; false for any other value.
-[[gnu::always_inline]] inline bool SharedArgument(int32_t slot, SValue* out) {
-  SValue* held = &Code_State().arguments[slot];
-  if (!SharedEntry(held, held, out)) return false;
-  Code_State().arrayIndexError.set = false;
-  Code_State().instanceNotFound = false;
   return true;
 }
 
@@ -456,9 +453,7 @@ template <bool kColumn>
     value = RealValue(Code_State().argumentCount);
     Code_State().arrayIndexError.set = false;
     Code_State().instanceNotFound = false;
-  } else if (slot < 0) {
-    return nullptr;
-  } else if (!PlainArgument(slot, &value) && !SharedArgument(slot, &value)) {
+  } else if (slot < 0 || !PlainArgument<true>(slot, &value)) {
     return nullptr;
   }
   return PushVariableEntry(sp, value, f);

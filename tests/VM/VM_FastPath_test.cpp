@@ -1135,6 +1135,20 @@ TEST_F(VMFastPathTest, ArgumentsHandedBackGiveTheSameResults) {
   ExpectResults(kCases);
 }
 
+// Arguments of every kind read side by side as a script's operands (a text, a real, an array, one past
+// those passed), many times over: each text or array the reads share is given back.
+TEST_F(VMFastPathTest, ArgumentsOfEveryKindAreReadAsSharesGivenBack) {
+  Script_AddText("scr_join", "return argument0 + string(argument1) + string(argument2[1]) + string(argument3);");
+  Script_AddText("scr_swap",
+                 "return scr_join(argument1, argument0, argument2) + scr_join(argument1, argument0, argument2);");
+  const char* const text =
+      "var a, t, i, r; a[1] = 7; t = \"k\" + string(3); r = \"\";"
+      "for (i = 0; i < 40; i += 1) r = scr_swap(i mod 3, t + \"-\", a);"
+      "a[1] = 8; return r + scr_swap(1, t, a);";
+  EXPECT_EQ(RunBothWays(text).result, "string k3-070k3-070k3180k3180");
+  ExpectNoGrowth(text);
+}
+
 // The returns a form takes without the handler (a real expression, an argument, a value over a `switch`'s), on the
 // run's first level, where they are the handler's to take, and as a script's body, where they go back to the caller.
 TEST_F(VMFastPathTest, ReturnsOnTheFirstLevelAndInScriptsGiveTheSameResults) {
