@@ -264,14 +264,15 @@ uint8_t* Push(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
     case VMT_STRING:
     case VMT_DEBUG_STRING: {
       const int32_t n = VM_Load<int32_t>(operand);
-      const bool debug = type == VMT_DEBUG_STRING;
-      const bool inTable = debug ? n >= 0 && n < VM_DebugStringCount() : n >= 0 && n < CodeBytecode_StringCount();
-      if (!inTable) {
+      char* pushed;
+      if (type == VMT_DEBUG_STRING && n >= 0 && n < VM_DebugStringCount()) {
+        pushed = Code_TextDup(VM_GetDebugString(n));
+      } else if (type == VMT_DEBUG_STRING || !VM_TablePushed(n, &pushed)) {
         VM_ExecError(f, "Push :: Execution Error - String index %d out of range", n);
         return sp;
       }
       sp -= sizeof(char*);
-      VM_Store<char*>(sp, debug ? Code_TextDup(VM_GetDebugString(n)) : VM_PushedString(n));
+      VM_Store<char*>(sp, pushed);
       VM_PushType(f, VMT_STRING);
       return sp;
     }

@@ -1,8 +1,6 @@
-// The interpreter's own form of a code block, made once per block after it passes the verifier:
-// every instruction decoded into a fixed-size record (the word's fields unpacked, the operand read,
-// branch targets as record indices) that the run loop dispatches on. The bytecode stays the block's
-// meaning: each record keeps its byte offsets, errors and the debugger work on those, and whatever the
-// run loop does not do itself it hands to the bytecode handlers at the record's offset.
+// A block's run form: each instruction decoded once into a fixed-size record the run loop dispatches on.
+// The bytecode stays the meaning: records keep their byte offsets for errors and the debugger, and what
+// the loop does not do itself goes to the bytecode handlers at the record's offset.
 #pragma once
 
 #include <cstdint>
@@ -17,14 +15,9 @@ struct VMFrame;
 struct SVariableNode;
 struct VMRunForm;
 
-// The node an element record's array of self's or a global variable was found at last, for `self`
-// while the variables' node epoch (SVariableRegistryState::nodeEpoch) stays `epoch`: the record's
-// access (its last record) points at its own, in the form's `caches`.
-//
-// An element push's cache also holds how its index is worked out (VMIndexPlan), when every operand is
-// a local with a slot, a variable of self's, a global one, an argument or a constant and every op adds,
-// subtracts or multiplies (or a local's mod by a local or a constant): the run loop then works it out in
-// registers from that, not by reading the records one by one.
+// An element record's array node of self's or a global, found last for `self` while the node epoch stays
+// `epoch`. A push's cache also holds its index's plan (VMIndexPlan) when the index is locals, variables,
+// arguments and constants under add, sub, mul (or a local's mod): worked out in registers, not record by record.
 inline constexpr int32_t kVMIndexTerms = 4;
 struct VMInsn;
 inline constexpr int32_t kVMTermConstant = -1;
@@ -38,10 +31,8 @@ struct VMIndexTerm {
   int32_t id;    // the local's id
   uint8_t op;    // the op taking the term into the running value; unused for the first
 };
-// A plan's form, for the run loop's own paths of the commonest: a constant alone, a local alone, plus or
-// times a constant, plus a local, or times a constant plus a local (`r * 10 + d`), in the terms' order
-// (those past kVMPlanLocal start with a local too); kVMPlanTerms, any other, runs its terms one by one.
-// 0: no plan.
+// A plan's form: the commonest shapes get the run loop's own paths (`r * 10 + d`); kVMPlanTerms runs its
+// terms one by one.
 enum : uint8_t {
   kVMPlanNone = 0,
   kVMPlanTerms,
@@ -66,8 +57,7 @@ struct VMNodeCache {
   VMIndexPlan plans[2];  // the (row's) index, and the column's of a two-index element
 };
 
-// The node of a variable of self's, other's or the globals' that records of a form read or write,
-// found last for the instance `owner` names in the running frame (self, or other for other's) while
+// The node of a variable of self's, other's or the globals', found last for the frame's `owner` while
 // that stays `instance` and the node epoch stays `epoch` (see VM_OwnCacheOf).
 struct VMOwnCache {
   const void* instance;
@@ -76,9 +66,8 @@ struct VMOwnCache {
   CInstance* VMFrame::*owner;
 };
 
-// What names the running code: its block, the block's lines, text and name, and the block's size to
-// four bytes. The frame, a call record and a call site lay them out alike: a call and a return move
-// them as one block, not field by field. `spare`: a call record keeps the caller's position there.
+// What names the running code. Frame, call record and call site lay it out alike so calls and returns
+// move it as one block. `spare`: a call record keeps the caller's position there.
 struct VMCodeView {
   VMBuffer* codeBlock = nullptr;
   VMBuffer* lineTable = nullptr;
@@ -88,8 +77,8 @@ struct VMCodeView {
   int32_t spare = 0;
 };
 
-// What a script call record entered last, while Code_State().scriptGeneration stays at `generation`
-// (0: nothing yet) and `form` is still its block's form: the call then skips the table's lookup.
+// What a script call record entered last, valid while the script generation (0: none yet) and the
+// block's form stay: the call then skips the table's lookup.
 struct VMCallSite {
   uint64_t generation;
   const VMRunForm* form;
@@ -98,18 +87,12 @@ struct VMCallSite {
   CCode* code;
 };
 
-// What the run loop does with a record: X(kind, label) gives each kind its enumerator VMK_<kind> and
-// the loop body L_<label> that runs it. One list makes the enum, the loop's jump table and its
-// switch, so they cannot drift apart.
-//
-// Super-instructions: a first record standing for a fixed sequence the generator emits. X is a
-// local, one of self's or a global variable or an argument; K a constant pushed as push.e, push.i or push.d
-// (the record's `constant` holds K as a real). An array element is named by a designator constant D
-// and an index computed from X (I below): I is `push.v X; conv.v.i` or
-// `push.v X; push K; arith.k.v; conv.v.i`, or an index K pushed as an int, or a chain of ops (see
-// VMF_INDEX_CHAIN); the access is a push.v or a pop.v of a value or a number (value below the
-// reference) whose designator and index come from the stack. A super-instruction the values do not
-// allow runs its first instruction alone, and so does every one while a debugger is on.
+// X(kind, label): enumerator VMK_<kind>, loop body L_<label>. One list makes the enum, the jump table and
+// the switch, so they cannot drift apart.
+// Super-instructions stand for fixed sequences the generator emits. X: a local, self's or a global
+// variable, or an argument; K: a constant (push.e, push.i, push.d; `constant` holds it as a real); D a
+// designator; I an index (`push.v X; conv.v.i`, with `push K; arith.k.v` before the conv, a K, or a chain:
+// VMF_INDEX_CHAIN). One the values do not allow runs its first instruction alone, as all do under a debugger.
 #define VM_KIND_LIST(X)                                                                                      \
   X(GENERIC, GENERIC)   /* the bytecode handler */                                                           \
   X(PUSH_IMM, PUSH_IMM) /* push.e: the immediate as an int entry */                                          \
@@ -180,9 +163,8 @@ struct VMCallSite {
   X(NOT_BOOL, NOT_BOOL)   /* not of a bool (`!x`) */                                                         \
   /* push.v X; push.s K; cmp.s.v for == or != (`ch == "a"`): X's text compared where it is, unshared. */     \
   X(TEXT_COMPARE, TEXT_COMPARE)                                                                              \
-  /* A real expression of locals, one-index elements of local arrays and constants, its result stored */     \
-  /* into a local or such an element, compared and branched on, or pushed (see VMRealExpr): run as one */    \
-  /* when every value is a real; else the record runs as the kind it had (VMRealExpr::kind). */              \
+  /* A real expression (VMRealExpr) stored, branched on or pushed: run as one when every value is a real, */ \
+  /* else as the kind it had (VMRealExpr::kind). */                                                          \
   X(REAL_EXPR, REAL_EXPR)                                                                                    \
   /* An element whose index an expression left on the stack, above the designator: conv.v.i; break; */       \
   /* then push.v A[] or pop.v A[] (value below the reference). */                                            \
@@ -195,20 +177,16 @@ struct VMCallSite {
   /* A VAR_VAR_BRANCH whose X and Y are both argument variables (VMF_ARGUMENT_SOURCE): read through */       \
   /* their slots. */                                                                                         \
   X(ARG_ARG_BRANCH, ARG_ARG_BRANCH)                                                                          \
-  /* `t = a[i]; a[i] = a[j]; a[j] = t`: a one-index element push of a local array through the slots */       \
-  /* (VMF_SLOT_INDEXED), pop.v.v T, the push of A[J], the pop of A[I], push.v T, the pop of A[J]. */         \
-  /* `target`: the first push's span, the second's times 256, the push's own kind times 65536, and the */    \
-  /* runs stopped (see CountSwapStop) above. */                                                              \
+  /* `t = a[i]; a[i] = a[j]; a[j] = t` of a slot-indexed local array. `target`: the first push's span, */    \
+  /* the second's << 8, the push's kind << 16, and the runs stopped above (CountSwapStop). */                \
   X(ELEMENT_SWAP, ELEMENT_SWAP)                                                                              \
   /* push.v X of a local through its slot, then an ELEMENT_POP or ELEMENT2_POP of a value entry */           \
   /* (`A[I] = X`), left as a record where no real expression takes it; its span stays the push's. */         \
   X(LOCAL_ELEMENT_POP, LOCAL_ELEMENT_POP)                                                                    \
-  /* A one-index ELEMENT_PUSH or SLOTTED_ELEMENT_PUSH, then an ELEMENT_POP or ELEMENT2_POP of a value */     \
-  /* entry (`A[I] = B[J]`), left as records where no real expression takes them; its span and target */      \
-  /* stay the push's. */                                                                                     \
+  /* A one-index element push, then an element pop of a value entry (`A[I] = B[J]`) no real expression */    \
+  /* took; span and target stay the push's. */                                                               \
   X(ELEMENT_MOVE, ELEMENT_MOVE)                                                                              \
-  /* ARG_IMM_BRANCH and ARG_ARG_BRANCH again, a kind for each comparison, slt to sgt in the ops' order: */   \
-  /* the loop's body for each knows its comparison without a test of the op. */                              \
+  /* ARG_IMM_BRANCH and ARG_ARG_BRANCH, a kind per comparison (slt .. sgt) so no body tests the op. */       \
   X(ARG_IMM_SLT, ARG_IMM_SLT)                                                                                \
   X(ARG_IMM_SLE, ARG_IMM_SLE)                                                                                \
   X(ARG_IMM_SEQ, ARG_IMM_SEQ)                                                                                \
@@ -235,49 +213,36 @@ enum : uint8_t {
 // Flags of a record (VMInsn::pad).
 enum : uint8_t {
   VMF_REAL_CONSTANT = 1,  // super-instructions: the constant was pushed as a double
-  // push.v (or a super-instruction starting with one) of an unindexed built-in variable through self,
-  // other, global or self-or-global: only the argument slots can answer it without a handler. Also an
-  // element push of such a variable's array (`argument0[i]`), its access's target the slot.
+  // A push.v (or a sequence starting with one) of an unindexed built-in variable, or an element push of
+  // its array (`argument0[i]`, the access's target the slot): only the argument slots answer it in line.
   VMF_ARGUMENT_SOURCE = 2,
-  // push.v (or a super-instruction starting with one) of an unindexed local (local or local-or-self
-  // designator in the immediate), or pop.v.v or pop.v.s into one: the loop reaches it through its slot without
-  // the other checks.
+  // push.v (or a sequence starting with one) of an unindexed local, or pop.v.v or pop.v.s into one:
+  // reached through its slot without the other checks.
   VMF_LOCAL_SOURCE = 4,
-  // VMK_LOCAL_IMM_CONV whose op is mod and whose constant is a whole number other than zero pushed as
-  // an int: the remainder of a whole X is taken in 32 bits.
+  // VMK_LOCAL_IMM_CONV of mod by a whole int constant other than 0: a whole X's remainder in 32 bits.
   VMF_INT_DIVISOR = 8,
-  // A store sequence (LOCAL_IMM_STORE, VAR_VAR_STORE and the steps made of them) whose variables are
-  // all locals with slots, or a comparison and branch (LOCAL_IMM_BRANCH, VAR_VAR_BRANCH) or an
-  // arithmetic op (LOCAL_IMM_OP, VAR_VAR_OP) reading only such locals, or an element record (ELEMENT_PUSH, which becomes SLOTTED_ELEMENT_PUSH, and
-  // ELEMENT_POP) of a local array with a slot indexed by one such local (`push.v X; conv.v.i`): the loop
-  // runs it through the slots alone.
+  // A store, comparison or op sequence whose variables are all slotted locals, or an element record of a
+  // slotted local array indexed by one (`push.v X; conv.v.i`): run through the slots alone.
   VMF_SLOTTED = 16,
-  // A VMF_SLOTTED VMK_IMM_STEP or VMK_VAR_STEP whose test is a VMF_SLOTTED comparison whose first
-  // variable is the local the step stores (`for (...; i < n; i += k)`): the new value is compared as
-  // it is stored, the local looked up once.
+  // A slotted step whose test's first variable is the local it stores (`for (...; i < n; i += k)`):
+  // compared as stored, the local looked up once.
   VMF_SELF_TEST = 32,
-  // VMK_LOCAL_IMM_OP (and the sequences grown from it) or VMK_STACK_IMM_OP whose op is mod and whose
-  // constant is a whole number other than zero pushed as an int: a whole dividend's remainder is taken
-  // in 32 bits without testing the divisor.
+  // LOCAL_IMM_OP (and what grew from it) or STACK_IMM_OP of mod by a whole int constant other than 0:
+  // a whole dividend's remainder in 32 bits without testing the divisor.
   VMF_WHOLE_DIVISOR = 64,
-  // push.v (or a super-instruction starting with one) of an unindexed user variable of self's, other's
-  // or the globals', the designator in the immediate: the loop goes to its list without the other checks.
-  // Its `target` says where its form's VMOwnCache for the variable is held (see VM_OwnCacheOf). Also
-  // a pop.v.v into such a variable, with its cache.
+  // push.v (or a sequence starting with one) or pop.v.v of an unindexed user variable of self's, other's
+  // or the globals': straight to its list; `target` says where its VMOwnCache is (see VM_OwnCacheOf).
   VMF_OWN_SOURCE = 128,
-  // The same bit on an element record, which never starts with a push.v: an element record
-  // (ELEMENT_PUSH, ELEMENT_POP, their two-index forms and SLOTTED_ELEMENT_PUSH) of a local array with a slot whose every index is `push.v X; conv.v.i` or a VMK_LOCAL_IMM_CONV of a
-  // local X with a slot: the loop reaches the element through the slots alone.
+  // The same bit on an element record (which never starts with a push.v): a slotted local array whose
+  // every index is `push.v X; conv.v.i` or a LOCAL_IMM_CONV of a slotted X: reached through the slots.
   VMF_SLOT_INDEXED = 128,
-  // Bits 8 and 64 on an element record: its first index (VMF_INDEX_CHAIN) or its second
-  // (VMF_INDEX2_CHAIN) is a chain of arithmetic on one running value, `push.v X` then `push.v Y` or
-  // `push K` and an op, again and again, before `conv.v.i` (`a[r * 10 + d]`, `a[i - j + n - 1]`).
+  // Bits 8 and 64 on an element record: its first (second) index is a chain of ops on one running value
+  // before `conv.v.i` (`a[r * 10 + d]`, `a[i - j + n - 1]`).
   VMF_INDEX_CHAIN = 8,
   VMF_INDEX2_CHAIN = 64,
   // Bit 1 on an element record: a chain of its reads an element (`a[c - w[i]]`).
   VMF_CHAIN_ELEMENTS = 1,
-  // Bit 8 on a pop of a number entry, value last (pop.v.i, pop.v.d, pop.v.b: `i = 0`), into an unindexed
-  // local (as VMF_LOCAL_SOURCE names them): the loop stores it as a real through its slot.
+  // Bit 8 on pop.v.i, pop.v.d or pop.v.b into an unindexed local (`i = 0`): stored as a real by its slot.
   VMF_NUMBER_POP = 8,
 };
 
@@ -289,11 +254,9 @@ struct VMInsn {
   uint32_t word;
   int32_t offset;  // byte offset of the instruction
   int32_t next;    // byte offset after it (and its operand)
-  // Branches: the target record's index (the target's byte offset in a record VM_DecodeInsn made);
-  // -1 for a target outside the block. Element records: the offset of the last index's first record
-  // from the record. Argument sources
-  // (VMF_ARGUMENT_SOURCE): the argument slot the variable names (see VM_ArgumentSlotOf). push.v and
-  // pop of a variable that may be a local: the level's local slot of its id (see kVMLocalSlots), or -1.
+  // Branches: the target record's index (a byte offset from VM_DecodeInsn), -1 outside the block.
+  // Element records: the offset of the last index's first record. Argument sources: the argument slot.
+  // push.v and pop of a possible local: its local slot (kVMLocalSlots), or -1.
   int32_t target;
   uint32_t ref;  // the operand's first word
   union {
@@ -304,42 +267,32 @@ struct VMInsn {
     int32_t i32[2];
     // VMK_CALL in a block's form: its own entry of the form's `sites`; null in a decoded record.
     VMCallSite* site;
-    // The access of an element record (its last record) in a block's form: its VMNodeCache when the
-    // record's designator is self, self-or-global or global, or when it is a push whose indices have
-    // plans (see VMIndexPlan), else null.
+    // An element record's access: its VMNodeCache for a self's or global array or a planned push, else null.
     VMNodeCache* cache;
     VMOwnCache* own;  // see VM_OwnCacheOf
   } constant;
 };
 
-// The argument slot a built-in variable id names: 0 .. 15 for argument0 .. argument15,
-// kArgumentCountSlot for argument_count, -1 for any other. Resolved by name: a block's records hold
-// it, as its bytecode holds the ids, for as long as the registrations last.
+// The argument slot of a built-in variable id (argument0 .. 15, kArgumentCountSlot for argument_count),
+// else -1. Resolved by name, so records keep it as long as the registrations last.
 inline constexpr int8_t kArgumentCountSlot = kArgumentSlots;
 int8_t VM_ArgumentSlotOf(int32_t builtinId);
 
-// Whether a call of built-in `builtinId` runs the script its first argument names with the others
-// (script_execute): the run loop enters that script as it enters a script call, on the caller's stack.
-// Resolved by name, as VM_ArgumentSlotOf is.
+// Whether built-in `builtinId` is script_execute, which the run loop enters as a script call on the
+// caller's stack. Resolved by name.
 bool VM_RunsScriptInPlace(int32_t builtinId);
 
-// Local slots: a form numbers the distinct ids its records may read or write as locals, in the order
-// first met, and the running level keeps each one's node in that slot once looked up (VMFrame::slots),
-// so that a local is reached by index instead of through its list's hash. Ids past the slots are
-// looked up by id.
+// A form numbers the local ids its records use, first met first; the level keeps each one's node in its
+// slot (VMFrame::slots), reached by index instead of by hash. Ids past the slots are looked up by id.
 inline constexpr int32_t kVMLocalSlots = 32;
 
-// The program of a VMK_REAL_EXPR record: the values its instructions read (leaves, each checked a real
-// before anything is computed), the ops in the order the instructions run them, each result a register of
-// its own, and what the last instructions do with the result. Every register holds a real; a comparison's
-// or a logic op's register holds its bool as 0 or 1, read only by logic ops and the VMR_TEST branch.
+// A REAL_EXPR record's program: leaves (each checked a real before anything is computed), ops in run
+// order with a register each, and the end. Comparisons and logic ops hold their bool as 0 or 1.
 inline constexpr int32_t kVMRealLeaves = 12;
 inline constexpr int32_t kVMRealOps = 12;
-// Most bytes of stack a program's instructions one by one take: the program runs on the room the run
-// loop's fetch leaves (kVMFetchRoom), with no test of its own.
+// Most stack bytes its instructions take one by one: it runs on the fetch's room (kVMFetchRoom), untested.
 inline constexpr int32_t kVMRealRoom = 192;
-// Runs of a super-instruction stopped on values its path never takes, after which it goes back to its
-// own kind for good.
+// Stops of a super-instruction on values its path never takes before it goes back to its kind for good.
 inline constexpr uint8_t kVMStopLimit = 64;
 enum : uint8_t {
   VMR_LOCAL,     // a local through its slot (leaf's record: the push.v)
@@ -357,8 +310,7 @@ enum : uint8_t {
   VMR_STORE_ELEMENT2,  // the VMK_ELEMENT2_POP record's
   VMR_BRANCH,          // compare.v.v of `a` and `b`, then bt/bf (`end`: the comparison)
   VMR_PUSH,            // the result left on the stack as a value entry
-  // bt/bf on a bool register (`end`: the branch), a chain of `&&` or `||` of comparisons; its program's steps
-  // end as a VMR_BRANCH program's, and the made program's `end` says VMR_BRANCH.
+  // bt/bf on a bool register (`end`: the branch) of `&&` or `||` of comparisons; made, it ends as VMR_BRANCH.
   VMR_TEST,
   VMR_STEP,       // a program's last statement: a loop's step marked VMF_SELF_TEST and its test
   VMR_STORE_OWN,  // pop.v.v into a variable of self's, other's or a global one (`end`: the pop)
@@ -377,14 +329,10 @@ struct VMRealOp {
   bool aLast, bLast;  // a (b) is the op before's result, used where it was computed
 };
 
-// A program, compiled to steps that RunRealExpr runs one after another, each by
-// a handler of its own: the leaves that are not constants read into their registers, the ops in their
-// order, the element leaves' owners marked, then the end. An op reads each operand from the op
-// before's result (A), a register (R) or its constant (K), fixed when the program is made, so that no
-// step tests what the program already knows. Statements that follow one another, each a real expression
-// stored, or compared and branched on with one way going on to the next, may make one program, ended
-// perhaps by the loop's step after them: each statement's steps follow the last one's (see
-// VMRealStep::at).
+// The steps RunRealExpr runs, a handler each: leaves read, ops in order, owners marked, the end. An op's
+// operands come from the op before (A), a register (R) or its constant (K), fixed when made so no step
+// tests what is known. Statements in a row (stored, or branched on with one way going on) and a loop's
+// step may make one program (see VMRealStep::at).
 #define VM_REAL_OP_MODES(X, OP) X(OP##_AR) X(OP##_AK) X(OP##_RA) X(OP##_RR) X(OP##_RK) X(OP##_KA) X(OP##_KR)
 #define VM_REAL_CMP_MODES(X, OP) X(OP##_RR) X(OP##_RK) X(OP##_KR)
 #define VM_REAL_ORDER_MODES(X, OP) X(OP##_SLT) X(OP##_SLE) X(OP##_SGE) X(OP##_SGT)
@@ -516,23 +464,20 @@ enum : uint8_t {
   VMRM_B_CONSTANT = 8,
   VMRM_WHOLE_MOD = 16,   // VMRS_ARITH: a mod by a whole constant other than zero pushed as an int
   VMRM_LAST_STORE = 32,  // a store that ends the program (one that does not goes on to the next step)
-  // VMRS_BRANCH: the way the program goes on, to the branch's target or to the record after the branch;
-  // the other way ends it.
+  // VMRS_BRANCH: the way that goes on (taken or fall); the other ends the program.
   VMRM_GO_ON_TAKEN = 64,
   VMRM_GO_ON_FALL = 128,
 };
 struct VMRealStep {
   uint8_t code;  // VMRS_*
   uint8_t dst;   // the register written; VMRS_BRANCH: the instructions run when it ends the program
-  // The registers read; VMRS_STEP_IMM_HELD: `a` the test's comparison, `b` the result that goes on
-  // with the loop (2: neither), its `k` negated for a step that takes it.
+  // The registers read; STEP_IMM_HELD: `a` the comparison, `b` the result that goes on (2: neither).
   uint8_t a, b;
   uint8_t op;    // VMRS_ARITH, VMRS_BRANCH: the opcode
   uint8_t mode;  // VMRM_* flags
   bool bReal;    // VMRS_ARITH: b is a real (VM_RealArith's bReal)
-  // The records before the step's statement in the program: where the program goes on record by record
-  // when the statement would not run (0: the record's own kind runs it); and the instructions run
-  // before it (fewer than `at` past a branch that went forward).
+  // The records before the step's statement, where it goes on record by record when the statement would
+  // not run (0: the record's own kind runs it); and the instructions run before it (fewer past a branch).
   uint8_t at, ran;
   // VMRS_BRANCH: the comparison's result on which the program goes on to its next statement (2: none).
   uint8_t goOn;
@@ -548,8 +493,7 @@ struct VMRealStep {
 };
 // Most steps of one statement.
 inline constexpr int32_t kVMRealSteps = kVMRealLeaves + kVMRealOps + kVMRealLeaves + 1;
-// What a program run hands back, in registers: the record to go on at, and the result a VMR_PUSH
-// program pushes.
+// A program's run hands back, in registers, the record to go on at and what a VMR_PUSH pushes.
 struct VMRealEnd {
   const VMInsn* next;
   double pushed;
@@ -566,29 +510,26 @@ struct VMRealExpr {
   uint8_t after;      // the record after the last statement, from the first (a store's or a push's)
   uint8_t depth;      // most stack entries the instructions one by one hold at once (in any statement)
   const VMInsn* endRecord;
-  // The program's own record and its form's first: where it ends, read there rather than handed over
-  // by the caller at each entry.
+  // Its own record and the form's first, read here rather than passed in at each entry.
   const VMInsn* record;
   const VMInsn* base;
   // VMR_STORE_ELEMENT to the element that leaf holds (`a[i] = a[i] op x`), or -1: written where it was read.
   int8_t storeLeaf;
-  // Runs stopped at the start on a text or an array (see CountRealStop): at kVMStopLimit the record
-  // goes back to its own kind, its program only a cost before its records (`rec = recs[i]`).
+  // Runs stopped at the start on a text or an array (CountRealStop): at kVMStopLimit the record goes
+  // back to its kind, the program then only a cost (`rec = recs[i]`).
   uint8_t stops;
   VMRealLeaf leaves[kVMRealLeaves];  // registers 0 .. leafCount - 1
   VMRealOp ops[kVMRealOps];          // op k's result: register kVMRealLeaves + k
-  // VMR_TEST: the comparisons of locals and constants that `and` (or `or`) joins (ops holds them too),
-  // tested in order (VMRS_CMP_AND_RR ..), the first false (true) deciding once every leaf was read a
-  // real (a comparison of reals has no effect to miss). Only such chains end in VMR_TEST.
+  // VMR_TEST: the comparisons `and` (or `or`) joins, in order, the first false (true) deciding once
+  // every leaf read a real (comparing reals has no effect to miss).
   struct Comparison {
     uint8_t op, a, b;  // a and b: leaves
   } comparisons[kVMRealOps];
   uint8_t comparisonCount;
   uint8_t logic;     // VM_AND or VM_OR, the op that joins them
   VMRealStep* code;  // the program as RunRealExpr runs it (new[])
-  // A VMR_STEP program's steps for the loop's iterations after the first that ran whole in it: `code`,
-  // or (new[]) a copy whose steps skip the checks the first iteration passed, when no statement stores
-  // into an element (which may turn a local into an array).
+  // A VMR_STEP program's steps for later iterations: `code`, or (new[]) a copy skipping the first's
+  // checks when no statement stores into an element (which may turn a local into an array).
   VMRealStep* loop;
   int32_t codeSteps, loopSteps;  // the steps of `code` and of `loop`
   ~VMRealExpr() {
@@ -600,25 +541,19 @@ struct VMRealExpr {
 struct VMRunForm {
   const uint8_t* bytes = nullptr;  // what it was made from: a changed block is decoded again
   int32_t size = 0;
-  bool usable = false;  // false: the block did not verify, and runs on the plain form only
-  int32_t count = 0;    // records before the end record
-  // The local slots its records reach (see kVMLocalSlots): a level running a form of none leaves a
-  // caller's slots where they are.
-  int32_t slotCount = 0;
+  bool usable = false;    // false: the block did not verify, and runs on the plain form only
+  int32_t count = 0;      // records before the end record
+  int32_t slotCount = 0;  // local slots used: a level of a form of none leaves the caller's slots alone
   VMInsn* insns = nullptr;
-  int32_t* indexOfWord = nullptr;   // size / 4 + 1 entries: the record starting at a word, or -1
-  VMCallSite* sites = nullptr;      // one per VMK_CALL record
-  VMNodeCache* caches = nullptr;    // one per element record of self's or a global array, and per element push
-  VMOwnCache* ownCaches = nullptr;  // one per designator and id of the records marked VMF_OWN_SOURCE
-  // The table of the VMK_REAL_EXPR records' programs (see VM_RealExprOf), null for other records; the
-  // records follow it in the same block.
-  VMRealExpr** realExprs = nullptr;
+  int32_t* indexOfWord = nullptr;    // size / 4 + 1 entries: the record starting at a word, or -1
+  VMCallSite* sites = nullptr;       // one per VMK_CALL record
+  VMNodeCache* caches = nullptr;     // one per element record of self's or a global array, and per element push
+  VMOwnCache* ownCaches = nullptr;   // one per designator and id of the records marked VMF_OWN_SOURCE
+  VMRealExpr** realExprs = nullptr;  // REAL_EXPR programs by record (VM_RealExprOf), before the records
 };
 
-// The VMOwnCache of a record marked VMF_OWN_SOURCE (a push.v or a pop), shared by the form's records
-// of the same designator and id, or null. It is held in the `constant` of the record itself, or of the
-// op two records on when the record's own holds the constant after it, minus `target` bytes from the
-// record: a negative target, which no element record (whose flag is the same bit) has, and -1 for none.
+// A VMF_OWN_SOURCE record's VMOwnCache, shared per designator and id, or null: held in the `constant`
+// `-target` bytes on (its own, or two records on when its own holds a constant); -1 for none.
 [[gnu::always_inline]] inline VMOwnCache* VM_OwnCacheOf(const VMInsn* r) {
   if (r->target >= -1) return nullptr;
   VMOwnCache* cache;
@@ -626,8 +561,7 @@ struct VMRunForm {
   return cache;
 }
 
-// The entry of record i in the table before a form's records, the entries in reverse: the loop finds a
-// record's program from the records' base alone, without the form in hand.
+// Record i's program, in the reversed table before the records: found from the base alone.
 inline VMRealExpr*& VM_RealExprSlot(VMInsn* base, int32_t i) { return reinterpret_cast<VMRealExpr**>(base)[-1 - i]; }
 [[gnu::always_inline]] inline const VMRealExpr* VM_RealExprOf(const VMInsn* base, const VMInsn* ip) {
   return reinterpret_cast<VMRealExpr* const*>(base)[-1 - (ip - base)];
