@@ -1,6 +1,5 @@
-// The real expressions of a run form (VMRealExpr): the runs of records that make one, parsed and compiled
-// into the threaded steps of its program, and the later naming of the steps that read a local known to
-// hold a real.
+// The real expressions of a run form (VMRealExpr): parsed from runs of records, compiled into threaded
+// steps, and the steps reading a local known to hold a real named later.
 #include "runner/VM/VM_RunFormParts.h"
 
 #include <algorithm>
@@ -252,12 +251,10 @@ bool CompileRealExpression(const VMRealExpr* e, uint8_t at, uint8_t ran, VMRealS
     s.record = leaf.record;
     s.slot = static_cast<int16_t>(leaf.slot);
     s.id = leaf.id;
-    s.code = leaf.kind == VMR_LOCAL      ? VMRS_LOCAL
-             : leaf.kind == VMR_ARGUMENT ? VMRS_ARGUMENT
-             : leaf.kind == VMR_OWN      ? VMRS_OWN
-             : leaf.kind == VMR_ELEMENT  ? VMRS_ELEMENT
-             : leaf.kind == VMR_ELEMENT1 ? VMRS_ELEMENT1
-                                         : VMRS_ELEMENT2;
+    static constexpr uint8_t kLeafSteps[] = {VMRS_LOCAL,    VMRS_ELEMENT,  0,       VMRS_ARGUMENT,
+                                             VMRS_ELEMENT1, VMRS_ELEMENT2, VMRS_OWN};
+    static_assert(VMR_ELEMENT == 1 && VMR_ARGUMENT == 3 && VMR_OWN == 6, "kLeafSteps is by leaf kind");
+    s.code = kLeafSteps[leaf.kind];
   }
   // Each operand's mode: the op before's result, a constant leaf, or a register.
   const auto modeOf = [&](uint8_t r, int32_t opsBefore, uint8_t last, uint8_t constant, VMRealStep* s) -> uint8_t {
@@ -282,11 +279,7 @@ bool CompileRealExpression(const VMRealExpr* e, uint8_t at, uint8_t ran, VMRealS
       s.mode = modeOf(c.a, 0, VMRM_A_LAST, VMRM_A_CONSTANT, &s) | modeOf(c.b, 0, VMRM_B_LAST, VMRM_B_CONSTANT, &s);
       // Its code: the operands RR, RK or KR, for the op or (an equality) any op.
       const int32_t operands = (s.mode & VMRM_B_CONSTANT) != 0 ? 1 : (s.mode & VMRM_A_CONSTANT) != 0 ? 2 : 0;
-      int32_t order = 0;
-      if (c.op == VM_SLT) order = 1;
-      if (c.op == VM_SLE) order = 2;
-      if (c.op == VM_SGE) order = 3;
-      if (c.op == VM_SGT) order = 4;
+      const int32_t order = c.op == VM_SLT ? 1 : c.op == VM_SLE ? 2 : c.op == VM_SGE ? 3 : c.op == VM_SGT ? 4 : 0;
       static_assert(VMRS_CMP_AND_SGT_KR == VMRS_CMP_AND_RR + 14, "five comparisons of three operand pairs");
       s.code = static_cast<uint8_t>(any ? VMRS_CMP_OR_RR + operands : VMRS_CMP_AND_RR + 3 * order + operands);
     }
@@ -309,10 +302,7 @@ bool CompileRealExpression(const VMRealExpr* e, uint8_t at, uint8_t ran, VMRealS
     if (constantLeaf(o.a) && constantLeaf(o.b)) return false;
     s.mode = modeOf(o.a, j, VMRM_A_LAST, VMRM_A_CONSTANT, &s) | modeOf(o.b, j, VMRM_B_LAST, VMRM_B_CONSTANT, &s);
     const int8_t pair = OperandPair(s.mode);
-    int32_t first = -1;
-    if (o.op == VM_ADD) first = VMRS_ADD_AR;
-    if (o.op == VM_SUB) first = VMRS_SUB_AR;
-    if (o.op == VM_MUL) first = VMRS_MUL_AR;
+    int32_t first = o.op == VM_ADD ? VMRS_ADD_AR : o.op == VM_SUB ? VMRS_SUB_AR : o.op == VM_MUL ? VMRS_MUL_AR : -1;
     // A divisor register is a real; a constant one the divide refuses is left to VMRS_ARITH, which reports.
     if (o.op == VM_DIV && ((s.mode & VMRM_B_CONSTANT) == 0 || !VM_RefusedDivisor(s.k, o.bReal))) first = VMRS_DIV_AR;
     const bool dividendA = (s.mode & VMRM_A_CONSTANT) == 0;
@@ -384,9 +374,8 @@ bool CompileRealExpression(const VMRealExpr* e, uint8_t at, uint8_t ran, VMRealS
   return true;
 }
 
-// Whether record i may begin a real expression: not inside another super-instruction, and of a kind
-// whose fast path a real expression does all of. The loop steps, the tests they jump to and the
-// records other super-instructions look for by kind keep their kinds.
+// Whether record i may begin a real expression: outside other super-instructions, of a kind whose fast
+// path a program does all of (loop steps, their tests and records others look for keep their kinds).
 bool RealExpressionStart(const VMRunForm* form, int32_t i, const bool* inside) {
   const VMInsn& r = form->insns[i];
   if (inside[i]) return false;
@@ -408,8 +397,7 @@ bool RealExpressionStart(const VMRunForm* form, int32_t i, const bool* inside) {
   }
 }
 
-// Whether an expression reads or writes an array element. With one op, such an expression runs
-// faster as the element records it was made of: they reach the element without the expression's checks.
+// Whether an expression touches an element: with one op it runs faster as its element records.
 bool TouchesElements(const VMRealExpr& e) {
   if (e.end == VMR_STORE_ELEMENT || e.end == VMR_STORE_ELEMENT1 || e.end == VMR_STORE_ELEMENT2) return true;
   for (int32_t j = 0; j < e.leafCount; ++j) {
@@ -419,18 +407,14 @@ bool TouchesElements(const VMRealExpr& e) {
   return false;
 }
 
-// Whether record i may begin a statement after the first of a program (see VMRealStep::at): as a
-// program's first record, or a store of a variable and a constant or of two variables, which are
-// only fused records.
+// Whether record i may begin a later statement (VMRealStep::at): as a first, or a fused store.
 bool RealStatementStart(const VMRunForm* form, int32_t i, const bool* inside) {
   const uint8_t kind = form->insns[i].kind;
   return RealExpressionStart(form, i, inside) ||
          (!inside[i] && (kind == VMK_LOCAL_IMM_STORE || kind == VMK_VAR_VAR_STORE));
 }
 
-// Whether record i may begin a statement after the first, where the program goes on from the one before:
-// as RealStatementStart, or a local compared with a constant or another local and branched on, a fused
-// record that keeps its kind (a loop's test is one).
+// RealStatementStart, or where the program goes on from a branch: a fused local comparison (a loop's test).
 bool RealFollowingStart(const VMRunForm* form, int32_t i, const bool* inside) {
   const uint8_t kind = form->insns[i].kind;
   return RealStatementStart(form, i, inside) ||
@@ -511,9 +495,8 @@ void UnkeptResults(VMRealStep* steps, int32_t count) {
   }
 }
 
-// A loop's later iterations (VMRealExpr::loop): an op reads a local leaf from its slot itself, where
-// the value is a real still, and the leaf's step goes once no other step reads its register. A
-// statement's leaves are read before its ops, and none of them writes a local.
+// A loop's later iterations (VMRealExpr::loop): an op reads a local leaf from its slot itself, the
+// leaf's step gone once nothing reads its register (leaves come before ops, which write no local).
 void HoldLocalOperands(VMRealStep* steps, int32_t* count) {
   // The step after a loop's step holds its test's bound, whatever its code.
   const auto leaf = [&](int32_t j) {
@@ -578,9 +561,8 @@ void PutResults(VMRealStep* steps, int32_t* count) {
   *count = kept;
 }
 
-// Whether no element store of a loop's program may turn a local its steps read or write as a real into
-// an array: a store through the slots writes into an array that is there, and one to an array of self's
-// or a global one reaches no local; one to a local array by a general path may make one of a real.
+// Whether no element store of a loop's program may turn a local it holds as a real into an array: only
+// a general-path store to a local array may.
 bool ElementStoresKeepLocals(const VMRealStep* steps, int32_t count) {
   const auto held = [&](int32_t slot) {
     for (int32_t j = 0; j < count; ++j) {
@@ -625,10 +607,8 @@ void GoOn(VMRealStep* end, uint8_t way) {
   end->goOn = static_cast<uint8_t>((way == VMRM_GO_ON_TAKEN) == onTrue ? 1 : 0);
 }
 
-// The statements from record i on that make one program with the first, `e` (see VMRealStep::at), each
-// a real expression stored, or compared and branched on where one way of the branch goes on to the next
-// statement, but perhaps the last, which may be a loop's step: `e` grown to cover them all, its steps
-// set (SetCode); false, `e` as it was, when no statement follows the first.
+// `e` grown over the statements from record i on that make one program with it (stored, or branched on
+// with one way going on; the last perhaps a loop's step), its steps set; false, `e` unchanged, for none.
 bool GrowRealProgram(const VMRunForm* form, int32_t i, const bool* inside, VMRealExpr* e) {
   // The instructions of a loop's step, its jump and its test (what the run loop charges for them).
   constexpr int32_t kStepSteps = 9;
@@ -731,9 +711,8 @@ bool GrowRealProgram(const VMRunForm* form, int32_t i, const bool* inside, VMRea
       break;
     }
     if (!RealFollowingStart(form, next, inside)) break;
-    // A local compared and branched on is one fused record, which costs about what its steps do: a
-    // program goes on through one only after two statements or when it saves dispatches already
-    // (`n += 1; if (d > m) m = d;` ran 10 % slower as one program).
+    // A fused local comparison costs about its steps: gone on through only after two statements or when
+    // dispatches are saved already (`n += 1; if (d > m) m = d;` ran 10 % slower as one program).
     const uint8_t nextKind = form->insns[next].kind;
     if ((nextKind == VMK_LOCAL_IMM_BRANCH || nextKind == VMK_VAR_VAR_BRANCH) && dispatches < 4 && statements < 2) break;
     VMRealExpr following{};
@@ -754,8 +733,8 @@ bool GrowRealProgram(const VMRunForm* form, int32_t i, const bool* inside, VMRea
     ++statements;
     next = goesOn(following.end, following.endRecord, next + following.steps, &way);
   }
-  // A few fused records run faster so than as a program (measured: `if (i mod 3 == 0) e += 1;`, three
-  // records, 10 % more instructions as one), unless it is a loop's whole body that it may run on with.
+  // A few fused records run faster as records (`if (i mod 3 == 0) e += 1;`: 10 % more as one) unless
+  // they are a loop's whole body.
   if (statements < 2 || (dispatches < 4 && !loops)) return false;
   if (end != VMR_BRANCH && end != VMR_TEST && end != VMR_PUSH && end != VMR_STEP) {
     steps[count - 1].mode |= VMRM_LAST_STORE;
@@ -767,9 +746,8 @@ bool GrowRealProgram(const VMRunForm* form, int32_t i, const bool* inside, VMRea
   e->depth = static_cast<uint8_t>(depth);
   SetCode(e, steps, count);
   if (end != VMR_STEP) return true;
-  // Once an iteration ran whole, its locals are in their slots as reals, and only the loop's stores of
-  // reals write them: unless an element store may turn one into an array, later iterations need not look.
-  // Every step of the program ran in it: a branch in it that goes on does so one way only.
+  // After a whole iteration the locals are reals in their slots, written only by the loop's real stores:
+  // unless an element store may make one an array, later iterations need not look.
   if (!ElementStoresKeepLocals(steps, count)) return true;
   const VMInsn* start = form->insns + i;
   for (int32_t j = 0; j < count; ++j) {
@@ -804,10 +782,9 @@ bool GrowRealProgram(const VMRunForm* form, int32_t i, const bool* inside, VMRea
   return true;
 }
 
-// Makes each real expression (see VMRealExpr) that saves dispatches one VMK_REAL_EXPR record, last: the
-// record keeps every other field for the kind it had. The statements that follow one another make one
-// program; those after the first stay records of their own too, for the jumps to them and for a
-// program that stops short.
+// Makes each real expression that saves dispatches a REAL_EXPR record, last (the record keeps its other
+// fields for the kind it had). Statements in a row make one program; the later ones stay records too,
+// for jumps to them and for a program that stops short.
 }  // namespace
 
 void VM_MarkRealExpressions(VMRunForm* form) {
@@ -842,10 +819,8 @@ void VM_MarkRealExpressions(VMRunForm* form) {
     // The records the loop would dispatch one after the other on their fast paths.
     int32_t dispatches = 0;
     for (int32_t j = i; j < i + e->steps; j += form->insns[j].span) ++dispatches;
-    // A result left on the stack still costs the push: a short expression ending so runs faster as the
-    // fused records it was made of (measured: three ops of argument variables, returned, 20 % slower).
-    // One op compared and branched on is two fused records already (`if (i mod 3 == 0)`: 13 % fewer
-    // instructions on them in a loop of such tests).
+    // A pushed result still costs the push: a short one runs faster as its records (three ops of
+    // arguments, returned: 20 % slower); one op branched on is two fused records (13 % fewer so).
     if (dispatches < 2 || (e->opCount < 2 && (TouchesElements(*e) || e->end == VMR_BRANCH)) ||
         (e->end == VMR_PUSH && e->opCount < 4)) {
       delete e;
@@ -879,12 +854,9 @@ void VM_MarkRealExpressions(VMRunForm* form) {
   MEM_FREE(inside);
 }
 
-// A program's steps (once named) that read a local an earlier step found holding a real (an array),
-// with no step between them that may have written it: LOCAL becomes LOCAL_HELD, an element leaf indexed
-// by it, or of a local array so found, reads it without the tests (VMRS_ELEMENT_KNOWN ..). A local is
-// found so by a step that tests it or by a store of a real into it. Every step before one ran before
-// it: a step that does not go on leaves the program, a false comparison of a chain skips only
-// comparisons.
+// Steps reading a local an earlier step found a real (or an array), unwritten since, skip the tests:
+// LOCAL becomes LOCAL_HELD, element leaves VMRS_ELEMENT_KNOWN ... Found so by a step testing it or a
+// real stored into it; every earlier step ran first (a chain's false comparison skips only comparisons).
 void VM_KnownLocals(VMRealStep* steps, int32_t count) {
   // What a step found a local holding: a real, an array, or a real an element's index may be (the
   // slotted read's range).
