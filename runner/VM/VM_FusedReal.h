@@ -375,25 +375,25 @@ S_ELEMENT2_SLOTS : {
 #define VM_REAL_OPERAND_L_OF(r) VM_REAL_SLOT_##r
 #define VM_REAL_SLOT_a f->slots[s->slot]->value.val
 #define VM_REAL_SLOT_b f->slots[s->id]->value.val
+#define VM_REAL_OPERANDS(MA, MB)           \
+  const double a = VM_REAL_OPERAND(MA, a); \
+  const double b = VM_REAL_OPERAND(MB, b)
 #define VM_REAL_OP_STEP(MA, MB, NAME, EXPR, CHECK) \
   S_##NAME##_##MA##MB : {                          \
-    const double a = VM_REAL_OPERAND(MA, a);       \
-    const double b = VM_REAL_OPERAND(MB, b);       \
+    VM_REAL_OPERANDS(MA, MB);                      \
     VM_REAL_CHECK_##MB(CHECK);                     \
     acc = (EXPR);                                  \
     reg[s->dst] = acc;                             \
     VM_REAL_NEXT();                                \
   }                                                \
   S_ACC_##NAME##_##MA##MB : {                      \
-    const double a = VM_REAL_OPERAND(MA, a);       \
-    const double b = VM_REAL_OPERAND(MB, b);       \
+    VM_REAL_OPERANDS(MA, MB);                      \
     VM_REAL_CHECK_##MB(CHECK);                     \
     acc = (EXPR);                                  \
     VM_REAL_NEXT();                                \
   }                                                \
   S_PUT_##NAME##_##MA##MB : {                      \
-    const double a = VM_REAL_OPERAND(MA, a);       \
-    const double b = VM_REAL_OPERAND(MB, b);       \
+    VM_REAL_OPERANDS(MA, MB);                      \
     VM_REAL_CHECK_##MB(CHECK);                     \
     f->slots[s->into]->value.val = (EXPR);         \
     VM_REAL_NEXT();                                \
@@ -425,8 +425,7 @@ S_ELEMENT2_SLOTS : {
   // VMRS_BRANCH as its operands are.
 #define VM_REAL_BRANCH_STEP(MA, MB, ...)                                           \
   S_BRANCH_##MA##MB : {                                                            \
-    const double a = VM_REAL_OPERAND(MA, a);                                       \
-    const double b = VM_REAL_OPERAND(MB, b);                                       \
+    VM_REAL_OPERANDS(MA, MB);                                                      \
     const int32_t result = VM_CompareDiff(s->op, a - b, Code_State().mathEpsilon); \
     const bool pumped = StepCountedJump(s->record, f);                             \
     if (result == s->goOn && !pumped) VM_REAL_NEXT();                              \
@@ -499,6 +498,7 @@ tested_true:
 #undef VM_REAL_CHECK_R
 #undef VM_REAL_CHECK_A
 #undef VM_REAL_OP_STEP
+#undef VM_REAL_OPERANDS
 #undef VM_REAL_SLOT_b
 #undef VM_REAL_SLOT_a
 #undef VM_REAL_OPERAND_L_OF

@@ -491,22 +491,13 @@ inline uint8_t* VM_FastTextAdd(uint32_t word, uint8_t* sp, VMFrame* f) {
 [[gnu::noinline]] inline uint8_t* VM_FastConvRest(uint32_t word, uint8_t* sp, VMFrame* f) {
   const uint32_t from = CodeBytecode_WordType1(word);
   const uint32_t to = CodeBytecode_WordType2(word);
-  if (from == VMT_BOOL && to == VMT_VARIABLE) {
+  if ((from == VMT_BOOL || from == VMT_DOUBLE) && to == VMT_VARIABLE) {
+    const bool isBool = from == VMT_BOOL;
     SValue v;
-    v.val = VM_Load<int32_t>(sp) != 0 ? 1.0 : 0.0;
+    v.val = isBool ? (VM_Load<int32_t>(sp) != 0 ? 1.0 : 0.0) : VM_Load<double>(sp);
     v.flags = 0;
     v.kind = VALUE_REAL;
-    sp -= 12;
-    VM_Store(sp, v);
-    f->types[f->typeCount - 1] = VMT_VARIABLE;
-    return sp;
-  }
-  if (from == VMT_DOUBLE && to == VMT_VARIABLE) {
-    SValue v;
-    v.val = VM_Load<double>(sp);
-    v.flags = 0;
-    v.kind = VALUE_REAL;
-    sp -= 8;
+    sp -= isBool ? 12 : 8;
     VM_Store(sp, v);
     f->types[f->typeCount - 1] = VMT_VARIABLE;
     return sp;
