@@ -1,7 +1,5 @@
-// Conversions, arithmetic, bitwise operations and comparisons of the bytecode interpreter. Every
-// handler reads its operands in place, checks the pair, and only then pops them and pushes the
-// result: a handler that reports an error leaves the stack as it found it, and the run's unwinding
-// releases what it holds.
+// Conversions, arithmetic, bitwise operations and comparisons. Each handler checks its operands in place
+// before it pops them: one that reports leaves the stack as it was, for the unwinding to release.
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -169,8 +167,6 @@ inline void FreeString(const Operand& o) {
   if (o.k == K_S) Code_TextRelease(o.s);
 }
 
-char* ArithNewText(const char* text) { return Code_TextDup(text); }
-
 // What an unusable variable kind is called.
 const char* KindError(uint8_t k) {
   switch (k) {
@@ -276,11 +272,12 @@ uint8_t* Binary(Op op, uint32_t word, uint8_t* sp, VMFrame* f) {
   // Two numbers of which one at least is a real (an error goes on to the report below).
   if (uint8_t* next = VM_FastArith(word, sp, f)) return next;
   const char* name = kOpNames[static_cast<int>(op)];
+  const char* plainError = op == Op::Sub ? "DoSub:: Execution Error" : "%s :: Execution Error";
   Operand r, l;
   const int32_t rs = ReadOperand(t1, sp, &r);
   const int32_t ls = rs > 0 ? ReadOperand(t2, sp + rs, &l) : 0;
   if (rs == 0 || ls == 0) {
-    VM_ExecError(f, op == Op::Sub ? "DoSub:: Execution Error" : "%s :: Execution Error", name);
+    VM_ExecError(f, plainError, name);
     return sp;
   }
   for (const Operand* o : {&l, &r}) {
@@ -312,14 +309,10 @@ uint8_t* Binary(Op op, uint32_t word, uint8_t* sp, VMFrame* f) {
   } else if ((op == Op::And || op == Op::Or || op == Op::Xor) && l.k == K_B && r.k == K_B) {
     const bool a = l.i != 0, b = r.i != 0;
     result = IntResult(op == Op::And ? (a && b) : op == Op::Or ? (a || b) : (a != b));
-  } else if (l.k == K_S || r.k == K_S) {
-    if (op == Op::Add || op == Op::Mul)
-      VM_ExecError(f, "%s :: Execution Error", name);
-    else
-      VM_ExecError(f, "%s :: Execution Engine - Cannot operate on string type", name);
-    return sp;
   } else {
-    VM_ExecError(f, op == Op::Sub ? "DoSub:: Execution Error" : "%s :: Execution Error", name);
+    // A text with any op but add and mul (whose text forms are above) says so.
+    const bool textError = (l.k == K_S || r.k == K_S) && op != Op::Add && op != Op::Mul;
+    VM_ExecError(f, textError ? "%s :: Execution Engine - Cannot operate on string type" : plainError, name);
     return sp;
   }
   // Two entries may share one text: each gives up its own share.
@@ -384,7 +377,7 @@ char* FormatText(const char* format, ...) {
   va_start(args, format);
   Base_FormatV(buffer, sizeof buffer, format, args);
   va_end(args);
-  return ArithNewText(buffer);
+  return Code_TextDup(buffer);
 }
 
 uint8_t* Unary(bool neg, uint32_t word, uint8_t* sp, VMFrame* f) {
@@ -534,7 +527,7 @@ uint8_t* DoConv(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
         case K_F: out = FormatText("%g", static_cast<double>(o.fl)); break;
         case K_I: out = FormatText("%d", o.i); break;
         case K_L: out = FormatText("%lld", static_cast<long long>(o.l)); break;
-        default: out = ArithNewText(b ? "true" : "false"); break;
+        default: out = Code_TextDup(b ? "true" : "false"); break;
       }
       sp -= sizeof(char*);
       VM_Store(sp, out);

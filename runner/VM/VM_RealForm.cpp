@@ -782,11 +782,11 @@ bool GrowRealProgram(const VMRunForm* form, int32_t i, const bool* inside, VMRea
   return true;
 }
 
+}  // namespace
+
 // Makes each real expression that saves dispatches a REAL_EXPR record, last (the record keeps its other
 // fields for the kind it had). Statements in a row make one program; the later ones stay records too,
 // for jumps to them and for a program that stops short.
-}  // namespace
-
 void VM_MarkRealExpressions(VMRunForm* form) {
   const int32_t n = form->count;
   bool* inside = static_cast<bool*>(MEM_ALLOC(static_cast<size_t>(n) + 1));
