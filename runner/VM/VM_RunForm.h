@@ -93,114 +93,107 @@ struct VMCallSite {
 // variable, or an argument; K: a constant (push.e, push.i, push.d; `constant` holds it as a real); D a
 // designator; I an index (`push.v X; conv.v.i`, with `push K; arith.k.v` before the conv, a K, or a chain:
 // VMF_INDEX_CHAIN). One the values do not allow runs its first instruction alone, as all do under a debugger.
-#define VM_KIND_LIST(X)                                                                                      \
-  X(GENERIC, GENERIC)   /* the bytecode handler */                                                           \
-  X(PUSH_IMM, PUSH_IMM) /* push.e: the immediate as an int entry */                                          \
-  X(PUSH_8, PUSH_8)     /* push of a double or long constant (in `constant`) */                              \
-  X(PUSH_4, PUSH_4)     /* push of a float, int or bool constant */                                          \
-  X(PUSH_VAR, PUSH_VAR) /* push.v */                                                                         \
-  X(POP, POP)           /* pop of a value into a variable */                                                 \
-  X(CONV, CONV)                                                                                              \
-  X(ARITH, ARITH) /* mul, div, mod, add, sub */                                                              \
-  X(COMPARE, COMPARE)                                                                                        \
-  X(B, JUMP)                                                                                                 \
-  X(BT, BRANCH)                                                                                              \
-  X(BF, BRANCH)                                                                                              \
-  X(RET, RET)                           /* ret.v; a form makes the other rets GENERIC */                     \
-  X(CALL, CALL)                         /* call of a script */                                               \
-  X(BUILTIN_CALL, BUILTIN_CALL)         /* call of a built-in function */                                    \
-  X(BUILTIN_CALL1, BUILTIN_CALL1)       /* the same of one argument */                                       \
-  X(BUILTIN_CALL2, BUILTIN_CALL2)       /* the same of two arguments */                                      \
-  X(SCRIPT_EXECUTE, SCRIPT_EXECUTE)     /* script_execute: the script entered as a script call */            \
-  X(POPZ_VAR, POPZ_VAR)                 /* popz of a value entry */                                          \
-  X(END, END)                           /* the end of the block (the record after the last instruction) */   \
-  X(INDEX_CHECK, INDEX_CHECK)           /* break with the array index check */                               \
-  X(LOCAL_IMM_OP, LOCAL_IMM_OP)         /* push.v X; push K; op.k.v */                                       \
-  X(LOCAL_IMM_BRANCH, LOCAL_IMM_BRANCH) /* push.v X; push K; compare.k.v; bt/bf */                           \
-  X(LOCAL_IMM_CONV, LOCAL_IMM_CONV)     /* push.v X; push K; arith.k.v; conv.v.i */                          \
-  X(LOCAL_IMM_STORE, LOCAL_IMM_STORE)   /* push.v X; push K; arith.k.v; pop.v.v X  (X += K) */               \
-  X(ELEMENT_PUSH, ELEMENT_PUSH)         /* push.e D; I; break (index check); push.v A[] */                   \
-  X(ELEMENT_POP, ELEMENT_POP)           /* push.e D; I; break (index check); pop.v A[] */                    \
-  /* Two indices, I then J (computed as I is from a variable): the row times the stride plus the column. */  \
-  /* push.e D; I; break; push.i 32000; mul.i.i; J; break; add.i.i; push.v A[], or pop.v A[] */               \
-  X(ELEMENT2_PUSH, ELEMENT2_PUSH)                                                                            \
-  X(ELEMENT2_POP, ELEMENT2_POP)                                                                              \
-  /* LOCAL_IMM_OP and LOCAL_IMM_BRANCH whose X is an argument variable (VMF_ARGUMENT_SOURCE). */             \
-  X(ARG_IMM_OP, ARG_IMM_OP)                                                                                  \
-  X(ARG_IMM_BRANCH, ARG_IMM_BRANCH)                                                                          \
-  /* Two variables, X then Y, each a local, one of self's or a global variable or an argument, unindexed: */ \
-  X(VAR_VAR_OP, VAR_VAR_OP)         /* push.v X; push.v Y; op.v.v */                                         \
-  X(VAR_VAR_BRANCH, VAR_VAR_BRANCH) /* push.v X; push.v Y; compare.v.v; bt/bf */                             \
-  X(VAR_VAR_STORE, VAR_VAR_STORE)   /* push.v X; push.v Y; arith.v.v; pop.v.v Z  (Z = X op Y) */             \
-  /* The value on top with X or K (`expr + x`, `expr mod 7`, a `switch` case's comparison): */               \
-  X(STACK_VAR_OP, STACK_VAR_OP) /* push.v X; op.v.v, .v.i, .v.d */                                           \
-  X(STACK_IMM_OP, STACK_IMM_OP) /* push K; op.k.v (VMF_REAL_CONSTANT: K is constant.real, else i32[0]) */    \
-  X(DUP_VAR, DUP_VAR)           /* dup.v of one value entry */                                               \
-  /* A loop's step and its test run as one (a `for` body's end): LOCAL_IMM_STORE or VAR_VAR_STORE, */        \
-  /* then `b` to a LOCAL_IMM_BRANCH or VAR_VAR_BRANCH. */                                                    \
-  X(IMM_STEP, IMM_STEP)                                                                                      \
-  X(VAR_STEP, VAR_STEP)                                                                                      \
-  /* A number on top compared with K, and a branch on the outcome: push K; compare.k.v; bt/bf, */            \
-  /* the number popped; or a `switch` case, dup.v before, the number kept. */                                \
-  X(STACK_IMM_BRANCH, STACK_BRANCH)                                                                          \
-  X(CASE_BRANCH, STACK_BRANCH)                                                                               \
-  /* push K, then an ELEMENT_POP or ELEMENT2_POP of K's type (`A[I] = K`). */                                \
-  X(CONSTANT_ELEMENT_POP, CONSTANT_ELEMENT)                                                                  \
-  /* op.v.v; pop.v.v X, X stored as VAR_VAR_STORE stores it (`X += expr`), or add.s.v; pop.v.v X; a text */  \
-  /* is appended to X's own block when X and the entry below are its only holders. */                        \
-  X(ARITH_STORE, ARITH_STORE)                                                                                \
-  /* push.e K or push.i K; conv.i.v: K as a real value entry (an argument). */                               \
-  X(INT_VALUE, INT_VALUE)                                                                                    \
-  /* An ELEMENT_PUSH marked VMF_SLOTTED, joined to a STACK_IMM_BRANCH, an ARITH_STORE or an arithmetic */    \
-  /* STACK_VAR_OP or STACK_IMM_OP after it. */                                                               \
-  X(SLOTTED_ELEMENT_PUSH, SLOTTED_ELEMENT_PUSH)                                                              \
-  /* A push.v marked VMF_ARGUMENT_SOURCE left alone by the sequences, whose slot is argument0 .. 15; */      \
-  /* PUSH_ARG_RET when a ret.v follows it. */                                                                \
-  X(PUSH_ARG, PUSH_ARG)                                                                                      \
-  X(PUSH_ARG_RET, PUSH_ARG_RET)                                                                              \
-  X(PUSH_TEXT, PUSH_TEXT) /* push.s: a share of the string table's text n (constant.i32[0]) */               \
-  X(LOGIC, LOGIC)         /* and, or, xor of two bools (`&&`, `||` and `^^` of comparisons) */               \
-  X(NOT_BOOL, NOT_BOOL)   /* not of a bool (`!x`) */                                                         \
-  /* push.v X; push.s K; cmp.s.v for == or != (`ch == "a"`): X's text compared where it is, unshared. */     \
-  X(TEXT_COMPARE, TEXT_COMPARE)                                                                              \
-  /* A real expression (VMRealExpr) stored, branched on or pushed: run as one when every value is a real, */ \
-  /* else as the kind it had (VMRealExpr::kind). */                                                          \
-  X(REAL_EXPR, REAL_EXPR)                                                                                    \
-  /* An element whose index an expression left on the stack, above the designator: conv.v.i; break; */       \
-  /* then push.v A[] or pop.v A[] (value below the reference). */                                            \
-  X(INDEX_PUSH, INDEX_ELEMENT)                                                                               \
-  X(INDEX_POP, INDEX_ELEMENT)                                                                                \
-  /* The same for a second index J above the row times the stride: conv.v.i; break; add.i.i; then the */     \
-  /* access. */                                                                                              \
-  X(INDEX2_PUSH, INDEX2_ELEMENT)                                                                             \
-  X(INDEX2_POP, INDEX2_ELEMENT)                                                                              \
-  /* A VAR_VAR_BRANCH whose X and Y are both argument variables (VMF_ARGUMENT_SOURCE): read through */       \
-  /* their slots. */                                                                                         \
-  X(ARG_ARG_BRANCH, ARG_ARG_BRANCH)                                                                          \
-  /* `t = a[i]; a[i] = a[j]; a[j] = t` of a slot-indexed local array. `target`: the first push's span, */    \
-  /* the second's << 8, the push's kind << 16, and the runs stopped above (CountSwapStop). */                \
-  X(ELEMENT_SWAP, ELEMENT_SWAP)                                                                              \
-  /* push.v X of a local through its slot, then an ELEMENT_POP or ELEMENT2_POP of a value entry */           \
-  /* (`A[I] = X`), left as a record where no real expression takes it; its span stays the push's. */         \
-  X(LOCAL_ELEMENT_POP, LOCAL_ELEMENT_POP)                                                                    \
-  /* A one-index element push, then an element pop of a value entry (`A[I] = B[J]`) no real expression */    \
-  /* took; span and target stay the push's. */                                                               \
-  X(ELEMENT_MOVE, ELEMENT_MOVE)                                                                              \
-  /* ARG_IMM_BRANCH and ARG_ARG_BRANCH, a kind per comparison (slt .. sgt) so no body tests the op. */       \
-  X(ARG_IMM_SLT, ARG_IMM_SLT)                                                                                \
-  X(ARG_IMM_SLE, ARG_IMM_SLE)                                                                                \
-  X(ARG_IMM_SEQ, ARG_IMM_SEQ)                                                                                \
-  X(ARG_IMM_SNE, ARG_IMM_SNE)                                                                                \
-  X(ARG_IMM_SGE, ARG_IMM_SGE)                                                                                \
-  X(ARG_IMM_SGT, ARG_IMM_SGT)                                                                                \
-  X(ARG_ARG_SLT, ARG_ARG_SLT)                                                                                \
-  X(ARG_ARG_SLE, ARG_ARG_SLE)                                                                                \
-  X(ARG_ARG_SEQ, ARG_ARG_SEQ)                                                                                \
-  X(ARG_ARG_SNE, ARG_ARG_SNE)                                                                                \
-  X(ARG_ARG_SGE, ARG_ARG_SGE)                                                                                \
-  X(ARG_ARG_SGT, ARG_ARG_SGT)                                                                                \
-  /* ARG_IMM_OP of add and of sub (`argument0 - 1`), a kind each. */                                         \
-  X(ARG_IMM_ADD, ARG_IMM_ADD)                                                                                \
+#define VM_KIND_LIST(X)                                                                                            \
+  X(GENERIC, GENERIC)   /* the bytecode handler */                                                                 \
+  X(PUSH_IMM, PUSH_IMM) /* push.e: the immediate as an int entry */                                                \
+  X(PUSH_8, PUSH_8)     /* push of a double or long constant (in `constant`) */                                    \
+  X(PUSH_4, PUSH_4)     /* push of a float, int or bool constant */                                                \
+  X(PUSH_VAR, PUSH_VAR) /* push.v */                                                                               \
+  X(POP, POP)           /* pop of a value into a variable */                                                       \
+  X(CONV, CONV)                                                                                                    \
+  X(ARITH, ARITH) /* mul, div, mod, add, sub */                                                                    \
+  X(COMPARE, COMPARE)                                                                                              \
+  X(B, JUMP)                                                                                                       \
+  X(BT, BRANCH)                                                                                                    \
+  X(BF, BRANCH)                                                                                                    \
+  X(RET, RET)                           /* ret.v; a form makes the other rets GENERIC */                           \
+  X(CALL, CALL)                         /* call of a script */                                                     \
+  X(BUILTIN_CALL, BUILTIN_CALL)         /* call of a built-in function */                                          \
+  X(BUILTIN_CALL1, BUILTIN_CALL1)       /* the same of one argument */                                             \
+  X(BUILTIN_CALL2, BUILTIN_CALL2)       /* the same of two arguments */                                            \
+  X(SCRIPT_EXECUTE, SCRIPT_EXECUTE)     /* script_execute: the script entered as a script call */                  \
+  X(POPZ_VAR, POPZ_VAR)                 /* popz of a value entry */                                                \
+  X(END, END)                           /* the end of the block (the record after the last instruction) */         \
+  X(INDEX_CHECK, INDEX_CHECK)           /* break with the array index check */                                     \
+  X(LOCAL_IMM_OP, LOCAL_IMM_OP)         /* push.v X; push K; op.k.v */                                             \
+  X(LOCAL_IMM_BRANCH, LOCAL_IMM_BRANCH) /* push.v X; push K; compare.k.v; bt/bf */                                 \
+  X(LOCAL_IMM_CONV, LOCAL_IMM_CONV)     /* push.v X; push K; arith.k.v; conv.v.i */                                \
+  X(LOCAL_IMM_STORE, LOCAL_IMM_STORE)   /* push.v X; push K; arith.k.v; pop.v.v X  (X += K) */                     \
+  X(ELEMENT_PUSH, ELEMENT_PUSH)         /* push.e D; I; break (index check); push.v A[] */                         \
+  X(ELEMENT_POP, ELEMENT_POP)           /* push.e D; I; break (index check); pop.v A[] */                          \
+  /* Two indices, I then J (computed as I is from a variable): the row times the stride plus the column. */        \
+  /* push.e D; I; break; push.i 32000; mul.i.i; J; break; add.i.i; push.v A[], or pop.v A[] */                     \
+  X(ELEMENT2_PUSH, ELEMENT2_PUSH)                                                                                  \
+  X(ELEMENT2_POP, ELEMENT2_POP)                                                                                    \
+  /* LOCAL_IMM_OP and LOCAL_IMM_BRANCH whose X is an argument variable (VMF_ARGUMENT_SOURCE). */                   \
+  X(ARG_IMM_OP, ARG_IMM_OP)                                                                                        \
+  X(ARG_IMM_BRANCH, ARG_IMM_BRANCH)                                                                                \
+  /* Two variables, X then Y, each a local, one of self's or a global variable or an argument, unindexed: */       \
+  X(VAR_VAR_OP, VAR_VAR_OP)         /* push.v X; push.v Y; op.v.v */                                               \
+  X(VAR_VAR_BRANCH, VAR_VAR_BRANCH) /* push.v X; push.v Y; compare.v.v; bt/bf */                                   \
+  X(VAR_VAR_STORE, VAR_VAR_STORE)   /* push.v X; push.v Y; arith.v.v; pop.v.v Z  (Z = X op Y) */                   \
+  /* The value on top with X or K (`expr + x`, `expr mod 7`, a `switch` case's comparison): */                     \
+  X(STACK_VAR_OP, STACK_VAR_OP) /* push.v X; op.v.v, .v.i, .v.d */                                                 \
+  X(STACK_IMM_OP, STACK_IMM_OP) /* push K; op.k.v (VMF_REAL_CONSTANT: K is constant.real, else i32[0]) */          \
+  X(DUP_VAR, DUP_VAR)           /* dup.v of one value entry */                                                     \
+  /* A `for` body's end as one: LOCAL_IMM_STORE or VAR_VAR_STORE, then `b` to its test. */                         \
+  X(IMM_STEP, IMM_STEP)                                                                                            \
+  X(VAR_STEP, VAR_STEP)                                                                                            \
+  /* push K; compare.k.v; bt/bf on the number on top, popped; or a `switch` case (dup.v first), kept. */           \
+  X(STACK_IMM_BRANCH, STACK_BRANCH)                                                                                \
+  X(CASE_BRANCH, STACK_BRANCH)                                                                                     \
+  /* push K, then an ELEMENT_POP or ELEMENT2_POP of K's type (`A[I] = K`). */                                      \
+  X(CONSTANT_ELEMENT_POP, CONSTANT_ELEMENT)                                                                        \
+  /* op.v.v; pop.v.v X (`X += expr`), or add.s.v; pop.v.v X appending in place if X and the entry hold it alone */ \
+  X(ARITH_STORE, ARITH_STORE)                                                                                      \
+  /* push.e K or push.i K; conv.i.v: K as a real value entry (an argument). */                                     \
+  X(INT_VALUE, INT_VALUE)                                                                                          \
+  /* A VMF_SLOTTED ELEMENT_PUSH joined to the STACK_IMM_BRANCH, ARITH_STORE or stack op after it. */               \
+  X(SLOTTED_ELEMENT_PUSH, SLOTTED_ELEMENT_PUSH)                                                                    \
+  /* A lone push.v of argument0 .. 15 (VMF_ARGUMENT_SOURCE); PUSH_ARG_RET when a ret.v follows. */                 \
+  X(PUSH_ARG, PUSH_ARG)                                                                                            \
+  X(PUSH_ARG_RET, PUSH_ARG_RET)                                                                                    \
+  X(PUSH_TEXT, PUSH_TEXT) /* push.s: a share of the string table's text n (constant.i32[0]) */                     \
+  X(LOGIC, LOGIC)         /* and, or, xor of two bools (`&&`, `||` and `^^` of comparisons) */                     \
+  X(NOT_BOOL, NOT_BOOL)   /* not of a bool (`!x`) */                                                               \
+  /* push.v X; push.s K; cmp.s.v for == or != (`ch == "a"`): X's text compared where it is, unshared. */           \
+  X(TEXT_COMPARE, TEXT_COMPARE)                                                                                    \
+  /* A real expression (VMRealExpr) stored, branched on or pushed: run as one when every value is a real, */       \
+  /* else as the kind it had (VMRealExpr::kind). */                                                                \
+  X(REAL_EXPR, REAL_EXPR)                                                                                          \
+  /* An element whose index an expression left on the stack, above the designator: conv.v.i; break; */             \
+  /* then push.v A[] or pop.v A[] (value below the reference). */                                                  \
+  X(INDEX_PUSH, INDEX_ELEMENT)                                                                                     \
+  X(INDEX_POP, INDEX_ELEMENT)                                                                                      \
+  /* The same for a column J above the row times the stride: conv.v.i; break; add.i.i; the access. */              \
+  X(INDEX2_PUSH, INDEX2_ELEMENT)                                                                                   \
+  X(INDEX2_POP, INDEX2_ELEMENT)                                                                                    \
+  /* A VAR_VAR_BRANCH of two argument variables, read through their slots. */                                      \
+  X(ARG_ARG_BRANCH, ARG_ARG_BRANCH)                                                                                \
+  /* `t = a[i]; a[i] = a[j]; a[j] = t` of a slot-indexed local array. `target`: the first push's span, */          \
+  /* the second's << 8, the push's kind << 16, and the runs stopped above (CountSwapStop). */                      \
+  X(ELEMENT_SWAP, ELEMENT_SWAP)                                                                                    \
+  /* A slotted local's push.v, then an element pop of a value entry (`A[I] = X`) no real expression */             \
+  /* took; its span stays the push's. */                                                                           \
+  X(LOCAL_ELEMENT_POP, LOCAL_ELEMENT_POP)                                                                          \
+  /* A one-index element push, then an element pop of a value entry (`A[I] = B[J]`) no real expression */          \
+  /* took; span and target stay the push's. */                                                                     \
+  X(ELEMENT_MOVE, ELEMENT_MOVE)                                                                                    \
+  /* ARG_IMM_BRANCH and ARG_ARG_BRANCH, a kind per comparison (slt .. sgt) so no body tests the op. */             \
+  X(ARG_IMM_SLT, ARG_IMM_SLT)                                                                                      \
+  X(ARG_IMM_SLE, ARG_IMM_SLE)                                                                                      \
+  X(ARG_IMM_SEQ, ARG_IMM_SEQ)                                                                                      \
+  X(ARG_IMM_SNE, ARG_IMM_SNE)                                                                                      \
+  X(ARG_IMM_SGE, ARG_IMM_SGE)                                                                                      \
+  X(ARG_IMM_SGT, ARG_IMM_SGT)                                                                                      \
+  X(ARG_ARG_SLT, ARG_ARG_SLT)                                                                                      \
+  X(ARG_ARG_SLE, ARG_ARG_SLE)                                                                                      \
+  X(ARG_ARG_SEQ, ARG_ARG_SEQ)                                                                                      \
+  X(ARG_ARG_SNE, ARG_ARG_SNE)                                                                                      \
+  X(ARG_ARG_SGE, ARG_ARG_SGE)                                                                                      \
+  X(ARG_ARG_SGT, ARG_ARG_SGT)                                                                                      \
+  /* ARG_IMM_OP of add and of sub (`argument0 - 1`), a kind each. */                                               \
+  X(ARG_IMM_ADD, ARG_IMM_ADD)                                                                                      \
   X(ARG_IMM_SUB, ARG_IMM_SUB)
 
 enum : uint8_t {
@@ -348,31 +341,27 @@ struct VMRealOp {
   X(ELEMENT_OWNED) /* ELEMENT, its row marked as VMRS_OWNER marks it */                                     \
   X(ELEMENT1)      /* the VMK_ELEMENT_PUSH record */                                                        \
   X(ELEMENT2)      /* the VMK_ELEMENT2_PUSH record */                                                       \
-  /* ELEMENT1 and ELEMENT2 whose indices are each a local, or one plus a constant or a local, worked out */ \
-  /* inline from the plans in `cache`; a first index local not holding a real stops the program. _KNOWN: */ \
-  /* one an earlier step found holding a real (see VMRS_ELEMENT_KNOWN), read without the tests. */          \
+  /* ELEMENT1 and 2 with plain plans (`cache`), worked out inline; a first index local not a real stops */  \
+  /* the program. _KNOWN: one an earlier step found a real (VMRS_ELEMENT_KNOWN), untested. */               \
   X(ELEMENT1_PLANNED)                                                                                       \
   X(ELEMENT2_PLANNED)                                                                                       \
   X(ELEMENT1_PLANNED_KNOWN)                                                                                 \
   X(ELEMENT2_SLOTS) /* ELEMENT2 marked VMF_SLOT_INDEXED, without a chain, and not planned */                \
-  /* ELEMENT and ELEMENT_OWNED whose index local an earlier step of the program found */                    \
-  /* holding a real, no step since having written it: its node read without the tests; ELEMENT and */       \
-  /* ELEMENT_OWNED whose array local one found holding an array (_ARRAY_KNOWN), or both (_BOTH_KNOWN). */   \
+  /* ELEMENT and ELEMENT_OWNED whose index local (_KNOWN), array local (_ARRAY_KNOWN) or both */            \
+  /* (_BOTH_KNOWN) an earlier step found a real or an array, unwritten since: read untested. */             \
   VM_REAL_OWNED_PAIR(X, KNOWN)                                                                              \
   VM_REAL_OWNED_PAIR(X, ARRAY_KNOWN)                                                                        \
   VM_REAL_OWNED_PAIR(X, BOTH_KNOWN)                                                                         \
   /* _KNOWN and _BOTH_KNOWN whose index an earlier element step found in range too. */                      \
   VM_REAL_OWNED_PAIR(X, RANGE_KNOWN)                                                                        \
   VM_REAL_OWNED_PAIR(X, RANGE_BOTH_KNOWN)                                                                   \
-  /* add, sub, mul and div of two reals, their operands as the name says; a div by K only with a K the */   \
-  /* divide does not refuse. */                                                                             \
+  /* add, sub, mul, div of two reals, operands as named; a div by K only for a K the divide takes. */       \
   VM_REAL_OP_MODES(X, ADD)                                                                                  \
   VM_REAL_OP_MODES(X, SUB)                                                                                  \
   VM_REAL_OP_MODES(X, MUL)                                                                                  \
   VM_REAL_OP_MODES(X, DIV)                                                                                  \
   X(MOD_WHOLE) /* mod by a whole K other than zero pushed as an int */                                      \
-  /* div (rem) of the op before's result or a register (`mode`) by a register, or by K whose truncation */  \
-  /* (`id`) is neither 0 nor past 32 bits. */                                                               \
+  /* `div` (rem) by a register, or by K truncated (`id`) to neither 0 nor past 32 bits. */                  \
   X(DIV_WHOLE_R)                                                                                            \
   X(DIV_WHOLE_K)                                                                                            \
   X(ARITH) /* any other op (`op`, `bReal`), its operands as `mode` says */                                  \
@@ -391,10 +380,8 @@ struct VMRealOp {
   X(STORE_A_KNOWN)                                                                                          \
   X(BRANCH) /* compared as `op` with the operand b */                                                       \
   X(PUSH)                                                                                                   \
-  /* A VMR_TEST statement: a CMP_AND step for each comparison its `and` chain joins, in order, the */       \
-  /* first false going to the TEST end `dst` steps on; TEST its branch (`record`), as VMRS_BRANCH ends a */ \
-  /* statement. CMP_AND compares as `op` says; CMP_AND_SLT .. as the name says. An `or` chain's */          \
-  /* CMP_OR steps go to its TEST_OR end on the first true. */                                               \
+  /* A VMR_TEST: a CMP_AND per comparison of its `and` chain, the first false going `dst` steps on to */    \
+  /* TEST, its branch (`record`); CMP_OR and TEST_OR for `or`, on the first true. CMP_AND tests `op`. */    \
   VM_REAL_CMP_MODES(X, CMP_AND)                                                                             \
   VM_REAL_CMP_MODES(X, CMP_AND_SLT)                                                                         \
   VM_REAL_CMP_MODES(X, CMP_AND_SLE)                                                                         \
@@ -403,16 +390,14 @@ struct VMRealOp {
   X(TEST)                                                                                                   \
   VM_REAL_CMP_MODES(X, CMP_OR)                                                                              \
   X(TEST_OR)                                                                                                \
-  /* A step adding K to or taking it from a local (`slot`, `id`, `op`, `k`) and its test `record`, which */ \
-  /* compares it (as `a`) with the constant or local the next step holds (VMRM_B_LAST: a local). */         \
+  /* A local += or -= K (`slot`, `id`, `op`, `k`) and its test `record`, compared (as `a`) with the */      \
+  /* constant or local (VMRM_B_LAST) the next step holds. */                                                \
   X(STEP_IMM)                                                                                               \
-  /* The steps of a loop's later iterations (VMRealExpr::loop) that LOCAL, STORE and STEP_IMM become: */    \
-  /* what the first iteration checked holds still, the loop's own stores alone having written since. */     \
-  /* LOCAL_HELD also a LOCAL an earlier step of the program found holding a real (see KnownLocals). */      \
+  /* LOCAL, STORE, STEP_IMM in a loop's later iterations (VMRealExpr::loop), the first's checks holding; */ \
+  /* LOCAL_HELD also a LOCAL an earlier step found a real (KnownLocals). */                                 \
   X(LOCAL_HELD)                                                                                             \
   X(STORE_HELD)                                                                                             \
-  /* STEP_IMM_HELD: a constant bound, any comparison; then a local bound, then each order comparison */     \
-  /* against a constant and against a local. */                                                             \
+  /* STEP_IMM_HELD: a constant bound, any comparison; then a local bound; then each order against each. */  \
   X(STEP_IMM_HELD)                                                                                          \
   X(STEP_IMM_HELD_LOCAL)                                                                                    \
   VM_REAL_ORDER_MODES(X, STEP_IMM_HELD)                                                                     \
@@ -432,8 +417,7 @@ struct VMRealOp {
   VM_REAL_HELD_OP_MODES(X, ACC_SUB)                                                                         \
   VM_REAL_HELD_OP_MODES(X, ACC_MUL)                                                                         \
   VM_REAL_HELD_OP_MODES(X, ACC_DIV)                                                                         \
-  /* In a loop's later iterations, ACC_ADD_AR .. whose result the next step stores into a local: the */     \
-  /* op stores it into the local `into` itself. */                                                          \
+  /* In a loop's later iterations, ACC_ADD_AR .. storing the result into the local `into` itself. */        \
   VM_REAL_OP_MODES(X, PUT_ADD)                                                                              \
   VM_REAL_OP_MODES(X, PUT_SUB)                                                                              \
   VM_REAL_OP_MODES(X, PUT_MUL)                                                                              \
