@@ -52,8 +52,7 @@ template <bool kTwo>
   SVariableNode* node = s->slot >= 0 ? f->slots[s->slot] : nullptr;
   return node != nullptr && node->id == s->id ? node : nullptr;
 }
-// StoreElementLeaf's planned path for a store step with plain plans (VMRS_STORE_ELEMENT_PLANNED), inline;
-// false where it would not store.
+// StoreElementLeaf's planned path (VMRS_STORE_ELEMENT_PLANNED) inline; false where it would not store.
 template <bool kTwo>
 [[gnu::always_inline]] inline bool StorePlainElement(const VMRealStep* s, VMFrame* f, double v) {
   double row;
@@ -298,8 +297,7 @@ S_OWN_CACHED : {
 S_ARGUMENT:
   if (!ArgumentSlotReal(static_cast<int8_t>(s->slot), &reg[s->dst])) goto stop;
   VM_REAL_NEXT();
-// An element leaf through the slots (FIND sets `from` and `array`, false where it found none), OWNED
-// marking its row as VMRS_OWNER marks it; the _KNOWN forms with what an earlier step found of their locals.
+// An element leaf through the slots (FIND sets `from` and `array`), OWNED marking its row as VMRS_OWNER does.
 #define VM_REAL_ELEMENT_STEP(NAME, FIND, OWNED)                           \
   S_ELEMENT##NAME : {                                                     \
     SValue* array;                                                        \

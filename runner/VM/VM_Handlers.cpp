@@ -11,8 +11,7 @@
 #include "runner/VM/VM_Interpreter.h"
 #include "runner/VM/VM_Locals.h"
 
-// By shadow type: double, float, int, long, bool, value, text, debug text, a `with` record, a call
-// record; the immediate (pushed as an int) last.
+// By shadow type, the records after the encoding's types; the immediate (pushed as an int) last.
 const int32_t kVMEntrySize[16] = {
     8, 4, 4, 8, 4, 16, sizeof(char*), sizeof(char*), sizeof(VMEnvRecord), sizeof(VMCallRecord), 0, 0, 0, 0, 0, 4};
 
@@ -151,9 +150,8 @@ const char* InterpreterObjectName(int32_t index) {
   }
 }
 
-// `push.v X; push.s k; add.s.v; pop.v.v X` on a local text X (what `X += "k"` compiles to) appends
-// in place: the local's block grows geometrically instead of the text being copied three times per
-// append. Only taken when the four instructions would all run without a report.
+// `X += "k"` on a local text (push.v X; push.s k; add.s.v; pop.v.v X) appends in place, the block
+// growing geometrically, not copied thrice; only where the four would run without a report.
 bool AppendInPlace(uint32_t word, uint32_t ref, uint8_t* sp, SVariableNode* node, VMFrame* f) {
   constexpr int32_t kSpan = 20;  // push.s + operand, add, pop + operand
   const int32_t at = f->pc;

@@ -45,8 +45,7 @@ struct VMEnvRecord {
 inline constexpr int32_t kVMKeptSlots = 4;
 // callerSlotsUsed when the callee reaches no slot: the caller's stay in the frame.
 inline constexpr int32_t kVMSlotsInPlace = -1;
-// callerSlotsUsed when the callee reaches only the kept slots: those are in the record, the rest and
-// slotsUsed stay the caller's in the frame.
+// callerSlotsUsed when the callee reaches only the kept slots, which the record holds.
 inline constexpr int32_t kVMFirstSlotsKept = -2;
 
 // The byte below the shadow stack's entry 0: a walk down a level's entries stops without a bound test.
@@ -340,8 +339,7 @@ inline constexpr double kVMDivideEpsilon = 1e-10;
   return static_cast<int32_t>((kTables >> ((op - VM_AND) * 4 + (a ? 2 : 0) + (b ? 1 : 0))) & 1u);
 }
 
-// mul .. sub of two numbers, one at least a real, computed in reals (a value entry when either side was
-// one). Null for other pairs and refused divisors.
+// mul .. sub of two numbers, one at least a real, in reals (a value entry when either was one).
 inline uint8_t* VM_FastArith(uint32_t word, uint8_t* sp, VMFrame* f) {
   const uint32_t t1 = CodeBytecode_WordType1(word);
   const uint32_t t2 = CodeBytecode_WordType2(word);
@@ -406,8 +404,7 @@ inline uint8_t* VM_FastCompare(uint32_t word, uint8_t* sp, VMFrame* f) {
   return sp;
 }
 
-// The text of a text entry or of a value entry holding a text, of word type `t` at `p`, and the
-// entry's size; false for any other entry.
+// The text and size of a text entry or a value entry holding one; false for others.
 [[gnu::always_inline]] inline bool VM_TextOperand(uint32_t t, const uint8_t* p, char** text, int32_t* size) {
   if (t == VMT_STRING) {
     *size = sizeof(char*);
@@ -556,8 +553,7 @@ uint8_t* VM_ReleaseEntries(VMFrame* f, uint8_t* sp, int32_t downTo);
 // for a type no value is made of (a float too unless `allowFloat`).
 bool VM_EntryToValue(uint32_t t, const uint8_t* p, SValue* out, bool allowFloat);
 
-// Moves a handler's pc by the branch offset in `word`, from the instruction's start; a target outside
-// the block is reported.
+// Moves a handler's pc by `word`'s branch offset from the instruction's start; reports one outside.
 void VM_Branch(uint32_t word, VMFrame* f);
 // Reports an execution error and marks the run to stop after the instruction.
 void VM_ExecError(VMFrame* frame, const char* format, ...) __attribute__((format(printf, 2, 3)));

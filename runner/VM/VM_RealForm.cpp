@@ -17,8 +17,7 @@
 
 namespace {
 
-// What a real expression's instructions leave on the stack, one entry each, as MarkRealExpression follows
-// them: the entry's type (a value entry holding a real, or an int or double constant) and its register.
+// An entry a real expression's instructions leave on the stack: its type and its register.
 struct RealEntry {
   uint32_t type;
   uint8_t reg;
@@ -39,9 +38,8 @@ int32_t RealLeaf(VMRealExpr* e, uint8_t kind, const VMInsn* record, double const
   return e->leafCount++;
 }
 
-// A VMR_TEST program's comparisons, when it is a chain of them joined by `and` alone or by `or` alone
-// whose operands are locals and constants; false for any other (both, `xor`, arithmetic, elements),
-// which runs faster as its records.
+// A VMR_TEST program's comparisons of locals and constants joined by `and` alone or `or` alone; false
+// for any other chain, which runs faster as its records.
 bool MakeConjunction(VMRealExpr* e) {
   for (int32_t j = 0; j < e->leafCount; ++j) {
     const uint8_t kind = e->leaves[j].kind;
@@ -62,9 +60,8 @@ bool MakeConjunction(VMRealExpr* e) {
   return true;
 }
 
-// The instructions from record i on, as far as they make one real expression (see VMRealExpr) whose
-// result is stored, compared and branched on, or left on the stack; false when they make none. Read from
-// the bytes' instructions (the kinds record only which element accesses go through the slots).
+// The real expression from record i on, stored, branched on or pushed; false for none. Read from the
+// instructions (the kinds say only which element accesses go through the slots).
 bool ParseRealExpression(const VMRunForm* form, int32_t i, VMRealExpr* e) {
   constexpr int32_t kMostDepth = 8;
   const VMInsn* r = form->insns;
@@ -219,8 +216,7 @@ bool ParseRealExpression(const VMRunForm* form, int32_t i, VMRealExpr* e) {
   return e->end != VMR_TEST || MakeConjunction(e);
 }
 
-// The place of a step's operand modes (VMRM_A_LAST ..) among an op's seven steps (AR, AK, RA, RR, RK,
-// KA, KR), or -1.
+// The place of a step's operand modes among an op's seven steps (AR, AK, RA, RR, RK, KA, KR), or -1.
 int8_t OperandPair(uint8_t mode) {
   static constexpr int8_t kPairs[3][3] = {{3, 2, 4}, {0, -1, 1}, {6, 5, -1}};  // [a][b]: R, A, K
   const auto modeIndex = [&](uint8_t last, uint8_t constant) {
@@ -229,9 +225,7 @@ int8_t OperandPair(uint8_t mode) {
   return kPairs[modeIndex(VMRM_A_LAST, VMRM_A_CONSTANT)][modeIndex(VMRM_B_LAST, VMRM_B_CONSTANT)];
 }
 
-// The steps of a program (see VMRealStep), put at code[*count] on and counted;
-// false for one they cannot express. `at`, `ran`: the records before the program's in a longer one and
-// the instructions run before it (see VMRealStep::at).
+// A program's steps put at code[*count] on; false for one they cannot express. `at`, `ran`: see VMRealStep.
 bool CompileRealExpression(const VMRealExpr* e, uint8_t at, uint8_t ran, VMRealStep* code, int32_t* count) {
   int32_t n = *count;
   const auto next = [&]() -> VMRealStep& {
@@ -434,8 +428,7 @@ constexpr uint8_t kHeldOperands[7][2] = {{kOperandA, kOperandL}, {kOperandL, kOp
                                          {kOperandL, kOperandK}, {kOperandK, kOperandL}, {kOperandL, kOperandR},
                                          {kOperandR, kOperandL}};
 
-// The op (0 add .. 3 div, kBranchOp a branch's comparison) and operands of a step of fixed operands;
-// false for any other step.
+// The op (0 add .. 3 div, kBranchOp a branch) and operands of a step of fixed operands, else false.
 constexpr int32_t kBranchOp = 4;
 bool OpStepOperands(uint8_t code, int32_t* op, uint8_t* a, uint8_t* b) {
   const auto in = [&](uint8_t first, int32_t ops, int32_t firstOp, const uint8_t(*pairs)[2]) {
@@ -480,8 +473,7 @@ bool ReadsRegister(const VMRealStep& s, uint8_t r) {
   }
 }
 
-// Each op step whose result no later step of its statement reads from its register leaves it in the
-// op's result alone (VMRS_ACC_ADD_AR ..).
+// An op step whose register no later step of its statement reads keeps its result in `acc` alone.
 void UnkeptResults(VMRealStep* steps, int32_t count) {
   for (int32_t j = 0; j < count; ++j) {
     VMRealStep& s = steps[j];
@@ -539,8 +531,7 @@ void HoldLocalOperands(VMRealStep* steps, int32_t* count) {
   *count = kept;
 }
 
-// A loop's later iterations: an op whose result the next step stores into a local stores it itself
-// (VMRS_PUT_ADD_AR ..), the store's step gone.
+// A loop's later iterations: an op stores into the local the next step would (VMRS_PUT_ADD_AR ..).
 void PutResults(VMRealStep* steps, int32_t* count) {
   int32_t kept = 0;
   for (int32_t j = 0; j < *count; ++j) {
@@ -587,8 +578,7 @@ bool ElementStoresKeepLocals(const VMRealStep* steps, int32_t count) {
   return true;
 }
 
-// The program's steps, copied, each op's result left in the op alone where no later step reads its
-// register; its loop's too until it has its own.
+// The program's steps copied (UnkeptResults), its loop's the same until it has its own.
 void SetCode(VMRealExpr* e, const VMRealStep* steps, int32_t count) {
   e->code = new VMRealStep[count];
   std::copy(steps, steps + count, e->code);
@@ -598,8 +588,7 @@ void SetCode(VMRealExpr* e, const VMRealStep* steps, int32_t count) {
   e->loopSteps = count;
 }
 
-// A statement's end going on to the next statement `way` (VMRM_GO_ON_TAKEN ..): for a branch, the
-// result of its comparison that goes there (BranchTo).
+// A statement's end going on `way` (VMRM_GO_ON_TAKEN ..); for a branch, the result that goes there.
 void GoOn(VMRealStep* end, uint8_t way) {
   end->mode |= way;
   if (way == 0) return;

@@ -13,8 +13,7 @@
 
 namespace {
 
-// Entry kinds as far as safety goes: raw 8 bytes, raw 4 bytes, an owned string, a value, a `with`
-// record.
+// Entry kinds as far as safety goes: raw 8 or 4 bytes, an owned string, a value, a `with` record.
 enum : uint8_t { C_D8, C_I4, C_S, C_V, C_E, C_NONE = 0xff };
 
 constexpr int32_t kMaxEntries = 65536;
