@@ -77,18 +77,19 @@ bool ParseRealExpression(const VMRunForm* form, int32_t i, VMRealExpr* e) {
   };
   // A value stored may be a leaf alone (`x = y`, `a[i] = b[j]`); one pushed is the result of an op.
   const auto topIsResult = [&] { return depth == 1 && stack[0].type == VMT_VARIABLE; };
-  // The two entries on top replaced by the bool `op` gives them (a comparison or a logic op).
-  const auto pushBoolOp = [&](uint8_t op) {
+  // The two entries on top replaced by the result of `op`, an entry of `type`.
+  const auto pushOp = [&](uint8_t op, bool bReal, bool wholeMod, uint32_t type) {
     if (e->opCount == kVMRealOps) return false;
     const uint8_t a = stack[depth - 2].reg;
     const uint8_t b = stack[depth - 1].reg;
     const int32_t last = kVMRealLeaves + e->opCount - 1;
-    e->ops[e->opCount] = {op, true, false, a, b, e->opCount > 0 && a == last, e->opCount > 0 && b == last};
+    e->ops[e->opCount] = {op, bReal, wholeMod, a, b, e->opCount > 0 && a == last, e->opCount > 0 && b == last};
     depth -= 2;
-    if (!push(VMT_BOOL, kVMRealLeaves + e->opCount, 0)) return false;
+    if (!push(type, kVMRealLeaves + e->opCount, 0)) return false;
     ++e->opCount;
     return true;
   };
+  const auto pushBoolOp = [&](uint8_t op) { return pushOp(op, true, false, VMT_BOOL); };
   for (; k < form->count; ++k) {
     const VMInsn& x = r[k];
     const uint32_t t1 = CodeBytecode_WordType1(x.word);
@@ -161,14 +162,8 @@ bool ParseRealExpression(const VMRunForm* form, int32_t i, VMRealExpr* e) {
         depth = 0;
         break;
       }
-      if (e->opCount == kVMRealOps) return false;
       const bool wholeMod = x.op == VM_MOD && t1 == VMT_INT && e->leaves[b].constant != 0;
-      const int32_t last = kVMRealLeaves + e->opCount - 1;
-      e->ops[e->opCount] = {
-          x.op, t1 != VMT_INT, wholeMod, a, b, e->opCount > 0 && a == last, e->opCount > 0 && b == last};
-      depth -= 2;
-      if (!push(VMT_VARIABLE, kVMRealLeaves + e->opCount, 0)) return false;
-      ++e->opCount;
+      if (!pushOp(x.op, t1 != VMT_INT, wholeMod, VMT_VARIABLE)) return false;
     } else if (x.kind == VMK_LOGIC) {
       // and, or, xor of two bools, each a comparison's or another logic op's.
       if (depth < 2 || stack[depth - 1].type != VMT_BOOL || stack[depth - 2].type != VMT_BOOL || !pushBoolOp(x.op)) {
