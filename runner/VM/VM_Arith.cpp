@@ -189,8 +189,8 @@ inline bool RefusedDivisor(uint8_t k, const Operand& r) {
 }
 constexpr size_t kMaxRepeatBytes = size_t{1} << 30;
 
-// The result of a numeric pair, or false with the error text in *error.
-bool Numeric(Op op, const Operand& l, const Operand& r, Result* out, const char** error) {
+// The result of a numeric pair, or false for a divisor the op refuses.
+bool Numeric(Op op, const Operand& l, const Operand& r, Result* out) {
   const uint8_t k = Promote(l.k, r.k);
   switch (op) {
     case Op::Add:
@@ -206,34 +206,16 @@ bool Numeric(Op op, const Operand& l, const Operand& r, Result* out, const char*
       *out = TypedResult(k, static_cast<int64_t>(v));
       return true;
     }
-    case Op::Div: {
-      if (RefusedDivisor(k, r)) {
-        *error = "DoDiv :: Divide by zero";
-        return false;
-      }
-      *out = k == K_D ? RealResult(AsDouble(l) / AsDouble(r)) : TruncatedQuotient(k, AsInt64(l), AsInt64(r));
-      return true;
-    }
-    case Op::Rem: {
-      // The integer quotient of the truncated sides.
-      const int64_t a = AsInt64(l), b = AsInt64(r);
-      if (b == 0) {
-        *error = "DoRem :: Divide by zero";
-        return false;
-      }
-      *out = TruncatedQuotient(k, a, b);
-      return true;
-    }
+    case Op::Div:
+    case Op::Rem:
     case Op::Mod: {
-      if (RefusedDivisor(k, r)) {
-        *error = "DoMod :: Divide by zero";
-        return false;
-      }
-      if (k == K_D) {
-        *out = RealResult(VM_ModReal(AsDouble(l), AsDouble(r)));
+      const int64_t a = AsInt64(l), b = AsInt64(r);
+      if (op == Op::Rem ? b == 0 : RefusedDivisor(k, r)) return false;
+      if (op == Op::Mod) {
+        *out = k == K_D ? RealResult(VM_ModReal(AsDouble(l), AsDouble(r))) : TypedResult(k, b == -1 ? 0 : a % b);
       } else {
-        const int64_t a = AsInt64(l), b = AsInt64(r);
-        *out = TypedResult(k, b == -1 ? 0 : a % b);
+        // `div` (rem) is the integer quotient of the truncated sides, as a whole division is.
+        *out = op == Op::Div && k == K_D ? RealResult(AsDouble(l) / AsDouble(r)) : TruncatedQuotient(k, a, b);
       }
       return true;
     }
@@ -287,10 +269,9 @@ uint8_t* Binary(Op op, uint32_t word, uint8_t* sp, VMFrame* f) {
     }
   }
   Result result;
-  const char* error = nullptr;
   if (ArithIsNumber(l.k) && ArithIsNumber(r.k)) {
-    if (!Numeric(op, l, r, &result, &error)) {
-      VM_ExecError(f, "%s", error);
+    if (!Numeric(op, l, r, &result)) {
+      VM_ExecError(f, "%s :: Divide by zero", name);
       return sp;
     }
   } else if (op == Op::Add && l.k == K_S && r.k == K_S) {

@@ -63,7 +63,7 @@ template <bool kTwo>
   return node != nullptr && StoreIntoNode<!kTwo>(node, index, &out);
 }
 
-// ElementLeafReal for a chained index. A call: inline, the chain's registers cost every other leaf.
+// ElementLeafReal for a chained index. Out of line: inlined, the chain's registers cost every other leaf.
 [[gnu::noinline]] bool ChainedElementLeafReal(const VMInsn* element, bool two, VMFrame* f, double* out) {
   double unused;
   const int32_t index = two ? ElementIndex<true>(element, f, &unused) : ElementIndex<false>(element, f, &unused);
@@ -71,7 +71,7 @@ template <bool kTwo>
 }
 
 // The real an ELEMENT1 (ELEMENT2: `two`) leaf reads as the element push's fast path does, marking an
-// unowned row's owner; false for none. A call: inline, it took registers the locals' expressions lacked.
+// unowned row's owner; false for none. Out of line: inlined, it took registers the locals' expressions lacked.
 [[gnu::noinline]] bool ElementLeafReal(const VMInsn* element, bool two, VMFrame* f, double* out) {
   if ((element->pad & VMF_ARGUMENT_SOURCE) != 0) {
     return RealHeld(two ? ArgumentElement<true>(element, f) : ArgumentElement<false>(element, f), out);
@@ -102,7 +102,7 @@ template <bool kTwo>
              : StoreElement<true>(f, element->constant.i32[0], element + element->span - 1, index, &out);
 }
 
-// The mod by a whole k for a dividend neither 32 nor 64 bits take. A call: inline, it cost a register.
+// The mod by a whole k for a dividend neither 32 nor 64 bits take. Out of line: inlined, it cost a register.
 [[gnu::noinline]] bool ModOfReals(double a, double k, double* v) { return VM_RealArith(VM_MOD, a, k, false, v); }
 
 // SlottedElement when an earlier step found the index (kIndex) a real, the array (kArray) an array or
@@ -190,7 +190,7 @@ template <bool kIndex, bool kRange, bool kArray>
 // Runs program `e` as its instructions' fast paths would, no stack values made: each statement's leaves
 // read as reals, the ops, then its end (VMRealEnd::pushed for a push). The record to go on at and *ran;
 // null, unchanged, when the first statement would not run (an element read may have marked its owner,
-// as the read would); a later one is left to its records. A call: in the loop's body it ran through
+// as the read would); a later one is left to its records. Out of line: in the loop's body it ran through
 // memory. kMayLoop: a loop's program runs on through its iterations, uncounted.
 template <bool kMayLoop>
 [[gnu::noinline]] VM_REAL_STEPS_LAYOUT VMRealEnd RunRealExpr(const VMRealExpr* e, VMFrame* f, int32_t* ran) {
