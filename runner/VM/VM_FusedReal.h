@@ -471,8 +471,7 @@ S_ELEMENT2_SLOTS : {
   VM_REAL_CMP_OR_STEP(R, K)
   VM_REAL_CMP_OR_STEP(K, R)
 #undef VM_REAL_CMP_OR_STEP
-  // The chain's end, as VMRS_BRANCH's: every comparison true, or (tested_false) one false; for an `or`
-  // chain every one false, or (tested_true) one true.
+  // The chain's end, as VMRS_BRANCH's: all true or (tested_false) one false; for `or` the converse.
 #define VM_REAL_TEST_END(RESULT)                        \
   {                                                     \
     const bool pumped = StepCountedJump(s->record, f);  \
@@ -624,8 +623,7 @@ S_STORE_ELEMENT_PLANNED : {
 }
 S_BRANCH : {
   const int32_t result = VM_CompareDiff(s->op, VM_REAL_A() - VM_REAL_B(), Code_State().mathEpsilon);
-  // On to the next statement the way the program goes on, unless messages were pumped (the loop's
-  // fetch must then look).
+  // On to the next statement the way the program goes on, unless messages were pumped (the fetch looks).
   const bool pumped = StepCountedJump(s->record, f);
   if (result == s->goOn && !pumped) VM_REAL_NEXT();
   VM_REAL_RAN(s->dst);

@@ -253,8 +253,7 @@ bool CompileRealExpression(const VMRealExpr* e, uint8_t at, uint8_t ran, VMRealS
     return constant;
   };
   if (e->end == VMR_TEST) {
-    // Its comparisons (see VMRealExpr::comparisons), each of leaves; the first false (`and`) or true
-    // (`or`) goes to the end.
+    // Its comparisons of leaves; the first false (`and`) or true (`or`) goes to the end.
     if (e->comparisonCount == 0 || e->logic == 0) return false;
     const bool any = e->logic == VM_OR;
     for (int32_t j = 0; j < e->comparisonCount; ++j) {
@@ -602,8 +601,8 @@ bool GrowRealProgram(const VMRunForm* form, int32_t i, const bool* inside, VMRea
     return r.kind == VMK_IMM_STEP && (r.pad & VMF_SELF_TEST) != 0 && !inside[at] &&
            (form->insns[at + 2].op == VM_ADD || form->insns[at + 2].op == VM_SUB);
   };
-  // Where the program goes on after a statement ending as `end` at `endRecord`, or -1: after a store,
-  // the next record; after a branch, whichever of its ways comes to a statement or a step further on.
+  // Where the program goes on after a statement's end, or -1: after a store the next record, after a
+  // branch whichever way comes to a statement or a step further on.
   const auto goesOn = [&](uint8_t end, const VMInsn* endRecord, int32_t next, uint8_t* way) -> int32_t {
     *way = 0;
     if (end == VMR_STORE || end == VMR_STORE_ELEMENT || end == VMR_STORE_ELEMENT1 || end == VMR_STORE_ELEMENT2 ||
@@ -612,8 +611,7 @@ bool GrowRealProgram(const VMRunForm* form, int32_t i, const bool* inside, VMRea
     }
     if (end != VMR_BRANCH && end != VMR_TEST) return -1;
     const auto branch = static_cast<int32_t>(endRecord - form->insns);
-    // A way to a statement that does not make one (`x = -x;`) ends the program there: the other way
-    // goes on.
+    // A way to a statement that makes none (`x = -x;`) ends the program: the other way goes on.
     const auto statement = [&](int32_t at) {
       if (at <= branch || at >= form->count) return false;
       if (stepAt(at)) return true;
@@ -630,10 +628,9 @@ bool GrowRealProgram(const VMRunForm* form, int32_t i, const bool* inside, VMRea
     }
     return -1;
   };
-  // The records the loop would dispatch one after the other for a statement on their fast paths; one
-  // for an element's move or comparison, or one op on elements not all reached through the slots,
-  // which its element records do faster than a program (`if (a[i] <= b[j]) { c[k] = a[i]; i += 1; }`
-  // ran 9 % slower as one; one op on local arrays' elements, `x = a[i] + b[i];`, runs faster in one).
+  // The records the loop would dispatch for a statement; one for an element's move or comparison, or one
+  // op on elements not all slotted, which the records run faster (`if (a[i] <= b[j]) { c[k] = a[i]; ...`
+  // ran 9 % slower as one; `x = a[i] + b[i];` of local arrays runs faster as one).
   const auto dispatchesOf = [&](const VMRealExpr& statement, int32_t from) {
     bool slotted = statement.end != VMR_STORE_ELEMENT1 && statement.end != VMR_STORE_ELEMENT2;
     for (int32_t j = 0; j < statement.leafCount; ++j) {
@@ -842,8 +839,7 @@ void VM_MarkRealExpressions(VMRunForm* form) {
 // LOCAL becomes LOCAL_HELD, element leaves VMRS_ELEMENT_KNOWN ... Found so by a step testing it or a
 // real stored into it; every earlier step ran first (a chain's false comparison skips only comparisons).
 void VM_KnownLocals(VMRealStep* steps, int32_t count) {
-  // What a step found a local holding: a real, an array, or a real an element's index may be (the
-  // slotted read's range).
+  // What a step found a local holding: a real, an array, or a real in an index's range.
   enum : uint8_t { kReal, kArray, kIndex };
   struct Known {
     int32_t slot, id;
@@ -886,8 +882,7 @@ void VM_KnownLocals(VMRealStep* steps, int32_t count) {
       if (find(s.slot, s.id, kReal)) s.code = VMRS_LOCAL_HELD;
       add(s.slot, s.id, kReal);
     } else if (c == VMRS_ELEMENT || c == VMRS_ELEMENT_OWNED) {
-      // The slotted read tests the index local (record + 1), then the array local (record + 4), before
-      // it reads anything.
+      // The slotted read tests the index local (record + 1), then the array local (record + 4), first.
       const VMInsn& source = s.record[1];
       const VMInsn& access = s.record[4];
       const auto sourceId = static_cast<int32_t>(source.ref & VM_VARREF_ID_MASK);
