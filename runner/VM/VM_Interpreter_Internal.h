@@ -209,9 +209,9 @@ inline void VM_StoreValue(uint8_t* p, SValue v, const SValue* from) {
 // Shared by the run loop and the handlers: each does what the general handler does for its common case,
 // or answers null having changed nothing.
 
-// fmod, whole numbers in integers (exact either way; a zero takes the dividend's sign, as fmod's does).
-// Within 32 bits (nearly always) in 32 bits, several times faster than 64; the sign put on without a
-// branch on the remainder, which mispredicted.
+// fmod, whole numbers in integers (exact either way; a zero takes the dividend's sign, as fmod's does):
+// within 32 bits (nearly always) in 32, several times faster than 64; the sign put on without a branch
+// on the remainder, which mispredicted.
 [[gnu::always_inline]] inline double VM_ModReal(double a, double b) {
   constexpr double kExactLimit = 9007199254740992.0;  // 2^53
   if (a > -2147483648.0 && a < 2147483648.0 && b > -2147483648.0 && b < 2147483648.0) {
