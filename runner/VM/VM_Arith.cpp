@@ -60,31 +60,15 @@ inline int32_t ReadOperand(uint32_t t, const uint8_t* p, Operand* o) {
       o->s = VM_Load<char*>(p);
       return sizeof(char*);
     case VMT_VARIABLE: {
+      // By value kind, real to pointer; every payload is the 8 bytes both unions lead with.
+      static_assert(VALUE_REAL == 0 && VALUE_INT32 == 4 && VALUE_PTR == 6);
+      static constexpr uint8_t kKinds[] = {K_D, K_S, K_ARRAY, K_L, K_I, K_UNDEF, K_PTR};
       const SValue v = VM_Load<SValue>(p);
+      const uint32_t kind = CodeValue_Kind(&v);
       o->fromVariable = true;
       o->raw = v.v64;
-      switch (CodeValue_Kind(&v)) {
-        case VALUE_REAL:
-          o->k = K_D;
-          o->d = v.val;
-          break;
-        case VALUE_STRING:
-          o->k = K_S;
-          o->s = v.str;
-          break;
-        case VALUE_INT64:
-          o->k = K_L;
-          o->l = v.v64;
-          break;
-        case VALUE_INT32:
-          o->k = K_I;
-          o->i = v.v32;
-          break;
-        case VALUE_UNDEFINED: o->k = K_UNDEF; break;
-        case VALUE_ARRAY: o->k = K_ARRAY; break;
-        case VALUE_PTR: o->k = K_PTR; break;
-        default: o->k = K_BAD; break;
-      }
+      o->l = v.v64;
+      o->k = kind <= VALUE_PTR ? kKinds[kind] : uint8_t{K_BAD};
       return 16;
     }
     default: o->k = K_BAD; return 0;
