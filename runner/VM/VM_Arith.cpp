@@ -27,8 +27,7 @@ struct Operand {
     int32_t i;
     int64_t l;
     char* s;
-  };
-  int64_t raw = 0;  // an undefined or pointer value's payload
+  };  // a value entry's whole payload in `l` whatever its kind (an undefined or pointer value's too)
 };
 
 // Reads the entry of instruction type `t` at p; the entry's size, 0 for a type that is not a value.
@@ -66,7 +65,6 @@ inline int32_t ReadOperand(uint32_t t, const uint8_t* p, Operand* o) {
       const SValue v = VM_Load<SValue>(p);
       const uint32_t kind = CodeValue_Kind(&v);
       o->fromVariable = true;
-      o->raw = v.v64;
       o->l = v.v64;
       o->k = kind <= VALUE_PTR ? kKinds[kind] : uint8_t{K_BAD};
       return 16;
@@ -394,7 +392,7 @@ uint8_t* DoConv(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
   // Only a variable holds these kinds.
   if (o.k == K_UNDEF) {
     o.k = K_B;
-    o.i = static_cast<int32_t>(o.raw) != 0 ? 1 : 0;
+    o.i = static_cast<int32_t>(o.l) != 0 ? 1 : 0;
   } else if (o.k > K_UNDEF) {
     VM_ExecError(f, "%s", KindError(o.k));
     return sp;
@@ -517,8 +515,7 @@ uint8_t* DoSet(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
   for (Operand* o : {&l, &r}) {
     if (!o->fromVariable) continue;
     if (o->k == K_PTR) {
-      o->k = K_I;
-      o->i = static_cast<int32_t>(o->raw);
+      o->k = K_I;  // its payload's low half, in `i` already
     } else if (o->k == K_ARRAY || o->k == K_BAD) {
       VM_ExecError(f, "%s", KindError(o->k));
       return sp;
@@ -531,7 +528,7 @@ uint8_t* DoSet(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
   const auto intLike = [](uint8_t k) { return k == K_I || k == K_B; };
   if (l.k == K_UNDEF || r.k == K_UNDEF) {
     if (l.k == K_UNDEF && r.k == K_UNDEF) {
-      diff = l.raw > r.raw ? 1.0 : l.raw < r.raw ? -1.0 : 0.0;
+      diff = l.l > r.l ? 1.0 : l.l < r.l ? -1.0 : 0.0;
       e = 0.0;
     } else {
       fixed = op == VM_SNE ? 1 : 0;

@@ -298,6 +298,14 @@ const std::vector<Row>& Rows() {
        "real 1"},
       {"sne undefined and 0",
        [](Assembler& a, auto& b) { a.Call(b.undef, 0).PushE(0).Conv(I, V).Op(VM_SNE, V, V).Conv(B, V); }, "real 1"},
+      {"undefined values compare by payload",
+       [](Assembler& a, auto& b) {
+         Kind(a, b, VALUE_UNDEFINED, 2);
+         Kind(a, b, VALUE_UNDEFINED, 1).Op(VM_SGT, V, V).Conv(B, V);
+       },
+       "real 1"},
+      {"conv undefined with a payload as bool",
+       [](Assembler& a, auto& b) { Kind(a, b, VALUE_UNDEFINED, 3).Conv(V, I).Conv(I, V); }, "real 1"},
       {"seq undefined and 0",
        [](Assembler& a, auto& b) { a.Call(b.undef, 0).PushE(0).Conv(I, V).Op(VM_SEQ, V, V).Conv(B, V); }, "real 0"},
       {"seq two undefined",
