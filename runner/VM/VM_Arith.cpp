@@ -1,7 +1,5 @@
-// Conversions, arithmetic, bitwise operations and comparisons of the bytecode interpreter. Every
-// handler reads its operands in place, checks the pair, and only then pops them and pushes the
-// result: a handler that reports an error leaves the stack as it found it, and the run's unwinding
-// releases what it holds.
+// Conversions, arithmetic, bitwise operations and comparisons. Each handler checks its operands in place
+// before it pops them: one that reports leaves the stack as it was, for the unwinding to release.
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -29,8 +27,7 @@ struct Operand {
     int32_t i;
     int64_t l;
     char* s;
-  };
-  int64_t raw = 0;  // an undefined or pointer value's payload
+  };  // a value entry's whole payload in `l` whatever its kind (an undefined or pointer value's too)
 };
 
 // Reads the entry of instruction type `t` at p; the entry's size, 0 for a type that is not a value.
@@ -62,31 +59,14 @@ inline int32_t ReadOperand(uint32_t t, const uint8_t* p, Operand* o) {
       o->s = VM_Load<char*>(p);
       return sizeof(char*);
     case VMT_VARIABLE: {
+      // By value kind, real to pointer; every payload is the 8 bytes both unions lead with.
+      static_assert(VALUE_REAL == 0 && VALUE_INT32 == 4 && VALUE_PTR == 6);
+      static constexpr uint8_t kKinds[] = {K_D, K_S, K_ARRAY, K_L, K_I, K_UNDEF, K_PTR};
       const SValue v = VM_Load<SValue>(p);
+      const uint32_t kind = CodeValue_Kind(&v);
       o->fromVariable = true;
-      o->raw = v.v64;
-      switch (CodeValue_Kind(&v)) {
-        case VALUE_REAL:
-          o->k = K_D;
-          o->d = v.val;
-          break;
-        case VALUE_STRING:
-          o->k = K_S;
-          o->s = v.str;
-          break;
-        case VALUE_INT64:
-          o->k = K_L;
-          o->l = v.v64;
-          break;
-        case VALUE_INT32:
-          o->k = K_I;
-          o->i = v.v32;
-          break;
-        case VALUE_UNDEFINED: o->k = K_UNDEF; break;
-        case VALUE_ARRAY: o->k = K_ARRAY; break;
-        case VALUE_PTR: o->k = K_PTR; break;
-        default: o->k = K_BAD; break;
-      }
+      o->l = v.v64;
+      o->k = kind <= VALUE_PTR ? kKinds[kind] : uint8_t{K_BAD};
       return 16;
     }
     default: o->k = K_BAD; return 0;
@@ -169,8 +149,6 @@ inline void FreeString(const Operand& o) {
   if (o.k == K_S) Code_TextRelease(o.s);
 }
 
-char* ArithNewText(const char* text) { return Code_TextDup(text); }
-
 // What an unusable variable kind is called.
 const char* KindError(uint8_t k) {
   switch (k) {
@@ -193,8 +171,8 @@ inline bool RefusedDivisor(uint8_t k, const Operand& r) {
 }
 constexpr size_t kMaxRepeatBytes = size_t{1} << 30;
 
-// The result of a numeric pair, or false with the error text in *error.
-bool Numeric(Op op, const Operand& l, const Operand& r, Result* out, const char** error) {
+// The result of a numeric pair, or false for a divisor the op refuses.
+bool Numeric(Op op, const Operand& l, const Operand& r, Result* out) {
   const uint8_t k = Promote(l.k, r.k);
   switch (op) {
     case Op::Add:
@@ -210,34 +188,16 @@ bool Numeric(Op op, const Operand& l, const Operand& r, Result* out, const char*
       *out = TypedResult(k, static_cast<int64_t>(v));
       return true;
     }
-    case Op::Div: {
-      if (RefusedDivisor(k, r)) {
-        *error = "DoDiv :: Divide by zero";
-        return false;
-      }
-      *out = k == K_D ? RealResult(AsDouble(l) / AsDouble(r)) : TruncatedQuotient(k, AsInt64(l), AsInt64(r));
-      return true;
-    }
-    case Op::Rem: {
-      // The integer quotient of the truncated sides.
-      const int64_t a = AsInt64(l), b = AsInt64(r);
-      if (b == 0) {
-        *error = "DoRem :: Divide by zero";
-        return false;
-      }
-      *out = TruncatedQuotient(k, a, b);
-      return true;
-    }
+    case Op::Div:
+    case Op::Rem:
     case Op::Mod: {
-      if (RefusedDivisor(k, r)) {
-        *error = "DoMod :: Divide by zero";
-        return false;
-      }
-      if (k == K_D) {
-        *out = RealResult(VM_ModReal(AsDouble(l), AsDouble(r)));
+      const int64_t a = AsInt64(l), b = AsInt64(r);
+      if (op == Op::Rem ? b == 0 : RefusedDivisor(k, r)) return false;
+      if (op == Op::Mod) {
+        *out = k == K_D ? RealResult(VM_ModReal(AsDouble(l), AsDouble(r))) : TypedResult(k, b == -1 ? 0 : a % b);
       } else {
-        const int64_t a = AsInt64(l), b = AsInt64(r);
-        *out = TypedResult(k, b == -1 ? 0 : a % b);
+        // `div` (rem) is the integer quotient of the truncated sides, as a whole division is.
+        *out = op == Op::Div && k == K_D ? RealResult(AsDouble(l) / AsDouble(r)) : TruncatedQuotient(k, a, b);
       }
       return true;
     }
@@ -276,11 +236,12 @@ uint8_t* Binary(Op op, uint32_t word, uint8_t* sp, VMFrame* f) {
   // Two numbers of which one at least is a real (an error goes on to the report below).
   if (uint8_t* next = VM_FastArith(word, sp, f)) return next;
   const char* name = kOpNames[static_cast<int>(op)];
+  const char* plainError = op == Op::Sub ? "DoSub:: Execution Error" : "%s :: Execution Error";
   Operand r, l;
   const int32_t rs = ReadOperand(t1, sp, &r);
   const int32_t ls = rs > 0 ? ReadOperand(t2, sp + rs, &l) : 0;
   if (rs == 0 || ls == 0) {
-    VM_ExecError(f, op == Op::Sub ? "DoSub:: Execution Error" : "%s :: Execution Error", name);
+    VM_ExecError(f, plainError, name);
     return sp;
   }
   for (const Operand* o : {&l, &r}) {
@@ -290,10 +251,9 @@ uint8_t* Binary(Op op, uint32_t word, uint8_t* sp, VMFrame* f) {
     }
   }
   Result result;
-  const char* error = nullptr;
   if (ArithIsNumber(l.k) && ArithIsNumber(r.k)) {
-    if (!Numeric(op, l, r, &result, &error)) {
-      VM_ExecError(f, "%s", error);
+    if (!Numeric(op, l, r, &result)) {
+      VM_ExecError(f, "%s :: Divide by zero", name);
       return sp;
     }
   } else if (op == Op::Add && l.k == K_S && r.k == K_S) {
@@ -312,14 +272,10 @@ uint8_t* Binary(Op op, uint32_t word, uint8_t* sp, VMFrame* f) {
   } else if ((op == Op::And || op == Op::Or || op == Op::Xor) && l.k == K_B && r.k == K_B) {
     const bool a = l.i != 0, b = r.i != 0;
     result = IntResult(op == Op::And ? (a && b) : op == Op::Or ? (a || b) : (a != b));
-  } else if (l.k == K_S || r.k == K_S) {
-    if (op == Op::Add || op == Op::Mul)
-      VM_ExecError(f, "%s :: Execution Error", name);
-    else
-      VM_ExecError(f, "%s :: Execution Engine - Cannot operate on string type", name);
-    return sp;
   } else {
-    VM_ExecError(f, op == Op::Sub ? "DoSub:: Execution Error" : "%s :: Execution Error", name);
+    // A text with any op but add and mul (whose text forms are above) says so.
+    const bool textError = (l.k == K_S || r.k == K_S) && op != Op::Add && op != Op::Mul;
+    VM_ExecError(f, textError ? "%s :: Execution Engine - Cannot operate on string type" : plainError, name);
     return sp;
   }
   // Two entries may share one text: each gives up its own share.
@@ -384,7 +340,7 @@ char* FormatText(const char* format, ...) {
   va_start(args, format);
   Base_FormatV(buffer, sizeof buffer, format, args);
   va_end(args);
-  return ArithNewText(buffer);
+  return Code_TextDup(buffer);
 }
 
 uint8_t* Unary(bool neg, uint32_t word, uint8_t* sp, VMFrame* f) {
@@ -436,7 +392,7 @@ uint8_t* DoConv(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
   // Only a variable holds these kinds.
   if (o.k == K_UNDEF) {
     o.k = K_B;
-    o.i = static_cast<int32_t>(o.raw) != 0 ? 1 : 0;
+    o.i = static_cast<int32_t>(o.l) != 0 ? 1 : 0;
   } else if (o.k > K_UNDEF) {
     VM_ExecError(f, "%s", KindError(o.k));
     return sp;
@@ -534,7 +490,7 @@ uint8_t* DoConv(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
         case K_F: out = FormatText("%g", static_cast<double>(o.fl)); break;
         case K_I: out = FormatText("%d", o.i); break;
         case K_L: out = FormatText("%lld", static_cast<long long>(o.l)); break;
-        default: out = ArithNewText(b ? "true" : "false"); break;
+        default: out = Code_TextDup(b ? "true" : "false"); break;
       }
       sp -= sizeof(char*);
       VM_Store(sp, out);
@@ -559,8 +515,7 @@ uint8_t* DoSet(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
   for (Operand* o : {&l, &r}) {
     if (!o->fromVariable) continue;
     if (o->k == K_PTR) {
-      o->k = K_I;
-      o->i = static_cast<int32_t>(o->raw);
+      o->k = K_I;  // its payload's low half, in `i` already
     } else if (o->k == K_ARRAY || o->k == K_BAD) {
       VM_ExecError(f, "%s", KindError(o->k));
       return sp;
@@ -573,7 +528,7 @@ uint8_t* DoSet(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
   const auto intLike = [](uint8_t k) { return k == K_I || k == K_B; };
   if (l.k == K_UNDEF || r.k == K_UNDEF) {
     if (l.k == K_UNDEF && r.k == K_UNDEF) {
-      diff = l.raw > r.raw ? 1.0 : l.raw < r.raw ? -1.0 : 0.0;
+      diff = l.l > r.l ? 1.0 : l.l < r.l ? -1.0 : 0.0;
       e = 0.0;
     } else {
       fixed = op == VM_SNE ? 1 : 0;

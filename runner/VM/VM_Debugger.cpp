@@ -72,8 +72,8 @@ SBreakpointSlot* FindSlot(uint64_t address) {
 
 void DebuggerWriteWord(VMBuffer* block, int32_t offset, uint32_t word) { std::memcpy(block->bytes + offset, &word, 4); }
 
-// A slot whose block no longer answers to its id (code freed or recompiled) is dropped unwritten.
-// (The offset was checked to start an instruction when the slot was set; the same block still holds it.)
+// A slot whose block no longer answers to its id (code freed or recompiled) is dropped unwritten; the
+// same block still holds the instruction start checked when the slot was set.
 bool SlotStillValid(const SBreakpointSlot& slot) {
   return BlockOfId(static_cast<uint32_t>(slot.address >> 32)) == slot.block &&
          slot.offset + 4 <= (slot.block->size & ~3);

@@ -11,12 +11,8 @@
 
 uint8_t* DoPushEnv(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
   const int32_t target = VM_Load<int32_t>(sp);
-  if (target == DESIGNATOR_LOCAL) {
-    VM_ExecError(f, "Cannot use local in with statement");
-    return sp;
-  }
-  if (target == DESIGNATOR_GLOBAL) {
-    VM_ExecError(f, "Cannot use global in with statement");
+  if (target == DESIGNATOR_LOCAL || target == DESIGNATOR_GLOBAL) {
+    VM_ExecError(f, "Cannot use %s in with statement", target == DESIGNATOR_LOCAL ? "local" : "global");
     return sp;
   }
   sp += 4;

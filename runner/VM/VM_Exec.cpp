@@ -177,9 +177,9 @@ void VMInstanceList_Collect(SInstanceList* list, int32_t target, bool activation
     Instance_ForEachInRoom(append);
     return;
   }
-  // The family list holds each instance once; only an instance whose object changed during this step
-  // (or that was activated in it) can already be in it, so only those go through the search. An instance
-  // deactivated this step is still listed with its family until the step's end, but no longer takes part.
+  // The family list holds each instance once; only one whose object changed (or that was activated) this
+  // step may be in it already, so only those are searched. One deactivated this step is listed still but
+  // takes no part.
   Instance_ForEachOfFamily(target, append);
   auto pending = [list, target](CInstance* instance) {
     if (instance->IsLiveActive() && instance->object_index == target) {

@@ -1,6 +1,5 @@
-// The real expressions' programs (VMK_REAL_EXPR, see VMRealExpr): their element leaves and stores and the
-// threaded steps that run a program, on top of the fused sequences' element paths. Only the run loop
-// includes this: each is taken into the loop's body.
+// The real expressions' programs (VMRealExpr): element leaves, stores and the threaded steps, on top of
+// the fused sequences' element paths. Only the run loop includes this.
 #pragma once
 
 #include <cstdint>
@@ -16,8 +15,7 @@ namespace {
   return true;
 }
 
-// The real at `index` of the array an element record names, through its node cache; false when the index
-// is none (negative) or the element is out of range or holds no real.
+// The real at `index` of an element record's array, through its node cache; false for none.
 [[gnu::always_inline]] inline bool ElementRealAt(const VMInsn* element, bool two, VMFrame* f, int32_t index,
                                                  double* out) {
   if (index < 0) return false;
@@ -35,10 +33,9 @@ namespace {
   }
   return CheckedIndex(v);
 }
-// The node of the array an element step with plain plans (VMRS_ELEMENT1_PLANNED ..) names, and its
-// element's index: the node its cache holds or a local's in its slot (`slot`, `id`; -1: none), the
-// index as the plans give it; null where they would not find them, for the general path to decide.
-// `row`: the first plan's first local's value.
+// The array node and the index of a planned element step (VMRS_ELEMENT1_PLANNED ..): the cache's node or
+// a local's slot (`slot`, `id`; -1: none); null where the general path must decide. `row`: the first
+// plan's first local's value.
 template <bool kTwo>
 [[gnu::always_inline]] inline SVariableNode* PlainNode(const VMRealStep* s, VMFrame* f, double row, int32_t* index) {
   const VMNodeCache* cache = s->cache;
@@ -55,8 +52,7 @@ template <bool kTwo>
   SVariableNode* node = s->slot >= 0 ? f->slots[s->slot] : nullptr;
   return node != nullptr && node->id == s->id ? node : nullptr;
 }
-// StoreElementLeaf's planned path for a store step with plain plans (VMRS_STORE_ELEMENT_PLANNED), inline;
-// false where it would not store.
+// StoreElementLeaf's planned path (VMRS_STORE_ELEMENT_PLANNED) inline; false where it would not store.
 template <bool kTwo>
 [[gnu::always_inline]] inline bool StorePlainElement(const VMRealStep* s, VMFrame* f, double v) {
   double row;
@@ -67,17 +63,15 @@ template <bool kTwo>
   return node != nullptr && StoreIntoNode<!kTwo>(node, index, &out);
 }
 
-// ElementLeafReal for an element record with a chained index (VMF_INDEX_CHAIN, VMF_INDEX2_CHAIN). A call
-// of its own: inline, the chain's registers cost every other leaf.
+// ElementLeafReal for a chained index. Out of line: inlined, the chain's registers cost every other leaf.
 [[gnu::noinline]] bool ChainedElementLeafReal(const VMInsn* element, bool two, VMFrame* f, double* out) {
   double unused;
   const int32_t index = two ? ElementIndex<true>(element, f, &unused) : ElementIndex<false>(element, f, &unused);
   return ElementRealAt(element, two, f, index, out);
 }
 
-// The real a VMR_ELEMENT1 or VMR_ELEMENT2 leaf reads (`two`: the latter) on the element push's general
-// fast path, marking the reader as owner of an unowned row; false when it would not read a real. A call
-// of its own: inlined, its paths held registers the expressions of locals alone then lacked.
+// The real an ELEMENT1 (ELEMENT2: `two`) leaf reads as the element push's fast path does, marking an
+// unowned row's owner; false for none. Out of line: inlined, it took registers the locals' expressions lacked.
 [[gnu::noinline]] bool ElementLeafReal(const VMInsn* element, bool two, VMFrame* f, double* out) {
   if ((element->pad & VMF_ARGUMENT_SOURCE) != 0) {
     return RealHeld(two ? ArgumentElement<true>(element, f) : ArgumentElement<false>(element, f), out);
@@ -94,8 +88,7 @@ template <bool kTwo>
   return ElementRealAt(element, two, f, index, out);
 }
 
-// The real v stored into the element a VMR_STORE_ELEMENT1 or VMR_STORE_ELEMENT2 end names (`two`: the
-// latter) as the element pop's fast paths store it; false with nothing changed when they would not.
+// v stored into a STORE_ELEMENT1 (2: `two`) end's element as the pop's fast paths do; false, unchanged, else.
 [[gnu::noinline]] bool StoreElementLeaf(const VMInsn* element, bool two, VMFrame* f, double v) {
   const SValue out = RealValue(v);
   if ((element->pad & VMF_SLOT_INDEXED) != 0 &&
@@ -109,14 +102,11 @@ template <bool kTwo>
              : StoreElement<true>(f, element->constant.i32[0], element + element->span - 1, index, &out);
 }
 
-// VM_RealArith's mod of a and a whole constant k other than zero, for a dividend neither 32 nor 64 bits
-// take whole. A call of its own: inline, its constants cost the 32-bit case a register.
+// The mod by a whole k for a dividend neither 32 nor 64 bits take. Out of line: inlined, it cost a register.
 [[gnu::noinline]] bool ModOfReals(double a, double k, double* v) { return VM_RealArith(VM_MOD, a, k, false, v); }
 
-// SlottedElement for a record whose index local (kIndex) or array local (kArray) an earlier step found
-// holding a real or an array, nothing having written it since: that local's node is read without its
-// tests, and the index's range too when the step found it in range (kRange). False, with nothing
-// changed, where SlottedElement gives null; else the element in *element.
+// SlottedElement when an earlier step found the index (kIndex) a real, the array (kArray) an array or
+// the index in range (kRange), unwritten since: those tests skipped. False, unchanged, where it gives null.
 template <bool kIndex, bool kRange, bool kArray>
 [[gnu::always_inline]] inline bool KnownSlottedElement(const VMInsn* ip, const VMFrame* f, SValue** element,
                                                        SValue** array) {
@@ -142,8 +132,7 @@ template <bool kIndex, bool kRange, bool kArray>
   return true;
 }
 
-// CountedJump for the steps that branch: the jump's offset is read only when messages are due, where
-// the inlined load came before the count's test on every branch.
+// CountedJump for steps that branch: the offset read only when messages are due, not before every test.
 [[gnu::noinline, gnu::cold]] bool PumpAtJump(const VMInsn* at, VMFrame* f) {
   f->instructionStart = at->offset;
   Core_PumpMessages();
@@ -155,20 +144,17 @@ template <bool kIndex, bool kRange, bool kArray>
   return PumpAtJump(at, f);
 }
 
-// Laid out as the run loop is (VM_Interpreter.cpp): GCC otherwise joined the op steps' common tail (the
-// result's store and the dispatch) into one reached by a jump, so that every op step shared one indirect
-// jump and its prediction; and aligned to a cache line, so that the steps' places within the lines do not
-// move with the code placed before it.
+// Laid out as the run loop is: GCC otherwise joined the op steps' tails so all shared one indirect jump
+// and its prediction; aligned to a cache line so the steps' places do not move with code before it.
 #if defined(__GNUC__) && !defined(__clang__)
 #define VM_REAL_STEPS_LAYOUT __attribute__((optimize("no-crossjumping", "no-tree-tail-merge"), aligned(64)))
 #else
 #define VM_REAL_STEPS_LAYOUT __attribute__((aligned(64)))
 #endif
 
-// A run of `e` stopped at its start at step `s`: counted when the argument or element that leaf read
-// (found again as it found it), or else the local the program stores, holds a text or an array
-// (`w += a[i]`, `rec = recs[i]`, `a = argument0`, `recs[i] = recs[j]`), not a number for once not a
-// real or a pump due. At kVMStopLimit the record goes back to its own kind (its fields are its).
+// A run of `e` stopped at step `s`: counted when the leaf's argument or element, or else the stored
+// local, holds a text or an array (`rec = recs[i]`), not for a passing non-real or a pump. At
+// kVMStopLimit the record goes back to its own kind.
 [[gnu::noinline, gnu::cold]] void CountRealStop(const VMRealExpr* e, const VMRealStep* s, VMFrame* f) {
   const SValue* found = nullptr;
   const auto local = [f](int32_t slot, int32_t id) {
@@ -201,18 +187,11 @@ template <bool kIndex, bool kRange, bool kArray>
   }
 }
 
-// VMK_REAL_EXPR: the program `e` of its record (see VMRealExpr) as its instructions one by one
-// leave it on their fast paths, the values on the stack never made: in each statement every leaf read as
-// a real first, the ops in their order, then the store, the comparison and branch, or the result for the
-// caller to push (VMRealEnd::pushed). The record to go on at, *ran the instructions run; or null with
-// nothing changed when in the first statement a leaf is not a real, an op would report or the store would
-// not take its fast path (an element read has then marked its array's owner, as the read would have).
-// A later statement that would not run is left to its records: the program stops before it.
-// Only clear of the stack's margin, as the instructions one by one would be.
-// A call of its own: inside the loop's body its loops had no registers left and ran through memory.
-// The steps (VMRealStep) are threaded: each handler goes straight to the next one's.
-// kMayLoop: a loop's program may run on through its iterations, no steps counted (*ran left alone).
-// Its stack entries are within the room the fetch's bound leaves (see kVMRealRoom).
+// Runs program `e` as its instructions' fast paths would, no stack values made: each statement's leaves
+// read as reals, the ops, then its end (VMRealEnd::pushed for a push). The record to go on at and *ran;
+// null, unchanged, when the first statement would not run (an element read may have marked its owner,
+// as the read would); a later one is left to its records. Out of line: in the loop's body it ran through
+// memory. kMayLoop: a loop's program runs on through its iterations, uncounted.
 template <bool kMayLoop>
 [[gnu::noinline]] VM_REAL_STEPS_LAYOUT VMRealEnd RunRealExpr(const VMRealExpr* e, VMFrame* f, int32_t* ran) {
 #define VM_REAL_STEP_LABEL(name) &&S_##name,
@@ -318,8 +297,7 @@ S_OWN_CACHED : {
 S_ARGUMENT:
   if (!ArgumentSlotReal(static_cast<int8_t>(s->slot), &reg[s->dst])) goto stop;
   VM_REAL_NEXT();
-// An element leaf through the slots (FIND sets `from` and `array`, false where it found none), OWNED
-// marking its row as VMRS_OWNER marks it; the _KNOWN forms with what an earlier step found of their locals.
+// An element leaf through the slots (FIND sets `from` and `array`), OWNED marking its row as VMRS_OWNER does.
 #define VM_REAL_ELEMENT_STEP(NAME, FIND, OWNED)                           \
   S_ELEMENT##NAME : {                                                     \
     SValue* array;                                                        \
@@ -395,25 +373,25 @@ S_ELEMENT2_SLOTS : {
 #define VM_REAL_OPERAND_L_OF(r) VM_REAL_SLOT_##r
 #define VM_REAL_SLOT_a f->slots[s->slot]->value.val
 #define VM_REAL_SLOT_b f->slots[s->id]->value.val
+#define VM_REAL_OPERANDS(MA, MB)           \
+  const double a = VM_REAL_OPERAND(MA, a); \
+  const double b = VM_REAL_OPERAND(MB, b)
 #define VM_REAL_OP_STEP(MA, MB, NAME, EXPR, CHECK) \
   S_##NAME##_##MA##MB : {                          \
-    const double a = VM_REAL_OPERAND(MA, a);       \
-    const double b = VM_REAL_OPERAND(MB, b);       \
+    VM_REAL_OPERANDS(MA, MB);                      \
     VM_REAL_CHECK_##MB(CHECK);                     \
     acc = (EXPR);                                  \
     reg[s->dst] = acc;                             \
     VM_REAL_NEXT();                                \
   }                                                \
   S_ACC_##NAME##_##MA##MB : {                      \
-    const double a = VM_REAL_OPERAND(MA, a);       \
-    const double b = VM_REAL_OPERAND(MB, b);       \
+    VM_REAL_OPERANDS(MA, MB);                      \
     VM_REAL_CHECK_##MB(CHECK);                     \
     acc = (EXPR);                                  \
     VM_REAL_NEXT();                                \
   }                                                \
   S_PUT_##NAME##_##MA##MB : {                      \
-    const double a = VM_REAL_OPERAND(MA, a);       \
-    const double b = VM_REAL_OPERAND(MB, b);       \
+    VM_REAL_OPERANDS(MA, MB);                      \
     VM_REAL_CHECK_##MB(CHECK);                     \
     f->slots[s->into]->value.val = (EXPR);         \
     VM_REAL_NEXT();                                \
@@ -445,8 +423,7 @@ S_ELEMENT2_SLOTS : {
   // VMRS_BRANCH as its operands are.
 #define VM_REAL_BRANCH_STEP(MA, MB, ...)                                           \
   S_BRANCH_##MA##MB : {                                                            \
-    const double a = VM_REAL_OPERAND(MA, a);                                       \
-    const double b = VM_REAL_OPERAND(MB, b);                                       \
+    VM_REAL_OPERANDS(MA, MB);                                                      \
     const int32_t result = VM_CompareDiff(s->op, a - b, Code_State().mathEpsilon); \
     const bool pumped = StepCountedJump(s->record, f);                             \
     if (result == s->goOn && !pumped) VM_REAL_NEXT();                              \
@@ -494,8 +471,7 @@ S_ELEMENT2_SLOTS : {
   VM_REAL_CMP_OR_STEP(R, K)
   VM_REAL_CMP_OR_STEP(K, R)
 #undef VM_REAL_CMP_OR_STEP
-  // The chain's end, as VMRS_BRANCH's: every comparison true, or (tested_false) one false; for an `or`
-  // chain every one false, or (tested_true) one true.
+  // The chain's end, as VMRS_BRANCH's: all true or (tested_false) one false; for `or` the converse.
 #define VM_REAL_TEST_END(RESULT)                        \
   {                                                     \
     const bool pumped = StepCountedJump(s->record, f);  \
@@ -519,6 +495,7 @@ tested_true:
 #undef VM_REAL_CHECK_R
 #undef VM_REAL_CHECK_A
 #undef VM_REAL_OP_STEP
+#undef VM_REAL_OPERANDS
 #undef VM_REAL_SLOT_b
 #undef VM_REAL_SLOT_a
 #undef VM_REAL_OPERAND_L_OF
@@ -646,8 +623,7 @@ S_STORE_ELEMENT_PLANNED : {
 }
 S_BRANCH : {
   const int32_t result = VM_CompareDiff(s->op, VM_REAL_A() - VM_REAL_B(), Code_State().mathEpsilon);
-  // On to the next statement the way the program goes on, unless messages were pumped (the loop's
-  // fetch must then look).
+  // On to the next statement the way the program goes on, unless messages were pumped (the fetch looks).
   const bool pumped = StepCountedJump(s->record, f);
   if (result == s->goOn && !pumped) VM_REAL_NEXT();
   VM_REAL_RAN(s->dst);

@@ -11,8 +11,7 @@
 #include "runner/VM/VM_Interpreter.h"
 #include "runner/VM/VM_Locals.h"
 
-// By shadow type: double, float, int, long, bool, value, text, debug text, a `with` record, a call
-// record; the immediate (pushed as an int) last.
+// By shadow type, the records after the encoding's types; the immediate (pushed as an int) last.
 const int32_t kVMEntrySize[16] = {
     8, 4, 4, 8, 4, 16, sizeof(char*), sizeof(char*), sizeof(VMEnvRecord), sizeof(VMCallRecord), 0, 0, 0, 0, 0, 4};
 
@@ -84,21 +83,20 @@ bool ReadVariable(VMFrame* f, int32_t designator, int32_t id, int32_t index, SVa
   }
 }
 
-// An instance's variable set: a user variable's element that names no element (a negative index) is
-// stored nowhere, and that is a failed store, as it is for locals and globals.
-int32_t SetOnInstance(CInstance* instance, int32_t id, int32_t index, SValue* value) {
-  if (id < VM_BUILTIN_VARIABLE_LIMIT) return Variable_SetValue(instance, id, index, value) ? 1 : 0;
-  Code_State().arrayIndexError.set = false;
-  return Variable_SetValue(instance, id, index, value) && !Code_State().arrayIndexError.set ? 1 : 0;
+// Whether an instance's variable took a store: a user variable's element out of range (a negative
+// index too) is a failed store, as it is for locals and globals.
+int32_t Stored(bool set, int32_t id) {
+  return set && (id < VM_BUILTIN_VARIABLE_LIMIT || !Code_State().arrayIndexError.set) ? 1 : 0;
 }
 
-// 1: stored, 0: failed, -1: the designator names nothing a value can go to.
+// 1: stored, 0: failed, -1: the designator names nothing a value can go to. The caller has cleared the
+// index error.
 int32_t WriteVariable(VMFrame* f, int32_t designator, int32_t id, int32_t index, SValue* value) {
   switch (designator) {
-    case DESIGNATOR_SELF: return SetOnInstance(f->self, id, index, value);
-    case DESIGNATOR_OTHER: return SetOnInstance(f->other, id, index, value);
+    case DESIGNATOR_SELF: return Stored(Variable_SetValue(f->self, id, index, value), id);
+    case DESIGNATOR_OTHER: return Stored(Variable_SetValue(f->other, id, index, value), id);
     case DESIGNATOR_SELF_OR_GLOBAL:
-      if (!Variable_IsGlobalDeclared(id)) return SetOnInstance(f->self, id, index, value);
+      if (!Variable_IsGlobalDeclared(id)) return Stored(Variable_SetValue(f->self, id, index, value), id);
       [[fallthrough]];
     case DESIGNATOR_GLOBAL:
       if (id < VM_BUILTIN_VARIABLE_LIMIT) return Variable_SetValue(f->self, id, index, value) ? 1 : 0;
@@ -111,12 +109,10 @@ int32_t WriteVariable(VMFrame* f, int32_t designator, int32_t id, int32_t index,
         return Code_State().arrayIndexError.set ? 0 : 1;
       }
       if (f->self == nullptr) return 1;
-      return SetOnInstance(f->self, id, index, value);
+      return Stored(Variable_SetValue(f->self, id, index, value), id);
     default:
       if (designator < 0) return -1;
-      if (id < VM_BUILTIN_VARIABLE_LIMIT) return Variable_SetOnTarget(designator, id, index, value) ? 1 : 0;
-      Code_State().arrayIndexError.set = false;
-      return Variable_SetOnTarget(designator, id, index, value) && !Code_State().arrayIndexError.set ? 1 : 0;
+      return Stored(Variable_SetOnTarget(designator, id, index, value), id);
   }
 }
 
@@ -154,9 +150,8 @@ const char* InterpreterObjectName(int32_t index) {
   }
 }
 
-// `push.v X; push.s k; add.s.v; pop.v.v X` on a local text X (what `X += "k"` compiles to) appends
-// in place: the local's block grows geometrically instead of the text being copied three times per
-// append. Only taken when the four instructions would all run without a report.
+// `X += "k"` on a local text (push.v X; push.s k; add.s.v; pop.v.v X) appends in place, the block
+// growing geometrically, not copied thrice; only where the four would run without a report.
 bool AppendInPlace(uint32_t word, uint32_t ref, uint8_t* sp, SVariableNode* node, VMFrame* f) {
   constexpr int32_t kSpan = 20;  // push.s + operand, add, pop + operand
   const int32_t at = f->pc;
@@ -264,14 +259,15 @@ uint8_t* Push(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
     case VMT_STRING:
     case VMT_DEBUG_STRING: {
       const int32_t n = VM_Load<int32_t>(operand);
-      const bool debug = type == VMT_DEBUG_STRING;
-      const bool inTable = debug ? n >= 0 && n < VM_DebugStringCount() : n >= 0 && n < CodeBytecode_StringCount();
-      if (!inTable) {
+      char* pushed;
+      if (type == VMT_DEBUG_STRING && n >= 0 && n < VM_DebugStringCount()) {
+        pushed = Code_TextDup(VM_GetDebugString(n));
+      } else if (type == VMT_DEBUG_STRING || !VM_TablePushed(n, &pushed)) {
         VM_ExecError(f, "Push :: Execution Error - String index %d out of range", n);
         return sp;
       }
       sp -= sizeof(char*);
-      VM_Store<char*>(sp, debug ? Code_TextDup(VM_GetDebugString(n)) : VM_PushedString(n));
+      VM_Store<char*>(sp, pushed);
       VM_PushType(f, VMT_STRING);
       return sp;
     }
@@ -291,11 +287,7 @@ uint8_t* PopExchange(uint32_t word, uint8_t* sp, VMFrame* f) {
   int32_t k = 0;
   for (int32_t sum = 0; ok && sum < n; ++k) {
     const uint8_t t = VM_TopType(f, 1 + k);
-    if (t == 0xff || t == VMS_ENV || t == VMS_CALL)
-      ok = false;
-    else
-      sum += kVMEntrySize[t];
-    if (ok && sum > n) ok = false;
+    ok = t != 0xff && t != VMS_ENV && t != VMS_CALL && (sum += kVMEntrySize[t]) <= n;
   }
   if (!ok) {
     VM_ExecError(f, "Pop :: Execution Error - Instruction malformed");
@@ -363,10 +355,11 @@ uint8_t* Pop(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
 uint8_t* DoDup(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
   const int32_t n = CodeBytecode_WordImmediate(word);
   const uint32_t type = CodeBytecode_WordType1(word);
-  if (n < 0) {
+  const auto malformed = [&] {
     VM_ExecError(f, "DoDup :: Execution Error - Instruction malformed");
     return sp;
-  }
+  };
+  if (n < 0) return malformed();
   const int32_t count = n + 1;
   switch (type) {
     case VMT_DOUBLE:
@@ -375,10 +368,7 @@ uint8_t* DoDup(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
     case VMT_INT:
     case VMT_BOOL: {
       const int32_t width = CodeBytecode_StackSize(type);
-      if (!TopRawEntries(f, count, width)) {
-        VM_ExecError(f, "DoDup :: Execution Error - Instruction malformed");
-        return sp;
-      }
+      if (!TopRawEntries(f, count, width)) return malformed();
       const int64_t bytes = int64_t{count} * width;
       if (!VM_EnsureStack(f, &sp, bytes)) return sp;
       sp -= bytes;
@@ -390,10 +380,7 @@ uint8_t* DoDup(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
     case VMT_VARIABLE:
     case VMT_STRING: {
       const uint8_t shadow = type == VMT_VARIABLE ? VMT_VARIABLE : VMT_STRING;
-      if (VM_TopType(f) != shadow) {
-        VM_ExecError(f, "DoDup :: Execution Error - Instruction malformed");
-        return sp;
-      }
+      if (VM_TopType(f) != shadow) return malformed();
       const int32_t width = kVMEntrySize[shadow];
       if (!VM_EnsureStack(f, &sp, int64_t{count} * width)) return sp;
       if (shadow == VMT_VARIABLE) {
@@ -481,10 +468,7 @@ constexpr VMHandler kVMHandlers[32] = {
 void VM_ReleaseEntry(uint8_t type, uint8_t* at) {
   switch (type) {
     case VMT_STRING:
-    case VMT_DEBUG_STRING: {
-      Code_TextRelease(VM_Load<char*>(at));
-      break;
-    }
+    case VMT_DEBUG_STRING: Code_TextRelease(VM_Load<char*>(at)); break;
     case VMT_VARIABLE: {
       SValue value = VM_Load<SValue>(at);
       Value_FreePayload(&value);

@@ -1,12 +1,8 @@
-// The bytecode interpreter's private pieces shared by its source files: the run frame, the typed view
-// of the value stack and the handler shape.
-//
-// The value stack is a byte area growing towards lower addresses with entries packed back to back in
-// the sizes of the encoding (so 16-byte values may sit on 4-byte boundaries: every access copies
-// through memcpy). Beside it runs a shadow stack of one type byte per entry, written by every handler;
-// it tells where the code's result is, and what to release when a run is cut short (an error, `exit`
-// or `return` out of a `with`, a `switch` or a `repeat`). Values on the stack are never array owners:
-// the stack moves when it grows, and an owner mark must never point into it.
+// The interpreter's private pieces: the run frame, the typed view of the value stack, the handler shape.
+// The value stack grows down, entries packed in the encoding's sizes (values may sit on 4-byte
+// boundaries: every access goes through memcpy). A shadow stack of one type byte per entry tells where
+// the result is and what to release when a run is cut short. Stack values never own arrays: the stack
+// moves when it grows, and an owner mark must never point into it.
 #pragma once
 
 #include <cmath>
@@ -35,9 +31,8 @@ enum : uint8_t {
   VMS_CALL = 9,  // a script call record
 };
 
-// A `with` environment record (pushenv ... popenv). One fixed size whatever the number of instances:
-// the list form holds a heap list [null, instance 1, ..., instance n-1] walked backwards by `cursor`;
-// the short form has no list and at most one instance waiting.
+// A `with` record, one size for any number of instances: the list form walks a heap list [null,
+// instance 1, ..., instance n-1] backwards by `cursor`; the short form has at most one instance waiting.
 struct VMEnvRecord {
   CInstance* waiting;  // short form: the next instance to run, or null
   CInstance** list;    // list form: the heap list, else null
@@ -46,28 +41,20 @@ struct VMEnvRecord {
   CInstance* savedSelf;
 };
 
-// The first local slots of a caller (see VMFrame::slots), kept in its call records: a caller's loop
-// finds them again after each call without looking its locals up.
+// A caller's first local slots, kept in its call records so it finds them again without a lookup.
 inline constexpr int32_t kVMKeptSlots = 4;
-// A record's callerSlotsUsed when the callee reaches no slot: the caller's stay in the frame as they were.
+// callerSlotsUsed when the callee reaches no slot: the caller's stay in the frame.
 inline constexpr int32_t kVMSlotsInPlace = -1;
-// A record's callerSlotsUsed when the callee reaches no more than the kept slots: those are in the
-// record, the rest stay in the frame as they were, and slotsUsed stays the caller's.
+// callerSlotsUsed when the callee reaches only the kept slots, which the record holds.
 inline constexpr int32_t kVMFirstSlotsKept = -2;
 
-// A script call record. It replaces the call's arguments on the stack and ends where they ended,
-// less `gap` bytes that keep it aligned (its slots are read in place as values, by readers outside the
-// interpreter too); its last 16 bytes and the gap become the slot of the script's result. It holds
-// what the caller's level needs back and the callee's own argument slots: the caller's slots stay
-// where they are (the record below, or the run's outer slots).
-// The bytes below the shadow stack's entry 0, the type of no entry: a walk down a level's entries stops
-// at the entry below the level's first without a bound (a call record's own entry, or this). Four, so
-// that the top four entries read as one word are never read from outside the block.
+// The bytes below the shadow stack's entry 0: a walk down a level's entries stops without a bound test. Four,
+// so that the top four entries read as one word are never read from outside the block.
 inline constexpr uint8_t kVMTypeGuard = 0xff;
 inline constexpr int32_t kVMTypeGuards = 4;
 
-// What a call record keeps of its caller's argument slots and argument_count, laid out as Code_State()
-// holds them from SArgumentSlots::filled on (checked where they move, in VM_Calls.h): one move each way.
+// A call record's copy of its caller's argument slots and argument_count, laid out as Code_State()
+// holds them from SArgumentSlots::filled on (checked in VM_Calls.h): one move each way.
 struct VMCallerArguments {
   int32_t filled;  // how many of the caller's slots were filled (see SArgumentSlots)
   bool onlyReals;  // the caller's SArgumentSlots::onlyReals
@@ -75,6 +62,9 @@ struct VMCallerArguments {
   int32_t unused;  // what follows argument_count there, never read
 };
 
+// A script call record: it replaces the call's arguments and ends where they ended, less `gap` bytes
+// keeping it aligned (its slots are read in place, outside the interpreter too); its last 16 bytes and
+// the gap become the result's slot. It holds what the caller needs back and the callee's argument slots.
 struct VMCallRecord {
   int32_t callerBaseOffset;  // the caller's level base, as a distance above the record (the stack moves whole)
   int32_t levelTypes;        // the caller's first shadow entry
@@ -83,14 +73,13 @@ struct VMCallRecord {
                             // or kVMSlotsInPlace, kVMFirstSlotsKept
   VMCallerArguments caller;
   int64_t heldBytes;  // the texts the caller's level held when it made the call (see VMFrame::heldBytes)
-  // The caller's record to go on at in its block's run form, `resumeForm`, or null for a call the run
-  // form did not make (the return then finds it by `pc`).
+  // The caller's record to go on at in `resumeForm`, or null for a call the run form did not make
+  // (the return then finds it by `pc`).
   const VMInsn* resumeAt;
   const VMRunForm* resumeForm;
   CInstance* self;
   CInstance* other;
-  // The caller's code; its codeSize 0 for a call into the running code, kept in force (codeBlock alone
-  // written). `spare` holds the caller's position (see pc()).
+  // The caller's code (codeSize 0: a call into the running code, only codeBlock written); `spare` its pc.
   VMCodeView callerCode;
   CVariableList* locals;  // the caller's, or null when it had none yet
   SVariableNode* callerSlots[kVMKeptSlots];
@@ -109,8 +98,8 @@ struct VMFrame final : IVMFrameView, VMCodeView {
   CInstance* Self() const override { return self; }
   CVariableList* Locals() const override { return locals; }
 
-  // The argument slots of the caller of the level whose call record is at `record`: the slots of
-  // the record below it, or the run's outer slots. The first argument_count of the caller hold values.
+  // The argument slots of the caller of the level whose record is at `record`: the record below's, or
+  // the run's outer slots.
   SValue* CallerArguments(const uint8_t* record) const;
 
   uint8_t* stackBase = nullptr;  // lowest byte
@@ -125,14 +114,11 @@ struct VMFrame final : IVMFrameView, VMCodeView {
 
   // The running level's locals: null until it first stores one (most calls have none).
   CVariableList* locals = nullptr;
-  // The nodes of the running level's locals by the slot its block's form gave their ids, filled as
-  // they are looked up; null for one not looked up yet. A node lives as long as its level's list, so
-  // the slots are emptied whenever the level changes, and a return brings back the first ones of the
-  // caller's (its list is untouched while it waits). Slots at or past `slotsUsed` are null.
+  // The running level's local nodes by the form's slot of their ids, filled as looked up (null: not
+  // yet; always null from `slotsUsed` on). Emptied when the level changes; a return restores the caller's.
   SVariableNode* slots[kVMLocalSlots] = {};
   int32_t slotsUsed = 0;
-  // The slots past the kept ones of the levels waiting on a call, deepest first: a caller with more
-  // locals than its record keeps finds them all again on return, not each through its list's hash.
+  // The slots past the kept ones of the levels waiting on a call, deepest first, found again on return.
   SVariableNode** spareSlots = nullptr;
   int32_t spareTop = 0;
   int32_t spareCapacity = 0;
@@ -143,12 +129,10 @@ struct VMFrame final : IVMFrameView, VMCodeView {
   const uint8_t* code = nullptr;  // codeBlock's bytes
   int32_t pc = 0;
   int32_t depth = 0;
-  // The bytes of text the levels below the running one hold on the stack, as counted when each made
-  // its call: a level keeps them until the call returns, so they are bounded with the stack.
+  // The text bytes the waiting levels hold on the stack, counted at each call: bounded with the stack.
   int64_t heldBytes = 0;
   int32_t instructionStart = 0;  // written before every handler, not by the loop's fast paths
-  // The loop's trap: a fetch with the stack pointer under this address goes through the loop's checks
-  // before its record runs (see VM_FetchBound).
+  // A fetch with the stack pointer under this goes through the loop's checks first (VM_FetchBound).
   uintptr_t fetchBound = 0;
 
   // Built-in variable ids seen by this run and the argument slot each names (see ArgumentSlot).
@@ -179,9 +163,8 @@ inline void VM_Store(uint8_t* p, const T& v) {
   std::memcpy(static_cast<void*>(p), &v, sizeof v);
 }
 
-// A value entry's 16 bytes moved as two 8-byte halves (both read before either is written, so the
-// places may overlap). The fast paths write entries in halves: a 16-byte read of them just after
-// stalls until the writes are done.
+// A value entry moved as two 8-byte halves (both read first, so the places may overlap): the fast paths
+// write entries in halves, and a 16-byte read just after stalls until those writes are done.
 struct VMValueBits {
   uint64_t low, high;
 };
@@ -202,9 +185,8 @@ struct VMValueBits {
 // Bytes of a shadow entry.
 extern const int32_t kVMEntrySize[16];
 
-// Forced: in the run loop the compiler left some pushes as calls, each twice the cost of the store.
-// The count indexes unsigned (it is never negative): a 32-bit load is its own zero extension, where a
-// signed index paid a sign extension at every push.
+// Forced: the run loop left some pushes as calls. Unsigned index: a 32-bit load zero-extends for free,
+// a signed one paid a sign extension at every push.
 [[gnu::always_inline]] inline void VM_PushType(VMFrame* f, uint8_t type) {
   const int32_t count = f->typeCount;
   f->types[static_cast<uint32_t>(count)] = type;
@@ -226,15 +208,12 @@ extern const int32_t kVMEntrySize[16];
 }
 
 // ---- Fast paths -----------------------------------------------------------------------------------
-// The run loop and the handlers share these. Each does exactly what the general handler does for the
-// common case it knows, or answers null having changed nothing, and the general handler runs.
+// Shared by the run loop and the handlers: each does what the general handler does for its common case,
+// or answers null having changed nothing.
 
-// fmod, with the common case of two whole numbers done in integers: their remainder is exact either
-// way, and a zero takes the dividend's sign as fmod gives it.
-// Whole numbers within 32 bits (loop counters and indices, nearly always) divide in 32 bits: a
-// 64-bit division takes several times as long on common processors. A remainder other than zero has
-// the dividend's sign already, so the sign is put on without a branch on the remainder (which
-// mispredicted a loop's every few remainders of zero).
+// fmod, whole numbers in integers (exact either way; a zero takes the dividend's sign, as fmod's does):
+// within 32 bits (nearly always) in 32, several times faster than 64; the sign put on without a branch
+// on the remainder, which mispredicted.
 [[gnu::always_inline]] inline double VM_ModReal(double a, double b) {
   constexpr double kExactLimit = 9007199254740992.0;  // 2^53
   if (a > -2147483648.0 && a < 2147483648.0 && b > -2147483648.0 && b < 2147483648.0) {
@@ -256,8 +235,7 @@ extern const int32_t kVMEntrySize[16];
   return std::fmod(a, b);
 }
 
-// VM_ModReal by a constant whole divisor k other than zero: only the dividend is tested. False for a
-// dividend that is not whole within 32 bits, which VM_ModReal takes.
+// VM_ModReal by a whole constant k other than 0: false for a dividend not whole within 32 bits.
 [[gnu::always_inline]] inline bool VM_ModWhole(double a, int32_t k, double* v) {
   if (!(a > -2147483648.0 && a < 2147483648.0)) return false;
   const auto ia = static_cast<int32_t>(a);
@@ -267,8 +245,7 @@ extern const int32_t kVMEntrySize[16];
   return true;
 }
 
-// VM_ModWhole past 32 bits: any whole dividend below 2^53 in magnitude, as VM_ModReal's 64-bit path
-// divides it (`seed * 16807 mod 2147483647`). False for any other.
+// VM_ModWhole for a whole dividend below 2^53 in magnitude (`seed * 16807 mod 2147483647`).
 [[gnu::always_inline]] inline bool VM_ModWholeWide(double a, int32_t k, double* v) {
   constexpr double kExactLimit = 9007199254740992.0;  // 2^53
   if (!(std::fabs(a) < kExactLimit)) return false;
@@ -278,9 +255,8 @@ extern const int32_t kVMEntrySize[16];
   return true;
 }
 
-// A real-valued operand: a double entry, an int entry or a variable entry holding a real. Its size
-// goes to *size and whether it is a real (not an int) to *isReal; false for anything else. Forced: as
-// the run loop grew, the compiler left it a call there.
+// A double, int or real value entry: its size and whether it is a real (not an int); false for others.
+// Forced: the run loop left it a call.
 [[gnu::always_inline]] inline bool VM_FastNumber(uint32_t t, const uint8_t* p, double* d, int32_t* size, bool* isReal) {
   switch (t) {
     case VMT_DOUBLE:
@@ -306,16 +282,13 @@ extern const int32_t kVMEntrySize[16];
 // Reals closer than this to zero divide as zero.
 inline constexpr double kVMDivideEpsilon = 1e-10;
 
-// Whether `div` and `mod` refuse divisor b: a real (bReal) closer to zero than the divide epsilon,
-// any other number only at zero.
+// Whether `div` and `mod` refuse b: a real within the divide epsilon of zero, another number at zero.
 [[gnu::always_inline]] inline bool VM_RefusedDivisor(double b, bool bReal) {
   return bReal ? std::fabs(b) < kVMDivideEpsilon : b == 0;
 }
 
-// a op b in reals for mul, real division, `div`, mod, add and sub (bReal: see VM_RefusedDivisor); false
-// for a refused divisor, which the handler reports, and for other ops.
-// Addition and subtraction, nearly every op a loop runs, are tested for first: through the switch's
-// table every op paid for its bounds test and its load.
+// a op b in reals for mul, div, `div`, mod, add, sub; false for a refused divisor and other ops. Add and
+// sub, nearly every op a loop runs, are tested first: the switch's table cost each op a bounds test.
 [[gnu::always_inline]] inline bool VM_RealArith(uint8_t op, double a, double b, bool bReal, double* v) {
   if (__builtin_expect(op == VM_ADD, 1)) {
     *v = a + b;
@@ -336,8 +309,7 @@ inline constexpr double kVMDivideEpsilon = 1e-10;
       *v = VM_ModReal(a, b);
       return true;
     case VM_REM: {
-      // `div`: the quotient of the truncated sides. Both in 32 bits, the general handler's 64-bit
-      // quotient is the same; it takes the others, and reports a divisor truncated to 0.
+      // `div`: the truncated sides' quotient, in 32 bits as the general handler's 64 bits give it.
       if (!(std::fabs(a) < 2147483648.0) || !(std::fabs(b) < 2147483648.0)) return false;
       const auto x = static_cast<int32_t>(a), y = static_cast<int32_t>(b);
       if (y == 0) return false;
@@ -348,13 +320,9 @@ inline constexpr double kVMDivideEpsilon = 1e-10;
   }
 }
 
-// The comparison `op` (slt .. sgt) of two values by their difference: within e of zero is equal (e is
-// never negative). A NaN difference is neither less, equal nor greater, and every comparison is false.
-// One test each: the branch on the outcome waits for it, and a loop's exit or a `switch` case's
-// mispredicted branch pays for every step of it.
-// The op's own test, found in one or two steps (the ops a block's records hold are few, and each
-// place's steps are predicted): a table, even of sign masks without a branch, costs more than the
-// steps it spares. Each half's commonest, seq and sgt, is what is left, untested.
+// `op` (slt .. sgt) by the difference: within e (never negative) of zero is equal; a NaN is none, and
+// every comparison false. One test each, the op found in one or two predicted steps (a table, even of
+// sign masks, cost more); seq and sgt, each half's commonest, are what is left, untested.
 [[gnu::always_inline]] inline int32_t VM_CompareDiff(uint8_t op, double diff, double e) {
   if (op <= VM_SEQ) {
     if (op == VM_SLT) return diff < -e ? 1 : 0;
@@ -366,17 +334,14 @@ inline constexpr double kVMDivideEpsilon = 1e-10;
   return diff > e ? 1 : 0;
 }
 
-// and, or, xor of two bools: 0 or 1, as the general handler gives them. Read from the ops' truth
-// tables, four bits each (bit 2a + b), in one shift: the tests of the op, each a branch, cost more.
+// and, or, xor of two bools from the ops' truth tables (bit 2a + b) in one shift: tests of the op cost more.
 [[gnu::always_inline]] inline int32_t VM_LogicOp(uint8_t op, bool a, bool b) {
   static_assert(VM_OR == VM_AND + 1 && VM_XOR == VM_AND + 2);
   constexpr uint32_t kTables = 0x8u | 0xEu << 4 | 0x6u << 8;  // and, or, xor
   return static_cast<int32_t>((kTables >> ((op - VM_AND) * 4 + (a ? 2 : 0) + (b ? 1 : 0))) & 1u);
 }
 
-// mul, div, rem, mod, add, sub of two numbers of which one at least is a real (the pair computes in reals;
-// the result is a value entry when either side was one). Null for other pairs and for division by
-// zero, which the general handler reports.
+// mul .. sub of two numbers, one at least a real, in reals (a value entry when either was one).
 inline uint8_t* VM_FastArith(uint32_t word, uint8_t* sp, VMFrame* f) {
   const uint32_t t1 = CodeBytecode_WordType1(word);
   const uint32_t t2 = CodeBytecode_WordType2(word);
@@ -441,8 +406,7 @@ inline uint8_t* VM_FastCompare(uint32_t word, uint8_t* sp, VMFrame* f) {
   return sp;
 }
 
-// The text of a text entry or of a value entry holding a text, of word type `t` at `p`, and the
-// entry's size; false for any other entry.
+// The text and size of a text entry or a value entry holding one; false for others.
 [[gnu::always_inline]] inline bool VM_TextOperand(uint32_t t, const uint8_t* p, char** text, int32_t* size) {
   if (t == VMT_STRING) {
     *size = sizeof(char*);
@@ -455,18 +419,15 @@ inline uint8_t* VM_FastCompare(uint32_t word, uint8_t* sp, VMFrame* f) {
   return true;
 }
 
-// Whether == of two texts holds as the general comparison decides it (an empty text and a missing
-// one are equal, others compare to their first NUL), without its call and its walk where the first
-// bytes decide, as they do for most texts a loop compares (`ch == "a"`).
+// == of two texts as the general comparison decides it (empty equals missing), the first bytes
+// deciding most without a call (`ch == "a"`).
 [[gnu::always_inline]] inline bool VM_TextsEqual(const char* a, const char* b) {
   const bool emptyA = a == nullptr || *a == '\0';
   const bool emptyB = b == nullptr || *b == '\0';
   return emptyA || emptyB ? emptyA && emptyB : a == b || (a[0] == b[0] && std::strcmp(a + 1, b + 1) == 0);
 }
 
-// A comparison of two texts as the general comparison makes it: == and != (see VM_TextsEqual), and
-// the order of two present texts by their bytes. Null for other pairs and ops, and for an order with a
-// missing text.
+// A comparison of two texts as the general one makes it (an order by bytes, of present texts only).
 inline uint8_t* VM_FastTextEqual(uint32_t word, uint8_t* sp, VMFrame* f) {
   const uint8_t op = CodeBytecode_WordOp(word);
   char* b;
@@ -476,31 +437,25 @@ inline uint8_t* VM_FastTextEqual(uint32_t word, uint8_t* sp, VMFrame* f) {
       !VM_TextOperand(CodeBytecode_WordType2(word), sp + bs, &a, &as)) {
     return nullptr;
   }
+  int32_t result;
   if (op != VM_SEQ && op != VM_SNE) {
     if (a == nullptr || b == nullptr) return nullptr;
     const int c = a == b ? 0 : std::strcmp(a, b);
-    const int32_t ordered = VM_CompareDiff(op, c > 0 ? 1.0 : c < 0 ? -1.0 : 0.0, 0.0);
-    Code_TextRelease(a);
-    Code_TextRelease(b);
-    sp += as + bs - 4;
-    f->typeCount -= 2;
-    VM_Store(sp, ordered);
-    VM_PushType(f, VMT_BOOL);
-    return sp;
+    result = VM_CompareDiff(op, c > 0 ? 1.0 : c < 0 ? -1.0 : 0.0, 0.0);
+  } else {
+    result = VM_TextsEqual(a, b) == (op == VM_SEQ);
   }
-  const bool equal = VM_TextsEqual(a, b);
   // Two entries may share one text: each gives up its own share.
   Code_TextRelease(a);
   Code_TextRelease(b);
   sp += as + bs - 4;
   f->typeCount -= 2;
-  VM_Store(sp, static_cast<int32_t>(equal == (op == VM_SEQ)));
+  VM_Store(sp, result);
   VM_PushType(f, VMT_BOOL);
   return sp;
 }
 
-// + of two texts, as the general add gives it: the sum of the two entries' shares, a value entry when
-// either was one. Null for other pairs and ops.
+// + of two texts as the general add gives it (a value entry when either was one).
 inline uint8_t* VM_FastTextAdd(uint32_t word, uint8_t* sp, VMFrame* f) {
   const uint32_t t1 = CodeBytecode_WordType1(word);
   const uint32_t t2 = CodeBytecode_WordType2(word);
@@ -530,28 +485,18 @@ inline uint8_t* VM_FastTextAdd(uint32_t word, uint8_t* sp, VMFrame* f) {
   return sp;
 }
 
-// The conversions VM_FastConv leaves to a call, rarer in loops: a comparison's outcome stored or passed
-// on (`x = a < b`), a real constant made a value, and an int's truth (`while (true)`), as the general
-// handler gives them; null for the others. Out of the run loop's body, which they would crowd.
+// The conversions rarer in loops, out of the run loop's body: a bool or a double to a value (`x = a < b`),
+// an int's truth (`while (true)`).
 [[gnu::noinline]] inline uint8_t* VM_FastConvRest(uint32_t word, uint8_t* sp, VMFrame* f) {
   const uint32_t from = CodeBytecode_WordType1(word);
   const uint32_t to = CodeBytecode_WordType2(word);
-  if (from == VMT_BOOL && to == VMT_VARIABLE) {
+  if ((from == VMT_BOOL || from == VMT_DOUBLE) && to == VMT_VARIABLE) {
+    const bool isBool = from == VMT_BOOL;
     SValue v;
-    v.val = VM_Load<int32_t>(sp) != 0 ? 1.0 : 0.0;
+    v.val = isBool ? (VM_Load<int32_t>(sp) != 0 ? 1.0 : 0.0) : VM_Load<double>(sp);
     v.flags = 0;
     v.kind = VALUE_REAL;
-    sp -= 12;
-    VM_Store(sp, v);
-    f->types[f->typeCount - 1] = VMT_VARIABLE;
-    return sp;
-  }
-  if (from == VMT_DOUBLE && to == VMT_VARIABLE) {
-    SValue v;
-    v.val = VM_Load<double>(sp);
-    v.flags = 0;
-    v.kind = VALUE_REAL;
-    sp -= 8;
+    sp -= isBool ? 12 : 8;
     VM_Store(sp, v);
     f->types[f->typeCount - 1] = VMT_VARIABLE;
     return sp;
@@ -610,8 +555,7 @@ uint8_t* VM_ReleaseEntries(VMFrame* f, uint8_t* sp, int32_t downTo);
 // for a type no value is made of (a float too unless `allowFloat`).
 bool VM_EntryToValue(uint32_t t, const uint8_t* p, SValue* out, bool allowFloat);
 
-// Moves a handler's pc by the branch offset in `word`, from the instruction's start; a target outside
-// the block is reported.
+// Moves a handler's pc by `word`'s branch offset from the instruction's start; reports one outside.
 void VM_Branch(uint32_t word, VMFrame* f);
 // Reports an execution error and marks the run to stop after the instruction.
 void VM_ExecError(VMFrame* frame, const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -628,13 +572,7 @@ uint8_t* DoCall(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
 uint8_t* DoRet(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
 uint8_t* DoExit(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
 
-// What `push.s n` pushes: a share of the table's own text for a text compiled code added, a new text
-// for one of the game's strings; null outside the table.
-char* VM_PushedString(int32_t n);
-
-// The table's own text n (not shared), or false outside the table: the game's strings first, then the
-// texts compiled code added, read with one look at the game's count. The run loop's `push.s` and
-// comparisons with a constant take it in line.
+// The table's own text n (not shared), false outside it: the game's strings, then the added texts.
 [[gnu::always_inline]] inline bool VM_TableText(int32_t n, const char** text) {
   if (n < 0) return false;
   const SGameDataState& game = GameData_State();

@@ -1,6 +1,5 @@
-// The real expressions of a run form (VMRealExpr): the runs of records that make one, parsed and compiled
-// into the threaded steps of its program, and the later naming of the steps that read a local known to
-// hold a real.
+// The real expressions of a run form (VMRealExpr): parsed from runs of records, compiled into threaded
+// steps, and the steps reading a local known to hold a real named later.
 #include "runner/VM/VM_RunFormParts.h"
 
 #include <algorithm>
@@ -18,8 +17,7 @@
 
 namespace {
 
-// What a real expression's instructions leave on the stack, one entry each, as MarkRealExpression follows
-// them: the entry's type (a value entry holding a real, or an int or double constant) and its register.
+// An entry a real expression's instructions leave on the stack: its type and its register.
 struct RealEntry {
   uint32_t type;
   uint8_t reg;
@@ -40,9 +38,8 @@ int32_t RealLeaf(VMRealExpr* e, uint8_t kind, const VMInsn* record, double const
   return e->leafCount++;
 }
 
-// A VMR_TEST program's comparisons, when it is a chain of them joined by `and` alone or by `or` alone
-// whose operands are locals and constants; false for any other (both, `xor`, arithmetic, elements),
-// which runs faster as its records.
+// A VMR_TEST program's comparisons of locals and constants joined by `and` alone or `or` alone; false
+// for any other chain, which runs faster as its records.
 bool MakeConjunction(VMRealExpr* e) {
   for (int32_t j = 0; j < e->leafCount; ++j) {
     const uint8_t kind = e->leaves[j].kind;
@@ -63,9 +60,8 @@ bool MakeConjunction(VMRealExpr* e) {
   return true;
 }
 
-// The instructions from record i on, as far as they make one real expression (see VMRealExpr) whose
-// result is stored, compared and branched on, or left on the stack; false when they make none. Read from
-// the bytes' instructions (the kinds record only which element accesses go through the slots).
+// The real expression from record i on, stored, branched on or pushed; false for none. Read from the
+// instructions (the kinds say only which element accesses go through the slots).
 bool ParseRealExpression(const VMRunForm* form, int32_t i, VMRealExpr* e) {
   constexpr int32_t kMostDepth = 8;
   const VMInsn* r = form->insns;
@@ -81,18 +77,19 @@ bool ParseRealExpression(const VMRunForm* form, int32_t i, VMRealExpr* e) {
   };
   // A value stored may be a leaf alone (`x = y`, `a[i] = b[j]`); one pushed is the result of an op.
   const auto topIsResult = [&] { return depth == 1 && stack[0].type == VMT_VARIABLE; };
-  // The two entries on top replaced by the bool `op` gives them (a comparison or a logic op).
-  const auto pushBoolOp = [&](uint8_t op) {
+  // The two entries on top replaced by the result of `op`, an entry of `type`.
+  const auto pushOp = [&](uint8_t op, bool bReal, bool wholeMod, uint32_t type) {
     if (e->opCount == kVMRealOps) return false;
     const uint8_t a = stack[depth - 2].reg;
     const uint8_t b = stack[depth - 1].reg;
     const int32_t last = kVMRealLeaves + e->opCount - 1;
-    e->ops[e->opCount] = {op, true, false, a, b, e->opCount > 0 && a == last, e->opCount > 0 && b == last};
+    e->ops[e->opCount] = {op, bReal, wholeMod, a, b, e->opCount > 0 && a == last, e->opCount > 0 && b == last};
     depth -= 2;
-    if (!push(VMT_BOOL, kVMRealLeaves + e->opCount, 0)) return false;
+    if (!push(type, kVMRealLeaves + e->opCount, 0)) return false;
     ++e->opCount;
     return true;
   };
+  const auto pushBoolOp = [&](uint8_t op) { return pushOp(op, true, false, VMT_BOOL); };
   for (; k < form->count; ++k) {
     const VMInsn& x = r[k];
     const uint32_t t1 = CodeBytecode_WordType1(x.word);
@@ -165,14 +162,8 @@ bool ParseRealExpression(const VMRunForm* form, int32_t i, VMRealExpr* e) {
         depth = 0;
         break;
       }
-      if (e->opCount == kVMRealOps) return false;
       const bool wholeMod = x.op == VM_MOD && t1 == VMT_INT && e->leaves[b].constant != 0;
-      const int32_t last = kVMRealLeaves + e->opCount - 1;
-      e->ops[e->opCount] = {
-          x.op, t1 != VMT_INT, wholeMod, a, b, e->opCount > 0 && a == last, e->opCount > 0 && b == last};
-      depth -= 2;
-      if (!push(VMT_VARIABLE, kVMRealLeaves + e->opCount, 0)) return false;
-      ++e->opCount;
+      if (!pushOp(x.op, t1 != VMT_INT, wholeMod, VMT_VARIABLE)) return false;
     } else if (x.kind == VMK_LOGIC) {
       // and, or, xor of two bools, each a comparison's or another logic op's.
       if (depth < 2 || stack[depth - 1].type != VMT_BOOL || stack[depth - 2].type != VMT_BOOL || !pushBoolOp(x.op)) {
@@ -220,8 +211,7 @@ bool ParseRealExpression(const VMRunForm* form, int32_t i, VMRealExpr* e) {
   return e->end != VMR_TEST || MakeConjunction(e);
 }
 
-// The place of a step's operand modes (VMRM_A_LAST ..) among an op's seven steps (AR, AK, RA, RR, RK,
-// KA, KR), or -1.
+// The place of a step's operand modes among an op's seven steps (AR, AK, RA, RR, RK, KA, KR), or -1.
 int8_t OperandPair(uint8_t mode) {
   static constexpr int8_t kPairs[3][3] = {{3, 2, 4}, {0, -1, 1}, {6, 5, -1}};  // [a][b]: R, A, K
   const auto modeIndex = [&](uint8_t last, uint8_t constant) {
@@ -230,9 +220,7 @@ int8_t OperandPair(uint8_t mode) {
   return kPairs[modeIndex(VMRM_A_LAST, VMRM_A_CONSTANT)][modeIndex(VMRM_B_LAST, VMRM_B_CONSTANT)];
 }
 
-// The steps of a program (see VMRealStep), put at code[*count] on and counted;
-// false for one they cannot express. `at`, `ran`: the records before the program's in a longer one and
-// the instructions run before it (see VMRealStep::at).
+// A program's steps put at code[*count] on; false for one they cannot express. `at`, `ran`: see VMRealStep.
 bool CompileRealExpression(const VMRealExpr* e, uint8_t at, uint8_t ran, VMRealStep* code, int32_t* count) {
   int32_t n = *count;
   const auto next = [&]() -> VMRealStep& {
@@ -252,12 +240,10 @@ bool CompileRealExpression(const VMRealExpr* e, uint8_t at, uint8_t ran, VMRealS
     s.record = leaf.record;
     s.slot = static_cast<int16_t>(leaf.slot);
     s.id = leaf.id;
-    s.code = leaf.kind == VMR_LOCAL      ? VMRS_LOCAL
-             : leaf.kind == VMR_ARGUMENT ? VMRS_ARGUMENT
-             : leaf.kind == VMR_OWN      ? VMRS_OWN
-             : leaf.kind == VMR_ELEMENT  ? VMRS_ELEMENT
-             : leaf.kind == VMR_ELEMENT1 ? VMRS_ELEMENT1
-                                         : VMRS_ELEMENT2;
+    static constexpr uint8_t kLeafSteps[] = {VMRS_LOCAL,    VMRS_ELEMENT,  0,       VMRS_ARGUMENT,
+                                             VMRS_ELEMENT1, VMRS_ELEMENT2, VMRS_OWN};
+    static_assert(VMR_ELEMENT == 1 && VMR_ARGUMENT == 3 && VMR_OWN == 6, "kLeafSteps is by leaf kind");
+    s.code = kLeafSteps[leaf.kind];
   }
   // Each operand's mode: the op before's result, a constant leaf, or a register.
   const auto modeOf = [&](uint8_t r, int32_t opsBefore, uint8_t last, uint8_t constant, VMRealStep* s) -> uint8_t {
@@ -267,8 +253,7 @@ bool CompileRealExpression(const VMRealExpr* e, uint8_t at, uint8_t ran, VMRealS
     return constant;
   };
   if (e->end == VMR_TEST) {
-    // Its comparisons (see VMRealExpr::comparisons), each of leaves; the first false (`and`) or true
-    // (`or`) goes to the end.
+    // Its comparisons of leaves; the first false (`and`) or true (`or`) goes to the end.
     if (e->comparisonCount == 0 || e->logic == 0) return false;
     const bool any = e->logic == VM_OR;
     for (int32_t j = 0; j < e->comparisonCount; ++j) {
@@ -282,11 +267,7 @@ bool CompileRealExpression(const VMRealExpr* e, uint8_t at, uint8_t ran, VMRealS
       s.mode = modeOf(c.a, 0, VMRM_A_LAST, VMRM_A_CONSTANT, &s) | modeOf(c.b, 0, VMRM_B_LAST, VMRM_B_CONSTANT, &s);
       // Its code: the operands RR, RK or KR, for the op or (an equality) any op.
       const int32_t operands = (s.mode & VMRM_B_CONSTANT) != 0 ? 1 : (s.mode & VMRM_A_CONSTANT) != 0 ? 2 : 0;
-      int32_t order = 0;
-      if (c.op == VM_SLT) order = 1;
-      if (c.op == VM_SLE) order = 2;
-      if (c.op == VM_SGE) order = 3;
-      if (c.op == VM_SGT) order = 4;
+      const int32_t order = c.op == VM_SLT ? 1 : c.op == VM_SLE ? 2 : c.op == VM_SGE ? 3 : c.op == VM_SGT ? 4 : 0;
       static_assert(VMRS_CMP_AND_SGT_KR == VMRS_CMP_AND_RR + 14, "five comparisons of three operand pairs");
       s.code = static_cast<uint8_t>(any ? VMRS_CMP_OR_RR + operands : VMRS_CMP_AND_RR + 3 * order + operands);
     }
@@ -309,10 +290,7 @@ bool CompileRealExpression(const VMRealExpr* e, uint8_t at, uint8_t ran, VMRealS
     if (constantLeaf(o.a) && constantLeaf(o.b)) return false;
     s.mode = modeOf(o.a, j, VMRM_A_LAST, VMRM_A_CONSTANT, &s) | modeOf(o.b, j, VMRM_B_LAST, VMRM_B_CONSTANT, &s);
     const int8_t pair = OperandPair(s.mode);
-    int32_t first = -1;
-    if (o.op == VM_ADD) first = VMRS_ADD_AR;
-    if (o.op == VM_SUB) first = VMRS_SUB_AR;
-    if (o.op == VM_MUL) first = VMRS_MUL_AR;
+    int32_t first = o.op == VM_ADD ? VMRS_ADD_AR : o.op == VM_SUB ? VMRS_SUB_AR : o.op == VM_MUL ? VMRS_MUL_AR : -1;
     // A divisor register is a real; a constant one the divide refuses is left to VMRS_ARITH, which reports.
     if (o.op == VM_DIV && ((s.mode & VMRM_B_CONSTANT) == 0 || !VM_RefusedDivisor(s.k, o.bReal))) first = VMRS_DIV_AR;
     const bool dividendA = (s.mode & VMRM_A_CONSTANT) == 0;
@@ -384,9 +362,8 @@ bool CompileRealExpression(const VMRealExpr* e, uint8_t at, uint8_t ran, VMRealS
   return true;
 }
 
-// Whether record i may begin a real expression: not inside another super-instruction, and of a kind
-// whose fast path a real expression does all of. The loop steps, the tests they jump to and the
-// records other super-instructions look for by kind keep their kinds.
+// Whether record i may begin a real expression: outside other super-instructions, of a kind whose fast
+// path a program does all of (loop steps, their tests and records others look for keep their kinds).
 bool RealExpressionStart(const VMRunForm* form, int32_t i, const bool* inside) {
   const VMInsn& r = form->insns[i];
   if (inside[i]) return false;
@@ -408,8 +385,7 @@ bool RealExpressionStart(const VMRunForm* form, int32_t i, const bool* inside) {
   }
 }
 
-// Whether an expression reads or writes an array element. With one op, such an expression runs
-// faster as the element records it was made of: they reach the element without the expression's checks.
+// Whether an expression touches an element: with one op it runs faster as its element records.
 bool TouchesElements(const VMRealExpr& e) {
   if (e.end == VMR_STORE_ELEMENT || e.end == VMR_STORE_ELEMENT1 || e.end == VMR_STORE_ELEMENT2) return true;
   for (int32_t j = 0; j < e.leafCount; ++j) {
@@ -419,18 +395,14 @@ bool TouchesElements(const VMRealExpr& e) {
   return false;
 }
 
-// Whether record i may begin a statement after the first of a program (see VMRealStep::at): as a
-// program's first record, or a store of a variable and a constant or of two variables, which are
-// only fused records.
+// Whether record i may begin a later statement (VMRealStep::at): as a first, or a fused store.
 bool RealStatementStart(const VMRunForm* form, int32_t i, const bool* inside) {
   const uint8_t kind = form->insns[i].kind;
   return RealExpressionStart(form, i, inside) ||
          (!inside[i] && (kind == VMK_LOCAL_IMM_STORE || kind == VMK_VAR_VAR_STORE));
 }
 
-// Whether record i may begin a statement after the first, where the program goes on from the one before:
-// as RealStatementStart, or a local compared with a constant or another local and branched on, a fused
-// record that keeps its kind (a loop's test is one).
+// RealStatementStart, or where the program goes on from a branch: a fused local comparison (a loop's test).
 bool RealFollowingStart(const VMRunForm* form, int32_t i, const bool* inside) {
   const uint8_t kind = form->insns[i].kind;
   return RealStatementStart(form, i, inside) ||
@@ -450,8 +422,7 @@ constexpr uint8_t kHeldOperands[7][2] = {{kOperandA, kOperandL}, {kOperandL, kOp
                                          {kOperandL, kOperandK}, {kOperandK, kOperandL}, {kOperandL, kOperandR},
                                          {kOperandR, kOperandL}};
 
-// The op (0 add .. 3 div, kBranchOp a branch's comparison) and operands of a step of fixed operands;
-// false for any other step.
+// The op (0 add .. 3 div, kBranchOp a branch) and operands of a step of fixed operands, else false.
 constexpr int32_t kBranchOp = 4;
 bool OpStepOperands(uint8_t code, int32_t* op, uint8_t* a, uint8_t* b) {
   const auto in = [&](uint8_t first, int32_t ops, int32_t firstOp, const uint8_t(*pairs)[2]) {
@@ -496,8 +467,7 @@ bool ReadsRegister(const VMRealStep& s, uint8_t r) {
   }
 }
 
-// Each op step whose result no later step of its statement reads from its register leaves it in the
-// op's result alone (VMRS_ACC_ADD_AR ..).
+// An op step whose register no later step of its statement reads keeps its result in `acc` alone.
 void UnkeptResults(VMRealStep* steps, int32_t count) {
   for (int32_t j = 0; j < count; ++j) {
     VMRealStep& s = steps[j];
@@ -511,9 +481,8 @@ void UnkeptResults(VMRealStep* steps, int32_t count) {
   }
 }
 
-// A loop's later iterations (VMRealExpr::loop): an op reads a local leaf from its slot itself, where
-// the value is a real still, and the leaf's step goes once no other step reads its register. A
-// statement's leaves are read before its ops, and none of them writes a local.
+// A loop's later iterations (VMRealExpr::loop): an op reads a local leaf from its slot itself, the
+// leaf's step gone once nothing reads its register (leaves come before ops, which write no local).
 void HoldLocalOperands(VMRealStep* steps, int32_t* count) {
   // The step after a loop's step holds its test's bound, whatever its code.
   const auto leaf = [&](int32_t j) {
@@ -556,8 +525,7 @@ void HoldLocalOperands(VMRealStep* steps, int32_t* count) {
   *count = kept;
 }
 
-// A loop's later iterations: an op whose result the next step stores into a local stores it itself
-// (VMRS_PUT_ADD_AR ..), the store's step gone.
+// A loop's later iterations: an op stores into the local the next step would (VMRS_PUT_ADD_AR ..).
 void PutResults(VMRealStep* steps, int32_t* count) {
   int32_t kept = 0;
   for (int32_t j = 0; j < *count; ++j) {
@@ -578,9 +546,8 @@ void PutResults(VMRealStep* steps, int32_t* count) {
   *count = kept;
 }
 
-// Whether no element store of a loop's program may turn a local its steps read or write as a real into
-// an array: a store through the slots writes into an array that is there, and one to an array of self's
-// or a global one reaches no local; one to a local array by a general path may make one of a real.
+// Whether no element store of a loop's program may turn a local it holds as a real into an array: only
+// a general-path store to a local array may.
 bool ElementStoresKeepLocals(const VMRealStep* steps, int32_t count) {
   const auto held = [&](int32_t slot) {
     for (int32_t j = 0; j < count; ++j) {
@@ -605,8 +572,7 @@ bool ElementStoresKeepLocals(const VMRealStep* steps, int32_t count) {
   return true;
 }
 
-// The program's steps, copied, each op's result left in the op alone where no later step reads its
-// register; its loop's too until it has its own.
+// The program's steps copied (UnkeptResults), its loop's the same until it has its own.
 void SetCode(VMRealExpr* e, const VMRealStep* steps, int32_t count) {
   e->code = new VMRealStep[count];
   std::copy(steps, steps + count, e->code);
@@ -616,8 +582,7 @@ void SetCode(VMRealExpr* e, const VMRealStep* steps, int32_t count) {
   e->loopSteps = count;
 }
 
-// A statement's end going on to the next statement `way` (VMRM_GO_ON_TAKEN ..): for a branch, the
-// result of its comparison that goes there (BranchTo).
+// A statement's end going on `way` (VMRM_GO_ON_TAKEN ..); for a branch, the result that goes there.
 void GoOn(VMRealStep* end, uint8_t way) {
   end->mode |= way;
   if (way == 0) return;
@@ -625,10 +590,8 @@ void GoOn(VMRealStep* end, uint8_t way) {
   end->goOn = static_cast<uint8_t>((way == VMRM_GO_ON_TAKEN) == onTrue ? 1 : 0);
 }
 
-// The statements from record i on that make one program with the first, `e` (see VMRealStep::at), each
-// a real expression stored, or compared and branched on where one way of the branch goes on to the next
-// statement, but perhaps the last, which may be a loop's step: `e` grown to cover them all, its steps
-// set (SetCode); false, `e` as it was, when no statement follows the first.
+// `e` grown over the statements from record i on that make one program with it (stored, or branched on
+// with one way going on; the last perhaps a loop's step), its steps set; false, `e` unchanged, for none.
 bool GrowRealProgram(const VMRunForm* form, int32_t i, const bool* inside, VMRealExpr* e) {
   // The instructions of a loop's step, its jump and its test (what the run loop charges for them).
   constexpr int32_t kStepSteps = 9;
@@ -638,8 +601,8 @@ bool GrowRealProgram(const VMRunForm* form, int32_t i, const bool* inside, VMRea
     return r.kind == VMK_IMM_STEP && (r.pad & VMF_SELF_TEST) != 0 && !inside[at] &&
            (form->insns[at + 2].op == VM_ADD || form->insns[at + 2].op == VM_SUB);
   };
-  // Where the program goes on after a statement ending as `end` at `endRecord`, or -1: after a store,
-  // the next record; after a branch, whichever of its ways comes to a statement or a step further on.
+  // Where the program goes on after a statement's end, or -1: after a store the next record, after a
+  // branch whichever way comes to a statement or a step further on.
   const auto goesOn = [&](uint8_t end, const VMInsn* endRecord, int32_t next, uint8_t* way) -> int32_t {
     *way = 0;
     if (end == VMR_STORE || end == VMR_STORE_ELEMENT || end == VMR_STORE_ELEMENT1 || end == VMR_STORE_ELEMENT2 ||
@@ -648,8 +611,7 @@ bool GrowRealProgram(const VMRunForm* form, int32_t i, const bool* inside, VMRea
     }
     if (end != VMR_BRANCH && end != VMR_TEST) return -1;
     const auto branch = static_cast<int32_t>(endRecord - form->insns);
-    // A way to a statement that does not make one (`x = -x;`) ends the program there: the other way
-    // goes on.
+    // A way to a statement that makes none (`x = -x;`) ends the program: the other way goes on.
     const auto statement = [&](int32_t at) {
       if (at <= branch || at >= form->count) return false;
       if (stepAt(at)) return true;
@@ -666,10 +628,9 @@ bool GrowRealProgram(const VMRunForm* form, int32_t i, const bool* inside, VMRea
     }
     return -1;
   };
-  // The records the loop would dispatch one after the other for a statement on their fast paths; one
-  // for an element's move or comparison, or one op on elements not all reached through the slots,
-  // which its element records do faster than a program (`if (a[i] <= b[j]) { c[k] = a[i]; i += 1; }`
-  // ran 9 % slower as one; one op on local arrays' elements, `x = a[i] + b[i];`, runs faster in one).
+  // The records the loop would dispatch for a statement; one for an element's move or comparison, or one
+  // op on elements not all slotted, which the records run faster (`if (a[i] <= b[j]) { c[k] = a[i]; ...`
+  // ran 9 % slower as one; `x = a[i] + b[i];` of local arrays runs faster as one).
   const auto dispatchesOf = [&](const VMRealExpr& statement, int32_t from) {
     bool slotted = statement.end != VMR_STORE_ELEMENT1 && statement.end != VMR_STORE_ELEMENT2;
     for (int32_t j = 0; j < statement.leafCount; ++j) {
@@ -731,9 +692,8 @@ bool GrowRealProgram(const VMRunForm* form, int32_t i, const bool* inside, VMRea
       break;
     }
     if (!RealFollowingStart(form, next, inside)) break;
-    // A local compared and branched on is one fused record, which costs about what its steps do: a
-    // program goes on through one only after two statements or when it saves dispatches already
-    // (`n += 1; if (d > m) m = d;` ran 10 % slower as one program).
+    // A fused local comparison costs about its steps: gone on through only after two statements or when
+    // dispatches are saved already (`n += 1; if (d > m) m = d;` ran 10 % slower as one program).
     const uint8_t nextKind = form->insns[next].kind;
     if ((nextKind == VMK_LOCAL_IMM_BRANCH || nextKind == VMK_VAR_VAR_BRANCH) && dispatches < 4 && statements < 2) break;
     VMRealExpr following{};
@@ -754,8 +714,8 @@ bool GrowRealProgram(const VMRunForm* form, int32_t i, const bool* inside, VMRea
     ++statements;
     next = goesOn(following.end, following.endRecord, next + following.steps, &way);
   }
-  // A few fused records run faster so than as a program (measured: `if (i mod 3 == 0) e += 1;`, three
-  // records, 10 % more instructions as one), unless it is a loop's whole body that it may run on with.
+  // A few fused records run faster as records (`if (i mod 3 == 0) e += 1;`: 10 % more as one) unless
+  // they are a loop's whole body.
   if (statements < 2 || (dispatches < 4 && !loops)) return false;
   if (end != VMR_BRANCH && end != VMR_TEST && end != VMR_PUSH && end != VMR_STEP) {
     steps[count - 1].mode |= VMRM_LAST_STORE;
@@ -767,9 +727,8 @@ bool GrowRealProgram(const VMRunForm* form, int32_t i, const bool* inside, VMRea
   e->depth = static_cast<uint8_t>(depth);
   SetCode(e, steps, count);
   if (end != VMR_STEP) return true;
-  // Once an iteration ran whole, its locals are in their slots as reals, and only the loop's stores of
-  // reals write them: unless an element store may turn one into an array, later iterations need not look.
-  // Every step of the program ran in it: a branch in it that goes on does so one way only.
+  // After a whole iteration the locals are reals in their slots, written only by the loop's real stores:
+  // unless an element store may make one an array, later iterations need not look.
   if (!ElementStoresKeepLocals(steps, count)) return true;
   const VMInsn* start = form->insns + i;
   for (int32_t j = 0; j < count; ++j) {
@@ -804,12 +763,11 @@ bool GrowRealProgram(const VMRunForm* form, int32_t i, const bool* inside, VMRea
   return true;
 }
 
-// Makes each real expression (see VMRealExpr) that saves dispatches one VMK_REAL_EXPR record, last: the
-// record keeps every other field for the kind it had. The statements that follow one another make one
-// program; those after the first stay records of their own too, for the jumps to them and for a
-// program that stops short.
 }  // namespace
 
+// Makes each real expression that saves dispatches a REAL_EXPR record, last (the record keeps its other
+// fields for the kind it had). Statements in a row make one program; the later ones stay records too,
+// for jumps to them and for a program that stops short.
 void VM_MarkRealExpressions(VMRunForm* form) {
   const int32_t n = form->count;
   bool* inside = static_cast<bool*>(MEM_ALLOC(static_cast<size_t>(n) + 1));
@@ -842,10 +800,8 @@ void VM_MarkRealExpressions(VMRunForm* form) {
     // The records the loop would dispatch one after the other on their fast paths.
     int32_t dispatches = 0;
     for (int32_t j = i; j < i + e->steps; j += form->insns[j].span) ++dispatches;
-    // A result left on the stack still costs the push: a short expression ending so runs faster as the
-    // fused records it was made of (measured: three ops of argument variables, returned, 20 % slower).
-    // One op compared and branched on is two fused records already (`if (i mod 3 == 0)`: 13 % fewer
-    // instructions on them in a loop of such tests).
+    // A pushed result still costs the push: a short one runs faster as its records (three ops of
+    // arguments, returned: 20 % slower); one op branched on is two fused records (13 % fewer so).
     if (dispatches < 2 || (e->opCount < 2 && (TouchesElements(*e) || e->end == VMR_BRANCH)) ||
         (e->end == VMR_PUSH && e->opCount < 4)) {
       delete e;
@@ -879,15 +835,11 @@ void VM_MarkRealExpressions(VMRunForm* form) {
   MEM_FREE(inside);
 }
 
-// A program's steps (once named) that read a local an earlier step found holding a real (an array),
-// with no step between them that may have written it: LOCAL becomes LOCAL_HELD, an element leaf indexed
-// by it, or of a local array so found, reads it without the tests (VMRS_ELEMENT_KNOWN ..). A local is
-// found so by a step that tests it or by a store of a real into it. Every step before one ran before
-// it: a step that does not go on leaves the program, a false comparison of a chain skips only
-// comparisons.
+// Steps reading a local an earlier step found a real (or an array), unwritten since, skip the tests:
+// LOCAL becomes LOCAL_HELD, element leaves VMRS_ELEMENT_KNOWN ... Found so by a step testing it or a
+// real stored into it; every earlier step ran first (a chain's false comparison skips only comparisons).
 void VM_KnownLocals(VMRealStep* steps, int32_t count) {
-  // What a step found a local holding: a real, an array, or a real an element's index may be (the
-  // slotted read's range).
+  // What a step found a local holding: a real, an array, or a real in an index's range.
   enum : uint8_t { kReal, kArray, kIndex };
   struct Known {
     int32_t slot, id;
@@ -930,8 +882,7 @@ void VM_KnownLocals(VMRealStep* steps, int32_t count) {
       if (find(s.slot, s.id, kReal)) s.code = VMRS_LOCAL_HELD;
       add(s.slot, s.id, kReal);
     } else if (c == VMRS_ELEMENT || c == VMRS_ELEMENT_OWNED) {
-      // The slotted read tests the index local (record + 1), then the array local (record + 4), before
-      // it reads anything.
+      // The slotted read tests the index local (record + 1), then the array local (record + 4), first.
       const VMInsn& source = s.record[1];
       const VMInsn& access = s.record[4];
       const auto sourceId = static_cast<int32_t>(source.ref & VM_VARREF_ID_MASK);

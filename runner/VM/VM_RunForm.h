@@ -1,8 +1,6 @@
-// The interpreter's own form of a code block, made once per block after it passes the verifier:
-// every instruction decoded into a fixed-size record (the word's fields unpacked, the operand read,
-// branch targets as record indices) that the run loop dispatches on. The bytecode stays the block's
-// meaning: each record keeps its byte offsets, errors and the debugger work on those, and whatever the
-// run loop does not do itself it hands to the bytecode handlers at the record's offset.
+// A block's run form: each instruction decoded once into a fixed-size record the run loop dispatches on.
+// The bytecode stays the meaning: records keep their byte offsets for errors and the debugger, and what
+// the loop does not do itself goes to the bytecode handlers at the record's offset.
 #pragma once
 
 #include <cstdint>
@@ -17,14 +15,9 @@ struct VMFrame;
 struct SVariableNode;
 struct VMRunForm;
 
-// The node an element record's array of self's or a global variable was found at last, for `self`
-// while the variables' node epoch (SVariableRegistryState::nodeEpoch) stays `epoch`: the record's
-// access (its last record) points at its own, in the form's `caches`.
-//
-// An element push's cache also holds how its index is worked out (VMIndexPlan), when every operand is
-// a local with a slot, a variable of self's, a global one, an argument or a constant and every op adds,
-// subtracts or multiplies (or a local's mod by a local or a constant): the run loop then works it out in
-// registers from that, not by reading the records one by one.
+// An element record's array node of self's or a global, found last for `self` while the node epoch stays
+// `epoch`. A push's cache also holds its index's plan (VMIndexPlan) when the index is locals, variables,
+// arguments and constants under add, sub, mul (or a local's mod): worked out in registers, not record by record.
 inline constexpr int32_t kVMIndexTerms = 4;
 struct VMInsn;
 inline constexpr int32_t kVMTermConstant = -1;
@@ -38,10 +31,8 @@ struct VMIndexTerm {
   int32_t id;    // the local's id
   uint8_t op;    // the op taking the term into the running value; unused for the first
 };
-// A plan's form, for the run loop's own paths of the commonest: a constant alone, a local alone, plus or
-// times a constant, plus a local, or times a constant plus a local (`r * 10 + d`), in the terms' order
-// (those past kVMPlanLocal start with a local too); kVMPlanTerms, any other, runs its terms one by one.
-// 0: no plan.
+// A plan's form: the commonest shapes get the run loop's own paths (`r * 10 + d`); kVMPlanTerms runs its
+// terms one by one.
 enum : uint8_t {
   kVMPlanNone = 0,
   kVMPlanTerms,
@@ -66,8 +57,7 @@ struct VMNodeCache {
   VMIndexPlan plans[2];  // the (row's) index, and the column's of a two-index element
 };
 
-// The node of a variable of self's, other's or the globals' that records of a form read or write,
-// found last for the instance `owner` names in the running frame (self, or other for other's) while
+// The node of a variable of self's, other's or the globals', found last for the frame's `owner` while
 // that stays `instance` and the node epoch stays `epoch` (see VM_OwnCacheOf).
 struct VMOwnCache {
   const void* instance;
@@ -76,9 +66,8 @@ struct VMOwnCache {
   CInstance* VMFrame::*owner;
 };
 
-// What names the running code: its block, the block's lines, text and name, and the block's size to
-// four bytes. The frame, a call record and a call site lay them out alike: a call and a return move
-// them as one block, not field by field. `spare`: a call record keeps the caller's position there.
+// What names the running code. Frame, call record and call site lay it out alike so calls and returns
+// move it as one block. `spare`: a call record keeps the caller's position there.
 struct VMCodeView {
   VMBuffer* codeBlock = nullptr;
   VMBuffer* lineTable = nullptr;
@@ -88,8 +77,8 @@ struct VMCodeView {
   int32_t spare = 0;
 };
 
-// What a script call record entered last, while Code_State().scriptGeneration stays at `generation`
-// (0: nothing yet) and `form` is still its block's form: the call then skips the table's lookup.
+// What a script call record entered last, valid while the script generation (0: none yet) and the
+// block's form stay: the call then skips the table's lookup.
 struct VMCallSite {
   uint64_t generation;
   const VMRunForm* form;
@@ -98,131 +87,113 @@ struct VMCallSite {
   CCode* code;
 };
 
-// What the run loop does with a record: X(kind, label) gives each kind its enumerator VMK_<kind> and
-// the loop body L_<label> that runs it. One list makes the enum, the loop's jump table and its
-// switch, so they cannot drift apart.
-//
-// Super-instructions: a first record standing for a fixed sequence the generator emits. X is a
-// local, one of self's or a global variable or an argument; K a constant pushed as push.e, push.i or push.d
-// (the record's `constant` holds K as a real). An array element is named by a designator constant D
-// and an index computed from X (I below): I is `push.v X; conv.v.i` or
-// `push.v X; push K; arith.k.v; conv.v.i`, or an index K pushed as an int, or a chain of ops (see
-// VMF_INDEX_CHAIN); the access is a push.v or a pop.v of a value or a number (value below the
-// reference) whose designator and index come from the stack. A super-instruction the values do not
-// allow runs its first instruction alone, and so does every one while a debugger is on.
-#define VM_KIND_LIST(X)                                                                                      \
-  X(GENERIC, GENERIC)   /* the bytecode handler */                                                           \
-  X(PUSH_IMM, PUSH_IMM) /* push.e: the immediate as an int entry */                                          \
-  X(PUSH_8, PUSH_8)     /* push of a double or long constant (in `constant`) */                              \
-  X(PUSH_4, PUSH_4)     /* push of a float, int or bool constant */                                          \
-  X(PUSH_VAR, PUSH_VAR) /* push.v */                                                                         \
-  X(POP, POP)           /* pop of a value into a variable */                                                 \
-  X(CONV, CONV)                                                                                              \
-  X(ARITH, ARITH) /* mul, div, mod, add, sub */                                                              \
-  X(COMPARE, COMPARE)                                                                                        \
-  X(B, JUMP)                                                                                                 \
-  X(BT, BRANCH)                                                                                              \
-  X(BF, BRANCH)                                                                                              \
-  X(RET, RET)                           /* ret.v; a form makes the other rets GENERIC */                     \
-  X(CALL, CALL)                         /* call of a script */                                               \
-  X(BUILTIN_CALL, BUILTIN_CALL)         /* call of a built-in function */                                    \
-  X(BUILTIN_CALL1, BUILTIN_CALL1)       /* the same of one argument */                                       \
-  X(BUILTIN_CALL2, BUILTIN_CALL2)       /* the same of two arguments */                                      \
-  X(SCRIPT_EXECUTE, SCRIPT_EXECUTE)     /* script_execute: the script entered as a script call */            \
-  X(POPZ_VAR, POPZ_VAR)                 /* popz of a value entry */                                          \
-  X(END, END)                           /* the end of the block (the record after the last instruction) */   \
-  X(INDEX_CHECK, INDEX_CHECK)           /* break with the array index check */                               \
-  X(LOCAL_IMM_OP, LOCAL_IMM_OP)         /* push.v X; push K; op.k.v */                                       \
-  X(LOCAL_IMM_BRANCH, LOCAL_IMM_BRANCH) /* push.v X; push K; compare.k.v; bt/bf */                           \
-  X(LOCAL_IMM_CONV, LOCAL_IMM_CONV)     /* push.v X; push K; arith.k.v; conv.v.i */                          \
-  X(LOCAL_IMM_STORE, LOCAL_IMM_STORE)   /* push.v X; push K; arith.k.v; pop.v.v X  (X += K) */               \
-  X(ELEMENT_PUSH, ELEMENT_PUSH)         /* push.e D; I; break (index check); push.v A[] */                   \
-  X(ELEMENT_POP, ELEMENT_POP)           /* push.e D; I; break (index check); pop.v A[] */                    \
-  /* Two indices, I then J (computed as I is from a variable): the row times the stride plus the column. */  \
-  /* push.e D; I; break; push.i 32000; mul.i.i; J; break; add.i.i; push.v A[], or pop.v A[] */               \
-  X(ELEMENT2_PUSH, ELEMENT2_PUSH)                                                                            \
-  X(ELEMENT2_POP, ELEMENT2_POP)                                                                              \
-  /* LOCAL_IMM_OP and LOCAL_IMM_BRANCH whose X is an argument variable (VMF_ARGUMENT_SOURCE). */             \
-  X(ARG_IMM_OP, ARG_IMM_OP)                                                                                  \
-  X(ARG_IMM_BRANCH, ARG_IMM_BRANCH)                                                                          \
-  /* Two variables, X then Y, each a local, one of self's or a global variable or an argument, unindexed: */ \
-  X(VAR_VAR_OP, VAR_VAR_OP)         /* push.v X; push.v Y; op.v.v */                                         \
-  X(VAR_VAR_BRANCH, VAR_VAR_BRANCH) /* push.v X; push.v Y; compare.v.v; bt/bf */                             \
-  X(VAR_VAR_STORE, VAR_VAR_STORE)   /* push.v X; push.v Y; arith.v.v; pop.v.v Z  (Z = X op Y) */             \
-  /* The value on top with X or K (`expr + x`, `expr mod 7`, a `switch` case's comparison): */               \
-  X(STACK_VAR_OP, STACK_VAR_OP) /* push.v X; op.v.v, .v.i, .v.d */                                           \
-  X(STACK_IMM_OP, STACK_IMM_OP) /* push K; op.k.v (VMF_REAL_CONSTANT: K is constant.real, else i32[0]) */    \
-  X(DUP_VAR, DUP_VAR)           /* dup.v of one value entry */                                               \
-  /* A loop's step and its test run as one (a `for` body's end): LOCAL_IMM_STORE or VAR_VAR_STORE, */        \
-  /* then `b` to a LOCAL_IMM_BRANCH or VAR_VAR_BRANCH. */                                                    \
-  X(IMM_STEP, IMM_STEP)                                                                                      \
-  X(VAR_STEP, VAR_STEP)                                                                                      \
-  /* A number on top compared with K, and a branch on the outcome: push K; compare.k.v; bt/bf, */            \
-  /* the number popped; or a `switch` case, dup.v before, the number kept. */                                \
-  X(STACK_IMM_BRANCH, STACK_BRANCH)                                                                          \
-  X(CASE_BRANCH, STACK_BRANCH)                                                                               \
-  /* push K, then an ELEMENT_POP or ELEMENT2_POP of K's type (`A[I] = K`). */                                \
-  X(CONSTANT_ELEMENT_POP, CONSTANT_ELEMENT)                                                                  \
-  /* op.v.v; pop.v.v X, X stored as VAR_VAR_STORE stores it (`X += expr`), or add.s.v; pop.v.v X; a text */  \
-  /* is appended to X's own block when X and the entry below are its only holders. */                        \
-  X(ARITH_STORE, ARITH_STORE)                                                                                \
-  /* push.e K or push.i K; conv.i.v: K as a real value entry (an argument). */                               \
-  X(INT_VALUE, INT_VALUE)                                                                                    \
-  /* An ELEMENT_PUSH marked VMF_SLOTTED, joined to a STACK_IMM_BRANCH, an ARITH_STORE or an arithmetic */    \
-  /* STACK_VAR_OP or STACK_IMM_OP after it. */                                                               \
-  X(SLOTTED_ELEMENT_PUSH, SLOTTED_ELEMENT_PUSH)                                                              \
-  /* A push.v marked VMF_ARGUMENT_SOURCE left alone by the sequences, whose slot is argument0 .. 15; */      \
-  /* PUSH_ARG_RET when a ret.v follows it. */                                                                \
-  X(PUSH_ARG, PUSH_ARG)                                                                                      \
-  X(PUSH_ARG_RET, PUSH_ARG_RET)                                                                              \
-  X(PUSH_TEXT, PUSH_TEXT) /* push.s: a share of the string table's text n (constant.i32[0]) */               \
-  X(LOGIC, LOGIC)         /* and, or, xor of two bools (`&&`, `||` and `^^` of comparisons) */               \
-  X(NOT_BOOL, NOT_BOOL)   /* not of a bool (`!x`) */                                                         \
-  /* push.v X; push.s K; cmp.s.v for == or != (`ch == "a"`): X's text compared where it is, unshared. */     \
-  X(TEXT_COMPARE, TEXT_COMPARE)                                                                              \
-  /* A real expression of locals, one-index elements of local arrays and constants, its result stored */     \
-  /* into a local or such an element, compared and branched on, or pushed (see VMRealExpr): run as one */    \
-  /* when every value is a real; else the record runs as the kind it had (VMRealExpr::kind). */              \
-  X(REAL_EXPR, REAL_EXPR)                                                                                    \
-  /* An element whose index an expression left on the stack, above the designator: conv.v.i; break; */       \
-  /* then push.v A[] or pop.v A[] (value below the reference). */                                            \
-  X(INDEX_PUSH, INDEX_ELEMENT)                                                                               \
-  X(INDEX_POP, INDEX_ELEMENT)                                                                                \
-  /* The same for a second index J above the row times the stride: conv.v.i; break; add.i.i; then the */     \
-  /* access. */                                                                                              \
-  X(INDEX2_PUSH, INDEX2_ELEMENT)                                                                             \
-  X(INDEX2_POP, INDEX2_ELEMENT)                                                                              \
-  /* A VAR_VAR_BRANCH whose X and Y are both argument variables (VMF_ARGUMENT_SOURCE): read through */       \
-  /* their slots. */                                                                                         \
-  X(ARG_ARG_BRANCH, ARG_ARG_BRANCH)                                                                          \
-  /* `t = a[i]; a[i] = a[j]; a[j] = t`: a one-index element push of a local array through the slots */       \
-  /* (VMF_SLOT_INDEXED), pop.v.v T, the push of A[J], the pop of A[I], push.v T, the pop of A[J]. */         \
-  /* `target`: the first push's span, the second's times 256, the push's own kind times 65536, and the */    \
-  /* runs stopped (see CountSwapStop) above. */                                                              \
-  X(ELEMENT_SWAP, ELEMENT_SWAP)                                                                              \
-  /* push.v X of a local through its slot, then an ELEMENT_POP or ELEMENT2_POP of a value entry */           \
-  /* (`A[I] = X`), left as a record where no real expression takes it; its span stays the push's. */         \
-  X(LOCAL_ELEMENT_POP, LOCAL_ELEMENT_POP)                                                                    \
-  /* A one-index ELEMENT_PUSH or SLOTTED_ELEMENT_PUSH, then an ELEMENT_POP or ELEMENT2_POP of a value */     \
-  /* entry (`A[I] = B[J]`), left as records where no real expression takes them; its span and target */      \
-  /* stay the push's. */                                                                                     \
-  X(ELEMENT_MOVE, ELEMENT_MOVE)                                                                              \
-  /* ARG_IMM_BRANCH and ARG_ARG_BRANCH again, a kind for each comparison, slt to sgt in the ops' order: */   \
-  /* the loop's body for each knows its comparison without a test of the op. */                              \
-  X(ARG_IMM_SLT, ARG_IMM_SLT)                                                                                \
-  X(ARG_IMM_SLE, ARG_IMM_SLE)                                                                                \
-  X(ARG_IMM_SEQ, ARG_IMM_SEQ)                                                                                \
-  X(ARG_IMM_SNE, ARG_IMM_SNE)                                                                                \
-  X(ARG_IMM_SGE, ARG_IMM_SGE)                                                                                \
-  X(ARG_IMM_SGT, ARG_IMM_SGT)                                                                                \
-  X(ARG_ARG_SLT, ARG_ARG_SLT)                                                                                \
-  X(ARG_ARG_SLE, ARG_ARG_SLE)                                                                                \
-  X(ARG_ARG_SEQ, ARG_ARG_SEQ)                                                                                \
-  X(ARG_ARG_SNE, ARG_ARG_SNE)                                                                                \
-  X(ARG_ARG_SGE, ARG_ARG_SGE)                                                                                \
-  X(ARG_ARG_SGT, ARG_ARG_SGT)                                                                                \
-  /* ARG_IMM_OP of add and of sub (`argument0 - 1`), a kind each. */                                         \
-  X(ARG_IMM_ADD, ARG_IMM_ADD)                                                                                \
+// X(kind, label): enumerator VMK_<kind>, loop body L_<label>. One list makes the enum, the jump table and
+// the switch, so they cannot drift apart.
+// Super-instructions stand for fixed sequences the generator emits. X: a local, self's or a global
+// variable, or an argument; K: a constant (push.e, push.i, push.d; `constant` holds it as a real); D a
+// designator; I an index (`push.v X; conv.v.i`, with `push K; arith.k.v` before the conv, a K, or a chain:
+// VMF_INDEX_CHAIN). One the values do not allow runs its first instruction alone, as all do under a debugger.
+#define VM_KIND_LIST(X)                                                                                            \
+  X(GENERIC, GENERIC)   /* the bytecode handler */                                                                 \
+  X(PUSH_IMM, PUSH_IMM) /* push.e: the immediate as an int entry */                                                \
+  X(PUSH_8, PUSH_8)     /* push of a double or long constant (in `constant`) */                                    \
+  X(PUSH_4, PUSH_4)     /* push of a float, int or bool constant */                                                \
+  X(PUSH_VAR, PUSH_VAR) /* push.v */                                                                               \
+  X(POP, POP)           /* pop of a value into a variable */                                                       \
+  X(CONV, CONV)                                                                                                    \
+  X(ARITH, ARITH) /* mul, div, mod, add, sub */                                                                    \
+  X(COMPARE, COMPARE)                                                                                              \
+  X(B, JUMP)                                                                                                       \
+  X(BT, BRANCH)                                                                                                    \
+  X(BF, BRANCH)                                                                                                    \
+  X(RET, RET)                           /* ret.v; a form makes the other rets GENERIC */                           \
+  X(CALL, CALL)                         /* call of a script */                                                     \
+  X(BUILTIN_CALL, BUILTIN_CALL)         /* call of a built-in function */                                          \
+  X(BUILTIN_CALL1, BUILTIN_CALL1)       /* the same of one argument */                                             \
+  X(BUILTIN_CALL2, BUILTIN_CALL2)       /* the same of two arguments */                                            \
+  X(SCRIPT_EXECUTE, SCRIPT_EXECUTE)     /* script_execute: the script entered as a script call */                  \
+  X(POPZ_VAR, POPZ_VAR)                 /* popz of a value entry */                                                \
+  X(END, END)                           /* the end of the block (the record after the last instruction) */         \
+  X(INDEX_CHECK, INDEX_CHECK)           /* break with the array index check */                                     \
+  X(LOCAL_IMM_OP, LOCAL_IMM_OP)         /* push.v X; push K; op.k.v */                                             \
+  X(LOCAL_IMM_BRANCH, LOCAL_IMM_BRANCH) /* push.v X; push K; compare.k.v; bt/bf */                                 \
+  X(LOCAL_IMM_CONV, LOCAL_IMM_CONV)     /* push.v X; push K; arith.k.v; conv.v.i */                                \
+  X(LOCAL_IMM_STORE, LOCAL_IMM_STORE)   /* push.v X; push K; arith.k.v; pop.v.v X  (X += K) */                     \
+  X(ELEMENT_PUSH, ELEMENT_PUSH)         /* push.e D; I; break (index check); push.v A[] */                         \
+  X(ELEMENT_POP, ELEMENT_POP)           /* push.e D; I; break (index check); pop.v A[] */                          \
+  /* Two indices, I then J (computed as I is from a variable): the row times the stride plus the column. */        \
+  /* push.e D; I; break; push.i 32000; mul.i.i; J; break; add.i.i; push.v A[], or pop.v A[] */                     \
+  X(ELEMENT2_PUSH, ELEMENT2_PUSH)                                                                                  \
+  X(ELEMENT2_POP, ELEMENT2_POP)                                                                                    \
+  /* LOCAL_IMM_OP and LOCAL_IMM_BRANCH whose X is an argument variable (VMF_ARGUMENT_SOURCE). */                   \
+  X(ARG_IMM_OP, ARG_IMM_OP)                                                                                        \
+  X(ARG_IMM_BRANCH, ARG_IMM_BRANCH)                                                                                \
+  /* Two variables, X then Y, each a local, one of self's or a global variable or an argument, unindexed: */       \
+  X(VAR_VAR_OP, VAR_VAR_OP)         /* push.v X; push.v Y; op.v.v */                                               \
+  X(VAR_VAR_BRANCH, VAR_VAR_BRANCH) /* push.v X; push.v Y; compare.v.v; bt/bf */                                   \
+  X(VAR_VAR_STORE, VAR_VAR_STORE)   /* push.v X; push.v Y; arith.v.v; pop.v.v Z  (Z = X op Y) */                   \
+  /* The value on top with X or K (`expr + x`, `expr mod 7`, a `switch` case's comparison): */                     \
+  X(STACK_VAR_OP, STACK_VAR_OP) /* push.v X; op.v.v, .v.i, .v.d */                                                 \
+  X(STACK_IMM_OP, STACK_IMM_OP) /* push K; op.k.v (VMF_REAL_CONSTANT: K is constant.real, else i32[0]) */          \
+  X(DUP_VAR, DUP_VAR)           /* dup.v of one value entry */                                                     \
+  /* A `for` body's end as one: LOCAL_IMM_STORE or VAR_VAR_STORE, then `b` to its test. */                         \
+  X(IMM_STEP, IMM_STEP)                                                                                            \
+  X(VAR_STEP, VAR_STEP)                                                                                            \
+  /* push K; compare.k.v; bt/bf on the number on top, popped; or a `switch` case (dup.v first), kept. */           \
+  X(STACK_IMM_BRANCH, STACK_BRANCH)                                                                                \
+  X(CASE_BRANCH, STACK_BRANCH)                                                                                     \
+  /* push K, then an ELEMENT_POP or ELEMENT2_POP of K's type (`A[I] = K`). */                                      \
+  X(CONSTANT_ELEMENT_POP, CONSTANT_ELEMENT)                                                                        \
+  /* op.v.v; pop.v.v X (`X += expr`), or add.s.v; pop.v.v X appending in place if X and the entry hold it alone */ \
+  X(ARITH_STORE, ARITH_STORE)                                                                                      \
+  /* push.e K or push.i K; conv.i.v: K as a real value entry (an argument). */                                     \
+  X(INT_VALUE, INT_VALUE)                                                                                          \
+  /* A VMF_SLOTTED ELEMENT_PUSH joined to the STACK_IMM_BRANCH, ARITH_STORE or stack op after it. */               \
+  X(SLOTTED_ELEMENT_PUSH, SLOTTED_ELEMENT_PUSH)                                                                    \
+  /* A lone push.v of argument0 .. 15 (VMF_ARGUMENT_SOURCE); PUSH_ARG_RET when a ret.v follows. */                 \
+  X(PUSH_ARG, PUSH_ARG)                                                                                            \
+  X(PUSH_ARG_RET, PUSH_ARG_RET)                                                                                    \
+  X(PUSH_TEXT, PUSH_TEXT) /* push.s: a share of the string table's text n (constant.i32[0]) */                     \
+  X(LOGIC, LOGIC)         /* and, or, xor of two bools (`&&`, `||` and `^^` of comparisons) */                     \
+  X(NOT_BOOL, NOT_BOOL)   /* not of a bool (`!x`) */                                                               \
+  /* push.v X; push.s K; cmp.s.v for == or != (`ch == "a"`): X's text compared where it is, unshared. */           \
+  X(TEXT_COMPARE, TEXT_COMPARE)                                                                                    \
+  /* A real expression (VMRealExpr) stored, branched on or pushed: run as one when every value is a real, */       \
+  /* else as the kind it had (VMRealExpr::kind). */                                                                \
+  X(REAL_EXPR, REAL_EXPR)                                                                                          \
+  /* An element whose index an expression left on the stack, above the designator: conv.v.i; break; */             \
+  /* then push.v A[] or pop.v A[] (value below the reference). */                                                  \
+  X(INDEX_PUSH, INDEX_ELEMENT)                                                                                     \
+  X(INDEX_POP, INDEX_ELEMENT)                                                                                      \
+  /* The same for a column J above the row times the stride: conv.v.i; break; add.i.i; the access. */              \
+  X(INDEX2_PUSH, INDEX2_ELEMENT)                                                                                   \
+  X(INDEX2_POP, INDEX2_ELEMENT)                                                                                    \
+  /* A VAR_VAR_BRANCH of two argument variables, read through their slots. */                                      \
+  X(ARG_ARG_BRANCH, ARG_ARG_BRANCH)                                                                                \
+  /* `t = a[i]; a[i] = a[j]; a[j] = t` of a slot-indexed local array. `target`: the first push's span, */          \
+  /* the second's << 8, the push's kind << 16, and the runs stopped above (CountSwapStop). */                      \
+  X(ELEMENT_SWAP, ELEMENT_SWAP)                                                                                    \
+  /* A slotted local's push.v, then an element pop of a value entry (`A[I] = X`) no real expression */             \
+  /* took; its span stays the push's. */                                                                           \
+  X(LOCAL_ELEMENT_POP, LOCAL_ELEMENT_POP)                                                                          \
+  /* A one-index element push, then an element pop of a value entry (`A[I] = B[J]`) no real expression */          \
+  /* took; span and target stay the push's. */                                                                     \
+  X(ELEMENT_MOVE, ELEMENT_MOVE)                                                                                    \
+  /* ARG_IMM_BRANCH and ARG_ARG_BRANCH, a kind per comparison (slt .. sgt) so no body tests the op. */             \
+  X(ARG_IMM_SLT, ARG_IMM_SLT)                                                                                      \
+  X(ARG_IMM_SLE, ARG_IMM_SLE)                                                                                      \
+  X(ARG_IMM_SEQ, ARG_IMM_SEQ)                                                                                      \
+  X(ARG_IMM_SNE, ARG_IMM_SNE)                                                                                      \
+  X(ARG_IMM_SGE, ARG_IMM_SGE)                                                                                      \
+  X(ARG_IMM_SGT, ARG_IMM_SGT)                                                                                      \
+  X(ARG_ARG_SLT, ARG_ARG_SLT)                                                                                      \
+  X(ARG_ARG_SLE, ARG_ARG_SLE)                                                                                      \
+  X(ARG_ARG_SEQ, ARG_ARG_SEQ)                                                                                      \
+  X(ARG_ARG_SNE, ARG_ARG_SNE)                                                                                      \
+  X(ARG_ARG_SGE, ARG_ARG_SGE)                                                                                      \
+  X(ARG_ARG_SGT, ARG_ARG_SGT)                                                                                      \
+  /* ARG_IMM_OP of add and of sub (`argument0 - 1`), a kind each. */                                               \
+  X(ARG_IMM_ADD, ARG_IMM_ADD)                                                                                      \
   X(ARG_IMM_SUB, ARG_IMM_SUB)
 
 enum : uint8_t {
@@ -235,49 +206,36 @@ enum : uint8_t {
 // Flags of a record (VMInsn::pad).
 enum : uint8_t {
   VMF_REAL_CONSTANT = 1,  // super-instructions: the constant was pushed as a double
-  // push.v (or a super-instruction starting with one) of an unindexed built-in variable through self,
-  // other, global or self-or-global: only the argument slots can answer it without a handler. Also an
-  // element push of such a variable's array (`argument0[i]`), its access's target the slot.
+  // A push.v (or a sequence starting with one) of an unindexed built-in variable, or an element push of
+  // its array (`argument0[i]`, the access's target the slot): only the argument slots answer it in line.
   VMF_ARGUMENT_SOURCE = 2,
-  // push.v (or a super-instruction starting with one) of an unindexed local (local or local-or-self
-  // designator in the immediate), or pop.v.v or pop.v.s into one: the loop reaches it through its slot without
-  // the other checks.
+  // push.v (or a sequence starting with one) of an unindexed local, or pop.v.v or pop.v.s into one:
+  // reached through its slot without the other checks.
   VMF_LOCAL_SOURCE = 4,
-  // VMK_LOCAL_IMM_CONV whose op is mod and whose constant is a whole number other than zero pushed as
-  // an int: the remainder of a whole X is taken in 32 bits.
+  // VMK_LOCAL_IMM_CONV of mod by a whole int constant other than 0: a whole X's remainder in 32 bits.
   VMF_INT_DIVISOR = 8,
-  // A store sequence (LOCAL_IMM_STORE, VAR_VAR_STORE and the steps made of them) whose variables are
-  // all locals with slots, or a comparison and branch (LOCAL_IMM_BRANCH, VAR_VAR_BRANCH) or an
-  // arithmetic op (LOCAL_IMM_OP, VAR_VAR_OP) reading only such locals, or an element record (ELEMENT_PUSH, which becomes SLOTTED_ELEMENT_PUSH, and
-  // ELEMENT_POP) of a local array with a slot indexed by one such local (`push.v X; conv.v.i`): the loop
-  // runs it through the slots alone.
+  // A store, comparison or op sequence whose variables are all slotted locals, or an element record of a
+  // slotted local array indexed by one (`push.v X; conv.v.i`): run through the slots alone.
   VMF_SLOTTED = 16,
-  // A VMF_SLOTTED VMK_IMM_STEP or VMK_VAR_STEP whose test is a VMF_SLOTTED comparison whose first
-  // variable is the local the step stores (`for (...; i < n; i += k)`): the new value is compared as
-  // it is stored, the local looked up once.
+  // A slotted step whose test's first variable is the local it stores (`for (...; i < n; i += k)`):
+  // compared as stored, the local looked up once.
   VMF_SELF_TEST = 32,
-  // VMK_LOCAL_IMM_OP (and the sequences grown from it) or VMK_STACK_IMM_OP whose op is mod and whose
-  // constant is a whole number other than zero pushed as an int: a whole dividend's remainder is taken
-  // in 32 bits without testing the divisor.
+  // LOCAL_IMM_OP (and what grew from it) or STACK_IMM_OP of mod by a whole int constant other than 0:
+  // a whole dividend's remainder in 32 bits without testing the divisor.
   VMF_WHOLE_DIVISOR = 64,
-  // push.v (or a super-instruction starting with one) of an unindexed user variable of self's, other's
-  // or the globals', the designator in the immediate: the loop goes to its list without the other checks.
-  // Its `target` says where its form's VMOwnCache for the variable is held (see VM_OwnCacheOf). Also
-  // a pop.v.v into such a variable, with its cache.
+  // push.v (or a sequence starting with one) or pop.v.v of an unindexed user variable of self's, other's
+  // or the globals': straight to its list; `target` says where its VMOwnCache is (see VM_OwnCacheOf).
   VMF_OWN_SOURCE = 128,
-  // The same bit on an element record, which never starts with a push.v: an element record
-  // (ELEMENT_PUSH, ELEMENT_POP, their two-index forms and SLOTTED_ELEMENT_PUSH) of a local array with a slot whose every index is `push.v X; conv.v.i` or a VMK_LOCAL_IMM_CONV of a
-  // local X with a slot: the loop reaches the element through the slots alone.
+  // The same bit on an element record (which never starts with a push.v): a slotted local array whose
+  // every index is `push.v X; conv.v.i` or a LOCAL_IMM_CONV of a slotted X: reached through the slots.
   VMF_SLOT_INDEXED = 128,
-  // Bits 8 and 64 on an element record: its first index (VMF_INDEX_CHAIN) or its second
-  // (VMF_INDEX2_CHAIN) is a chain of arithmetic on one running value, `push.v X` then `push.v Y` or
-  // `push K` and an op, again and again, before `conv.v.i` (`a[r * 10 + d]`, `a[i - j + n - 1]`).
+  // Bits 8 and 64 on an element record: its first (second) index is a chain of ops on one running value
+  // before `conv.v.i` (`a[r * 10 + d]`, `a[i - j + n - 1]`).
   VMF_INDEX_CHAIN = 8,
   VMF_INDEX2_CHAIN = 64,
   // Bit 1 on an element record: a chain of its reads an element (`a[c - w[i]]`).
   VMF_CHAIN_ELEMENTS = 1,
-  // Bit 8 on a pop of a number entry, value last (pop.v.i, pop.v.d, pop.v.b: `i = 0`), into an unindexed
-  // local (as VMF_LOCAL_SOURCE names them): the loop stores it as a real through its slot.
+  // Bit 8 on pop.v.i, pop.v.d or pop.v.b into an unindexed local (`i = 0`): stored as a real by its slot.
   VMF_NUMBER_POP = 8,
 };
 
@@ -289,11 +247,9 @@ struct VMInsn {
   uint32_t word;
   int32_t offset;  // byte offset of the instruction
   int32_t next;    // byte offset after it (and its operand)
-  // Branches: the target record's index (the target's byte offset in a record VM_DecodeInsn made);
-  // -1 for a target outside the block. Element records: the offset of the last index's first record
-  // from the record. Argument sources
-  // (VMF_ARGUMENT_SOURCE): the argument slot the variable names (see VM_ArgumentSlotOf). push.v and
-  // pop of a variable that may be a local: the level's local slot of its id (see kVMLocalSlots), or -1.
+  // Branches: the target record's index (a byte offset from VM_DecodeInsn), -1 outside the block.
+  // Element records: the offset of the last index's first record. Argument sources: the argument slot.
+  // push.v and pop of a possible local: its local slot (kVMLocalSlots), or -1.
   int32_t target;
   uint32_t ref;  // the operand's first word
   union {
@@ -304,42 +260,32 @@ struct VMInsn {
     int32_t i32[2];
     // VMK_CALL in a block's form: its own entry of the form's `sites`; null in a decoded record.
     VMCallSite* site;
-    // The access of an element record (its last record) in a block's form: its VMNodeCache when the
-    // record's designator is self, self-or-global or global, or when it is a push whose indices have
-    // plans (see VMIndexPlan), else null.
+    // An element record's access: its VMNodeCache for a self's or global array or a planned push, else null.
     VMNodeCache* cache;
     VMOwnCache* own;  // see VM_OwnCacheOf
   } constant;
 };
 
-// The argument slot a built-in variable id names: 0 .. 15 for argument0 .. argument15,
-// kArgumentCountSlot for argument_count, -1 for any other. Resolved by name: a block's records hold
-// it, as its bytecode holds the ids, for as long as the registrations last.
+// The argument slot of a built-in variable id (argument0 .. 15, kArgumentCountSlot for argument_count),
+// else -1. Resolved by name, so records keep it as long as the registrations last.
 inline constexpr int8_t kArgumentCountSlot = kArgumentSlots;
 int8_t VM_ArgumentSlotOf(int32_t builtinId);
 
-// Whether a call of built-in `builtinId` runs the script its first argument names with the others
-// (script_execute): the run loop enters that script as it enters a script call, on the caller's stack.
-// Resolved by name, as VM_ArgumentSlotOf is.
+// Whether built-in `builtinId` is script_execute, which the run loop enters as a script call on the
+// caller's stack. Resolved by name.
 bool VM_RunsScriptInPlace(int32_t builtinId);
 
-// Local slots: a form numbers the distinct ids its records may read or write as locals, in the order
-// first met, and the running level keeps each one's node in that slot once looked up (VMFrame::slots),
-// so that a local is reached by index instead of through its list's hash. Ids past the slots are
-// looked up by id.
+// A form numbers the local ids its records use, first met first; the level keeps each one's node in its
+// slot (VMFrame::slots), reached by index instead of by hash. Ids past the slots are looked up by id.
 inline constexpr int32_t kVMLocalSlots = 32;
 
-// The program of a VMK_REAL_EXPR record: the values its instructions read (leaves, each checked a real
-// before anything is computed), the ops in the order the instructions run them, each result a register of
-// its own, and what the last instructions do with the result. Every register holds a real; a comparison's
-// or a logic op's register holds its bool as 0 or 1, read only by logic ops and the VMR_TEST branch.
+// A REAL_EXPR record's program: leaves (each checked a real before anything is computed), ops in run
+// order with a register each, and the end. Comparisons and logic ops hold their bool as 0 or 1.
 inline constexpr int32_t kVMRealLeaves = 12;
 inline constexpr int32_t kVMRealOps = 12;
-// Most bytes of stack a program's instructions one by one take: the program runs on the room the run
-// loop's fetch leaves (kVMFetchRoom), with no test of its own.
+// Most stack bytes its instructions take one by one: it runs on the fetch's room (kVMFetchRoom), untested.
 inline constexpr int32_t kVMRealRoom = 192;
-// Runs of a super-instruction stopped on values its path never takes, after which it goes back to its
-// own kind for good.
+// Stops of a super-instruction on values its path never takes before it goes back to its kind for good.
 inline constexpr uint8_t kVMStopLimit = 64;
 enum : uint8_t {
   VMR_LOCAL,     // a local through its slot (leaf's record: the push.v)
@@ -357,8 +303,7 @@ enum : uint8_t {
   VMR_STORE_ELEMENT2,  // the VMK_ELEMENT2_POP record's
   VMR_BRANCH,          // compare.v.v of `a` and `b`, then bt/bf (`end`: the comparison)
   VMR_PUSH,            // the result left on the stack as a value entry
-  // bt/bf on a bool register (`end`: the branch), a chain of `&&` or `||` of comparisons; its program's steps
-  // end as a VMR_BRANCH program's, and the made program's `end` says VMR_BRANCH.
+  // bt/bf on a bool register (`end`: the branch) of `&&` or `||` of comparisons; made, it ends as VMR_BRANCH.
   VMR_TEST,
   VMR_STEP,       // a program's last statement: a loop's step marked VMF_SELF_TEST and its test
   VMR_STORE_OWN,  // pop.v.v into a variable of self's, other's or a global one (`end`: the pop)
@@ -377,14 +322,10 @@ struct VMRealOp {
   bool aLast, bLast;  // a (b) is the op before's result, used where it was computed
 };
 
-// A program, compiled to steps that RunRealExpr runs one after another, each by
-// a handler of its own: the leaves that are not constants read into their registers, the ops in their
-// order, the element leaves' owners marked, then the end. An op reads each operand from the op
-// before's result (A), a register (R) or its constant (K), fixed when the program is made, so that no
-// step tests what the program already knows. Statements that follow one another, each a real expression
-// stored, or compared and branched on with one way going on to the next, may make one program, ended
-// perhaps by the loop's step after them: each statement's steps follow the last one's (see
-// VMRealStep::at).
+// The steps RunRealExpr runs, a handler each: leaves read, ops in order, owners marked, the end. An op's
+// operands come from the op before (A), a register (R) or its constant (K), fixed when made so no step
+// tests what is known. Statements in a row (stored, or branched on with one way going on) and a loop's
+// step may make one program (see VMRealStep::at).
 #define VM_REAL_OP_MODES(X, OP) X(OP##_AR) X(OP##_AK) X(OP##_RA) X(OP##_RR) X(OP##_RK) X(OP##_KA) X(OP##_KR)
 #define VM_REAL_CMP_MODES(X, OP) X(OP##_RR) X(OP##_RK) X(OP##_KR)
 #define VM_REAL_ORDER_MODES(X, OP) X(OP##_SLT) X(OP##_SLE) X(OP##_SGE) X(OP##_SGT)
@@ -400,31 +341,27 @@ struct VMRealOp {
   X(ELEMENT_OWNED) /* ELEMENT, its row marked as VMRS_OWNER marks it */                                     \
   X(ELEMENT1)      /* the VMK_ELEMENT_PUSH record */                                                        \
   X(ELEMENT2)      /* the VMK_ELEMENT2_PUSH record */                                                       \
-  /* ELEMENT1 and ELEMENT2 whose indices are each a local, or one plus a constant or a local, worked out */ \
-  /* inline from the plans in `cache`; a first index local not holding a real stops the program. _KNOWN: */ \
-  /* one an earlier step found holding a real (see VMRS_ELEMENT_KNOWN), read without the tests. */          \
+  /* ELEMENT1 and 2 with plain plans (`cache`), worked out inline; a first index local not a real stops */  \
+  /* the program. _KNOWN: one an earlier step found a real (VMRS_ELEMENT_KNOWN), untested. */               \
   X(ELEMENT1_PLANNED)                                                                                       \
   X(ELEMENT2_PLANNED)                                                                                       \
   X(ELEMENT1_PLANNED_KNOWN)                                                                                 \
   X(ELEMENT2_SLOTS) /* ELEMENT2 marked VMF_SLOT_INDEXED, without a chain, and not planned */                \
-  /* ELEMENT and ELEMENT_OWNED whose index local an earlier step of the program found */                    \
-  /* holding a real, no step since having written it: its node read without the tests; ELEMENT and */       \
-  /* ELEMENT_OWNED whose array local one found holding an array (_ARRAY_KNOWN), or both (_BOTH_KNOWN). */   \
+  /* ELEMENT and ELEMENT_OWNED whose index local (_KNOWN), array local (_ARRAY_KNOWN) or both */            \
+  /* (_BOTH_KNOWN) an earlier step found a real or an array, unwritten since: read untested. */             \
   VM_REAL_OWNED_PAIR(X, KNOWN)                                                                              \
   VM_REAL_OWNED_PAIR(X, ARRAY_KNOWN)                                                                        \
   VM_REAL_OWNED_PAIR(X, BOTH_KNOWN)                                                                         \
   /* _KNOWN and _BOTH_KNOWN whose index an earlier element step found in range too. */                      \
   VM_REAL_OWNED_PAIR(X, RANGE_KNOWN)                                                                        \
   VM_REAL_OWNED_PAIR(X, RANGE_BOTH_KNOWN)                                                                   \
-  /* add, sub, mul and div of two reals, their operands as the name says; a div by K only with a K the */   \
-  /* divide does not refuse. */                                                                             \
+  /* add, sub, mul, div of two reals, operands as named; a div by K only for a K the divide takes. */       \
   VM_REAL_OP_MODES(X, ADD)                                                                                  \
   VM_REAL_OP_MODES(X, SUB)                                                                                  \
   VM_REAL_OP_MODES(X, MUL)                                                                                  \
   VM_REAL_OP_MODES(X, DIV)                                                                                  \
   X(MOD_WHOLE) /* mod by a whole K other than zero pushed as an int */                                      \
-  /* div (rem) of the op before's result or a register (`mode`) by a register, or by K whose truncation */  \
-  /* (`id`) is neither 0 nor past 32 bits. */                                                               \
+  /* `div` (rem) by a register, or by K truncated (`id`) to neither 0 nor past 32 bits. */                  \
   X(DIV_WHOLE_R)                                                                                            \
   X(DIV_WHOLE_K)                                                                                            \
   X(ARITH) /* any other op (`op`, `bReal`), its operands as `mode` says */                                  \
@@ -443,10 +380,8 @@ struct VMRealOp {
   X(STORE_A_KNOWN)                                                                                          \
   X(BRANCH) /* compared as `op` with the operand b */                                                       \
   X(PUSH)                                                                                                   \
-  /* A VMR_TEST statement: a CMP_AND step for each comparison its `and` chain joins, in order, the */       \
-  /* first false going to the TEST end `dst` steps on; TEST its branch (`record`), as VMRS_BRANCH ends a */ \
-  /* statement. CMP_AND compares as `op` says; CMP_AND_SLT .. as the name says. An `or` chain's */          \
-  /* CMP_OR steps go to its TEST_OR end on the first true. */                                               \
+  /* A VMR_TEST: a CMP_AND per comparison of its `and` chain, the first false going `dst` steps on to */    \
+  /* TEST, its branch (`record`); CMP_OR and TEST_OR for `or`, on the first true. CMP_AND tests `op`. */    \
   VM_REAL_CMP_MODES(X, CMP_AND)                                                                             \
   VM_REAL_CMP_MODES(X, CMP_AND_SLT)                                                                         \
   VM_REAL_CMP_MODES(X, CMP_AND_SLE)                                                                         \
@@ -455,16 +390,14 @@ struct VMRealOp {
   X(TEST)                                                                                                   \
   VM_REAL_CMP_MODES(X, CMP_OR)                                                                              \
   X(TEST_OR)                                                                                                \
-  /* A step adding K to or taking it from a local (`slot`, `id`, `op`, `k`) and its test `record`, which */ \
-  /* compares it (as `a`) with the constant or local the next step holds (VMRM_B_LAST: a local). */         \
+  /* A local += or -= K (`slot`, `id`, `op`, `k`) and its test `record`, compared (as `a`) with the */      \
+  /* constant or local (VMRM_B_LAST) the next step holds. */                                                \
   X(STEP_IMM)                                                                                               \
-  /* The steps of a loop's later iterations (VMRealExpr::loop) that LOCAL, STORE and STEP_IMM become: */    \
-  /* what the first iteration checked holds still, the loop's own stores alone having written since. */     \
-  /* LOCAL_HELD also a LOCAL an earlier step of the program found holding a real (see KnownLocals). */      \
+  /* LOCAL, STORE, STEP_IMM in a loop's later iterations (VMRealExpr::loop), the first's checks holding; */ \
+  /* LOCAL_HELD also a LOCAL an earlier step found a real (KnownLocals). */                                 \
   X(LOCAL_HELD)                                                                                             \
   X(STORE_HELD)                                                                                             \
-  /* STEP_IMM_HELD: a constant bound, any comparison; then a local bound, then each order comparison */     \
-  /* against a constant and against a local. */                                                             \
+  /* STEP_IMM_HELD: a constant bound, any comparison; then a local bound; then each order against each. */  \
   X(STEP_IMM_HELD)                                                                                          \
   X(STEP_IMM_HELD_LOCAL)                                                                                    \
   VM_REAL_ORDER_MODES(X, STEP_IMM_HELD)                                                                     \
@@ -484,8 +417,7 @@ struct VMRealOp {
   VM_REAL_HELD_OP_MODES(X, ACC_SUB)                                                                         \
   VM_REAL_HELD_OP_MODES(X, ACC_MUL)                                                                         \
   VM_REAL_HELD_OP_MODES(X, ACC_DIV)                                                                         \
-  /* In a loop's later iterations, ACC_ADD_AR .. whose result the next step stores into a local: the */     \
-  /* op stores it into the local `into` itself. */                                                          \
+  /* In a loop's later iterations, ACC_ADD_AR .. storing the result into the local `into` itself. */        \
   VM_REAL_OP_MODES(X, PUT_ADD)                                                                              \
   VM_REAL_OP_MODES(X, PUT_SUB)                                                                              \
   VM_REAL_OP_MODES(X, PUT_MUL)                                                                              \
@@ -516,23 +448,20 @@ enum : uint8_t {
   VMRM_B_CONSTANT = 8,
   VMRM_WHOLE_MOD = 16,   // VMRS_ARITH: a mod by a whole constant other than zero pushed as an int
   VMRM_LAST_STORE = 32,  // a store that ends the program (one that does not goes on to the next step)
-  // VMRS_BRANCH: the way the program goes on, to the branch's target or to the record after the branch;
-  // the other way ends it.
+  // VMRS_BRANCH: the way that goes on (taken or fall); the other ends the program.
   VMRM_GO_ON_TAKEN = 64,
   VMRM_GO_ON_FALL = 128,
 };
 struct VMRealStep {
   uint8_t code;  // VMRS_*
   uint8_t dst;   // the register written; VMRS_BRANCH: the instructions run when it ends the program
-  // The registers read; VMRS_STEP_IMM_HELD: `a` the test's comparison, `b` the result that goes on
-  // with the loop (2: neither), its `k` negated for a step that takes it.
+  // The registers read; STEP_IMM_HELD: `a` the comparison, `b` the result that goes on (2: neither).
   uint8_t a, b;
   uint8_t op;    // VMRS_ARITH, VMRS_BRANCH: the opcode
   uint8_t mode;  // VMRM_* flags
   bool bReal;    // VMRS_ARITH: b is a real (VM_RealArith's bReal)
-  // The records before the step's statement in the program: where the program goes on record by record
-  // when the statement would not run (0: the record's own kind runs it); and the instructions run
-  // before it (fewer than `at` past a branch that went forward).
+  // The records before the step's statement, where it goes on record by record when the statement would
+  // not run (0: the record's own kind runs it); and the instructions run before it (fewer past a branch).
   uint8_t at, ran;
   // VMRS_BRANCH: the comparison's result on which the program goes on to its next statement (2: none).
   uint8_t goOn;
@@ -548,8 +477,7 @@ struct VMRealStep {
 };
 // Most steps of one statement.
 inline constexpr int32_t kVMRealSteps = kVMRealLeaves + kVMRealOps + kVMRealLeaves + 1;
-// What a program run hands back, in registers: the record to go on at, and the result a VMR_PUSH
-// program pushes.
+// A program's run hands back, in registers, the record to go on at and what a VMR_PUSH pushes.
 struct VMRealEnd {
   const VMInsn* next;
   double pushed;
@@ -566,29 +494,26 @@ struct VMRealExpr {
   uint8_t after;      // the record after the last statement, from the first (a store's or a push's)
   uint8_t depth;      // most stack entries the instructions one by one hold at once (in any statement)
   const VMInsn* endRecord;
-  // The program's own record and its form's first: where it ends, read there rather than handed over
-  // by the caller at each entry.
+  // Its own record and the form's first, read here rather than passed in at each entry.
   const VMInsn* record;
   const VMInsn* base;
   // VMR_STORE_ELEMENT to the element that leaf holds (`a[i] = a[i] op x`), or -1: written where it was read.
   int8_t storeLeaf;
-  // Runs stopped at the start on a text or an array (see CountRealStop): at kVMStopLimit the record
-  // goes back to its own kind, its program only a cost before its records (`rec = recs[i]`).
+  // Runs stopped at the start on a text or an array (CountRealStop): at kVMStopLimit the record goes
+  // back to its kind, the program then only a cost (`rec = recs[i]`).
   uint8_t stops;
   VMRealLeaf leaves[kVMRealLeaves];  // registers 0 .. leafCount - 1
   VMRealOp ops[kVMRealOps];          // op k's result: register kVMRealLeaves + k
-  // VMR_TEST: the comparisons of locals and constants that `and` (or `or`) joins (ops holds them too),
-  // tested in order (VMRS_CMP_AND_RR ..), the first false (true) deciding once every leaf was read a
-  // real (a comparison of reals has no effect to miss). Only such chains end in VMR_TEST.
+  // VMR_TEST: the comparisons `and` (or `or`) joins, in order, the first false (true) deciding once
+  // every leaf read a real (comparing reals has no effect to miss).
   struct Comparison {
     uint8_t op, a, b;  // a and b: leaves
   } comparisons[kVMRealOps];
   uint8_t comparisonCount;
   uint8_t logic;     // VM_AND or VM_OR, the op that joins them
   VMRealStep* code;  // the program as RunRealExpr runs it (new[])
-  // A VMR_STEP program's steps for the loop's iterations after the first that ran whole in it: `code`,
-  // or (new[]) a copy whose steps skip the checks the first iteration passed, when no statement stores
-  // into an element (which may turn a local into an array).
+  // A VMR_STEP program's steps for later iterations: `code`, or (new[]) a copy skipping the first's
+  // checks when no statement stores into an element (which may turn a local into an array).
   VMRealStep* loop;
   int32_t codeSteps, loopSteps;  // the steps of `code` and of `loop`
   ~VMRealExpr() {
@@ -600,25 +525,19 @@ struct VMRealExpr {
 struct VMRunForm {
   const uint8_t* bytes = nullptr;  // what it was made from: a changed block is decoded again
   int32_t size = 0;
-  bool usable = false;  // false: the block did not verify, and runs on the plain form only
-  int32_t count = 0;    // records before the end record
-  // The local slots its records reach (see kVMLocalSlots): a level running a form of none leaves a
-  // caller's slots where they are.
-  int32_t slotCount = 0;
+  bool usable = false;    // false: the block did not verify, and runs on the plain form only
+  int32_t count = 0;      // records before the end record
+  int32_t slotCount = 0;  // local slots used: a level of a form of none leaves the caller's slots alone
   VMInsn* insns = nullptr;
-  int32_t* indexOfWord = nullptr;   // size / 4 + 1 entries: the record starting at a word, or -1
-  VMCallSite* sites = nullptr;      // one per VMK_CALL record
-  VMNodeCache* caches = nullptr;    // one per element record of self's or a global array, and per element push
-  VMOwnCache* ownCaches = nullptr;  // one per designator and id of the records marked VMF_OWN_SOURCE
-  // The table of the VMK_REAL_EXPR records' programs (see VM_RealExprOf), null for other records; the
-  // records follow it in the same block.
-  VMRealExpr** realExprs = nullptr;
+  int32_t* indexOfWord = nullptr;    // size / 4 + 1 entries: the record starting at a word, or -1
+  VMCallSite* sites = nullptr;       // one per VMK_CALL record
+  VMNodeCache* caches = nullptr;     // one per element record of self's or a global array, and per element push
+  VMOwnCache* ownCaches = nullptr;   // one per designator and id of the records marked VMF_OWN_SOURCE
+  VMRealExpr** realExprs = nullptr;  // REAL_EXPR programs by record (VM_RealExprOf), before the records
 };
 
-// The VMOwnCache of a record marked VMF_OWN_SOURCE (a push.v or a pop), shared by the form's records
-// of the same designator and id, or null. It is held in the `constant` of the record itself, or of the
-// op two records on when the record's own holds the constant after it, minus `target` bytes from the
-// record: a negative target, which no element record (whose flag is the same bit) has, and -1 for none.
+// A VMF_OWN_SOURCE record's VMOwnCache, shared per designator and id, or null: held in the `constant`
+// `-target` bytes on (its own, or two records on when its own holds a constant); -1 for none.
 [[gnu::always_inline]] inline VMOwnCache* VM_OwnCacheOf(const VMInsn* r) {
   if (r->target >= -1) return nullptr;
   VMOwnCache* cache;
@@ -626,8 +545,7 @@ struct VMRunForm {
   return cache;
 }
 
-// The entry of record i in the table before a form's records, the entries in reverse: the loop finds a
-// record's program from the records' base alone, without the form in hand.
+// Record i's program, in the reversed table before the records: found from the base alone.
 inline VMRealExpr*& VM_RealExprSlot(VMInsn* base, int32_t i) { return reinterpret_cast<VMRealExpr**>(base)[-1 - i]; }
 [[gnu::always_inline]] inline const VMRealExpr* VM_RealExprOf(const VMInsn* base, const VMInsn* ip) {
   return reinterpret_cast<VMRealExpr* const*>(base)[-1 - (ip - base)];

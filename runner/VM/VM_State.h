@@ -1,7 +1,5 @@
-// Everything the two interpreters, the bytecode listing and the debugger's stops keep
-// between calls, in one place. Members other areas read or write are reached as VM_State().member; the
-// rest belong to the module named above them. Unless a member says otherwise, it belongs to the main
-// thread and nothing guards it.
+// What the interpreters, the listing and the debugger keep between calls, reached as VM_State().member;
+// each part belongs to the module named above it. Main thread only, unguarded, unless a member says so.
 #pragma once
 
 #include <cstdint>
@@ -21,8 +19,8 @@ class VMBuffer;
 
 // The value stack's limit in force at start-up, in bytes.
 inline constexpr int32_t kDefaultStackLimit = 64 << 20;
-// The texts the suspended levels of a run hold on the stack may take this many times the stack's limit:
-// a deep recursion passing a long text holds a copy per level, far past what the slots alone show.
+// The texts waiting levels hold on the stack may take this many times its limit: a deep recursion
+// passing a long text holds a copy per level, far past what the slots show.
 inline constexpr int64_t kHeldTextPerStackByte = 8;
 
 // The script lookup in force at start-up: the script table's (VM_Calls.cpp).
@@ -40,8 +38,7 @@ struct SBreakpointSlot {
 struct SInterpreterState {
   int32_t stackLimit = kDefaultStackLimit;
   uint32_t jumpCount = 0;
-  // Local variable lists, reused by runs and script calls in stack order. Never destroyed: code may run
-  // while other globals are torn down.
+  // Local lists reused in stack order; never destroyed, as code may run while globals are torn down.
   std::vector<CVariableList*>* pool = new std::vector<CVariableList*>();
   int32_t poolTop = 0;
   SInstanceList withList = {nullptr, 0, 0};
@@ -52,17 +49,16 @@ struct SInterpreterState {
 
 // VM_Strings: the string table's texts added by compiled code, and the debugger's table.
 struct SVMStringsState {
-  // Added texts, in index order after the game's strings, and their positions by text.
-  std::vector<char*> added;  // counted texts (runner/Code/Code_Text.h), shared with what push.s pushes
+  // Added texts, indexed after the game's strings (counted texts, shared with what push.s pushes).
+  std::vector<char*> added;
   std::unordered_map<std::string, int32_t> addedIndex;
   const char* const* debugStrings = nullptr;
   int32_t debugCount = 0;
 };
 
-// VM_Debugger: breakpoints, the step state and the link to the remote debugger. The debugger link's
-// poll thread (runner/Debug) also writes `attached`, the slots, `armed`, `rearmPending` and the step
-// state, and the code words the slots stand for, while the main thread is blocked in a modal box: the
-// thread's start and join hand them over; no lock.
+// VM_Debugger: breakpoints, the step state and the link. The link's poll thread (runner/Debug) also
+// writes `attached`, the slots, `armed`, `rearmPending`, the step state and the slots' code words while
+// the main thread waits in a modal box: the thread's start and join hand them over; no lock.
 struct SBreakState {
   // True while the debugger runs bytecode of its own (a watch): the hooks then do nothing.
   bool evaluating = false;
@@ -73,8 +69,7 @@ struct SBreakState {
   bool armed = false;
   SDebugStepState step;
   uint32_t instructionCount = 0;
-  // After a stop the breakpoints stay out for the instruction that resumes, and come back before the
-  // next one.
+  // After a stop the breakpoints stay out for the resuming instruction, back before the next one.
   bool rearmPending = false;
   bool resumedSeen = false;
   int32_t breakCount = 0;
@@ -82,8 +77,7 @@ struct SBreakState {
 
 struct SVMState {
   VM_Hooks hooks;
-  // VM_TreeExec: evaluations in progress across every context: script calls nest contexts through native
-  // calls.
+  // VM_TreeExec: evaluations in progress across every context (script calls nest them through natives).
   int32_t nesting = 0;
   SInterpreterState interpreter;
   SVMStringsState strings;
@@ -96,6 +90,6 @@ namespace detail {
 extern SVMState vMState;
 }  // namespace detail
 inline SVMState& VM_State() { return detail::vMState; }
-// Back to the start-up values, only while no code runs: the breakpoints go (their words put back), the
-// added strings, the with-collection list and every pooled local list are freed.
+// Back to start-up, only while no code runs: breakpoints out (words put back), added strings, the
+// with-list and the pooled local lists freed.
 void VM_ResetState();

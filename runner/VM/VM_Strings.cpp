@@ -31,10 +31,6 @@ const char* CodeBytecode_GetString(int32_t n) {
   return VM_TableText(n, &text) ? text : nullptr;
 }
 
-char* VM_PushedString(int32_t n) {
-  char* pushed;
-  return VM_TablePushed(n, &pushed) ? pushed : nullptr;
-}
 
 int32_t CodeBytecode_StringCount() {
   return GameData_State().stringCount + static_cast<int32_t>(VM_State().strings.added.size());

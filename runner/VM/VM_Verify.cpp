@@ -13,8 +13,7 @@
 
 namespace {
 
-// Entry kinds as far as safety goes: raw 8 bytes, raw 4 bytes, an owned string, a value, a `with`
-// record.
+// Entry kinds as far as safety goes: raw 8 or 4 bytes, an owned string, a value, a `with` record.
 enum : uint8_t { C_D8, C_I4, C_S, C_V, C_E, C_NONE = 0xff };
 
 constexpr int32_t kMaxEntries = 65536;
@@ -22,27 +21,15 @@ constexpr int32_t kMaxDup = 1024;
 constexpr int32_t kVerifyMaxArguments = 255;
 
 uint8_t ClassOf(uint32_t type) {
-  switch (type) {
-    case VMT_DOUBLE:
-    case VMT_LONG: return C_D8;
-    case VMT_FLOAT:
-    case VMT_INT:
-    case VMT_BOOL: return C_I4;
-    case VMT_STRING:
-    case VMT_DEBUG_STRING: return C_S;
-    case VMT_VARIABLE: return C_V;
-    default: return C_NONE;
-  }
+  // By type: double, float, int, long, bool, value, text, debug text.
+  static_assert(VMT_DOUBLE == 0 && VMT_VARIABLE == 5 && VMT_DEBUG_STRING == 7);
+  static constexpr uint8_t kClasses[8] = {C_D8, C_I4, C_I4, C_D8, C_I4, C_V, C_S, C_S};
+  return type < 8 ? kClasses[type] : uint8_t{C_NONE};
 }
 
 int32_t ClassSize(uint8_t c) {
-  switch (c) {
-    case C_D8: return 8;
-    case C_I4: return 4;
-    case C_S: return static_cast<int32_t>(sizeof(char*));
-    case C_V: return 16;
-    default: return static_cast<int32_t>(sizeof(VMEnvRecord));
-  }
+  static constexpr int32_t kSizes[] = {8, 4, sizeof(char*), 16};
+  return c <= C_V ? kSizes[c] : static_cast<int32_t>(sizeof(VMEnvRecord));
 }
 
 bool IsLeavingPopEnv(uint32_t word) { return CodeBytecode_WordOp(word) == VM_POPENV && ((word >> 16) & 0xff) == 0xf0; }

@@ -27,6 +27,12 @@ constexpr uint32_t D = VMT_DOUBLE, F = VMT_FLOAT, I = VMT_INT, L = VMT_LONG, B =
 // A string constant as a value.
 void Str(Assembler& a, const char* text) { a.PushS(CodeBytecode_AddString(text)).Conv(S, V); }
 void Real(Assembler& a, double d) { a.PushD(d).Conv(D, V); }
+// A value of `kind` holding `payload` (vm_kind).
+Assembler& Kind(Assembler& a, const vmtest::Builtins& b, uint32_t kind, int32_t payload) {
+  Real(a, payload);  // the last pushed is the first argument
+  Real(a, kind);
+  return a.Call(b.kind, 2);
+}
 
 const std::vector<Row>& Rows() {
   static const std::vector<Row> rows = {
@@ -85,6 +91,13 @@ const std::vector<Row>& Rows() {
        "error: undefined value"},
       {"add array", [](Assembler& a, auto& b) { a.Call(b.array, 0).PushE(1).Op(VM_ADD, I, V); },
        "error: illegal array use"},
+      // A value of a kind no number has: a pointer's payload compares as an int, any other kind refuses.
+      {"add pointer", [](Assembler& a, auto& b) { Kind(a, b, VALUE_PTR, 5).PushE(1).Op(VM_ADD, I, V); },
+       "error: illegal pointer use"},
+      {"pointer equals its payload",
+       [](Assembler& a, auto& b) { Kind(a, b, VALUE_PTR, 5).PushE(5).Op(VM_SEQ, I, V).Conv(B, V); }, "real 1"},
+      {"add a value of an unknown kind", [](Assembler& a, auto& b) { Kind(a, b, VALUE_VEC, 0).PushE(1).Op(VM_ADD, I, V); },
+       "error: Malformed variable"},
       {"add floats", [](Assembler& a, auto&) { a.PushF(1).PushF(2).Op(VM_ADD, F, F); },
        "error: DoAdd :: Execution Error"},
       // sub, mul
@@ -285,6 +298,14 @@ const std::vector<Row>& Rows() {
        "real 1"},
       {"sne undefined and 0",
        [](Assembler& a, auto& b) { a.Call(b.undef, 0).PushE(0).Conv(I, V).Op(VM_SNE, V, V).Conv(B, V); }, "real 1"},
+      {"undefined values compare by payload",
+       [](Assembler& a, auto& b) {
+         Kind(a, b, VALUE_UNDEFINED, 2);
+         Kind(a, b, VALUE_UNDEFINED, 1).Op(VM_SGT, V, V).Conv(B, V);
+       },
+       "real 1"},
+      {"conv undefined with a payload as bool",
+       [](Assembler& a, auto& b) { Kind(a, b, VALUE_UNDEFINED, 3).Conv(V, I).Conv(I, V); }, "real 1"},
       {"seq undefined and 0",
        [](Assembler& a, auto& b) { a.Call(b.undef, 0).PushE(0).Conv(I, V).Op(VM_SEQ, V, V).Conv(B, V); }, "real 0"},
       {"seq two undefined",

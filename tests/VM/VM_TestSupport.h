@@ -79,6 +79,12 @@ inline void F_Int64(SValue* result, CInstance*, CInstance*, int32_t, SValue* arg
   CodeValue_SetInt64(result, static_cast<int64_t>(args[0].val));
 }
 inline void F_Undef(SValue* result, CInstance*, CInstance*, int32_t, SValue*) { *result = CodeValue_Undefined(); }
+// vm_kind(k, x): a value of kind k (a pointer, say) whose payload is x.
+inline void F_Kind(SValue* result, CInstance*, CInstance*, int32_t, SValue* args) {
+  *result = CodeValue_Undefined();
+  result->kind = static_cast<uint32_t>(args[0].val);
+  result->v64 = static_cast<int64_t>(args[1].val);
+}
 // vm_null_string(): a string value without a text.
 inline void F_NullString(SValue* result, CInstance*, CInstance*, int32_t, SValue*) {
   *result = CodeValue_Undefined();
@@ -87,7 +93,7 @@ inline void F_NullString(SValue* result, CInstance*, CInstance*, int32_t, SValue
 }
 
 struct Builtins {
-  int32_t log = -1, self = -1, array = -1, string = -1, int32 = -1, int64 = -1, undef = -1, nullString = -1;
+  int32_t log = -1, self = -1, array = -1, string = -1, int32 = -1, int64 = -1, undef = -1, nullString = -1, kind = -1;
 };
 // Registered on first use after each reset of the runner.
 inline Builtins TestBuiltins() {
@@ -100,6 +106,7 @@ inline Builtins TestBuiltins() {
     Function_Find("vm_int64", &b.int64);
     Function_Find("vm_undef", &b.undef);
     Function_Find("vm_null_string", &b.nullString);
+    Function_Find("vm_kind", &b.kind);
   } else {
     b.log = Function_Add("vm_log", F_Log, -1) - 1;
     b.self = Function_Add("vm_self", F_Self, 0) - 1;
@@ -109,6 +116,7 @@ inline Builtins TestBuiltins() {
     b.int64 = Function_Add("vm_int64", F_Int64, 1) - 1;
     b.undef = Function_Add("vm_undef", F_Undef, 0) - 1;
     b.nullString = Function_Add("vm_null_string", F_NullString, 0) - 1;
+    b.kind = Function_Add("vm_kind", F_Kind, 2) - 1;
   }
   if (Variable_FindBuiltIn("argument0") < 0) Function_RegisterArgumentVariables();
   return b;
