@@ -204,8 +204,8 @@ struct VMCallSite {
   /* (`A[I] = X`), left as a record where no real expression takes it; its span stays the push's. */         \
   X(LOCAL_ELEMENT_POP, LOCAL_ELEMENT_POP)                                                                    \
   /* A one-index ELEMENT_PUSH or SLOTTED_ELEMENT_PUSH, then an ELEMENT_POP or ELEMENT2_POP of a value */     \
-  /* entry (`A[I] = B[J]`), left as records where no real expression takes them; its span and target */      \
-  /* stay the push's. */                                                                                     \
+  /* entry (`A[I] = B[J]`) or a local's value pop (`X = B[J]`), left as records where no real expression */  \
+  /* takes them; its span and target stay the push's. */                                                     \
   X(ELEMENT_MOVE, ELEMENT_MOVE)                                                                              \
   /* ARG_IMM_BRANCH and ARG_ARG_BRANCH again, a kind for each comparison, slt to sgt in the ops' order: */   \
   /* the loop's body for each knows its comparison without a test of the op. */                              \
