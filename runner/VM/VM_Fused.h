@@ -646,8 +646,16 @@ template <bool kPlain>
 [[gnu::always_inline]] inline bool StoreMoved(const VMInsn* pop, VMFrame* f, const SValue* value) {
   if (pop->kind == VMK_ELEMENT_POP) return StoreElementRecord<false, kPlain>(pop, f, value);
   if (pop->kind == VMK_ELEMENT2_POP) return StoreElementRecord<true, kPlain>(pop, f, value);
-  return StoreLocal<false>(f, DESIGNATOR_LOCAL, static_cast<int32_t>(pop->ref & VM_VARREF_ID_MASK), ARRAY_INDEX_NONE,
-                           value, pop->target);
+  const auto id = static_cast<int32_t>(pop->ref & VM_VARREF_ID_MASK);
+  SVariableNode* node = f->slots[pop->target];
+  if (node == nullptr || node->id != id)
+    return StoreLocal<false>(f, DESIGNATOR_LOCAL, id, ARRAY_INDEX_NONE, value, pop->target);
+  // As the pop over its slot: whatever the local held let go of (a record a loop reads each turn), `value`
+  // a copy or a share of its own.
+  if (CodeValue_Kind(&node->value) != VALUE_REAL) CodeValue_ReleaseShare(&node->value);
+  node->value.v64 = value->v64;
+  node->value.kind = value->kind;
+  return true;
 }
 
 // VMK_ELEMENT_MOVE: the plain number, the text or the array the element push reads stored as the pop

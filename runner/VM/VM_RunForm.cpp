@@ -601,8 +601,8 @@ void MarkLocalElementPop(VMRunForm* form, int32_t i) {
 }
 
 // Marks a one-index element push at record i followed by an element pop of a value entry or a local's
-// value pop as one move (see VMK_ELEMENT_MOVE), after the real expressions are marked and the element records given their
-// caches: the push keeps its own.
+// value pop as one move (see VMK_ELEMENT_MOVE), after the real expressions are marked and the element
+// records given their caches: the push keeps its own.
 void MarkElementMove(VMRunForm* form, int32_t i) {
   VMInsn* r = form->insns;
   const VMInsn& push = r[i];

@@ -606,6 +606,11 @@ TEST_F(VMFastPathTest, ElementsReadIntoLocalsGiveTheSameResults) {
       {"var i, r, s, t; i = 0; r[0] = 1; global.g[0] = r; s = 5; s = global.g[i]; s[0] = 9; t = global.g[i]; "
        "return r[0] * 100 + s[0] * 10 + t[0];",
        "real 191"},
+      // Records read in turn into a local that holds the one read before, then written through it.
+      {"var i, e, s, r; s = 0; for (i = 0; i < 3; i += 1) { r = 0; r[0] = i + 1; global.g[i] = r; } "
+       "for (i = 0; i < 3; i += 1) { e = global.g[i]; s = s * 10 + e[0]; } e[0] = 9; r = global.g[2]; "
+       "return s * 100 + r[0] * 10 + e[0];",
+       "real 12339"},
       // In a loop's body.
       {"var i, v, s; s = 0; for (i = 0; i < 3; i += 1) global.g[i] = i * 2 + 0.5; "
        "for (i = 0; i < 3; i += 1) { v = global.g[i]; s += v; } return s;",
