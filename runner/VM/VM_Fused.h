@@ -640,8 +640,26 @@ template <bool kTwo>
                                           : StoreElementRecord<true, true>(element, f, &x->value);
 }
 
-// VMK_ELEMENT_MOVE: the plain number, the text or the array the element push reads stored as the element
-// pop after it stores the value pushed, the value never pushed (a share moves into the element);
+// What the pop of VMK_ELEMENT_MOVE (an element pop, or a local's value pop) stores of `value` on its fast
+// paths; false with nothing changed when it would not. kPlain: as for StoreElement.
+template <bool kPlain>
+[[gnu::always_inline]] inline bool StoreMoved(const VMInsn* pop, VMFrame* f, const SValue* value) {
+  if (pop->kind == VMK_ELEMENT_POP) return StoreElementRecord<false, kPlain>(pop, f, value);
+  if (pop->kind == VMK_ELEMENT2_POP) return StoreElementRecord<true, kPlain>(pop, f, value);
+  const auto id = static_cast<int32_t>(pop->ref & VM_VARREF_ID_MASK);
+  SVariableNode* node = f->slots[pop->target];
+  if (node == nullptr || node->id != id)
+    return StoreLocal<false>(f, DESIGNATOR_LOCAL, id, ARRAY_INDEX_NONE, value, pop->target);
+  // As the pop over its slot: whatever the local held let go of (a record a loop reads each turn), `value`
+  // a copy or a share of its own.
+  if (CodeValue_Kind(&node->value) != VALUE_REAL) CodeValue_ReleaseShare(&node->value);
+  node->value.v64 = value->v64;
+  node->value.kind = value->kind;
+  return true;
+}
+
+// VMK_ELEMENT_MOVE: the plain number, the text or the array the element push reads stored as the pop
+// after it stores the value pushed, the value never pushed (a share moves into the element or the local);
 // false with nothing changed but the reader's mark when the push or the pop would not take its fast path.
 [[gnu::always_inline]] inline bool RunElementMove(const VMInsn* ip, const uint8_t* sp, VMFrame* f) {
   if (!StackRoom(sp, f, 3 * sizeof(SValue))) return false;
@@ -649,16 +667,10 @@ template <bool kTwo>
   const SValue* from = PushedElement<VMK_ELEMENT_PUSH>(ip, f);
   if (from == nullptr) return false;
   const SValue value = PlainCopy(*from);
-  if (IsStoredPlainKind(CodeValue_Kind(&value))) {
-    return pop->kind == VMK_ELEMENT_POP ? StoreElementRecord<false, true>(pop, f, &value)
-                                        : StoreElementRecord<true, true>(pop, f, &value);
-  }
+  if (IsStoredPlainKind(CodeValue_Kind(&value))) return StoreMoved<true>(pop, f, &value);
   SValue shared;
   if (!SharedEntry(from, nullptr, &shared)) return false;
-  if (pop->kind == VMK_ELEMENT_POP ? StoreElementRecord<false>(pop, f, &shared)
-                                   : StoreElementRecord<true>(pop, f, &shared)) {
-    return true;
-  }
+  if (StoreMoved<false>(pop, f, &shared)) return true;
   Value_FreePayload(&shared);  // the element read still holds it
   return false;
 }

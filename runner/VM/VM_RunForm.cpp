@@ -600,9 +600,9 @@ void MarkLocalElementPop(VMRunForm* form, int32_t i) {
   r[i].kind = VMK_LOCAL_ELEMENT_POP;
 }
 
-// Marks a one-index element push at record i followed by an element pop of a value entry as one move
-// (see VMK_ELEMENT_MOVE), after the real expressions are marked and the element records given their
-// caches: the push keeps its own.
+// Marks a one-index element push at record i followed by an element pop of a value entry or a local's
+// value pop as one move (see VMK_ELEMENT_MOVE), after the real expressions are marked and the element
+// records given their caches: the push keeps its own.
 void MarkElementMove(VMRunForm* form, int32_t i) {
   VMInsn* r = form->insns;
   const VMInsn& push = r[i];
@@ -610,7 +610,10 @@ void MarkElementMove(VMRunForm* form, int32_t i) {
       i + push.span >= form->count) {
     return;
   }
-  if (!ValueElementPop(form, i + push.span) || push.span + r[i + push.span].span > 255) return;
+  const VMInsn& pop = r[i + push.span];
+  const bool local = pop.kind == VMK_POP && (pop.pad & VMF_LOCAL_SOURCE) != 0 && pop.target >= 0 &&
+                     pop.word == CodeBytecode_Word2(VM_POP, VM_POP_FORM_VALUE_LAST, VMT_VARIABLE, DESIGNATOR_LOCAL);
+  if (!(local || ValueElementPop(form, i + push.span)) || push.span + pop.span > 255) return;
   // The push keeps its span and target: a real expression that takes it as a leaf reads it as it was.
   r[i].kind = VMK_ELEMENT_MOVE;
 }

@@ -176,8 +176,8 @@ struct VMCallSite {
   /* A slotted local's push.v, then an element pop of a value entry (`A[I] = X`) no real expression */             \
   /* took; its span stays the push's. */                                                                           \
   X(LOCAL_ELEMENT_POP, LOCAL_ELEMENT_POP)                                                                          \
-  /* A one-index element push, then an element pop of a value entry (`A[I] = B[J]`) no real expression */          \
-  /* took; span and target stay the push's. */                                                                     \
+  /* A one-index element push, then an element pop of a value entry (`A[I] = B[J]`) or a local's value pop */      \
+  /* (`X = B[J]`) no real expression took; span and target stay the push's. */                                     \
   X(ELEMENT_MOVE, ELEMENT_MOVE)                                                                                    \
   /* ARG_IMM_BRANCH and ARG_ARG_BRANCH, a kind per comparison (slt .. sgt) so no body tests the op. */             \
   X(ARG_IMM_SLT, ARG_IMM_SLT)                                                                                      \

@@ -572,6 +572,61 @@ TEST_F(VMFastPathTest, ElementsByAComputedIndexGiveTheSameResults) {
   ExpectErrors(kErrors);
 }
 
+// An element read straight into a local (`v = a[i]`): the local's first store and stores over a real, a
+// text and an array, the array read from being the one the local holds; elements holding a text, of
+// self's, a global and a local array by one index and two; an array read from shared with another
+// holder; a variable of self's in the local's place; an unset global. An element the check refuses is
+// reported.
+TEST_F(VMFastPathTest, ElementsReadIntoLocalsGiveTheSameResults) {
+  const struct {
+    const char* text;
+    const char* expected;
+  } kCases[] = {
+      {"var i, v, s; i = 1; global.g[0] = 0.5; global.g[1] = 2.5; v = global.g[i]; s = v; i = 0; v = global.g[i]; "
+       "return s + v * 10;",
+       "real 7.5"},
+      {"var i, v, a; i = 1; a[0] = 1; hp[0] = 4; hp[1] = 6; v = \"t\"; v = hp[i - 1]; a = hp[i]; return v * 10 + a;",
+       "real 46"},
+      {"var i, v; i = 1; v = 3; global.g[1] = 2.5; v = global.g[i]; return v;", "real 2.5"},
+      {"var i, v; i = 1; v = \"t\"; global.g[1] = 4; v = global.g[i]; return v;", "real 4"},
+      // The element one of the array the local holds, which the store lets go of.
+      {"var a, i; i = 1; a[0] = 5; a[1] = 16; a = a[i]; return a;", "real 16"},
+      {"var a, i; i = 2; a[0] = 5; a[1] = 16; a = a[i - 1]; return a;", "real 16"},
+      {"var a, i, j; i = 1; j = 0; a[0, 1] = 17; a = a[j, i]; return a;", "real 17"},
+      {"var i, v, w; i = 0; global.g[0] = \"ab\"; global.g[1] = 3; v = global.g[i]; w = global.g[i + 1]; "
+       "global.g[0] = \"c\"; return v + string(w) + global.g[0];",
+       "string ab3c"},
+      {"var i, j, v; hp[1, 2] = 5; i = 1; j = 2; v = hp[i, j]; return v * 10 + j;", "real 52"},
+      {"var a, v, i; i = 1; a[0] = 1; a[1] = 2; global.g = a; v = global.g[i]; global.g[i] = 7; "
+       "return a[1] * 10 + v + global.g[1] * 100;",
+       "real 722"},
+      // A text and a record read over a local holding a text and a real: the record a share that copies
+      // on its first write.
+      {"var i, v; i = 0; global.g[0] = \"ab\"; v = \"old\"; v = global.g[i]; global.g[0] = 1; return v;", "string ab"},
+      {"var i, r, s, t; i = 0; r[0] = 1; global.g[0] = r; s = 5; s = global.g[i]; s[0] = 9; t = global.g[i]; "
+       "return r[0] * 100 + s[0] * 10 + t[0];",
+       "real 191"},
+      // Records read in turn into a local that holds the one read before, then written through it.
+      {"var i, e, s, r; s = 0; for (i = 0; i < 3; i += 1) { r = 0; r[0] = i + 1; global.g[i] = r; } "
+       "for (i = 0; i < 3; i += 1) { e = global.g[i]; s = s * 10 + e[0]; } e[0] = 9; r = global.g[2]; "
+       "return s * 100 + r[0] * 10 + e[0];",
+       "real 12339"},
+      // In a loop's body.
+      {"var i, v, s; s = 0; for (i = 0; i < 3; i += 1) global.g[i] = i * 2 + 0.5; "
+       "for (i = 0; i < 3; i += 1) { v = global.g[i]; s += v; } return s;",
+       "real 7.5"},
+      {"var i; i = 0; global.g[0] = 2; q = global.g[i]; return q;", "real 2"},
+      // An unset global read by element reads 0.
+      {"var v, i; i = 0; v = global.nothing[i]; return v;", "real 0"},
+  };
+  ExpectResults(kCases);
+  const char* const kErrors[] = {
+      "var v; global.g[0] = 1; v = global.g[3]; return v;",
+      "var v, i; i = 0; hp[0] = 1; v = hp[i - 1]; return v;",
+  };
+  ExpectErrors(kErrors);
+}
+
 // An element's comparison taken straight into the `&&`, `||` or `^^` after it, and into the branch on
 // that, or straight into a branch on it: self's, global and local arrays, each logic op both ways round,
 // the value kept for a store, a comparison with a variable; every operand is evaluated, so an element the
