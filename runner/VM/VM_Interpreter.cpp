@@ -55,8 +55,6 @@ constexpr int32_t kWithListCapacity = 32;
 }
 
 static_assert(DESIGNATOR_LOCAL == DESIGNATOR_LOCAL_OR_SELF + 1, "the run loop tests the two in one");
-// A pop of a value entry into a local (not a local-or-self one), which a first store may add.
-constexpr uint32_t kLocalValuePop = CodeBytecode_Word2(VM_POP, VM_POP_FORM_VALUE_LAST, VMT_VARIABLE, DESIGNATOR_LOCAL);
 
 // A block's form, without the call when the one made before still stands (calls and returns change
 // blocks at every step).

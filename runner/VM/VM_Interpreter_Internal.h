@@ -107,7 +107,7 @@ struct VMFrame final : IVMFrameView, VMCodeView {
   uint8_t* sp = nullptr;  // kept here only while the loop is not running a handler
   uint8_t* initialTop = nullptr;
   uint8_t* levelBase = nullptr;  // the current call record, or the initial top
-  uint8_t* types = nullptr;      // the shadow stack, entry 0 the deepest; a guard below it (kVMTypeGuard)
+  uint8_t* types = nullptr;      // the shadow stack, entry 0 the deepest; kVMTypeGuards guards below it
   int32_t typeCount = 0;
   int32_t typeCapacity = 0;
   int32_t levelTypes = 0;  // first shadow entry of the current level

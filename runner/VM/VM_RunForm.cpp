@@ -611,8 +611,8 @@ void MarkElementMove(VMRunForm* form, int32_t i) {
     return;
   }
   const VMInsn& pop = r[i + push.span];
-  const bool local = pop.kind == VMK_POP && (pop.pad & VMF_LOCAL_SOURCE) != 0 && pop.target >= 0 &&
-                     pop.word == CodeBytecode_Word2(VM_POP, VM_POP_FORM_VALUE_LAST, VMT_VARIABLE, DESIGNATOR_LOCAL);
+  const bool local =
+      pop.kind == VMK_POP && (pop.pad & VMF_LOCAL_SOURCE) != 0 && pop.target >= 0 && pop.word == kLocalValuePop;
   if (!(local || ValueElementPop(form, i + push.span)) || push.span + pop.span > 255) return;
   // The push keeps its span and target: a real expression that takes it as a leaf reads it as it was.
   r[i].kind = VMK_ELEMENT_MOVE;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "runner/Code/Code_ArgumentSlots.h"
+#include "runner/Code/Code_Bytecode.h"
 
 class CCode;
 class CInstance;
@@ -238,6 +239,9 @@ enum : uint8_t {
   // Bit 8 on pop.v.i, pop.v.d or pop.v.b into an unindexed local (`i = 0`): stored as a real by its slot.
   VMF_NUMBER_POP = 8,
 };
+// A pop of a value entry into a local (not a local-or-self one), which a first store may add.
+inline constexpr uint32_t kLocalValuePop =
+    CodeBytecode_Word2(VM_POP, VM_POP_FORM_VALUE_LAST, VMT_VARIABLE, DESIGNATOR_LOCAL);
 
 struct VMInsn {
   uint8_t kind;
