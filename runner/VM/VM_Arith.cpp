@@ -567,10 +567,5 @@ uint8_t* DoSet(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
   // Two entries may share one text: each gives up its own share.
   FreeString(l);
   FreeString(r);
-  sp += rs + ls;
-  f->typeCount -= 2;
-  sp -= 4;
-  VM_Store(sp, result);
-  VM_PushType(f, VMT_BOOL);
-  return sp;
+  return VM_ReplaceTwo(f, sp, rs + ls, result, VMT_BOOL);
 }

@@ -1317,18 +1317,6 @@ struct VMConstantStores {
   int32_t length;
 };
 
-// VM_CompareDiff of a comparison known where it is written.
-template <uint8_t kOp>
-[[gnu::always_inline]] inline bool CompareDiffOf(double diff, double e) {
-  static_assert(kOp >= VM_SLT && kOp <= VM_SGT);
-  if constexpr (kOp == VM_SLT) return diff < -e;
-  if constexpr (kOp == VM_SLE) return diff <= e;
-  if constexpr (kOp == VM_SEQ) return std::fabs(diff) <= e;
-  if constexpr (kOp == VM_SNE) return std::fabs(diff) > e;
-  if constexpr (kOp == VM_SGE) return diff >= -e;
-  return diff > e;
-}
-
 // The iterations of RunConstantStoreLoop, as its loop runs them, for a step of kStepOp and a test of
 // kTestOp: the tests of the ops and of the step's and the test's sources cost the loop a third of each
 // iteration. The loop goes on while the test's outcome comes back to `ip`; the jumps are counted in
@@ -1362,7 +1350,7 @@ const VMInsn* ConstantStoreIterations(const VMInsn* ip, const VMLoopStep& s, con
     const double z = kStepOp == VM_ADD ? x + *by : x - *by;
     stored->value.val = z;
     stored->value.kind = VALUE_REAL;
-    const bool outcome = CompareDiffOf<kTestOp>(z - *bound, epsilon);
+    const bool outcome = CompareDiffAs<kTestOp>(z - *bound, epsilon) != 0;
     if (outcome != goOn) {
       next = outcome == s.onTrue ? s.taken : s.fall;
       break;

@@ -207,6 +207,26 @@ extern const int32_t kVMEntrySize[16];
   VM_Store(p, v);
 }
 
+// An op's operands (`bytes` of two entries) replaced by its result, an entry of `type`.
+template <typename T>
+[[gnu::always_inline]] inline uint8_t* VM_ReplaceTwo(VMFrame* f, uint8_t* sp, int32_t bytes, T v, uint8_t type) {
+  sp += bytes - static_cast<int32_t>(sizeof(T));
+  f->typeCount -= 2;
+  VM_Store(sp, v);
+  VM_PushType(f, type);
+  return sp;
+}
+// A value entry of `kind` whose payload is x's 8 bytes (a real or a text).
+template <typename T>
+[[gnu::always_inline]] inline SValue VM_ValueOf(T x, uint32_t kind) {
+  static_assert(sizeof(T) == 8);
+  SValue v;
+  std::memcpy(&v, &x, 8);
+  v.flags = 0;
+  v.kind = kind;
+  return v;
+}
+
 // ---- Fast paths -----------------------------------------------------------------------------------
 // Shared by the run loop and the handlers: each does what the general handler does for its common case,
 // or answers null having changed nothing.
@@ -371,22 +391,9 @@ inline uint8_t* VM_FastArith(uint32_t word, uint8_t* sp, VMFrame* f) {
   }
   double v;
   if (!VM_RealArith(CodeBytecode_WordOp(word), a, b, bReal, &v)) return nullptr;
-  sp += as + bs;
-  f->typeCount -= 2;
-  if (t1 == VMT_VARIABLE || t2 == VMT_VARIABLE) {
-    SValue out;
-    out.val = v;
-    out.flags = 0;
-    out.kind = VALUE_REAL;
-    sp -= sizeof(SValue);
-    VM_Store(sp, out);
-    VM_PushType(f, VMT_VARIABLE);
-  } else {
-    sp -= 8;
-    VM_Store(sp, v);
-    VM_PushType(f, VMT_DOUBLE);
-  }
-  return sp;
+  if (t1 == VMT_VARIABLE || t2 == VMT_VARIABLE)
+    return VM_ReplaceTwo(f, sp, as + bs, VM_ValueOf(v, VALUE_REAL), VMT_VARIABLE);
+  return VM_ReplaceTwo(f, sp, as + bs, v, VMT_DOUBLE);
 }
 
 // A comparison of two numbers of which one at least is a real: by their difference against epsilon.
@@ -398,12 +405,8 @@ inline uint8_t* VM_FastCompare(uint32_t word, uint8_t* sp, VMFrame* f) {
       !VM_FastNumber(CodeBytecode_WordType2(word), sp + bs, &a, &as, &aReal) || !(aReal || bReal)) {
     return nullptr;
   }
-  const int32_t result = VM_CompareDiff(CodeBytecode_WordOp(word), a - b, Code_State().mathEpsilon);
-  sp += as + bs - 4;
-  f->typeCount -= 2;
-  VM_Store(sp, result);
-  VM_PushType(f, VMT_BOOL);
-  return sp;
+  return VM_ReplaceTwo(f, sp, as + bs, VM_CompareDiff(CodeBytecode_WordOp(word), a - b, Code_State().mathEpsilon),
+                       VMT_BOOL);
 }
 
 // The text and size of a text entry or a value entry holding one; false for others.
@@ -448,11 +451,7 @@ inline uint8_t* VM_FastTextEqual(uint32_t word, uint8_t* sp, VMFrame* f) {
   // Two entries may share one text: each gives up its own share.
   Code_TextRelease(a);
   Code_TextRelease(b);
-  sp += as + bs - 4;
-  f->typeCount -= 2;
-  VM_Store(sp, result);
-  VM_PushType(f, VMT_BOOL);
-  return sp;
+  return VM_ReplaceTwo(f, sp, as + bs, result, VMT_BOOL);
 }
 
 // + of two texts as the general add gives it (a value entry when either was one).
@@ -467,22 +466,9 @@ inline uint8_t* VM_FastTextAdd(uint32_t word, uint8_t* sp, VMFrame* f) {
     return nullptr;
   }
   char* sum = Code_TextSum(a, b);
-  sp += as + bs;
-  f->typeCount -= 2;
-  if (t1 == VMT_VARIABLE || t2 == VMT_VARIABLE) {
-    SValue v;
-    v.str = sum;
-    v.flags = 0;
-    v.kind = VALUE_STRING;
-    sp -= sizeof(SValue);
-    VM_Store(sp, v);
-    VM_PushType(f, VMT_VARIABLE);
-    return sp;
-  }
-  sp -= sizeof(char*);
-  VM_Store(sp, sum);
-  VM_PushType(f, VMT_STRING);
-  return sp;
+  if (t1 == VMT_VARIABLE || t2 == VMT_VARIABLE)
+    return VM_ReplaceTwo(f, sp, as + bs, VM_ValueOf(sum, VALUE_STRING), VMT_VARIABLE);
+  return VM_ReplaceTwo(f, sp, as + bs, sum, VMT_STRING);
 }
 
 // The conversions rarer in loops, out of the run loop's body: a bool or a double to a value (`x = a < b`),

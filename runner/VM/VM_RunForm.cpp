@@ -206,18 +206,12 @@ void AssignLocalSlots(VMRunForm* form) {
 
 // The constant a push record pushes as a number, and the entry type it pushes; false for others.
 bool PushedConstant(const VMInsn& push, double* value, uint32_t* type) {
-  if (push.kind == VMK_PUSH_IMM) {
+  if (ConstantIndex(push)) {
     *value = push.constant.i32[0];
     *type = VMT_INT;
     return true;
   }
-  const uint32_t t = CodeBytecode_WordType1(push.word);
-  if (push.kind == VMK_PUSH_4 && t == VMT_INT) {
-    *value = push.constant.i32[0];
-    *type = VMT_INT;
-    return true;
-  }
-  if (push.kind == VMK_PUSH_8 && t == VMT_DOUBLE) {
+  if (push.kind == VMK_PUSH_8 && CodeBytecode_WordType1(push.word) == VMT_DOUBLE) {
     *value = push.constant.real;
     *type = VMT_DOUBLE;
     return true;
