@@ -127,12 +127,8 @@ uint8_t* PushResult(VMFrame* f, uint8_t* sp, int32_t bytes, int32_t entries, con
   sp += bytes;
   f->typeCount -= entries;
   if (asValue) {
-    SValue v;
-    v.flags = 0;
-    v.kind = kValueKind[r.k];
-    v.v64 = r.k == K_I ? int64_t{static_cast<uint32_t>(r.i)} : r.l;
     sp -= sizeof(SValue);
-    VM_Store(sp, v);
+    VM_Store(sp, VM_ValueOf(r.k == K_I ? int64_t{static_cast<uint32_t>(r.i)} : r.l, kValueKind[r.k]));
     VM_PushType(f, VMT_VARIABLE);
     return sp;
   }
@@ -469,18 +465,13 @@ uint8_t* DoConv(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
       break;
     }
     case VMT_VARIABLE: {
-      SValue v;
-      v.flags = 0;
+      sp -= sizeof(SValue);
       if (o.k == K_S) {
-        v.kind = VALUE_STRING;
-        v.str = o.s;
+        VM_Store(sp, VM_ValueOf(o.s, VALUE_STRING));
         text = nullptr;  // the value takes the text
       } else {
-        v.kind = VALUE_REAL;
-        v.val = o.k == K_B ? (b ? 1.0 : 0.0) : AsDouble(o);
+        VM_Store(sp, VM_ValueOf(o.k == K_B ? (b ? 1.0 : 0.0) : AsDouble(o), VALUE_REAL));
       }
-      sp -= sizeof(SValue);
-      VM_Store(sp, v);
       break;
     }
     default: {  // string

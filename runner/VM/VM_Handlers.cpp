@@ -116,11 +116,6 @@ int32_t WriteVariable(VMFrame* f, int32_t designator, int32_t id, int32_t index,
   }
 }
 
-const char* InterpreterObjectName(int32_t index) {
-  const char* name = Object_GetName(index);
-  return name != nullptr ? name : "<undefined>";
-}
-
 // The reports of a failed read or write, kept out of the handlers' hot paths.
 [[gnu::cold, gnu::noinline]] void PushFailed(VMFrame* f, int32_t designator, int32_t id, int32_t index) {
   const char* name = Code_Variable_GetName(id);
@@ -129,8 +124,9 @@ const char* InterpreterObjectName(int32_t index) {
     VM_ExecError(f, "Push :: Execution Error - Variable Index [%d,%d] out of range [%d,%d] - %d.%s(%d,%d)", bad.row,
                  bad.column, bad.rowCount, bad.rowLength, designator, name, id, index);
   } else if (Code_State().instanceNotFound || designator == DESIGNATOR_NOONE) {
+    const char* object = Object_GetName(designator);
     VM_ExecError(f, "Unable to find any instance for object index '%d' name '%s'", designator,
-                 InterpreterObjectName(designator));
+                 object != nullptr ? object : "<undefined>");
   } else {
     const int32_t shown = designator == DESIGNATOR_SELF && f->self != nullptr ? f->self->id : designator;
     VM_ExecError(f, "Push :: Execution Error - Variable Get %d.%s(%d, %d)", shown, name, id, index);

@@ -94,6 +94,14 @@ struct VMCallSite {
 // variable, or an argument; K: a constant (push.e, push.i, push.d; `constant` holds it as a real); D a
 // designator; I an index (`push.v X; conv.v.i`, with `push K; arith.k.v` before the conv, a K, or a chain:
 // VMF_INDEX_CHAIN). One the values do not allow runs its first instruction alone, as all do under a debugger.
+// A kind for each comparison, slt .. sgt in the opcodes' order.
+#define VM_COMPARE_KINDS(X, P) \
+  X(P##_SLT, P##_SLT)          \
+  X(P##_SLE, P##_SLE)          \
+  X(P##_SEQ, P##_SEQ)          \
+  X(P##_SNE, P##_SNE)          \
+  X(P##_SGE, P##_SGE)          \
+  X(P##_SGT, P##_SGT)
 #define VM_KIND_LIST(X)                                                                                            \
   X(GENERIC, GENERIC)   /* the bytecode handler */                                                                 \
   X(PUSH_IMM, PUSH_IMM) /* push.e: the immediate as an int entry */                                                \
@@ -181,18 +189,8 @@ struct VMCallSite {
   /* (`X = B[J]`) no real expression took; span and target stay the push's. */                                     \
   X(ELEMENT_MOVE, ELEMENT_MOVE)                                                                                    \
   /* ARG_IMM_BRANCH and ARG_ARG_BRANCH, a kind per comparison (slt .. sgt) so no body tests the op. */             \
-  X(ARG_IMM_SLT, ARG_IMM_SLT)                                                                                      \
-  X(ARG_IMM_SLE, ARG_IMM_SLE)                                                                                      \
-  X(ARG_IMM_SEQ, ARG_IMM_SEQ)                                                                                      \
-  X(ARG_IMM_SNE, ARG_IMM_SNE)                                                                                      \
-  X(ARG_IMM_SGE, ARG_IMM_SGE)                                                                                      \
-  X(ARG_IMM_SGT, ARG_IMM_SGT)                                                                                      \
-  X(ARG_ARG_SLT, ARG_ARG_SLT)                                                                                      \
-  X(ARG_ARG_SLE, ARG_ARG_SLE)                                                                                      \
-  X(ARG_ARG_SEQ, ARG_ARG_SEQ)                                                                                      \
-  X(ARG_ARG_SNE, ARG_ARG_SNE)                                                                                      \
-  X(ARG_ARG_SGE, ARG_ARG_SGE)                                                                                      \
-  X(ARG_ARG_SGT, ARG_ARG_SGT)                                                                                      \
+  VM_COMPARE_KINDS(X, ARG_IMM)                                                                                     \
+  VM_COMPARE_KINDS(X, ARG_ARG)                                                                                     \
   /* ARG_IMM_OP of add and of sub (`argument0 - 1`), a kind each. */                                               \
   X(ARG_IMM_ADD, ARG_IMM_ADD)                                                                                      \
   X(ARG_IMM_SUB, ARG_IMM_SUB)
