@@ -1,5 +1,6 @@
 // Conversions, arithmetic, bitwise operations and comparisons. Each handler checks its operands in place
-// before it pops them: one that reports leaves the stack as it was, for the unwinding to release.
+// before it pops them: one that reports leaves the stack as it was, for the unwinding to release. The
+// run loop has tried VM_FastArith and VM_FastCompare before it comes to the pairs' handlers.
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -229,8 +230,6 @@ bool Numeric(Op op, const Operand& l, const Operand& r, Result* out) {
 uint8_t* Binary(Op op, uint32_t word, uint8_t* sp, VMFrame* f) {
   const uint32_t t1 = CodeBytecode_WordType1(word);
   const uint32_t t2 = CodeBytecode_WordType2(word);
-  // Two numbers of which one at least is a real (an error goes on to the report below).
-  if (uint8_t* next = VM_FastArith(word, sp, f)) return next;
   const char* name = kOpNames[static_cast<int>(op)];
   const char* plainError = op == Op::Sub ? "DoSub:: Execution Error" : "%s :: Execution Error";
   Operand r, l;
@@ -495,7 +494,6 @@ uint8_t* DoConv(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
 
 uint8_t* DoSet(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
   const uint8_t op = CodeBytecode_WordOp(word);
-  if (uint8_t* next = VM_FastCompare(word, sp, f)) return next;
   Operand r, l;
   const int32_t rs = ReadOperand(CodeBytecode_WordType1(word), sp, &r);
   const int32_t ls = rs > 0 ? ReadOperand(CodeBytecode_WordType2(word), sp + rs, &l) : 0;

@@ -43,7 +43,7 @@ constexpr int32_t kWithListCapacity = 32;
 // (it asks the debugger about every instruction). The fast form hands the run over to the plain one
 // (false, f->pc and f->sp set) when a debugger comes on or the code it reaches has no usable form.
 
-// An int add, sub or mul of two int entries, which wraps in 32 bits as VM_FastArith's does.
+// An int add, sub or mul of two int entries, which wraps in 32 bits as the general handler's does.
 [[gnu::always_inline]] inline bool IntArithWord(const VMInsn& r) {
   return (r.word & 0x00ff0000u) == CodeBytecode_Word2(0, VMT_INT, VMT_INT) &&
          (r.op == VM_ADD || r.op == VM_MUL || r.op == VM_SUB);
@@ -1036,8 +1036,8 @@ A_ARITH_STORE:
   goto A_ARITH;
 
   // Two real value entries (an expression's parts): in place, without the general pairs' call. Two ints
-  // (a 2-D index's row times the stride plus its column): as VM_FastArith, without its call. Both only
-  // raise the stack: fetched past the trap, the next record's fetch needs none (NEXT: VM_NEXT_PASSED).
+  // (a 2-D index's row times the stride plus its column): here alone. Both only raise the stack:
+  // fetched past the trap, the next record's fetch needs none (NEXT: VM_NEXT_PASSED).
 #define VM_RUN_NUMBERS_ARITH(NEXT)                                                       \
   if ((ip->word & 0x00ff0000u) == CodeBytecode_Word2(0, VMT_VARIABLE, VMT_VARIABLE) &&   \
       (VM_Load<uint32_t>(sp + 12) & VALUE_KIND_MASK) == VALUE_REAL &&                    \

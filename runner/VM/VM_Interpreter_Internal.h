@@ -365,24 +365,6 @@ inline constexpr double kVMDivideEpsilon = 1e-10;
 inline uint8_t* VM_FastArith(uint32_t word, uint8_t* sp, VMFrame* f) {
   const uint32_t t1 = CodeBytecode_WordType1(word);
   const uint32_t t2 = CodeBytecode_WordType2(word);
-  if (t1 == VMT_INT && t2 == VMT_INT) {
-    // Two ints (a 2-D index's row times the stride plus its column): added, taken or multiplied in
-    // 32 bits, wrapping, to an int.
-    const auto b32 = static_cast<uint32_t>(VM_Load<int32_t>(sp));
-    const auto a32 = static_cast<uint32_t>(VM_Load<int32_t>(sp + 4));
-    uint32_t v32;
-    switch (CodeBytecode_WordOp(word)) {
-      case VM_ADD: v32 = a32 + b32; break;
-      case VM_SUB: v32 = a32 - b32; break;
-      case VM_MUL: v32 = a32 * b32; break;
-      default: return nullptr;
-    }
-    sp += 4;
-    VM_Store(sp, static_cast<int32_t>(v32));
-    f->types[f->typeCount - 2] = VMT_INT;
-    --f->typeCount;
-    return sp;
-  }
   double a, b;
   int32_t as, bs;
   bool aReal, bReal;
