@@ -236,15 +236,11 @@ uint8_t* Push(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
   switch (type) {
     case VMT_DOUBLE:
     case VMT_LONG:
-      sp -= 8;
-      std::memcpy(sp, operand, 8);
-      VM_PushType(f, static_cast<uint8_t>(type));
-      return sp;
     case VMT_FLOAT:
     case VMT_INT:
     case VMT_BOOL:
-      sp -= 4;
-      std::memcpy(sp, operand, 4);
+      sp -= CodeBytecode_StackSize(type);
+      std::memcpy(sp, operand, static_cast<size_t>(CodeBytecode_StackSize(type)));
       VM_PushType(f, static_cast<uint8_t>(type));
       return sp;
     case VMT_IMMEDIATE:
@@ -315,19 +311,16 @@ uint8_t* Pop(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
   const int32_t id = static_cast<int32_t>(ref & VM_VARREF_ID_MASK);
 
   const uint8_t* valueAt = nullptr;
-  if (form == VM_POP_FORM_VALUE_FIRST) {
+  const auto takeValue = [&] {
     valueAt = sp;
     sp += valueSize;
     --f->typeCount;
-  }
+  };
+  if (form == VM_POP_FORM_VALUE_FIRST) takeValue();
   int32_t index, designator, entries = 0;
   sp = ReadReference(word, ref, sp, &index, &designator, &entries);
   f->typeCount -= entries;
-  if (form == VM_POP_FORM_VALUE_LAST) {
-    valueAt = sp;
-    sp += valueSize;
-    --f->typeCount;
-  }
+  if (form == VM_POP_FORM_VALUE_LAST) takeValue();
 
   SValue value;
   if (valueType > VMT_STRING || !VM_EntryToValue(valueType, valueAt, &value, false)) {

@@ -3,17 +3,9 @@
 #include "runner/VM/VM_RunFormParts.h"
 
 #include <algorithm>
-#include <cstddef>
-#include <cstring>
 #include <memory>
-#include <vector>
 #include "runner/Code/Code_Bytecode.h"
-#include "runner/Code/Code_Function.h"
-#include "runner/Code/Code_Main.h"
-#include "runner/Code/Code_VariableRegistry.h"
-#include "runner/Memory/Memory_Manager.h"
 #include "runner/VM/VM_Interpreter_Internal.h"
-#include "runner/VM/VM_Verify.h"
 
 namespace {
 
@@ -537,9 +529,7 @@ void PutResults(VMRealStep* steps, int32_t* count) {
       s.code = static_cast<uint8_t>(plain ? VMRS_PUT_ADD_AR + (c - VMRS_ACC_ADD_AR)
                                           : VMRS_PUT_ADD_AL + (c - VMRS_ACC_ADD_AL));
       s.into = steps[j + 1].slot;
-      steps[kept++] = s;
-      ++j;
-      continue;
+      ++j;  // the store goes
     }
     steps[kept++] = s;
   }
@@ -770,33 +760,25 @@ bool GrowRealProgram(const VMRunForm* form, int32_t i, const bool* inside, VMRea
 // for jumps to them and for a program that stops short.
 void VM_MarkRealExpressions(VMRunForm* form) {
   const int32_t n = form->count;
-  bool* inside = static_cast<bool*>(MEM_ALLOC(static_cast<size_t>(n) + 1));
-  std::memset(inside, 0, static_cast<size_t>(n) + 1);
+  auto inside = std::make_unique<bool[]>(static_cast<size_t>(n) + 1);
   for (int32_t i = 0; i < n; ++i) {
-    for (int32_t j = 1; j < form->insns[i].span && i + j < n; ++j) inside[i + j] = true;
+    for (int32_t j = 1; j < form->insns[i].span && i + j < n; ++j) inside[static_cast<size_t>(i + j)] = true;
   }
   // Each statement alone first: a program of several looks at the kinds the records had.
-  auto** alone = static_cast<VMRealExpr**>(MEM_ALLOC(sizeof(VMRealExpr*) * (static_cast<size_t>(n) + 1)));
-  std::memset(static_cast<void*>(alone), 0, sizeof(VMRealExpr*) * (static_cast<size_t>(n) + 1));
+  auto alone = std::make_unique<VMRealExpr*[]>(static_cast<size_t>(n) + 1);
   for (int32_t i = 0; i < n; ++i) {
-    if (!RealStatementStart(form, i, inside)) continue;
-    auto* e = new VMRealExpr{};
-    if (!ParseRealExpression(form, i, e)) {
-      delete e;
-      continue;
-    }
+    if (!RealStatementStart(form, i, inside.get())) continue;
+    auto e = std::make_unique<VMRealExpr>();
+    if (!ParseRealExpression(form, i, e.get())) continue;
     // The next statement is looked at on its own too, as the first of its program.
     const int32_t first = e->steps;
-    if (GrowRealProgram(form, i, inside, e)) {
-      alone[i] = e;
+    if (GrowRealProgram(form, i, inside.get(), e.get())) {
+      alone[static_cast<size_t>(i)] = e.release();
       i += first - 1;
       continue;
     }
     // A store of a variable and a constant or of two variables is one fused record already.
-    if (!RealExpressionStart(form, i, inside)) {
-      delete e;
-      continue;
-    }
+    if (!RealExpressionStart(form, i, inside.get())) continue;
     // The records the loop would dispatch one after the other on their fast paths.
     int32_t dispatches = 0;
     for (int32_t j = i; j < i + e->steps; j += form->insns[j].span) ++dispatches;
@@ -804,35 +786,31 @@ void VM_MarkRealExpressions(VMRunForm* form) {
     // arguments, returned: 20 % slower); one op branched on is two fused records (13 % fewer so).
     if (dispatches < 2 || (e->opCount < 2 && (TouchesElements(*e) || e->end == VMR_BRANCH)) ||
         (e->end == VMR_PUSH && e->opCount < 4)) {
-      delete e;
       continue;
     }
     VMRealStep steps[kVMRealSteps];
     int32_t count = 0;
-    if (!CompileRealExpression(e, 0, 0, steps, &count)) {
-      delete e;
-      continue;
-    }
+    if (!CompileRealExpression(e.get(), 0, 0, steps, &count)) continue;
     if (e->end == VMR_TEST) {
       // Its comparisons' steps run as a branch's (see GrowRealProgram).
       e->end = VMR_BRANCH;
     } else {
       steps[count - 1].mode |= VMRM_LAST_STORE;
     }
-    SetCode(e, steps, count);
-    alone[i] = e;
-    i += e->steps - 1;
+    SetCode(e.get(), steps, count);
+    const int32_t taken = e->steps;
+    alone[static_cast<size_t>(i)] = e.release();
+    i += taken - 1;
   }
   for (int32_t i = 0; i < n; ++i) {
-    if (alone[i] == nullptr) continue;
-    alone[i]->kind = form->insns[i].kind;
-    alone[i]->record = form->insns + i;
-    alone[i]->base = form->insns;
+    VMRealExpr* e = alone[static_cast<size_t>(i)];
+    if (e == nullptr) continue;
+    e->kind = form->insns[i].kind;
+    e->record = form->insns + i;
+    e->base = form->insns;
     form->insns[i].kind = VMK_REAL_EXPR;
-    VM_RealExprSlot(form->insns, i) = alone[i];
+    VM_RealExprSlot(form->insns, i) = e;
   }
-  MEM_FREE(alone);
-  MEM_FREE(inside);
 }
 
 // Steps reading a local an earlier step found a real (or an array), unwritten since, skip the tests:

@@ -92,6 +92,12 @@ class Verifier {
   static bool Top(const std::vector<uint8_t>& s, int32_t below, uint8_t c) {
     return static_cast<int32_t>(s.size()) > below && s[s.size() - 1 - static_cast<size_t>(below)] == c;
   }
+  // Pops an entry of class c, or fails with `what`.
+  bool Take(std::vector<uint8_t>& s, uint8_t c, int32_t at, const char* what) {
+    if (!Top(s, 0, c)) return Fail(at, what);
+    s.pop_back();
+    return true;
+  }
 
   bool VariableRef(uint32_t ref) const {
     const int32_t id = static_cast<int32_t>(ref & VM_VARREF_ID_MASK);
@@ -112,15 +118,8 @@ class Verifier {
   // Takes the entries of a variable reference (index, then designator) off the stack.
   bool TakeReference(std::vector<uint8_t>& s, uint32_t ref, int32_t at) {
     if (!VariableRef(ref)) return Fail(at, "variable id out of range");
-    if ((ref & VM_VARREF_NO_INDEX) == 0) {
-      if (!Top(s, 0, C_I4)) return Fail(at, "array index missing");
-      s.pop_back();
-    }
-    if ((ref & VM_VARREF_IMMEDIATE) == 0) {
-      if (!Top(s, 0, C_I4)) return Fail(at, "instance missing");
-      s.pop_back();
-    }
-    return true;
+    if ((ref & VM_VARREF_NO_INDEX) == 0 && !Take(s, C_I4, at, "array index missing")) return false;
+    return (ref & VM_VARREF_IMMEDIATE) != 0 || Take(s, C_I4, at, "instance missing");
   }
 
   bool Walk() {
@@ -194,15 +193,10 @@ class Verifier {
             return Fail(at, "invalid pop form");
           }
           const uint32_t ref = VM_Load<uint32_t>(m_bytes + at + 4);
-          if (t1 == VM_POP_FORM_VALUE_FIRST) {
-            if (!Top(s, 0, c2)) return Fail(at, "value does not match the instruction");
-            s.pop_back();
-          }
+          const char* const mismatch = "value does not match the instruction";
+          if (t1 == VM_POP_FORM_VALUE_FIRST && !Take(s, c2, at, mismatch)) return false;
           if (!TakeReference(s, ref, at)) return false;
-          if (t1 == VM_POP_FORM_VALUE_LAST) {
-            if (!Top(s, 0, c2)) return Fail(at, "value does not match the instruction");
-            s.pop_back();
-          }
+          if (t1 == VM_POP_FORM_VALUE_LAST && !Take(s, c2, at, mismatch)) return false;
           break;
         }
         case VM_DUP: {
@@ -219,13 +213,9 @@ class Verifier {
           }
           break;
         }
-        case VM_POPZ: {
-          if (t1 <= VMT_DEBUG_STRING) {
-            if (!Top(s, 0, c1)) return Fail(at, "entry does not match the discard");
-            s.pop_back();
-          }
+        case VM_POPZ:
+          if (t1 <= VMT_DEBUG_STRING && !Take(s, c1, at, "entry does not match the discard")) return false;
           break;
-        }
         case VM_BREAK: {
           if (t1 != VMT_IMMEDIATE) return Fail(at, "malformed break");
           if ((word & 0xffff) == static_cast<uint32_t>(VM_BREAK_INDEX_CHECK) && !Top(s, 0, C_I4)) {
@@ -242,10 +232,7 @@ class Verifier {
         case VM_BT:
         case VM_BF:
           if (!IsTarget(target)) return Fail(at, "branch target outside the code");
-          if (op != VM_B) {
-            if (!Top(s, 0, C_I4)) return Fail(at, "condition missing");
-            s.pop_back();
-          }
+          if (op != VM_B && !Take(s, C_I4, at, "condition missing")) return false;
           if (!Merge(static_cast<int32_t>(target), s, at)) return false;
           falls = op != VM_B;
           break;
