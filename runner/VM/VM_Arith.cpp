@@ -1,6 +1,6 @@
 // Conversions, arithmetic, bitwise operations and comparisons. Each handler checks its operands in place
 // before it pops them: one that reports leaves the stack as it was, for the unwinding to release. The
-// run loop has tried VM_FastArith and VM_FastCompare before it comes to the pairs' handlers.
+// run loop has tried the fast paths (VM_FastArith, VM_FastCompare, VM_FastConv) before it comes here.
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -376,8 +376,6 @@ uint8_t* DoNot(uint32_t w, uint8_t* sp, const uint8_t*, VMFrame* f) { return Una
 uint8_t* DoConv(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
   const uint32_t from = CodeBytecode_WordType1(word);
   const uint32_t to = CodeBytecode_WordType2(word);
-  if (uint8_t* next = VM_FastConv(word, sp, f)) return next;
-  if (uint8_t* next = VM_FastConvRest(word, sp, f)) return next;
   Operand o;
   const int32_t size = ReadOperand(from, sp, &o);
   if (size == 0) {
