@@ -15,7 +15,6 @@
 const int32_t kVMEntrySize[16] = {
     8, 4, 4, 8, 4, 16, sizeof(char*), sizeof(char*), sizeof(VMEnvRecord), sizeof(VMCallRecord), 0, 0, 0, 0, 0, 4};
 
-// The value a stack entry of type `t` stands for; a string entry's text moves into the value.
 bool VM_EntryToValue(uint32_t t, const uint8_t* p, SValue* out, bool allowFloat) {
   out->flags = 0;
   switch (t) {
@@ -36,7 +35,6 @@ bool VM_EntryToValue(uint32_t t, const uint8_t* p, SValue* out, bool allowFloat)
   }
 }
 
-// Releases the entries of the shadow stack down to index `downTo`.
 uint8_t* VM_ReleaseEntries(VMFrame* f, uint8_t* sp, int32_t downTo) {
   while (f->typeCount > downTo) {
     const uint8_t t = f->types[--f->typeCount];
