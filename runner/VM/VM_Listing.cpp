@@ -1,5 +1,6 @@
 #include "runner/VM/VM_Listing.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <string>
@@ -23,10 +24,8 @@ const char* Suffix(uint32_t type) {
 }
 
 void PadTo(std::string* line, size_t* column, size_t target) {
-  while (*column < target) {
-    line->push_back(' ');
-    ++*column;
-  }
+  if (*column < target) line->append(target - *column, ' ');
+  *column = std::max(*column, target);
 }
 
 uint32_t ListingRead32(const uint8_t* p) {
