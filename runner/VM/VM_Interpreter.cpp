@@ -86,8 +86,11 @@ static_assert(DESIGNATOR_LOCAL == DESIGNATOR_LOCAL_OR_SELF + 1, "the run loop te
 // through a shared tail paid the jump, and which tails were joined changed with any body added.
 // Aligned to a cache line: where the records fall within the lines then no longer moves with the size of
 // the code placed before the loop, which moved the short call loops' times by up to a tenth.
+// No RTL GCSE (PRE, copy propagation): GCC skips it past its memory limit on a loop this large, and a loop
+// made smaller came under the limit and had it back, spilling in the records: 1.5-2.5 % more instructions.
 #if defined(__GNUC__) && !defined(__clang__)
-#define VM_RUN_LOOP_TAILS_APART __attribute__((optimize("no-crossjumping", "no-tree-tail-merge"), aligned(64)))
+#define VM_RUN_LOOP_TAILS_APART \
+  __attribute__((optimize("no-crossjumping", "no-tree-tail-merge", "no-gcse"), aligned(64)))
 #else
 #define VM_RUN_LOOP_TAILS_APART __attribute__((aligned(64)))
 #endif
