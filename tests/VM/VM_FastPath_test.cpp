@@ -1614,6 +1614,10 @@ TEST_F(VMFastPathTest, TruthOfARealGoesStraightToItsBranch) {
       {"var n; n = 5000; while (n) n -= 1; return n;", "real 0"},
       {"var t, n; t = \"abcde\"; n = 0; while (string_length(t) - n) n += 1; return n;", "real 5"},
       {"var n; n = 0; do n += 1; until (string_length(string(n)) - 1); return n;", "real 10"},
+      // Texts among the reals the same test meets: the conversion's own, false.
+      {"var a, i, n; a[0] = \"x\"; a[1] = 1; a[2] = \"\"; a[3] = 0.75; n = 0; "
+       "for (i = 0; i < 4; i += 1) { if (a[i]) n += 1 << i; if (!a[i]) n += 16 << i; } return n;",
+       "real 90"},
   };
   ExpectResults(kCases);
 }
