@@ -1224,13 +1224,11 @@ void RunFormDecode(VMRunForm* form) {
   // the branch on it, through a `!` or not, and whether a true real jumps.
   for (int32_t i = 0; i < n; ++i) {
     VMInsn& r = form->insns[i];
-    if (r.kind == VMK_CONV && (r.word & 0x00ff0000u) == CodeBytecode_Word2(0, VMT_VARIABLE, VMT_BOOL)) {
-      const int32_t at = form->insns[i + 1].kind == VMK_NOT_BOOL ? 2 : 1;
-      const uint8_t branch = form->insns[i + at].kind;
-      if (branch == VMK_BT || branch == VMK_BF) {
-        r.target = at;
-        r.constant.i32[0] = (branch == VMK_BT) != (at == 2) ? 1 : 0;
-      }
+    const int32_t at = form->insns[i + 1].kind == VMK_NOT_BOOL ? 2 : 1;  // the END record follows the last
+    if (r.kind == VMK_CONV && (r.word & 0x00ff0000u) == CodeBytecode_Word2(0, VMT_VARIABLE, VMT_BOOL) &&
+        (form->insns[i + at].kind == VMK_BT || form->insns[i + at].kind == VMK_BF)) {
+      r.target = at;
+      r.constant.i32[0] = (form->insns[i + at].kind == VMK_BT) != (at == 2) ? 1 : 0;
     }
     if (r.kind != VMK_ELEMENT_PUSH && r.kind != VMK_ELEMENT2_PUSH && r.kind != VMK_SLOTTED_ELEMENT_PUSH) continue;
     const uint8_t after = form->insns[i + r.span].kind;
