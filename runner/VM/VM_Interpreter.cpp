@@ -760,9 +760,8 @@ A_PUSH_TEXT:
 
 L_PUSH_VAR:
 A_PUSH_VAR : {
-  // A local with a slot holding a plain number or a text: what FastPushLocal pushes, through the slot
-  // alone.
-  if ((ip->pad & VMF_LOCAL_SOURCE) != 0 && ip->target >= 0) {
+  // A local with a slot holding a plain number or a text: what FastPushLocal pushes, through the slot.
+  if ((ip->pad & VMF_LOCAL_SOURCE) != 0) {
     SVariableNode* node = f->slots[ip->target];
     if (node != nullptr && node->id == static_cast<int32_t>(ip->ref & VM_VARREF_ID_MASK)) {
       // The kind word tested whole: a plain number's has nothing in its top byte, and one that had would
@@ -863,7 +862,7 @@ A_PUSH_ARG_RET:
   // Only raises the stack: fetched past the trap, the next record's fetch needs none (NEXT:
   // VM_NEXT_PASSED).
 #define VM_RUN_POP_LOCAL(NEXT)                                                                \
-  if ((ip->pad & VMF_LOCAL_SOURCE) != 0 && ip->target >= 0) {                                 \
+  if ((ip->pad & VMF_LOCAL_SOURCE) != 0) {                                                    \
     SVariableNode* node = f->slots[ip->target];                                               \
     if (node != nullptr && node->id == static_cast<int32_t>(ip->ref & VM_VARREF_ID_MASK)) {   \
       if (CodeBytecode_WordType2(ip->word) == VMT_STRING) {                                   \

@@ -194,6 +194,7 @@ void AssignLocalSlots(VMRunForm* form) {
       if (slot == used) {
         if (used == kVMLocalSlots) {
           r.target = -1;
+          r.pad &= static_cast<uint8_t>(~VMF_LOCAL_SOURCE);  // the mark alone tells the slot's paths
           continue;
         }
         ids[used++] = id;
