@@ -1306,6 +1306,19 @@ TEST_F(VMFastPathTest, CallersWithManyLocalsKeepThemAcrossCalls) {
   EXPECT_EQ(RunBothWays(kWide).result, "real 682");
 }
 
+// Locals past the slots a level numbers (the first 32 ids it meets) are read, stored and appended to
+// through the general paths, beside the slotted ones, reals and texts alike.
+TEST_F(VMFastPathTest, LocalsPastTheSlotsGiveTheSameResults) {
+  std::string text = "var i, s, t";
+  for (int32_t k = 0; k < 40; ++k) text += ", v" + std::to_string(k);
+  text += ";";
+  for (int32_t k = 0; k < 40; ++k) text += " v" + std::to_string(k) + " = " + std::to_string(k) + ";";
+  text +=
+      " t = \"a\"; s = 0; for (i = 0; i < 3; i += 1) { v39 += v0 + v32; v35 = v39 * 2; t += \"b\"; "
+      "s += v35 + string_length(t); } return s + v39 + v35;";
+  EXPECT_EQ(RunBothWays(text.c_str()).result, "real 1032");
+}
+
 // A call given reals alone leaves nothing in its slots to release, until the callee stores into
 // them: texts and arrays stored into passed slots, into slots past them and through a native
 // script's call (which moves the slots aside and back) are released by the return on every form,
