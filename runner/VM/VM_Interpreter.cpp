@@ -614,7 +614,7 @@ L_INDEX_ELEMENT:
       VM_NEXT(3);
     }
   }
-  goto L_CONV;
+  goto conv_index;
 A_INDEX_ELEMENT:
   // Alone: the conversion by itself, not joined to the check after it.
   goto A_CONV;
@@ -628,7 +628,7 @@ L_INDEX2_ELEMENT:
       VM_NEXT(4);
     }
   }
-  goto L_CONV;
+  goto conv_index;
 A_INDEX2_ELEMENT:
   // Alone: the conversion by itself, not joined to the check after it.
   goto A_CONV;
@@ -761,9 +761,8 @@ A_PUSH_TEXT:
 
 L_PUSH_VAR:
 A_PUSH_VAR : {
-  // A local with a slot holding a plain number or a text: what FastPushLocal pushes, through the slot
-  // alone.
-  if ((ip->pad & VMF_LOCAL_SOURCE) != 0 && ip->target >= 0) {
+  // A local with a slot holding a plain number or a text: what FastPushLocal pushes, through the slot.
+  if ((ip->pad & VMF_LOCAL_SOURCE) != 0) {
     SVariableNode* node = f->slots[ip->target];
     if (node != nullptr && node->id == static_cast<int32_t>(ip->ref & VM_VARREF_ID_MASK)) {
       // The kind word tested whole: a plain number's has nothing in its top byte, and one that had would
@@ -864,7 +863,7 @@ A_PUSH_ARG_RET:
   // Only raises the stack: fetched past the trap, the next record's fetch needs none (NEXT:
   // VM_NEXT_PASSED).
 #define VM_RUN_POP_LOCAL(NEXT)                                                                \
-  if ((ip->pad & VMF_LOCAL_SOURCE) != 0 && ip->target >= 0) {                                 \
+  if ((ip->pad & VMF_LOCAL_SOURCE) != 0) {                                                    \
     SVariableNode* node = f->slots[ip->target];                                               \
     if (node != nullptr && node->id == static_cast<int32_t>(ip->ref & VM_VARREF_ID_MASK)) {   \
       if (CodeBytecode_WordType2(ip->word) == VMT_STRING) {                                   \
@@ -948,6 +947,22 @@ pop_rest:
   VM_NEXT(1);
 
 L_CONV:
+  // A real's truth and the branch on it, maybe through a `!` (`if (f(x))`, `until (!a[i])`), as the form
+  // found them: the bool goes to the branch without its entry, which a jump that pumps messages sees as the
+  // branch alone does.
+  if constexpr (!kPlain && !kCounted) {
+    if (ip->target > 0 && (VM_Load<uint32_t>(sp + 12) & VALUE_KIND_MASK) == VALUE_REAL) {
+      const VMInsn* branch = ip + ip->target;
+      const bool jumps = (VM_Load<double>(sp) > 0.5) == (ip->constant.i32[0] != 0);
+      const bool pumped = CountedJump(branch, f);
+      --f->typeCount;
+      sp += sizeof(SValue);
+      ip = jumps ? base + branch->target : branch + 1;
+      if (pumped) VM_DISPATCH();
+      goto* kLabels[ip->kind];
+    }
+  }
+conv_index:
   // A real to an int with the index check after it (every index of an element): both at once when the
   // index is in range; the check runs alone and reports the others. A two-part index goes on through
   // its int arithmetic: the row times the stride (push.i, mul.i.i) or the column added to it (add.i.i).
@@ -974,27 +989,6 @@ L_CONV:
       VM_Store(sp, static_cast<int32_t>(index));
       f->types[f->typeCount - 1] = VMT_INT;
       VM_NEXT(2);
-    }
-  }
-  // A real's truth and the branch on it, maybe through a `!` (`if (f(x))`, `until (!a[i])`): the bool
-  // goes to the branch without its entry, which a jump that pumps messages sees as the branch alone does.
-  if constexpr (!kPlain && !kCounted) {
-    if ((ip->word & 0x00ff0000u) == CodeBytecode_Word2(0, VMT_VARIABLE, VMT_BOOL) &&
-        (VM_Load<uint32_t>(sp + 12) & VALUE_KIND_MASK) == VALUE_REAL) {
-      const VMInsn* branch = ip + 1;
-      bool truth = VM_Load<double>(sp) > 0.5;
-      if (branch->kind == VMK_NOT_BOOL) {
-        ++branch;
-        truth = !truth;
-      }
-      if (branch->kind == VMK_BT || branch->kind == VMK_BF) {
-        const bool pumped = CountedJump(branch, f);
-        --f->typeCount;
-        sp += sizeof(SValue);
-        ip = truth == (branch->kind == VMK_BT) ? base + branch->target : branch + 1;
-        if (pumped) VM_DISPATCH();
-        goto* kLabels[ip->kind];
-      }
     }
   }
 A_CONV:

@@ -416,12 +416,12 @@ template <bool kColumn>
 }
 
 // What a push.v of argument slot `slot` (argument0 .. 15) pushes, the slot read once, when it holds a
-// plain number, or with kShares a text or an array as a share as the getter reaches it; with the read's
-// error marks cleared as the push clears them. A slot past the filled ones reads as a real 0.
+// plain number, or with kShares a text or an array as a share as the getter reaches it. The read's error
+// marks are left as they are: every reader clears them first, as the local slots' reads leave them. A
+// slot past the filled ones reads as a real 0.
 template <bool kShares = false>
 [[gnu::always_inline]] inline bool PlainArgument(int32_t slot, SValue* out) {
-  SCodeState& code = Code_State();
-  SArgumentSlots& arguments = code.arguments;
+  SArgumentSlots& arguments = Code_State().arguments;
   // Past the filled ones, the shared real 0 (a real: never written through).
   SValue* at = slot < arguments.filled ? &arguments.at[slot] : const_cast<SValue*>(&SArgumentSlots::Zero());
   const uint32_t kind = at->kind;
@@ -439,8 +439,6 @@ template <bool kShares = false>
   out->v64 = at->v64;
   out->flags = 0;
   out->kind = kind;
-  code.arrayIndexError.set = false;
-  code.instanceNotFound = false;
   return true;
 }
 
@@ -451,8 +449,6 @@ template <bool kShares = false>
   SValue value;
   if (slot == kArgumentCountSlot) {
     value = RealValue(Code_State().argumentCount);
-    Code_State().arrayIndexError.set = false;
-    Code_State().instanceNotFound = false;
   } else if (slot < 0 || !PlainArgument<true>(slot, &value)) {
     return nullptr;
   }

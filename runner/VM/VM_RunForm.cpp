@@ -194,6 +194,7 @@ void AssignLocalSlots(VMRunForm* form) {
       if (slot == used) {
         if (used == kVMLocalSlots) {
           r.target = -1;
+          r.pad &= static_cast<uint8_t>(~VMF_LOCAL_SOURCE);  // the mark alone tells the slot's paths
           continue;
         }
         ids[used++] = id;
@@ -1214,9 +1215,16 @@ void RunFormDecode(VMRunForm* form) {
     r.kind = static_cast<uint8_t>((r.kind == VMK_ARG_IMM_BRANCH ? VMK_ARG_IMM_SLT : VMK_ARG_ARG_SLT) + (op - VM_SLT));
   }
   // Last, once the records after them have their kinds: an element push marks the kind of the record after it
-  // when it may join that, for good (no record's kind becomes one of these at run time).
+  // when it may join that, for good (no record's kind becomes one of these at run time); a real's truth marks
+  // the branch on it, through a `!` or not, and whether a true real jumps.
   for (int32_t i = 0; i < n; ++i) {
     VMInsn& r = form->insns[i];
+    const int32_t at = form->insns[i + 1].kind == VMK_NOT_BOOL ? 2 : 1;  // the END record follows the last
+    if (r.kind == VMK_CONV && (r.word & 0x00ff0000u) == CodeBytecode_Word2(0, VMT_VARIABLE, VMT_BOOL) &&
+        (form->insns[i + at].kind == VMK_BT || form->insns[i + at].kind == VMK_BF)) {
+      r.target = at;
+      r.constant.i32[0] = (form->insns[i + at].kind == VMK_BT) != (at == 2) ? 1 : 0;
+    }
     if (r.kind != VMK_ELEMENT_PUSH && r.kind != VMK_ELEMENT2_PUSH && r.kind != VMK_SLOTTED_ELEMENT_PUSH) continue;
     const uint8_t after = form->insns[i + r.span].kind;
     if (after == VMK_STACK_IMM_OP || after == VMK_STACK_VAR_OP || after == VMK_STACK_IMM_BRANCH ||

@@ -208,8 +208,8 @@ enum : uint8_t {
   // A push.v (or a sequence starting with one) of an unindexed built-in variable, or an element push of
   // its array (`argument0[i]`, the access's target the slot): only the argument slots answer it in line.
   VMF_ARGUMENT_SOURCE = 2,
-  // push.v (or a sequence starting with one) of an unindexed local, or pop.v.v or pop.v.s into one:
-  // reached through its slot without the other checks.
+  // push.v (or a sequence starting with one) of an unindexed local, or pop.v.v or pop.v.s into one, with a
+  // slot: reached through it without the other checks.
   VMF_LOCAL_SOURCE = 4,
   // VMK_LOCAL_IMM_CONV of mod by a whole int constant other than 0: a whole X's remainder in 32 bits.
   VMF_INT_DIVISOR = 8,
@@ -251,7 +251,8 @@ struct VMInsn {
   int32_t next;    // byte offset after it (and its operand)
   // Branches: the target record's index (a byte offset from VM_DecodeInsn), -1 outside the block.
   // Element records: the offset of the last index's first record. Argument sources: the argument slot.
-  // push.v and pop of a possible local: its local slot (kVMLocalSlots), or -1.
+  // push.v and pop of a possible local: its local slot (kVMLocalSlots), or -1. conv.v.b branched on: the
+  // branch's distance, and constant.i32[0] whether a true real jumps.
   int32_t target;
   uint32_t ref;  // the operand's first word
   union {

@@ -1306,6 +1306,19 @@ TEST_F(VMFastPathTest, CallersWithManyLocalsKeepThemAcrossCalls) {
   EXPECT_EQ(RunBothWays(kWide).result, "real 682");
 }
 
+// Locals past the slots a level numbers (the first 32 ids it meets) are read, stored and appended to
+// through the general paths, beside the slotted ones, reals and texts alike.
+TEST_F(VMFastPathTest, LocalsPastTheSlotsGiveTheSameResults) {
+  std::string text = "var i, s, t";
+  for (int32_t k = 0; k < 40; ++k) text += ", v" + std::to_string(k);
+  text += ";";
+  for (int32_t k = 0; k < 40; ++k) text += " v" + std::to_string(k) + " = " + std::to_string(k) + ";";
+  text +=
+      " t = \"a\"; s = 0; for (i = 0; i < 3; i += 1) { v39 += v0 + v32; v35 = v39 * 2; t += \"b\"; "
+      "s += v35 + string_length(t); } return s + v39 + v35;";
+  EXPECT_EQ(RunBothWays(text.c_str()).result, "real 1032");
+}
+
 // A call given reals alone leaves nothing in its slots to release, until the callee stores into
 // them: texts and arrays stored into passed slots, into slots past them and through a native
 // script's call (which moves the slots aside and back) are released by the return on every form,
@@ -1614,6 +1627,10 @@ TEST_F(VMFastPathTest, TruthOfARealGoesStraightToItsBranch) {
       {"var n; n = 5000; while (n) n -= 1; return n;", "real 0"},
       {"var t, n; t = \"abcde\"; n = 0; while (string_length(t) - n) n += 1; return n;", "real 5"},
       {"var n; n = 0; do n += 1; until (string_length(string(n)) - 1); return n;", "real 10"},
+      // Texts among the reals the same test meets: the conversion's own, false.
+      {"var a, i, n; a[0] = \"x\"; a[1] = 1; a[2] = \"\"; a[3] = 0.75; n = 0; "
+       "for (i = 0; i < 4; i += 1) { if (a[i]) n += 1 << i; if (!a[i]) n += 16 << i; } return n;",
+       "real 90"},
   };
   ExpectResults(kCases);
 }
