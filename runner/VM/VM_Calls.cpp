@@ -184,10 +184,6 @@ class ArgumentCopy {
   return sp;
 }
 
-}  // namespace
-
-namespace {
-
 // Every call the fast path leaves out: arguments to copy or pad, a trace, the profiler.
 [[gnu::noinline]] uint8_t* RunBuiltinAside(int32_t id, int32_t argc, uint8_t* sp, VMFrame* f) {
   const SBuiltinFunction& entry = Code_State().builtinFunctions[id];
@@ -278,9 +274,12 @@ uint8_t* VM_EnterExecutedScript(int32_t argc, uint8_t* sp, VMFrame* f, const VMI
   sp += sizeof(SValue);
   --f->typeCount;
   // The form the loop goes on in, when it stands (see VM_RunFormOf); none: the loop makes it, all caller's slots kept.
-  *entered = callee.form != nullptr && callee.form->usable ? callee.form : nullptr;
-  return EnterScriptInline(callee, argc - 1, sp, f, levelBytes,
-                           callee.form != nullptr ? callee.form->slotCount : kVMLocalSlots, resumeAt, resumeForm);
+  *entered = callee.form;
+  const int32_t calleeSlots = callee.form != nullptr ? callee.form->slotCount : kVMLocalSlots;
+  if (resumeAt == nullptr)
+    return EnterScriptInline(callee, argc - 1, sp, f, levelBytes, calleeSlots, nullptr, resumeForm);
+  if (callee.form == nullptr) f->pc = 0;
+  return EnterScriptInline<false, true>(callee, argc - 1, sp, f, levelBytes, calleeSlots, resumeAt, resumeForm);
 }
 
 uint8_t* DoCall(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {

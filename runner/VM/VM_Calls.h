@@ -50,8 +50,8 @@ uint8_t* VM_ReturnToCaller(VMFrame* f, uint8_t* sp, SValue value);
 // script_execute with `argc` value entries on top (the script's index first): enters the script the index names as a
 // script call of the others, when it may (see FindExecutedScript), and returns the callee's record; `sp` unchanged when
 // it may not (the built-in's to run); null after the error when the level's texts pass their bound. resumeAt,
-// resumeForm: as EnterScriptInline takes them. *entered: the form the run loop goes on in for the script entered, when
-// its block's form stands and runs (null: the loop looks for it).
+// resumeForm: as EnterScriptInline takes them (resumeAt not null: kAtCallRecord's). *entered: the form the run loop goes
+// on in for the script entered, when its block's form stands and runs (null: the loop looks for it, at position 0).
 uint8_t* VM_EnterExecutedScript(int32_t argc, uint8_t* sp, VMFrame* f, const VMInsn* resumeAt,
                                 const VMRunForm* resumeForm, const VMRunForm** entered);
 
@@ -314,7 +314,7 @@ struct SCodeCallee {
   CCode* code;
   const uint8_t* bytes;   // the block's
   int32_t codeSize;       // the block's, to four bytes
-  const VMRunForm* form;  // the block's form when it stands (made for these bytes), else null
+  const VMRunForm* form;  // the block's form when it stands (made for these bytes) and runs, else null
 };
 
 // The running code's view becomes the callee's.
@@ -350,8 +350,8 @@ template <typename TCallee>
 // stay where they are, untouched until it goes on; no more than the kept ones: only those move into the record, the
 // rest stay where they are. resumeAt, resumeForm: the record to go on at in the caller's run form (null: none). The
 // callee's record, or null after the error when the level's texts pass the bound. kRunningBlock: the caller knows the
-// callee's block is the running one. kAtCallRecord: the run loop's call through its site (unprofiled), resumeAt[-1]:
-// the caller's position goes into the record alone (the bound's error ends the run, the callee's handlers set theirs).
+// callee's block is the running one. kAtCallRecord: a run form's call (unprofiled), resumeAt[-1] its record: the
+// caller's position goes into the record alone (the bound's error ends the run, the callee's handlers set theirs).
 template <bool kRunningBlock = false, bool kAtCallRecord = false, typename TCallee>
 [[gnu::always_inline]] inline uint8_t* EnterScriptInline(const TCallee& callee, int32_t argc, uint8_t* sp, VMFrame* f,
                                                          int64_t levelBytes, int32_t calleeSlots,
@@ -519,9 +519,8 @@ template <bool kRunningBlock = false, bool kAtCallRecord = false, typename TCall
                  scriptName != nullptr ? scriptName : "");
     return sp;
   }
-  if (Core_State().launch.traceCalls) {
+  if (Core_State().launch.traceCalls)
     DebugConsole.Output("script call = %s\n", scriptName != nullptr ? scriptName : "");
-  }
   *callee = {{code->vmCode, code->lineTable, code->textCopy, scriptName != nullptr ? scriptName : code->name,
               code->vmCode->size & ~3, 0},
              code->vmCode->bytes,
@@ -556,8 +555,9 @@ template <bool kRunningBlock = false, bool kAtCallRecord = false, typename TCall
     if (block == nullptr || block->bytes == nullptr || block->size < 4) return false;
     if (Code_State().hooks.engine != &VM_Engine()) return false;
     form = static_cast<const VMRunForm*>(block->runForm);
-    if (form != nullptr && (form->bytes != block->bytes || form->size != (block->size & ~3))) form = nullptr;
-    if (form != nullptr && form->usable) code->enterableGeneration = generation;
+    if (form != nullptr && (!form->usable || form->bytes != block->bytes || form->size != (block->size & ~3)))
+      form = nullptr;
+    if (form != nullptr) code->enterableGeneration = generation;
   }
   *callee = {code, block->bytes, block->size & ~3, form};
   return true;

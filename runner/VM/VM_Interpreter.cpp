@@ -1504,13 +1504,15 @@ builtin_common : {
 
 L_SCRIPT_EXECUTE:
 A_SCRIPT_EXECUTE:
-  // script_execute enters the script it names as a script call does, on this stack and in this loop;
-  // whatever it cannot enter is the built-in's. Entered out of line: its own copy of the entry in the
-  // loop's body made the loop's other paths slower, and through the call's entry in the loop it took
-  // longer than out of line.
+  // script_execute enters the script it names as a script call does, on this stack and in this loop; whatever it
+  // cannot enter is the built-in's. Out of line: in the loop's body, its own copy of the entry, or a way into the
+  // call's (a site kept for each script), made the loop's other paths slower, the ordinary call's among them. The run
+  // form's entry writes the caller's position into the record alone, as a site's does.
   if (static_cast<int32_t>(ip->ref) < Code_State().builtinFunctionCount) {
-    f->pc = ip->next;
-    f->instructionStart = ip->offset;
+    if constexpr (kPlain) {
+      f->pc = ip->next;
+      f->instructionStart = ip->offset;
+    }
     next = VM_EnterExecutedScript(CodeBytecode_WordImmediate(ip->word), sp, f, kPlain ? nullptr : ip + 1, form,
                                   &executedForm);
     if (next == nullptr) goto after_handler;  // the level's texts passed their bound

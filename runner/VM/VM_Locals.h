@@ -72,7 +72,7 @@ template <ptrdiff_t kBytes>
 }
 
 // The running level's locals, taken when it first stores one. Levels take lists in stack order: a
-// level takes only while it runs, when every deeper level has given its own back.
+// level takes only while it runs, when every deeper level has given its own back, emptied (ReleaseLocals).
 // The pool's own lists are taken in place: as calls, the taking and the giving back cost a call of
 // a few locals a fifth of what its locals did.
 [[gnu::always_inline]] inline CVariableList* TakeLocals(VMFrame* f) {
@@ -80,9 +80,7 @@ template <ptrdiff_t kBytes>
   SInterpreterState& s = VM_State().interpreter;
   const std::vector<CVariableList*>& pool = *s.pool;
   if (s.poolTop >= static_cast<int32_t>(pool.size())) return f->locals = VM_PoolTake();
-  CVariableList* const list = pool[static_cast<size_t>(s.poolTop++)];
-  if (list->Count() > 0) list->ClearKeepingEpoch();
-  return f->locals = list;
+  return f->locals = pool[static_cast<size_t>(s.poolTop++)];
 }
 
 // Gives a level's list back when it ends, its nodes kept unset for the next to take (see TakeLocals).

@@ -4,6 +4,7 @@
 // must give the same result and the same reports each way.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "runner/Code/Code_ArgumentSlots.h"
 #include "runner/Code/Code_Constant.h"
 #include "runner/Code/Code_Error.h"
+#include "runner/Code/Code_Frame.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_Hooks.h"
 #include "runner/Code/Code_Main.h"
@@ -2209,6 +2211,70 @@ TEST_F(VMFastPathTest, ExecutedScriptsFollowTheScriptTable) {
   // Emptied: the built-in's own answer for an index that names no script, not the freed code.
   Script_FreeAll();
   EXPECT_EQ(run(), "real 0");
+}
+
+// An error in a script entered through script_execute finds each caller at the position of its call (the levels an
+// error report's stack is made of), the same with the shortcuts and without: a script_execute in a script
+// script_execute entered, and a script entering itself (a level of the running block) before another. Each code's
+// lines are made to tell positions: entry i of its table maps offset 4i to text position i in a text of newlines
+// alone, so a level's line is its offset / 4 + 1.
+TEST_F(VMFastPathTest, ErrorsInExecutedScriptsFindEachCallersPosition) {
+  if (int32_t id; !Function_Find("script_execute", &id)) InitResourceFunctions();
+  const auto numberPositions = [](CCode* code) {
+    const int32_t words = code->vmCode->size / 4 + 2;
+    auto* table = new VMBuffer();
+    table->size = words * 8;
+    table->bytes = static_cast<uint8_t*>(MEM_ALLOC(static_cast<size_t>(table->size)));
+    for (int32_t i = 0; i < words; ++i) {
+      const int32_t entry[2] = {4 * i, i};
+      std::memcpy(table->bytes + 8 * i, entry, sizeof entry);
+    }
+    delete code->lineTable;
+    code->lineTable = table;
+    MEM_FREE(code->textCopy);
+    code->textCopy = Code_StringDup(std::string(static_cast<size_t>(words), '\n').c_str());
+  };
+  const char* const kScripts[][2] = {
+      {"scr_worse", "var a; a = argument0; return a[7];"},
+      {"scr_hand", "var r; r = 1; r += script_execute(argument0, argument1); return r;"},
+      {"scr_again",
+       "if (argument2 > 0) return 2 * script_execute(scr_again, argument0, argument1, argument2 - 1); "
+       "return 1 + script_execute(argument0, argument1);"},
+  };
+  for (const auto& [name, text] : kScripts) numberPositions(Script_Get(Script_AddText(name, text))->GetCode());
+  const char* const kCallers[] = {"var f, b; b[0] = 1; f = scr_worse; return script_execute(scr_hand, f, b) + 1;",
+                                  "var b; b[0] = 1; return 1 + script_execute(scr_again, scr_worse, b, 1);"};
+  const char* const kNames[] = {"scr_worse scr_hand caller ", "scr_worse scr_again scr_again caller "};
+  for (size_t i = 0; i < std::size(kCallers); ++i) {
+    CCode code(kCallers[i], false);
+    ASSERT_TRUE(code.Compile("caller"));
+    numberPositions(&code);
+    std::string seen[2];
+    for (const bool plain : {false, true}) {
+      std::string& levels = seen[plain];
+      Code_SetRuntimeErrorHandler(
+          [](const char*, void* user) {
+            const IVMFrameView* frame = Code_CurrentFrame();
+            std::string names, lines;
+            for (int32_t level = 0; level <= frame->CallDepth(); ++level) {
+              const VMFrameLevel at = frame->Level(level);
+              names += at.codeName + " ";
+              lines += std::to_string(at.line) + " ";
+            }
+            *static_cast<std::string*>(user) = names + "| " + lines;
+          },
+          &levels);
+      const bool wasPlain = VM_SetPlainDecode(plain);
+      SValue result = CodeValue_Undefined();
+      Code_Execute(&m_self, &m_self, &code, &result);
+      VM_SetPlainDecode(wasPlain);
+      Code_SetRuntimeErrorHandler(nullptr, nullptr);
+      Value_Free(&result);
+      EXPECT_EQ(levels.substr(0, levels.find('|')), kNames[i]) << kCallers[i] << (plain ? " plain" : " fast");
+      EXPECT_EQ(levels.find(" -1 "), std::string::npos) << levels;
+    }
+    EXPECT_EQ(seen[0], seen[1]) << kCallers[i];
+  }
 }
 
 // script_execute enters a script on the running stack only while the VM is the code's engine: another engine,
