@@ -1226,7 +1226,7 @@ void RunFormDecode(VMRunForm* form) {
     if (r.kind != VMK_ELEMENT_PUSH && r.kind != VMK_ELEMENT2_PUSH && r.kind != VMK_SLOTTED_ELEMENT_PUSH) continue;
     const uint8_t after = form->insns[i + r.span].kind;
     if (after == VMK_STACK_IMM_OP || after == VMK_STACK_VAR_OP || after == VMK_STACK_IMM_BRANCH ||
-        after == VMK_ARITH_STORE)
+        after == VMK_ARITH_STORE || after == VMK_COMPARE || after == VMK_ARITH)
       r.constant.i32[1] = after;
   }
   int32_t calls = 0;
