@@ -524,25 +524,18 @@ A_VAR_STEP:
           } else if ((joined == VMK_COMPARE || joined == VMK_ARITH) &&                                                 \
                      (after->word & 0x00ff0000u) == CodeBytecode_Word2(0, VMT_VARIABLE, VMT_VARIABLE) &&               \
                      (VM_Load<uint32_t>(sp + 12) & VALUE_KIND_MASK) == VALUE_REAL) {                                   \
-            /* `a[i] != b[j]`, `x - a[i]`: the op on the real under it as its record would take both, the element */   \
-            /* never pushed; a comparison's bool goes to the branch after it without its entry. */                     \
+            /* `if (a[i] != b[j])`, `x - a[i]`: the op on the real under it as its record would take both, the */      \
+            /* element never pushed; a comparison, marked only before a branch, goes to it without its bool. */        \
             if (joined == VMK_COMPARE) {                                                                               \
               const int32_t result =                                                                                   \
                   VM_CompareDiff(after->op, VM_Load<double>(sp) - from->val, Code_State().mathEpsilon);                \
-              if (after[1].kind == VMK_BT || after[1].kind == VMK_BF) {                                                \
-                VM_CHARGE(ip->span + 2);                                                                               \
-                --f->typeCount;                                                                                        \
-                sp += sizeof(SValue);                                                                                  \
-                const bool pumped = CountedJump(after + 1, f);                                                         \
-                ip = BranchTo(after + 1, result, base);                                                                \
-                if (pumped) VM_DISPATCH();                                                                             \
-                VM_DISPATCH_PASSED();                                                                                  \
-              }                                                                                                        \
-              sp += sizeof(SValue) - 4;                                                                                \
-              VM_Store(sp, result);                                                                                    \
-              f->types[f->typeCount - 1] = VMT_BOOL;                                                                   \
-              VM_CHARGE(ip->span + 1);                                                                                 \
-              VM_NEXT(ip->span + 1);                                                                                   \
+              VM_CHARGE(ip->span + 2);                                                                                 \
+              --f->typeCount;                                                                                          \
+              sp += sizeof(SValue);                                                                                    \
+              const bool pumped = CountedJump(after + 1, f);                                                           \
+              ip = BranchTo(after + 1, result, base);                                                                  \
+              if (pumped) VM_DISPATCH();                                                                               \
+              VM_DISPATCH_PASSED();                                                                                    \
             }                                                                                                          \
             if (double v; VM_RealArith(after->op, VM_Load<double>(sp), from->val, true, &v)) {                         \
               VM_Store(sp, RealValue(v));                                                                              \
