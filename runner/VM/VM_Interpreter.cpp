@@ -522,7 +522,6 @@ A_VAR_STEP:
             if (pumped) VM_DISPATCH();                                                                                 \
             VM_DISPATCH_PASSED();                                                                                      \
           } else if ((joined == VMK_COMPARE || joined == VMK_ARITH) &&                                                 \
-                     (after->word & 0x00ff0000u) == CodeBytecode_Word2(0, VMT_VARIABLE, VMT_VARIABLE) &&               \
                      (VM_Load<uint32_t>(sp + 12) & VALUE_KIND_MASK) == VALUE_REAL) {                                   \
             /* `if (a[i] != b[j])`, `x - a[i]`: the op on the real under it as its record would take both, the */      \
             /* element never pushed; a comparison, marked only before a branch, goes to it without its bool. */        \
