@@ -57,6 +57,25 @@ namespace {
 #endif
 }
 
+// The index an index's first record (a variable's push, or VMK_LOCAL_IMM_CONV) gives its variable's real
+// `v` converted, when the check passes it; -1 when the arithmetic or the check would report.
+[[gnu::always_inline]] inline int32_t ConvertedIndex(const VMInsn* source, double v) {
+  if (source->kind == VMK_LOCAL_IMM_CONV) {
+    // What VM_ModReal and the conversion give for a whole X in 32 bits, without the real between.
+    if ((source->pad & VMF_INT_DIVISOR) != 0 && v > -2147483648.0 && v < 2147483648.0) {
+      const auto whole = static_cast<int32_t>(v);
+      if (static_cast<double>(whole) == v) {
+        const int32_t index = whole % static_cast<int32_t>(source->constant.real);
+        return index >= 0 && index < ARRAY_ROW_STRIDE ? index : -1;
+      }
+    }
+    if (!VM_RealArith(source[2].op, v, source->constant.real, (source->pad & VMF_REAL_CONSTANT) != 0, &v)) return -1;
+  }
+  // Any real the check would not pass is left to the instructions one by one, which convert it and
+  // report it or not.
+  return CheckedIndex(v);
+}
+
 // The element super-instructions (VMK_ELEMENT_PUSH, VMK_ELEMENT_POP and their two-index forms): the
 // index computed from its variables, checked, and the element of a local, of one of self's variables
 // or of a global read or written, when every step would take its fast path; null with nothing changed
@@ -98,21 +117,7 @@ template <bool kNested>
     return index >= 0 && index < ARRAY_ROW_STRIDE ? index : -1;
   }
   *read = v;
-  // What VM_ModReal and the conversion give for a whole X in 32 bits, without the real between.
-  if ((source->pad & VMF_INT_DIVISOR) != 0 && v > -2147483648.0 && v < 2147483648.0) {
-    const auto whole = static_cast<int32_t>(v);
-    if (static_cast<double>(whole) == v) {
-      const int32_t index = whole % static_cast<int32_t>(source->constant.real);
-      return index >= 0 && index < ARRAY_ROW_STRIDE ? index : -1;
-    }
-  }
-  if (source->kind == VMK_LOCAL_IMM_CONV &&
-      !VM_RealArith(source[2].op, v, source->constant.real, (source->pad & VMF_REAL_CONSTANT) != 0, &v)) {
-    return -1;
-  }
-  // Any real the check would not pass is left to the instructions one by one, which convert it and
-  // report it or not.
-  return CheckedIndex(v);
+  return ConvertedIndex(source, v);
 }
 
 [[gnu::noinline]] bool ElementLeafReal(const VMInsn* element, bool two, VMFrame* f, double* out);
@@ -411,18 +416,7 @@ template <bool kNested>
     double unused;
     return kNested ? ElementSourceIndex(source, f, &unused) : -1;
   }
-  double v = x->value.val;
-  if (source->kind == VMK_LOCAL_IMM_CONV) {
-    if ((source->pad & VMF_INT_DIVISOR) != 0 && v > -2147483648.0 && v < 2147483648.0) {
-      const auto whole = static_cast<int32_t>(v);
-      if (static_cast<double>(whole) == v) {
-        const int32_t index = whole % static_cast<int32_t>(source->constant.real);
-        return index >= 0 && index < ARRAY_ROW_STRIDE ? index : -1;
-      }
-    }
-    if (!VM_RealArith(source[2].op, v, source->constant.real, (source->pad & VMF_REAL_CONSTANT) != 0, &v)) return -1;
-  }
-  return CheckedIndex(v);
+  return ConvertedIndex(source, x->value.val);
 }
 
 // The array record a record marked VMF_SLOT_INDEXED indexes, through the array local's slot, and the

@@ -512,15 +512,37 @@ A_VAR_STEP:
             sp = opDone;                                                                                               \
             VM_NEXT(ip->span + 2);                                                                                     \
           }                                                                                                            \
-        } else if (joined == VMK_STACK_IMM_BRANCH && StackRoom(sp, f, 3 * sizeof(SValue))) {                           \
-          /* `if (a[i] == k)`: compared and branched on as the branch's record would, never pushed. */                 \
-          const int32_t result =                                                                                       \
-              VM_CompareDiff(after[1].op, from->val - PushedConstant(after), Code_State().mathEpsilon);                \
-          VM_CHARGE(ip->span + 3);                                                                                     \
-          const bool pumped = CountedJump(after + 2, f);                                                               \
-          ip = BranchTo(after + 2, result, base);                                                                      \
-          if (pumped) VM_DISPATCH();                                                                                   \
-          VM_DISPATCH_PASSED();                                                                                        \
+        } else if (joined != 0) {                                                                                      \
+          if (joined == VMK_STACK_IMM_BRANCH && StackRoom(sp, f, 3 * sizeof(SValue))) {                                \
+            /* `if (a[i] == k)`: compared and branched on as the branch's record would, never pushed. */               \
+            const int32_t result =                                                                                     \
+                VM_CompareDiff(after[1].op, from->val - PushedConstant(after), Code_State().mathEpsilon);              \
+            VM_CHARGE(ip->span + 3);                                                                                   \
+            const bool pumped = CountedJump(after + 2, f);                                                             \
+            ip = BranchTo(after + 2, result, base);                                                                    \
+            if (pumped) VM_DISPATCH();                                                                                 \
+            VM_DISPATCH_PASSED();                                                                                      \
+          } else if ((joined == VMK_COMPARE || joined == VMK_ARITH) &&                                                 \
+                     (VM_Load<uint32_t>(sp + 12) & VALUE_KIND_MASK) == VALUE_REAL) {                                   \
+            /* `if (a[i] != b[j])`, `x - a[i]`: the op on the real under it as its record would take both, the */      \
+            /* element never pushed; a comparison, marked only before a branch, goes to it without its bool. */        \
+            if (joined == VMK_COMPARE) {                                                                               \
+              const int32_t result =                                                                                   \
+                  VM_CompareDiff(after->op, VM_Load<double>(sp) - from->val, Code_State().mathEpsilon);                \
+              VM_CHARGE(ip->span + 2);                                                                                 \
+              --f->typeCount;                                                                                          \
+              sp += sizeof(SValue);                                                                                    \
+              const bool pumped = CountedJump(after + 1, f);                                                           \
+              ip = BranchTo(after + 1, result, base);                                                                  \
+              if (pumped) VM_DISPATCH();                                                                               \
+              VM_DISPATCH_PASSED();                                                                                    \
+            }                                                                                                          \
+            if (double v; VM_RealArith(after->op, VM_Load<double>(sp), from->val, true, &v)) {                         \
+              VM_Store(sp, RealValue(v));                                                                              \
+              VM_CHARGE(ip->span + 1);                                                                                 \
+              VM_NEXT(ip->span + 1);                                                                                   \
+            }                                                                                                          \
+          }                                                                                                            \
         }                                                                                                              \
       }                                                                                                                \
       if (uint8_t* done = PushElementEntry(from, sp, f)) {                                                             \

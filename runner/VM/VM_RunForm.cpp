@@ -1227,8 +1227,13 @@ void RunFormDecode(VMRunForm* form) {
     }
     if (r.kind != VMK_ELEMENT_PUSH && r.kind != VMK_ELEMENT2_PUSH && r.kind != VMK_SLOTTED_ELEMENT_PUSH) continue;
     const uint8_t after = form->insns[i + r.span].kind;
+    // An op on two value entries, not a slotted push's: its own path pushes faster than the general one joins.
+    const bool branched = i + r.span + 1 < n &&
+                          (form->insns[i + r.span + 1].kind == VMK_BT || form->insns[i + r.span + 1].kind == VMK_BF);
+    const bool two = r.kind != VMK_SLOTTED_ELEMENT_PUSH && (after == VMK_ARITH || (after == VMK_COMPARE && branched)) &&
+                     (form->insns[i + r.span].word & 0x00ff0000u) == CodeBytecode_Word2(0, VMT_VARIABLE, VMT_VARIABLE);
     if (after == VMK_STACK_IMM_OP || after == VMK_STACK_VAR_OP || after == VMK_STACK_IMM_BRANCH ||
-        after == VMK_ARITH_STORE)
+        after == VMK_ARITH_STORE || two)
       r.constant.i32[1] = after;
   }
   int32_t calls = 0;

@@ -671,6 +671,55 @@ TEST_F(VMFastPathTest, ElementComparisonsJoinedByLogicGiveTheSameResults) {
   ExpectErrors(kErrors);
 }
 
+// An element push taking the op right after it on the real under it (`a[1] != b[1]`, `b[1] - a[1]`), the
+// element never pushed: each comparison branched on (and kept as a value, which the records run), within
+// the epsilon and not, each arithmetic op, records of an array read through locals; and left to the records
+// where a side is a text (compared or joined, or a number beside a text, reported) or a divisor is zero.
+TEST_F(VMFastPathTest, ElementsTakenIntoTheOpAfterThemGiveTheSameResults) {
+  Script_AddText("scr_rec", "var r; r[0] = argument0; r[1] = argument1; r[2] = argument2; r[3] = argument3; return r;");
+  Script_AddText("scr_order",
+                 "var a, b; a = argument0; b = argument1; if (a[1] != b[1]) return b[1] - a[1]; "
+                 "if (a[2] < b[2]) return -1; if (a[2] >= b[2] && a[0] == b[0]) return 1; return a[0] - b[0];");
+  Script_AddText("scr_ops",
+                 "var a, b, k; a = argument0; b = argument1; k = (a[0] < b[0]) + (a[0] <= b[0]) * 2; "
+                 "k += (a[0] == b[0]) * 4; k += (a[0] != b[0]) * 8; k += (a[0] >= b[0]) * 16; k += (a[0] > b[0]) * 32; "
+                 "return k + (a[1] + b[1]) * 64 + (a[1] - b[1]) * 1000 + a[1] * b[1] + a[1] / b[1] + "
+                 "(a[1] mod b[1]) * 100000 + (a[1] div b[1]) * 1000000;");
+  Script_AddText("scr_branches",
+                 "var a, b, k; a = argument0; b = argument1; k = 0; if (a[0] < b[0]) k += 1; if (a[0] <= b[0]) k += 2; "
+                 "if (a[0] == b[0]) k += 4; if (a[0] != b[0]) k += 8; if (a[0] >= b[0]) k += 16; "
+                 "if (a[0] > b[0]) k += 32; return string(k) + \" \";");
+  Script_AddText("scr_texts",
+                 "var a, b; a = argument0; b = argument1; if (a[0] < b[0]) return a[0] + b[0] + string(a[0] == b[0]); "
+                 "return \"no\";");
+  const struct {
+    const char* text;
+    const char* expected;
+  } kCases[] = {
+      {"var t, i, s, n; for (i = 0; i < 6; i += 1) t[i] = scr_rec(i, i mod 2 + 1, (i * 7) mod 4, 0.5 + i); s = 0; "
+       "for (n = 0; n < 3; n += 1) for (i = 0; i < 5; i += 1) s = (s * 3 + scr_order(t[i], t[i + 1]) + "
+       "scr_order(t[i + 1], t[i]) * 7 + scr_order(t[i], t[i]) + 1) mod 1000003; return s;",
+       "real -352311"},
+      {"var t, i; for (i = 0; i < 6; i += 1) t[i] = scr_rec(i, i mod 2 + 1, (i * 7) mod 4, 0.5 + i); "
+       "return string(scr_ops(t[1], t[2])) + \" \" + string(scr_ops(t[3], t[3])) + \" \" + string(scr_ops(t[5], t[2]));",
+       "string 2001207 1000283 2001252"},
+      {"return scr_ops(scr_rec(1, 3, 0, 0), scr_rec(1.00000000000001, -2, 0, 0));", "real -894921.5"},
+      {"var two; two = scr_rec(2, 0, 0, 0); return scr_branches(scr_rec(1, 0, 0, 0), two) + scr_branches(two, two) + "
+       "scr_branches(scr_rec(3, 0, 0, 0), two) + scr_branches(scr_rec(2.00000000000001, 0, 0, 0), two);",
+       "string 11 22 56 22 "},
+      {"return scr_order(scr_rec(0, 1, 2, 0), scr_rec(0, 1.00000000000001, 1, 0));", "real 1"},
+      {"var p, q; p[0] = \"ab\"; q[0] = \"b\"; return scr_texts(p, q) + scr_texts(q, p);", "string abb0no"},
+  };
+  ExpectResults(kCases);
+  const char* const kErrors[] = {
+      "return scr_ops(scr_rec(1, 3, 0, 0), scr_rec(2, 0, 0, 0));",
+      "var p, q; p[0] = 1; q[0] = \"b\"; return scr_texts(p, q);",
+      "var p, q; p[0] = \"a\"; q[0] = 2; return scr_texts(p, q);",
+      "return scr_order(scr_rec(0, \"x\", 0, 0), scr_rec(0, 1, 0, 0));",
+  };
+  ExpectErrors(kErrors);
+}
+
 // Indices computed by a chain of ops on one running value (`a[r * 10 + d]`, `a[i - j + n - 1]`) taken
 // with the element: every op, an int and a real constant, a variable of self's, a global and an argument
 // in the chain, both indices of two, updates and constant stores; and a chain that must fall back part
