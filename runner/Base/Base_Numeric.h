@@ -53,3 +53,6 @@ bool Base_ParseReal(const char* text, double* out);
 // (or a leading '.' with digits) and an exponent when digits follow its 'e'; whatever comes after the
 // number is ignored. False, *out unchanged, when the text does not start with one (no blanks skipped).
 bool Base_ParseRealPrefix(const char* text, double* out);
+// Text to an int32 as atoi reads it (leading blanks, an optional sign, decimal digits), saturating; 0
+// for null.
+int32_t Base_ParseIntPrefix(const char* text);

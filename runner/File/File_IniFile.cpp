@@ -3,6 +3,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "runner/Base/Base_Numeric.h"
 #include "runner/Base/Base_UTF8.h"
 #include "runner/Core/Core_Console.h"
 #include "runner/File/File_IO.h"
@@ -293,18 +294,4 @@ const char* IniFile::ReadString(const char* section, const char* key, const char
   return pair != nullptr ? pair->value.c_str() : defaultValue;
 }
 
-int32_t File_IniTextToInt(const char* text) {
-  if (text == nullptr) return 0;
-  while (*text == ' ' || (*text >= '\t' && *text <= '\r')) ++text;
-  bool negative = false;
-  if (*text == '+' || *text == '-') negative = *text++ == '-';
-  int64_t value = 0;
-  for (; *text >= '0' && *text <= '9'; ++text) {
-    value = value * 10 + (*text - '0');
-    if (value > static_cast<int64_t>(INT32_MAX) + 1) break;
-  }
-  if (negative) value = -value;
-  if (value > INT32_MAX) return INT32_MAX;
-  if (value < INT32_MIN) return INT32_MIN;
-  return static_cast<int32_t>(value);
-}
+int32_t File_IniTextToInt(const char* text) { return Base_ParseIntPrefix(text); }

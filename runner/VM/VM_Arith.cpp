@@ -2,8 +2,6 @@
 // before it pops them: one that reports leaves the stack as it was, for the unwinding to release. The
 // run loop has tried the fast paths (VM_FastArith, VM_FastCompare, VM_FastConv) before it comes here.
 #include <cmath>
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -282,60 +280,10 @@ uint8_t* Binary(Op op, uint32_t word, uint8_t* sp, VMFrame* f) {
 // Text to a number the way the C library reads a leading decimal number: 0 when there is none.
 double LeadingReal(const char* text) {
   if (text == nullptr) return 0.0;
-  const char* p = text;
-  while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
-  const char* start = p;
-  if (*p == '+' || *p == '-') ++p;
-  bool digits = false;
-  while (*p >= '0' && *p <= '9') ++p, digits = true;
-  if (*p == '.') {
-    ++p;
-    while (*p >= '0' && *p <= '9') ++p, digits = true;
-  }
-  if (!digits) return 0.0;
-  if (*p == 'e' || *p == 'E') {
-    const char* q = p + 1;
-    if (*q == '+' || *q == '-') ++q;
-    if (*q >= '0' && *q <= '9') {
-      while (*q >= '0' && *q <= '9') ++q;
-      p = q;
-    }
-  }
-  std::string number(start, static_cast<size_t>(p - start));
-  if (number[0] == '+') number.erase(0, 1);
+  while (*text == ' ' || (*text >= '\t' && *text <= '\r')) ++text;
   double d = 0.0;
-  if (!number.empty() && number[0] == '.') number.insert(0, "0");
-  if (number.size() >= 2 && number[0] == '-' && number[1] == '.') number.insert(1, "0");
-  if (!number.empty() && number.back() == '.') number.push_back('0');
-  Base_ParseReal(number.c_str(), &d);
+  Base_ParseRealPrefix(text, &d);
   return d;
-}
-
-// Text to a 32-bit integer the way atoi reads it, saturating.
-int32_t LeadingInt(const char* text) {
-  if (text == nullptr) return 0;
-  const char* p = text;
-  while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
-  bool negative = false;
-  if (*p == '+' || *p == '-') negative = *p++ == '-';
-  int64_t v = 0;
-  while (*p >= '0' && *p <= '9') {
-    v = v * 10 + (*p++ - '0');
-    if (v > int64_t{INT32_MAX} + 1) v = int64_t{INT32_MAX} + 1;
-  }
-  if (negative) v = -v;
-  if (v > INT32_MAX) v = INT32_MAX;
-  return static_cast<int32_t>(v);
-}
-
-char* FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
-char* FormatText(const char* format, ...) {
-  char buffer[64];
-  va_list args;
-  va_start(args, format);
-  Base_FormatV(buffer, sizeof buffer, format, args);
-  va_end(args);
-  return Code_TextDup(buffer);
 }
 
 uint8_t* Unary(bool neg, uint32_t word, uint8_t* sp, VMFrame* f) {
@@ -428,7 +376,7 @@ uint8_t* DoConv(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
         case K_F: i = Base_TruncToInt32(o.fl); break;
         case K_L: i = Wrap32(o.l); break;
         case K_B: i = b ? 1 : 0; break;
-        default: i = LeadingInt(text); break;
+        default: i = Base_ParseIntPrefix(text); break;
       }
       sp -= 4;
       VM_Store(sp, i);
@@ -441,7 +389,7 @@ uint8_t* DoConv(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
         case K_F: l = Base_TruncToInt64(o.fl); break;
         case K_I: l = o.i; break;
         case K_B: l = b ? 1 : 0; break;
-        default: l = LeadingInt(text); break;
+        default: l = Base_ParseIntPrefix(text); break;
       }
       sp -= 8;
       VM_Store(sp, l);
@@ -472,16 +420,16 @@ uint8_t* DoConv(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
       break;
     }
     default: {  // string
-      char* out;
+      std::string out;
       switch (o.k) {
-        case K_D: out = FormatText("%g", o.d); break;
-        case K_F: out = FormatText("%g", static_cast<double>(o.fl)); break;
-        case K_I: out = FormatText("%d", o.i); break;
-        case K_L: out = FormatText("%lld", static_cast<long long>(o.l)); break;
-        default: out = Code_TextDup(b ? "true" : "false"); break;
+        case K_D: out = Base_FormatString("%g", o.d); break;
+        case K_F: out = Base_FormatString("%g", static_cast<double>(o.fl)); break;
+        case K_I: out = Base_FormatString("%d", o.i); break;
+        case K_L: out = Base_FormatString("%lld", static_cast<long long>(o.l)); break;
+        default: out = b ? "true" : "false"; break;
       }
       sp -= sizeof(char*);
-      VM_Store(sp, out);
+      VM_Store(sp, Code_TextFrom(out.data(), out.size()));
       break;
     }
   }

@@ -228,34 +228,11 @@ template <typename T>
 }
 
 // ---- Fast paths -----------------------------------------------------------------------------------
-// Shared by the run loop and the handlers: each does what the general handler does for its common case,
-// or answers null having changed nothing.
+// The run loop's: each does what the general handler does for its common case, or answers null having
+// changed nothing.
 
-// fmod, whole numbers in integers (exact either way; a zero takes the dividend's sign, as fmod's does):
-// within 32 bits (nearly always) in 32, several times faster than 64; the sign put on without a branch
-// on the remainder, which mispredicted.
-[[gnu::always_inline]] inline double VM_ModReal(double a, double b) {
-  constexpr double kExactLimit = 9007199254740992.0;  // 2^53
-  if (a > -2147483648.0 && a < 2147483648.0 && b > -2147483648.0 && b < 2147483648.0) {
-    const auto ia = static_cast<int32_t>(a);
-    const auto ib = static_cast<int32_t>(b);
-    if (static_cast<double>(ia) == a && static_cast<double>(ib) == b && ib != 0) {
-      const int32_t m = ia % ib;
-      return std::copysign(static_cast<double>(m), a);
-    }
-  }
-  if (std::fabs(a) < kExactLimit && std::fabs(b) < kExactLimit) {
-    const auto ia = static_cast<int64_t>(a);
-    const auto ib = static_cast<int64_t>(b);
-    if (static_cast<double>(ia) == a && static_cast<double>(ib) == b && ib != 0) {
-      const int64_t m = ia % ib;
-      return std::copysign(static_cast<double>(m), a);
-    }
-  }
-  return std::fmod(a, b);
-}
-
-// VM_ModReal by a whole constant k other than 0: false for a dividend not whole within 32 bits.
+// a mod k, a whole constant k other than 0, in 32 bits (several times faster than 64), the sign put on
+// without a branch on the remainder, which mispredicted: false for a dividend not whole within 32 bits.
 [[gnu::always_inline]] inline bool VM_ModWhole(double a, int32_t k, double* v) {
   if (!(a > -2147483648.0 && a < 2147483648.0)) return false;
   const auto ia = static_cast<int32_t>(a);
@@ -265,14 +242,30 @@ template <typename T>
   return true;
 }
 
+// Whole numbers below 2^53 in magnitude are exact in reals and in 64-bit integers alike.
+inline constexpr double kVMExactLimit = 9007199254740992.0;
+
 // VM_ModWhole for a whole dividend below 2^53 in magnitude (`seed * 16807 mod 2147483647`).
-[[gnu::always_inline]] inline bool VM_ModWholeWide(double a, int32_t k, double* v) {
-  constexpr double kExactLimit = 9007199254740992.0;  // 2^53
-  if (!(std::fabs(a) < kExactLimit)) return false;
+[[gnu::always_inline]] inline bool VM_ModWholeWide(double a, int64_t k, double* v) {
+  if (!(std::fabs(a) < kVMExactLimit)) return false;
   const auto ia = static_cast<int64_t>(a);
   if (static_cast<double>(ia) != a) return false;
   *v = std::copysign(static_cast<double>(ia % k), a);
   return true;
+}
+
+// fmod, whole numbers in integers (exact either way; a zero takes the dividend's sign, as fmod's does).
+[[gnu::always_inline]] inline double VM_ModReal(double a, double b) {
+  double v;
+  if (b > -2147483648.0 && b < 2147483648.0 && b == static_cast<double>(static_cast<int32_t>(b)) && b != 0 &&
+      VM_ModWhole(a, static_cast<int32_t>(b), &v)) {
+    return v;
+  }
+  if (std::fabs(b) < kVMExactLimit && b == static_cast<double>(static_cast<int64_t>(b)) && b != 0 &&
+      VM_ModWholeWide(a, static_cast<int64_t>(b), &v)) {
+    return v;
+  }
+  return std::fmod(a, b);
 }
 
 // A double, int or real value entry: its size and whether it is a real (not an int); false for others.
@@ -412,13 +405,14 @@ inline uint8_t* VM_FastCompare(uint32_t word, uint8_t* sp, VMFrame* f) {
   return emptyA || emptyB ? emptyA && emptyB : a == b || (a[0] == b[0] && std::strcmp(a + 1, b + 1) == 0);
 }
 
-// A comparison of two texts as the general one makes it (an order by bytes, of present texts only).
+// A comparison (slt .. sgt) of two texts as the general one makes it (an order by bytes, of present
+// texts only).
 inline uint8_t* VM_FastTextEqual(uint32_t word, uint8_t* sp, VMFrame* f) {
   const uint8_t op = CodeBytecode_WordOp(word);
   char* b;
   char* a;
   int32_t bs, as;
-  if (op < VM_SLT || op > VM_SGT || !VM_TextOperand(CodeBytecode_WordType1(word), sp, &b, &bs) ||
+  if (!VM_TextOperand(CodeBytecode_WordType1(word), sp, &b, &bs) ||
       !VM_TextOperand(CodeBytecode_WordType2(word), sp + bs, &a, &as)) {
     return nullptr;
   }
@@ -453,8 +447,7 @@ inline uint8_t* VM_FastTextAdd(uint32_t word, uint8_t* sp, VMFrame* f) {
   return VM_ReplaceTwo(f, sp, as + bs, sum, VMT_STRING);
 }
 
-// The conversions rarer in loops, out of the run loop's body: a bool or a double to a value (`x = a < b`),
-// an int's truth (`while (true)`).
+// The conversions rarer in loops, out of the run loop's body: a bool or a double to a value (`x = a < b`).
 [[gnu::noinline]] inline uint8_t* VM_FastConvRest(uint32_t word, uint8_t* sp, VMFrame* f) {
   const uint32_t from = CodeBytecode_WordType1(word);
   const uint32_t to = CodeBytecode_WordType2(word);
@@ -467,11 +460,6 @@ inline uint8_t* VM_FastTextAdd(uint32_t word, uint8_t* sp, VMFrame* f) {
     sp -= isBool ? 12 : 8;
     VM_Store(sp, v);
     f->types[f->typeCount - 1] = VMT_VARIABLE;
-    return sp;
-  }
-  if (from == VMT_INT && to == VMT_BOOL) {
-    VM_Store(sp, VM_Load<int32_t>(sp) > 0 ? 1 : 0);
-    f->types[f->typeCount - 1] = VMT_BOOL;
     return sp;
   }
   return nullptr;

@@ -399,6 +399,24 @@ INSTANTIATE_TEST_SUITE_P(Table, VMArithTest, ::testing::Range<size_t>(0, Rows().
   return name;
 });
 
+// A text read as a number takes its leading number only, in each shape the C library reads.
+TEST_F(VMTest, TextsConvertByTheirLeadingNumber) {
+  const struct {
+    const char* text;
+    uint32_t to;
+    const char* expected;
+  } cases[] = {
+      {"\t+.5x", D, "real 0.5"},   {"-.25", D, "real -0.25"}, {"5.e1z", D, "real 50"},
+      {"3e+", D, "real 3"},         {"7.", D, "real 7"},       {"0x1f", D, "real 0"},
+      {"-.", D, "real 0"},          {" +12z", I, "real 12"},   {"99999999999", I, "real 2147483647"},
+      {"-99999999999", I, "real -2147483648"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Run(Assembler().PushS(CodeBytecode_AddString(c.text)).Conv(S, c.to).Conv(c.to, V)), c.expected)
+        << c.text;
+  }
+}
+
 TEST_F(VMTest, EqualityFollowsTheEpsilon) {
   const double saved = Code_State().mathEpsilon;
   Code_State().mathEpsilon = 0;
