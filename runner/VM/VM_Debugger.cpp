@@ -58,7 +58,7 @@ bool IsInstructionStart(const VMBuffer* block, int32_t offset) {
 // Where a step stands: the source line, or, in code whose line table says nothing about the position,
 // the instruction itself (steps then go one instruction at a time instead of never stopping).
 int32_t StepKey(const VMFrame* f, int32_t position) {
-  const int32_t line = VM_DebuggerFrameLine(f, position);
+  const int32_t line = VM_GetLineNumber(VM_FindLineEntry(f->lineTable, position), f->text);
   return line >= 0 ? line : -2 - position;
 }
 
@@ -101,23 +101,15 @@ uint64_t VM_DebuggerIdOfBlock(const VMBuffer* block) {
   return 0;
 }
 
-bool VM_DebuggerResolveAddress(uint64_t address, VMBuffer** block, int32_t* offset) {
-  VMBuffer* found = BlockOfId(static_cast<uint32_t>(address >> 32));
-  const auto at = static_cast<int32_t>(static_cast<uint32_t>(address));
-  if (found == nullptr || static_cast<uint32_t>(address) > 0x7fffffffu || !IsInstructionStart(found, at)) {
-    return false;
-  }
-  *block = found;
-  *offset = at;
-  return true;
-}
-
 bool VM_AddBreakpoint(uint64_t address) {
   SBreakState& b = VM_State().debugger;
   if (FindSlot(address) != nullptr) return true;
-  VMBuffer* block = nullptr;
-  int32_t offset = -1;
-  if (!VM_DebuggerResolveAddress(address, &block, &offset)) return false;
+  // The id must name a block, and the offset the start of an instruction inside it.
+  VMBuffer* block = BlockOfId(static_cast<uint32_t>(address >> 32));
+  const auto offset = static_cast<int32_t>(static_cast<uint32_t>(address));
+  if (block == nullptr || static_cast<uint32_t>(address) > 0x7fffffffu || !IsInstructionStart(block, offset)) {
+    return false;
+  }
   for (int32_t i = 0; i < kBreakpointSlots; ++i) {
     SBreakpointSlot& slot = b.slots[i];
     if (slot.offset >= 0) continue;
@@ -189,12 +181,6 @@ void VM_DebuggerClearStepPosition() {
   SBreakState& b = VM_State().debugger;
   b.step.code = nullptr;
   b.step.line = -1;
-}
-
-int32_t VM_DebuggerFrameLine(const VMFrame* frame, int32_t position) {
-  if (frame == nullptr || frame->text == nullptr) return -1;
-  const SLineEntry* entry = VM_FindLineEntry(frame->lineTable, position);
-  return entry != nullptr ? VM_GetLineNumber(entry, frame->text) : -1;
 }
 
 void VM_DebuggerRequestStep(int32_t mode) {

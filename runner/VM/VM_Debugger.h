@@ -12,14 +12,11 @@ struct VMFrame;
 
 inline constexpr int32_t kBreakpointSlots = 255;
 
-// The id of the bytecode of entry `position` of the code table, of script `index`'s compiled text, and
-// what an id (plus offset) names: the block and the offset, or false when it names nothing or the
-// offset is not the start of an instruction inside the block.
+// The id of the bytecode of entry `position` of the code table, and of script `index`'s compiled text.
 uint64_t VM_DebuggerCodeId(int32_t codePosition);
 uint64_t VM_DebuggerScriptCodeId(int32_t scriptIndex);
 // The id of a running block (0 when it is not in the code or script tables).
 uint64_t VM_DebuggerIdOfBlock(const VMBuffer* block);
-bool VM_DebuggerResolveAddress(uint64_t address, VMBuffer** block, int32_t* offset);
 
 // Breakpoints by address (code id + byte offset). Adding twice uses one slot; with no free slot or an
 // address that names no instruction nothing happens (false).
@@ -45,12 +42,6 @@ void VM_DebuggerClearStepPosition();
 // Remembers the running frame's code, line and depth and sets the mode (the step request); without a
 // running frame only the mode is set.
 void VM_DebuggerRequestStep(int32_t mode);
-// The source line of an instruction of a frame's running code (-1 without a line table).
-int32_t VM_DebuggerFrameLine(const VMFrame* frame, int32_t position);
-
-
-// Whether a debugger client is logged in (the instruction loop calls the hooks only then) and whether
-// it runs bytecode of its own: VM_State().debugger.attached and .evaluating (runner/VM/VM_State.h).
 
 // Interpreter hooks. Before each instruction (the word just read, its byte offset): counts for the
 // periodic poll, puts breakpoints back after a stop, and replaces the word by the stop word when a

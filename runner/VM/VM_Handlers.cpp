@@ -370,24 +370,20 @@ uint8_t* DoDup(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
       if (VM_TopType(f) != shadow) return malformed();
       const int32_t width = kVMEntrySize[shadow];
       if (!VM_EnsureStack(f, &sp, int64_t{count} * width)) return sp;
-      if (shadow == VMT_VARIABLE) {
-        const SValue top = VM_Load<SValue>(sp);
-        for (int32_t i = 0; i < count; ++i) {
+      const uint8_t* const top = sp;
+      for (int32_t i = 0; i < count; ++i) {
+        sp -= width;
+        if (shadow == VMT_STRING) {
+          VM_Store<char*>(sp, Code_TextShare(VM_Load<char*>(top)));
+        } else {
+          const SValue value = VM_Load<SValue>(top);
           SValue copy;
           copy.flags = 0;
-          copy.kind = top.kind;
-          Value_CopyShared(&copy, &top);
-          sp -= sizeof(SValue);
+          copy.kind = value.kind;
+          Value_CopyShared(&copy, &value);
           VM_Store(sp, copy);
-          VM_PushType(f, VMT_VARIABLE);
         }
-      } else {
-        char* top = VM_Load<char*>(sp);
-        for (int32_t i = 0; i < count; ++i) {
-          sp -= sizeof(char*);
-          VM_Store<char*>(sp, Code_TextShare(top));
-          VM_PushType(f, VMT_STRING);
-        }
+        VM_PushType(f, shadow);
       }
       return sp;
     }

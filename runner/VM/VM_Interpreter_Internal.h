@@ -216,6 +216,14 @@ template <typename T>
   VM_PushType(f, type);
   return sp;
 }
+// The top entry (`bytes` of it) replaced by v, an entry of `type`.
+template <typename T>
+[[gnu::always_inline]] inline uint8_t* VM_ReplaceTop(VMFrame* f, uint8_t* sp, int32_t bytes, T v, uint8_t type) {
+  sp += bytes - static_cast<int32_t>(sizeof(T));
+  VM_Store(sp, v);
+  f->types[f->typeCount - 1] = type;
+  return sp;
+}
 // A value entry of `kind` whose payload is x's 8 bytes (a real or a text).
 template <typename T>
 [[gnu::always_inline]] inline SValue VM_ValueOf(T x, uint32_t kind) {
@@ -231,8 +239,31 @@ template <typename T>
 // The run loop's: each does what the general handler does for its common case, or answers null having
 // changed nothing.
 
-// a mod k, a whole constant k other than 0, in 32 bits (several times faster than 64), the sign put on
-// without a branch on the remainder, which mispredicted: false for a dividend not whole within 32 bits.
+// fmod, whole numbers in integers (exact either way; a zero takes the dividend's sign, as fmod's does):
+// within 32 bits (nearly always) in 32, several times faster than 64; the sign put on without a branch
+// on the remainder, which mispredicted.
+[[gnu::always_inline]] inline double VM_ModReal(double a, double b) {
+  constexpr double kExactLimit = 9007199254740992.0;  // 2^53
+  if (a > -2147483648.0 && a < 2147483648.0 && b > -2147483648.0 && b < 2147483648.0) {
+    const auto ia = static_cast<int32_t>(a);
+    const auto ib = static_cast<int32_t>(b);
+    if (static_cast<double>(ia) == a && static_cast<double>(ib) == b && ib != 0) {
+      const int32_t m = ia % ib;
+      return std::copysign(static_cast<double>(m), a);
+    }
+  }
+  if (std::fabs(a) < kExactLimit && std::fabs(b) < kExactLimit) {
+    const auto ia = static_cast<int64_t>(a);
+    const auto ib = static_cast<int64_t>(b);
+    if (static_cast<double>(ia) == a && static_cast<double>(ib) == b && ib != 0) {
+      const int64_t m = ia % ib;
+      return std::copysign(static_cast<double>(m), a);
+    }
+  }
+  return std::fmod(a, b);
+}
+
+// VM_ModReal by a whole constant k other than 0: false for a dividend not whole within 32 bits.
 [[gnu::always_inline]] inline bool VM_ModWhole(double a, int32_t k, double* v) {
   if (!(a > -2147483648.0 && a < 2147483648.0)) return false;
   const auto ia = static_cast<int32_t>(a);
@@ -242,30 +273,14 @@ template <typename T>
   return true;
 }
 
-// Whole numbers below 2^53 in magnitude are exact in reals and in 64-bit integers alike.
-inline constexpr double kVMExactLimit = 9007199254740992.0;
-
 // VM_ModWhole for a whole dividend below 2^53 in magnitude (`seed * 16807 mod 2147483647`).
-[[gnu::always_inline]] inline bool VM_ModWholeWide(double a, int64_t k, double* v) {
-  if (!(std::fabs(a) < kVMExactLimit)) return false;
+[[gnu::always_inline]] inline bool VM_ModWholeWide(double a, int32_t k, double* v) {
+  constexpr double kExactLimit = 9007199254740992.0;  // 2^53
+  if (!(std::fabs(a) < kExactLimit)) return false;
   const auto ia = static_cast<int64_t>(a);
   if (static_cast<double>(ia) != a) return false;
   *v = std::copysign(static_cast<double>(ia % k), a);
   return true;
-}
-
-// fmod, whole numbers in integers (exact either way; a zero takes the dividend's sign, as fmod's does).
-[[gnu::always_inline]] inline double VM_ModReal(double a, double b) {
-  double v;
-  if (b > -2147483648.0 && b < 2147483648.0 && b == static_cast<double>(static_cast<int32_t>(b)) && b != 0 &&
-      VM_ModWhole(a, static_cast<int32_t>(b), &v)) {
-    return v;
-  }
-  if (std::fabs(b) < kVMExactLimit && b == static_cast<double>(static_cast<int64_t>(b)) && b != 0 &&
-      VM_ModWholeWide(a, static_cast<int64_t>(b), &v)) {
-    return v;
-  }
-  return std::fmod(a, b);
 }
 
 // A double, int or real value entry: its size and whether it is a real (not an int); false for others.
@@ -453,14 +468,8 @@ inline uint8_t* VM_FastTextAdd(uint32_t word, uint8_t* sp, VMFrame* f) {
   const uint32_t to = CodeBytecode_WordType2(word);
   if ((from == VMT_BOOL || from == VMT_DOUBLE) && to == VMT_VARIABLE) {
     const bool isBool = from == VMT_BOOL;
-    SValue v;
-    v.val = isBool ? (VM_Load<int32_t>(sp) != 0 ? 1.0 : 0.0) : VM_Load<double>(sp);
-    v.flags = 0;
-    v.kind = VALUE_REAL;
-    sp -= isBool ? 12 : 8;
-    VM_Store(sp, v);
-    f->types[f->typeCount - 1] = VMT_VARIABLE;
-    return sp;
+    const double d = isBool ? (VM_Load<int32_t>(sp) != 0 ? 1.0 : 0.0) : VM_Load<double>(sp);
+    return VM_ReplaceTop(f, sp, isBool ? 4 : 8, VM_ValueOf(d, VALUE_REAL), VMT_VARIABLE);
   }
   return nullptr;
 }
@@ -477,28 +486,15 @@ inline uint8_t* VM_FastConv(uint32_t word, uint8_t* sp, VMFrame* f) {
       i = static_cast<int32_t>(d);
     else
       i = Base_TruncToInt32(d);
-    sp += 12;
-    VM_Store(sp, i);
-    f->types[f->typeCount - 1] = VMT_INT;
-    return sp;
+    return VM_ReplaceTop(f, sp, sizeof(SValue), i, VMT_INT);
   }
   if (from == VMT_VARIABLE && to == VMT_BOOL && (VM_Load<uint32_t>(sp + 12) & VALUE_KIND_MASK) == VALUE_REAL) {
     // A real's truth (`if (x)`, `!x`): above one half, as the general handler tests it.
-    const int32_t b = VM_Load<double>(sp) > 0.5 ? 1 : 0;
-    sp += 12;
-    VM_Store(sp, b);
-    f->types[f->typeCount - 1] = VMT_BOOL;
-    return sp;
+    return VM_ReplaceTop(f, sp, sizeof(SValue), VM_Load<double>(sp) > 0.5 ? 1 : 0, VMT_BOOL);
   }
   if (from == VMT_INT && to == VMT_VARIABLE) {
-    SValue v;
-    v.val = VM_Load<int32_t>(sp);
-    v.flags = 0;
-    v.kind = VALUE_REAL;
-    sp -= 12;
-    VM_Store(sp, v);
-    f->types[f->typeCount - 1] = VMT_VARIABLE;
-    return sp;
+    const double d = VM_Load<int32_t>(sp);
+    return VM_ReplaceTop(f, sp, 4, VM_ValueOf(d, VALUE_REAL), VMT_VARIABLE);
   }
   return nullptr;
 }

@@ -31,7 +31,6 @@ const char* CodeBytecode_GetString(int32_t n) {
   return VM_TableText(n, &text) ? text : nullptr;
 }
 
-
 int32_t CodeBytecode_StringCount() {
   return GameData_State().stringCount + static_cast<int32_t>(VM_State().strings.added.size());
 }

@@ -406,14 +406,19 @@ TEST_F(VMTest, TextsConvertByTheirLeadingNumber) {
     uint32_t to;
     const char* expected;
   } cases[] = {
-      {"\t+.5x", D, "real 0.5"},   {"-.25", D, "real -0.25"}, {"5.e1z", D, "real 50"},
-      {"3e+", D, "real 3"},         {"7.", D, "real 7"},       {"0x1f", D, "real 0"},
-      {"-.", D, "real 0"},          {" +12z", I, "real 12"},   {"99999999999", I, "real 2147483647"},
+      {"\t+.5x", D, "real 0.5"},
+      {"-.25", D, "real -0.25"},
+      {"5.e1z", D, "real 50"},
+      {"3e+", D, "real 3"},
+      {"7.", D, "real 7"},
+      {"0x1f", D, "real 0"},
+      {"-.", D, "real 0"},
+      {" +12z", I, "real 12"},
+      {"99999999999", I, "real 2147483647"},
       {"-99999999999", I, "real -2147483648"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(Run(Assembler().PushS(CodeBytecode_AddString(c.text)).Conv(S, c.to).Conv(c.to, V)), c.expected)
-        << c.text;
+    EXPECT_EQ(Run(Assembler().PushS(CodeBytecode_AddString(c.text)).Conv(S, c.to).Conv(c.to, V)), c.expected) << c.text;
   }
 }
 
