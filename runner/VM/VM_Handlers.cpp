@@ -72,11 +72,9 @@ bool ReadVariable(VMFrame* f, int32_t designator, int32_t id, int32_t index, SVa
       if (id < VM_BUILTIN_VARIABLE_LIMIT) return Variable_GetValue(f->self, id, index, out);
       return CodeVariable_Globals()->Get(id, index, out);
     case DESIGNATOR_LOCAL:
-      if (f->locals == nullptr || f->locals->Find(id) == nullptr) return false;
-      return f->locals->Get(id, index, out);
     case DESIGNATOR_LOCAL_OR_SELF:
       if (f->locals != nullptr && f->locals->Find(id) != nullptr) return f->locals->Get(id, index, out);
-      return Variable_GetValue(f->self, id, index, out);
+      return designator == DESIGNATOR_LOCAL_OR_SELF && Variable_GetValue(f->self, id, index, out);
     default: return Variable_GetFromTarget(designator, id, index, out);
   }
 }
@@ -100,10 +98,10 @@ int32_t WriteVariable(VMFrame* f, int32_t designator, int32_t id, int32_t index,
       if (id < VM_BUILTIN_VARIABLE_LIMIT) return Variable_SetValue(f->self, id, index, value) ? 1 : 0;
       CodeVariable_Globals()->Set(id, index, value);
       return Code_State().arrayIndexError.set ? 0 : 1;
-    case DESIGNATOR_LOCAL: TakeLocals(f)->Set(id, index, value); return Code_State().arrayIndexError.set ? 0 : 1;
+    case DESIGNATOR_LOCAL:
     case DESIGNATOR_LOCAL_OR_SELF:
-      if (f->locals != nullptr && f->locals->Find(id) != nullptr) {
-        f->locals->Set(id, index, value);
+      if (designator == DESIGNATOR_LOCAL || (f->locals != nullptr && f->locals->Find(id) != nullptr)) {
+        TakeLocals(f)->Set(id, index, value);
         return Code_State().arrayIndexError.set ? 0 : 1;
       }
       if (f->self == nullptr) return 1;
