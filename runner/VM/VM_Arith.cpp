@@ -347,26 +347,28 @@ uint8_t* DoConv(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
     return sp;
   }
   if (same) return PushResult(f, sp, size, 1, o, false);  // the entry takes the text
-  const bool b = o.k == K_B && o.i != 0;
+  if (o.k == K_B) o.i = o.i != 0 ? 1 : 0;                 // any int reads as a bool
   const char* text = o.k == K_S ? o.s : nullptr;
   sp += size;
   --f->typeCount;
   switch (to) {
     case VMT_DOUBLE:
-    case VMT_FLOAT: {
-      double d;
-      switch (o.k) {
-        case K_B: d = b ? 1.0 : 0.0; break;
-        case K_S: d = LeadingReal(text); break;
-        default: d = AsDouble(o); break;
+    case VMT_FLOAT:
+    case VMT_VARIABLE: {
+      if (to == VMT_VARIABLE && o.k == K_S) {
+        sp -= sizeof(SValue);
+        VM_Store(sp, VM_ValueOf(o.s, VALUE_STRING));
+        text = nullptr;  // the value takes the text
+        break;
       }
-      if (to == VMT_DOUBLE) {
-        sp -= 8;
+      const double d = o.k == K_S ? LeadingReal(text) : AsDouble(o);
+      sp -= to == VMT_VARIABLE ? sizeof(SValue) : to == VMT_DOUBLE ? 8 : 4;
+      if (to == VMT_VARIABLE)
+        VM_Store(sp, VM_ValueOf(d, VALUE_REAL));
+      else if (to == VMT_DOUBLE)
         VM_Store(sp, d);
-      } else {
-        sp -= 4;
+      else
         VM_Store(sp, static_cast<float>(d));
-      }
       break;
     }
     case VMT_INT: {
@@ -375,7 +377,7 @@ uint8_t* DoConv(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
         case K_D: i = Base_TruncToInt32(o.d); break;
         case K_F: i = Base_TruncToInt32(o.fl); break;
         case K_L: i = Wrap32(o.l); break;
-        case K_B: i = b ? 1 : 0; break;
+        case K_B: i = o.i; break;
         default: i = Base_ParseIntPrefix(text); break;
       }
       sp -= 4;
@@ -388,7 +390,7 @@ uint8_t* DoConv(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
         case K_D: l = Base_TruncToInt64(o.d); break;
         case K_F: l = Base_TruncToInt64(o.fl); break;
         case K_I: l = o.i; break;
-        case K_B: l = b ? 1 : 0; break;
+        case K_B: l = o.i; break;
         default: l = Base_ParseIntPrefix(text); break;
       }
       sp -= 8;
@@ -402,21 +404,11 @@ uint8_t* DoConv(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
         case K_F: v = o.fl > 0.5f; break;
         case K_I: v = o.i > 0; break;
         case K_L: v = o.l > 0; break;
-        case K_B: v = b; break;
+        case K_B: v = o.i; break;
         default: v = text != nullptr && std::strcmp(text, "true") == 0; break;
       }
       sp -= 4;
       VM_Store(sp, v);
-      break;
-    }
-    case VMT_VARIABLE: {
-      sp -= sizeof(SValue);
-      if (o.k == K_S) {
-        VM_Store(sp, VM_ValueOf(o.s, VALUE_STRING));
-        text = nullptr;  // the value takes the text
-      } else {
-        VM_Store(sp, VM_ValueOf(o.k == K_B ? (b ? 1.0 : 0.0) : AsDouble(o), VALUE_REAL));
-      }
       break;
     }
     default: {  // string
@@ -426,7 +418,7 @@ uint8_t* DoConv(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
         case K_F: out = Base_FormatString("%g", static_cast<double>(o.fl)); break;
         case K_I: out = Base_FormatString("%d", o.i); break;
         case K_L: out = Base_FormatString("%lld", static_cast<long long>(o.l)); break;
-        default: out = b ? "true" : "false"; break;
+        default: out = o.i != 0 ? "true" : "false"; break;
       }
       sp -= sizeof(char*);
       VM_Store(sp, Code_TextFrom(out.data(), out.size()));
