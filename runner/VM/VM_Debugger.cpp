@@ -1,7 +1,5 @@
 #include "runner/VM/VM_Debugger.h"
 
-#include <cstring>
-
 #include "runner/Code/Code_Bytecode.h"
 #include "runner/Code/Code_Main.h"
 #include "runner/Core/Core_Profiler.h"
@@ -70,8 +68,6 @@ SBreakpointSlot* FindSlot(uint64_t address) {
   return nullptr;
 }
 
-void DebuggerWriteWord(VMBuffer* block, int32_t offset, uint32_t word) { std::memcpy(block->bytes + offset, &word, 4); }
-
 // A slot whose block no longer answers to its id (code freed or recompiled) is dropped unwritten; the
 // same block still holds the instruction start checked when the slot was set.
 bool SlotStillValid(const SBreakpointSlot& slot) {
@@ -116,8 +112,8 @@ bool VM_AddBreakpoint(uint64_t address) {
     slot.address = address;
     slot.block = block;
     slot.offset = offset;
-    std::memcpy(&slot.savedWord, block->bytes + offset, 4);
-    if (b.armed) DebuggerWriteWord(block, offset, VM_BREAKPOINT_WORD);
+    slot.savedWord = VM_Load<uint32_t>(block->bytes + offset);
+    if (b.armed) VM_Store(block->bytes + offset, VM_BREAKPOINT_WORD);
     return true;
   }
   return false;
@@ -127,7 +123,7 @@ void VM_RemoveBreakpoint(uint64_t address) {
   SBreakState& b = VM_State().debugger;
   SBreakpointSlot* slot = FindSlot(address);
   if (slot == nullptr) return;
-  if (b.armed && SlotStillValid(*slot)) DebuggerWriteWord(slot->block, slot->offset, slot->savedWord);
+  if (b.armed && SlotStillValid(*slot)) VM_Store(slot->block->bytes + slot->offset, slot->savedWord);
   *slot = SBreakpointSlot{};
 }
 
@@ -147,8 +143,8 @@ void VM_ArmBreakpoints() {
       slot = SBreakpointSlot{};
       continue;
     }
-    std::memcpy(&slot.savedWord, slot.block->bytes + slot.offset, 4);
-    DebuggerWriteWord(slot.block, slot.offset, VM_BREAKPOINT_WORD);
+    slot.savedWord = VM_Load<uint32_t>(slot.block->bytes + slot.offset);
+    VM_Store(slot.block->bytes + slot.offset, VM_BREAKPOINT_WORD);
   }
   b.armed = true;
 }
@@ -159,7 +155,7 @@ void VM_DisarmBreakpoints() {
   for (SBreakpointSlot& slot : b.slots) {
     if (slot.offset < 0) continue;
     if (SlotStillValid(slot))
-      DebuggerWriteWord(slot.block, slot.offset, slot.savedWord);
+      VM_Store(slot.block->bytes + slot.offset, slot.savedWord);
     else
       slot = SBreakpointSlot{};
   }
