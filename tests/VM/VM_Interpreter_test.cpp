@@ -106,6 +106,15 @@ TEST_F(VMTest, DupOfValueCopiesTopWhileDupOfIntCopiesABlock) {
           .Dup(VMT_VARIABLE, 1)
           .Call(ids.log, 3)
           .Popz(VMT_VARIABLE));
+  // Each copy of a text entry holds its own share: the joins release all three.
+  Run(Assembler()
+          .PushS(CodeBytecode_AddString("t"))
+          .Dup(VMT_STRING, 1)
+          .Op(VM_ADD, VMT_STRING, VMT_STRING)
+          .Op(VM_ADD, VMT_STRING, VMT_STRING)
+          .Conv(VMT_STRING, VMT_VARIABLE)
+          .Call(ids.log, 1)
+          .Popz(VMT_VARIABLE));
   const int32_t a = Var("vm_a"), b = Var("vm_b"), c = Var("vm_c"), d = Var("vm_d");
   Assembler block;
   block.PushE(1).PushE(2).Dup(VMT_INT, 1);
@@ -113,7 +122,8 @@ TEST_F(VMTest, DupOfValueCopiesTopWhileDupOfIntCopiesABlock) {
   for (int32_t id : {d, c, b, a}) block.PushV(-7, Ref(id));
   block.Call(ids.log, 4).Popz(VMT_VARIABLE);
   Run(block);
-  EXPECT_EQ(Log(), (std::vector<std::string>{"string s,string s,string s", "real 2,real 1,real 2,real 1"}));
+  EXPECT_EQ(Log(),
+            (std::vector<std::string>{"string s,string s,string s", "string ttt", "real 2,real 1,real 2,real 1"}));
 }
 
 TEST_F(VMTest, PopExchangeSwapsEntriesOfDifferentSizes) {
