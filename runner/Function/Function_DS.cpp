@@ -808,11 +808,8 @@ bool Q_DsMapExists(const SValue* args, int32_t argc, SValue* out) {
   }
   return QuickGive(out, &e->value);
 }
-[[gnu::always_inline]] inline bool QuickMapFindValueInLine(CDS_Map* m, const SValue* args, SValue* out) {
-  SDsMapEntry* e;
-  if (!QuickFindInLine(m, args[1], &e)) {
-    return QuickMapHashed<QuickMapFindValueInLine, QuickMapFindValue>(m, args, out);
-  }
+// A text key's value found (null: absent) handed back, the key let go.
+[[gnu::always_inline]] inline bool QuickMapFound(const SDsMapEntry* e, const SValue* args, SValue* out) {
   char* const key = args[1].str;
   if (e == nullptr) {
     *out = CodeValue_Undefined();
@@ -823,9 +820,21 @@ bool Q_DsMapExists(const SValue* args, int32_t argc, SValue* out) {
   }
   return QuickReleaseText(key);
 }
+template <bool kRecent>
+[[gnu::always_inline]] inline bool QuickMapFindValueInLine(CDS_Map* m, const SValue* args, SValue* out) {
+  SDsMapEntry* e;
+  if (CodeValue_Kind(&args[1]) != VALUE_STRING || !m->FindTextInLine<false, kRecent>(args[1].str, &e)) {
+    return QuickMapHashed<QuickMapFindValueInLine<true>, QuickMapFindValue>(m, args, out);
+  }
+  return QuickMapFound(e, args, out);
+}
 bool Q_DsMapFindValue(const SValue* args, int32_t argc, SValue* out) {
   CDS_Map* m = QuickRounded(Maps(), args, argc, 2);
-  return m != nullptr && QuickMapFindValueInLine(m, args, out);
+  if (m == nullptr) return false;
+  // The key just asked about (whether it is there, then its value): answered before the search saves its registers.
+  if (const SDsMapEntry* e = CodeValue_Kind(&args[1]) == VALUE_STRING ? m->RecentEntry(args[1].str) : nullptr)
+    return QuickMapFound(e, args, out);
+  return QuickMapFindValueInLine<false>(m, args, out);
 }
 
 [[gnu::noinline]] bool QuickMapReplace(CDS_Map* m, const SValue* args, SValue* out) {
