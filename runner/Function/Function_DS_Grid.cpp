@@ -135,6 +135,14 @@ bool Q_DsGridGet(const SValue* args, int32_t argc, SValue* out) {
   out->kind = kind;
   return true;
 }
+// ds_grid_add of a real to a cell holding one, as ApplyCell adds them.
+bool Q_DsGridAdd(const SValue* args, int32_t argc, SValue* out) {
+  SValue* cell = argc == 4 ? QuickCell(args) : nullptr;
+  if (cell == nullptr || cell->kind != VALUE_REAL || args[3].kind != VALUE_REAL) return false;
+  cell->val += args[3].val;
+  DS_SetZero(out);
+  return true;
+}
 // The release-mode forms: no report and no message; a call that would reach outside any grid is
 // ignored rather than trusted.
 BUILTIN(F_DsGridSetUnchecked) {
@@ -287,6 +295,7 @@ static_assert(std::size(kGridBuiltins) == 40);
 constexpr SQuickForm kGridQuickForms[] = {
     {Function_RowOf(kGridBuiltins, "ds_grid_set"), Q_DsGridSet},
     {Function_RowOf(kGridBuiltins, "ds_grid_get"), Q_DsGridGet},
+    {Function_RowOf(kGridBuiltins, "ds_grid_add"), Q_DsGridAdd},
 };
 
 }  // namespace
