@@ -615,7 +615,10 @@ bool Q_DsListEmpty(const SValue* args, int32_t argc, SValue* out) {
 }
 bool Q_DsListAdd(const SValue* args, int32_t argc, SValue* out) {
   CDS_List* l = QuickRounded(Lists(), args, argc, 2);
-  if (l == nullptr || l->count >= l->capacity || !DS_IsBareKind(CodeValue_Kind(&args[1]))) return false;
+  // A plain real (its whole kind word) before the other bare kinds.
+  if (l == nullptr || l->count >= l->capacity ||
+      (args[1].kind != VALUE_REAL && !DS_IsBareKind(CodeValue_Kind(&args[1]))))
+    return false;
   DS_StoreBare(&l->items[l->count++], &args[1]);
   return QuickNone(out);
 }
