@@ -95,7 +95,7 @@ GENERAL_ROW(DsGridSet) { GridSet(result, argc, args, DsGridReturn::None); }
 BUILTIN(F_DsGridSet) {
   // A plain number over a cell holding one.
   if (SValue* cell = argc >= 4 ? QuickCell(args) : nullptr;
-      cell != nullptr && DS_IsBareKind(CodeValue_Kind(&args[3])) && !DS_OwnsPayload(cell)) {
+      cell != nullptr && DS_IsBareValue(&args[3]) && !DS_OwnsPayload(cell)) {
     DS_StoreBare(cell, &args[3]);
     return;
   }
@@ -120,7 +120,7 @@ BUILTIN(F_DsGridGet) {
 // Their quick forms (TQuickRoutine), which the checked rows have: the same cases.
 bool Q_DsGridSet(const SValue* args, int32_t argc, SValue* out) {
   SValue* cell = argc == 4 ? QuickCell(args) : nullptr;
-  if (cell == nullptr || !DS_IsBareKind(CodeValue_Kind(&args[3])) || DS_OwnsPayload(cell)) return false;
+  if (cell == nullptr || !DS_IsBareValue(&args[3]) || DS_OwnsPayload(cell)) return false;
   DS_StoreBare(cell, &args[3]);
   DS_SetZero(out);
   return true;
