@@ -111,7 +111,7 @@ SDsMapNode* CDS_Map::LastUpTo(uint32_t bucket) const {
 void CDS_Map::IndexAdd(SDsMapNode* node) {
   uint32_t i = SlotOf(node->hash, slotMask);
   while (slots[i].node != nullptr) i = (i + 1) & slotMask;
-  slots[i] = {node, node->hash};
+  slots[i] = {node, node->hash, CodeValue_Kind(&node->entry.key) == VALUE_STRING};
 }
 
 void CDS_Map::IndexRemove(const SDsMapNode* node) {
@@ -125,7 +125,7 @@ void CDS_Map::IndexRemove(const SDsMapNode* node) {
       i = j;
     }
   }
-  slots[i] = {nullptr, 0};
+  slots[i] = {nullptr, 0, 0};
 }
 
 void CDS_Map::IndexGrow() {
@@ -164,10 +164,10 @@ SDsMapNode* CDS_Map::FindNode(const SValue* key, uint32_t hash) const {
   if (key->kind == VALUE_STRING && slots != nullptr && key->str != nullptr && Code_TextLength(key->str) <= 16) {
     const char* const text = key->str;
     const size_t n = Code_TextLength(text);
+    const uint64_t tag = SlotTag(hash, true);
     for (uint32_t i = SlotOf(hash, slotMask); slots[i].node != nullptr; i = (i + 1) & slotMask) {
-      if (slots[i].hash != hash) continue;
+      if (TagOf(slots[i]) != tag) continue;
       const SValue& stored = slots[i].node->entry.key;
-      if (CodeValue_Kind(&stored) != VALUE_STRING) continue;
       if (stored.str == text ||
           (stored.str != nullptr && Code_TextLength(stored.str) == n && Code_TextSameShort(stored.str, text, n))) {
         return slots[i].node;

@@ -8,7 +8,9 @@
 // destroying the map destroys those.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "runner/Code/Code_Text.h"
@@ -27,10 +29,13 @@ struct SDsMapNode {
   SDsMapEntry entry;
 };
 
+// `text`: 1 when the key is a text, so a text's search tests the hash and the kind as one word.
 struct SDsMapSlot {
   SDsMapNode* node;
   uint32_t hash;
+  uint32_t text;
 };
+static_assert(offsetof(SDsMapSlot, text) == offsetof(SDsMapSlot, hash) + sizeof(uint32_t));
 
 // A place in a walk over the entries; bucket -1 once it has ended.
 struct SDsMapIterator {
@@ -75,20 +80,17 @@ class CDS_Map {
   // script asks whether a key is there, then reads it, then writes it, with one text). *entry set (null:
   // absent) when it could search so; false, nothing set, leaves the search to Find. kMayHash: a text not
   // yet hashed is hashed here (by a call), else it is left to Find too.
-  template <bool kMayHash = false>
+  // kRecent false: the caller has asked RecentEntry.
+  template <bool kMayHash = false, bool kRecent = true>
   [[gnu::always_inline]] bool FindTextInLine(const char* text, SDsMapEntry** entry) const {
-    // The last text found, and the very block its key holds (a script's second and third use of a key):
-    // answered before the header, the length or the index is read.
-    if (text == recentText && text != nullptr && recentNode->entry.key.str == text) {
-      *entry = &recentNode->entry;
+    if (SDsMapEntry* recent = kRecent ? RecentEntry(text) : nullptr) {
+      *entry = recent;
       return true;
     }
     if (slots == nullptr || text == nullptr) return false;
     const SCodeTextHeader* const header = Code_TextHeader(text);
-    const size_t n = header->length;
-    if (n > 16) return false;
     // The same block may have been freed and made again, or grown in place: its bytes decide.
-    if (text == recentText && SameShortText(recentNode->entry.key.str, text, n)) {
+    if (text == recentText && header->length <= 16 && SameShortText(recentNode->entry.key.str, text, header->length)) {
       *entry = &recentNode->entry;
       return true;
     }
@@ -97,19 +99,29 @@ class CDS_Map {
       if constexpr (!kMayHash) return false;
       hash = Code_TextHashCrc32(text);
     }
+    const uint64_t tag = SlotTag(hash, true);
     for (uint32_t i = SlotOf(hash, slotMask); slots[i].node != nullptr; i = (i + 1) & slotMask) {
-      if (slots[i].hash != hash) continue;
+      if (TagOf(slots[i]) != tag) continue;
       SDsMapNode* const node = slots[i].node;
-      if (CodeValue_Kind(&node->entry.key) != VALUE_STRING) continue;
-      if (SameShortText(node->entry.key.str, text, n)) {
-        recentText = text;
-        recentNode = node;
-        *entry = &node->entry;
-        return true;
+      // The very block (a key's text passed around) before its length: a text of any length found so.
+      const char* const stored = node->entry.key.str;
+      if (stored != text) {
+        const size_t n = header->length;
+        if (n > 16) return false;
+        if (!SameShortText(stored, text, n)) continue;
       }
+      recentText = text;
+      recentNode = node;
+      *entry = &node->entry;
+      return true;
     }
     *entry = nullptr;
     return true;
+  }
+  // The last text found, while its key holds that very block (a script's second and third use of a key):
+  // answered before the header, the length or the index is read; null else.
+  [[gnu::always_inline]] SDsMapEntry* RecentEntry(const char* text) const {
+    return text == recentText && text != nullptr && recentNode->entry.key.str == text ? &recentNode->entry : nullptr;
   }
   // The same, for a key whose DS_HashKey the caller has.
   SDsMapEntry* Find(const SValue* key, uint32_t hash) const;
@@ -186,6 +198,12 @@ class CDS_Map {
   void ForgetRecent() { recentText = nullptr; }
   // A hash's first slot in the index: the bucket already uses the hash's low bits; this spreads all.
   static uint32_t SlotOf(uint32_t hash, uint32_t slotMask) { return (hash * 0x9E3779B1u >> 7) & slotMask; }
+  static uint64_t SlotTag(uint32_t hash, bool text) { return hash | uint64_t{text} << 32; }
+  [[gnu::always_inline]] static uint64_t TagOf(const SDsMapSlot& slot) {
+    uint64_t tag;
+    std::memcpy(&tag, &slot.hash, sizeof tag);
+    return tag;
+  }
   void IndexAdd(SDsMapNode* node);
   void IndexRemove(const SDsMapNode* node);
   void IndexGrow();
@@ -204,8 +222,9 @@ class CDS_Map {
   int32_t pageShift = 0;
   // Open addressing with linear probing; at most half full.
   SDsMapSlot* slots = nullptr;
-  uint32_t slotMask = 0;
-  // FindText's last text that found its key, and the node (whose key is a text) while it is not null.
+  // FindText's last text that found its key, and the node (whose key is a text) while it is not null: apart,
+  // so that the two stores are not paired in a vector register, which the search then copied the text through.
   mutable const char* recentText = nullptr;
+  uint32_t slotMask = 0;
   mutable SDsMapNode* recentNode = nullptr;
 };

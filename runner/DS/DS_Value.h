@@ -37,6 +37,8 @@ inline bool DS_IsBareKind(uint32_t kind) {
   constexpr uint32_t kOthers = 1u << VALUE_INT64 | 1u << VALUE_INT32 | 1u << VALUE_PTR;
   return kind == VALUE_REAL || (kind < 32 && ((kOthers >> kind) & 1u) != 0);
 }
+// DS_IsBareKind of a value, a plain real (nearly every one) told by its whole kind word first.
+inline bool DS_IsBareValue(const SValue* v) { return v->kind == VALUE_REAL || DS_IsBareKind(CodeValue_Kind(v)); }
 inline bool DS_OwnsPayload(const SValue* v) {
   const uint32_t kind = CodeValue_Kind(v);
   return kind == VALUE_STRING || kind == VALUE_ARRAY;

@@ -123,7 +123,7 @@ GENERAL_ROW(DsListAdd) {
 BUILTIN(F_DsListAdd) {
   // One plain number into room the list has.
   if (CDS_List* l = argc == 2 ? Function_QuickHandle(Lists(), args[0]) : nullptr;
-      l != nullptr && l->count < l->capacity && DS_IsBareKind(CodeValue_Kind(&args[1]))) {
+      l != nullptr && l->count < l->capacity && DS_IsBareValue(&args[1])) {
     SValue* slot = &l->items[l->count++];
     DS_StoreBare(slot, &args[1]);
     return;
@@ -148,7 +148,7 @@ GENERAL_ROW(DsListSet) {
   CDS_List* l = argc >= 3 ? Function_QuickHandle(Lists(), args[0]) : nullptr;
   int32_t position;
   if (l == nullptr || !Function_WholeArg(args[1], &position) ||
-      static_cast<uint32_t>(position) >= static_cast<uint32_t>(l->count) || !DS_IsBareKind(CodeValue_Kind(&args[2]))) {
+      static_cast<uint32_t>(position) >= static_cast<uint32_t>(l->count) || !DS_IsBareValue(&args[2])) {
     return nullptr;
   }
   SValue* entry = &l->items[position];
@@ -397,8 +397,7 @@ BUILTIN(F_DsStackPush) {
   // One plain number into room the stack has, over a slot holding a plain number (a popped value stays
   // in its slot until a push writes over it).
   if (CDS_Stack* s = argc == 2 ? Function_QuickHandle(Stacks(), args[0]) : nullptr;
-      s != nullptr && s->count < s->capacity && DS_IsBareKind(CodeValue_Kind(&args[1])) &&
-      !DS_OwnsPayload(&s->items[s->count])) {
+      s != nullptr && s->count < s->capacity && DS_IsBareValue(&args[1]) && !DS_OwnsPayload(&s->items[s->count])) {
     SValue* slot = &s->items[s->count++];
     DS_StoreBare(slot, &args[1]);
     return;
@@ -464,8 +463,7 @@ BUILTIN(F_DsQueueEnqueue) {
   // One plain number into room the queue has, over a slot holding a plain number (a slot past the end
   // may still hold a value moved down from it, which the store releases).
   if (CDS_Queue* q = argc == 2 ? Function_QuickHandle(Queues(), args[0]) : nullptr;
-      q != nullptr && q->end < q->capacity && DS_IsBareKind(CodeValue_Kind(&args[1])) &&
-      !DS_OwnsPayload(&q->items[q->end])) {
+      q != nullptr && q->end < q->capacity && DS_IsBareValue(&args[1]) && !DS_OwnsPayload(&q->items[q->end])) {
     SValue* slot = &q->items[q->end++];
     DS_StoreBare(slot, &args[1]);
     return;
@@ -615,7 +613,7 @@ bool Q_DsListEmpty(const SValue* args, int32_t argc, SValue* out) {
 }
 bool Q_DsListAdd(const SValue* args, int32_t argc, SValue* out) {
   CDS_List* l = QuickRounded(Lists(), args, argc, 2);
-  if (l == nullptr || l->count >= l->capacity || !DS_IsBareKind(CodeValue_Kind(&args[1]))) return false;
+  if (l == nullptr || l->count >= l->capacity || !DS_IsBareValue(&args[1])) return false;
   DS_StoreBare(&l->items[l->count++], &args[1]);
   return QuickNone(out);
 }
@@ -633,7 +631,7 @@ bool Q_DsListInsert(const SValue* args, int32_t argc, SValue* out) {
   CDS_List* l = QuickRounded(Lists(), args, argc, 3);
   int32_t position;
   if (l == nullptr || l->count >= l->capacity || !Function_RoundedArg(args[1], &position) ||
-      static_cast<uint32_t>(position) > static_cast<uint32_t>(l->count) || !DS_IsBareKind(CodeValue_Kind(&args[2]))) {
+      static_cast<uint32_t>(position) > static_cast<uint32_t>(l->count) || !DS_IsBareValue(&args[2])) {
     return false;
   }
   // As CDS_List::Insert moves them, the value stored as a fresh copy.
@@ -682,8 +680,7 @@ bool Q_DsStackEmpty(const SValue* args, int32_t argc, SValue* out) {
 bool Q_DsStackPush(const SValue* args, int32_t argc, SValue* out) {
   // Its row truncates the handle: a whole one alone here.
   CDS_Stack* s = QuickOne(Stacks(), args, argc, 2);
-  if (s == nullptr || s->count >= s->capacity || !DS_IsBareKind(CodeValue_Kind(&args[1])) ||
-      DS_OwnsPayload(&s->items[s->count])) {
+  if (s == nullptr || s->count >= s->capacity || !DS_IsBareValue(&args[1]) || DS_OwnsPayload(&s->items[s->count])) {
     return false;
   }
   DS_StoreBare(&s->items[s->count++], &args[1]);
@@ -710,8 +707,7 @@ bool Q_DsQueueEmpty(const SValue* args, int32_t argc, SValue* out) {
 }
 bool Q_DsQueueEnqueue(const SValue* args, int32_t argc, SValue* out) {
   CDS_Queue* q = QuickRounded(Queues(), args, argc, 2);
-  if (q == nullptr || q->end >= q->capacity || !DS_IsBareKind(CodeValue_Kind(&args[1])) ||
-      DS_OwnsPayload(&q->items[q->end])) {
+  if (q == nullptr || q->end >= q->capacity || !DS_IsBareValue(&args[1]) || DS_OwnsPayload(&q->items[q->end])) {
     return false;
   }
   DS_StoreBare(&q->items[q->end++], &args[1]);
@@ -808,11 +804,8 @@ bool Q_DsMapExists(const SValue* args, int32_t argc, SValue* out) {
   }
   return QuickGive(out, &e->value);
 }
-[[gnu::always_inline]] inline bool QuickMapFindValueInLine(CDS_Map* m, const SValue* args, SValue* out) {
-  SDsMapEntry* e;
-  if (!QuickFindInLine(m, args[1], &e)) {
-    return QuickMapHashed<QuickMapFindValueInLine, QuickMapFindValue>(m, args, out);
-  }
+// A text key's value found (null: absent) handed back, the key let go.
+[[gnu::always_inline]] inline bool QuickMapFound(const SDsMapEntry* e, const SValue* args, SValue* out) {
   char* const key = args[1].str;
   if (e == nullptr) {
     *out = CodeValue_Undefined();
@@ -823,9 +816,21 @@ bool Q_DsMapExists(const SValue* args, int32_t argc, SValue* out) {
   }
   return QuickReleaseText(key);
 }
+template <bool kRecent>
+[[gnu::always_inline]] inline bool QuickMapFindValueInLine(CDS_Map* m, const SValue* args, SValue* out) {
+  SDsMapEntry* e;
+  if (CodeValue_Kind(&args[1]) != VALUE_STRING || !m->FindTextInLine<false, kRecent>(args[1].str, &e)) {
+    return QuickMapHashed<QuickMapFindValueInLine<true>, QuickMapFindValue>(m, args, out);
+  }
+  return QuickMapFound(e, args, out);
+}
 bool Q_DsMapFindValue(const SValue* args, int32_t argc, SValue* out) {
   CDS_Map* m = QuickRounded(Maps(), args, argc, 2);
-  return m != nullptr && QuickMapFindValueInLine(m, args, out);
+  if (m == nullptr) return false;
+  // The key just asked about (whether it is there, then its value): answered before the search saves its registers.
+  if (const SDsMapEntry* e = CodeValue_Kind(&args[1]) == VALUE_STRING ? m->RecentEntry(args[1].str) : nullptr)
+    return QuickMapFound(e, args, out);
+  return QuickMapFindValueInLine<false>(m, args, out);
 }
 
 [[gnu::noinline]] bool QuickMapReplace(CDS_Map* m, const SValue* args, SValue* out) {
@@ -859,7 +864,7 @@ bool Q_DsMapAdd(const SValue* args, int32_t argc, SValue* out) {
 }
 bool Q_DsMapReplace(const SValue* args, int32_t argc, SValue* out) {
   CDS_Map* m = QuickRounded(Maps(), args, argc, 3);
-  return m != nullptr && DS_IsBareKind(CodeValue_Kind(&args[2])) && QuickMapReplaceInLine(m, args, out);
+  return m != nullptr && DS_IsBareValue(&args[2]) && QuickMapReplaceInLine(m, args, out);
 }
 
 // The rows that only read and write structures (their values copied in and out, never run) are quiet.

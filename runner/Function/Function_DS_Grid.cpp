@@ -95,7 +95,7 @@ GENERAL_ROW(DsGridSet) { GridSet(result, argc, args, DsGridReturn::None); }
 BUILTIN(F_DsGridSet) {
   // A plain number over a cell holding one.
   if (SValue* cell = argc >= 4 ? QuickCell(args) : nullptr;
-      cell != nullptr && DS_IsBareKind(CodeValue_Kind(&args[3])) && !DS_OwnsPayload(cell)) {
+      cell != nullptr && DS_IsBareValue(&args[3]) && !DS_OwnsPayload(cell)) {
     DS_StoreBare(cell, &args[3]);
     return;
   }
@@ -120,7 +120,7 @@ BUILTIN(F_DsGridGet) {
 // Their quick forms (TQuickRoutine), which the checked rows have: the same cases.
 bool Q_DsGridSet(const SValue* args, int32_t argc, SValue* out) {
   SValue* cell = argc == 4 ? QuickCell(args) : nullptr;
-  if (cell == nullptr || !DS_IsBareKind(CodeValue_Kind(&args[3])) || DS_OwnsPayload(cell)) return false;
+  if (cell == nullptr || !DS_IsBareValue(&args[3]) || DS_OwnsPayload(cell)) return false;
   DS_StoreBare(cell, &args[3]);
   DS_SetZero(out);
   return true;
@@ -133,6 +133,14 @@ bool Q_DsGridGet(const SValue* args, int32_t argc, SValue* out) {
   out->v64 = bits;
   out->flags = 0;
   out->kind = kind;
+  return true;
+}
+// ds_grid_add of a real to a cell holding one, as ApplyCell adds them.
+bool Q_DsGridAdd(const SValue* args, int32_t argc, SValue* out) {
+  SValue* cell = argc == 4 ? QuickCell(args) : nullptr;
+  if (cell == nullptr || cell->kind != VALUE_REAL || args[3].kind != VALUE_REAL) return false;
+  cell->val += args[3].val;
+  DS_SetZero(out);
   return true;
 }
 // The release-mode forms: no report and no message; a call that would reach outside any grid is
@@ -287,6 +295,7 @@ static_assert(std::size(kGridBuiltins) == 40);
 constexpr SQuickForm kGridQuickForms[] = {
     {Function_RowOf(kGridBuiltins, "ds_grid_set"), Q_DsGridSet},
     {Function_RowOf(kGridBuiltins, "ds_grid_get"), Q_DsGridGet},
+    {Function_RowOf(kGridBuiltins, "ds_grid_add"), Q_DsGridAdd},
 };
 
 }  // namespace

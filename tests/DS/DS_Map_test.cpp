@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -432,5 +433,34 @@ TEST_F(DsMap, FindTextWithTheKeysOwnBlockOnceItsEntryWent) {
     ASSERT_TRUE(map.Add(&k, &v));
   }
   EXPECT_EQ(map.FindText(&block), nullptr);
+  Value_Free(&block);
+}
+
+// FindText's search takes only text keys of its hash (a real whose eight bytes are the text's has that very
+// hash), and a key longer than its byte compare reaches is found by the key's own block, by Find otherwise.
+TEST_F(DsMap, FindTextSkipsOtherKindsOfItsHashAndFindsLongKeysByTheirBlock) {
+  CDS_Map map;
+  for (int i = 0; i < 8; ++i) {
+    Held k(Str(("f" + std::to_string(i)).c_str())), v(Real(i));
+    ASSERT_TRUE(map.Add(&k, &v));
+  }
+  double bits;
+  std::memcpy(&bits, "abcdefgh", sizeof bits);
+  Held real(Real(bits)), text(Str("abcdefgh")), one(Real(1)), two(Real(2)), three(Real(3));
+  ASSERT_EQ(DS_HashKey(&real), DS_HashKey(&text));
+  ASSERT_TRUE(map.Add(&real, &one));
+  EXPECT_EQ(map.FindText(&text), nullptr);
+  ASSERT_TRUE(map.Add(&text, &two));
+  EXPECT_EQ(Show(&map.FindText(&text)->value), "2");
+  EXPECT_EQ(Show(&map.Find(&real)->value), "1");
+
+  Held longKey(Str("a key past sixteen bytes")), copy(Str("a key past sixteen bytes")),
+      other(Str("a key past sixteen bytez"));
+  ASSERT_TRUE(map.Add(&longKey, &three));
+  SValue block = map.Find(&longKey)->key;
+  Code_TextShare(block.str);
+  EXPECT_EQ(map.FindText(&block), map.Find(&longKey));
+  EXPECT_EQ(map.FindText(&copy), map.Find(&longKey));
+  EXPECT_EQ(map.FindText(&other), nullptr);
   Value_Free(&block);
 }

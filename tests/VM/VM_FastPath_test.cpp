@@ -1788,6 +1788,30 @@ TEST_F(VMFastPathTest, MapAddsAreTheRows) {
   }
 }
 
+// ds_grid_add through its quick form: a real added to a real cell where whole coordinates name it; texts,
+// a cell of another kind, rounded coordinates and a cell outside the grid are the row's, as its result is.
+TEST_F(VMFastPathTest, GridAddsAreTheRows) {
+  if (int32_t id = -1; !Function_Find("ds_grid_create", &id)) InitDataStructureFunctions();
+  const struct {
+    const char* text;
+    const char* expected;
+  } kCases[] = {
+      {"var g, n; g = ds_grid_create(3, 2); ds_grid_add(g, 1, 1, 2); ds_grid_add(g, 1, 1, 0.5);"
+       " n = ds_grid_add(g, 2, 1, 4); ds_grid_add(g, 1.6, 0.4, 7); ds_grid_add(g, 5, 1, 1);"
+       " n += ds_grid_get(g, 1, 1) * 100 + ds_grid_get(g, 2, 1) * 10 + ds_grid_get(g, 2, 0); ds_grid_destroy(g);"
+       " return n;",
+       "real 297"},
+      {"var g, t; g = ds_grid_create(2, 2); ds_grid_set(g, 0, 0, \"ab\"); ds_grid_add(g, 0, 0, \"c\");"
+       " ds_grid_add(g, 1, 1, \"x\"); ds_grid_add(g, 1, 0, \"y\"); ds_grid_add(g, 1, 0, 2);"
+       " t = ds_grid_get(g, 0, 0) + ds_grid_get(g, 1, 1) + string(ds_grid_get(g, 1, 0)); ds_grid_destroy(g); return t;",
+       "string abcx2"},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(RunBothWays(c.text).result, c.expected) << c.text;
+    ExpectNoGrowth(c.text);
+  }
+}
+
 // Texts passed to scripts, made for the call (their last share the argument's) or held elsewhere, beside an array
 // before or after them and under a text the level keeps pending: each share is given up once on return.
 TEST_F(VMFastPathTest, TextArgumentsAreReleasedOnceOnReturn) {
