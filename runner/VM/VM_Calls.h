@@ -357,7 +357,6 @@ template <bool kRunningBlock = false, bool kAtCallRecord = false, typename TCall
                                                          int64_t levelBytes, int32_t calleeSlots,
                                                          const VMInsn* resumeAt, const VMRunForm* resumeForm) {
   SCodeState& codeState = Code_State();
-  const int32_t callerPc = kAtCallRecord ? resumeAt[-1].next : f->pc;
   // Reals alone (0, nearly every call) in one test: no text held, no bound, the count and onlyReals constants.
   const bool onlyReals = levelBytes == 0;
   int64_t held = 0;
@@ -383,8 +382,8 @@ template <bool kRunningBlock = false, bool kAtCallRecord = false, typename TCall
   rec->resumeAt = resumeAt;
   rec->resumeForm = resumeForm;
   rec->heldBytes = held;
-  rec->self = f->self;
-  rec->other = f->other;
+  static_assert(offsetof(VMCallRecord, other) == offsetof(VMCallRecord, self) + sizeof(CInstance*));
+  MoveValueBytes(reinterpret_cast<uint8_t*>(&rec->self), reinterpret_cast<const uint8_t*>(&f->self));
   rec->locals = f->locals;
   // Slots at or past slotsUsed are null: a level without slots in use has nothing to keep or clear.
   if (calleeSlots == 0) {
@@ -459,15 +458,14 @@ template <bool kRunningBlock = false, bool kAtCallRecord = false, typename TCall
   // that owns it, wherever a level entered it; its name may differ. Any other call moves the whole view each way.
   bool intoRunningCode = false;
   if constexpr (kRunningBlock) intoRunningCode = callee.view.name == f->name;
+  // A run form's call leaves the caller's position to its record (see VMCallRecord::pc).
   if (intoRunningCode) {
+    static_assert(!kRunningBlock || kAtCallRecord);
     rec->callerCode.codeBlock = f->codeBlock;
-    // The size's 0 and the position side by side (little-endian, as the packed stack), in one store.
-    static_assert(offsetof(VMCodeView, spare) == offsetof(VMCodeView, codeSize) + sizeof(int32_t));
-    const uint64_t sizeAndPc = uint64_t{static_cast<uint32_t>(callerPc)} << 32;
-    std::memcpy(&rec->callerCode.codeSize, &sizeAndPc, sizeof sizeAndPc);
+    rec->callerCode.codeSize = 0;
   } else {
     MoveCodeView(&rec->callerCode, f);
-    rec->callerCode.spare = callerPc;
+    if constexpr (!kAtCallRecord) rec->callerCode.spare = f->pc;
     EnterCodeView(f, callee);
     // Into the running block its bytes are in force already; else kept beside the view: no loads through the block.
     if (!kRunningBlock) f->code = callee.bytes;
