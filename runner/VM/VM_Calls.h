@@ -139,21 +139,21 @@ static_assert(offsetof(SArgumentSlots, filled) + offsetof(VMCallerArguments, onl
   return reinterpret_cast<uint8_t*>(&codeState.arguments) + offsetof(SArgumentSlots, filled);
 }
 
-// A code view moved as two 16-byte moves and one of 8: as a structure's copy it became a string move
-// (rep movs), a dozen steps each way. No barrier on the values: with one they went through the stack.
+// A code view moved as its block's pointer and two 16-byte moves: as a structure's copy it became a string move
+// (rep movs), a dozen steps each way; the pointer alone is the one load a return takes the block's bytes from too.
+// No barrier on the values: with one they went through the stack.
 [[gnu::always_inline]] inline void MoveCodeView(VMCodeView* to, const VMCodeView* from) {
   using Words = uint32_t __attribute__((vector_size(16)));
-  static_assert(sizeof(VMCodeView) == 2 * sizeof(Words) + sizeof(uint64_t));
-  const auto* in = reinterpret_cast<const uint8_t*>(from);
-  auto* out = reinterpret_cast<uint8_t*>(to);
-  Words low, middle;
-  uint64_t high;
+  static_assert(sizeof(VMCodeView) == sizeof(VMBuffer*) + 2 * sizeof(Words) && offsetof(VMCodeView, codeBlock) == 0);
+  const auto* in = reinterpret_cast<const uint8_t*>(from) + sizeof(VMBuffer*);
+  auto* out = reinterpret_cast<uint8_t*>(to) + sizeof(VMBuffer*);
+  Words low, high;
+  VMBuffer* const block = from->codeBlock;
   std::memcpy(&low, in, sizeof low);
-  std::memcpy(&middle, in + sizeof low, sizeof middle);
-  std::memcpy(&high, in + 2 * sizeof low, sizeof high);
+  std::memcpy(&high, in + sizeof low, sizeof high);
+  to->codeBlock = block;
   std::memcpy(out, &low, sizeof low);
-  std::memcpy(out + sizeof low, &middle, sizeof middle);
-  std::memcpy(out + 2 * sizeof low, &high, sizeof high);
+  std::memcpy(out + sizeof low, &high, sizeof high);
 }
 
 inline SValue* RecordArguments(const uint8_t* record) {
