@@ -380,7 +380,8 @@ template <bool kRunningBlock = false, bool kAtCallRecord = false, typename TCall
   rec->gap = static_cast<int16_t>(end - (record + sizeof(VMCallRecord)));
   std::memcpy(&rec->caller, RunningCallerArguments(codeState), sizeof rec->caller);
   rec->resumeAt = resumeAt;
-  rec->resumeForm = resumeForm;
+  // Read only by a return into another block than the one it leaves: never one from the running block into itself.
+  if constexpr (!kRunningBlock) rec->resumeForm = resumeForm;
   rec->heldBytes = held;
   static_assert(offsetof(VMCallRecord, other) == offsetof(VMCallRecord, self) + sizeof(CInstance*));
   MoveValueBytes(reinterpret_cast<uint8_t*>(&rec->self), reinterpret_cast<const uint8_t*>(&f->self));
