@@ -79,8 +79,7 @@ struct VMCallRecord {
   const VMRunForm* resumeForm;
   CInstance* self;
   CInstance* other;
-  // The caller's code (codeSize 0: a call into the running code, only codeBlock written); `spare` its pc
-  // when resumeAt is null.
+  // The caller's code (codeSize 0: a call into the running code, codeBlock alone); `spare` its pc without resumeAt.
   VMCodeView callerCode;
   CVariableList* locals;  // the caller's, or null when it had none yet
   SVariableNode* callerSlots[kVMKeptSlots];
