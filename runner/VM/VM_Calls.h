@@ -139,21 +139,21 @@ static_assert(offsetof(SArgumentSlots, filled) + offsetof(VMCallerArguments, onl
   return reinterpret_cast<uint8_t*>(&codeState.arguments) + offsetof(SArgumentSlots, filled);
 }
 
-// A code view moved as two 16-byte moves and one of 8: as a structure's copy it became a string move
-// (rep movs), a dozen steps each way. No barrier on the values: with one they went through the stack.
+// A code view moved as its block's pointer and two 16-byte moves: as a structure's copy it became a string move
+// (rep movs), a dozen steps each way; the pointer alone is the one load a return takes the block's bytes from too.
+// No barrier on the values: with one they went through the stack.
 [[gnu::always_inline]] inline void MoveCodeView(VMCodeView* to, const VMCodeView* from) {
   using Words = uint32_t __attribute__((vector_size(16)));
-  static_assert(sizeof(VMCodeView) == 2 * sizeof(Words) + sizeof(uint64_t));
-  const auto* in = reinterpret_cast<const uint8_t*>(from);
-  auto* out = reinterpret_cast<uint8_t*>(to);
-  Words low, middle;
-  uint64_t high;
+  static_assert(sizeof(VMCodeView) == sizeof(VMBuffer*) + 2 * sizeof(Words) && offsetof(VMCodeView, codeBlock) == 0);
+  const auto* in = reinterpret_cast<const uint8_t*>(from) + sizeof(VMBuffer*);
+  auto* out = reinterpret_cast<uint8_t*>(to) + sizeof(VMBuffer*);
+  Words low, high;
+  VMBuffer* const block = from->codeBlock;
   std::memcpy(&low, in, sizeof low);
-  std::memcpy(&middle, in + sizeof low, sizeof middle);
-  std::memcpy(&high, in + 2 * sizeof low, sizeof high);
+  std::memcpy(&high, in + sizeof low, sizeof high);
+  to->codeBlock = block;
   std::memcpy(out, &low, sizeof low);
-  std::memcpy(out + sizeof low, &middle, sizeof middle);
-  std::memcpy(out + 2 * sizeof low, &high, sizeof high);
+  std::memcpy(out + sizeof low, &high, sizeof high);
 }
 
 inline SValue* RecordArguments(const uint8_t* record) {
@@ -357,7 +357,6 @@ template <bool kRunningBlock = false, bool kAtCallRecord = false, typename TCall
                                                          int64_t levelBytes, int32_t calleeSlots,
                                                          const VMInsn* resumeAt, const VMRunForm* resumeForm) {
   SCodeState& codeState = Code_State();
-  const int32_t callerPc = kAtCallRecord ? resumeAt[-1].next : f->pc;
   // Reals alone (0, nearly every call) in one test: no text held, no bound, the count and onlyReals constants.
   const bool onlyReals = levelBytes == 0;
   int64_t held = 0;
@@ -381,10 +380,11 @@ template <bool kRunningBlock = false, bool kAtCallRecord = false, typename TCall
   rec->gap = static_cast<int16_t>(end - (record + sizeof(VMCallRecord)));
   std::memcpy(&rec->caller, RunningCallerArguments(codeState), sizeof rec->caller);
   rec->resumeAt = resumeAt;
-  rec->resumeForm = resumeForm;
+  // Read only by a return into another block than the one it leaves: never one from the running block into itself.
+  if constexpr (!kRunningBlock) rec->resumeForm = resumeForm;
   rec->heldBytes = held;
-  rec->self = f->self;
-  rec->other = f->other;
+  static_assert(offsetof(VMCallRecord, other) == offsetof(VMCallRecord, self) + sizeof(CInstance*));
+  MoveValueBytes(reinterpret_cast<uint8_t*>(&rec->self), reinterpret_cast<const uint8_t*>(&f->self));
   rec->locals = f->locals;
   // Slots at or past slotsUsed are null: a level without slots in use has nothing to keep or clear.
   if (calleeSlots == 0) {
@@ -459,15 +459,14 @@ template <bool kRunningBlock = false, bool kAtCallRecord = false, typename TCall
   // that owns it, wherever a level entered it; its name may differ. Any other call moves the whole view each way.
   bool intoRunningCode = false;
   if constexpr (kRunningBlock) intoRunningCode = callee.view.name == f->name;
+  // A run form's call leaves the caller's position to its record (see VMCallRecord::pc).
   if (intoRunningCode) {
+    static_assert(!kRunningBlock || kAtCallRecord);
     rec->callerCode.codeBlock = f->codeBlock;
-    // The size's 0 and the position side by side (little-endian, as the packed stack), in one store.
-    static_assert(offsetof(VMCodeView, spare) == offsetof(VMCodeView, codeSize) + sizeof(int32_t));
-    const uint64_t sizeAndPc = uint64_t{static_cast<uint32_t>(callerPc)} << 32;
-    std::memcpy(&rec->callerCode.codeSize, &sizeAndPc, sizeof sizeAndPc);
+    rec->callerCode.codeSize = 0;
   } else {
     MoveCodeView(&rec->callerCode, f);
-    rec->callerCode.spare = callerPc;
+    if constexpr (!kAtCallRecord) rec->callerCode.spare = f->pc;
     EnterCodeView(f, callee);
     // Into the running block its bytes are in force already; else kept beside the view: no loads through the block.
     if (!kRunningBlock) f->code = callee.bytes;

@@ -1394,8 +1394,7 @@ A_CALL:
         // A call into the running block (recursion) takes the form in hand, as a return into it does:
         // an entry of its own, which tests the block once.
         if (calleeBlock == block) {
-          next = EnterScriptInline<true, true>(*site, CodeBytecode_WordImmediate(ip->word), sp, f, callBytes,
-                                               form->slotCount, ip + 1, form);
+          next = EnterScriptInline<true, true>(*site, callArgc, sp, f, callBytes, form->slotCount, ip + 1, form);
           if (next == nullptr) goto after_handler;  // the level's texts passed their bound
           sp = next;
           VM_JUMP(0);
@@ -1406,8 +1405,7 @@ A_CALL:
         const VMRunForm* const calleeForm = site->form;
         if (calleeBlock->runForm == calleeForm && calleeBlock->bytes == site->bytes &&
             (calleeBlock->size & ~3) == site->view.codeSize) {
-          next = EnterScriptInline<false, true>(*site, CodeBytecode_WordImmediate(ip->word), sp, f, callBytes,
-                                                calleeForm->slotCount, ip + 1, form);
+          next = EnterScriptInline<false, true>(*site, callArgc, sp, f, callBytes, calleeForm->slotCount, ip + 1, form);
           if (next == nullptr) goto after_handler;  // the level's texts passed their bound
           sp = next;
           // Read again where they lie: held across the entry, the block and the form went to the

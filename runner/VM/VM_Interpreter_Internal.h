@@ -74,18 +74,19 @@ struct VMCallRecord {
   VMCallerArguments caller;
   int64_t heldBytes;  // the texts the caller's level held when it made the call (see VMFrame::heldBytes)
   // The caller's record to go on at in `resumeForm`, or null for a call the run form did not make
-  // (the return then finds it by `pc`).
+  // (the return then finds it by `pc`). resumeForm is left unwritten by a call into the running block.
   const VMInsn* resumeAt;
   const VMRunForm* resumeForm;
   CInstance* self;
   CInstance* other;
-  // The caller's code (codeSize 0: a call into the running code, only codeBlock written); `spare` its pc.
+  // The caller's code (codeSize 0: a call into the running code, codeBlock alone); `spare` its pc without resumeAt.
   VMCodeView callerCode;
   CVariableList* locals;  // the caller's, or null when it had none yet
   SVariableNode* callerSlots[kVMKeptSlots];
   SValue args[kArgumentSlots];  // the first `filled` of the running view hold values
 
-  int32_t pc() const { return callerCode.spare; }
+  // A run form's call record holds the position after it: not written again at every call.
+  int32_t pc() const { return resumeAt != nullptr ? resumeAt[-1].next : callerCode.spare; }
 };
 // Its size bounds how deep scripts may call before the stack's limit: kept as it was.
 static_assert(sizeof(VMCallRecord) == 408);

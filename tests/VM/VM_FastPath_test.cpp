@@ -2286,12 +2286,13 @@ TEST_F(VMFastPathTest, ExecutedScriptsFollowTheScriptTable) {
   EXPECT_EQ(run(), "real 0");
 }
 
-// An error in a script entered through script_execute finds each caller at the position of its call (the levels an
-// error report's stack is made of), the same with the shortcuts and without: a script_execute in a script
-// script_execute entered, and a script entering itself (a level of the running block) before another. Each code's
-// lines are made to tell positions: entry i of its table maps offset 4i to text position i in a text of newlines
-// alone, so a level's line is its offset / 4 + 1.
-TEST_F(VMFastPathTest, ErrorsInExecutedScriptsFindEachCallersPosition) {
+// An error in a script entered through script_execute or a call finds each caller at the position of its call (the
+// levels an error report's stack is made of), the same with the shortcuts and without: a script_execute in a script
+// script_execute entered, a script entering itself (a level of the running block) before another, and calls through
+// sites already filled, into another script and into the running one. Each code's lines are made to tell positions:
+// entry i of its table maps offset 4i to text position i in a text of newlines alone, so a level's line is its
+// offset / 4 + 1.
+TEST_F(VMFastPathTest, ErrorsInCalledScriptsFindEachCallersPosition) {
   if (int32_t id; !Function_Find("script_execute", &id)) InitResourceFunctions();
   const auto numberPositions = [](CCode* code) {
     const int32_t words = code->vmCode->size / 4 + 2;
@@ -2313,11 +2314,16 @@ TEST_F(VMFastPathTest, ErrorsInExecutedScriptsFindEachCallersPosition) {
       {"scr_again",
        "if (argument2 > 0) return 2 * script_execute(scr_again, argument0, argument1, argument2 - 1); "
        "return 1 + script_execute(argument0, argument1);"},
+      {"scr_down",
+       "if (argument1 > 0) return 2 * scr_down(argument0, argument1 - 1, argument2); "
+       "if (argument2) return 1 + scr_worse(argument0); return 1;"},
   };
   for (const auto& [name, text] : kScripts) numberPositions(Script_Get(Script_AddText(name, text))->GetCode());
   const char* const kCallers[] = {"var f, b; b[0] = 1; f = scr_worse; return script_execute(scr_hand, f, b) + 1;",
-                                  "var b; b[0] = 1; return 1 + script_execute(scr_again, scr_worse, b, 1);"};
-  const char* const kNames[] = {"scr_worse scr_hand caller ", "scr_worse scr_again scr_again caller "};
+                                  "var b; b[0] = 1; return 1 + script_execute(scr_again, scr_worse, b, 1);",
+                                  "var b, r; b[0] = 1; r = scr_down(b, 0, 0); return r + scr_down(b, 2, 1);"};
+  const char* const kNames[] = {"scr_worse scr_hand caller ", "scr_worse scr_again scr_again caller ",
+                                "scr_worse scr_down scr_down scr_down caller "};
   for (size_t i = 0; i < std::size(kCallers); ++i) {
     CCode code(kCallers[i], false);
     ASSERT_TRUE(code.Compile("caller"));
