@@ -941,6 +941,15 @@ template <uint8_t kStore>
   }
   return node;
 }
+// SlottedReal for a record that holds its local's key (see VMInsn::constant): one test past the slot. A
+// sequence's first record holds it when the sequence is of two variables.
+[[gnu::always_inline]] inline SVariableNode* KeyedReal(const VMInsn* r, const VMFrame* f) {
+  SVariableNode* node = f->slots[r->target];
+  return node != nullptr && VM_SlotKey(node) == r->constant.key ? node : nullptr;
+}
+[[gnu::always_inline]] inline SVariableNode* FirstReal(const VMInsn* r, const VMFrame* f, bool two) {
+  return two ? KeyedReal(r, f) : SlottedReal(r, f);
+}
 
 // The store sequences marked VMF_SLOTTED (VMK_LOCAL_IMM_STORE, VMK_VAR_VAR_STORE and the steps made of
 // them) through the slots: the node stored to, or null with nothing changed when a local is not in its
@@ -952,12 +961,12 @@ template <bool kTwo>
 [[gnu::always_inline]] inline SVariableNode* RunSlottedStore(const VMInsn* ip, const uint8_t* sp, VMFrame* f,
                                                              double* stored = nullptr) {
   if (!FetchedRoom<2 * sizeof(SValue)>(sp, f)) return nullptr;
-  SVariableNode* x = SlottedReal(ip, f);
+  SVariableNode* x = FirstReal(ip, f, kTwo);
   if (x == nullptr) return nullptr;
   SVariableNode* z = x;
   double b = ip->constant.real;
   if constexpr (kTwo) {
-    const SVariableNode* y = SlottedReal(ip + 1, f);
+    const SVariableNode* y = KeyedReal(ip + 1, f);
     z = f->slots[ip[3].target];
     if (y == nullptr || z == nullptr || z->id != static_cast<int32_t>(ip[3].ref & VM_VARREF_ID_MASK) ||
         !IsPlainKind(CodeValue_Kind(&z->value))) {
@@ -1000,11 +1009,11 @@ template <bool kTwo>
 template <bool kTwo>
 [[gnu::always_inline]] inline uint8_t* RunSlottedOp(const VMInsn* ip, uint8_t* sp, VMFrame* f) {
   if (!FetchedRoom<2 * sizeof(SValue)>(sp, f)) return nullptr;
-  const SVariableNode* x = SlottedReal(ip, f);
+  const SVariableNode* x = FirstReal(ip, f, kTwo);
   if (x == nullptr) return nullptr;
   double b = ip->constant.real;
   if constexpr (kTwo) {
-    const SVariableNode* y = SlottedReal(ip + 1, f);
+    const SVariableNode* y = KeyedReal(ip + 1, f);
     if (y == nullptr) return nullptr;
     b = y->value.val;
   }
@@ -1021,15 +1030,15 @@ template <bool kTwo>
 // The test sequences marked VMF_SLOTTED (VMK_LOCAL_IMM_BRANCH, VMK_VAR_VAR_BRANCH) through the slots:
 // the record after the branch, or null with nothing changed when a local is not in its slot as a real;
 // Only clear of the stack's margin, as the instructions one by one would be. *pumped: whether the jump
-// pumped messages.
+// pumped messages. kTwo: a VMK_VAR_VAR_BRANCH.
 [[gnu::always_inline]] inline const VMInsn* RunSlottedTest(const VMInsn* ip, const uint8_t* sp, VMFrame* f,
-                                                           const VMInsn* base, bool* pumped) {
+                                                           const VMInsn* base, bool* pumped, bool kTwo) {
   if (!FetchedRoom<2 * sizeof(SValue)>(sp, f)) return nullptr;
-  const SVariableNode* a = SlottedReal(ip, f);
+  const SVariableNode* a = FirstReal(ip, f, kTwo);
   if (a == nullptr) return nullptr;
   double b = ip->constant.real;
-  if (ip->kind == VMK_VAR_VAR_BRANCH) {
-    const SVariableNode* y = SlottedReal(ip + 1, f);
+  if (kTwo) {
+    const SVariableNode* y = KeyedReal(ip + 1, f);
     if (y == nullptr) return nullptr;
     b = y->value.val;
   }
@@ -1135,7 +1144,7 @@ template <bool kTwo, bool kTestTwo>
   if ((jumps & (kPumpInterval - 1)) >= kPumpInterval - 2) return nullptr;
   // The test's other local first, so that a failure changes nothing; its value is read after the store,
   // which may have been to it.
-  if (kTestTwo && SlottedReal(test + 1, f) == nullptr) return nullptr;
+  if (kTestTwo && KeyedReal(test + 1, f) == nullptr) return nullptr;
   double stored;
   if (RunSlottedStore<kTwo>(ip, sp, f, &stored) == nullptr) return nullptr;
   jumps += 2;
@@ -1156,9 +1165,9 @@ template <bool kTwo, bool kTestTwo>
                                                         const VMInsn* base, const VMInsn* test) {
   uint32_t& jumps = VM_State().interpreter.jumpCount;
   if ((jumps & (kPumpInterval - 1)) >= kPumpInterval - 2) return nullptr;
-  if (SlottedReal(test, f) == nullptr) return nullptr;
+  if (FirstReal(test, f, kTestTwo) == nullptr) return nullptr;
   const SVariableNode* y = nullptr;
-  if (kTestTwo && (y = SlottedReal(test + 1, f)) == nullptr) return nullptr;
+  if (kTestTwo && (y = KeyedReal(test + 1, f)) == nullptr) return nullptr;
   if (RunSlottedStore<kTwo>(ip, sp, f) == nullptr) return nullptr;
   jumps += 2;
   // Found again through its slot rather than kept across the store: held, it was kept in memory.
@@ -1504,6 +1513,10 @@ template <uint8_t kKind>
 [[gnu::always_inline]] inline bool StackOpOperand(const VMInsn* ip, VMFrame* f, double* b, bool* real) {
   *real = true;
   if (kKind == VMK_STACK_VAR_OP) {
+    if (const SVariableNode* local = (ip->pad & VMF_LOCAL_SOURCE) != 0 ? KeyedReal(ip, f) : nullptr) {
+      *b = local->value.val;
+      return true;
+    }
     SVariableNode* unused;
     return RecordReal(ip, f, b, &unused);
   }

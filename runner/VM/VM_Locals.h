@@ -125,6 +125,13 @@ inline void FillSlot(VMFrame* f, int32_t slot, SVariableNode* node) { FillSlotIn
   return node;
 }
 
+// A node's value's kind and its id as one word: one test tells a slot's local and that it holds a real
+// (see VMInsn::constant's key).
+static_assert(offsetof(SVariableNode, id) == offsetof(SVariableNode, value) + offsetof(SValue, kind) + 4);
+[[gnu::always_inline]] inline uint64_t VM_SlotKey(const SVariableNode* node) {
+  return VM_Load<uint64_t>(reinterpret_cast<const uint8_t*>(&node->value.kind));
+}
+
 inline SValue RealValue(double d) {
   SValue v;
   v.val = d;
