@@ -931,24 +931,16 @@ template <uint8_t kStore>
   return true;
 }
 
-// The real a local read by a record with a slot (VMF_LOCAL_SOURCE) holds, through the slot alone; null
-// when the slot has no node for it yet or the local holds no real.
-[[gnu::always_inline]] inline SVariableNode* SlottedReal(const VMInsn* r, const VMFrame* f) {
+// The node of the local a record with a slot (VMF_LOCAL_SOURCE) reads when it holds a real, else null:
+// told in one test by the key (see VMInsn::constant) in r[keyAt], where a sequence of a variable and a
+// constant keeps it in its op's (2).
+[[gnu::always_inline]] inline SVariableNode* SlottedReal(const VMInsn* r, const VMFrame* f, int32_t keyAt = 0) {
   SVariableNode* node = f->slots[r->target];
-  if (node == nullptr || node->id != static_cast<int32_t>(r->ref & VM_VARREF_ID_MASK) ||
-      CodeValue_Kind(&node->value) != VALUE_REAL) {
-    return nullptr;
-  }
-  return node;
+  return node != nullptr && VM_SlotKey(node) == r[keyAt].constant.key ? node : nullptr;
 }
-// SlottedReal for a record that holds its local's key (see VMInsn::constant): one test past the slot. A
-// sequence's first record holds it when the sequence is of two variables.
-[[gnu::always_inline]] inline SVariableNode* KeyedReal(const VMInsn* r, const VMFrame* f) {
-  SVariableNode* node = f->slots[r->target];
-  return node != nullptr && VM_SlotKey(node) == r->constant.key ? node : nullptr;
-}
+// SlottedReal of a sequence's first record (two: of two variables).
 [[gnu::always_inline]] inline SVariableNode* FirstReal(const VMInsn* r, const VMFrame* f, bool two) {
-  return two ? KeyedReal(r, f) : SlottedReal(r, f);
+  return SlottedReal(r, f, two ? 0 : 2);
 }
 
 // The store sequences marked VMF_SLOTTED (VMK_LOCAL_IMM_STORE, VMK_VAR_VAR_STORE and the steps made of
@@ -966,7 +958,7 @@ template <bool kTwo>
   SVariableNode* z = x;
   double b = ip->constant.real;
   if constexpr (kTwo) {
-    const SVariableNode* y = KeyedReal(ip + 1, f);
+    const SVariableNode* y = SlottedReal(ip + 1, f);
     z = f->slots[ip[3].target];
     if (y == nullptr || z == nullptr || z->id != static_cast<int32_t>(ip[3].ref & VM_VARREF_ID_MASK) ||
         !IsPlainKind(CodeValue_Kind(&z->value))) {
@@ -1013,7 +1005,7 @@ template <bool kTwo>
   if (x == nullptr) return nullptr;
   double b = ip->constant.real;
   if constexpr (kTwo) {
-    const SVariableNode* y = KeyedReal(ip + 1, f);
+    const SVariableNode* y = SlottedReal(ip + 1, f);
     if (y == nullptr) return nullptr;
     b = y->value.val;
   }
@@ -1038,7 +1030,7 @@ template <bool kTwo>
   if (a == nullptr) return nullptr;
   double b = ip->constant.real;
   if (kTwo) {
-    const SVariableNode* y = KeyedReal(ip + 1, f);
+    const SVariableNode* y = SlottedReal(ip + 1, f);
     if (y == nullptr) return nullptr;
     b = y->value.val;
   }
@@ -1144,7 +1136,7 @@ template <bool kTwo, bool kTestTwo>
   if ((jumps & (kPumpInterval - 1)) >= kPumpInterval - 2) return nullptr;
   // The test's other local first, so that a failure changes nothing; its value is read after the store,
   // which may have been to it.
-  if (kTestTwo && KeyedReal(test + 1, f) == nullptr) return nullptr;
+  if (kTestTwo && SlottedReal(test + 1, f) == nullptr) return nullptr;
   double stored;
   if (RunSlottedStore<kTwo>(ip, sp, f, &stored) == nullptr) return nullptr;
   jumps += 2;
@@ -1167,7 +1159,7 @@ template <bool kTwo, bool kTestTwo>
   if ((jumps & (kPumpInterval - 1)) >= kPumpInterval - 2) return nullptr;
   if (FirstReal(test, f, kTestTwo) == nullptr) return nullptr;
   const SVariableNode* y = nullptr;
-  if (kTestTwo && (y = KeyedReal(test + 1, f)) == nullptr) return nullptr;
+  if (kTestTwo && (y = SlottedReal(test + 1, f)) == nullptr) return nullptr;
   if (RunSlottedStore<kTwo>(ip, sp, f) == nullptr) return nullptr;
   jumps += 2;
   // Found again through its slot rather than kept across the store: held, it was kept in memory.
@@ -1290,7 +1282,7 @@ struct VMLoopStep {
   s->k = step->constant.real;
   s->testK = test->constant.real;
   if ((s->taken != body && s->fall != body) || (s->stepOp != VM_ADD && s->stepOp != VM_SUB)) return false;
-  s->x = SlottedReal(step, f);
+  s->x = FirstReal(step, f, step->kind == VMK_VAR_STEP);
   s->y = nullptr;
   s->z = s->x;
   s->bound = nullptr;
@@ -1513,7 +1505,7 @@ template <uint8_t kKind>
 [[gnu::always_inline]] inline bool StackOpOperand(const VMInsn* ip, VMFrame* f, double* b, bool* real) {
   *real = true;
   if (kKind == VMK_STACK_VAR_OP) {
-    if (const SVariableNode* local = (ip->pad & VMF_LOCAL_SOURCE) != 0 ? KeyedReal(ip, f) : nullptr) {
+    if (const SVariableNode* local = (ip->pad & VMF_LOCAL_SOURCE) != 0 ? SlottedReal(ip, f) : nullptr) {
       *b = local->value.val;
       return true;
     }

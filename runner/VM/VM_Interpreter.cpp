@@ -137,6 +137,7 @@ VM_RUN_LOOP_TAILS_APART bool RunLoop(VMFrame* f) {
   uint8_t* sp = f->sp;
   f->fetchBound = VM_FetchBound(f);
   uint8_t* next = nullptr;
+  SVariableNode* local;  // a push's slotted local, read once for its paths
   // A script call's entry: the script, its arguments and the level's texts. Held at the loop's scope:
   // so, the call paths took fewer instructions than with them declared in the call's block.
   SCallee callee;
@@ -783,18 +784,22 @@ A_PUSH_TEXT:
 
 L_PUSH_VAR:
   // Only a push.v record's own kind comes here, its local's key in the record: a real, nearly every value
-  // a local holds, in one test with the local's id. The other kinds' records go to A_PUSH_VAR.
+  // a local holds, in one test with the local's id; any other value on to its id's test below, the slot
+  // read once. The other kinds' records go to A_PUSH_VAR.
   if ((ip->pad & VMF_LOCAL_SOURCE) != 0) {
-    if (const SVariableNode* node = f->slots[ip->target]; node != nullptr && VM_SlotKey(node) == ip->constant.key) {
-      sp = PushVariableEntry(sp, PlainCopy(node->value), f);
+    local = f->slots[ip->target];
+    if (local != nullptr && VM_SlotKey(local) == ip->constant.key) {
+      sp = PushVariableEntry(sp, PlainCopy(local->value), f);
       VM_NEXT(1);
     }
+    goto push_local;
   }
 A_PUSH_VAR : {
   // A local with a slot holding a plain number or a text: what FastPushLocal pushes, through the slot.
   if ((ip->pad & VMF_LOCAL_SOURCE) != 0) {
-    SVariableNode* node = f->slots[ip->target];
-    if (node != nullptr && node->id == static_cast<int32_t>(ip->ref & VM_VARREF_ID_MASK)) {
+    local = f->slots[ip->target];
+  push_local:
+    if (SVariableNode* node = local; node != nullptr && node->id == static_cast<int32_t>(ip->ref & VM_VARREF_ID_MASK)) {
       // The kind word tested whole: a plain number's has nothing in its top byte, and one that had would
       // go on to the paths below.
       const uint32_t kind = node->value.kind;
