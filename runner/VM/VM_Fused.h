@@ -1169,24 +1169,19 @@ template <bool kTwo, bool kTestTwo>
   return BranchTo(test + 3, result, base);
 }
 
-// RunSelfTestStep for a step marked VMF_SELF_TEST, of whichever kinds.
-[[gnu::always_inline]] inline const VMInsn* RunSelfTestStepOf(const VMInsn* ip, const uint8_t* sp, VMFrame* f,
-                                                              const VMInsn* base) {
-  const VMInsn* test = base + ip[4].target;
-  const bool testTwo = test->kind == VMK_VAR_VAR_BRANCH;
-  return ip->kind == VMK_VAR_STEP ? (testTwo ? RunSelfTestStep<true, true>(ip, sp, f, base, test)
-                                             : RunSelfTestStep<true, false>(ip, sp, f, base, test))
-                                  : (testTwo ? RunSelfTestStep<false, true>(ip, sp, f, base, test)
-                                             : RunSelfTestStep<false, false>(ip, sp, f, base, test));
-}
-
-// The same for a step whose kind its caller knows (kTwo: a VMK_VAR_STEP), without the test of it.
+// RunSelfTestStep for a step marked VMF_SELF_TEST whose kind its caller knows (kTwo: a VMK_VAR_STEP).
 template <bool kTwo>
 [[gnu::always_inline]] inline const VMInsn* RunSelfTestStepAs(const VMInsn* ip, const uint8_t* sp, VMFrame* f,
                                                               const VMInsn* base) {
   const VMInsn* test = base + ip[4].target;
   return test->kind == VMK_VAR_VAR_BRANCH ? RunSelfTestStep<kTwo, true>(ip, sp, f, base, test)
                                           : RunSelfTestStep<kTwo, false>(ip, sp, f, base, test);
+}
+// The same of whichever kinds.
+[[gnu::always_inline]] inline const VMInsn* RunSelfTestStepOf(const VMInsn* ip, const uint8_t* sp, VMFrame* f,
+                                                              const VMInsn* base) {
+  return ip->kind == VMK_VAR_STEP ? RunSelfTestStepAs<true>(ip, sp, f, base)
+                                  : RunSelfTestStepAs<false>(ip, sp, f, base);
 }
 
 // VMK_STACK_IMM_BRANCH and VMK_CASE_BRANCH (kCase, the record's kind as it runs): a real value entry on

@@ -789,7 +789,7 @@ L_PUSH_VAR:
   if ((ip->pad & VMF_LOCAL_SOURCE) != 0) {
     local = f->slots[ip->target];
     if (local != nullptr && VM_SlotKey(local) == ip->constant.key) {
-      sp = PushVariableEntry(sp, PlainCopy(local->value), f);
+      sp = PushVariableEntry(sp, VM_ValueOf(local->value.v64, VALUE_REAL), f);  // the kind a constant
       VM_NEXT(1);
     }
     goto push_local;
@@ -867,15 +867,6 @@ A_PUSH_VAR : {
   VM_NEXT(1);
 }
 
-L_PUSH_ARG:
-A_PUSH_ARG : {
-  SValue value;
-  // A text or an array as a share, without the variable push's tests.
-  if (!PlainArgument<true>(ip->target, &value)) goto A_PUSH_VAR;
-  sp = PushVariableEntry(sp, value, f);
-  VM_NEXT(1);
-}
-
 L_PUSH_ARG_RET:
   // `return argumentN;`: with nothing else on the level the value goes back without its push.
   if (!kPlain && f->typeCount == f->levelTypes && f->levelTypes > 0) {
@@ -887,12 +878,19 @@ L_PUSH_ARG_RET:
     }
   }
 A_PUSH_ARG_RET:
-  goto A_PUSH_ARG;
+L_PUSH_ARG:
+A_PUSH_ARG : {
+  SValue value;
+  // A text or an array as a share, without the variable push's tests.
+  if (!PlainArgument<true>(ip->target, &value)) goto A_PUSH_VAR;
+  sp = PushVariableEntry(sp, value, f);
+  VM_NEXT(1);
+}
 
-  // A number, a text or an array into a local with a slot: what FastPopLocal stores, through the slot
-  // alone; the entry's share of a text or an array moves into the local, the local's own let go.
-  // Only raises the stack: fetched past the trap, the next record's fetch needs none (NEXT:
-  // VM_NEXT_PASSED).
+// A number, a text or an array into a local with a slot: what FastPopLocal stores, through the slot
+// alone; the entry's share of a text or an array moves into the local, the local's own let go.
+// Only raises the stack: fetched past the trap, the next record's fetch needs none (NEXT:
+// VM_NEXT_PASSED).
 #define VM_RUN_POP_LOCAL(NEXT)                                                                  \
   if ((ip->pad & VMF_LOCAL_SOURCE) != 0) {                                                      \
     SVariableNode* node = f->slots[ip->target];                                                 \
