@@ -931,15 +931,16 @@ template <uint8_t kStore>
   return true;
 }
 
-// The real a local read by a record with a slot (VMF_LOCAL_SOURCE) holds, through the slot alone; null
-// when the slot has no node for it yet or the local holds no real.
-[[gnu::always_inline]] inline SVariableNode* SlottedReal(const VMInsn* r, const VMFrame* f) {
+// The node of the local a record with a slot (VMF_LOCAL_SOURCE) reads when it holds a real, else null:
+// told in one test by the key (see VMInsn::constant) in r[keyAt], where a sequence of a variable and a
+// constant keeps it in its op's (2).
+[[gnu::always_inline]] inline SVariableNode* SlottedReal(const VMInsn* r, const VMFrame* f, int32_t keyAt = 0) {
   SVariableNode* node = f->slots[r->target];
-  if (node == nullptr || node->id != static_cast<int32_t>(r->ref & VM_VARREF_ID_MASK) ||
-      CodeValue_Kind(&node->value) != VALUE_REAL) {
-    return nullptr;
-  }
-  return node;
+  return node != nullptr && VM_SlotKey(node) == r[keyAt].constant.key ? node : nullptr;
+}
+// SlottedReal of a sequence's first record (two: of two variables).
+[[gnu::always_inline]] inline SVariableNode* FirstReal(const VMInsn* r, const VMFrame* f, bool two) {
+  return SlottedReal(r, f, two ? 0 : 2);
 }
 
 // The store sequences marked VMF_SLOTTED (VMK_LOCAL_IMM_STORE, VMK_VAR_VAR_STORE and the steps made of
@@ -952,7 +953,7 @@ template <bool kTwo>
 [[gnu::always_inline]] inline SVariableNode* RunSlottedStore(const VMInsn* ip, const uint8_t* sp, VMFrame* f,
                                                              double* stored = nullptr) {
   if (!FetchedRoom<2 * sizeof(SValue)>(sp, f)) return nullptr;
-  SVariableNode* x = SlottedReal(ip, f);
+  SVariableNode* x = FirstReal(ip, f, kTwo);
   if (x == nullptr) return nullptr;
   SVariableNode* z = x;
   double b = ip->constant.real;
@@ -1000,7 +1001,7 @@ template <bool kTwo>
 template <bool kTwo>
 [[gnu::always_inline]] inline uint8_t* RunSlottedOp(const VMInsn* ip, uint8_t* sp, VMFrame* f) {
   if (!FetchedRoom<2 * sizeof(SValue)>(sp, f)) return nullptr;
-  const SVariableNode* x = SlottedReal(ip, f);
+  const SVariableNode* x = FirstReal(ip, f, kTwo);
   if (x == nullptr) return nullptr;
   double b = ip->constant.real;
   if constexpr (kTwo) {
@@ -1021,14 +1022,14 @@ template <bool kTwo>
 // The test sequences marked VMF_SLOTTED (VMK_LOCAL_IMM_BRANCH, VMK_VAR_VAR_BRANCH) through the slots:
 // the record after the branch, or null with nothing changed when a local is not in its slot as a real;
 // Only clear of the stack's margin, as the instructions one by one would be. *pumped: whether the jump
-// pumped messages.
+// pumped messages. kTwo: a VMK_VAR_VAR_BRANCH.
 [[gnu::always_inline]] inline const VMInsn* RunSlottedTest(const VMInsn* ip, const uint8_t* sp, VMFrame* f,
-                                                           const VMInsn* base, bool* pumped) {
+                                                           const VMInsn* base, bool* pumped, bool kTwo) {
   if (!FetchedRoom<2 * sizeof(SValue)>(sp, f)) return nullptr;
-  const SVariableNode* a = SlottedReal(ip, f);
+  const SVariableNode* a = FirstReal(ip, f, kTwo);
   if (a == nullptr) return nullptr;
   double b = ip->constant.real;
-  if (ip->kind == VMK_VAR_VAR_BRANCH) {
+  if (kTwo) {
     const SVariableNode* y = SlottedReal(ip + 1, f);
     if (y == nullptr) return nullptr;
     b = y->value.val;
@@ -1156,7 +1157,7 @@ template <bool kTwo, bool kTestTwo>
                                                         const VMInsn* base, const VMInsn* test) {
   uint32_t& jumps = VM_State().interpreter.jumpCount;
   if ((jumps & (kPumpInterval - 1)) >= kPumpInterval - 2) return nullptr;
-  if (SlottedReal(test, f) == nullptr) return nullptr;
+  if (FirstReal(test, f, kTestTwo) == nullptr) return nullptr;
   const SVariableNode* y = nullptr;
   if (kTestTwo && (y = SlottedReal(test + 1, f)) == nullptr) return nullptr;
   if (RunSlottedStore<kTwo>(ip, sp, f) == nullptr) return nullptr;
@@ -1168,24 +1169,19 @@ template <bool kTwo, bool kTestTwo>
   return BranchTo(test + 3, result, base);
 }
 
-// RunSelfTestStep for a step marked VMF_SELF_TEST, of whichever kinds.
-[[gnu::always_inline]] inline const VMInsn* RunSelfTestStepOf(const VMInsn* ip, const uint8_t* sp, VMFrame* f,
-                                                              const VMInsn* base) {
-  const VMInsn* test = base + ip[4].target;
-  const bool testTwo = test->kind == VMK_VAR_VAR_BRANCH;
-  return ip->kind == VMK_VAR_STEP ? (testTwo ? RunSelfTestStep<true, true>(ip, sp, f, base, test)
-                                             : RunSelfTestStep<true, false>(ip, sp, f, base, test))
-                                  : (testTwo ? RunSelfTestStep<false, true>(ip, sp, f, base, test)
-                                             : RunSelfTestStep<false, false>(ip, sp, f, base, test));
-}
-
-// The same for a step whose kind its caller knows (kTwo: a VMK_VAR_STEP), without the test of it.
+// RunSelfTestStep for a step marked VMF_SELF_TEST whose kind its caller knows (kTwo: a VMK_VAR_STEP).
 template <bool kTwo>
 [[gnu::always_inline]] inline const VMInsn* RunSelfTestStepAs(const VMInsn* ip, const uint8_t* sp, VMFrame* f,
                                                               const VMInsn* base) {
   const VMInsn* test = base + ip[4].target;
   return test->kind == VMK_VAR_VAR_BRANCH ? RunSelfTestStep<kTwo, true>(ip, sp, f, base, test)
                                           : RunSelfTestStep<kTwo, false>(ip, sp, f, base, test);
+}
+// The same of whichever kinds.
+[[gnu::always_inline]] inline const VMInsn* RunSelfTestStepOf(const VMInsn* ip, const uint8_t* sp, VMFrame* f,
+                                                              const VMInsn* base) {
+  return ip->kind == VMK_VAR_STEP ? RunSelfTestStepAs<true>(ip, sp, f, base)
+                                  : RunSelfTestStepAs<false>(ip, sp, f, base);
 }
 
 // VMK_STACK_IMM_BRANCH and VMK_CASE_BRANCH (kCase, the record's kind as it runs): a real value entry on
@@ -1281,7 +1277,7 @@ struct VMLoopStep {
   s->k = step->constant.real;
   s->testK = test->constant.real;
   if ((s->taken != body && s->fall != body) || (s->stepOp != VM_ADD && s->stepOp != VM_SUB)) return false;
-  s->x = SlottedReal(step, f);
+  s->x = FirstReal(step, f, step->kind == VMK_VAR_STEP);
   s->y = nullptr;
   s->z = s->x;
   s->bound = nullptr;
@@ -1504,6 +1500,10 @@ template <uint8_t kKind>
 [[gnu::always_inline]] inline bool StackOpOperand(const VMInsn* ip, VMFrame* f, double* b, bool* real) {
   *real = true;
   if (kKind == VMK_STACK_VAR_OP) {
+    if (const SVariableNode* local = (ip->pad & VMF_LOCAL_SOURCE) != 0 ? SlottedReal(ip, f) : nullptr) {
+      *b = local->value.val;
+      return true;
+    }
     SVariableNode* unused;
     return RecordReal(ip, f, b, &unused);
   }

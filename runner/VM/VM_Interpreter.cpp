@@ -137,6 +137,7 @@ VM_RUN_LOOP_TAILS_APART bool RunLoop(VMFrame* f) {
   uint8_t* sp = f->sp;
   f->fetchBound = VM_FetchBound(f);
   uint8_t* next = nullptr;
+  SVariableNode* local;  // a push's slotted local, read once for its paths
   // A script call's entry: the script, its arguments and the level's texts. Held at the loop's scope:
   // so, the call paths took fewer instructions than with them declared in the call's block.
   SCallee callee;
@@ -289,31 +290,31 @@ trap:
       VM_NEXT(3);                                       \
     }                                                   \
   }
-#define VM_RUN_SLOTTED_TEST()                                              \
-  if (!kPlain && (ip->pad & VMF_SLOTTED) != 0) {                           \
-    bool pumped;                                                           \
-    if (const VMInsn* tested = RunSlottedTest(ip, sp, f, base, &pumped)) { \
-      VM_CHARGE(4);                                                        \
-      ip = tested;                                                         \
-      if (pumped) VM_DISPATCH();                                           \
-      VM_DISPATCH_PASSED();                                                \
-    }                                                                      \
+#define VM_RUN_SLOTTED_TEST(TWO)                                                \
+  if (!kPlain && (ip->pad & VMF_SLOTTED) != 0) {                                \
+    bool pumped;                                                                \
+    if (const VMInsn* tested = RunSlottedTest(ip, sp, f, base, &pumped, TWO)) { \
+      VM_CHARGE(4);                                                             \
+      ip = tested;                                                              \
+      if (pumped) VM_DISPATCH();                                                \
+      VM_DISPATCH_PASSED();                                                     \
+    }                                                                           \
   }
 
 L_LOCAL_IMM_OP:
   VM_RUN_SLOTTED_OP(false)
   VM_RUN_SEQUENCE(LOCAL_IMM_OP)
 A_LOCAL_IMM_OP:
-  goto L_PUSH_VAR;
+  goto A_PUSH_VAR;
 L_LOCAL_IMM_BRANCH:
-  VM_RUN_SLOTTED_TEST()
+  VM_RUN_SLOTTED_TEST(false)
   VM_RUN_SEQUENCE(LOCAL_IMM_BRANCH)
 A_LOCAL_IMM_BRANCH:
-  goto L_PUSH_VAR;
+  goto A_PUSH_VAR;
 L_LOCAL_IMM_CONV:
   VM_RUN_SEQUENCE(LOCAL_IMM_CONV)
 A_LOCAL_IMM_CONV:
-  goto L_PUSH_VAR;
+  goto A_PUSH_VAR;
 L_LOCAL_IMM_STORE:
   VM_RUN_SLOTTED_STORE(false)
   // Self's, other's or a global variable through its cache, without the sequence's tests of the other
@@ -324,11 +325,11 @@ L_LOCAL_IMM_STORE:
   }
   VM_RUN_SEQUENCE(LOCAL_IMM_STORE)
 A_LOCAL_IMM_STORE:
-  goto L_PUSH_VAR;
+  goto A_PUSH_VAR;
 L_ARG_IMM_OP:
   VM_RUN_SEQUENCE(ARG_IMM_OP)
 A_ARG_IMM_OP:
-  goto L_PUSH_VAR;
+  goto A_PUSH_VAR;
   // An argument compared with K or with another argument, and the branch.
 #define VM_RUN_ARGUMENT_TEST(TWO)                                       \
   if (!kPlain) {                                                        \
@@ -341,7 +342,7 @@ A_ARG_IMM_OP:
 L_ARG_IMM_BRANCH:
   VM_RUN_ARGUMENT_TEST(false)
 A_ARG_IMM_BRANCH:
-  goto L_PUSH_VAR;
+  goto A_PUSH_VAR;
 L_VAR_VAR_OP:
   VM_RUN_SLOTTED_OP(true)
   // Two arguments (`argument0 - argument1`): through their slots alone.
@@ -354,21 +355,21 @@ L_VAR_VAR_OP:
   }
   VM_RUN_SEQUENCE(VAR_VAR_OP)
 A_VAR_VAR_OP:
-  goto L_PUSH_VAR;
+  goto A_PUSH_VAR;
 L_VAR_VAR_BRANCH:
-  VM_RUN_SLOTTED_TEST()
+  VM_RUN_SLOTTED_TEST(true)
   VM_RUN_SEQUENCE(VAR_VAR_BRANCH)
 A_VAR_VAR_BRANCH:
-  goto L_PUSH_VAR;
+  goto A_PUSH_VAR;
 L_VAR_VAR_STORE:
   VM_RUN_SLOTTED_STORE(true)
   VM_RUN_SEQUENCE(VAR_VAR_STORE)
 A_VAR_VAR_STORE:
-  goto L_PUSH_VAR;
+  goto A_PUSH_VAR;
 L_ARG_ARG_BRANCH:
   VM_RUN_ARGUMENT_TEST(true)
 A_ARG_ARG_BRANCH:
-  goto L_PUSH_VAR;
+  goto A_PUSH_VAR;
   // The same, a body for each comparison.
 #define VM_ARGUMENT_TEST_AS(NAME, TWO, OP)                                  \
   L_##NAME : if (!kPlain) {                                                 \
@@ -378,7 +379,7 @@ A_ARG_ARG_BRANCH:
       VM_DISPATCH();                                                        \
     }                                                                       \
   }                                                                         \
-  A_##NAME : goto L_PUSH_VAR;
+  A_##NAME : goto A_PUSH_VAR;
   VM_ARGUMENT_TEST_AS(ARG_IMM_SLT, false, VM_SLT)
   VM_ARGUMENT_TEST_AS(ARG_IMM_SLE, false, VM_SLE)
   VM_ARGUMENT_TEST_AS(ARG_IMM_SEQ, false, VM_SEQ)
@@ -400,7 +401,7 @@ A_ARG_ARG_BRANCH:
       VM_NEXT(3);                                          \
     }                                                      \
   }                                                        \
-  A_##NAME : goto L_PUSH_VAR;
+  A_##NAME : goto A_PUSH_VAR;
   VM_ARGUMENT_OP_AS(ARG_IMM_ADD, VM_ADD)
   VM_ARGUMENT_OP_AS(ARG_IMM_SUB, VM_SUB)
 #undef VM_ARGUMENT_OP_AS
@@ -412,61 +413,61 @@ A_ARG_ARG_BRANCH:
 
   // A loop's step, one body for each kind (TWO: VMK_VAR_STEP): a record that falls back from a real
   // expression comes here by its kind too, so the kind is known without a test.
-#define VM_RUN_STEP(TWO)                                                                                   \
-  if (!kPlain) {                                                                                           \
-    /* The joined steps pump no messages (they leave the jumps that would to the records one by one). */   \
-    if ((ip->pad & VMF_SELF_TEST) != 0) {                                                                  \
-      if (const VMInsn* tested = RunSelfTestStepAs<TWO>(ip, sp, f, base)) {                                \
-        VM_CHARGE(9);                                                                                      \
-        ip = tested;                                                                                       \
-        VM_DISPATCH_PASSED();                                                                              \
-      }                                                                                                    \
-    }                                                                                                      \
-    if ((ip->pad & VMF_SLOTTED) != 0) {                                                                    \
-      const VMInsn* test = base + ip[4].target;                                                            \
-      if ((test->pad & VMF_SLOTTED) != 0) {                                                                \
-        if (const VMInsn* tested = test->kind == VMK_VAR_VAR_BRANCH                                        \
-                                       ? RunStepTest<TWO, true>(ip, sp, f, base, test)                     \
-                                       : RunStepTest<TWO, false>(ip, sp, f, base, test)) {                 \
-          VM_CHARGE(9);                                                                                    \
-          ip = tested;                                                                                     \
-          VM_DISPATCH_PASSED();                                                                            \
-        }                                                                                                  \
-      }                                                                                                    \
-      if (RunSlottedStore<TWO>(ip, sp, f) != nullptr) {                                                    \
-        /* The store, then the jump; the test too when it can run through its slots. */                    \
-        bool pumped = CountedJump(ip + 4, f);                                                              \
-        int32_t steps = 5;                                                                                 \
-        ip = test;                                                                                         \
-        if (!pumped && (test->pad & VMF_SLOTTED) != 0) {                                                   \
-          if (const VMInsn* tested = RunSlottedTest(test, sp, f, base, &pumped)) {                         \
-            steps = 9;                                                                                     \
-            ip = tested;                                                                                   \
-          }                                                                                                \
-        }                                                                                                  \
-        VM_CHARGE(steps);                                                                                  \
-        if (pumped) VM_DISPATCH();                                                                         \
-        VM_DISPATCH_PASSED();                                                                              \
-      }                                                                                                    \
-    }                                                                                                      \
-    const VMInsn* after = nullptr;                                                                         \
-    int32_t steps = 0;                                                                                     \
-    if (uint8_t* stepped =                                                                                 \
-            RunStep < TWO ? VMK_VAR_VAR_STORE : VMK_LOCAL_IMM_STORE > (ip, sp, f, base, &after, &steps)) { \
-      VM_CHARGE(steps);                                                                                    \
-      sp = stepped;                                                                                        \
-      ip = after;                                                                                          \
-      VM_DISPATCH();                                                                                       \
-    }                                                                                                      \
+#define VM_RUN_STEP(TWO)                                                                                             \
+  if (!kPlain) {                                                                                                     \
+    /* The joined steps pump no messages (they leave the jumps that would to the records one by one). */             \
+    if ((ip->pad & VMF_SELF_TEST) != 0) {                                                                            \
+      if (const VMInsn* tested = RunSelfTestStepAs<TWO>(ip, sp, f, base)) {                                          \
+        VM_CHARGE(9);                                                                                                \
+        ip = tested;                                                                                                 \
+        VM_DISPATCH_PASSED();                                                                                        \
+      }                                                                                                              \
+    }                                                                                                                \
+    if ((ip->pad & VMF_SLOTTED) != 0) {                                                                              \
+      const VMInsn* test = base + ip[4].target;                                                                      \
+      if ((test->pad & VMF_SLOTTED) != 0) {                                                                          \
+        if (const VMInsn* tested = test->kind == VMK_VAR_VAR_BRANCH                                                  \
+                                       ? RunStepTest<TWO, true>(ip, sp, f, base, test)                               \
+                                       : RunStepTest<TWO, false>(ip, sp, f, base, test)) {                           \
+          VM_CHARGE(9);                                                                                              \
+          ip = tested;                                                                                               \
+          VM_DISPATCH_PASSED();                                                                                      \
+        }                                                                                                            \
+      }                                                                                                              \
+      if (RunSlottedStore<TWO>(ip, sp, f) != nullptr) {                                                              \
+        /* The store, then the jump; the test too when it can run through its slots. */                              \
+        bool pumped = CountedJump(ip + 4, f);                                                                        \
+        int32_t steps = 5;                                                                                           \
+        ip = test;                                                                                                   \
+        if (!pumped && (test->pad & VMF_SLOTTED) != 0) {                                                             \
+          if (const VMInsn* tested = RunSlottedTest(test, sp, f, base, &pumped, test->kind == VMK_VAR_VAR_BRANCH)) { \
+            steps = 9;                                                                                               \
+            ip = tested;                                                                                             \
+          }                                                                                                          \
+        }                                                                                                            \
+        VM_CHARGE(steps);                                                                                            \
+        if (pumped) VM_DISPATCH();                                                                                   \
+        VM_DISPATCH_PASSED();                                                                                        \
+      }                                                                                                              \
+    }                                                                                                                \
+    const VMInsn* after = nullptr;                                                                                   \
+    int32_t steps = 0;                                                                                               \
+    if (uint8_t* stepped =                                                                                           \
+            RunStep < TWO ? VMK_VAR_VAR_STORE : VMK_LOCAL_IMM_STORE > (ip, sp, f, base, &after, &steps)) {           \
+      VM_CHARGE(steps);                                                                                              \
+      sp = stepped;                                                                                                  \
+      ip = after;                                                                                                    \
+      VM_DISPATCH();                                                                                                 \
+    }                                                                                                                \
   }
 L_IMM_STEP:
   VM_RUN_STEP(false)
 A_IMM_STEP:
-  goto L_PUSH_VAR;
+  goto A_PUSH_VAR;
 L_VAR_STEP:
   VM_RUN_STEP(true)
 A_VAR_STEP:
-  goto L_PUSH_VAR;
+  goto A_PUSH_VAR;
 #undef VM_RUN_STEP
 
 // The element records, one body each: the kind is known without a test.
@@ -593,7 +594,7 @@ L_LOCAL_ELEMENT_POP:
     VM_NEXT(1 + ip[1].span);
   }
 A_LOCAL_ELEMENT_POP:
-  goto L_PUSH_VAR;
+  goto A_PUSH_VAR;
 
 L_ELEMENT_MOVE:
   if (!kPlain) {
@@ -782,18 +783,26 @@ A_PUSH_TEXT:
   goto L_GENERIC;
 
 L_PUSH_VAR:
+  // Only a push.v record's own kind comes here, its local's key in the record: a real, nearly every value
+  // a local holds, in one test with the local's id; any other value on to its id's test below, the slot
+  // read once. The other kinds' records go to A_PUSH_VAR.
+  if ((ip->pad & VMF_LOCAL_SOURCE) != 0) {
+    local = f->slots[ip->target];
+    if (local != nullptr && VM_SlotKey(local) == ip->constant.key) {
+      sp = PushVariableEntry(sp, VM_ValueOf(local->value.v64, VALUE_REAL), f);  // the kind a constant
+      VM_NEXT(1);
+    }
+    goto push_local;
+  }
 A_PUSH_VAR : {
   // A local with a slot holding a plain number or a text: what FastPushLocal pushes, through the slot.
   if ((ip->pad & VMF_LOCAL_SOURCE) != 0) {
-    SVariableNode* node = f->slots[ip->target];
-    if (node != nullptr && node->id == static_cast<int32_t>(ip->ref & VM_VARREF_ID_MASK)) {
+    local = f->slots[ip->target];
+  push_local:
+    if (SVariableNode* node = local; node != nullptr && node->id == static_cast<int32_t>(ip->ref & VM_VARREF_ID_MASK)) {
       // The kind word tested whole: a plain number's has nothing in its top byte, and one that had would
-      // go on to the paths below. A real, nearly every number a local holds, in one test first.
+      // go on to the paths below.
       const uint32_t kind = node->value.kind;
-      if (kind == VALUE_REAL) {
-        sp = PushVariableEntry(sp, PlainCopy(node->value), f);
-        VM_NEXT(1);
-      }
       // A text, as a share, before the other numbers' table. Not where `X += "k"` begins without its
       // store record: the handler appends that in place.
       if (!kPlain && (kind & VALUE_KIND_MASK) == VALUE_STRING &&
@@ -858,15 +867,6 @@ A_PUSH_VAR : {
   VM_NEXT(1);
 }
 
-L_PUSH_ARG:
-A_PUSH_ARG : {
-  SValue value;
-  // A text or an array as a share, without the variable push's tests.
-  if (!PlainArgument<true>(ip->target, &value)) goto L_PUSH_VAR;
-  sp = PushVariableEntry(sp, value, f);
-  VM_NEXT(1);
-}
-
 L_PUSH_ARG_RET:
   // `return argumentN;`: with nothing else on the level the value goes back without its push.
   if (!kPlain && f->typeCount == f->levelTypes && f->levelTypes > 0) {
@@ -878,51 +878,60 @@ L_PUSH_ARG_RET:
     }
   }
 A_PUSH_ARG_RET:
-  goto A_PUSH_ARG;
+L_PUSH_ARG:
+A_PUSH_ARG : {
+  SValue value;
+  // A text or an array as a share, without the variable push's tests.
+  if (!PlainArgument<true>(ip->target, &value)) goto A_PUSH_VAR;
+  sp = PushVariableEntry(sp, value, f);
+  VM_NEXT(1);
+}
 
-  // A number, a text or an array into a local with a slot: what FastPopLocal stores, through the slot
-  // alone; the entry's share of a text or an array moves into the local, the local's own let go.
-  // Only raises the stack: fetched past the trap, the next record's fetch needs none (NEXT:
-  // VM_NEXT_PASSED).
-#define VM_RUN_POP_LOCAL(NEXT)                                                                \
-  if ((ip->pad & VMF_LOCAL_SOURCE) != 0) {                                                    \
-    SVariableNode* node = f->slots[ip->target];                                               \
-    if (node != nullptr && node->id == static_cast<int32_t>(ip->ref & VM_VARREF_ID_MASK)) {   \
-      if (CodeBytecode_WordType2(ip->word) == VMT_STRING) {                                   \
-        CodeValue_ReleaseShare(&node->value);                                                 \
-        node->value.str = VM_Load<char*>(sp);                                                 \
-        node->value.kind = VALUE_STRING;                                                      \
-        sp += sizeof(char*);                                                                  \
-        --f->typeCount;                                                                       \
-        NEXT(1);                                                                              \
-      }                                                                                       \
-      const uint32_t kind = VM_Load<uint32_t>(sp + offsetof(SValue, kind));                   \
-      /* A real over a real, nearly every store: nothing to release, told in one test. */     \
-      if (((kind | node->value.kind) & VALUE_KIND_MASK) == 0) {                               \
-        node->value.v64 = VM_Load<int64_t>(sp);                                               \
-        node->value.kind = kind;                                                              \
-        sp += sizeof(SValue);                                                                 \
-        --f->typeCount;                                                                       \
-        NEXT(1);                                                                              \
-      }                                                                                       \
-      if (IsStoredKind(kind & VALUE_KIND_MASK)) {                                             \
-        CodeValue_ReleaseShare(&node->value);                                                 \
-        node->value.v64 = VM_Load<int64_t>(sp);                                               \
-        node->value.kind = kind;                                                              \
-        sp += sizeof(SValue);                                                                 \
-        --f->typeCount;                                                                       \
-        NEXT(1);                                                                              \
-      }                                                                                       \
-    } else if (node == nullptr && ip->word == kLocalValuePop) {                               \
-      /* The local's first store at this level (`var` locals, at each call). */               \
-      const SValue value = VM_Load<SValue>(sp);                                               \
-      const auto id = static_cast<int32_t>(ip->ref & VM_VARREF_ID_MASK);                      \
-      if (StoreLocal<false>(f, DESIGNATOR_LOCAL, id, ARRAY_INDEX_NONE, &value, ip->target)) { \
-        sp += sizeof(SValue);                                                                 \
-        --f->typeCount;                                                                       \
-        NEXT(1);                                                                              \
-      }                                                                                       \
-    }                                                                                         \
+// A number, a text or an array into a local with a slot: what FastPopLocal stores, through the slot
+// alone; the entry's share of a text or an array moves into the local, the local's own let go.
+// Only raises the stack: fetched past the trap, the next record's fetch needs none (NEXT:
+// VM_NEXT_PASSED).
+#define VM_RUN_POP_LOCAL(NEXT)                                                                  \
+  if ((ip->pad & VMF_LOCAL_SOURCE) != 0) {                                                      \
+    SVariableNode* node = f->slots[ip->target];                                                 \
+    /* A real over a real, nearly every store: the local and its real told by its key (which */ \
+    /* a text's pop never matches). */                                                          \
+    if (node != nullptr && VM_SlotKey(node) == ip->constant.key &&                              \
+        (VM_Load<uint32_t>(sp + offsetof(SValue, kind)) & VALUE_KIND_MASK) == VALUE_REAL) {     \
+      node->value.v64 = VM_Load<int64_t>(sp);                                                   \
+      node->value.kind = VM_Load<uint32_t>(sp + offsetof(SValue, kind));                        \
+      sp += sizeof(SValue);                                                                     \
+      --f->typeCount;                                                                           \
+      NEXT(1);                                                                                  \
+    }                                                                                           \
+    if (node != nullptr && node->id == static_cast<int32_t>(ip->ref & VM_VARREF_ID_MASK)) {     \
+      if (CodeBytecode_WordType2(ip->word) == VMT_STRING) {                                     \
+        CodeValue_ReleaseShare(&node->value);                                                   \
+        node->value.str = VM_Load<char*>(sp);                                                   \
+        node->value.kind = VALUE_STRING;                                                        \
+        sp += sizeof(char*);                                                                    \
+        --f->typeCount;                                                                         \
+        NEXT(1);                                                                                \
+      }                                                                                         \
+      const uint32_t kind = VM_Load<uint32_t>(sp + offsetof(SValue, kind));                     \
+      if (IsStoredKind(kind & VALUE_KIND_MASK)) {                                               \
+        CodeValue_ReleaseShare(&node->value);                                                   \
+        node->value.v64 = VM_Load<int64_t>(sp);                                                 \
+        node->value.kind = kind;                                                                \
+        sp += sizeof(SValue);                                                                   \
+        --f->typeCount;                                                                         \
+        NEXT(1);                                                                                \
+      }                                                                                         \
+    } else if (node == nullptr && ip->word == kLocalValuePop) {                                 \
+      /* The local's first store at this level (`var` locals, at each call). */                 \
+      const SValue value = VM_Load<SValue>(sp);                                                 \
+      const auto id = static_cast<int32_t>(ip->ref & VM_VARREF_ID_MASK);                        \
+      if (StoreLocal<false>(f, DESIGNATOR_LOCAL, id, ARRAY_INDEX_NONE, &value, ip->target)) {   \
+        sp += sizeof(SValue);                                                                   \
+        --f->typeCount;                                                                         \
+        NEXT(1);                                                                                \
+      }                                                                                         \
+    }                                                                                           \
   }
 L_POP:
   VM_RUN_POP_LOCAL(VM_NEXT_PASSED)
@@ -938,7 +947,8 @@ pop_rest:
     const auto id = static_cast<int32_t>(ip->ref & VM_VARREF_ID_MASK);
     SValue value;
     int32_t size;
-    if (node != nullptr && node->id == id && CodeValue_Kind(&node->value) != VALUE_ARRAY) {
+    if (node != nullptr &&
+        (VM_SlotKey(node) == ip->constant.key || (node->id == id && CodeValue_Kind(&node->value) != VALUE_ARRAY))) {
       if (PoppedValue(CodeBytecode_WordType2(ip->word), sp, &value, &size)) {
         if (CodeValue_Kind(&node->value) == VALUE_STRING) Code_TextRelease(node->value.str);
         node->value.v64 = value.v64;
@@ -1136,7 +1146,7 @@ L_TEXT_COMPARE:
     }
   }
 A_TEXT_COMPARE:
-  goto L_PUSH_VAR;
+  goto A_PUSH_VAR;
 
 L_LOGIC:
   // The last `&&`, `||` or `^^` of a condition and the branch on it: the bool goes to the branch without
@@ -1303,7 +1313,7 @@ L_STACK_VAR_OP:
     }
   }
 A_STACK_VAR_OP:
-  goto L_PUSH_VAR;
+  goto A_PUSH_VAR;
 
 L_STACK_IMM_OP:
   if (!kPlain) {

@@ -125,6 +125,13 @@ inline void FillSlot(VMFrame* f, int32_t slot, SVariableNode* node) { FillSlotIn
   return node;
 }
 
+// A node's value's kind and its id as one word: one test tells a slot's local and that it holds a real
+// (see VMInsn::constant's key).
+static_assert(offsetof(SVariableNode, id) == offsetof(SVariableNode, value) + offsetof(SValue, kind) + 4);
+[[gnu::always_inline]] inline uint64_t VM_SlotKey(const SVariableNode* node) {
+  return VM_Load<uint64_t>(reinterpret_cast<const uint8_t*>(&node->value.kind));
+}
+
 inline SValue RealValue(double d) {
   SValue v;
   v.val = d;
@@ -483,6 +490,14 @@ inline uint8_t* FastPushArgument(uint32_t word, uint8_t* sp, const uint8_t* oper
   return false;
 }
 
+// The real `found` holds, when it holds one, and *node = found.
+[[gnu::always_inline]] inline bool NodeReal(SVariableNode* found, double* out, SVariableNode** node) {
+  if (found == nullptr || CodeValue_Kind(&found->value) != VALUE_REAL) return false;
+  *out = found->value.val;
+  *node = found;
+  return true;
+}
+
 // The real `push.v` would push from an unindexed local or argument variable, when it holds one (else
 // false, nothing changed); *node is the local's node, null for an argument.
 [[gnu::always_inline]] inline bool RealSource(uint32_t word, uint32_t ref, int32_t slot, VMFrame* f, double* out,
@@ -493,19 +508,9 @@ inline uint8_t* FastPushArgument(uint32_t word, uint8_t* sp, const uint8_t* oper
   const int32_t designator = CodeBytecode_WordImmediate(word);
   *node = nullptr;
   if (designator == DESIGNATOR_LOCAL || designator == DESIGNATOR_LOCAL_OR_SELF) {
-    SVariableNode* local = SlotLocal(f, slot, id);
-    if (local == nullptr || CodeValue_Kind(&local->value) != VALUE_REAL) return false;
-    *out = local->value.val;
-    *node = local;
-    return true;
+    return NodeReal(SlotLocal(f, slot, id), out, node);
   }
-  if (CVariableList* list = NamedList(f, designator, id)) {
-    SVariableNode* own = list->Find(id);
-    if (own == nullptr || CodeValue_Kind(&own->value) != VALUE_REAL) return false;
-    *out = own->value.val;
-    *node = own;
-    return true;
-  }
+  if (CVariableList* list = NamedList(f, designator, id)) return NodeReal(list->Find(id), out, node);
   return ArgumentSlotReal(ReferencedArgumentSlot(f, designator, id), out);
 }
 
@@ -515,20 +520,10 @@ inline uint8_t* FastPushArgument(uint32_t word, uint8_t* sp, const uint8_t* oper
   *node = nullptr;
   if ((r->pad & VMF_LOCAL_SOURCE) == 0) {
     if ((r->pad & VMF_ARGUMENT_SOURCE) != 0) return ArgumentSlotReal(static_cast<int8_t>(r->target), out);
-    if ((r->pad & VMF_OWN_SOURCE) != 0) {
-      SVariableNode* own = OwnNode(r, f);
-      if (own == nullptr || CodeValue_Kind(&own->value) != VALUE_REAL) return false;
-      *out = own->value.val;
-      *node = own;
-      return true;
-    }
+    if ((r->pad & VMF_OWN_SOURCE) != 0) return NodeReal(OwnNode(r, f), out, node);
     return RealSource(r->word, r->ref, r->target, f, out, node);
   }
-  SVariableNode* local = SlotLocal(f, r->target, static_cast<int32_t>(r->ref & VM_VARREF_ID_MASK));
-  if (local == nullptr || CodeValue_Kind(&local->value) != VALUE_REAL) return false;
-  *out = local->value.val;
-  *node = local;
-  return true;
+  return NodeReal(SlotLocal(f, r->target, static_cast<int32_t>(r->ref & VM_VARREF_ID_MASK)), out, node);
 }
 
 // push.v of a plain number held by a local or one of self's or a global variable, or by an in-range element of

@@ -1193,6 +1193,26 @@ void RunFormDecode(VMRunForm* form) {
           after.kind == VMK_RET && CodeBytecode_WordType1(after.word) == VMT_VARIABLE ? VMK_PUSH_ARG_RET : VMK_PUSH_ARG;
     }
   }
+  // Keys (see VMInsn::constant) before the real expressions take the records' kinds, by which one that
+  // does not run falls back; on the kinds whose constant holds no more than the operand's copy, a
+  // two-variable sequence's second push.v among them. A text's pop stores by the other paths.
+  for (int32_t i = 0; i < n; ++i) {
+    VMInsn& r = form->insns[i];
+    const uint8_t k = r.kind;
+    if (r.target >= 0 &&
+        (k == VMK_POP ? VM_LocalSource(r.word, r.ref)
+                      : (r.pad & VMF_LOCAL_SOURCE) != 0 &&
+                            (k == VMK_PUSH_VAR || k == VMK_STACK_VAR_OP || k == VMK_VAR_VAR_OP ||
+                             k == VMK_VAR_VAR_BRANCH || k == VMK_VAR_VAR_STORE || k == VMK_VAR_STEP))) {
+      const bool text = k == VMK_POP && CodeBytecode_WordType2(r.word) == VMT_STRING;
+      r.constant.key = text ? ~uint64_t{0} : uint64_t{r.ref & VM_VARREF_ID_MASK} << 32 | VALUE_REAL;
+    }
+    // A sequence of a local and a constant keeps its constant: the key goes to its op, which holds nothing.
+    if (r.target >= 0 && (r.pad & VMF_LOCAL_SOURCE) != 0 &&
+        (k == VMK_LOCAL_IMM_OP || k == VMK_LOCAL_IMM_BRANCH || k == VMK_LOCAL_IMM_STORE || k == VMK_IMM_STEP)) {
+      form->insns[i + 2].constant.key = uint64_t{r.ref & VM_VARREF_ID_MASK} << 32 | VALUE_REAL;
+    }
+  }
   VM_MarkRealExpressions(form);
   for (int32_t i = 0; i < n; ++i) MarkLocalElementPop(form, i);
   for (int32_t i = 0; i < n; ++i) MarkIndexElement(form, i);

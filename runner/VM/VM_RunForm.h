@@ -267,6 +267,9 @@ struct VMInsn {
     // An element record's access: its VMNodeCache for a self's or global array or a planned push, else null.
     VMNodeCache* cache;
     VMOwnCache* own;  // see VM_OwnCacheOf
+    // A lone push.v, a pop, a two-variable sequence or its second push.v of a slotted local: what
+    // VM_SlotKey reads of the local's node when it holds a real (the id above VALUE_REAL).
+    uint64_t key;
   } constant;
 };
 

@@ -895,6 +895,31 @@ TEST_F(VMFastPathTest, LocalOpsGiveTheSameResults) {
   }
 }
 
+// A slotted local read, stored and paired with another while it turns from a real to a text or an array
+// and back: the one-test read of a local holding a real must step aside for every other value.
+TEST_F(VMFastPathTest, LocalsChangingKindInTheirSlotsGiveTheSameResults) {
+  const struct {
+    const char* text;
+    const char* expected;
+  } kCases[] = {
+      {"var x, y, s, i; s = 0; for (i = 0; i < 6; i += 1) { if (i mod 2 == 0) x = i; else x = \"t\"; y = x; "
+       "if (i mod 2 == 0) s += y; else s += 100; } return s;",
+       "real 306"},
+      // Numbers stored over a text and over an array.
+      {"var x, a, s; x = \"t\"; x = 2; a[0] = 5; a = 3; s = x * 10 + a; x = 1.5; return s + x;", "real 24.5"},
+      {"var x, y, n, i; n = 0; x = 1; for (i = 0; i < 4; i += 1) { y = i; if (i == 3) y = \"a\"; "
+       "if (i != 3) { if (x < y) n += 1; n += x + y; } else n += 1000; x = y; } return n;",
+       "real 1007"},
+      {"var x, y, s, i; s = \"\"; for (i = 0; i < 3; i += 1) { x = string(i); y = \"b\"; if (i == 2) { x = i; y = 1; } "
+       "s += string(x + y); } return s;",
+       "string 0b1b3"},
+      {"var x, s, i; s = 1; for (i = 0; i < 4; i += 1) { x = i; if (i == 2) x = 0.5; s = s * 2 + x; } return s;",
+       "real 24"},
+      {"var t, u, r; t = \"a\"; u = \"b\"; r = (u + \"c\") + t; return r + (u + t);", "string bcaba"},
+  };
+  ExpectResults(kCases);
+}
+
 // A loop whose body is real statements alone runs its later iterations reading the locals where they
 // are held: each op on every pair of a local, another local, a constant, the op before's result and an
 // element, counting up and down against a constant or a local bound; a divisor that comes to zero on a
