@@ -33,20 +33,24 @@ namespace {
   }
   return CheckedIndex(v);
 }
-// The array node and the index of a planned element step (VMRS_ELEMENT1_PLANNED ..): the cache's node or
-// a local's slot (`slot`, `id`; -1: none); null where the general path must decide. `row`: the first
-// plan's first local's value.
+// The array node, row and column of a planned element step (VMRS_ELEMENT1_PLANNED ..; the row 0 for one
+// index): the cache's node or a local's slot (`slot`, `id`; -1: none); null where the general path must
+// decide. `first`: the first plan's first local's value. Row and column apart: packed, the read split them.
 template <bool kTwo>
-[[gnu::always_inline]] inline SVariableNode* PlainNode(const VMRealStep* s, VMFrame* f, double row, int32_t* index) {
+[[gnu::always_inline]] inline SVariableNode* PlainNode(const VMRealStep* s, VMFrame* f, double first, int32_t* row,
+                                                       int32_t* column) {
   const VMNodeCache* cache = s->cache;
-  *index = PlainIndex(cache->plans[0], f, row);
-  if (kTwo && *index >= 0) {
-    double v;
-    if (!LocalTermReal(cache->plans[1].terms[0], f, &v)) return nullptr;
-    const int32_t column = PlainIndex(cache->plans[1], f, v);
-    *index = column < 0 ? -1 : *index * ARRAY_ROW_STRIDE + column;
+  *row = 0;
+  *column = PlainIndex(cache->plans[0], f, first);
+  if (kTwo && *column >= 0) {
+    *row = *column;
+    // A constant column (`a[i, 2]`) is in range, as its plan took it.
+    const VMIndexPlan& plan = cache->plans[1];
+    double v = plan.terms[0].k;
+    if (plan.form != kVMPlanConstant && !LocalTermReal(plan.terms[0], f, &v)) return nullptr;
+    *column = plan.form == kVMPlanConstant ? static_cast<int32_t>(v) : PlainIndex(plan, f, v);
   }
-  if (*index < 0) return nullptr;
+  if (*column < 0) return nullptr;
   // A local array's cache never matches a self.
   if (cache->self == f->self && cache->epoch == Code_State().variables.nodeEpoch) return cache->node;
   SVariableNode* node = s->slot >= 0 ? f->slots[s->slot] : nullptr;
@@ -55,12 +59,12 @@ template <bool kTwo>
 // StoreElementLeaf's planned path (VMRS_STORE_ELEMENT_PLANNED) inline; false where it would not store.
 template <bool kTwo>
 [[gnu::always_inline]] inline bool StorePlainElement(const VMRealStep* s, VMFrame* f, double v) {
-  double row;
-  int32_t index;
-  if (!LocalTermReal(s->cache->plans[0].terms[0], f, &row)) return false;
-  SVariableNode* node = PlainNode<kTwo>(s, f, row, &index);
+  double first;
+  int32_t row, column;
+  if (!LocalTermReal(s->cache->plans[0].terms[0], f, &first)) return false;
+  SVariableNode* node = PlainNode<kTwo>(s, f, first, &row, &column);
   const SValue out = RealValue(v);
-  return node != nullptr && StoreIntoNode<!kTwo>(node, index, &out);
+  return node != nullptr && StoreIntoNode<!kTwo>(node, row * ARRAY_ROW_STRIDE + column, &out);
 }
 
 // ElementLeafReal for a chained index. Out of line: inlined, the chain's registers cost every other leaf.
@@ -172,11 +176,12 @@ template <bool kIndex, bool kRange, bool kArray>
   } else if (c >= VMRS_ELEMENT1_PLANNED && c <= VMRS_ELEMENT1_PLANNED_KNOWN) {
     const bool two = c == VMRS_ELEMENT2_PLANNED;
     const SValue* x = local(s->cache->plans[0].terms[0].slot, s->cache->plans[0].terms[0].id);
-    int32_t at;
-    SVariableNode* node = x == nullptr || CodeValue_Kind(x) != VALUE_REAL ? nullptr
-                          : two                                           ? PlainNode<true>(s, f, x->val, &at)
-                                                                          : PlainNode<false>(s, f, x->val, &at);
-    if (node != nullptr) found = two ? ElementInRange<false>(&node->value, at) : ElementInRange<true>(&node->value, at);
+    int32_t row, column;
+    SVariableNode* node = nullptr;
+    if (x != nullptr && CodeValue_Kind(x) == VALUE_REAL) {
+      node = two ? PlainNode<true>(s, f, x->val, &row, &column) : PlainNode<false>(s, f, x->val, &row, &column);
+    }
+    if (node != nullptr) found = ElementAt(&node->value, row, column);
   }
   if (found == nullptr && e->end == VMR_STORE) {
     found = local(e->endRecord->target, static_cast<int32_t>(e->endRecord->ref & VM_VARREF_ID_MASK));
@@ -342,23 +347,23 @@ S_ELEMENT2_SLOTS : {
   if (!ElementLeafReal(s->record, true, f, &reg[s->dst])) goto stop;
   VM_REAL_NEXT();
 }
-#define VM_REAL_PLANNED_ELEMENT_STEP(NAME, TWO, KNOWN)                                                \
-  S_ELEMENT##NAME : {                                                                                 \
-    const VMIndexTerm& first = s->cache->plans[0].terms[0];                                           \
-    const SVariableNode* x = f->slots[first.slot];                                                    \
-    if (!KNOWN && (x == nullptr || x->id != first.id || CodeValue_Kind(&x->value) != VALUE_REAL)) {   \
-      goto stop;                                                                                      \
-    }                                                                                                 \
-    /* The element found is the one ElementLeafReal would read. */                                    \
-    int32_t index;                                                                                    \
-    SVariableNode* node = PlainNode<TWO>(s, f, x->value.val, &index);                                 \
-    if (const SValue* from = node != nullptr ? ElementInRange<!TWO>(&node->value, index) : nullptr) { \
-      if (CodeValue_Kind(from) != VALUE_REAL) goto stop;                                              \
-      reg[s->dst] = from->val;                                                                        \
-      VM_REAL_NEXT();                                                                                 \
-    }                                                                                                 \
-    if (!ElementLeafReal(s->record, TWO, f, &reg[s->dst])) goto stop;                                 \
-    VM_REAL_NEXT();                                                                                   \
+#define VM_REAL_PLANNED_ELEMENT_STEP(NAME, TWO, KNOWN)                                              \
+  S_ELEMENT##NAME : {                                                                               \
+    const VMIndexTerm& first = s->cache->plans[0].terms[0];                                         \
+    const SVariableNode* x = f->slots[first.slot];                                                  \
+    if (!KNOWN && (x == nullptr || x->id != first.id || CodeValue_Kind(&x->value) != VALUE_REAL)) { \
+      goto stop;                                                                                    \
+    }                                                                                               \
+    /* The element found is the one ElementLeafReal would read. */                                  \
+    int32_t row, column;                                                                            \
+    SVariableNode* node = PlainNode<TWO>(s, f, x->value.val, &row, &column);                        \
+    if (const SValue* from = node != nullptr ? ElementAt(&node->value, row, column) : nullptr) {    \
+      if (CodeValue_Kind(from) != VALUE_REAL) goto stop;                                            \
+      reg[s->dst] = from->val;                                                                      \
+      VM_REAL_NEXT();                                                                               \
+    }                                                                                               \
+    if (!ElementLeafReal(s->record, TWO, f, &reg[s->dst])) goto stop;                               \
+    VM_REAL_NEXT();                                                                                 \
   }
   VM_REAL_PLANNED_ELEMENT_STEP(1_PLANNED, false, false)
   VM_REAL_PLANNED_ELEMENT_STEP(2_PLANNED, true, false)

@@ -490,6 +490,13 @@ TEST_F(VMFastPathTest, RealExpressionsGiveTheSameResults) {
        "for (i = 0; i < 4; i += 1) for (j = 0; j < 3; j += 1) { s += a[i, j] * a[3 - i, 2 - j]; a[i, j] = s - i; } "
        "return s * 1000 + a[3, 2];",
        "real 31298389.125"},
+      // A constant column (`a[i, 2]`), of self's array and a local one, read and written back; rows of
+      // different lengths.
+      {"var a, i, n, k; n = 0; for (i = 0; i < 3; i += 1) { hp[i, 0] = i; hp[i, 1] = i * 2 + 0.5; a[i, 2] = i - 4; } "
+       "hp[1, 2] = \"t\"; k = 3; for (i = 0; i < 3; i += 1) { n = n * 10 + hp[i, 1] - hp[i, 0] * k + a[i, 2]; "
+       "hp[i, 0] = hp[i, 1] * 2 - k; a[i, 2] = a[i, 2] * k + hp[i, 0]; } "
+       "return string(n * 100 + hp[2, 0] * 10 + a[1, 2]) + hp[1, 2];",
+       "string -38797t"},
       {"var i, k; k = 3; hp[3] = 2; global.g[2] = 5; i = 3; hp[i] = hp[i] * 4 + 1; global.g[k - 1] = hp[i] - 2; "
        "return hp[3] * 100 + global.g[2];",
        "real 907"},
