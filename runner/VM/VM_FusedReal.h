@@ -67,6 +67,28 @@ template <bool kTwo>
   return node != nullptr && StoreIntoNode<!kTwo>(node, row * ARRAY_ROW_STRIDE + column, &out);
 }
 
+// A STORE step's real stored into its local as StoreLocal stores it; false, unchanged, where it would not.
+[[gnu::always_inline]] inline bool StoreRealLocal(VMFrame* f, const VMRealStep* s, double v) {
+  SVariableNode* node = f->slots[s->slot];
+  // A local holding a real takes the new one in place.
+  if (node != nullptr && node->id == s->id && CodeValue_Kind(&node->value) == VALUE_REAL) {
+    node->value.val = v;
+    node->value.kind = VALUE_REAL;
+    return true;
+  }
+  const SValue out = RealValue(v);
+  const int32_t designator = CodeBytecode_WordImmediate(s->record->word);
+  if (node != nullptr || designator != DESIGNATOR_LOCAL) {
+    return StoreLocal<false>(f, designator, s->id, ARRAY_INDEX_NONE, &out, s->slot);
+  }
+  // Mostly the local's first store in its level: what StoreLocal does past the tests the slot answered.
+  bool added;
+  node = TakeLocals(f)->FindOrAddLocal(s->id, Code_State().userVariables.freeNodes, out.v64, VALUE_REAL, &added);
+  f->slots[s->slot] = node;
+  if (s->slot >= f->slotsUsed) f->slotsUsed = s->slot + 1;
+  return added || StoreIntoNode<false>(node, ARRAY_INDEX_NONE, &out);
+}
+
 // ElementLeafReal for a chained index. Out of line: inlined, the chain's registers cost every other leaf.
 [[gnu::noinline]] bool ChainedElementLeafReal(const VMInsn* element, bool two, VMFrame* f, double* out) {
   double unused;
@@ -553,41 +575,29 @@ S_OWNER:
   VM_REAL_NEXT();
 
   // The stores, their value as the mode gives it or (_A) the op before's result.
-#define VM_REAL_STORE_STEPS(NAME, VALUE)                                                                            \
-  S_STORE##NAME : {                                                                                                 \
-    /* A local holding a real takes the new one in place, as StoreLocal would store it. */                          \
-    const double v = (VALUE);                                                                                       \
-    if (SVariableNode* node = f->slots[s->slot];                                                                    \
-        node != nullptr && node->id == s->id && CodeValue_Kind(&node->value) == VALUE_REAL) {                       \
-      node->value.val = v;                                                                                          \
-      node->value.kind = VALUE_REAL;                                                                                \
-      VM_REAL_STORED();                                                                                             \
-    }                                                                                                               \
-    const VMInsn* pop = s->record;                                                                                  \
-    SValue out = RealValue(v);                                                                                      \
-    if (!StoreLocal<false>(f, CodeBytecode_WordImmediate(pop->word), s->id, ARRAY_INDEX_NONE, &out, pop->target)) { \
-      goto stop;                                                                                                    \
-    }                                                                                                               \
-    VM_REAL_STORED();                                                                                               \
-  }                                                                                                                 \
-  S_STORE_ELEMENT##NAME : {                                                                                         \
-    const double v = (VALUE);                                                                                       \
-    if (s->b != 0xff) {                                                                                             \
-      /* The element read above, a real: written in place where StoreSlottedElement would write it. */              \
-      const SValue* array = holders[s->b];                                                                          \
-      if (array->arr->owner != array && array->arr->refcount != 1) goto stop;                                       \
-      elements[s->b]->val = v;                                                                                      \
-      VM_REAL_STORED();                                                                                             \
-    }                                                                                                               \
-    if (const SValue out = RealValue(v); !StoreSlottedElement(s->record, f, &out)) goto stop;                       \
-    VM_REAL_STORED();                                                                                               \
-  }                                                                                                                 \
-  S_STORE##NAME##_KNOWN : {                                                                                         \
-    /* As STORE's first path stores it. */                                                                          \
-    SVariableNode* node = f->slots[s->slot];                                                                        \
-    node->value.val = (VALUE);                                                                                      \
-    node->value.kind = VALUE_REAL;                                                                                  \
-    VM_REAL_STORED();                                                                                               \
+#define VM_REAL_STORE_STEPS(NAME, VALUE)                                                               \
+  S_STORE##NAME : {                                                                                    \
+    if (!StoreRealLocal(f, s, (VALUE))) goto stop;                                                     \
+    VM_REAL_STORED();                                                                                  \
+  }                                                                                                    \
+  S_STORE_ELEMENT##NAME : {                                                                            \
+    const double v = (VALUE);                                                                          \
+    if (s->b != 0xff) {                                                                                \
+      /* The element read above, a real: written in place where StoreSlottedElement would write it. */ \
+      const SValue* array = holders[s->b];                                                             \
+      if (array->arr->owner != array && array->arr->refcount != 1) goto stop;                          \
+      elements[s->b]->val = v;                                                                         \
+      VM_REAL_STORED();                                                                                \
+    }                                                                                                  \
+    if (const SValue out = RealValue(v); !StoreSlottedElement(s->record, f, &out)) goto stop;          \
+    VM_REAL_STORED();                                                                                  \
+  }                                                                                                    \
+  S_STORE##NAME##_KNOWN : {                                                                            \
+    /* As STORE's first path stores it. */                                                             \
+    SVariableNode* node = f->slots[s->slot];                                                           \
+    node->value.val = (VALUE);                                                                         \
+    node->value.kind = VALUE_REAL;                                                                     \
+    VM_REAL_STORED();                                                                                  \
   }
   VM_REAL_STORE_STEPS(, VM_REAL_A())
   VM_REAL_STORE_STEPS(_A, acc)
