@@ -502,6 +502,10 @@ TEST_F(VMFastPathTest, RealExpressionsGiveTheSameResults) {
        "real 907"},
       {"var a, b, i; a[0] = 1; a[1] = 2; b = a; i = 1; b[i] = b[i] * 5; a[i] = a[i] + 0.5; return a[1] * 100 + b[1];",
        "real 260"},
+      // Stores into locals set before a call, a text and an array among them, after it.
+      {"var r, s, i, k; r[0] = 1; s = \"t\"; k = 2; i = scr_area(1, 2); s = i * 4 + k; r = i * 2 - k; k = s * r + 1; "
+       "return k * 100 + s;",
+       "real -335"},
       {"var i, s; s = 0; for (i = 0; i < 5; i += 1) s += scr_area(i, i + 1) * 1000 + scr_area(i * 0.5, 2); return s;",
        "real 732.5240769406048"},
       {"var i, s; s = 0; for (i = 1; i < 4; i += 1) s = s * 10 + scr_spin(i, 0.5); return s;", "real 381"},
