@@ -114,13 +114,10 @@ template <bool kTwo>
   return ElementRealAt(element, two, f, index, out);
 }
 
-// v stored into a STORE_ELEMENT1 (2: `two`) end's element as the pop's fast paths do; false, unchanged, else.
+// v stored into a STORE_ELEMENT1 (2: `two`) end's element as the pop's fast paths do past the path
+// through the slots (its steps try that first); false, unchanged, else.
 [[gnu::noinline]] bool StoreElementLeaf(const VMInsn* element, bool two, VMFrame* f, double v) {
   const SValue out = RealValue(v);
-  if ((element->pad & VMF_SLOT_INDEXED) != 0 &&
-      (two ? StoreSlotIndexed<true, true>(element, f, &out) : StoreSlotIndexed<false, true>(element, f, &out))) {
-    return true;
-  }
   double unused;
   const int32_t index = two ? ElementIndex<true>(element, f, &unused) : ElementIndex<false>(element, f, &unused);
   if (index < 0) return false;
@@ -196,12 +193,12 @@ template <bool kIndex, bool kRange, bool kArray>
              (c >= VMRS_ELEMENT_KNOWN && c <= VMRS_ELEMENT_OWNED_RANGE_BOTH_KNOWN)) {
     found = SlottedElement(s->record, f, &array);
   } else if (c >= VMRS_ELEMENT1_PLANNED && c <= VMRS_ELEMENT1_PLANNED_KNOWN) {
-    const bool two = c == VMRS_ELEMENT2_PLANNED;
     const SValue* x = local(s->cache->plans[0].terms[0].slot, s->cache->plans[0].terms[0].id);
     int32_t row, column;
     SVariableNode* node = nullptr;
     if (x != nullptr && CodeValue_Kind(x) == VALUE_REAL) {
-      node = two ? PlainNode<true>(s, f, x->val, &row, &column) : PlainNode<false>(s, f, x->val, &row, &column);
+      node = c == VMRS_ELEMENT2_PLANNED ? PlainNode<true>(s, f, x->val, &row, &column)
+                                        : PlainNode<false>(s, f, x->val, &row, &column);
     }
     if (node != nullptr) found = ElementAt(&node->value, row, column);
   }
