@@ -24,9 +24,10 @@ namespace {
   return RealHeld(two ? ElementInRange<false>(&node->value, index) : ElementInRange<true>(&node->value, index), out);
 }
 
-// The index of a plan of a local, or one plus a constant or a local, as PlannedIndex gives it; v: the local's.
+// The index of a plan of a local, one plus a constant or a local, or one variable, as PlannedIndex gives
+// it; v: the first term's value.
 [[gnu::always_inline]] inline int32_t PlainIndex(const VMIndexPlan& plan, const VMFrame* f, double v) {
-  if (plan.form != kVMPlanLocal) {
+  if (plan.form > kVMPlanLocal) {
     double b = plan.terms[1].k;
     if (plan.form == kVMPlanLocalAddLocal && !LocalTermReal(plan.terms[1], f, &b)) return -1;
     v += b;
@@ -35,7 +36,7 @@ namespace {
 }
 // The array node, row and column of a planned element step (VMRS_ELEMENT1_PLANNED ..; the row 0 for one
 // index): the cache's node or a local's slot (`slot`, `id`; -1: none); null where the general path must
-// decide. `first`: the first plan's first local's value. Row and column apart: packed, the read split them.
+// decide. `first`: the first plan's first term's value. Row and column apart: packed, the read split them.
 template <bool kTwo>
 [[gnu::always_inline]] inline SVariableNode* PlainNode(const VMRealStep* s, VMFrame* f, double first, int32_t* row,
                                                        int32_t* column) {
@@ -61,7 +62,7 @@ template <bool kTwo>
 [[gnu::always_inline]] inline bool StorePlainElement(const VMRealStep* s, VMFrame* f, double v) {
   double first;
   int32_t row, column;
-  if (!LocalTermReal(s->cache->plans[0].terms[0], f, &first)) return false;
+  if (!TermReal(s->cache->plans[0].terms[0], f, &first)) return false;
   SVariableNode* node = PlainNode<kTwo>(s, f, first, &row, &column);
   const SValue out = RealValue(v);
   return node != nullptr && StoreIntoNode<!kTwo>(node, row * ARRAY_ROW_STRIDE + column, &out);
@@ -193,12 +194,11 @@ template <bool kIndex, bool kRange, bool kArray>
              (c >= VMRS_ELEMENT_KNOWN && c <= VMRS_ELEMENT_OWNED_RANGE_BOTH_KNOWN)) {
     found = SlottedElement(s->record, f, &array);
   } else if (c >= VMRS_ELEMENT1_PLANNED && c <= VMRS_ELEMENT1_PLANNED_KNOWN) {
-    const SValue* x = local(s->cache->plans[0].terms[0].slot, s->cache->plans[0].terms[0].id);
     int32_t row, column;
     SVariableNode* node = nullptr;
-    if (x != nullptr && CodeValue_Kind(x) == VALUE_REAL) {
-      node = c == VMRS_ELEMENT2_PLANNED ? PlainNode<true>(s, f, x->val, &row, &column)
-                                        : PlainNode<false>(s, f, x->val, &row, &column);
+    if (double v; TermReal(s->cache->plans[0].terms[0], f, &v)) {
+      node = c == VMRS_ELEMENT2_PLANNED ? PlainNode<true>(s, f, v, &row, &column)
+                                        : PlainNode<false>(s, f, v, &row, &column);
     }
     if (node != nullptr) found = ElementAt(&node->value, row, column);
   }
@@ -366,23 +366,25 @@ S_ELEMENT2_SLOTS : {
   if (!ElementLeafReal(s->record, true, f, &reg[s->dst])) goto stop;
   VM_REAL_NEXT();
 }
-#define VM_REAL_PLANNED_ELEMENT_STEP(NAME, TWO, KNOWN)                                              \
-  S_ELEMENT##NAME : {                                                                               \
-    const VMIndexTerm& first = s->cache->plans[0].terms[0];                                         \
-    const SVariableNode* x = f->slots[first.slot];                                                  \
-    if (!KNOWN && (x == nullptr || x->id != first.id || CodeValue_Kind(&x->value) != VALUE_REAL)) { \
-      goto stop;                                                                                    \
-    }                                                                                               \
-    /* The element found is the one ElementLeafReal would read. */                                  \
-    int32_t row, column;                                                                            \
-    SVariableNode* node = PlainNode<TWO>(s, f, x->value.val, &row, &column);                        \
-    if (const SValue* from = node != nullptr ? ElementAt(&node->value, row, column) : nullptr) {    \
-      if (CodeValue_Kind(from) != VALUE_REAL) goto stop;                                            \
-      reg[s->dst] = from->val;                                                                      \
-      VM_REAL_NEXT();                                                                               \
-    }                                                                                               \
-    if (!ElementLeafReal(s->record, TWO, f, &reg[s->dst])) goto stop;                               \
-    VM_REAL_NEXT();                                                                                 \
+#define VM_REAL_PLANNED_ELEMENT_STEP(NAME, TWO, KNOWN)                                           \
+  S_ELEMENT##NAME : {                                                                            \
+    const VMIndexTerm& first = s->cache->plans[0].terms[0];                                      \
+    double v;                                                                                    \
+    if (KNOWN) {                                                                                 \
+      v = f->slots[first.slot]->value.val;                                                       \
+    } else if (!TermReal(first, f, &v)) {                                                        \
+      goto stop;                                                                                 \
+    }                                                                                            \
+    /* The element found is the one ElementLeafReal would read. */                               \
+    int32_t row, column;                                                                         \
+    SVariableNode* node = PlainNode<TWO>(s, f, v, &row, &column);                                \
+    if (const SValue* from = node != nullptr ? ElementAt(&node->value, row, column) : nullptr) { \
+      if (CodeValue_Kind(from) != VALUE_REAL) goto stop;                                         \
+      reg[s->dst] = from->val;                                                                   \
+      VM_REAL_NEXT();                                                                            \
+    }                                                                                            \
+    if (!ElementLeafReal(s->record, TWO, f, &reg[s->dst])) goto stop;                            \
+    VM_REAL_NEXT();                                                                              \
   }
   VM_REAL_PLANNED_ELEMENT_STEP(1_PLANNED, false, false)
   VM_REAL_PLANNED_ELEMENT_STEP(2_PLANNED, true, false)

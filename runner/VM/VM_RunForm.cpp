@@ -976,7 +976,7 @@ void NameElementLeaves(VMRunForm* form) {
       const bool two = s.code == VMRS_ELEMENT2 || s.code == VMRS_STORE_ELEMENT2;
       if (s.code == VMRS_ELEMENT2 && (s.record->pad & VMF_SLOT_INDEXED) != 0) {
         s.code = VMRS_ELEMENT2_SLOTS;  // its own path reads a product's `a[i, k]` faster
-      } else if (cache != nullptr && plain(cache->plans[0]) &&
+      } else if (cache != nullptr && (plain(cache->plans[0]) || cache->plans[0].count == 1) &&
                  (!two || plain(cache->plans[1]) || cache->plans[1].form == kVMPlanConstant) &&
                  (s.record->pad & VMF_ARGUMENT_SOURCE) == 0) {
         const int32_t designator = s.record->constant.i32[0];

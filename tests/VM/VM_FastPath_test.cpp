@@ -356,6 +356,8 @@ TEST_F(VMFastPathTest, RealExpressionsGiveTheSameResults) {
       "scr_spin",
       "var n; n = 0; repeat (3) { n += 1; if (n == 2) return n * argument0 + argument0 / argument1 - 0.5 * n; } "
       "return -1;");
+  // Elements indexed by an argument and by a constant.
+  Script_AddText("scr_rows", "return hp[argument0] * 2 + global.g[argument0, 1] - hp[3] * argument1;");
   const struct {
     const char* text;
     const char* expected;
@@ -502,6 +504,9 @@ TEST_F(VMFastPathTest, RealExpressionsGiveTheSameResults) {
        "real 907"},
       {"var a, b, i; a[0] = 1; a[1] = 2; b = a; i = 1; b[i] = b[i] * 5; a[i] = a[i] + 0.5; return a[1] * 100 + b[1];",
        "real 260"},
+      {"var i, s; for (i = 0; i < 4; i += 1) { hp[i] = i * 1.5; global.g[i, 1] = 10 - i; } s = 0; "
+       "for (i = 0; i < 4; i += 1) s = s * 10 + scr_rows(i, 0.5) + scr_rows(i + 0.5, 1); return s;",
+       "real 15212.75"},
       // Stores into locals set before a call, a text and an array among them, after it.
       {"var r, s, i, k; r[0] = 1; s = \"t\"; k = 2; i = scr_area(1, 2); s = i * 4 + k; r = i * 2 - k; k = s * r + 1; "
        "return k * 100 + s;",
