@@ -62,7 +62,7 @@ template <bool kTwo>
 [[gnu::always_inline]] inline bool StorePlainElement(const VMRealStep* s, VMFrame* f, double v) {
   double first;
   int32_t row, column;
-  if (!TermReal(s->cache->plans[0].terms[0], f, &first)) return false;
+  if (!LocalTermReal(s->cache->plans[0].terms[0], f, &first)) return false;
   SVariableNode* node = PlainNode<kTwo>(s, f, first, &row, &column);
   const SValue out = RealValue(v);
   return node != nullptr && StoreIntoNode<!kTwo>(node, row * ARRAY_ROW_STRIDE + column, &out);
@@ -78,15 +78,16 @@ template <bool kTwo>
     return true;
   }
   const SValue out = RealValue(v);
-  const int32_t designator = CodeBytecode_WordImmediate(s->record->word);
+  const VMInsn* pop = s->record;
+  const int32_t designator = CodeBytecode_WordImmediate(pop->word);
   if (node != nullptr || designator != DESIGNATOR_LOCAL) {
-    return StoreLocal<false>(f, designator, s->id, ARRAY_INDEX_NONE, &out, s->slot);
+    return StoreLocal<false>(f, designator, s->id, ARRAY_INDEX_NONE, &out, pop->target);
   }
   // Mostly the local's first store in its level: what StoreLocal does past the tests the slot answered.
   bool added;
   node = TakeLocals(f)->FindOrAddLocal(s->id, Code_State().userVariables.freeNodes, out.v64, VALUE_REAL, &added);
-  f->slots[s->slot] = node;
-  if (s->slot >= f->slotsUsed) f->slotsUsed = s->slot + 1;
+  f->slots[pop->target] = node;
+  if (pop->target >= f->slotsUsed) f->slotsUsed = pop->target + 1;
   return added || StoreIntoNode<false>(node, ARRAY_INDEX_NONE, &out);
 }
 
@@ -353,6 +354,19 @@ S_ARGUMENT:
 #undef VM_REAL_ELEMENT_STEP
 S_ELEMENT1:
 S_ELEMENT2:
+  if (s->cache != nullptr) {
+    // Planned by one variable other than a local or a constant (`a[argument0]`): read as the planned steps read.
+    double v;
+    int32_t row, column;
+    if (!TermReal(s->cache->plans[0].terms[0], f, &v)) goto stop;
+    SVariableNode* node =
+        s->code == VMRS_ELEMENT2 ? PlainNode<true>(s, f, v, &row, &column) : PlainNode<false>(s, f, v, &row, &column);
+    if (const SValue* from = node != nullptr ? ElementAt(&node->value, row, column) : nullptr) {
+      if (CodeValue_Kind(from) != VALUE_REAL) goto stop;
+      reg[s->dst] = from->val;
+      VM_REAL_NEXT();
+    }
+  }
   // Out of line, as the element push's fast paths read it: the loops of locals alone keep their registers.
   if (!ElementLeafReal(s->record, s->code == VMRS_ELEMENT2, f, &reg[s->dst])) goto stop;
   VM_REAL_NEXT();
@@ -366,25 +380,23 @@ S_ELEMENT2_SLOTS : {
   if (!ElementLeafReal(s->record, true, f, &reg[s->dst])) goto stop;
   VM_REAL_NEXT();
 }
-#define VM_REAL_PLANNED_ELEMENT_STEP(NAME, TWO, KNOWN)                                           \
-  S_ELEMENT##NAME : {                                                                            \
-    const VMIndexTerm& first = s->cache->plans[0].terms[0];                                      \
-    double v;                                                                                    \
-    if (KNOWN) {                                                                                 \
-      v = f->slots[first.slot]->value.val;                                                       \
-    } else if (!TermReal(first, f, &v)) {                                                        \
-      goto stop;                                                                                 \
-    }                                                                                            \
-    /* The element found is the one ElementLeafReal would read. */                               \
-    int32_t row, column;                                                                         \
-    SVariableNode* node = PlainNode<TWO>(s, f, v, &row, &column);                                \
-    if (const SValue* from = node != nullptr ? ElementAt(&node->value, row, column) : nullptr) { \
-      if (CodeValue_Kind(from) != VALUE_REAL) goto stop;                                         \
-      reg[s->dst] = from->val;                                                                   \
-      VM_REAL_NEXT();                                                                            \
-    }                                                                                            \
-    if (!ElementLeafReal(s->record, TWO, f, &reg[s->dst])) goto stop;                            \
-    VM_REAL_NEXT();                                                                              \
+#define VM_REAL_PLANNED_ELEMENT_STEP(NAME, TWO, KNOWN)                                              \
+  S_ELEMENT##NAME : {                                                                               \
+    const VMIndexTerm& first = s->cache->plans[0].terms[0];                                         \
+    const SVariableNode* x = f->slots[first.slot];                                                  \
+    if (!KNOWN && (x == nullptr || x->id != first.id || CodeValue_Kind(&x->value) != VALUE_REAL)) { \
+      goto stop;                                                                                    \
+    }                                                                                               \
+    /* The element found is the one ElementLeafReal would read. */                                  \
+    int32_t row, column;                                                                            \
+    SVariableNode* node = PlainNode<TWO>(s, f, x->value.val, &row, &column);                        \
+    if (const SValue* from = node != nullptr ? ElementAt(&node->value, row, column) : nullptr) {    \
+      if (CodeValue_Kind(from) != VALUE_REAL) goto stop;                                            \
+      reg[s->dst] = from->val;                                                                      \
+      VM_REAL_NEXT();                                                                               \
+    }                                                                                               \
+    if (!ElementLeafReal(s->record, TWO, f, &reg[s->dst])) goto stop;                               \
+    VM_REAL_NEXT();                                                                                 \
   }
   VM_REAL_PLANNED_ELEMENT_STEP(1_PLANNED, false, false)
   VM_REAL_PLANNED_ELEMENT_STEP(2_PLANNED, true, false)

@@ -879,7 +879,6 @@ void VM_KnownLocals(VMRealStep* steps, int32_t count) {
     } else if (c == VMRS_ELEMENT1_PLANNED || c == VMRS_ELEMENT2_PLANNED) {
       // It stops on its first index local not holding a real.
       const VMIndexTerm& first = s.cache->plans[0].terms[0];
-      if (first.slot < 0) continue;  // a variable other than a local
       if (c == VMRS_ELEMENT1_PLANNED && find(first.slot, first.id, kReal)) s.code = VMRS_ELEMENT1_PLANNED_KNOWN;
       add(first.slot, first.id, kReal);
     } else if (c == VMRS_STORE || c == VMRS_STORE_A || c == VMRS_STORE_HELD || c == VMRS_STORE_HELD_A) {
