@@ -352,24 +352,28 @@ S_ARGUMENT:
 #undef VM_REAL_KNOWN_ELEMENT
 #undef VM_REAL_SLOTTED_ELEMENT
 #undef VM_REAL_ELEMENT_STEP
-S_ELEMENT1:
-S_ELEMENT2:
-  if (s->cache != nullptr) {
-    // Planned by one variable other than a local or a constant (`a[argument0]`): read as the planned steps read.
-    double v;
-    int32_t row, column;
-    if (!TermReal(s->cache->plans[0].terms[0], f, &v)) goto stop;
-    SVariableNode* node =
-        s->code == VMRS_ELEMENT2 ? PlainNode<true>(s, f, v, &row, &column) : PlainNode<false>(s, f, v, &row, &column);
-    if (const SValue* from = node != nullptr ? ElementAt(&node->value, row, column) : nullptr) {
-      if (CodeValue_Kind(from) != VALUE_REAL) goto stop;
-      reg[s->dst] = from->val;
-      VM_REAL_NEXT();
-    }
+// Planned by one variable other than a local or a constant (`a[argument0]`), `cache` set: read as the
+// planned steps read. Out of line, as the element push's fast paths read it: the loops of locals alone
+// keep their registers.
+#define VM_REAL_LEAF_ELEMENT_STEP(NAME, TWO)                                                       \
+  S_ELEMENT##NAME : {                                                                              \
+    double v;                                                                                      \
+    int32_t row, column;                                                                           \
+    if (s->cache != nullptr) {                                                                     \
+      if (!TermReal(s->cache->plans[0].terms[0], f, &v)) goto stop;                                \
+      SVariableNode* node = PlainNode<TWO>(s, f, v, &row, &column);                                \
+      if (const SValue* from = node != nullptr ? ElementAt(&node->value, row, column) : nullptr) { \
+        if (CodeValue_Kind(from) != VALUE_REAL) goto stop;                                         \
+        reg[s->dst] = from->val;                                                                   \
+        VM_REAL_NEXT();                                                                            \
+      }                                                                                            \
+    }                                                                                              \
+    if (!ElementLeafReal(s->record, TWO, f, &reg[s->dst])) goto stop;                              \
+    VM_REAL_NEXT();                                                                                \
   }
-  // Out of line, as the element push's fast paths read it: the loops of locals alone keep their registers.
-  if (!ElementLeafReal(s->record, s->code == VMRS_ELEMENT2, f, &reg[s->dst])) goto stop;
-  VM_REAL_NEXT();
+  VM_REAL_LEAF_ELEMENT_STEP(1, false)
+  VM_REAL_LEAF_ELEMENT_STEP(2, true)
+#undef VM_REAL_LEAF_ELEMENT_STEP
 S_ELEMENT2_SLOTS : {
   // ElementLeafReal's path through the slots inline, an element's index too (`a[b[i], j]`).
   if (const SValue* from = SlotIndexedElement<true, true>(s->record, f)) {
