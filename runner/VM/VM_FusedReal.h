@@ -24,29 +24,34 @@ namespace {
   return RealHeld(two ? ElementInRange<false>(&node->value, index) : ElementInRange<true>(&node->value, index), out);
 }
 
-// The index of a plan of a local, or one plus a constant or a local, as PlannedIndex gives it; v: the local's.
+// The index of a plan of a local, one plus a constant or a local, or one variable, as PlannedIndex gives
+// it; v: the first term's value.
 [[gnu::always_inline]] inline int32_t PlainIndex(const VMIndexPlan& plan, const VMFrame* f, double v) {
-  if (plan.form != kVMPlanLocal) {
+  if (plan.form > kVMPlanLocal) {
     double b = plan.terms[1].k;
     if (plan.form == kVMPlanLocalAddLocal && !LocalTermReal(plan.terms[1], f, &b)) return -1;
     v += b;
   }
   return CheckedIndex(v);
 }
-// The array node and the index of a planned element step (VMRS_ELEMENT1_PLANNED ..): the cache's node or
-// a local's slot (`slot`, `id`; -1: none); null where the general path must decide. `row`: the first
-// plan's first local's value.
+// The array node, row and column of a planned element step (VMRS_ELEMENT1_PLANNED ..; the row 0 for one
+// index): the cache's node or a local's slot (`slot`, `id`; -1: none); null where the general path must
+// decide. `first`: the first plan's first term's value. Row and column apart: packed, the read split them.
 template <bool kTwo>
-[[gnu::always_inline]] inline SVariableNode* PlainNode(const VMRealStep* s, VMFrame* f, double row, int32_t* index) {
+[[gnu::always_inline]] inline SVariableNode* PlainNode(const VMRealStep* s, VMFrame* f, double first, int32_t* row,
+                                                       int32_t* column) {
   const VMNodeCache* cache = s->cache;
-  *index = PlainIndex(cache->plans[0], f, row);
-  if (kTwo && *index >= 0) {
-    double v;
-    if (!LocalTermReal(cache->plans[1].terms[0], f, &v)) return nullptr;
-    const int32_t column = PlainIndex(cache->plans[1], f, v);
-    *index = column < 0 ? -1 : *index * ARRAY_ROW_STRIDE + column;
+  *row = 0;
+  *column = PlainIndex(cache->plans[0], f, first);
+  if (kTwo && *column >= 0) {
+    *row = *column;
+    // A constant column (`a[i, 2]`) is in range, as its plan took it.
+    const VMIndexPlan& plan = cache->plans[1];
+    double v = plan.terms[0].k;
+    if (plan.form != kVMPlanConstant && !LocalTermReal(plan.terms[0], f, &v)) return nullptr;
+    *column = plan.form == kVMPlanConstant ? static_cast<int32_t>(v) : PlainIndex(plan, f, v);
   }
-  if (*index < 0) return nullptr;
+  if (*column < 0) return nullptr;
   // A local array's cache never matches a self.
   if (cache->self == f->self && cache->epoch == Code_State().variables.nodeEpoch) return cache->node;
   SVariableNode* node = s->slot >= 0 ? f->slots[s->slot] : nullptr;
@@ -55,12 +60,35 @@ template <bool kTwo>
 // StoreElementLeaf's planned path (VMRS_STORE_ELEMENT_PLANNED) inline; false where it would not store.
 template <bool kTwo>
 [[gnu::always_inline]] inline bool StorePlainElement(const VMRealStep* s, VMFrame* f, double v) {
-  double row;
-  int32_t index;
-  if (!LocalTermReal(s->cache->plans[0].terms[0], f, &row)) return false;
-  SVariableNode* node = PlainNode<kTwo>(s, f, row, &index);
+  double first;
+  int32_t row, column;
+  if (!LocalTermReal(s->cache->plans[0].terms[0], f, &first)) return false;
+  SVariableNode* node = PlainNode<kTwo>(s, f, first, &row, &column);
   const SValue out = RealValue(v);
-  return node != nullptr && StoreIntoNode<!kTwo>(node, index, &out);
+  return node != nullptr && StoreIntoNode<!kTwo>(node, row * ARRAY_ROW_STRIDE + column, &out);
+}
+
+// A STORE step's real stored into its local as StoreLocal stores it; false, unchanged, where it would not.
+[[gnu::always_inline]] inline bool StoreRealLocal(VMFrame* f, const VMRealStep* s, double v) {
+  SVariableNode* node = f->slots[s->slot];
+  // A local holding a real takes the new one in place.
+  if (node != nullptr && node->id == s->id && CodeValue_Kind(&node->value) == VALUE_REAL) {
+    node->value.val = v;
+    node->value.kind = VALUE_REAL;
+    return true;
+  }
+  const SValue out = RealValue(v);
+  const VMInsn* pop = s->record;
+  const int32_t designator = CodeBytecode_WordImmediate(pop->word);
+  if (node != nullptr || designator != DESIGNATOR_LOCAL) {
+    return StoreLocal<false>(f, designator, s->id, ARRAY_INDEX_NONE, &out, pop->target);
+  }
+  // Mostly the local's first store in its level: what StoreLocal does past the tests the slot answered.
+  bool added;
+  node = TakeLocals(f)->FindOrAddLocal(s->id, Code_State().userVariables.freeNodes, out.v64, VALUE_REAL, &added);
+  f->slots[pop->target] = node;
+  if (pop->target >= f->slotsUsed) f->slotsUsed = pop->target + 1;
+  return added || StoreIntoNode<false>(node, ARRAY_INDEX_NONE, &out);
 }
 
 // ElementLeafReal for a chained index. Out of line: inlined, the chain's registers cost every other leaf.
@@ -88,13 +116,10 @@ template <bool kTwo>
   return ElementRealAt(element, two, f, index, out);
 }
 
-// v stored into a STORE_ELEMENT1 (2: `two`) end's element as the pop's fast paths do; false, unchanged, else.
+// v stored into a STORE_ELEMENT1 (2: `two`) end's element as the pop's fast paths do past the path
+// through the slots (its steps try that first); false, unchanged, else.
 [[gnu::noinline]] bool StoreElementLeaf(const VMInsn* element, bool two, VMFrame* f, double v) {
   const SValue out = RealValue(v);
-  if ((element->pad & VMF_SLOT_INDEXED) != 0 &&
-      (two ? StoreSlotIndexed<true, true>(element, f, &out) : StoreSlotIndexed<false, true>(element, f, &out))) {
-    return true;
-  }
   double unused;
   const int32_t index = two ? ElementIndex<true>(element, f, &unused) : ElementIndex<false>(element, f, &unused);
   if (index < 0) return false;
@@ -170,13 +195,13 @@ template <bool kIndex, bool kRange, bool kArray>
              (c >= VMRS_ELEMENT_KNOWN && c <= VMRS_ELEMENT_OWNED_RANGE_BOTH_KNOWN)) {
     found = SlottedElement(s->record, f, &array);
   } else if (c >= VMRS_ELEMENT1_PLANNED && c <= VMRS_ELEMENT1_PLANNED_KNOWN) {
-    const bool two = c == VMRS_ELEMENT2_PLANNED;
-    const SValue* x = local(s->cache->plans[0].terms[0].slot, s->cache->plans[0].terms[0].id);
-    int32_t at;
-    SVariableNode* node = x == nullptr || CodeValue_Kind(x) != VALUE_REAL ? nullptr
-                          : two                                           ? PlainNode<true>(s, f, x->val, &at)
-                                                                          : PlainNode<false>(s, f, x->val, &at);
-    if (node != nullptr) found = two ? ElementInRange<false>(&node->value, at) : ElementInRange<true>(&node->value, at);
+    int32_t row, column;
+    SVariableNode* node = nullptr;
+    if (double v; TermReal(s->cache->plans[0].terms[0], f, &v)) {
+      node = c == VMRS_ELEMENT2_PLANNED ? PlainNode<true>(s, f, v, &row, &column)
+                                        : PlainNode<false>(s, f, v, &row, &column);
+    }
+    if (node != nullptr) found = ElementAt(&node->value, row, column);
   }
   if (found == nullptr && e->end == VMR_STORE) {
     found = local(e->endRecord->target, static_cast<int32_t>(e->endRecord->ref & VM_VARREF_ID_MASK));
@@ -327,11 +352,28 @@ S_ARGUMENT:
 #undef VM_REAL_KNOWN_ELEMENT
 #undef VM_REAL_SLOTTED_ELEMENT
 #undef VM_REAL_ELEMENT_STEP
-S_ELEMENT1:
-S_ELEMENT2:
-  // Out of line, as the element push's fast paths read it: the loops of locals alone keep their registers.
-  if (!ElementLeafReal(s->record, s->code == VMRS_ELEMENT2, f, &reg[s->dst])) goto stop;
-  VM_REAL_NEXT();
+// Planned by one variable other than a local or a constant (`a[argument0]`), `cache` set: read as the
+// planned steps read. Out of line, as the element push's fast paths read it: the loops of locals alone
+// keep their registers.
+#define VM_REAL_LEAF_ELEMENT_STEP(NAME, TWO)                                                       \
+  S_ELEMENT##NAME : {                                                                              \
+    double v;                                                                                      \
+    int32_t row, column;                                                                           \
+    if (s->cache != nullptr) {                                                                     \
+      if (!TermReal(s->cache->plans[0].terms[0], f, &v)) goto stop;                                \
+      SVariableNode* node = PlainNode<TWO>(s, f, v, &row, &column);                                \
+      if (const SValue* from = node != nullptr ? ElementAt(&node->value, row, column) : nullptr) { \
+        if (CodeValue_Kind(from) != VALUE_REAL) goto stop;                                         \
+        reg[s->dst] = from->val;                                                                   \
+        VM_REAL_NEXT();                                                                            \
+      }                                                                                            \
+    }                                                                                              \
+    if (!ElementLeafReal(s->record, TWO, f, &reg[s->dst])) goto stop;                              \
+    VM_REAL_NEXT();                                                                                \
+  }
+  VM_REAL_LEAF_ELEMENT_STEP(1, false)
+  VM_REAL_LEAF_ELEMENT_STEP(2, true)
+#undef VM_REAL_LEAF_ELEMENT_STEP
 S_ELEMENT2_SLOTS : {
   // ElementLeafReal's path through the slots inline, an element's index too (`a[b[i], j]`).
   if (const SValue* from = SlotIndexedElement<true, true>(s->record, f)) {
@@ -342,23 +384,23 @@ S_ELEMENT2_SLOTS : {
   if (!ElementLeafReal(s->record, true, f, &reg[s->dst])) goto stop;
   VM_REAL_NEXT();
 }
-#define VM_REAL_PLANNED_ELEMENT_STEP(NAME, TWO, KNOWN)                                                \
-  S_ELEMENT##NAME : {                                                                                 \
-    const VMIndexTerm& first = s->cache->plans[0].terms[0];                                           \
-    const SVariableNode* x = f->slots[first.slot];                                                    \
-    if (!KNOWN && (x == nullptr || x->id != first.id || CodeValue_Kind(&x->value) != VALUE_REAL)) {   \
-      goto stop;                                                                                      \
-    }                                                                                                 \
-    /* The element found is the one ElementLeafReal would read. */                                    \
-    int32_t index;                                                                                    \
-    SVariableNode* node = PlainNode<TWO>(s, f, x->value.val, &index);                                 \
-    if (const SValue* from = node != nullptr ? ElementInRange<!TWO>(&node->value, index) : nullptr) { \
-      if (CodeValue_Kind(from) != VALUE_REAL) goto stop;                                              \
-      reg[s->dst] = from->val;                                                                        \
-      VM_REAL_NEXT();                                                                                 \
-    }                                                                                                 \
-    if (!ElementLeafReal(s->record, TWO, f, &reg[s->dst])) goto stop;                                 \
-    VM_REAL_NEXT();                                                                                   \
+#define VM_REAL_PLANNED_ELEMENT_STEP(NAME, TWO, KNOWN)                                              \
+  S_ELEMENT##NAME : {                                                                               \
+    const VMIndexTerm& first = s->cache->plans[0].terms[0];                                         \
+    const SVariableNode* x = f->slots[first.slot];                                                  \
+    if (!KNOWN && (x == nullptr || x->id != first.id || CodeValue_Kind(&x->value) != VALUE_REAL)) { \
+      goto stop;                                                                                    \
+    }                                                                                               \
+    /* The element found is the one ElementLeafReal would read. */                                  \
+    int32_t row, column;                                                                            \
+    SVariableNode* node = PlainNode<TWO>(s, f, x->value.val, &row, &column);                        \
+    if (const SValue* from = node != nullptr ? ElementAt(&node->value, row, column) : nullptr) {    \
+      if (CodeValue_Kind(from) != VALUE_REAL) goto stop;                                            \
+      reg[s->dst] = from->val;                                                                      \
+      VM_REAL_NEXT();                                                                               \
+    }                                                                                               \
+    if (!ElementLeafReal(s->record, TWO, f, &reg[s->dst])) goto stop;                               \
+    VM_REAL_NEXT();                                                                                 \
   }
   VM_REAL_PLANNED_ELEMENT_STEP(1_PLANNED, false, false)
   VM_REAL_PLANNED_ELEMENT_STEP(2_PLANNED, true, false)
@@ -548,41 +590,29 @@ S_OWNER:
   VM_REAL_NEXT();
 
   // The stores, their value as the mode gives it or (_A) the op before's result.
-#define VM_REAL_STORE_STEPS(NAME, VALUE)                                                                            \
-  S_STORE##NAME : {                                                                                                 \
-    /* A local holding a real takes the new one in place, as StoreLocal would store it. */                          \
-    const double v = (VALUE);                                                                                       \
-    if (SVariableNode* node = f->slots[s->slot];                                                                    \
-        node != nullptr && node->id == s->id && CodeValue_Kind(&node->value) == VALUE_REAL) {                       \
-      node->value.val = v;                                                                                          \
-      node->value.kind = VALUE_REAL;                                                                                \
-      VM_REAL_STORED();                                                                                             \
-    }                                                                                                               \
-    const VMInsn* pop = s->record;                                                                                  \
-    SValue out = RealValue(v);                                                                                      \
-    if (!StoreLocal<false>(f, CodeBytecode_WordImmediate(pop->word), s->id, ARRAY_INDEX_NONE, &out, pop->target)) { \
-      goto stop;                                                                                                    \
-    }                                                                                                               \
-    VM_REAL_STORED();                                                                                               \
-  }                                                                                                                 \
-  S_STORE_ELEMENT##NAME : {                                                                                         \
-    const double v = (VALUE);                                                                                       \
-    if (s->b != 0xff) {                                                                                             \
-      /* The element read above, a real: written in place where StoreSlottedElement would write it. */              \
-      const SValue* array = holders[s->b];                                                                          \
-      if (array->arr->owner != array && array->arr->refcount != 1) goto stop;                                       \
-      elements[s->b]->val = v;                                                                                      \
-      VM_REAL_STORED();                                                                                             \
-    }                                                                                                               \
-    if (const SValue out = RealValue(v); !StoreSlottedElement(s->record, f, &out)) goto stop;                       \
-    VM_REAL_STORED();                                                                                               \
-  }                                                                                                                 \
-  S_STORE##NAME##_KNOWN : {                                                                                         \
-    /* As STORE's first path stores it. */                                                                          \
-    SVariableNode* node = f->slots[s->slot];                                                                        \
-    node->value.val = (VALUE);                                                                                      \
-    node->value.kind = VALUE_REAL;                                                                                  \
-    VM_REAL_STORED();                                                                                               \
+#define VM_REAL_STORE_STEPS(NAME, VALUE)                                                               \
+  S_STORE##NAME : {                                                                                    \
+    if (!StoreRealLocal(f, s, (VALUE))) goto stop;                                                     \
+    VM_REAL_STORED();                                                                                  \
+  }                                                                                                    \
+  S_STORE_ELEMENT##NAME : {                                                                            \
+    const double v = (VALUE);                                                                          \
+    if (s->b != 0xff) {                                                                                \
+      /* The element read above, a real: written in place where StoreSlottedElement would write it. */ \
+      const SValue* array = holders[s->b];                                                             \
+      if (array->arr->owner != array && array->arr->refcount != 1) goto stop;                          \
+      elements[s->b]->val = v;                                                                         \
+      VM_REAL_STORED();                                                                                \
+    }                                                                                                  \
+    if (const SValue out = RealValue(v); !StoreSlottedElement(s->record, f, &out)) goto stop;          \
+    VM_REAL_STORED();                                                                                  \
+  }                                                                                                    \
+  S_STORE##NAME##_KNOWN : {                                                                            \
+    /* As STORE's first path stores it. */                                                             \
+    SVariableNode* node = f->slots[s->slot];                                                           \
+    node->value.val = (VALUE);                                                                         \
+    node->value.kind = VALUE_REAL;                                                                     \
+    VM_REAL_STORED();                                                                                  \
   }
   VM_REAL_STORE_STEPS(, VM_REAL_A())
   VM_REAL_STORE_STEPS(_A, acc)

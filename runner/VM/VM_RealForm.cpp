@@ -3,6 +3,7 @@
 #include "runner/VM/VM_RunFormParts.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <memory>
 #include "runner/Code/Code_Bytecode.h"
 #include "runner/VM/VM_Interpreter_Internal.h"
@@ -354,27 +355,20 @@ bool CompileRealExpression(const VMRealExpr* e, uint8_t at, uint8_t ran, VMRealS
   return true;
 }
 
+// Whether `code` (a step's or a record's kind) is one of `codes`.
+bool AnyOf(uint8_t code, std::initializer_list<uint8_t> codes) {
+  return std::find(codes.begin(), codes.end(), code) != codes.end();
+}
+
 // Whether record i may begin a real expression: outside other super-instructions, of a kind whose fast
 // path a program does all of (loop steps, their tests and records others look for keep their kinds).
 bool RealExpressionStart(const VMRunForm* form, int32_t i, const bool* inside) {
   const VMInsn& r = form->insns[i];
   if (inside[i]) return false;
-  switch (r.kind) {
-    case VMK_PUSH_VAR:
-    case VMK_PUSH_IMM:
-    case VMK_PUSH_4:
-    case VMK_PUSH_8:
-    case VMK_VAR_VAR_OP:
-    case VMK_LOCAL_IMM_OP:
-    case VMK_STACK_VAR_OP:
-    case VMK_STACK_IMM_OP:
-    case VMK_PUSH_ARG:
-    case VMK_ARG_IMM_OP:
-    case VMK_ELEMENT_PUSH:
-    case VMK_ELEMENT2_PUSH: return true;
-    case VMK_SLOTTED_ELEMENT_PUSH: return form->insns[i + 5].kind != VMK_STACK_IMM_BRANCH;
-    default: return false;
-  }
+  if (r.kind == VMK_SLOTTED_ELEMENT_PUSH) return form->insns[i + 5].kind != VMK_STACK_IMM_BRANCH;
+  return AnyOf(r.kind,
+               {VMK_PUSH_VAR, VMK_PUSH_IMM, VMK_PUSH_4, VMK_PUSH_8, VMK_VAR_VAR_OP, VMK_LOCAL_IMM_OP, VMK_STACK_VAR_OP,
+                VMK_STACK_IMM_OP, VMK_PUSH_ARG, VMK_ARG_IMM_OP, VMK_ELEMENT_PUSH, VMK_ELEMENT2_PUSH});
 }
 
 // Whether an expression touches an element: with one op it runs faster as its element records.
@@ -441,22 +435,11 @@ bool ReadsRegister(const VMRealStep& s, uint8_t r) {
       (s.code >= VMRS_CMP_OR_RR && s.code <= VMRS_CMP_OR_KR)) {
     return readsA || readsB;
   }
-  switch (s.code) {
-    case VMRS_MOD_WHOLE:
-    case VMRS_DIV_WHOLE_K:
-    case VMRS_STORE:
-    case VMRS_STORE_HELD:
-    case VMRS_STORE_HELD_A:
-    case VMRS_STORE_ELEMENT:
-    case VMRS_STORE_ELEMENT1:
-    case VMRS_STORE_ELEMENT2:
-    case VMRS_STORE_OWN:
-    case VMRS_PUSH: return readsA;
-    case VMRS_ARITH:
-    case VMRS_DIV_WHOLE_R:
-    case VMRS_BRANCH: return readsA || readsB;
-    default: return false;
+  if (AnyOf(s.code, {VMRS_MOD_WHOLE, VMRS_DIV_WHOLE_K, VMRS_STORE, VMRS_STORE_HELD, VMRS_STORE_HELD_A,
+                     VMRS_STORE_ELEMENT, VMRS_STORE_ELEMENT1, VMRS_STORE_ELEMENT2, VMRS_STORE_OWN, VMRS_PUSH})) {
+    return readsA;
   }
+  return AnyOf(s.code, {VMRS_ARITH, VMRS_DIV_WHOLE_R, VMRS_BRANCH}) && (readsA || readsB);
 }
 
 // An op step whose register no later step of its statement reads keeps its result in `acc` alone.
@@ -894,30 +877,13 @@ void VM_KnownLocals(VMRealStep* steps, int32_t count) {
                (c >= VMRS_CMP_OR_RR && c <= VMRS_CMP_OR_KR) ||
                (c >= VMRS_ELEMENT_KNOWN && c <= VMRS_ELEMENT_OWNED_RANGE_BOTH_KNOWN)) {
       // Ops and comparisons write no variable.
-    } else {
-      switch (c) {
-        case VMRS_ARGUMENT:
-        case VMRS_OWN:
-        case VMRS_OWN_CACHED:
-        case VMRS_ELEMENT1:
-        case VMRS_ELEMENT2:
-        case VMRS_ELEMENT2_SLOTS:
-        case VMRS_MOD_WHOLE:
-        case VMRS_DIV_WHOLE_R:
-        case VMRS_DIV_WHOLE_K:
-        case VMRS_ARITH:
-        case VMRS_OWNER:
-        case VMRS_BRANCH:
-        case VMRS_TEST:
-        case VMRS_TEST_OR:
-        case VMRS_PUSH:
-        // Into an element an array holds already, in place: no variable changes kind, no array its row.
-        case VMRS_STORE_ELEMENT:
-        case VMRS_STORE_ELEMENT_A:
-        case VMRS_STORE_ELEMENT_PLANNED: break;
-        // Any other store (one into an element of a local may make the local an array) or a loop's step.
-        default: n = 0; break;
-      }
+    } else if (!AnyOf(c, {VMRS_ARGUMENT, VMRS_OWN, VMRS_OWN_CACHED, VMRS_ELEMENT1, VMRS_ELEMENT2, VMRS_ELEMENT2_SLOTS,
+                          VMRS_MOD_WHOLE, VMRS_DIV_WHOLE_R, VMRS_DIV_WHOLE_K, VMRS_ARITH, VMRS_OWNER, VMRS_BRANCH,
+                          VMRS_TEST, VMRS_TEST_OR, VMRS_PUSH, VMRS_STORE_ELEMENT, VMRS_STORE_ELEMENT_A,
+                          VMRS_STORE_ELEMENT_PLANNED})) {
+      // Any other store (one into an element of a local may make the local an array) or a loop's step. The
+      // element stores above write in place into an element an array holds: no variable changes kind.
+      n = 0;
     }
   }
 }

@@ -976,11 +976,14 @@ void NameElementLeaves(VMRunForm* form) {
       const bool two = s.code == VMRS_ELEMENT2 || s.code == VMRS_STORE_ELEMENT2;
       if (s.code == VMRS_ELEMENT2 && (s.record->pad & VMF_SLOT_INDEXED) != 0) {
         s.code = VMRS_ELEMENT2_SLOTS;  // its own path reads a product's `a[i, k]` faster
-      } else if (cache != nullptr && plain(cache->plans[0]) && (!two || plain(cache->plans[1])) &&
+      } else if (cache != nullptr && (plain(cache->plans[0]) || (!store && cache->plans[0].count == 1)) &&
+                 (!two || plain(cache->plans[1]) || cache->plans[1].form == kVMPlanConstant) &&
                  (s.record->pad & VMF_ARGUMENT_SOURCE) == 0) {
         const int32_t designator = s.record->constant.i32[0];
         const bool local = designator == DESIGNATOR_LOCAL || designator == DESIGNATOR_LOCAL_OR_SELF;
-        s.code = store ? VMRS_STORE_ELEMENT_PLANNED : two ? VMRS_ELEMENT2_PLANNED : VMRS_ELEMENT1_PLANNED;
+        // One variable other than a local, or a constant, keeps its step, which reads it by the plan too.
+        if (plain(cache->plans[0]))
+          s.code = store ? VMRS_STORE_ELEMENT_PLANNED : two ? VMRS_ELEMENT2_PLANNED : VMRS_ELEMENT1_PLANNED;
         s.cache = cache;
         s.slot = static_cast<int16_t>(local ? std::max(access.target, -1) : -1);
         s.id = static_cast<int32_t>(access.ref & VM_VARREF_ID_MASK);

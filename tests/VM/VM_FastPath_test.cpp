@@ -356,6 +356,8 @@ TEST_F(VMFastPathTest, RealExpressionsGiveTheSameResults) {
       "scr_spin",
       "var n; n = 0; repeat (3) { n += 1; if (n == 2) return n * argument0 + argument0 / argument1 - 0.5 * n; } "
       "return -1;");
+  // Elements indexed by an argument and by a constant.
+  Script_AddText("scr_rows", "return hp[argument0] * 2 + global.g[argument0, 1] - hp[3] * argument1;");
   const struct {
     const char* text;
     const char* expected;
@@ -490,11 +492,25 @@ TEST_F(VMFastPathTest, RealExpressionsGiveTheSameResults) {
        "for (i = 0; i < 4; i += 1) for (j = 0; j < 3; j += 1) { s += a[i, j] * a[3 - i, 2 - j]; a[i, j] = s - i; } "
        "return s * 1000 + a[3, 2];",
        "real 31298389.125"},
+      // A constant column (`a[i, 2]`), of self's array and a local one, read and written back; rows of
+      // different lengths.
+      {"var a, i, n, k; n = 0; for (i = 0; i < 3; i += 1) { hp[i, 0] = i; hp[i, 1] = i * 2 + 0.5; a[i, 2] = i - 4; } "
+       "hp[1, 2] = \"t\"; k = 3; for (i = 0; i < 3; i += 1) { n = n * 10 + hp[i, 1] - hp[i, 0] * k + a[i, 2]; "
+       "hp[i, 0] = hp[i, 1] * 2 - k; a[i, 2] = a[i, 2] * k + hp[i, 0]; } "
+       "return string(n * 100 + hp[2, 0] * 10 + a[1, 2]) + hp[1, 2];",
+       "string -38797t"},
       {"var i, k; k = 3; hp[3] = 2; global.g[2] = 5; i = 3; hp[i] = hp[i] * 4 + 1; global.g[k - 1] = hp[i] - 2; "
        "return hp[3] * 100 + global.g[2];",
        "real 907"},
       {"var a, b, i; a[0] = 1; a[1] = 2; b = a; i = 1; b[i] = b[i] * 5; a[i] = a[i] + 0.5; return a[1] * 100 + b[1];",
        "real 260"},
+      {"var i, s; for (i = 0; i < 4; i += 1) { hp[i] = i * 1.5; global.g[i, 1] = 10 - i; } s = 0; "
+       "for (i = 0; i < 4; i += 1) s = s * 10 + scr_rows(i, 0.5) + scr_rows(i + 0.5, 1); return s;",
+       "real 15212.75"},
+      // Stores into locals set before a call, a text and an array among them, after it.
+      {"var r, s, i, k; r[0] = 1; s = \"t\"; k = 2; i = scr_area(1, 2); s = i * 4 + k; r = i * 2 - k; k = s * r + 1; "
+       "return k * 100 + s;",
+       "real -335"},
       {"var i, s; s = 0; for (i = 0; i < 5; i += 1) s += scr_area(i, i + 1) * 1000 + scr_area(i * 0.5, 2); return s;",
        "real 732.5240769406048"},
       {"var i, s; s = 0; for (i = 1; i < 4; i += 1) s = s * 10 + scr_spin(i, 0.5); return s;", "real 381"},
