@@ -488,8 +488,8 @@ template <uint8_t kKind>
   if ((ip->pad & (VMF_SLOT_INDEXED | VMF_ARGUMENT_SOURCE)) != 0) {
     if ((ip->pad & VMF_ARGUMENT_SOURCE) != 0) return ArgumentElement<kTwo>(ip, f);
     // Whatever its kind: the paths below would find the same element.
-    // A slotted push's index is a local's, never a constant.
-    if (const SValue* from = SlotIndexedElement<kTwo, false, kKind != VMK_SLOTTED_ELEMENT_PUSH>(ip, f)) return from;
+    // A slotted push's index is a local's, never a constant; a 2-D one's is left unmarked.
+    if (const SValue* from = SlotIndexedElement<kTwo, false, kKind == VMK_ELEMENT_PUSH>(ip, f)) return from;
   }
   // A 2-D element's row and column as its plans give them: packed, the index was taken apart again.
   int32_t row = 0, column;
