@@ -80,13 +80,13 @@ namespace {
 // index computed from its variables, checked, and the element of a local, of one of self's variables
 // or of a global read or written, when every step would take its fast path; null with nothing changed
 // otherwise.
-template <bool kTwo, bool kNested>
+template <bool kTwo, bool kNested, bool kConstant = false>
 [[gnu::always_inline]] inline const SValue* SlotIndexedElement(const VMInsn* ip, const VMFrame* f);
 
 // The index an element push through the slots at `source` gives converted (see IndexSpan), as the
 // push, the conversion and the check one by one give it; -1 for any other record, or when the element
-// is not a real or the check would report. *read: the element.
-[[gnu::always_inline]] inline int32_t ElementSourceIndex(const VMInsn* source, const VMFrame* f, double* read) {
+// is not a real or the check would report.
+[[gnu::always_inline]] inline int32_t ElementSourceIndex(const VMInsn* source, const VMFrame* f) {
   if ((source->kind != VMK_ELEMENT_PUSH && source->kind != VMK_SLOTTED_ELEMENT_PUSH) ||
       (source->pad & VMF_SLOT_INDEXED) == 0) {
     return -1;
@@ -94,29 +94,24 @@ template <bool kTwo, bool kNested>
   const SValue* from = SlotIndexedElement<false, false>(source, f);
   if (from == nullptr || CodeValue_Kind(from) != VALUE_REAL) return -1;
   const double v = from->val;
-  *read = v;
   return v > -1.0 && v < ARRAY_ROW_STRIDE ? static_cast<int32_t>(v) : -1;
 }
 
 // The index an index computation starting at record `source` gives and its check passes, or -1 when
 // a step would not take its fast path or the check would report.
-// *read: the index variable's value before the arithmetic.
 // kNested: an element's index is taken too (see ElementSourceIndex), else the index gives -1; only
 // the paths out of the run loop take them, whose other paths then keep their registers.
 template <bool kNested>
-[[gnu::always_inline]] inline int32_t SourceIndex(const VMInsn* source, VMFrame* f, double* read) {
+[[gnu::always_inline]] inline int32_t SourceIndex(const VMInsn* source, VMFrame* f) {
   double v;
   SVariableNode* unused;
   if (!RecordReal(source, f, &v, &unused)) {
     // A constant index (an int, as the form took it) or an element's, which no variable's read takes:
     // looked at only here, after the reads of the variables' indices.
-    if (source->kind != VMK_PUSH_IMM && source->kind != VMK_PUSH_4)
-      return kNested ? ElementSourceIndex(source, f, read) : -1;
+    if (source->kind != VMK_PUSH_IMM && source->kind != VMK_PUSH_4) return kNested ? ElementSourceIndex(source, f) : -1;
     const int32_t index = source->constant.i32[0];
-    *read = index;
     return index >= 0 && index < ARRAY_ROW_STRIDE ? index : -1;
   }
-  *read = v;
   return ConvertedIndex(source, v);
 }
 
@@ -125,14 +120,12 @@ template <bool kNested>
 // The index a chain of arithmetic (VMF_INDEX_CHAIN) starting at record `source` gives and its check
 // passes, each op done as the stack op's fast path does it on the running value, an element operand read
 // as a real expression's element leaf; -1 when a variable or an element holds no real, an op would report
-// or the check would. *read: the first variable's value. kElements: the chain may read an element
-// (VMF_CHAIN_ELEMENTS).
+// or the check would. kElements: the chain may read an element (VMF_CHAIN_ELEMENTS).
 template <bool kElements>
-[[gnu::always_inline]] inline int32_t ChainIndex(const VMInsn* source, VMFrame* f, double* read) {
+[[gnu::always_inline]] inline int32_t ChainIndex(const VMInsn* source, VMFrame* f) {
   double v;
   SVariableNode* unused;
   if (!RecordReal(source, f, &v, &unused)) return -1;
-  *read = v;
   const VMInsn* r = source + 1;
   do {
     const uint32_t type = CodeBytecode_WordType1(r->word);
@@ -162,30 +155,24 @@ template <bool kElements>
   return CheckedIndex(v);
 }
 // A call of its own: inlined, the element's call cost every chain the registers it clobbers.
-[[gnu::noinline]] int32_t ElementChainIndex(const VMInsn* source, VMFrame* f, double* read) {
-  return ChainIndex<true>(source, f, read);
-}
-[[gnu::always_inline]] inline int32_t ChainIndexOf(const VMInsn* element, const VMInsn* source, VMFrame* f,
-                                                   double* read) {
-  return (element->pad & VMF_CHAIN_ELEMENTS) != 0 ? ElementChainIndex(source, f, read)
-                                                  : ChainIndex<false>(source, f, read);
+[[gnu::noinline]] int32_t ElementChainIndex(const VMInsn* source, VMFrame* f) { return ChainIndex<true>(source, f); }
+[[gnu::always_inline]] inline int32_t ChainIndexOf(const VMInsn* element, const VMInsn* source, VMFrame* f) {
+  return (element->pad & VMF_CHAIN_ELEMENTS) != 0 ? ElementChainIndex(source, f) : ChainIndex<false>(source, f);
 }
 
 constexpr bool IsTwoIndexElement(uint8_t kind) { return kind == VMK_ELEMENT2_PUSH || kind == VMK_ELEMENT2_POP; }
 
-// The element index of an element super-instruction (see SourceIndex); *read: the first index
-// variable's value before the arithmetic. kTwo: IsTwoIndexElement(ip->kind).
+// The element index of an element super-instruction (see SourceIndex). kTwo: IsTwoIndexElement(ip->kind).
 // kChains: the record may have a chain (VMF_INDEX_CHAIN, VMF_INDEX2_CHAIN).
 template <bool kTwo, bool kNested, bool kChains>
-[[gnu::always_inline]] inline int32_t ElementIndexOf(const VMInsn* ip, VMFrame* f, double* read) {
-  const int32_t row = kChains && (ip->pad & VMF_INDEX_CHAIN) != 0 ? ChainIndexOf(ip, ip + 1, f, read)
-                                                                  : SourceIndex<kNested>(ip + 1, f, read);
+[[gnu::always_inline]] inline int32_t ElementIndexOf(const VMInsn* ip, VMFrame* f) {
+  const int32_t row =
+      kChains && (ip->pad & VMF_INDEX_CHAIN) != 0 ? ChainIndexOf(ip, ip + 1, f) : SourceIndex<kNested>(ip + 1, f);
   if (!kTwo || row < 0) return row;
   // The column's computation follows the row's, its check, and the stride's push and multiplication:
   // both in range, the packed index is what the int arithmetic gives.
-  double unused;
-  const int32_t j = kChains && (ip->pad & VMF_INDEX2_CHAIN) != 0 ? ChainIndexOf(ip, ip + ip->target, f, &unused)
-                                                                 : SourceIndex<kNested>(ip + ip->target, f, &unused);
+  const int32_t j = kChains && (ip->pad & VMF_INDEX2_CHAIN) != 0 ? ChainIndexOf(ip, ip + ip->target, f)
+                                                                 : SourceIndex<kNested>(ip + ip->target, f);
   return j < 0 ? -1 : row * ARRAY_ROW_STRIDE + j;
 }
 // A plan's local term read through its slot alone; false when the slot holds no real of the local.
@@ -216,10 +203,9 @@ template <bool kTwo, bool kNested, bool kChains>
 
 // PlannedIndex for a plan of no form of the loop's own (kVMPlanTerms), its terms one by one. A call of
 // its own: inlined, its reads of other variables cost the loop's other paths their registers.
-[[gnu::noinline]] int32_t TermsIndex(const VMIndexPlan& plan, VMFrame* f, double* first) {
+[[gnu::noinline]] int32_t TermsIndex(const VMIndexPlan& plan, VMFrame* f) {
   double v;
   if (!TermReal(plan.terms[0], f, &v)) return -1;
-  *first = v;
   for (int32_t k = 1; k < plan.count; ++k) {
     const VMIndexTerm& term = plan.terms[k];
     if (term.slot == kVMTermConstant) {
@@ -241,19 +227,16 @@ template <bool kTwo, bool kNested, bool kChains>
 // The index a plan gives (see VMIndexPlan), the ops done in the records' order as the stack ops do
 // them, when the check passes; -1 when it would not or a local is not in its slot as a real, for the
 // records one by one to decide.
-// *first: the first term's value.
-[[gnu::always_inline]] inline int32_t PlannedIndex(const VMIndexPlan& plan, VMFrame* f, double* first) {
+[[gnu::always_inline]] inline int32_t PlannedIndex(const VMIndexPlan& plan, VMFrame* f) {
   double v;
   // The local a form starts with has its slot in range: no test of it.
   const uint8_t form = plan.form;
   if (form == kVMPlanLocal) {
     if (!LocalTermReal(plan.terms[0], f, &v)) return -1;
-    *first = v;
     return CheckedIndex(v);
   }
   if (form > kVMPlanLocal) {
     if (!LocalTermReal(plan.terms[0], f, &v)) return -1;
-    *first = v;
     if (form == kVMPlanLocalAddK) {
       v += plan.terms[1].k;
     } else if (form == kVMPlanLocalMulKAddLocal) {
@@ -280,38 +263,35 @@ template <bool kTwo, bool kNested, bool kChains>
   }
   if (form == kVMPlanConstant) {
     // In range, as the plan took it.
-    *first = plan.terms[0].k;
     return static_cast<int32_t>(plan.terms[0].k);
   }
-  return form == kVMPlanTerms ? TermsIndex(plan, f, first) : -1;
+  return form == kVMPlanTerms ? TermsIndex(plan, f) : -1;
 }
 
 // The row and column of an element push's or pop's element (the row 0 for one index) from the plans its
 // access holds (see VMNodeCache), as ElementIndexOf gives them packed; false without plans, or when a
-// plan gives -1. *read: see ElementIndexOf.
+// plan gives -1.
 template <bool kTwo>
-[[gnu::always_inline]] inline bool PlannedPlace(const VMInsn* access, VMFrame* f, double* read, int32_t* row,
-                                                int32_t* column) {
+[[gnu::always_inline]] inline bool PlannedPlace(const VMInsn* access, VMFrame* f, int32_t* row, int32_t* column) {
   const VMNodeCache* cache = access->constant.cache;
   if (cache == nullptr) return false;
-  const int32_t first = PlannedIndex(cache->plans[0], f, read);
+  const int32_t first = PlannedIndex(cache->plans[0], f);
   if (first < 0) return false;
   *row = 0;
   *column = first;
   if (!kTwo) return true;
-  double unused;
   *row = first;
-  *column = PlannedIndex(cache->plans[1], f, &unused);
+  *column = PlannedIndex(cache->plans[1], f);
   return *column >= 0;
 }
 
 // The element index of an element super-instruction (see ElementIndexOf), from its plans when it has
-// them.
+// them. The last parameter is read by nothing, left for the callers that still name one.
 template <bool kTwo, bool kNested = false, bool kChains = true>
-[[gnu::always_inline]] inline int32_t ElementIndex(const VMInsn* ip, VMFrame* f, double* read) {
+[[gnu::always_inline]] inline int32_t ElementIndex(const VMInsn* ip, VMFrame* f, double* /*unused*/ = nullptr) {
   int32_t row, column;
-  if (PlannedPlace<kTwo>(ip + ip->span - 1, f, read, &row, &column)) return row * ARRAY_ROW_STRIDE + column;
-  return ElementIndexOf<kTwo, kNested, kChains>(ip, f, read);
+  if (PlannedPlace<kTwo>(ip + ip->span - 1, f, &row, &column)) return row * ARRAY_ROW_STRIDE + column;
+  return ElementIndexOf<kTwo, kNested, kChains>(ip, f);
 }
 
 // The node of the variable an element super-instruction reads, or null.
@@ -413,8 +393,7 @@ template <bool kNested>
       const int32_t index = source->constant.i32[0];
       return index >= 0 && index < ARRAY_ROW_STRIDE ? index : -1;
     }
-    double unused;
-    return kNested ? ElementSourceIndex(source, f, &unused) : -1;
+    return kNested ? ElementSourceIndex(source, f) : -1;
   }
   return ConvertedIndex(source, x->value.val);
 }
@@ -422,10 +401,12 @@ template <bool kNested>
 // The array record a record marked VMF_SLOT_INDEXED indexes, through the array local's slot, and the
 // row and column of the element (the row 0 for one index); null with nothing changed when a local is
 // not in its slot as it must be or an index would not pass its check. *array: the local's value.
-template <bool kTwo, bool kNested>
+// kConstant: the record may be marked VMF_CONSTANT_INDEX.
+template <bool kTwo, bool kNested, bool kConstant = false>
 [[gnu::always_inline]] inline SValueArray* SlotIndexedArray(const VMInsn* ip, const VMFrame* f, SValue** array,
                                                             int32_t* row, int32_t* column) {
-  const int32_t first = SlotSourceIndex<kNested>(ip + 1, f);
+  const int32_t first =
+      kConstant && (ip->pad & VMF_CONSTANT_INDEX) != 0 ? ip[1].constant.i32[0] : SlotSourceIndex<kNested>(ip + 1, f);
   if (first < 0) return nullptr;
   *row = 0;
   *column = first;
@@ -446,11 +427,11 @@ template <bool kTwo, bool kNested>
 
 // The in-range element a record marked VMF_SLOT_INDEXED reads, the reader marked as owner of an unowned
 // record as ElementInRange marks it; null with nothing changed otherwise.
-template <bool kTwo, bool kNested>
+template <bool kTwo, bool kNested, bool kConstant>
 [[gnu::always_inline]] inline const SValue* SlotIndexedElement(const VMInsn* ip, const VMFrame* f) {
   SValue* array;
   int32_t row, column;
-  SValueArray* record = SlotIndexedArray<kTwo, kNested>(ip, f, &array, &row, &column);
+  SValueArray* record = SlotIndexedArray<kTwo, kNested, kConstant>(ip, f, &array, &row, &column);
   if (record == nullptr || row >= record->rowCount || column >= record->rows[row].length) return nullptr;
   if (record->owner == nullptr) record->owner = array;
   return &record->rows[row].items[column];
@@ -478,8 +459,7 @@ template <bool kTwo, bool kPlain = false>
 
 template <bool kTwo>
 [[gnu::noinline]] int32_t OutOfLineIndex(const VMInsn* ip, VMFrame* f) {
-  double unused;
-  return ElementIndex<kTwo>(ip, f, &unused);
+  return ElementIndex<kTwo>(ip, f);
 }
 
 // The in-range element an element push of an argument's array (VMF_ARGUMENT_SOURCE) reads, the array
@@ -499,7 +479,7 @@ template <bool kTwo>
                                                      : nullptr;
 }
 
-// The element an element push (kKind: VMK_ELEMENT_PUSH or VMK_ELEMENT2_PUSH) reads on its fast paths,
+// The element an element push (kKind: its kind, VMK_ELEMENT_PUSH for a move's) reads on its fast paths,
 // in range, the reader marked as owner of an unowned record; null when they would not read it.
 template <uint8_t kKind>
 [[gnu::always_inline]] inline const SValue* PushedElement(const VMInsn* ip, VMFrame* f) {
@@ -508,13 +488,13 @@ template <uint8_t kKind>
   if ((ip->pad & (VMF_SLOT_INDEXED | VMF_ARGUMENT_SOURCE)) != 0) {
     if ((ip->pad & VMF_ARGUMENT_SOURCE) != 0) return ArgumentElement<kTwo>(ip, f);
     // Whatever its kind: the paths below would find the same element.
-    if (const SValue* from = SlotIndexedElement<kTwo, false>(ip, f)) return from;
+    // A slotted push's index is a local's, never a constant; a 2-D one's is left unmarked.
+    if (const SValue* from = SlotIndexedElement<kTwo, false, kKind == VMK_ELEMENT_PUSH>(ip, f)) return from;
   }
   // A 2-D element's row and column as its plans give them: packed, the index was taken apart again.
-  double unusedRead;
   int32_t row = 0, column;
-  if (!kTwo || !PlannedPlace<true>(ip + ip->span - 1, f, &unusedRead, &row, &column)) {
-    if ((column = ElementIndex<kTwo>(ip, f, &unusedRead)) < 0) return nullptr;
+  if (!kTwo || !PlannedPlace<true>(ip + ip->span - 1, f, &row, &column)) {
+    if ((column = ElementIndex<kTwo>(ip, f)) < 0) return nullptr;
     row = kTwo ? PackedRow(column) : 0;
     column -= row * ARRAY_ROW_STRIDE;
   }
@@ -543,8 +523,7 @@ template <bool kTwo, bool kPlain = false>
 [[gnu::always_inline]] inline bool StoreElementRecord(const VMInsn* ip, VMFrame* f, const SValue* value) {
   if (!kTwo && (ip->pad & VMF_SLOTTED) != 0 && StoreSlottedElement<kPlain>(ip, f, value)) return true;
   if ((ip->pad & VMF_SLOT_INDEXED) != 0 && StoreSlotIndexed<kTwo, kPlain>(ip, f, value)) return true;
-  double unusedRead;
-  const int32_t index = ElementIndex<kTwo>(ip, f, &unusedRead);
+  const int32_t index = ElementIndex<kTwo>(ip, f);
   if (index < 0) return false;
   return StoreElement<!kTwo, kPlain>(f, ip->constant.i32[0], ip + ip->span - 1, index, value);
 }

@@ -662,7 +662,7 @@ L_SLOTTED_ELEMENT_PUSH:
     const int32_t joined = ip->constant.i32[1];
     if (joined == 0) {
       // Pushed alone: nothing after it to join.
-      if (uint8_t* done = RunElement<VMK_ELEMENT_PUSH>(ip, sp, f)) {
+      if (uint8_t* done = RunElement<VMK_SLOTTED_ELEMENT_PUSH>(ip, sp, f)) {
         VM_CHARGE(5);
         sp = done;
         VM_NEXT(5);
@@ -696,7 +696,7 @@ L_SLOTTED_ELEMENT_PUSH:
     }
   }
   // The element push's paths find the element through the slots too.
-  VM_RUN_ELEMENT_PUSH(ELEMENT_PUSH)
+  VM_RUN_ELEMENT_PUSH(SLOTTED_ELEMENT_PUSH)
 #undef VM_RUN_ELEMENT_PUSH
 A_SLOTTED_ELEMENT_PUSH:
   goto L_PUSH_IMM;
@@ -706,7 +706,9 @@ L_CONSTANT_ELEMENT:
       (IsTwoIndexElement(ip[1].kind) ? RunConstantElement<true>(ip, sp, f) : RunConstantElement<false>(ip, sp, f))) {
     // A loop's step right after it (`for (...) a[j] = 0;`) runs here; left to the dispatch when it
     // would not run.
-    if (const VMInsn* step = ip + ip->span; (step->pad & VMF_SELF_TEST) != 0) {
+    // An element push's VMF_CONSTANT_INDEX is the same bit.
+    if (const VMInsn* step = ip + ip->span;
+        (step->pad & VMF_SELF_TEST) != 0 && (step->kind == VMK_IMM_STEP || step->kind == VMK_VAR_STEP)) {
       if (const VMInsn* tested = RunSelfTestStepOf(step, sp, f, base)) {
         VM_CHARGE(ip->span + 9);
         // Back to the store: the loop runs on here while its iterations take the fast paths.

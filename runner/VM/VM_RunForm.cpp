@@ -701,6 +701,9 @@ void MarkSlotIndexed(VMRunForm* form, int32_t i) {
     if (x->kind == VMK_PUSH_IMM) x->target = 0;
   }
   r[i].pad |= VMF_SLOT_INDEXED;
+  if (const int32_t k = r[i + 1].constant.i32[0];
+      !two && r[i + 1].kind == VMK_PUSH_IMM && k >= 0 && k < ARRAY_ROW_STRIDE)
+    r[i].pad |= VMF_CONSTANT_INDEX;
 }
 
 // Marks `push.e K` or `push.i K` followed by `conv.i.v` at record i (see VMK_INT_VALUE), after every

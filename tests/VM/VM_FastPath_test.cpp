@@ -1038,6 +1038,9 @@ TEST_F(VMFastPathTest, ElementsThroughSlotsGiveTheSameResults) {
        "string 52z"},
   };
   ExpectResults(kCases);
+  // A constant index past a local record's end, and into a local holding no array.
+  const char* const kErrors[] = {"var r; r[0] = 1; return r[3] + 1;", "var r; r = 2; return r[1] + 1;"};
+  ExpectErrors(kErrors);
 }
 
 // `t = a[i]; a[i] = a[j]; a[j] = t` taken as one swap where every value is a number, and left to the
