@@ -1028,8 +1028,7 @@ conv_index:
 A_CONV:
   next = VM_FastConv(ip->word, sp, f);
   if (next == nullptr) {
-    // An int's truth (`while (true)`), in place as VM_FastConvRest gives it: once a loop's turn, its
-    // call cost more than the test.
+    // An int's truth (`while (true)`), here alone: once a loop's turn, a call cost more than the test.
     if ((ip->word & 0x00ff0000u) == CodeBytecode_Word2(0, VMT_INT, VMT_BOOL)) {
       VM_Store(sp, VM_Load<int32_t>(sp) > 0 ? 1 : 0);
       f->types[f->typeCount - 1] = VMT_BOOL;

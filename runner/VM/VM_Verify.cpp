@@ -299,9 +299,11 @@ class Verifier {
     }
     int32_t k = 0;
     for (int32_t sum = 0; sum < n; ++k) {
-      // Past the bottom reads as a record: neither may be moved over.
-      const uint8_t c = static_cast<int32_t>(s.size()) >= k + 2 ? s[s.size() - 2 - static_cast<size_t>(k)] : C_E;
-      if (c == C_E || (sum += ClassSize(c)) > n) return Fail(at, "malformed exchange");
+      if (static_cast<int32_t>(s.size()) < k + 2) return Fail(at, "malformed exchange");
+      const uint8_t c = s[s.size() - 2 - static_cast<size_t>(k)];
+      if (c == C_E) return Fail(at, "malformed exchange");
+      sum += ClassSize(c);
+      if (sum > n) return Fail(at, "malformed exchange");
     }
     const uint8_t top = s.back();
     s.pop_back();
