@@ -12,7 +12,6 @@
 
 // Defined below, used before.
 std::string File_IniText(const std::vector<IniSection>& sections);
-int32_t File_IniTextToInt(const char* text);
 
 namespace {
 
@@ -286,12 +285,10 @@ const IniPair* IniFile::FindKey(const char* section, const char* key) const {
 
 int32_t IniFile::ReadInt(const char* section, const char* key, int32_t defaultValue) const {
   const IniPair* pair = FindKey(section, key);
-  return pair != nullptr ? File_IniTextToInt(pair->value.c_str()) : defaultValue;
+  return pair != nullptr ? Base_ParseIntPrefix(pair->value.c_str()) : defaultValue;
 }
 
 const char* IniFile::ReadString(const char* section, const char* key, const char* defaultValue) const {
   const IniPair* pair = FindKey(section, key);
   return pair != nullptr ? pair->value.c_str() : defaultValue;
 }
-
-int32_t File_IniTextToInt(const char* text) { return Base_ParseIntPrefix(text); }

@@ -33,8 +33,6 @@ void File_FreeWorkingDirectory();
 // single quotes when the value holds a double quote; bare when it holds both, which only a bare value
 // read from a text can), newest first.
 std::string File_IniText(const std::vector<IniSection>& sections);
-// atoi: leading blanks, an optional sign, decimal digits; saturates at the int32 limits.
-int32_t File_IniTextToInt(const char* text);
 
 // Splits a command-line text as Windows programs read theirs: words separated by spaces or tabs;
 // double quotes group (and are dropped); inside quotes "" is one quote; 2n backslashes before a quote

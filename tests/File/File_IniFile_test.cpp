@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/null/MemoryFileSystem.h"
+#include "runner/Base/Base_Numeric.h"
 #include "runner/File/File_Testing.h"
 
 namespace {
@@ -80,7 +81,7 @@ TEST(IniFileTest, IntegersReadAsAtoiDoes) {
                {"2147483648", INT32_MAX},
                {"-2147483648", INT32_MIN},
                {"-99999999999", INT32_MIN}};
-  for (const auto& c : cases) EXPECT_EQ(File_IniTextToInt(c.text), c.value) << c.text;
+  for (const auto& c : cases) EXPECT_EQ(Base_ParseIntPrefix(c.text), c.value) << c.text;
 }
 
 TEST(IniFileTest, MissingFileIsAnEmptyIni) {
