@@ -265,6 +265,14 @@ template <bool kTwo, bool kNested, bool kChains>
     // In range, as the plan took it.
     return static_cast<int32_t>(plan.terms[0].k);
   }
+  if (form == kVMPlanArgument) {
+    const SArgumentSlots& slots = Code_State().arguments;
+    const int32_t slot = plan.terms[0].record->target;
+    // Past the filled slots the shared 0.
+    if (slot >= slots.filled) return 0;
+    const SValue& held = slots.at[slot];
+    return CodeValue_Kind(&held) == VALUE_REAL ? CheckedIndex(held.val) : -1;
+  }
   return form == kVMPlanTerms ? TermsIndex(plan, f) : -1;
 }
 

@@ -810,7 +810,11 @@ bool PlanRecord(const VMInsn& r, VMIndexTerm* term) {
 uint8_t PlanForm(const VMIndexTerm* t, int32_t count) {
   const auto local = [&](int32_t k) { return t[k].slot >= 0; };
   const auto constant = [&](int32_t k) { return t[k].slot == kVMTermConstant; };
-  if (!local(0)) return kVMPlanTerms;
+  if (!local(0)) {
+    const bool argument = count == 1 && t[0].slot == kVMTermRecord && (t[0].record->pad & VMF_ARGUMENT_SOURCE) != 0 &&
+                          t[0].record->target >= 0 && t[0].record->target < kArgumentSlots;
+    return argument ? kVMPlanArgument : kVMPlanTerms;
+  }
   for (int32_t k = 1; k < count; ++k) {
     if (!local(k) && !constant(k)) return kVMPlanTerms;
   }

@@ -37,6 +37,7 @@ struct VMIndexTerm {
 enum : uint8_t {
   kVMPlanNone = 0,
   kVMPlanTerms,
+  kVMPlanArgument,  // argumentN alone (`a[argument0]`), read through the arguments' slots
   kVMPlanConstant,
   kVMPlanLocal,
   kVMPlanLocalAddK,
