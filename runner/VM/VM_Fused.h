@@ -643,7 +643,7 @@ template <bool kPlain>
 // after it stores the value pushed, the value never pushed (a share moves into the element or the local);
 // false with nothing changed but the reader's mark when the push or the pop would not take its fast path.
 [[gnu::always_inline]] inline bool RunElementMove(const VMInsn* ip, const uint8_t* sp, VMFrame* f) {
-  if (!StackRoom(sp, f, 3 * sizeof(SValue))) return false;
+  if (!FetchedRoom<3 * sizeof(SValue)>(sp, f)) return false;
   const VMInsn* pop = ip + ip->span;
   const SValue* from = PushedElement<VMK_ELEMENT_PUSH>(ip, f);
   if (from == nullptr) return false;

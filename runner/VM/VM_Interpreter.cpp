@@ -602,7 +602,7 @@ L_ELEMENT_MOVE:
       // The push's span, then the element pop's.
       const int32_t span = ip->span + ip[ip->span].span;
       VM_CHARGE(span);
-      VM_NEXT(span);
+      VM_NEXT_PASSED(span);  // the stack as it was
     }
     // The push alone on its own fast path, the pop left to its record.
     if (uint8_t* done = RunElement<VMK_ELEMENT_PUSH>(ip, sp, f)) {
