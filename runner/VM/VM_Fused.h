@@ -625,8 +625,11 @@ template <bool kTwo>
 // paths; false with nothing changed when it would not. kPlain: as for StoreElement.
 template <bool kPlain>
 [[gnu::always_inline]] inline bool StoreMoved(const VMInsn* pop, VMFrame* f, const SValue* value) {
-  if (pop->kind == VMK_ELEMENT_POP) return StoreElementRecord<false, kPlain>(pop, f, value);
-  if (pop->kind == VMK_ELEMENT2_POP) return StoreElementRecord<true, kPlain>(pop, f, value);
+  // A local's, the commonest, told first.
+  if (pop->kind != VMK_POP) {
+    return pop->kind == VMK_ELEMENT_POP ? StoreElementRecord<false, kPlain>(pop, f, value)
+                                        : StoreElementRecord<true, kPlain>(pop, f, value);
+  }
   const auto id = static_cast<int32_t>(pop->ref & VM_VARREF_ID_MASK);
   SVariableNode* node = f->slots[pop->target];
   if (node == nullptr || node->id != id)

@@ -599,10 +599,10 @@ A_LOCAL_ELEMENT_POP:
 L_ELEMENT_MOVE:
   if (!kPlain) {
     if (RunElementMove(ip, sp, f)) {
-      // The push's span, then the element pop's.
-      const int32_t span = ip->span + ip[ip->span].span;
-      VM_CHARGE(span);
-      VM_NEXT_PASSED(span);  // the stack as it was
+      // The push's span, then the element pop's; the stack as it was.
+      VM_CHARGE(ip->span + ip[ip->span].span);
+      ip += ip->span;
+      VM_NEXT_PASSED(ip->span);
     }
     // The push alone on its own fast path, the pop left to its record.
     if (uint8_t* done = RunElement<VMK_ELEMENT_PUSH>(ip, sp, f)) {
