@@ -631,9 +631,11 @@ template <bool kPlain>
                                         : StoreElementRecord<true, kPlain>(pop, f, value);
   }
   const auto id = static_cast<int32_t>(pop->ref & VM_VARREF_ID_MASK);
-  SVariableNode* node = f->slots[pop->target];
+  const int32_t slot = pop->target;
+  if (slot < 0) __builtin_unreachable();  // as the move was marked: the first store's fill tests none
+  SVariableNode* node = f->slots[slot];
   if (node == nullptr || node->id != id)
-    return StoreLocal<false>(f, DESIGNATOR_LOCAL, id, ARRAY_INDEX_NONE, value, pop->target);
+    return StoreLocal<false>(f, DESIGNATOR_LOCAL, id, ARRAY_INDEX_NONE, value, slot);
   // As the pop over its slot: whatever the local held let go of (a record a loop reads each turn), `value`
   // a copy or a share of its own.
   if (CodeValue_Kind(&node->value) != VALUE_REAL) CodeValue_ReleaseShare(&node->value);

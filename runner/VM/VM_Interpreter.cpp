@@ -928,6 +928,7 @@ A_PUSH_ARG : {
       /* The local's first store at this level (`var` locals, at each call). */                 \
       const SValue value = VM_Load<SValue>(sp);                                                 \
       const auto id = static_cast<int32_t>(ip->ref & VM_VARREF_ID_MASK);                        \
+      if (ip->target < 0) __builtin_unreachable(); /* a slotted local's: its fill tests none */ \
       if (StoreLocal<false>(f, DESIGNATOR_LOCAL, id, ARRAY_INDEX_NONE, &value, ip->target)) {   \
         sp += sizeof(SValue);                                                                   \
         --f->typeCount;                                                                         \
