@@ -1,4 +1,6 @@
-local pi = 3.141592653589793
+-- The runner's pi is the single-precision value widened to a double: the same here, so both sides
+-- compute the same numbers.
+local pi = 3.1415927410125732
 local solar = 4 * pi * pi
 local days = 365.24
 local bodies = {
