@@ -80,8 +80,9 @@ class CDS_Map {
   // script asks whether a key is there, then reads it, then writes it, with one text). *entry set (null:
   // absent) when it could search so; false, nothing set, leaves the search to Find. kMayHash: a text not
   // yet hashed is hashed here (by a call), else it is left to Find too.
-  // kRecent false: the caller has asked RecentEntry.
-  template <bool kMayHash = false, bool kRecent = true>
+  // kRecent false: the caller has asked RecentEntry. kSameBlock: a key found in the index held in another block
+  // leaves the search to the caller too, so that the search holds few enough values to save no registers.
+  template <bool kMayHash = false, bool kRecent = true, bool kSameBlock = false>
   [[gnu::always_inline]] bool FindTextInLine(const char* text, SDsMapEntry** entry) const {
     if (SDsMapEntry* recent = kRecent ? RecentEntry(text) : nullptr) {
       *entry = recent;
@@ -106,6 +107,7 @@ class CDS_Map {
       // The very block (a key's text passed around) before its length: a text of any length found so.
       const char* const stored = node->entry.key.str;
       if (stored != text) {
+        if constexpr (kSameBlock) return false;
         const size_t n = header->length;
         if (n > 16) return false;
         if (!SameShortText(stored, text, n)) continue;
