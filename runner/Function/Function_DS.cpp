@@ -747,11 +747,13 @@ bool Q_DsMapEmpty(const SValue* args, int32_t argc, SValue* out) {
   return m != nullptr && QuickReal(out, m->Empty() ? 1 : 0);
 }
 // The map rows' quick search that calls nothing (CDS_Map::FindTextInLine), so their common case saves no
-// registers; any other key, or a text it cannot search so, false: QuickMapHashed's case. kSameBlock: the rows'
-// first search, which finds a key's very block alone.
-template <bool kSameBlock>
+// registers; any other key, or a text it cannot search so, false: QuickMapHashed's case. kFirst: the rows' first
+// search (DsSearchPass), else the one QuickMapHashed makes after it.
+template <bool kFirst>
+constexpr DsSearchPass kQuickPass = kFirst ? DsSearchPass::kFirst : DsSearchPass::kAgain;
+template <bool kFirst>
 [[gnu::always_inline]] inline bool QuickFindInLine(const CDS_Map* m, const SValue& key, SDsMapEntry** entry) {
-  return CodeValue_Kind(&key) == VALUE_STRING && m->FindTextInLine<false, true, kSameBlock>(key.str, entry);
+  return CodeValue_Kind(&key) == VALUE_STRING && m->FindTextInLine<false, true, kQuickPass<kFirst>>(key.str, entry);
 }
 // A text key's share given up once the result is written, its block freed by a tail call.
 [[gnu::noinline]] bool QuickFreeText(char* text) {
@@ -764,8 +766,8 @@ template <bool kSameBlock>
 // A map form past its handle: kInLine searches in line, kGeneral takes any key.
 using TQuickMapForm = bool (*)(CDS_Map* m, const SValue* args, SValue* out);
 // What the first search in line could not answer: a text key not yet hashed (a new text) is hashed, few values
-// held across the call, and searched in line again by kInLine, which compares keys held in other blocks; any
-// other key goes to kGeneral.
+// held across the call, and searched in line again by kInLine (DsSearchPass::kAgain); any other key goes to
+// kGeneral.
 template <TQuickMapForm kInLine, TQuickMapForm kGeneral>
 [[gnu::noinline]] bool QuickMapHashed(CDS_Map* m, const SValue* args, SValue* out) {
   const SValue& key = args[1];
@@ -780,11 +782,11 @@ template <TQuickMapForm kInLine, TQuickMapForm kGeneral>
   Function_QuickRelease(args[1]);
   return QuickReal(out, found ? 1 : 0);
 }
-template <bool kSameBlock>
+template <bool kFirst>
 [[gnu::always_inline]] inline bool QuickMapExistsInLine(CDS_Map* m, const SValue* args, SValue* out) {
   SDsMapEntry* e;
-  if (!QuickFindInLine<kSameBlock>(m, args[1], &e)) {
-    if constexpr (kSameBlock) return QuickMapHashed<QuickMapExistsInLine<false>, QuickMapExists>(m, args, out);
+  if (!QuickFindInLine<kFirst>(m, args[1], &e)) {
+    if constexpr (kFirst) return QuickMapHashed<QuickMapExistsInLine<false>, QuickMapExists>(m, args, out);
     return QuickMapExists(m, args, out);
   }
   // The result's place is the key's.
@@ -821,12 +823,13 @@ bool Q_DsMapExists(const SValue* args, int32_t argc, SValue* out) {
   }
   return QuickReleaseText(key);
 }
-template <bool kRecent, bool kSameBlock>
+// The caller has asked RecentEntry.
+template <bool kFirst>
 [[gnu::always_inline]] inline bool QuickMapFindValueInLine(CDS_Map* m, const SValue* args, SValue* out) {
   SDsMapEntry* e;
-  if (CodeValue_Kind(&args[1]) != VALUE_STRING || !m->FindTextInLine<false, kRecent, kSameBlock>(args[1].str, &e)) {
-    if constexpr (kSameBlock)
-      return QuickMapHashed<QuickMapFindValueInLine<true, false>, QuickMapFindValue>(m, args, out);
+  if (CodeValue_Kind(&args[1]) != VALUE_STRING ||
+      !m->FindTextInLine<false, false, kQuickPass<kFirst>>(args[1].str, &e)) {
+    if constexpr (kFirst) return QuickMapHashed<QuickMapFindValueInLine<false>, QuickMapFindValue>(m, args, out);
     return QuickMapFindValue(m, args, out);
   }
   return QuickMapFound(e, args, out);
@@ -837,7 +840,7 @@ bool Q_DsMapFindValue(const SValue* args, int32_t argc, SValue* out) {
   // The key just asked about (whether it is there, then its value): answered before the search saves its registers.
   if (const SDsMapEntry* e = CodeValue_Kind(&args[1]) == VALUE_STRING ? m->RecentEntry(args[1].str) : nullptr)
     return QuickMapFound(e, args, out);
-  return QuickMapFindValueInLine<false, true>(m, args, out);
+  return QuickMapFindValueInLine<true>(m, args, out);
 }
 
 [[gnu::noinline]] bool QuickMapReplace(CDS_Map* m, const SValue* args, SValue* out) {
@@ -849,11 +852,11 @@ bool Q_DsMapFindValue(const SValue* args, int32_t argc, SValue* out) {
   Function_QuickRelease(args[1]);
   return QuickReal(out, 1);
 }
-template <bool kSameBlock>
+template <bool kFirst>
 [[gnu::always_inline]] inline bool QuickMapReplaceInLine(CDS_Map* m, const SValue* args, SValue* out) {
   SDsMapEntry* e;
-  if (!QuickFindInLine<kSameBlock>(m, args[1], &e)) {
-    if constexpr (kSameBlock) return QuickMapHashed<QuickMapReplaceInLine<false>, QuickMapReplace>(m, args, out);
+  if (!QuickFindInLine<kFirst>(m, args[1], &e)) {
+    if constexpr (kFirst) return QuickMapHashed<QuickMapReplaceInLine<false>, QuickMapReplace>(m, args, out);
     return QuickMapReplace(m, args, out);
   }
   if (e == nullptr || DS_OwnsPayload(&e->value)) return false;
