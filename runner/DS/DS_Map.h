@@ -50,9 +50,8 @@ inline uint32_t DS_HashKey(const SValue* key) {
   return DS_HashPayload(key);
 }
 
-// Which of a text's searches in line: the only one; the first, which finds a key's very block alone; the one
-// after such a first (whose failure left the text hashed), which compares the bytes of keys in other blocks and
-// not the last text found again.
+// Which of a text's searches in line: the only one; a first, which finds a key's very block alone; one after
+// another that failed (the text then hashed), which does not ask the last text found again.
 enum class DsSearchPass { kWhole, kFirst, kAgain };
 
 class CDS_Map {

@@ -747,14 +747,12 @@ bool Q_DsMapEmpty(const SValue* args, int32_t argc, SValue* out) {
   return m != nullptr && QuickReal(out, m->Empty() ? 1 : 0);
 }
 // The map rows' quick search that calls nothing (CDS_Map::FindTextInLine), so their common case saves no
-// registers; any other key, or a text it cannot search so, false: QuickMapHashed's case. kFirst: the rows' first
-// search (DsSearchPass), else the one QuickMapHashed makes after it.
-template <bool kFirst>
-constexpr DsSearchPass kQuickPass = kFirst ? DsSearchPass::kFirst : DsSearchPass::kAgain;
-template <bool kFirst>
+// registers; any other key, or a text it cannot search so, false: QuickMapHashed's case, which searches kAgain.
+template <DsSearchPass kPass>
 [[gnu::always_inline]] inline bool QuickFindInLine(const CDS_Map* m, const SValue& key, SDsMapEntry** entry) {
-  return CodeValue_Kind(&key) == VALUE_STRING && m->FindTextInLine<false, true, kQuickPass<kFirst>>(key.str, entry);
+  return CodeValue_Kind(&key) == VALUE_STRING && m->FindTextInLine<false, true, kPass>(key.str, entry);
 }
+constexpr DsSearchPass kAgain = DsSearchPass::kAgain;
 // A text key's share given up once the result is written, its block freed by a tail call.
 [[gnu::noinline]] bool QuickFreeText(char* text) {
   Code_TextFreeHeld(text);
@@ -782,11 +780,11 @@ template <TQuickMapForm kInLine, TQuickMapForm kGeneral>
   Function_QuickRelease(args[1]);
   return QuickReal(out, found ? 1 : 0);
 }
-template <bool kFirst>
+template <DsSearchPass kPass>
 [[gnu::always_inline]] inline bool QuickMapExistsInLine(CDS_Map* m, const SValue* args, SValue* out) {
   SDsMapEntry* e;
-  if (!QuickFindInLine<kFirst>(m, args[1], &e)) {
-    if constexpr (kFirst) return QuickMapHashed<QuickMapExistsInLine<false>, QuickMapExists>(m, args, out);
+  if (!QuickFindInLine<kPass>(m, args[1], &e)) {
+    if constexpr (kPass != kAgain) return QuickMapHashed<QuickMapExistsInLine<kAgain>, QuickMapExists>(m, args, out);
     return QuickMapExists(m, args, out);
   }
   // The result's place is the key's.
@@ -796,7 +794,7 @@ template <bool kFirst>
 }
 bool Q_DsMapExists(const SValue* args, int32_t argc, SValue* out) {
   CDS_Map* m = QuickRounded(Maps(), args, argc, 2);
-  return m != nullptr && QuickMapExistsInLine<true>(m, args, out);
+  return m != nullptr && QuickMapExistsInLine<DsSearchPass::kFirst>(m, args, out);
 }
 
 [[gnu::noinline]] bool QuickMapFindValue(CDS_Map* m, const SValue* args, SValue* out) {
@@ -824,12 +822,13 @@ bool Q_DsMapExists(const SValue* args, int32_t argc, SValue* out) {
   return QuickReleaseText(key);
 }
 // The caller has asked RecentEntry.
-template <bool kFirst>
+template <DsSearchPass kPass>
 [[gnu::always_inline]] inline bool QuickMapFindValueInLine(CDS_Map* m, const SValue* args, SValue* out) {
   SDsMapEntry* e;
-  if (CodeValue_Kind(&args[1]) != VALUE_STRING ||
-      !m->FindTextInLine<false, false, kQuickPass<kFirst>>(args[1].str, &e)) {
-    if constexpr (kFirst) return QuickMapHashed<QuickMapFindValueInLine<false>, QuickMapFindValue>(m, args, out);
+  if (CodeValue_Kind(&args[1]) != VALUE_STRING || !m->FindTextInLine<false, false, kPass>(args[1].str, &e)) {
+    if constexpr (kPass != kAgain) {
+      return QuickMapHashed<QuickMapFindValueInLine<kAgain>, QuickMapFindValue>(m, args, out);
+    }
     return QuickMapFindValue(m, args, out);
   }
   return QuickMapFound(e, args, out);
@@ -838,9 +837,10 @@ bool Q_DsMapFindValue(const SValue* args, int32_t argc, SValue* out) {
   CDS_Map* m = QuickRounded(Maps(), args, argc, 2);
   if (m == nullptr) return false;
   // The key just asked about (whether it is there, then its value): answered before the search saves its registers.
+  // The whole search: the first alone made the registers it holds on the way to that answer the saved ones.
   if (const SDsMapEntry* e = CodeValue_Kind(&args[1]) == VALUE_STRING ? m->RecentEntry(args[1].str) : nullptr)
     return QuickMapFound(e, args, out);
-  return QuickMapFindValueInLine<true>(m, args, out);
+  return QuickMapFindValueInLine<DsSearchPass::kWhole>(m, args, out);
 }
 
 [[gnu::noinline]] bool QuickMapReplace(CDS_Map* m, const SValue* args, SValue* out) {
@@ -852,11 +852,11 @@ bool Q_DsMapFindValue(const SValue* args, int32_t argc, SValue* out) {
   Function_QuickRelease(args[1]);
   return QuickReal(out, 1);
 }
-template <bool kFirst>
+template <DsSearchPass kPass>
 [[gnu::always_inline]] inline bool QuickMapReplaceInLine(CDS_Map* m, const SValue* args, SValue* out) {
   SDsMapEntry* e;
-  if (!QuickFindInLine<kFirst>(m, args[1], &e)) {
-    if constexpr (kFirst) return QuickMapHashed<QuickMapReplaceInLine<false>, QuickMapReplace>(m, args, out);
+  if (!QuickFindInLine<kPass>(m, args[1], &e)) {
+    if constexpr (kPass != kAgain) return QuickMapHashed<QuickMapReplaceInLine<kAgain>, QuickMapReplace>(m, args, out);
     return QuickMapReplace(m, args, out);
   }
   if (e == nullptr || DS_OwnsPayload(&e->value)) return false;
@@ -878,7 +878,7 @@ bool Q_DsMapAdd(const SValue* args, int32_t argc, SValue* out) {
 }
 bool Q_DsMapReplace(const SValue* args, int32_t argc, SValue* out) {
   CDS_Map* m = QuickRounded(Maps(), args, argc, 3);
-  return m != nullptr && DS_IsBareValue(&args[2]) && QuickMapReplaceInLine<true>(m, args, out);
+  return m != nullptr && DS_IsBareValue(&args[2]) && QuickMapReplaceInLine<DsSearchPass::kFirst>(m, args, out);
 }
 
 // The rows that only read and write structures (their values copied in and out, never run) are quiet.
