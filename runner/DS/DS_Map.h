@@ -50,6 +50,10 @@ inline uint32_t DS_HashKey(const SValue* key) {
   return DS_HashPayload(key);
 }
 
+// Which of a text's searches in line: the only one; a first, which finds a key's very block alone; one after
+// another that failed (the text then hashed), which does not ask the last text found again.
+enum class DsSearchPass { kWhole, kFirst, kAgain };
+
 class CDS_Map {
  public:
   // A power of two from 1 to 2^24 buckets; any other count gives the default 4096.
@@ -80,17 +84,19 @@ class CDS_Map {
   // script asks whether a key is there, then reads it, then writes it, with one text). *entry set (null:
   // absent) when it could search so; false, nothing set, leaves the search to Find. kMayHash: a text not
   // yet hashed is hashed here (by a call), else it is left to Find too.
-  // kRecent false: the caller has asked RecentEntry.
-  template <bool kMayHash = false, bool kRecent = true>
+  // kRecent false: the caller has asked RecentEntry. kPass kFirst: a key found in the index held in another
+  // block leaves the search to the caller too, so that the search holds few enough values to save no registers.
+  template <bool kMayHash = false, bool kRecent = true, DsSearchPass kPass = DsSearchPass::kWhole>
   [[gnu::always_inline]] bool FindTextInLine(const char* text, SDsMapEntry** entry) const {
-    if (SDsMapEntry* recent = kRecent ? RecentEntry(text) : nullptr) {
+    if (SDsMapEntry* recent = kRecent && kPass != DsSearchPass::kAgain ? RecentEntry(text) : nullptr) {
       *entry = recent;
       return true;
     }
     if (slots == nullptr || text == nullptr) return false;
     const SCodeTextHeader* const header = Code_TextHeader(text);
     // The same block may have been freed and made again, or grown in place: its bytes decide.
-    if (text == recentText && header->length <= 16 && SameShortText(recentNode->entry.key.str, text, header->length)) {
+    if (kPass != DsSearchPass::kAgain && text == recentText && header->length <= 16 &&
+        SameShortText(recentNode->entry.key.str, text, header->length)) {
       *entry = &recentNode->entry;
       return true;
     }
@@ -106,6 +112,7 @@ class CDS_Map {
       // The very block (a key's text passed around) before its length: a text of any length found so.
       const char* const stored = node->entry.key.str;
       if (stored != text) {
+        if constexpr (kPass == DsSearchPass::kFirst) return false;
         const size_t n = header->length;
         if (n > 16) return false;
         if (!SameShortText(stored, text, n)) continue;

@@ -747,10 +747,12 @@ bool Q_DsMapEmpty(const SValue* args, int32_t argc, SValue* out) {
   return m != nullptr && QuickReal(out, m->Empty() ? 1 : 0);
 }
 // The map rows' quick search that calls nothing (CDS_Map::FindTextInLine), so their common case saves no
-// registers; any other key, or a text it cannot search so, false: QuickMapHashed's case.
+// registers; any other key, or a text it cannot search so, false: QuickMapHashed's case, which searches kAgain.
+template <DsSearchPass kPass>
 [[gnu::always_inline]] inline bool QuickFindInLine(const CDS_Map* m, const SValue& key, SDsMapEntry** entry) {
-  return CodeValue_Kind(&key) == VALUE_STRING && m->FindTextInLine(key.str, entry);
+  return CodeValue_Kind(&key) == VALUE_STRING && m->FindTextInLine<false, true, kPass>(key.str, entry);
 }
+constexpr DsSearchPass kAgain = DsSearchPass::kAgain;
 // A text key's share given up once the result is written, its block freed by a tail call.
 [[gnu::noinline]] bool QuickFreeText(char* text) {
   Code_TextFreeHeld(text);
@@ -761,16 +763,15 @@ bool Q_DsMapEmpty(const SValue* args, int32_t argc, SValue* out) {
 }
 // A map form past its handle: kInLine searches in line, kGeneral takes any key.
 using TQuickMapForm = bool (*)(CDS_Map* m, const SValue* args, SValue* out);
-// What kInLine could not search: a text key not yet hashed (a new text) is hashed, few values held across
-// the call, and searched in line again; anything else goes to kGeneral.
+// What the first search in line could not answer: a text key not yet hashed (a new text) is hashed, few values
+// held across the call, and searched in line again by kInLine (DsSearchPass::kAgain); any other key goes to
+// kGeneral.
 template <TQuickMapForm kInLine, TQuickMapForm kGeneral>
 [[gnu::noinline]] bool QuickMapHashed(CDS_Map* m, const SValue* args, SValue* out) {
   const SValue& key = args[1];
-  if (CodeValue_Kind(&key) == VALUE_STRING && key.str != nullptr && !Code_TextHeader(key.str)->hashed) {
-    Code_TextHashCrc32(key.str);
-    return kInLine(m, args, out);
-  }
-  return kGeneral(m, args, out);
+  if (CodeValue_Kind(&key) != VALUE_STRING || key.str == nullptr) return kGeneral(m, args, out);
+  if (!Code_TextHeader(key.str)->hashed) Code_TextHashCrc32(key.str);
+  return kInLine(m, args, out);
 }
 
 [[gnu::noinline]] bool QuickMapExists(CDS_Map* m, const SValue* args, SValue* out) {
@@ -779,9 +780,13 @@ template <TQuickMapForm kInLine, TQuickMapForm kGeneral>
   Function_QuickRelease(args[1]);
   return QuickReal(out, found ? 1 : 0);
 }
+template <DsSearchPass kPass>
 [[gnu::always_inline]] inline bool QuickMapExistsInLine(CDS_Map* m, const SValue* args, SValue* out) {
   SDsMapEntry* e;
-  if (!QuickFindInLine(m, args[1], &e)) return QuickMapHashed<QuickMapExistsInLine, QuickMapExists>(m, args, out);
+  if (!QuickFindInLine<kPass>(m, args[1], &e)) {
+    if constexpr (kPass != kAgain) return QuickMapHashed<QuickMapExistsInLine<kAgain>, QuickMapExists>(m, args, out);
+    return QuickMapExists(m, args, out);
+  }
   // The result's place is the key's.
   char* const key = args[1].str;
   QuickReal(out, e != nullptr ? 1 : 0);
@@ -789,7 +794,7 @@ template <TQuickMapForm kInLine, TQuickMapForm kGeneral>
 }
 bool Q_DsMapExists(const SValue* args, int32_t argc, SValue* out) {
   CDS_Map* m = QuickRounded(Maps(), args, argc, 2);
-  return m != nullptr && QuickMapExistsInLine(m, args, out);
+  return m != nullptr && QuickMapExistsInLine<DsSearchPass::kFirst>(m, args, out);
 }
 
 [[gnu::noinline]] bool QuickMapFindValue(CDS_Map* m, const SValue* args, SValue* out) {
@@ -816,11 +821,15 @@ bool Q_DsMapExists(const SValue* args, int32_t argc, SValue* out) {
   }
   return QuickReleaseText(key);
 }
-template <bool kRecent>
+// The caller has asked RecentEntry.
+template <DsSearchPass kPass>
 [[gnu::always_inline]] inline bool QuickMapFindValueInLine(CDS_Map* m, const SValue* args, SValue* out) {
   SDsMapEntry* e;
-  if (CodeValue_Kind(&args[1]) != VALUE_STRING || !m->FindTextInLine<false, kRecent>(args[1].str, &e)) {
-    return QuickMapHashed<QuickMapFindValueInLine<true>, QuickMapFindValue>(m, args, out);
+  if (CodeValue_Kind(&args[1]) != VALUE_STRING || !m->FindTextInLine<false, false, kPass>(args[1].str, &e)) {
+    if constexpr (kPass != kAgain) {
+      return QuickMapHashed<QuickMapFindValueInLine<kAgain>, QuickMapFindValue>(m, args, out);
+    }
+    return QuickMapFindValue(m, args, out);
   }
   return QuickMapFound(e, args, out);
 }
@@ -828,9 +837,10 @@ bool Q_DsMapFindValue(const SValue* args, int32_t argc, SValue* out) {
   CDS_Map* m = QuickRounded(Maps(), args, argc, 2);
   if (m == nullptr) return false;
   // The key just asked about (whether it is there, then its value): answered before the search saves its registers.
+  // The whole search: the first alone made the registers it holds on the way to that answer the saved ones.
   if (const SDsMapEntry* e = CodeValue_Kind(&args[1]) == VALUE_STRING ? m->RecentEntry(args[1].str) : nullptr)
     return QuickMapFound(e, args, out);
-  return QuickMapFindValueInLine<false>(m, args, out);
+  return QuickMapFindValueInLine<DsSearchPass::kWhole>(m, args, out);
 }
 
 [[gnu::noinline]] bool QuickMapReplace(CDS_Map* m, const SValue* args, SValue* out) {
@@ -842,9 +852,13 @@ bool Q_DsMapFindValue(const SValue* args, int32_t argc, SValue* out) {
   Function_QuickRelease(args[1]);
   return QuickReal(out, 1);
 }
+template <DsSearchPass kPass>
 [[gnu::always_inline]] inline bool QuickMapReplaceInLine(CDS_Map* m, const SValue* args, SValue* out) {
   SDsMapEntry* e;
-  if (!QuickFindInLine(m, args[1], &e)) return QuickMapHashed<QuickMapReplaceInLine, QuickMapReplace>(m, args, out);
+  if (!QuickFindInLine<kPass>(m, args[1], &e)) {
+    if constexpr (kPass != kAgain) return QuickMapHashed<QuickMapReplaceInLine<kAgain>, QuickMapReplace>(m, args, out);
+    return QuickMapReplace(m, args, out);
+  }
   if (e == nullptr || DS_OwnsPayload(&e->value)) return false;
   DS_StoreBare(&e->value, &args[2]);
   char* const key = args[1].str;
@@ -864,7 +878,7 @@ bool Q_DsMapAdd(const SValue* args, int32_t argc, SValue* out) {
 }
 bool Q_DsMapReplace(const SValue* args, int32_t argc, SValue* out) {
   CDS_Map* m = QuickRounded(Maps(), args, argc, 3);
-  return m != nullptr && DS_IsBareValue(&args[2]) && QuickMapReplaceInLine(m, args, out);
+  return m != nullptr && DS_IsBareValue(&args[2]) && QuickMapReplaceInLine<DsSearchPass::kFirst>(m, args, out);
 }
 
 // The rows that only read and write structures (their values copied in and out, never run) are quiet.

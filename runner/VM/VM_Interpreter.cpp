@@ -1454,8 +1454,9 @@ A_CALL:
 
   // A call whose arguments may be passed where they lie (any other is the handler's), to the built-in's
   // quick form when it has one: it writes its result over the first argument pushed (the value entry the
-  // result keeps), and what it did leaves nothing to report or check again. ARGC a constant in the bodies
-  // of the commonest counts, where the result's place and the type entries fold; builtin_common else.
+  // result keeps), and what it did leaves nothing to report or check again (nor reads the index of the
+  // built-in running, which is left as it was). ARGC a constant in the bodies of the commonest counts, where
+  // the result's place and the type entries fold; builtin_common else.
 #define VM_BUILTIN_CALL(ARGC)                                                                              \
   do {                                                                                                     \
     SCodeState& code = Code_State();                                                                       \
@@ -1463,7 +1464,6 @@ A_CALL:
         !BuiltinArgumentsInPlace(sp))                                                                      \
       goto L_GENERIC;                                                                                      \
     if (const TQuickRoutine quick = code.builtinQuick[ip->ref]; quick != nullptr) {                        \
-      code.currentBuiltin = static_cast<int32_t>(ip->ref);                                                 \
       uint8_t* const out = sp + static_cast<ptrdiff_t>(sizeof(SValue)) * ((ARGC)-1);                       \
       if (quick(reinterpret_cast<const SValue*>(sp), (ARGC), reinterpret_cast<SValue*>(out))) [[likely]] { \
         if constexpr (!kPlain && !kCounted) {                                                              \
@@ -1501,6 +1501,9 @@ A_BUILTIN_CALL1:
 L_BUILTIN_CALL2:
 A_BUILTIN_CALL2:
   VM_BUILTIN_CALL(2);
+L_BUILTIN_CALL3:
+A_BUILTIN_CALL3:
+  VM_BUILTIN_CALL(3);
 #undef VM_BUILTIN_CALL
 
 builtin_common : {

@@ -1105,6 +1105,7 @@ void VM_DecodeInsn(const uint8_t* code, int32_t size, int32_t offset, uint32_t w
   // The commonest counts get bodies of their own, their count a constant for the quick form's path.
   if (r->kind == VMK_BUILTIN_CALL && CodeBytecode_WordImmediate(word) == 1) r->kind = VMK_BUILTIN_CALL1;
   if (r->kind == VMK_BUILTIN_CALL && CodeBytecode_WordImmediate(word) == 2) r->kind = VMK_BUILTIN_CALL2;
+  if (r->kind == VMK_BUILTIN_CALL && CodeBytecode_WordImmediate(word) == 3) r->kind = VMK_BUILTIN_CALL3;
   if (r->kind == VMK_CALL) r->constant.site = nullptr;
   // A branch outside the block keeps its handler, which reports it.
   r->target = -1;

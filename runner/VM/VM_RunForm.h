@@ -121,6 +121,7 @@ struct VMCallSite {
   X(BUILTIN_CALL, BUILTIN_CALL)         /* call of a built-in function */                                          \
   X(BUILTIN_CALL1, BUILTIN_CALL1)       /* the same of one argument */                                             \
   X(BUILTIN_CALL2, BUILTIN_CALL2)       /* the same of two arguments */                                            \
+  X(BUILTIN_CALL3, BUILTIN_CALL3)       /* the same of three arguments */                                          \
   X(SCRIPT_EXECUTE, SCRIPT_EXECUTE)     /* script_execute: the script entered as a script call */                  \
   X(POPZ_VAR, POPZ_VAR)                 /* popz of a value entry */                                                \
   X(END, END)                           /* the end of the block (the record after the last instruction) */         \
