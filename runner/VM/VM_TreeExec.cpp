@@ -365,7 +365,7 @@ int32_t TreeExecRepeat(SCodeExecContext* context, const STreeNode* node, SValue*
 }
 
 // The statement run with self = `instance` and other = the previous self; both are put back after.
-int32_t WithInstance(SCodeExecContext* context, CInstance* instance, const STreeNode* node, SValue* scratch) {
+int32_t Code_Exec_WithInstance(SCodeExecContext* context, CInstance* instance, const STreeNode* node, SValue* scratch) {
   CInstance* const self = context->self;
   CInstance* const other = context->other;
   context->other = self;
@@ -405,7 +405,7 @@ int32_t TreeExecWith(SCodeExecContext* context, const STreeNode* node, SValue* s
     }
   }
   for (CInstance* instance : targets) {
-    status = WithInstance(context, instance, &node->children[1], scratch);
+    status = Code_Exec_WithInstance(context, instance, &node->children[1], scratch);
     if (LoopEnds(&status)) return status;
   }
   return EXEC_OK;
