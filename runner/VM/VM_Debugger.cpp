@@ -215,16 +215,13 @@ void VM_DebuggerOnInstruction(VMFrame* f, int32_t start, uint32_t* word) {
   }
   if (b.step.mode == kStepNone && !b.step.breakFlag) return;
   bool stop = b.step.breakFlag;
-  if (!stop && f->text != nullptr) {
-    const int32_t line = StepKey(f, start);
-    const bool sameLine = f->codeBlock == b.step.code && line == b.step.line;
-    if (!sameLine) {
-      switch (b.step.mode) {
-        case kStepInto: stop = true; break;
-        case kStepOver: stop = f->depth <= b.step.depth; break;
-        case kStepOut: stop = f->depth <= b.step.depth && f->codeBlock != b.step.code; break;
-        default: break;
-      }
+  // A step stops on the first instruction of another line.
+  if (!stop && f->text != nullptr && (f->codeBlock != b.step.code || StepKey(f, start) != b.step.line)) {
+    switch (b.step.mode) {
+      case kStepInto: stop = true; break;
+      case kStepOver: stop = f->depth <= b.step.depth; break;
+      case kStepOut: stop = f->depth <= b.step.depth && f->codeBlock != b.step.code; break;
+      default: break;
     }
   }
   if (!stop) return;
