@@ -580,8 +580,7 @@ int32_t Code_Exec_Program(SCodeExecContext* context, const STreeNode* root, SVal
     if (!step.ok()) return EXEC_ERROR;
     return Block(context, root, scratch);
   }
-  Code_Error_Compile(context->code, root->position, "This is not a program.");
-  return EXEC_ERROR;
+  return TreeExecFail(context, root, "This is not a program.");
 }
 
 bool VM_RunTree(CInstance* self, CInstance* other, CCode* code, SValue* result) {
