@@ -430,10 +430,6 @@ const SValue* CaseConstant(const STreeNode* label) {
   return folded != nullptr ? folded : &label->children[0].value;
 }
 
-bool IsLabel(const STreeNode* node) {
-  return node->kind == NODE_CASE || node->kind == NODE_DEFAULT || node->kind == NODE_CONSTANT_CASE;
-}
-
 int32_t Switch(SCodeExecContext* context, const STreeNode* node, SValue* scratch) {
   if (node->childCount < 1) return TreeExecFail(context, node, "Statement expected.");
   TempValue value;
@@ -459,7 +455,8 @@ int32_t Switch(SCodeExecContext* context, const STreeNode* node, SValue* scratch
   if (start < 0) return EXEC_OK;
   for (int32_t i = start; i < node->childCount; ++i) {
     const STreeNode* statement = &node->children[i];
-    if (IsLabel(statement)) continue;
+    if (statement->kind == NODE_CASE || statement->kind == NODE_DEFAULT || statement->kind == NODE_CONSTANT_CASE)
+      continue;
     status = Code_Exec_Statement(context, statement, scratch);
     if (status == EXEC_BREAK) return EXEC_OK;
     if (status != EXEC_OK) return status;
