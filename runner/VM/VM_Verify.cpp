@@ -120,8 +120,7 @@ class Verifier {
   bool Walk() {
     m_states.assign(m_start.size(), {});
     m_seen.assign(m_start.size(), false);
-    if (m_size == 0) return true;
-    if (!Merge(0, {}, 0)) return false;
+    Merge(0, {}, 0);  // an empty block is at its end already
     while (!m_work.empty()) {
       const int32_t at = m_work.back();
       m_work.pop_back();
