@@ -195,11 +195,8 @@ bool WriteByTarget(SCodeExecContext* context, const SVarRef& ref, SValue* value)
       context->locals->Set(ref.id, ref.index, value);
       return true;
     case DESIGNATOR_SELF_OR_GLOBAL:
-      if (Variable_IsGlobalDeclared(ref.id)) {
-        CodeVariable_Globals()->Set(ref.id, ref.index, value);
-        return true;
-      }
-      return Variable_SetValue(context->self, ref.id, ref.index, value);
+      if (!Variable_IsGlobalDeclared(ref.id)) return Variable_SetValue(context->self, ref.id, ref.index, value);
+      [[fallthrough]];
     case DESIGNATOR_GLOBAL: CodeVariable_Globals()->Set(ref.id, ref.index, value); return true;
     case DESIGNATOR_SELF: return Variable_SetValue(context->self, ref.id, ref.index, value);
     case DESIGNATOR_OTHER: return Variable_SetValue(context->other, ref.id, ref.index, value);
