@@ -61,8 +61,7 @@ int32_t StepKey(const VMFrame* f, int32_t position) {
 }
 
 SBreakpointSlot* FindSlot(uint64_t address) {
-  SBreakState& b = VM_State().debugger;
-  for (SBreakpointSlot& slot : b.slots) {
+  for (SBreakpointSlot& slot : VM_State().debugger.slots) {
     if (slot.offset >= 0 && slot.address == address) return &slot;
   }
   return nullptr;
@@ -73,6 +72,14 @@ SBreakpointSlot* FindSlot(uint64_t address) {
 bool SlotStillValid(const SBreakpointSlot& slot) {
   return BlockOfId(static_cast<uint32_t>(slot.address >> 32)) == slot.block &&
          slot.offset + 4 <= (slot.block->size & ~3);
+}
+
+// Whether the slot holds a breakpoint still valid; an invalid one is freed.
+bool SlotInUse(SBreakpointSlot& slot) {
+  if (slot.offset < 0) return false;
+  if (SlotStillValid(slot)) return true;
+  slot = SBreakpointSlot{};
+  return false;
 }
 
 }  // namespace
@@ -138,11 +145,7 @@ void VM_ArmBreakpoints() {
   SBreakState& b = VM_State().debugger;
   if (b.armed) return;
   for (SBreakpointSlot& slot : b.slots) {
-    if (slot.offset < 0) continue;
-    if (!SlotStillValid(slot)) {
-      slot = SBreakpointSlot{};
-      continue;
-    }
+    if (!SlotInUse(slot)) continue;
     slot.savedWord = VM_Load<uint32_t>(slot.block->bytes + slot.offset);
     VM_Store(slot.block->bytes + slot.offset, VM_BREAKPOINT_WORD);
   }
@@ -153,19 +156,14 @@ void VM_DisarmBreakpoints() {
   SBreakState& b = VM_State().debugger;
   if (!b.armed) return;
   for (SBreakpointSlot& slot : b.slots) {
-    if (slot.offset < 0) continue;
-    if (SlotStillValid(slot))
-      VM_Store(slot.block->bytes + slot.offset, slot.savedWord);
-    else
-      slot = SBreakpointSlot{};
+    if (SlotInUse(slot)) VM_Store(slot.block->bytes + slot.offset, slot.savedWord);
   }
   b.armed = false;
 }
 
 int32_t VM_BreakpointCount() {
-  SBreakState& b = VM_State().debugger;
   int32_t n = 0;
-  for (const SBreakpointSlot& slot : b.slots) n += slot.offset >= 0 ? 1 : 0;
+  for (const SBreakpointSlot& slot : VM_State().debugger.slots) n += slot.offset >= 0 ? 1 : 0;
   return n;
 }
 
@@ -217,16 +215,13 @@ void VM_DebuggerOnInstruction(VMFrame* f, int32_t start, uint32_t* word) {
   }
   if (b.step.mode == kStepNone && !b.step.breakFlag) return;
   bool stop = b.step.breakFlag;
-  if (!stop && f->text != nullptr) {
-    const int32_t line = StepKey(f, start);
-    const bool sameLine = f->codeBlock == b.step.code && line == b.step.line;
-    if (!sameLine) {
-      switch (b.step.mode) {
-        case kStepInto: stop = true; break;
-        case kStepOver: stop = f->depth <= b.step.depth; break;
-        case kStepOut: stop = f->depth <= b.step.depth && f->codeBlock != b.step.code; break;
-        default: break;
-      }
+  // A step stops on the first instruction of another line.
+  if (!stop && f->text != nullptr && (f->codeBlock != b.step.code || StepKey(f, start) != b.step.line)) {
+    switch (b.step.mode) {
+      case kStepInto: stop = true; break;
+      case kStepOver: stop = f->depth <= b.step.depth; break;
+      case kStepOut: stop = f->depth <= b.step.depth && f->codeBlock != b.step.code; break;
+      default: break;
     }
   }
   if (!stop) return;

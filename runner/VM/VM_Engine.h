@@ -3,15 +3,7 @@
 #pragma once
 
 #include "runner/Code/Code_Hooks.h"
-#include "runner/Code/Code_Value.h"
 
-class CCode;
-class CInstance;
-struct STreeNode;
-
-// Runs compiled text code on the interpreter the options chose; false only for an error the caller
-// reports.
-bool VM_RunCode(CInstance* self, CInstance* other, CCode* code, SValue* result);
 // What start-up puts behind CCode::Compile and Code_Execute (Code_Hooks): the compiler's pipeline and
 // the interpreters.
 ICodeEngine& VM_Engine();

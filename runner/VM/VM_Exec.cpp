@@ -100,10 +100,7 @@ size_t VM_StrNLen(const char* text, size_t n) {
 }
 
 int32_t VM_WithBegin(SWithIterator* it, CInstance** self, CInstance** other, int32_t target) {
-  it->self = *self;
-  it->other = *other;
-  it->list = nullptr;
-  it->cursor = nullptr;
+  *it = {*self, *other, nullptr, nullptr};
   switch (target) {
     case DESIGNATOR_SELF:
     case DESIGNATOR_SELF_OR_GLOBAL: *other = *self; return 1;
@@ -194,9 +191,7 @@ void VMInstanceList_Collect(SInstanceList* list, int32_t target, bool activation
 
 void VMInstanceList_Free(SInstanceList* list) {
   MEM_FREE(list->items);
-  list->items = nullptr;
-  list->capacity = 0;
-  list->count = 0;
+  *list = {nullptr, 0, 0};
 }
 
 bool Variable_GlobalGet(int32_t id, int32_t index, SValue* result) {

@@ -1,7 +1,6 @@
 #include "runner/VM/VM_Listing.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <string>
 
@@ -13,6 +12,7 @@
 #include "runner/Code/Code_Variable.h"
 #include "runner/Core/Core_Console.h"
 #include "runner/Memory/Memory_Manager.h"
+#include "runner/VM/VM_Interpreter_Internal.h"
 #include "runner/VM/VM_State.h"
 
 namespace {
@@ -28,32 +28,26 @@ void PadTo(std::string* line, size_t* column, size_t target) {
   *column = std::max(*column, target);
 }
 
-uint32_t ListingRead32(const uint8_t* p) {
-  return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
-}
-
-uint64_t Read64(const uint8_t* p) { return uint64_t{ListingRead32(p)} | uint64_t{ListingRead32(p + 4)} << 32; }
-
 std::string Operand(uint32_t op, uint32_t type, uint32_t word, const uint8_t* operand) {
   switch (type) {
-    case VMT_DOUBLE: return Base_FormatString("%f", std::bit_cast<double>(Read64(operand)));
-    case VMT_FLOAT: return Base_FormatString("%f", static_cast<double>(std::bit_cast<float>(ListingRead32(operand))));
+    case VMT_DOUBLE: return Base_FormatString("%f", VM_Load<double>(operand));
+    case VMT_FLOAT: return Base_FormatString("%f", static_cast<double>(VM_Load<float>(operand)));
     case VMT_INT: {
-      const auto v = static_cast<int32_t>(ListingRead32(operand));
+      const auto v = VM_Load<int32_t>(operand);
       // Only registered built-ins have a name to show; other ids (scripts, extensions, bad ids) are numbers.
       if (op == VM_CALL && v >= 0 && v < VM_SCRIPT_ID_BASE && v < CodeFunction_Count()) {
         return CodeFunction_GetEntry(v).name;
       }
       return Base_FormatString("%d", v);
     }
-    case VMT_LONG: return Base_FormatString("%lld", static_cast<long long>(static_cast<int64_t>(Read64(operand))));
-    case VMT_BOOL: return ListingRead32(operand) == 1 ? "true" : "false";
+    case VMT_LONG: return Base_FormatString("%lld", static_cast<long long>(VM_Load<int64_t>(operand)));
+    case VMT_BOOL: return VM_Load<uint32_t>(operand) == 1 ? "true" : "false";
     case VMT_VARIABLE: {
-      const auto id = static_cast<int32_t>(ListingRead32(operand) & VM_VARREF_ID_MASK);
+      const auto id = static_cast<int32_t>(VM_Load<uint32_t>(operand) & VM_VARREF_ID_MASK);
       return Base_FormatString("$%s$", Code_Variable_GetName(id));
     }
     case VMT_STRING: {
-      const char* text = CodeBytecode_GetString(static_cast<int32_t>(ListingRead32(operand)));
+      const char* text = CodeBytecode_GetString(VM_Load<int32_t>(operand));
       return Base_FormatString("\"%s\"", text != nullptr ? text : "");
     }
     case VMT_IMMEDIATE: return Base_FormatString("%d", CodeBytecode_WordImmediate(word));
@@ -89,7 +83,7 @@ const char* VM_OpName(uint8_t op) {
 }
 
 int32_t VM_ListInstruction(const uint8_t* code, int32_t position, tagIConsole* console, int32_t size) {
-  const uint32_t word = ListingRead32(code + position);
+  const uint32_t word = VM_Load<uint32_t>(code + position);
   const uint32_t op = word >> 24;
   const uint32_t types = (word >> 16) & 0xff;
   int32_t end = position + 4;

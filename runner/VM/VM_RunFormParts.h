@@ -35,8 +35,7 @@ inline bool VM_FusableSource(uint32_t word, uint32_t ref, bool* stored) {
   const bool own = VM_OwnDesignator(designator);
   *stored = designator == DESIGNATOR_LOCAL || designator == DESIGNATOR_LOCAL_OR_SELF ||
             (own && id >= VM_BUILTIN_VARIABLE_LIMIT);
-  if (*stored) return true;
-  return id < VM_BUILTIN_VARIABLE_LIMIT && own;
+  return *stored || (own && id < VM_BUILTIN_VARIABLE_LIMIT);
 }
 
 // Whether push.v's reference is an unindexed local named by the designator in the immediate.
@@ -49,8 +48,8 @@ inline bool VM_LocalSource(uint32_t word, uint32_t ref) {
 // Whether push.v's reference is an unindexed user variable of self's, other's or the globals' named by
 // the designator in the immediate.
 inline bool VM_OwnSource(uint32_t word, uint32_t ref) {
-  bool stored = false;
-  return VM_FusableSource(word, ref, &stored) && stored && !VM_LocalSource(word, ref);
+  return VM_PlainReference(ref) && VM_OwnDesignator(CodeBytecode_WordImmediate(word)) &&
+         static_cast<int32_t>(ref & VM_VARREF_ID_MASK) >= VM_BUILTIN_VARIABLE_LIMIT;
 }
 
 // Whether records [a, a + n) and [b, b + n) are the same instructions with the same operands.

@@ -74,6 +74,16 @@ struct TempValue {
   TempValue& operator=(const TempValue&) = delete;
 };
 
+// Evaluates an expression that must give a real; *out receives it.
+int32_t EvalReal(SCodeExecContext* context, const STreeNode* node, const char* error, double* out) {
+  TempValue value;
+  const int32_t status = Code_Exec_Expression(context, node, &value.v);
+  if (status != EXEC_OK) return status;
+  if (CodeValue_Kind(&value.v) != VALUE_REAL) return TreeExecFail(context, node, error);
+  *out = value.v.val;
+  return EXEC_OK;
+}
+
 // ---- Variables -----------------------------------------------------------------------------------
 
 // A reference without an index is element (0, 0): a plain assignment makes the variable an array of
@@ -86,11 +96,10 @@ struct SVarRef {
 };
 
 int32_t EvalIndex(SCodeExecContext* context, const STreeNode* node, int32_t* out) {
-  TempValue value;
-  const int32_t status = Code_Exec_Expression(context, node, &value.v);
+  double real;
+  const int32_t status = EvalReal(context, node, "Wrong type of array index", &real);
   if (status != EXEC_OK) return status;
-  if (CodeValue_Kind(&value.v) != VALUE_REAL) return TreeExecFail(context, node, "Wrong type of array index");
-  const int32_t index = Base_RoundToInt32(value.v.val);  // NaN and huge values come out negative
+  const int32_t index = Base_RoundToInt32(real);  // NaN and huge values come out negative
   if (index < 0) return TreeExecFail(context, node, "Negative array index");
   if (index >= ARRAY_ROW_STRIDE) return TreeExecFail(context, node, "Array index >= 32000");
   *out = index;
@@ -108,18 +117,13 @@ int32_t ResolveReference(SCodeExecContext* context, const STreeNode* node, SVarR
   if (node->kind != NODE_VARIABLE || node->childCount < 1 || node->childCount > 3) {
     return TreeExecFail(context, node, "Variable name expected.");
   }
-  {
-    TempValue instance;
-    const int32_t status = Code_Exec_Expression(context, &node->children[0], &instance.v);
-    if (status != EXEC_OK) return status;
-    if (CodeValue_Kind(&instance.v) != VALUE_REAL) {
-      return TreeExecFail(context, &node->children[0], "Wrong type of variable index");
-    }
-    ref->target = Base_RoundToInt32(instance.v.val);
-  }
+  double instance;
+  int32_t status = EvalReal(context, &node->children[0], "Wrong type of variable index", &instance);
+  if (status != EXEC_OK) return status;
+  ref->target = Base_RoundToInt32(instance);
   if (node->childCount >= 2) {
     int32_t first = 0;
-    int32_t status = EvalIndex(context, &node->children[1], &first);
+    status = EvalIndex(context, &node->children[1], &first);
     if (status != EXEC_OK) return status;
     ref->index = first;
     ref->plain = false;
@@ -191,11 +195,8 @@ bool WriteByTarget(SCodeExecContext* context, const SVarRef& ref, SValue* value)
       context->locals->Set(ref.id, ref.index, value);
       return true;
     case DESIGNATOR_SELF_OR_GLOBAL:
-      if (Variable_IsGlobalDeclared(ref.id)) {
-        CodeVariable_Globals()->Set(ref.id, ref.index, value);
-        return true;
-      }
-      return Variable_SetValue(context->self, ref.id, ref.index, value);
+      if (!Variable_IsGlobalDeclared(ref.id)) return Variable_SetValue(context->self, ref.id, ref.index, value);
+      [[fallthrough]];
     case DESIGNATOR_GLOBAL: CodeVariable_Globals()->Set(ref.id, ref.index, value); return true;
     case DESIGNATOR_SELF: return Variable_SetValue(context->self, ref.id, ref.index, value);
     case DESIGNATOR_OTHER: return Variable_SetValue(context->other, ref.id, ref.index, value);
@@ -296,37 +297,25 @@ int32_t Assign(SCodeExecContext* context, const STreeNode* node) {
   return EXEC_OK;
 }
 
-// Evaluates a loop condition that must be a real; *out receives it.
-int32_t Condition(SCodeExecContext* context, const STreeNode* node, const char* error, double* out) {
-  TempValue value;
-  const int32_t status = Code_Exec_Expression(context, node, &value.v);
-  if (status != EXEC_OK) return status;
-  if (CodeValue_Kind(&value.v) != VALUE_REAL) return TreeExecFail(context, node, error);
-  *out = value.v.val;
-  return EXEC_OK;
-}
-
 // Loops stop below 0.5 in single precision (`if` alone compares the double).
 bool LoopGoesOn(double condition) { return !(static_cast<float>(condition) < 0.5f); }
 
-// What a loop does with its body's status: 1 go on, 0 end the loop with 0, -1 return `status`.
-int BodyOutcome(int32_t status) {
-  if (status == EXEC_OK || status == EXEC_CONTINUE) return 1;
-  if (status == EXEC_BREAK) return 0;
-  return -1;
+// Whether a loop's body's status ends the loop; *status becomes what the loop answers.
+bool LoopEnds(int32_t* status) {
+  if (*status == EXEC_OK || *status == EXEC_CONTINUE) return false;
+  if (*status == EXEC_BREAK) *status = EXEC_OK;
+  return true;
 }
 
 int32_t While(SCodeExecContext* context, const STreeNode* node, SValue* scratch) {
   if (node->childCount < 2) return TreeExecFail(context, node, "Statement expected.");
   for (;;) {
     double condition;
-    int32_t status = Condition(context, &node->children[0], "bool expression expected", &condition);
+    int32_t status = EvalReal(context, &node->children[0], "bool expression expected", &condition);
     if (status != EXEC_OK) return status;
     if (!LoopGoesOn(condition)) return EXEC_OK;
     status = Code_Exec_Statement(context, &node->children[1], scratch);
-    const int outcome = BodyOutcome(status);
-    if (outcome == 0) return EXEC_OK;
-    if (outcome < 0) return status;
+    if (LoopEnds(&status)) return status;
   }
 }
 
@@ -334,11 +323,9 @@ int32_t DoUntil(SCodeExecContext* context, const STreeNode* node, SValue* scratc
   if (node->childCount < 2) return TreeExecFail(context, node, "Statement expected.");
   for (;;) {
     int32_t status = Code_Exec_Statement(context, &node->children[0], scratch);
-    const int outcome = BodyOutcome(status);
-    if (outcome == 0) return EXEC_OK;
-    if (outcome < 0) return status;
+    if (LoopEnds(&status)) return status;
     double condition;
-    status = Condition(context, &node->children[1], "bool expression expected", &condition);
+    status = EvalReal(context, &node->children[1], "bool expression expected", &condition);
     if (status != EXEC_OK) return status;
     if (LoopGoesOn(condition)) return EXEC_OK;
   }
@@ -350,13 +337,11 @@ int32_t For(SCodeExecContext* context, const STreeNode* node, SValue* scratch) {
   if (status != EXEC_OK) return status;
   for (;;) {
     double condition;
-    status = Condition(context, &node->children[1], "Expression expected", &condition);
+    status = EvalReal(context, &node->children[1], "Expression expected", &condition);
     if (status != EXEC_OK) return status;
     if (!LoopGoesOn(condition)) return EXEC_OK;
     status = Code_Exec_Statement(context, &node->children[3], scratch);
-    const int outcome = BodyOutcome(status);
-    if (outcome == 0) return EXEC_OK;
-    if (outcome < 0) return status;
+    if (LoopEnds(&status)) return status;
     status = Code_Exec_Statement(context, &node->children[2], scratch);
     if (status != EXEC_OK) return status;
   }
@@ -365,65 +350,49 @@ int32_t For(SCodeExecContext* context, const STreeNode* node, SValue* scratch) {
 int32_t TreeExecRepeat(SCodeExecContext* context, const STreeNode* node, SValue* scratch) {
   if (node->childCount < 2) return TreeExecFail(context, node, "Statement expected.");
   double count;
-  {
-    TempValue value;
-    const int32_t status = Code_Exec_Expression(context, &node->children[0], &value.v);
-    if (status != EXEC_OK) return status;
-    if (CodeValue_Kind(&value.v) != VALUE_REAL) {
-      return TreeExecFail(context, &node->children[0], "Repeat count must be a number");
-    }
-    // Kept as a double: a count beyond the 32-bit range must not come out as "none".
-    count = Base_RoundHalfEven(value.v.val);
-  }
+  int32_t status = EvalReal(context, &node->children[0], "Repeat count must be a number", &count);
+  if (status != EXEC_OK) return status;
+  // Kept as a double: a count beyond the 32-bit range must not come out as "none".
+  count = Base_RoundHalfEven(count);
   for (int64_t done = 0; static_cast<double>(done) < count; ++done) {
-    const int32_t status = Code_Exec_Statement(context, &node->children[1], scratch);
-    const int outcome = BodyOutcome(status);
-    if (outcome == 0) return EXEC_OK;
-    if (outcome < 0) return status;
+    status = Code_Exec_Statement(context, &node->children[1], scratch);
+    if (LoopEnds(&status)) return status;
   }
   return EXEC_OK;
 }
 
-// The body for each instance in turn (collected first: the body may create or destroy instances).
-int32_t WithEach(SCodeExecContext* context, const std::vector<CInstance*>& targets, const STreeNode* body,
-                 SValue* scratch) {
-  for (CInstance* instance : targets) {
-    const int32_t status = Code_Exec_WithInstance(context, instance, body, scratch);
-    const int outcome = BodyOutcome(status);
-    if (outcome == 0) return EXEC_OK;
-    if (outcome < 0) return status;
-  }
-  return EXEC_OK;
+// The statement run with self = `instance` and other = the previous self; both are put back after.
+int32_t Code_Exec_WithInstance(SCodeExecContext* context, CInstance* instance, const STreeNode* node, SValue* scratch) {
+  CInstance* const self = context->self;
+  CInstance* const other = context->other;
+  context->other = self;
+  context->self = instance;
+  const int32_t status = Code_Exec_Statement(context, node, scratch);
+  context->self = self;
+  context->other = other;
+  return status;
 }
 
 int32_t TreeExecWith(SCodeExecContext* context, const STreeNode* node, SValue* scratch) {
   if (node->childCount < 2) return TreeExecFail(context, node, "Statement expected.");
-  int32_t target;
-  {
-    TempValue value;
-    const int32_t status = Code_Exec_Expression(context, &node->children[0], &value.v);
-    if (status != EXEC_OK) return status;
-    if (CodeValue_Kind(&value.v) != VALUE_REAL) return TreeExecFail(context, &node->children[0], "Object id expected");
-    target = Base_RoundToInt32(value.v.val);
-  }
-  const STreeNode* body = &node->children[1];
+  double id;
+  int32_t status = EvalReal(context, &node->children[0], "Object id expected", &id);
+  if (status != EXEC_OK) return status;
+  const int32_t target = Base_RoundToInt32(id);
+  // Collected first: the body may create or destroy instances.
   std::vector<CInstance*> targets;
+  auto live = [&targets](CInstance* instance) {
+    if (instance->IsLiveActive()) targets.push_back(instance);
+    return true;
+  };
   if (target >= kTreeFirstInstanceId) {
     CInstance* instance = Instance_World().FindById(target);
-    if (instance != nullptr && instance->IsLiveActive()) targets.push_back(instance);
+    if (instance != nullptr) live(instance);
   } else if (target >= 0) {
-    Instance_ForEachOfObject(target, [&targets](CInstance* instance) {
-      if (instance->IsLiveActive()) targets.push_back(instance);
-      return true;
-    });
+    Instance_ForEachOfObject(target, live);
   } else {
     switch (target) {
-      case DESIGNATOR_ALL:
-        Instance_ForEachInRoom([&targets](CInstance* instance) {
-          if (instance->IsLiveActive()) targets.push_back(instance);
-          return true;
-        });
-        break;
+      case DESIGNATOR_ALL: Instance_ForEachInRoom(live); break;
       case DESIGNATOR_SELF:
       case DESIGNATOR_SELF_OR_GLOBAL: targets.push_back(context->self); break;
       case DESIGNATOR_OTHER: targets.push_back(context->other); break;
@@ -432,7 +401,11 @@ int32_t TreeExecWith(SCodeExecContext* context, const STreeNode* node, SValue* s
       default: break;  // noone and designators without instances: nothing runs
     }
   }
-  return WithEach(context, targets, body, scratch);
+  for (CInstance* instance : targets) {
+    status = Code_Exec_WithInstance(context, instance, &node->children[1], scratch);
+    if (LoopEnds(&status)) return status;
+  }
+  return EXEC_OK;
 }
 
 // Same kind word and equal payload; texts compare by content (no text is the empty text).
@@ -454,10 +427,6 @@ const SValue* CaseConstant(const STreeNode* label) {
   return folded != nullptr ? folded : &label->children[0].value;
 }
 
-bool IsLabel(const STreeNode* node) {
-  return node->kind == NODE_CASE || node->kind == NODE_DEFAULT || node->kind == NODE_CONSTANT_CASE;
-}
-
 int32_t Switch(SCodeExecContext* context, const STreeNode* node, SValue* scratch) {
   if (node->childCount < 1) return TreeExecFail(context, node, "Statement expected.");
   TempValue value;
@@ -469,11 +438,9 @@ int32_t Switch(SCodeExecContext* context, const STreeNode* node, SValue* scratch
     const STreeNode* label = &node->children[i];
     if (label->kind == NODE_DEFAULT) {
       start = i + 1;
-    } else if (label->kind == NODE_CASE || label->kind == NODE_CONSTANT_CASE) {
-      if (label->kind == NODE_CONSTANT_CASE) {
-        if (CaseMatches(&value.v, CaseConstant(label))) start = i + 1;
-        continue;
-      }
+    } else if (label->kind == NODE_CONSTANT_CASE) {
+      if (CaseMatches(&value.v, CaseConstant(label))) start = i + 1;
+    } else if (label->kind == NODE_CASE) {
       if (label->childCount < 1) return TreeExecFail(context, label, "(Sub-)expression expected.");
       const STreeNode* caseValue = &label->children[0];
       TempValue evaluated;
@@ -485,7 +452,8 @@ int32_t Switch(SCodeExecContext* context, const STreeNode* node, SValue* scratch
   if (start < 0) return EXEC_OK;
   for (int32_t i = start; i < node->childCount; ++i) {
     const STreeNode* statement = &node->children[i];
-    if (IsLabel(statement)) continue;
+    if (statement->kind == NODE_CASE || statement->kind == NODE_DEFAULT || statement->kind == NODE_CONSTANT_CASE)
+      continue;
     status = Code_Exec_Statement(context, statement, scratch);
     if (status == EXEC_BREAK) return EXEC_OK;
     if (status != EXEC_OK) return status;
@@ -558,13 +526,10 @@ int32_t Code_Exec_Statement(SCodeExecContext* context, const STreeNode* node, SV
     case NODE_ASSIGN: return Assign(context, node);
     case NODE_IF: {
       if (node->childCount < 2) break;
-      TempValue condition;
-      const int32_t status = Code_Exec_Expression(context, &node->children[0], &condition.v);
+      double condition;
+      const int32_t status = EvalReal(context, &node->children[0], "Expression expected", &condition);
       if (status != EXEC_OK) return status;
-      if (CodeValue_Kind(&condition.v) != VALUE_REAL) {
-        return TreeExecFail(context, &node->children[0], "Expression expected");
-      }
-      if (condition.v.val > 0.5) return Code_Exec_Statement(context, &node->children[1], scratch);
+      if (condition > 0.5) return Code_Exec_Statement(context, &node->children[1], scratch);
       if (node->childCount >= 3) return Code_Exec_Statement(context, &node->children[2], scratch);
       return EXEC_OK;
     }
@@ -609,19 +574,7 @@ int32_t Code_Exec_Program(SCodeExecContext* context, const STreeNode* root, SVal
     if (!step.ok()) return EXEC_ERROR;
     return Block(context, root, scratch);
   }
-  Code_Error_Compile(context->code, root->position, "This is not a program.");
-  return EXEC_ERROR;
-}
-
-int32_t Code_Exec_WithInstance(SCodeExecContext* context, CInstance* instance, const STreeNode* node, SValue* scratch) {
-  CInstance* const self = context->self;
-  CInstance* const other = context->other;
-  context->other = self;
-  context->self = instance;
-  const int32_t status = Code_Exec_Statement(context, node, scratch);
-  context->self = self;
-  context->other = other;
-  return status;
+  return TreeExecFail(context, root, "This is not a program.");
 }
 
 bool VM_RunTree(CInstance* self, CInstance* other, CCode* code, SValue* result) {

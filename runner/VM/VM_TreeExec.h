@@ -33,7 +33,5 @@ struct SCodeExecContext {
 };
 
 int32_t Code_Exec_Statement(SCodeExecContext* context, const STreeNode* node, SValue* scratch);
-// The statement run with self = `instance` and other = the previous self; both are put back after.
-int32_t Code_Exec_WithInstance(SCodeExecContext* context, CInstance* instance, const STreeNode* node, SValue* scratch);
 // Runs a compiled tree on the parse-tree interpreter; false only when the run ended in an error.
 bool VM_RunTree(CInstance* self, CInstance* other, CCode* code, SValue* result);

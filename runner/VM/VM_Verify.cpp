@@ -39,11 +39,9 @@ class Verifier {
   Verifier(const uint8_t* bytes, int32_t size) : m_bytes(bytes), m_size(size) {}
 
   bool Run(std::string* error) {
-    if (!Decode() || !Walk()) {
-      if (error != nullptr) *error = m_error;
-      return false;
-    }
-    return true;
+    if (Decode() && Walk()) return true;
+    if (error != nullptr) *error = m_error;
+    return false;
   }
 
  private:
@@ -78,14 +76,11 @@ class Verifier {
 
   bool Merge(int32_t at, const std::vector<uint8_t>& stack, int32_t from) {
     if (at == m_size) return true;  // the end: whatever is left is released
-    auto& state = m_states[static_cast<size_t>(at / 4)];
-    if (!m_seen[static_cast<size_t>(at / 4)]) {
-      m_seen[static_cast<size_t>(at / 4)] = true;
-      state = stack;
-      m_work.push_back(at);
-      return true;
-    }
-    if (state != stack) return Fail(from, "stack differs where paths meet");
+    const auto i = static_cast<size_t>(at / 4);
+    if (m_seen[i]) return m_states[i] == stack || Fail(from, "stack differs where paths meet");
+    m_seen[i] = true;
+    m_states[i] = stack;
+    m_work.push_back(at);
     return true;
   }
 
@@ -125,8 +120,7 @@ class Verifier {
   bool Walk() {
     m_states.assign(m_start.size(), {});
     m_seen.assign(m_start.size(), false);
-    if (m_size == 0) return true;
-    if (!Merge(0, {}, 0)) return false;
+    Merge(0, {}, 0);  // an empty block is at its end already
     while (!m_work.empty()) {
       const int32_t at = m_work.back();
       m_work.pop_back();
@@ -216,13 +210,12 @@ class Verifier {
         case VM_POPZ:
           if (t1 <= VMT_DEBUG_STRING && !Take(s, c1, at, "entry does not match the discard")) return false;
           break;
-        case VM_BREAK: {
+        case VM_BREAK:
           if (t1 != VMT_IMMEDIATE) return Fail(at, "malformed break");
           if ((word & 0xffff) == static_cast<uint32_t>(VM_BREAK_INDEX_CHECK) && !Top(s, 0, C_I4)) {
             return Fail(at, "array index missing");
           }
           break;
-        }
         case VM_RET:
           if (c1 == C_NONE || !Top(s, 0, c1)) return Fail(at, "returned value does not match");
           falls = false;
@@ -236,7 +229,7 @@ class Verifier {
           if (!Merge(static_cast<int32_t>(target), s, at)) return false;
           falls = op != VM_B;
           break;
-        case VM_PUSHENV: {
+        case VM_PUSHENV:
           if (!IsTarget(target) || target == m_size ||
               CodeBytecode_WordOp(Word(static_cast<int32_t>(target))) != VM_POPENV ||
               IsLeavingPopEnv(Word(static_cast<int32_t>(target)))) {
@@ -246,8 +239,7 @@ class Verifier {
           s.back() = C_E;
           if (!Merge(static_cast<int32_t>(target), s, at)) return false;
           break;
-        }
-        case VM_POPENV: {
+        case VM_POPENV:
           if (!Top(s, 0, C_E)) return Fail(at, "popenv without a with environment");
           if (!IsLeavingPopEnv(word)) {
             if (!IsTarget(target) || target == m_size) return Fail(at, "branch target outside the code");
@@ -255,7 +247,6 @@ class Verifier {
           }
           s.pop_back();
           break;
-        }
         case VM_CALL: {
           if (t1 != VMT_INT) return Fail(at, "call type must be int");
           const int32_t id = VM_Load<int32_t>(m_bytes + at + 4);
@@ -272,8 +263,7 @@ class Verifier {
       }
     }
     if (static_cast<int32_t>(s.size()) > kMaxEntries) return Fail(at, "stack too deep");
-    if (falls && !Merge(next, s, at)) return false;
-    return true;
+    return !falls || Merge(next, s, at);
   }
 
   // The class a two-operand instruction leaves for these type nibbles.
@@ -299,11 +289,8 @@ class Verifier {
     }
     int32_t k = 0;
     for (int32_t sum = 0; sum < n; ++k) {
-      if (static_cast<int32_t>(s.size()) < k + 2) return Fail(at, "malformed exchange");
-      const uint8_t c = s[s.size() - 2 - static_cast<size_t>(k)];
-      if (c == C_E) return Fail(at, "malformed exchange");
-      sum += ClassSize(c);
-      if (sum > n) return Fail(at, "malformed exchange");
+      const uint8_t c = static_cast<int32_t>(s.size()) < k + 2 ? C_E : s[s.size() - 2 - static_cast<size_t>(k)];
+      if (c == C_E || (sum += ClassSize(c)) > n) return Fail(at, "malformed exchange");
     }
     const uint8_t top = s.back();
     s.pop_back();
@@ -322,7 +309,4 @@ class Verifier {
 
 }  // namespace
 
-bool VM_Verify(const uint8_t* bytes, int32_t size, std::string* error) {
-  Verifier verifier(bytes, size);
-  return verifier.Run(error);
-}
+bool VM_Verify(const uint8_t* bytes, int32_t size, std::string* error) { return Verifier(bytes, size).Run(error); }
