@@ -661,10 +661,14 @@ L_SLOTTED_ELEMENT_PUSH:
     const int32_t joined = ip->constant.i32[1];
     if (joined == 0) {
       // Pushed alone: nothing after it to join.
-      if (uint8_t* done = RunElement<VMK_SLOTTED_ELEMENT_PUSH>(ip, sp, f)) {
-        VM_CHARGE(5);
-        sp = done;
-        VM_NEXT(5);
+      SValue* array;
+      if (const SValue* from = FetchedRoom<2 * sizeof(SValue)>(sp, f) ? SlottedElement(ip, f, &array) : nullptr) {
+        if (array->arr->owner == nullptr) array->arr->owner = array;
+        if (uint8_t* done = PushElementEntry(from, sp, f)) {
+          VM_CHARGE(5);
+          sp = done;
+          VM_NEXT(5);
+        }
       }
     } else if (joined == VMK_STACK_IMM_BRANCH) {
       if (const VMInsn* after = RunSlottedElementBranch(ip, sp, f, base)) {
