@@ -506,8 +506,9 @@ template <uint8_t kKind>
     // A slotted push's index is a local's, never a constant; a 2-D one's is left unmarked.
     if (kKind == VMK_ELEMENT_PUSH && (ip->pad & VMF_CONSTANT_INDEX) != 0) {
       // An argument's array has no other path.
-      if ((ip->pad & VMF_ARGUMENT_SOURCE) != 0) return ConstantElement<true>(ip, f);
-      if (const SValue* from = ConstantElement<false>(ip, f)) return from;
+      const SValue* from =
+          (ip->pad & VMF_ARGUMENT_SOURCE) != 0 ? ConstantElement<true>(ip, f) : ConstantElement<false>(ip, f);
+      if (from != nullptr || (ip->pad & VMF_ARGUMENT_SOURCE) != 0) return from;
     } else if ((ip->pad & VMF_ARGUMENT_SOURCE) != 0) {
       return ArgumentElement<kTwo>(ip, f);
     } else if (const SValue* from = SlotIndexedElement<kTwo, false>(ip, f)) {

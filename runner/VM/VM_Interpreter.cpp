@@ -477,9 +477,11 @@ A_VAR_STEP:
   if (!kPlain && FetchedRoom<2 * sizeof(SValue)>(sp, f)) {                                                             \
     if (const SValue* from = PushedElement<VMK_##KIND>(ip, f)) {                                                       \
       /* A real joins the record after it of the kind its form marked. */                                              \
-      if (const int32_t joined = ip->constant.i32[1]; joined != 0 && CodeValue_Kind(from) == VALUE_REAL) {             \
-        const VMInsn* after = ip + ip->span;                                                                           \
+      if (CodeValue_Kind(from) == VALUE_REAL) {                                                                        \
+        const int32_t joined = ip->constant.i32[1];                                                                    \
+        /* The record after it found in each join: found before, it cost every push joined to nothing. */              \
         if (joined == VMK_STACK_IMM_OP || joined == VMK_STACK_VAR_OP) {                                                \
+          const VMInsn* after = ip + ip->span;                                                                         \
           if (const VMInsn* logic = after + 2; logic->kind == VMK_LOGIC) {                                             \
             /* `x && a[i] == 0`: the comparison goes into the bool below without its entry. */                         \
             const int32_t compared = joined == VMK_STACK_IMM_OP                                                        \
@@ -512,7 +514,8 @@ A_VAR_STEP:
             sp = opDone;                                                                                               \
             VM_NEXT(ip->span + 2);                                                                                     \
           }                                                                                                            \
-        } else {                                                                                                       \
+        } else if (joined != 0) {                                                                                      \
+          const VMInsn* after = ip + ip->span;                                                                         \
           if (joined == VMK_STACK_IMM_BRANCH && StackRoom(sp, f, 3 * sizeof(SValue))) {                                \
             /* `if (a[i] == k)`: compared and branched on as the branch's record would, never pushed. */               \
             const int32_t result =                                                                                     \
