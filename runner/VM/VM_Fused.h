@@ -80,7 +80,7 @@ namespace {
 // index computed from its variables, checked, and the element of a local, of one of self's variables
 // or of a global read or written, when every step would take its fast path; null with nothing changed
 // otherwise.
-template <bool kTwo, bool kNested, bool kConstant = false>
+template <bool kTwo, bool kNested>
 [[gnu::always_inline]] inline const SValue* SlotIndexedElement(const VMInsn* ip, const VMFrame* f);
 
 // The index an element push through the slots at `source` gives converted (see IndexSpan), as the
@@ -409,12 +409,10 @@ template <bool kNested>
 // The array record a record marked VMF_SLOT_INDEXED indexes, through the array local's slot, and the
 // row and column of the element (the row 0 for one index); null with nothing changed when a local is
 // not in its slot as it must be or an index would not pass its check. *array: the local's value.
-// kConstant: the record may be marked VMF_CONSTANT_INDEX.
-template <bool kTwo, bool kNested, bool kConstant = false>
+template <bool kTwo, bool kNested>
 [[gnu::always_inline]] inline SValueArray* SlotIndexedArray(const VMInsn* ip, const VMFrame* f, SValue** array,
                                                             int32_t* row, int32_t* column) {
-  const int32_t first =
-      kConstant && (ip->pad & VMF_CONSTANT_INDEX) != 0 ? ip[1].constant.i32[0] : SlotSourceIndex<kNested>(ip + 1, f);
+  const int32_t first = SlotSourceIndex<kNested>(ip + 1, f);
   if (first < 0) return nullptr;
   *row = 0;
   *column = first;
@@ -435,11 +433,11 @@ template <bool kTwo, bool kNested, bool kConstant = false>
 
 // The in-range element a record marked VMF_SLOT_INDEXED reads, the reader marked as owner of an unowned
 // record as ElementInRange marks it; null with nothing changed otherwise.
-template <bool kTwo, bool kNested, bool kConstant>
+template <bool kTwo, bool kNested>
 [[gnu::always_inline]] inline const SValue* SlotIndexedElement(const VMInsn* ip, const VMFrame* f) {
   SValue* array;
   int32_t row, column;
-  SValueArray* record = SlotIndexedArray<kTwo, kNested, kConstant>(ip, f, &array, &row, &column);
+  SValueArray* record = SlotIndexedArray<kTwo, kNested>(ip, f, &array, &row, &column);
   if (record == nullptr || row >= record->rowCount || column >= record->rows[row].length) return nullptr;
   if (record->owner == nullptr) record->owner = array;
   return &record->rows[row].items[column];
@@ -487,17 +485,44 @@ template <bool kTwo>
                                                      : nullptr;
 }
 
+// The element a one-index push marked VMF_CONSTANT_INDEX reads (a record's field: `rec[2]`,
+// `argument0[1]`), as the paths below read it; null when the local is not in its slot or the element
+// lies out of range. kArgument: an argument's array (VMF_ARGUMENT_SOURCE), its access unchecked.
+template <bool kArgument>
+[[gnu::always_inline]] inline const SValue* ConstantElement(const VMInsn* ip, VMFrame* f) {
+  SValue* array;
+  if constexpr (kArgument) {
+    const SArgumentSlots& slots = Code_State().arguments;
+    if (ip[2].target >= slots.filled) return nullptr;
+    array = &slots.at[ip[2].target];
+  } else {
+    // The access after the constant and its check, its reference no more than the id (see MarkElement).
+    SVariableNode* a = f->slots[ip[3].target];
+    if (a == nullptr || a->id != static_cast<int32_t>(ip[3].ref)) return nullptr;
+    array = &a->value;
+  }
+  return ElementInRange<true>(array, ip[1].constant.i32[0]);
+}
+
 // The element an element push (kKind: its kind, VMK_ELEMENT_PUSH for a move's) reads on its fast paths,
 // in range, the reader marked as owner of an unowned record; null when they would not read it.
 template <uint8_t kKind>
 [[gnu::always_inline]] inline const SValue* PushedElement(const VMInsn* ip, VMFrame* f) {
   constexpr bool kTwo = IsTwoIndexElement(kKind);
-  // An argument's array is never a local's: one test for both.
+  // An argument's array is never a local's: one test for both, and for a constant index of either.
   if ((ip->pad & (VMF_SLOT_INDEXED | VMF_ARGUMENT_SOURCE)) != 0) {
-    if ((ip->pad & VMF_ARGUMENT_SOURCE) != 0) return ArgumentElement<kTwo>(ip, f);
-    // Whatever its kind: the paths below would find the same element.
     // A slotted push's index is a local's, never a constant; a 2-D one's is left unmarked.
-    if (const SValue* from = SlotIndexedElement<kTwo, false, kKind == VMK_ELEMENT_PUSH>(ip, f)) return from;
+    if (kKind == VMK_ELEMENT_PUSH && (ip->pad & VMF_CONSTANT_INDEX) != 0) {
+      // An argument's array has no other path.
+      const SValue* from =
+          (ip->pad & VMF_ARGUMENT_SOURCE) != 0 ? ConstantElement<true>(ip, f) : ConstantElement<false>(ip, f);
+      if (from != nullptr || (ip->pad & VMF_ARGUMENT_SOURCE) != 0) return from;
+    } else if ((ip->pad & VMF_ARGUMENT_SOURCE) != 0) {
+      return ArgumentElement<kTwo>(ip, f);
+    } else if (const SValue* from = SlotIndexedElement<kTwo, false>(ip, f)) {
+      // Whatever its kind: the paths below would find the same element.
+      return from;
+    }
   }
   // A 2-D element's row and column as its plans give them: packed, the index was taken apart again.
   int32_t row = 0, column;

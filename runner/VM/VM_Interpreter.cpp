@@ -479,8 +479,9 @@ A_VAR_STEP:
       /* A real joins the record after it of the kind its form marked. */                                              \
       if (CodeValue_Kind(from) == VALUE_REAL) {                                                                        \
         const int32_t joined = ip->constant.i32[1];                                                                    \
-        const VMInsn* after = ip + ip->span;                                                                           \
+        /* The record after it found in each join: found before, it cost every push joined to nothing. */              \
         if (joined == VMK_STACK_IMM_OP || joined == VMK_STACK_VAR_OP) {                                                \
+          const VMInsn* after = ip + ip->span;                                                                         \
           if (const VMInsn* logic = after + 2; logic->kind == VMK_LOGIC) {                                             \
             /* `x && a[i] == 0`: the comparison goes into the bool below without its entry. */                         \
             const int32_t compared = joined == VMK_STACK_IMM_OP                                                        \
@@ -514,6 +515,7 @@ A_VAR_STEP:
             VM_NEXT(ip->span + 2);                                                                                     \
           }                                                                                                            \
         } else if (joined != 0) {                                                                                      \
+          const VMInsn* after = ip + ip->span;                                                                         \
           if (joined == VMK_STACK_IMM_BRANCH && StackRoom(sp, f, 3 * sizeof(SValue))) {                                \
             /* `if (a[i] == k)`: compared and branched on as the branch's record would, never pushed. */               \
             const int32_t result =                                                                                     \
@@ -662,10 +664,14 @@ L_SLOTTED_ELEMENT_PUSH:
     const int32_t joined = ip->constant.i32[1];
     if (joined == 0) {
       // Pushed alone: nothing after it to join.
-      if (uint8_t* done = RunElement<VMK_SLOTTED_ELEMENT_PUSH>(ip, sp, f)) {
-        VM_CHARGE(5);
-        sp = done;
-        VM_NEXT(5);
+      SValue* array;
+      if (const SValue* from = FetchedRoom<2 * sizeof(SValue)>(sp, f) ? SlottedElement(ip, f, &array) : nullptr) {
+        if (array->arr->owner == nullptr) array->arr->owner = array;
+        if (uint8_t* done = PushElementEntry(from, sp, f)) {
+          VM_CHARGE(5);
+          sp = done;
+          VM_NEXT(5);
+        }
       }
     } else if (joined == VMK_STACK_IMM_BRANCH) {
       if (const VMInsn* after = RunSlottedElementBranch(ip, sp, f, base)) {

@@ -432,6 +432,9 @@ void MarkElement(VMRunForm* form, int32_t i) {
     if (const int8_t slot = ArgumentArraySlot(r[i], access); slot >= 0) {
       r[i].pad |= VMF_ARGUMENT_SOURCE;
       access.target = slot;
+      if (const int32_t k = r[i + 1].constant.i32[0];
+          unchecked && ConstantIndex(r[i + 1]) && k >= 0 && k < ARRAY_ROW_STRIDE)
+        r[i].pad |= VMF_CONSTANT_INDEX;
     }
   } else if (access.kind == VMK_POP && PoppedNumberOrValue(access.word)) {
     r[i].kind = two ? VMK_ELEMENT2_POP : VMK_ELEMENT_POP;

@@ -236,8 +236,8 @@ enum : uint8_t {
   VMF_INDEX2_CHAIN = 64,
   // Bit 1 on an element record: a chain of its reads an element (`a[c - w[i]]`).
   VMF_CHAIN_ELEMENTS = 1,
-  // Bit 32 on a one-index VMF_SLOT_INDEXED element record: its index is a constant in range (`rec[2]`), read
-  // without the failed slot read. VMF_SELF_TEST's bit: a test of it looks at the kind too.
+  // Bit 32 on a one-index VMF_SLOT_INDEXED element record or element push of an argument's array: its index
+  // is a constant in range (`rec[2]`), read as it is. VMF_SELF_TEST's bit: a test of it looks at the kind too.
   VMF_CONSTANT_INDEX = 32,
   // Bit 8 on pop.v.i, pop.v.d or pop.v.b into an unindexed local (`i = 0`): stored as a real by its slot.
   VMF_NUMBER_POP = 8,

@@ -1571,6 +1571,7 @@ TEST_F(VMFastPathTest, ElementsOfArgumentsReadByIndexGiveTheSameResults) {
                  "var b, i, r; for (i = 0; i < 3; i += 1) b[i] = argument0[i]; r = b[1]; "
                  "return b[0] + string(r[0]) + b[2];");
   Script_AddText("scr_last", "return argument3[0];");
+  Script_AddText("scr_third", "return argument0[2] + 1;");
   struct Case {
     const char* text;
     const char* expected;
@@ -1594,9 +1595,11 @@ TEST_F(VMFastPathTest, ElementsOfArgumentsReadByIndexGiveTheSameResults) {
   };
   ExpectResults(kCases);
   for (const Case& c : kCases) ExpectNoGrowth(c.text);
-  const char* const kErrors[] = {"var a; a[1] = 3; return scr_at(a, 2);",  "return scr_at(5, 0);",
+  const char* const kErrors[] = {"var a; a[1] = 3; return scr_at(a, 2);", "return scr_at(5, 0);",
                                  "var a; a[0] = 1; return scr_at(a, -1);", "var a; a[0] = 1; return scr_at(a, 32001);",
-                                 "var a; a[0] = 1; return scr_last(a);",   "var a; a[0] = 1; return scr_sum(a, 2);"};
+                                 "var a; a[0] = 1; return scr_last(a);", "var a; a[0] = 1; return scr_sum(a, 2);",
+                                 // A constant index past the array's end, and into a number.
+                                 "var a; a[1] = 1; return scr_third(a);", "return scr_third(4);"};
   ExpectErrors(kErrors);
 }
 
