@@ -1246,7 +1246,13 @@ A_RET:
   if ((!kPlain || CodeBytecode_WordType1(ip->word) == VMT_VARIABLE) && f->levelTypes > 0 &&
       f->typeCount - 1 > f->levelTypes && f->types[f->typeCount - 1] == VMT_VARIABLE) {
     --f->typeCount;
-    VM_ReleaseUnderReturn(f, sp + sizeof(SValue));
+    // One real under it (a `switch`'s, nearly always) holds nothing: no call.
+    if (const int32_t under = f->levelTypes; f->typeCount - 1 == under && f->types[under] == VMT_VARIABLE &&
+                                             (VM_Load<uint32_t>(sp + 28) & VALUE_KIND_MASK) == VALUE_REAL) {
+      f->typeCount = under;
+    } else {
+      VM_ReleaseUnderReturn(f, sp + sizeof(SValue));
+    }
     returned = VM_LoadValueBits(sp);  // after the call, which would have it kept on the machine stack across
     goto return_value;
   }
