@@ -1398,10 +1398,12 @@ L_CALL:
 A_CALL:
   // A script call enters the script's form at its first record without looking the position up.
   // The level's walk for held texts checks the arguments as DoCall would pass them on to CallScript
-  // (the form made a VMK_CALL record only for an int operand naming a script, and 0 <= argc <= 16).
+  // (the form made a VMK_CALL record only for an int operand naming a script, and 0 <= argc <= 16); a
+  // level the verified code holds value entries alone in has only their kinds read.
   // The callee was entered and nothing ran: the stack, the budget and the debugger are as they were.
   callArgc = CodeBytecode_WordImmediate(ip->word);
-  if ((callBytes = CallLevelTextBytes(f, sp, callArgc)) >= 0) {
+  callBytes = !kPlain && ip->target >= 0 ? LevelValueBytes(sp, ip->target) : CallLevelTextBytes(f, sp, callArgc);
+  if (callBytes >= 0) {
     if constexpr (!kPlain) {
       VMCallSite* const site = ip->constant.site;
       // What the site found last, while nothing that could change it has happened since and the form it entered is
@@ -1551,7 +1553,7 @@ A_SCRIPT_EXECUTE:
       f->instructionStart = ip->offset;
     }
     next = VM_EnterExecutedScript(CodeBytecode_WordImmediate(ip->word), sp, f, kPlain ? nullptr : ip + 1, form,
-                                  &executedForm);
+                                  &executedForm, kPlain ? -1 : ip->target);
     if (next == nullptr) goto after_handler;  // the level's texts passed their bound
     if (next != sp) {
       sp = next;
