@@ -1236,6 +1236,12 @@ L_RET:
 A_RET:
   // A script's value entry, alone on its level, back to the caller (what DoRet does then). A form's
   // record is of this kind only for ret.v. A level starts at entry 0 at depth 0 alone: no depth to load.
+  // The verified code says when the value is alone (the record's target).
+  if (!kPlain && ip->target == sizeof(SValue) && f->levelTypes > 0) {
+    returned = VM_LoadValueBits(sp);
+    f->typeCount = f->levelTypes;
+    goto return_value;
+  }
   if ((!kPlain || CodeBytecode_WordType1(ip->word) == VMT_VARIABLE) && f->levelTypes > 0 &&
       f->typeCount - 1 == f->levelTypes && f->types[f->typeCount - 1] == VMT_VARIABLE) {
     returned = VM_LoadValueBits(sp);
