@@ -262,13 +262,14 @@ void FindLine(VMFrameLevel* level, VMBuffer* lineTable, const char* text, int32_
 }  // namespace
 
 uint8_t* VM_EnterExecutedScript(int32_t argc, uint8_t* sp, VMFrame* f, const VMInsn* resumeAt,
-                                const VMRunForm* resumeForm, const VMRunForm** entered) {
+                                const VMRunForm* resumeForm, const VMRunForm** entered, int32_t levelSize) {
   // One walk tells whether the arguments are all value entries and what the level's texts hold: the
   // index, a real when the script is entered, holds none.
   SCodeCallee callee;
   int64_t levelBytes;
-  if (argc < 1 || (levelBytes = CallLevelTextBytes<true>(f, sp, argc)) < 0 || !FindExecutedScript(sp, &callee))
-    return sp;
+  if (argc < 1) return sp;
+  levelBytes = levelSize >= 0 ? LevelValueBytes(sp, levelSize) : CallLevelTextBytes<true>(f, sp, argc);
+  if (levelBytes < 0 || !FindExecutedScript(sp, &callee)) return sp;
   // The index is a real (nothing to release): dropped, it leaves the arguments as a call of the script
   // would push them, and the result comes back where the built-in's would.
   sp += sizeof(SValue);

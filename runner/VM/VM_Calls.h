@@ -52,8 +52,9 @@ uint8_t* VM_ReturnToCaller(VMFrame* f, uint8_t* sp, SValue value);
 // it may not (the built-in's to run); null after the error when the level's texts pass their bound. resumeAt,
 // resumeForm: as EnterScriptInline takes them (resumeAt not null: kAtCallRecord's). *entered: the form the run loop goes
 // on in for the script entered, when its block's form stands and runs (null: the loop looks for it, at position 0).
+// levelSize: the record's VMInsn::target (-1: not known).
 uint8_t* VM_EnterExecutedScript(int32_t argc, uint8_t* sp, VMFrame* f, const VMInsn* resumeAt,
-                                const VMRunForm* resumeForm, const VMRunForm** entered);
+                                const VMRunForm* resumeForm, const VMRunForm** entered, int32_t levelSize = -1);
 
 namespace {
 
@@ -171,6 +172,16 @@ inline SValue* RecordArguments(const uint8_t* record) {
 // Inlined into the call path; its loops call nothing (a call in them saved the loop's registers). kOddTest: no text
 // walk for reals and arrays alone (see below): the run loop's call, without it, kept its registers as they were.
 inline constexpr int64_t kLevelNotAllReals = int64_t{1} << 62;
+// The bytes the texts among the value entries from `sp` to `end` hold.
+[[gnu::always_inline]] inline int64_t ValueTextBytes(const uint8_t* sp, const uint8_t* end) {
+  int64_t bytes = 0;
+  for (const uint8_t* entry = sp; entry < end; entry += sizeof(SValue)) {
+    if ((VM_Load<uint32_t>(entry + offsetof(SValue, kind)) & VALUE_KIND_MASK) == VALUE_STRING) {
+      bytes += HeldTextBytes(VM_Load<char*>(entry));
+    }
+  }
+  return bytes;
+}
 template <bool kOddTest = false>
 [[gnu::always_inline]] inline int64_t CallLevelTextBytes(const VMFrame* f, const uint8_t* sp, int32_t argc) {
   const uint8_t* const top = f->types + f->typeCount;
@@ -200,13 +211,21 @@ template <bool kOddTest = false>
   if (type != f->types + f->levelTypes) return VM_LevelTextBytes(f, sp) | mark;
   // Value entries alone: only a text holds bytes, its kind odd (reals and arrays: no walk), counted from its header.
   if (kOddTest ? (joined & VALUE_STRING) == 0 : mark == 0) return mark;
-  int64_t bytes = 0;
-  for (const uint8_t* entry = sp; entry < at; entry += sizeof(SValue)) {
-    if ((VM_Load<uint32_t>(entry + offsetof(SValue, kind)) & VALUE_KIND_MASK) == VALUE_STRING) {
-      bytes += HeldTextBytes(VM_Load<char*>(entry));
-    }
-  }
-  return bytes | mark;
+  return ValueTextBytes(sp, at) | mark;
+}
+
+// CallLevelTextBytes for a level the run form knows to hold value entries alone, `size` bytes of them (a script
+// call's VMInsn::target): the verified code leaves no entry to test, only the values' kinds.
+// The first two kinds in fixed loads, any others in a loop: nearly every level holds one or two (one read twice, and
+// an empty level's reads, within the stack's gap, let go).
+[[gnu::always_inline]] inline int64_t LevelValueBytes(const uint8_t* sp, int32_t size) {
+  constexpr auto kValue = static_cast<int32_t>(sizeof(SValue));
+  uint32_t joined = VM_Load<uint32_t>(sp + offsetof(SValue, kind)) |
+                    VM_Load<uint32_t>(sp + (size > kValue ? kValue : 0) + offsetof(SValue, kind));
+  for (ptrdiff_t at = 2 * kValue; at < size; at += kValue)
+    joined |= VM_Load<uint32_t>(sp + at + offsetof(SValue, kind));
+  if (size == 0 || (joined & VALUE_KIND_MASK) == 0) return 0;
+  return ((joined & VALUE_STRING) == 0 ? 0 : ValueTextBytes(sp, sp + size)) | kLevelNotAllReals;
 }
 
 // A call about to suspend the running level: its texts (`bytes`, as VM_LevelTextBytes counts them) are

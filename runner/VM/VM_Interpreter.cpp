@@ -1243,6 +1243,12 @@ L_RET:
 A_RET:
   // A script's value entry, alone on its level, back to the caller (what DoRet does then). A form's
   // record is of this kind only for ret.v. A level starts at entry 0 at depth 0 alone: no depth to load.
+  // The verified code says when the value is alone (the record's target).
+  if (!kPlain && ip->target == sizeof(SValue) && f->levelTypes > 0) {
+    returned = VM_LoadValueBits(sp);
+    f->typeCount = f->levelTypes;
+    goto return_value;
+  }
   if ((!kPlain || CodeBytecode_WordType1(ip->word) == VMT_VARIABLE) && f->levelTypes > 0 &&
       f->typeCount - 1 == f->levelTypes && f->types[f->typeCount - 1] == VMT_VARIABLE) {
     returned = VM_LoadValueBits(sp);
@@ -1253,7 +1259,13 @@ A_RET:
   if ((!kPlain || CodeBytecode_WordType1(ip->word) == VMT_VARIABLE) && f->levelTypes > 0 &&
       f->typeCount - 1 > f->levelTypes && f->types[f->typeCount - 1] == VMT_VARIABLE) {
     --f->typeCount;
-    VM_ReleaseUnderReturn(f, sp + sizeof(SValue));
+    // One real under it (a `switch`'s, nearly always) holds nothing: no call.
+    if (const int32_t under = f->levelTypes; f->typeCount - 1 == under && f->types[under] == VMT_VARIABLE &&
+                                             (VM_Load<uint32_t>(sp + 28) & VALUE_KIND_MASK) == VALUE_REAL) {
+      f->typeCount = under;
+    } else {
+      VM_ReleaseUnderReturn(f, sp + sizeof(SValue));
+    }
     returned = VM_LoadValueBits(sp);  // after the call, which would have it kept on the machine stack across
     goto return_value;
   }
@@ -1399,10 +1411,12 @@ L_CALL:
 A_CALL:
   // A script call enters the script's form at its first record without looking the position up.
   // The level's walk for held texts checks the arguments as DoCall would pass them on to CallScript
-  // (the form made a VMK_CALL record only for an int operand naming a script, and 0 <= argc <= 16).
+  // (the form made a VMK_CALL record only for an int operand naming a script, and 0 <= argc <= 16); a
+  // level the verified code holds value entries alone in has only their kinds read.
   // The callee was entered and nothing ran: the stack, the budget and the debugger are as they were.
   callArgc = CodeBytecode_WordImmediate(ip->word);
-  if ((callBytes = CallLevelTextBytes(f, sp, callArgc)) >= 0) {
+  callBytes = !kPlain && ip->target >= 0 ? LevelValueBytes(sp, ip->target) : CallLevelTextBytes(f, sp, callArgc);
+  if (callBytes >= 0) {
     if constexpr (!kPlain) {
       VMCallSite* const site = ip->constant.site;
       // What the site found last, while nothing that could change it has happened since and the form it entered is
@@ -1555,7 +1569,7 @@ A_SCRIPT_EXECUTE:
       f->instructionStart = ip->offset;
     }
     next = VM_EnterExecutedScript(CodeBytecode_WordImmediate(ip->word), sp, f, kPlain ? nullptr : ip + 1, form,
-                                  &executedForm);
+                                  &executedForm, kPlain ? -1 : ip->target);
     if (next == nullptr) goto after_handler;  // the level's texts passed their bound
     if (next != sp) {
       sp = next;

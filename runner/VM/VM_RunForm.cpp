@@ -1295,7 +1295,17 @@ const VMRunForm* VM_RunFormOf(VMBuffer* block) {
   form->size = size;
   block->runForm = form;
   block->freeRunForm = FreeForm;
-  form->usable = size >= 4 && VM_Verify(block->bytes, block->size, nullptr);
-  if (form->usable) RunFormDecode(form);
+  std::vector<int32_t> levels;
+  form->usable = size >= 4 && VM_Verify(block->bytes, block->size, nullptr, &levels);
+  if (form->usable) {
+    RunFormDecode(form);
+    // A script call's and a return's record keep the bytes of their level's value entries (VMInsn::target).
+    for (int32_t i = 0; i < form->count; ++i) {
+      VMInsn& r = form->insns[i];
+      const int32_t held = levels[static_cast<size_t>(r.offset / 4)];
+      if (r.kind == VMK_CALL || r.kind == VMK_SCRIPT_EXECUTE || r.kind == VMK_RET)
+        r.target = held < 0 ? -1 : held * int32_t{sizeof(SValue)};
+    }
+  }
   return form;
 }

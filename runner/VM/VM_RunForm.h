@@ -257,7 +257,8 @@ struct VMInsn {
   // Branches: the target record's index (a byte offset from VM_DecodeInsn), -1 outside the block.
   // Element records: the offset of the last index's first record. Argument sources: the argument slot.
   // push.v and pop of a possible local: its local slot (kVMLocalSlots), or -1. conv.v.b branched on: the
-  // branch's distance, and constant.i32[0] whether a true real jumps.
+  // branch's distance, and constant.i32[0] whether a true real jumps. A script call (script_execute's too) or a
+  // return in a block's form: the bytes of its level's entries when all are value entries, else -1.
   int32_t target;
   uint32_t ref;  // the operand's first word
   union {

@@ -1,5 +1,6 @@
 #include "runner/VM/VM_Verify.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -38,10 +39,20 @@ class Verifier {
  public:
   Verifier(const uint8_t* bytes, int32_t size) : m_bytes(bytes), m_size(size) {}
 
-  bool Run(std::string* error) {
-    if (Decode() && Walk()) return true;
-    if (error != nullptr) *error = m_error;
-    return false;
+  bool Run(std::string* error, std::vector<int32_t>* levels) {
+    if (!Decode() || !Walk()) {
+      if (error != nullptr) *error = m_error;
+      return false;
+    }
+    if (levels != nullptr) {
+      levels->assign(m_states.size(), -1);
+      for (size_t w = 0; w < m_states.size(); ++w) {
+        const std::vector<uint8_t>& s = m_states[w];
+        if (m_seen[w] && std::all_of(s.begin(), s.end(), [](uint8_t c) { return c == C_V; }))
+          (*levels)[w] = static_cast<int32_t>(s.size());
+      }
+    }
+    return true;
   }
 
  private:
@@ -309,4 +320,6 @@ class Verifier {
 
 }  // namespace
 
-bool VM_Verify(const uint8_t* bytes, int32_t size, std::string* error) { return Verifier(bytes, size).Run(error); }
+bool VM_Verify(const uint8_t* bytes, int32_t size, std::string* error, std::vector<int32_t>* levels) {
+  return Verifier(bytes, size).Run(error, levels);
+}

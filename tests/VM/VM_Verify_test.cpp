@@ -45,6 +45,39 @@ TEST(VMVerify, AcceptsWellFormedBlocks) {
   EXPECT_EQ(Check(a), "ok");
 }
 
+// What a run form's script calls keep: before each instruction, how many entries the stack holds when all are
+// value entries; -1 under any other entry and where no path leads.
+TEST(VMVerify, CountsTheValueEntriesBeforeEachInstruction) {
+  vmtest::FakeScripts scripts;
+  Assembler body;
+  body.PushE(1).Conv(I, V).Ret(V);
+  const int32_t script = scripts.Add("s", &body);
+  Assembler a;
+  std::vector<std::pair<int32_t, int32_t>> expected;  // offset, level
+  const auto at = [&](int32_t level) -> Assembler& {
+    expected.emplace_back(a.Here(), level);
+    return a;
+  };
+  at(0).PushE(1);
+  at(-1).Conv(I, V);
+  at(1).PushE(2);
+  at(-1).Conv(I, V);
+  at(2).Call(script, 1);
+  at(2).PushS(CodeBytecode_AddString("t"));
+  at(-1).Conv(S, V);
+  at(3).Call(script, 1);
+  at(3).Branch(VM_B, "end");
+  at(-1).PushE(9).Popz(I);
+  a.Label("end").Popz(V).Popz(V).Popz(V);
+  at(0).Exit();
+  const std::vector<uint32_t> words = a.Words();
+  std::vector<int32_t> levels;
+  ASSERT_TRUE(VM_Verify(reinterpret_cast<const uint8_t*>(words.data()), static_cast<int32_t>(words.size() * 4), nullptr,
+                        &levels));
+  ASSERT_EQ(levels.size(), words.size() + 1);
+  for (const auto& [offset, level] : expected) EXPECT_EQ(levels[static_cast<size_t>(offset / 4)], level) << offset;
+}
+
 TEST(VMVerify, RejectsEachKindOfBadBlock) {
   const vmtest::Builtins ids = vmtest::TestBuiltins();
   vmtest::FakeScripts scripts;
