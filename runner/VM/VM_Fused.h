@@ -337,6 +337,24 @@ template <bool kColumn, bool kPlain = false>
                              access->target);
 }
 
+// StoreIntoNode for a two-index element by its row and column, when the node holds an array of its own
+// that reaches the element (in range, or one past a row's end within its room); false with nothing
+// changed otherwise, for the packed index's path to decide.
+[[gnu::always_inline]] inline bool StoreIntoPlace(SVariableNode* node, int32_t row, int32_t column,
+                                                  const SValue* value) {
+  SValue* dst = &node->value;
+  if (CodeValue_Kind(dst) != VALUE_ARRAY || dst->arr == nullptr) return false;
+  SValueArray* record = dst->arr;
+  if (record->owner != dst && record->refcount != 1) return false;
+  SValue* element = CodeValue_WritableItem(record, row, column);
+  if (element == nullptr) return false;
+  if (record->owner == nullptr) record->owner = dst;
+  if (CodeValue_Kind(element) != VALUE_REAL) CodeValue_ReleaseShare(element);
+  element->v64 = value->v64;
+  element->kind = value->kind;
+  return true;
+}
+
 // The element an element record marked VMF_SLOTTED names, through the slots alone: the index local
 // holds a real the check passes and the array local an array whose first row reaches it. Null with
 // nothing changed otherwise. *array: the array local's value.
@@ -523,8 +541,22 @@ template <bool kTwo, bool kPlain = false>
 [[gnu::always_inline]] inline bool StoreElementRecord(const VMInsn* ip, VMFrame* f, const SValue* value) {
   if (!kTwo && (ip->pad & VMF_SLOTTED) != 0 && StoreSlottedElement<kPlain>(ip, f, value)) return true;
   if ((ip->pad & VMF_SLOT_INDEXED) != 0 && StoreSlotIndexed<kTwo, kPlain>(ip, f, value)) return true;
-  const int32_t index = ElementIndex<kTwo>(ip, f);
-  if (index < 0) return false;
+  int32_t index;
+  if constexpr (kTwo) {
+    // By the row and column its plans give: packed, the store took the index apart again.
+    int32_t row, column;
+    if (const VMInsn* access = ip + ip->span - 1; PlannedPlace<true>(access, f, &row, &column)) {
+      if (kPlain || IsStoredKind(CodeValue_Kind(value))) {
+        SVariableNode* node = CachedElementNode(f, ip->constant.i32[0], access);
+        if (node != nullptr && StoreIntoPlace(node, row, column, value)) return true;
+      }
+      index = row * ARRAY_ROW_STRIDE + column;
+    } else if ((index = ElementIndexOf<true, false, true>(ip, f)) < 0) {
+      return false;
+    }
+  } else if ((index = ElementIndex<false>(ip, f)) < 0) {
+    return false;
+  }
   return StoreElement<!kTwo, kPlain>(f, ip->constant.i32[0], ip + ip->span - 1, index, value);
 }
 
