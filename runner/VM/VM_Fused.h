@@ -663,15 +663,26 @@ template <bool kPlain>
   return true;
 }
 
-// VMK_ELEMENT_MOVE: the plain number, the text or the array the element push reads stored as the pop
-// after it stores the value pushed, the value never pushed (a share moves into the element or the local);
-// false with nothing changed but the reader's mark when the push or the pop would not take its fast path.
+// VMK_ELEMENT_MOVE (kPush: the push's kind, VMK_ELEMENT2_PUSH for VMK_ELEMENT2_MOVE): the plain number,
+// the text or the array the element push reads stored as the pop after it stores the value pushed, the
+// value never pushed (a share moves into the element or the local); false with nothing changed but the
+// reader's mark when the push or the pop would not take its fast path.
+template <uint8_t kPush = VMK_ELEMENT_PUSH>
 [[gnu::always_inline]] inline bool RunElementMove(const VMInsn* ip, const uint8_t* sp, VMFrame* f) {
   if (!StackRoom(sp, f, 3 * sizeof(SValue))) return false;
   const VMInsn* pop = ip + ip->span;
-  const SValue* from = PushedElement<VMK_ELEMENT_PUSH>(ip, f);
+  const SValue* from = PushedElement<kPush>(ip, f);
   if (from == nullptr) return false;
-  const SValue value = PlainCopy(*from);
+  SValue value = PlainCopy(*from);
+  if constexpr (IsTwoIndexElement(kPush)) {
+    // Records or texts, mostly (a grid's numbers go into real expressions): the share tested first, and one
+    // store for every kind it takes, a share's of a stored kind too.
+    const bool shared = SharedEntry(from, nullptr, &value);
+    if (!shared && !IsStoredPlainKind(CodeValue_Kind(&value))) return false;
+    if (StoreMoved<true>(pop, f, &value)) return true;
+    if (shared) Value_FreePayload(&value);  // the element read still holds it
+    return false;
+  }
   if (IsStoredPlainKind(CodeValue_Kind(&value))) return StoreMoved<true>(pop, f, &value);
   SValue shared;
   if (!SharedEntry(from, nullptr, &shared)) return false;
