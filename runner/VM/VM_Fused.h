@@ -455,13 +455,24 @@ template <bool kTwo, bool kNested, bool kConstant>
   return &record->rows[row].items[column];
 }
 
+// IsStoredKind for the two-index stores, whose values are records as often as numbers: all but the
+// pointer lie below the undefined value, one compare for a real, a text or an array alike (the bit test
+// cost a text or an array four more; the one-index paths keep it, laid out best for them).
+template <bool kTwo>
+[[gnu::always_inline]] inline bool StoredKindOf(const SValue* value) {
+  static_assert(VALUE_REAL == 0 && VALUE_STRING == 1 && VALUE_ARRAY == 2 && VALUE_INT64 == 3 && VALUE_INT32 == 4 &&
+                VALUE_UNDEFINED == 5);
+  const uint32_t kind = CodeValue_Kind(value);
+  return kTwo ? kind < VALUE_UNDEFINED || kind == VALUE_PTR : IsStoredKind(kind);
+}
+
 // What StoreLocal does to the element a record marked VMF_SLOT_INDEXED names for a plain, text or array
 // `value`, when the element lies in range or one past a row's end within its room; false with nothing
 // changed when it would not.
 // kPlain: as for StoreElement. `value` is read only once the element is found.
 template <bool kTwo, bool kPlain = false>
 [[gnu::always_inline]] inline bool StoreSlotIndexed(const VMInsn* ip, const VMFrame* f, const SValue* value) {
-  if (!kPlain && !IsStoredKind(CodeValue_Kind(value))) return false;
+  if (!kPlain && !StoredKindOf<kTwo>(value)) return false;
   SValue* array;
   int32_t row, column;
   SValueArray* record = SlotIndexedArray<kTwo, false>(ip, f, &array, &row, &column);
@@ -546,7 +557,7 @@ template <bool kTwo, bool kPlain = false>
     // By the row and column its plans give: packed, the store took the index apart again.
     int32_t row, column;
     if (const VMInsn* access = ip + ip->span - 1; PlannedPlace<true>(access, f, &row, &column)) {
-      if (kPlain || IsStoredKind(CodeValue_Kind(value))) {
+      if (kPlain || StoredKindOf<true>(value)) {
         SVariableNode* node = CachedElementNode(f, ip->constant.i32[0], access);
         if (node != nullptr && StoreIntoPlace(node, row, column, value)) return true;
       }
