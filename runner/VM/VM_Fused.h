@@ -337,18 +337,15 @@ template <bool kColumn, bool kPlain = false>
                              access->target);
 }
 
-// StoreIntoNode for a two-index element by its row and column, when the node holds an array of its own
-// that reaches the element (in range, or one past a row's end within its room); false with nothing
-// changed otherwise, for the packed index's path to decide.
-[[gnu::always_inline]] inline bool StoreIntoPlace(SVariableNode* node, int32_t row, int32_t column,
-                                                  const SValue* value) {
-  SValue* dst = &node->value;
-  if (CodeValue_Kind(dst) != VALUE_ARRAY || dst->arr == nullptr) return false;
-  SValueArray* record = dst->arr;
-  if (record->owner != dst && record->refcount != 1) return false;
+// What StoreLocal does to element (row, column) of the array `array` holds, when the record is its own or
+// no other value's and reaches the element (in range, or one past a row's end within its room); false with
+// nothing changed otherwise.
+[[gnu::always_inline]] inline bool StoreIntoRecord(SValue* array, int32_t row, int32_t column, const SValue* value) {
+  SValueArray* record = array->arr;
+  if (record->owner != array && record->refcount != 1) return false;
   SValue* element = CodeValue_WritableItem(record, row, column);
   if (element == nullptr) return false;
-  if (record->owner == nullptr) record->owner = dst;
+  if (record->owner == nullptr) record->owner = array;
   if (CodeValue_Kind(element) != VALUE_REAL) CodeValue_ReleaseShare(element);
   element->v64 = value->v64;
   element->kind = value->kind;
@@ -475,15 +472,8 @@ template <bool kTwo, bool kPlain = false>
   if (!kPlain && !StoredKindOf<kTwo>(value)) return false;
   SValue* array;
   int32_t row, column;
-  SValueArray* record = SlotIndexedArray<kTwo, false>(ip, f, &array, &row, &column);
-  if (record == nullptr || (record->owner != array && record->refcount != 1)) return false;
-  SValue* element = CodeValue_WritableItem(record, row, column);
-  if (element == nullptr) return false;
-  if (record->owner == nullptr) record->owner = array;
-  if (CodeValue_Kind(element) != VALUE_REAL) CodeValue_ReleaseShare(element);
-  element->v64 = value->v64;
-  element->kind = value->kind;
-  return true;
+  return SlotIndexedArray<kTwo, false>(ip, f, &array, &row, &column) != nullptr &&
+         StoreIntoRecord(array, row, column, value);
 }
 
 template <bool kTwo>
@@ -558,8 +548,12 @@ template <bool kTwo, bool kPlain = false>
     int32_t row, column;
     if (const VMInsn* access = ip + ip->span - 1; PlannedPlace<true>(access, f, &row, &column)) {
       if (kPlain || StoredKindOf<true>(value)) {
+        // An array of the node's own that reaches the element, else the packed index's path decides.
         SVariableNode* node = CachedElementNode(f, ip->constant.i32[0], access);
-        if (node != nullptr && StoreIntoPlace(node, row, column, value)) return true;
+        if (node != nullptr && CodeValue_Kind(&node->value) == VALUE_ARRAY && node->value.arr != nullptr &&
+            StoreIntoRecord(&node->value, row, column, value)) {
+          return true;
+        }
       }
       index = row * ARRAY_ROW_STRIDE + column;
     } else if ((index = ElementIndexOf<true, false, true>(ip, f)) < 0) {
