@@ -345,6 +345,21 @@ template <bool kColumn, bool kPlain = false>
                              access->target);
 }
 
+// What StoreLocal does to element (row, column) of the array `array` holds, when the record is its own or
+// no other value's and reaches the element (in range, or one past a row's end within its room); false with
+// nothing changed otherwise.
+[[gnu::always_inline]] inline bool StoreIntoRecord(SValue* array, int32_t row, int32_t column, const SValue* value) {
+  SValueArray* record = array->arr;
+  if (record->owner != array && record->refcount != 1) return false;
+  SValue* element = CodeValue_WritableItem(record, row, column);
+  if (element == nullptr) return false;
+  if (record->owner == nullptr) record->owner = array;
+  if (CodeValue_Kind(element) != VALUE_REAL) CodeValue_ReleaseShare(element);
+  element->v64 = value->v64;
+  element->kind = value->kind;
+  return true;
+}
+
 // The element an element record marked VMF_SLOTTED names, through the slots alone: the index local
 // holds a real the check passes and the array local an array whose first row reaches it. Null with
 // nothing changed otherwise. *array: the array local's value.
@@ -443,24 +458,28 @@ template <bool kTwo, bool kNested>
   return &record->rows[row].items[column];
 }
 
+// IsStoredKind for the two-index stores, whose values are records as often as numbers: all but the
+// pointer lie below the undefined value, one compare for a real, a text or an array alike (the bit test
+// cost a text or an array four more; the one-index paths keep it, laid out best for them).
+template <bool kTwo>
+[[gnu::always_inline]] inline bool StoredKindOf(const SValue* value) {
+  static_assert(VALUE_REAL == 0 && VALUE_STRING == 1 && VALUE_ARRAY == 2 && VALUE_INT64 == 3 && VALUE_INT32 == 4 &&
+                VALUE_UNDEFINED == 5);
+  const uint32_t kind = CodeValue_Kind(value);
+  return kTwo ? kind < VALUE_UNDEFINED || kind == VALUE_PTR : IsStoredKind(kind);
+}
+
 // What StoreLocal does to the element a record marked VMF_SLOT_INDEXED names for a plain, text or array
 // `value`, when the element lies in range or one past a row's end within its room; false with nothing
 // changed when it would not.
 // kPlain: as for StoreElement. `value` is read only once the element is found.
 template <bool kTwo, bool kPlain = false>
 [[gnu::always_inline]] inline bool StoreSlotIndexed(const VMInsn* ip, const VMFrame* f, const SValue* value) {
-  if (!kPlain && !IsStoredKind(CodeValue_Kind(value))) return false;
+  if (!kPlain && !StoredKindOf<kTwo>(value)) return false;
   SValue* array;
   int32_t row, column;
-  SValueArray* record = SlotIndexedArray<kTwo, false>(ip, f, &array, &row, &column);
-  if (record == nullptr || (record->owner != array && record->refcount != 1)) return false;
-  SValue* element = CodeValue_WritableItem(record, row, column);
-  if (element == nullptr) return false;
-  if (record->owner == nullptr) record->owner = array;
-  if (CodeValue_Kind(element) != VALUE_REAL) CodeValue_ReleaseShare(element);
-  element->v64 = value->v64;
-  element->kind = value->kind;
-  return true;
+  return SlotIndexedArray<kTwo, false>(ip, f, &array, &row, &column) != nullptr &&
+         StoreIntoRecord(array, row, column, value);
 }
 
 template <bool kTwo>
@@ -556,8 +575,26 @@ template <bool kTwo, bool kPlain = false>
 [[gnu::always_inline]] inline bool StoreElementRecord(const VMInsn* ip, VMFrame* f, const SValue* value) {
   if (!kTwo && (ip->pad & VMF_SLOTTED) != 0 && StoreSlottedElement<kPlain>(ip, f, value)) return true;
   if ((ip->pad & VMF_SLOT_INDEXED) != 0 && StoreSlotIndexed<kTwo, kPlain>(ip, f, value)) return true;
-  const int32_t index = ElementIndex<kTwo>(ip, f);
-  if (index < 0) return false;
+  int32_t index;
+  if constexpr (kTwo) {
+    // By the row and column its plans give: packed, the store took the index apart again.
+    int32_t row, column;
+    if (const VMInsn* access = ip + ip->span - 1; PlannedPlace<true>(access, f, &row, &column)) {
+      if (kPlain || StoredKindOf<true>(value)) {
+        // An array of the node's own that reaches the element, else the packed index's path decides.
+        SVariableNode* node = CachedElementNode(f, ip->constant.i32[0], access);
+        if (node != nullptr && CodeValue_Kind(&node->value) == VALUE_ARRAY && node->value.arr != nullptr &&
+            StoreIntoRecord(&node->value, row, column, value)) {
+          return true;
+        }
+      }
+      index = row * ARRAY_ROW_STRIDE + column;
+    } else if ((index = ElementIndexOf<true, false, true>(ip, f)) < 0) {
+      return false;
+    }
+  } else if ((index = ElementIndex<false>(ip, f)) < 0) {
+    return false;
+  }
   return StoreElement<!kTwo, kPlain>(f, ip->constant.i32[0], ip + ip->span - 1, index, value);
 }
 
@@ -669,15 +706,26 @@ template <bool kPlain>
   return true;
 }
 
-// VMK_ELEMENT_MOVE: the plain number, the text or the array the element push reads stored as the pop
-// after it stores the value pushed, the value never pushed (a share moves into the element or the local);
-// false with nothing changed but the reader's mark when the push or the pop would not take its fast path.
+// VMK_ELEMENT_MOVE (kPush: the push's kind, VMK_ELEMENT2_PUSH for VMK_ELEMENT2_MOVE): the plain number,
+// the text or the array the element push reads stored as the pop after it stores the value pushed, the
+// value never pushed (a share moves into the element or the local); false with nothing changed but the
+// reader's mark when the push or the pop would not take its fast path.
+template <uint8_t kPush = VMK_ELEMENT_PUSH>
 [[gnu::always_inline]] inline bool RunElementMove(const VMInsn* ip, const uint8_t* sp, VMFrame* f) {
   if (!FetchedRoom<3 * sizeof(SValue)>(sp, f)) return false;
   const VMInsn* pop = ip + ip->span;
-  const SValue* from = PushedElement<VMK_ELEMENT_PUSH>(ip, f);
+  const SValue* from = PushedElement<kPush>(ip, f);
   if (from == nullptr) return false;
-  const SValue value = PlainCopy(*from);
+  SValue value = PlainCopy(*from);
+  if constexpr (IsTwoIndexElement(kPush)) {
+    // Records or texts, mostly (a grid's numbers go into real expressions): the share tested first, and one
+    // store for every kind it takes, a share's of a stored kind too.
+    const bool shared = SharedEntry(from, nullptr, &value);
+    if (!shared && !IsStoredPlainKind(CodeValue_Kind(&value))) return false;
+    if (StoreMoved<true>(pop, f, &value)) return true;
+    if (shared) Value_FreePayload(&value);  // the element read still holds it
+    return false;
+  }
   if (IsStoredPlainKind(CodeValue_Kind(&value))) return StoreMoved<true>(pop, f, &value);
   SValue shared;
   if (!SharedEntry(from, nullptr, &shared)) return false;

@@ -598,23 +598,30 @@ L_LOCAL_ELEMENT_POP:
 A_LOCAL_ELEMENT_POP:
   goto A_PUSH_VAR;
 
-L_ELEMENT_MOVE:
-  if (!kPlain) {
-    if (RunElementMove(ip, sp, f)) {
-      // The push's span, then the element pop's; the stack as it was.
-      VM_CHARGE(ip->span + ip[ip->span].span);
-      ip += ip->span;
-      VM_NEXT_PASSED(ip->span);
-    }
-    // The push alone on its own fast path, the pop left to its record.
-    if (uint8_t* done = RunElement<VMK_ELEMENT_PUSH>(ip, sp, f)) {
-      VM_CHARGE(ip->span);
-      sp = done;
-      VM_NEXT(ip->span);
-    }
+#define VM_RUN_ELEMENT_MOVE(PUSH)                                          \
+  if (!kPlain) {                                                           \
+    if (RunElementMove<VMK_##PUSH>(ip, sp, f)) {                           \
+      /* The push's span, then the element pop's; the stack as it was. */  \
+      VM_CHARGE(ip->span + ip[ip->span].span);                             \
+      ip += ip->span;                                                      \
+      VM_NEXT_PASSED(ip->span);                                            \
+    }                                                                      \
+    /* The push alone on its own fast path, the pop left to its record. */ \
+    if (uint8_t* done = RunElement<VMK_##PUSH>(ip, sp, f)) {               \
+      VM_CHARGE(ip->span);                                                 \
+      sp = done;                                                           \
+      VM_NEXT(ip->span);                                                   \
+    }                                                                      \
   }
+L_ELEMENT_MOVE:
+  VM_RUN_ELEMENT_MOVE(ELEMENT_PUSH)
 A_ELEMENT_MOVE:
   goto L_PUSH_IMM;
+L_ELEMENT2_MOVE:
+  VM_RUN_ELEMENT_MOVE(ELEMENT2_PUSH)
+A_ELEMENT2_MOVE:
+  goto L_PUSH_IMM;
+#undef VM_RUN_ELEMENT_MOVE
 
 L_INDEX_ELEMENT:
   if (!kPlain) {

@@ -598,13 +598,14 @@ void MarkLocalElementPop(VMRunForm* form, int32_t i) {
   r[i].kind = VMK_LOCAL_ELEMENT_POP;
 }
 
-// Marks a one-index element push at record i followed by an element pop of a value entry or a local's
-// value pop as one move (see VMK_ELEMENT_MOVE), after the real expressions are marked and the element
-// records given their caches: the push keeps its own.
+// Marks an element push at record i followed by an element pop of a value entry or a local's value pop
+// as one move (see VMK_ELEMENT_MOVE, VMK_ELEMENT2_MOVE), after the real expressions are marked and the
+// element records given their caches: the push keeps its own.
 void MarkElementMove(VMRunForm* form, int32_t i) {
   VMInsn* r = form->insns;
   const VMInsn& push = r[i];
-  if ((push.kind != VMK_ELEMENT_PUSH && push.kind != VMK_SLOTTED_ELEMENT_PUSH) || push.target != 1 ||
+  const bool two = push.kind == VMK_ELEMENT2_PUSH;
+  if ((!two && ((push.kind != VMK_ELEMENT_PUSH && push.kind != VMK_SLOTTED_ELEMENT_PUSH) || push.target != 1)) ||
       i + push.span >= form->count) {
     return;
   }
@@ -613,7 +614,7 @@ void MarkElementMove(VMRunForm* form, int32_t i) {
       pop.kind == VMK_POP && (pop.pad & VMF_LOCAL_SOURCE) != 0 && pop.target >= 0 && pop.word == kLocalValuePop;
   if (!(local || ValueElementPop(form, i + push.span)) || push.span + pop.span > 255) return;
   // The push keeps its span and target: a real expression that takes it as a leaf reads it as it was.
-  r[i].kind = VMK_ELEMENT_MOVE;
+  r[i].kind = two ? VMK_ELEMENT2_MOVE : VMK_ELEMENT_MOVE;
 }
 
 // Marks an arithmetic op of two value entries, or an add of a text on top of a value entry, at record

@@ -190,6 +190,7 @@ struct VMCallSite {
   /* A one-index element push, then an element pop of a value entry (`A[I] = B[J]`) or a local's value pop */      \
   /* (`X = B[J]`) no real expression took; span and target stay the push's. */                                     \
   X(ELEMENT_MOVE, ELEMENT_MOVE)                                                                                    \
+  X(ELEMENT2_MOVE, ELEMENT2_MOVE) /* the same of a two-index element push */                                       \
   /* ARG_IMM_BRANCH and ARG_ARG_BRANCH, a kind per comparison (slt .. sgt) so no body tests the op. */             \
   VM_COMPARE_KINDS(X, ARG_IMM)                                                                                     \
   VM_COMPARE_KINDS(X, ARG_ARG)                                                                                     \

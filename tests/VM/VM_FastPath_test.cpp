@@ -1174,9 +1174,9 @@ TEST_F(VMFastPathTest, LocalsStoredIntoElementsGiveTheSameResults) {
 }
 
 // `A[I] = B[J]` as one move where no real expression takes it: numbers and texts, local, self's and
-// global arrays, by a variable, `i + 1` and a constant, into one index and two, growing the row or
-// making the array, from and into arrays shared with another variable, an element onto itself; and
-// left to the instructions when an index is out of range. No share of a text is lost or kept.
+// global arrays, by a variable, `i + 1` and a constant, from and into one index and two, growing the row
+// or making the array, from and into arrays shared with another variable, an element onto itself; and
+// left to the instructions when an index is out of range. No share of a text or a record is lost or kept.
 TEST_F(VMFastPathTest, ElementMovesGiveTheSameResults) {
   const struct {
     const char* text;
@@ -1203,6 +1203,16 @@ TEST_F(VMFastPathTest, ElementMovesGiveTheSameResults) {
       {"var a, i, j, s; a[0] = \"ab\" + string(1); i = 0; j = 1; if (i > 9) j = 0; a[j] = a[i]; a[i] = 5; "
        "s = \"cd\" + string(2); return a[1] + s;",
        "string ab1cd2"},
+      // Records swapped between the rows of self's 2-D array, through a local; texts of a local's by two
+      // indices moved into a row being made, into a local and onto the same row.
+      {"var d, i, r, t, s; for (d = 0; d < 2; d += 1) for (i = 0; i < 3; i += 1) { r = 0; r[0] = d * 10 + i; lg[d, i] = r; } "
+       "for (i = 0; i < 2; i += 1) { t = lg[1, i]; lg[1, i] = lg[0, 2 - i]; lg[0, 2 - i] = t; } s = \"\"; "
+       "for (d = 0; d < 2; d += 1) for (i = 0; i < 3; i += 1) { r = lg[d, i]; s += string(r[0]) + \",\"; } return s;",
+       "string 0,11,10,2,1,12,"},
+      {"var a, b, i, j, s; for (i = 0; i < 3; i += 1) a[1, i] = \"t\" + string(i); for (i = 0; i < 3; i += 1) "
+       "{ j = 2 - i; if (i > 9) j = 0; b[0, i] = a[1, j]; if (i > 9) j = 0; s = a[1, j]; if (i > 9) j = 0; "
+       "a[1, j] = a[1, i]; } return s + b[0, 0] + b[0, 1] + b[0, 2] + a[1, 0] + a[1, 1] + a[1, 2];",
+       "string t0t2t1t0t0t1t0"},
   };
   ExpectResults(kCases);
   for (const char* text : {"var a, b, i; a[0] = 1; i = 1; if (i > 9) i = 0; b[0] = a[i]; return b[0];",
@@ -1213,14 +1223,21 @@ TEST_F(VMFastPathTest, ElementMovesGiveTheSameResults) {
       "var a, b, i, j, s; for (i = 0; i < 5; i += 1) a[i] = \"s\" + string(i); b = a; s = \"\"; "
       "for (i = 0; i < 5; i += 1) { j = 4 - i; if (i > 9) j = 0; a[i] = a[j]; if (i > 9) j = 0; b[j] = a[i]; "
       "if (i > 9) j = 0; a[j] = a[j]; } for (i = 0; i < 5; i += 1) s += a[i] + b[i]; return s;";
-  for (const bool plain : {false, true}) {
-    const int64_t budget = plain ? int64_t{1} << 40 : -1;
-    const std::string first = Run(kTexts, budget, plain).result;  // the pools and the stack reach their sizes
-    const int64_t bytes = MemoryManager_BytesInUse();
-    EXPECT_EQ(Run(kTexts, budget, plain).result, first);
-    EXPECT_EQ(MemoryManager_BytesInUse(), bytes) << (plain ? "plain" : "fast");
+  const char* const kRecords =
+      "var a, r, i, j, t; for (i = 0; i < 4; i += 1) { r = 0; r[0] = i; a[0, i] = r; } for (i = 0; i < 4; i += 1) "
+      "{ j = 3 - i; if (i > 9) j = 0; t = a[0, i]; if (i > 9) j = 0; a[0, i] = a[0, j]; if (i > 9) j = 0; "
+      "a[1, j] = t; } r = a[1, 0]; t = a[0, 1]; return string(r[0]) + string(t[0]);";
+  for (const char* text : {kTexts, kRecords}) {
+    for (const bool plain : {false, true}) {
+      const int64_t budget = plain ? int64_t{1} << 40 : -1;
+      const std::string first = Run(text, budget, plain).result;  // the pools and the stack reach their sizes
+      const int64_t bytes = MemoryManager_BytesInUse();
+      EXPECT_EQ(Run(text, budget, plain).result, first);
+      EXPECT_EQ(MemoryManager_BytesInUse(), bytes) << (plain ? "plain" : "fast") << " " << text;
+    }
   }
   EXPECT_EQ(RunBothWays(kTexts).result, "string s4s4s3s3s2s2s3s3s4s4");
+  EXPECT_EQ(RunBothWays(kRecords).result, "string 32");
 }
 
 // Records held as elements (of a local's array by one index and two, of self's by two, by a computed
