@@ -83,11 +83,11 @@ template <bool kTwo>
   if (node != nullptr || designator != DESIGNATOR_LOCAL) {
     return StoreLocal<false>(f, designator, s->id, ARRAY_INDEX_NONE, &out, pop->target);
   }
-  // Mostly the local's first store in its level: what StoreLocal does past the tests the slot answered.
+  // Mostly the local's first store in its level: what StoreLocal does past the tests the slot answered
+  // (a STORE step's record has its slot).
+  if (pop->target < 0) __builtin_unreachable();
   bool added;
-  node = TakeLocals(f)->FindOrAddLocal(s->id, Code_State().userVariables.freeNodes, out.v64, VALUE_REAL, &added);
-  f->slots[pop->target] = node;
-  if (pop->target >= f->slotsUsed) f->slotsUsed = pop->target + 1;
+  node = AddSlotLocal(f, s->id, out.v64, VALUE_REAL, pop->target, &added);
   return added || StoreIntoNode<false>(node, ARRAY_INDEX_NONE, &out);
 }
 
