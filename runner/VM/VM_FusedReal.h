@@ -53,7 +53,11 @@ template <bool kTwo>
   }
   if (*column < 0) return nullptr;
   // A local array's cache never matches a self.
-  if (cache->self == f->self && cache->epoch == Code_State().variables.nodeEpoch) return cache->node;
+  if (cache->self == f->self && cache->epoch == Code_State().variables.nodeEpoch) {
+    // A cache matches no self while its node is null (CachedElementNode).
+    if (cache->node == nullptr) __builtin_unreachable();
+    return cache->node;
+  }
   SVariableNode* node = s->slot >= 0 ? f->slots[s->slot] : nullptr;
   return node != nullptr && node->id == s->id ? node : nullptr;
 }
