@@ -241,8 +241,14 @@ template <bool kMayLoop>
   double reg[kVMRealLeaves + kVMRealOps];
   SValue* elements[kVMRealLeaves];  // by leaf: the element an element leaf read, and its array
   SValue* holders[kVMRealLeaves];
-  // The op before's result, taken from where it was computed, not through the registers' memory.
-  double acc = 0.0;
+  // The op before's result, taken from where it was computed, not through the registers' memory. Only
+  // the steps after an op read it: not zeroed at every entry.
+  double acc;
+#if defined(__SSE2__)
+  asm("" : "=x"(acc));
+#else
+  acc = 0.0;
+#endif
   const VMRealStep* s = e->code;
   // The instructions run, only counted where steps are.
 #define VM_REAL_RAN(count)                 \
