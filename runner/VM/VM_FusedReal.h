@@ -101,9 +101,9 @@ template <bool kTwo>
   }
   // Mostly the local's first store in its level: what StoreLocal does past the tests the slot answered
   // (a STORE step's record has its slot).
-  if (s->slot < 0) __builtin_unreachable();
+  if (pop->target < 0) __builtin_unreachable();
   bool added;
-  node = AddSlotLocal(f, s->id, out.v64, VALUE_REAL, s->slot, &added);
+  node = AddSlotLocal(f, s->id, out.v64, VALUE_REAL, pop->target, &added);
   return added || StoreIntoNode<false>(node, ARRAY_INDEX_NONE, &out);
 }
 
