@@ -53,9 +53,25 @@ template <bool kTwo>
   }
   if (*column < 0) return nullptr;
   // A local array's cache never matches a self.
-  if (cache->self == f->self && cache->epoch == Code_State().variables.nodeEpoch) return cache->node;
+  if (cache->self == f->self && cache->epoch == Code_State().variables.nodeEpoch) {
+    // A cache matches no self while its node is null (CachedElementNode).
+    if (cache->node == nullptr) __builtin_unreachable();
+    return cache->node;
+  }
   SVariableNode* node = s->slot >= 0 ? f->slots[s->slot] : nullptr;
   return node != nullptr && node->id == s->id ? node : nullptr;
+}
+// ElementAt's element of `node` (null: none) as a leaf reads it: 1 a real, in *out; 0 none there; -1
+// another kind. Not through ElementAt: its element's address was tested for null at every leaf.
+[[gnu::always_inline]] inline int32_t NodeRealAt(SVariableNode* node, int32_t row, int32_t column, double* out) {
+  if (node == nullptr || CodeValue_Kind(&node->value) != VALUE_ARRAY || node->value.arr == nullptr) return 0;
+  SValueArray* record = node->value.arr;
+  if (row >= record->rowCount || column >= record->rows[row].length) return 0;
+  if (record->owner == nullptr) record->owner = &node->value;
+  const SValue& held = record->rows[row].items[column];
+  if (CodeValue_Kind(&held) != VALUE_REAL) return -1;
+  *out = held.val;
+  return 1;
 }
 // StoreElementLeaf's planned path (VMRS_STORE_ELEMENT_PLANNED) inline; false where it would not store.
 template <bool kTwo>
@@ -83,11 +99,11 @@ template <bool kTwo>
   if (node != nullptr || designator != DESIGNATOR_LOCAL) {
     return StoreLocal<false>(f, designator, s->id, ARRAY_INDEX_NONE, &out, pop->target);
   }
-  // Mostly the local's first store in its level: what StoreLocal does past the tests the slot answered.
+  // Mostly the local's first store in its level: what StoreLocal does past the tests the slot answered
+  // (a STORE step's record has its slot).
+  if (pop->target < 0) __builtin_unreachable();
   bool added;
-  node = TakeLocals(f)->FindOrAddLocal(s->id, Code_State().userVariables.freeNodes, out.v64, VALUE_REAL, &added);
-  f->slots[pop->target] = node;
-  if (pop->target >= f->slotsUsed) f->slotsUsed = pop->target + 1;
+  node = AddSlotLocal(f, s->id, out.v64, VALUE_REAL, pop->target, &added);
   return added || StoreIntoNode<false>(node, ARRAY_INDEX_NONE, &out);
 }
 
@@ -225,8 +241,14 @@ template <bool kMayLoop>
   double reg[kVMRealLeaves + kVMRealOps];
   SValue* elements[kVMRealLeaves];  // by leaf: the element an element leaf read, and its array
   SValue* holders[kVMRealLeaves];
-  // The op before's result, taken from where it was computed, not through the registers' memory.
-  double acc = 0.0;
+  // The op before's result, taken from where it was computed, not through the registers' memory. Only
+  // the steps after an op read it: not zeroed at every entry.
+  double acc;
+#if defined(__SSE2__)
+  asm("" : "=x"(acc));
+#else
+  acc = 0.0;
+#endif
   const VMRealStep* s = e->code;
   // The instructions run, only counted where steps are.
 #define VM_REAL_RAN(count)                 \
@@ -261,7 +283,7 @@ S_LOCAL_HELD:
   reg[s->dst] = f->slots[s->slot]->value.val;
   VM_REAL_NEXT();
 S_STORE_HELD:
-  f->slots[s->slot]->value.val = VM_REAL_A();
+  f->slots[s->slot]->value.val = (s->mode & VMRM_A_CONSTANT) != 0 ? s->k : reg[s->a];  // STORE's operand
   VM_REAL_STORED();
 S_STORE_HELD_A:
   // In a loop's program, whose step ends it: the store goes on.
@@ -355,21 +377,19 @@ S_ARGUMENT:
 // Planned by one variable other than a local or a constant (`a[argument0]`), `cache` set: read as the
 // planned steps read. Out of line, as the element push's fast paths read it: the loops of locals alone
 // keep their registers.
-#define VM_REAL_LEAF_ELEMENT_STEP(NAME, TWO)                                                       \
-  S_ELEMENT##NAME : {                                                                              \
-    double v;                                                                                      \
-    int32_t row, column;                                                                           \
-    if (s->cache != nullptr) {                                                                     \
-      if (!TermReal(s->cache->plans[0].terms[0], f, &v)) goto stop;                                \
-      SVariableNode* node = PlainNode<TWO>(s, f, v, &row, &column);                                \
-      if (const SValue* from = node != nullptr ? ElementAt(&node->value, row, column) : nullptr) { \
-        if (CodeValue_Kind(from) != VALUE_REAL) goto stop;                                         \
-        reg[s->dst] = from->val;                                                                   \
-        VM_REAL_NEXT();                                                                            \
-      }                                                                                            \
-    }                                                                                              \
-    if (!ElementLeafReal(s->record, TWO, f, &reg[s->dst])) goto stop;                              \
-    VM_REAL_NEXT();                                                                                \
+#define VM_REAL_LEAF_ELEMENT_STEP(NAME, TWO)                            \
+  S_ELEMENT##NAME : {                                                   \
+    double v;                                                           \
+    int32_t row, column;                                                \
+    if (s->cache != nullptr) {                                          \
+      if (!TermReal(s->cache->plans[0].terms[0], f, &v)) goto stop;     \
+      SVariableNode* node = PlainNode<TWO>(s, f, v, &row, &column);     \
+      const int32_t read = NodeRealAt(node, row, column, &reg[s->dst]); \
+      if (read < 0) goto stop;                                          \
+      if (read > 0) VM_REAL_NEXT();                                     \
+    }                                                                   \
+    if (!ElementLeafReal(s->record, TWO, f, &reg[s->dst])) goto stop;   \
+    VM_REAL_NEXT();                                                     \
   }
   VM_REAL_LEAF_ELEMENT_STEP(1, false)
   VM_REAL_LEAF_ELEMENT_STEP(2, true)
@@ -394,11 +414,9 @@ S_ELEMENT2_SLOTS : {
     /* The element found is the one ElementLeafReal would read. */                                  \
     int32_t row, column;                                                                            \
     SVariableNode* node = PlainNode<TWO>(s, f, x->value.val, &row, &column);                        \
-    if (const SValue* from = node != nullptr ? ElementAt(&node->value, row, column) : nullptr) {    \
-      if (CodeValue_Kind(from) != VALUE_REAL) goto stop;                                            \
-      reg[s->dst] = from->val;                                                                      \
-      VM_REAL_NEXT();                                                                               \
-    }                                                                                               \
+    const int32_t read = NodeRealAt(node, row, column, &reg[s->dst]);                               \
+    if (read < 0) goto stop;                                                                        \
+    if (read > 0) VM_REAL_NEXT();                                                                   \
     if (!ElementLeafReal(s->record, TWO, f, &reg[s->dst])) goto stop;                               \
     VM_REAL_NEXT();                                                                                 \
   }
@@ -614,7 +632,8 @@ S_OWNER:
     node->value.kind = VALUE_REAL;                                                                     \
     VM_REAL_STORED();                                                                                  \
   }
-  VM_REAL_STORE_STEPS(, VM_REAL_A())
+  // Past the _A codes, their operand is no op's result.
+  VM_REAL_STORE_STEPS(, (s->mode & VMRM_A_CONSTANT) != 0 ? s->k : reg[s->a])
   VM_REAL_STORE_STEPS(_A, acc)
 #undef VM_REAL_STORE_STEPS
 S_STORE_OWN : {

@@ -359,6 +359,15 @@ template <bool kColumn>
   return true;
 }
 
+// The level's node of local `id` for a store its slot (-1: none) did not find, the slot filled: mostly
+// its first, a new node set up holding `bits` of `kind` (*added).
+[[gnu::always_inline]] inline SVariableNode* AddSlotLocal(VMFrame* f, int32_t id, int64_t bits, uint32_t kind,
+                                                          int32_t slot, bool* added) {
+  SVariableNode* node = TakeLocals(f)->FindOrAddLocal(id, Code_State().userVariables.freeNodes, bits, kind, added);
+  FillSlotInline(f, slot, node);
+  return node;
+}
+
 // A plain number, a text or an array popped into a local or one of self's or a global variable, or
 // into an element of such an array that is in range or one past a row's end within its room. The stack
 // entry's text or share of an array moves into the destination (the general path copies it and frees
@@ -377,9 +386,7 @@ template <bool kColumn>
       // nothing); an element's store finds a real 0 there, as in any unset variable.
       const bool whole = index == ARRAY_INDEX_NONE;
       bool added;
-      node = TakeLocals(f)->FindOrAddLocal(id, Code_State().userVariables.freeNodes, whole ? value->v64 : 0,
-                                           whole ? value->kind : uint32_t{VALUE_REAL}, &added);
-      FillSlotInline(f, slot, node);
+      node = AddSlotLocal(f, id, whole ? value->v64 : 0, whole ? value->kind : uint32_t{VALUE_REAL}, slot, &added);
       if (added && whole) return true;
     }
   } else if (designator == DESIGNATOR_LOCAL_OR_SELF) {
