@@ -555,7 +555,8 @@ A_VAR_STEP:
       }                                                                                                                \
     }                                                                                                                  \
   }
-#define VM_RUN_ELEMENT_POP(KIND)                             \
+// An element record's own fast path: the pops', and the push of a move whose pop cannot join it.
+#define VM_RUN_ELEMENT(KIND)                                 \
   if (!kPlain) {                                             \
     if (uint8_t* done = RunElement<VMK_##KIND>(ip, sp, f)) { \
       VM_CHARGE(ip->span);                                   \
@@ -572,14 +573,13 @@ L_ELEMENT2_PUSH:
 A_ELEMENT2_PUSH:
   goto L_PUSH_IMM;
 L_ELEMENT_POP:
-  VM_RUN_ELEMENT_POP(ELEMENT_POP)
+  VM_RUN_ELEMENT(ELEMENT_POP)
 A_ELEMENT_POP:
   goto L_PUSH_IMM;
 L_ELEMENT2_POP:
-  VM_RUN_ELEMENT_POP(ELEMENT2_POP)
+  VM_RUN_ELEMENT(ELEMENT2_POP)
 A_ELEMENT2_POP:
   goto L_PUSH_IMM;
-#undef VM_RUN_ELEMENT_POP
 
 L_ELEMENT_SWAP:
   if (!kPlain && RunElementSwap(ip, sp, f)) {
@@ -598,21 +598,15 @@ L_LOCAL_ELEMENT_POP:
 A_LOCAL_ELEMENT_POP:
   goto A_PUSH_VAR;
 
-#define VM_RUN_ELEMENT_MOVE(PUSH)                                          \
-  if (!kPlain) {                                                           \
-    if (RunElementMove<VMK_##PUSH>(ip, sp, f)) {                           \
-      /* The push's span, then the element pop's; the stack as it was. */  \
-      VM_CHARGE(ip->span + ip[ip->span].span);                             \
-      ip += ip->span;                                                      \
-      VM_NEXT_PASSED(ip->span);                                            \
-    }                                                                      \
-    /* The push alone on its own fast path, the pop left to its record. */ \
-    if (uint8_t* done = RunElement<VMK_##PUSH>(ip, sp, f)) {               \
-      VM_CHARGE(ip->span);                                                 \
-      sp = done;                                                           \
-      VM_NEXT(ip->span);                                                   \
-    }                                                                      \
-  }
+#define VM_RUN_ELEMENT_MOVE(PUSH)                                        \
+  if (!kPlain && RunElementMove<VMK_##PUSH>(ip, sp, f)) {                \
+    /* The push's span, then the element pop's; the stack as it was. */  \
+    VM_CHARGE(ip->span + ip[ip->span].span);                             \
+    ip += ip->span;                                                      \
+    VM_NEXT_PASSED(ip->span);                                            \
+  }                                                                      \
+  /* The push alone on its own fast path, the pop left to its record. */ \
+  VM_RUN_ELEMENT(PUSH)
 L_ELEMENT_MOVE:
   VM_RUN_ELEMENT_MOVE(ELEMENT_PUSH)
 A_ELEMENT_MOVE:
@@ -622,6 +616,7 @@ L_ELEMENT2_MOVE:
 A_ELEMENT2_MOVE:
   goto L_PUSH_IMM;
 #undef VM_RUN_ELEMENT_MOVE
+#undef VM_RUN_ELEMENT
 
 L_INDEX_ELEMENT:
   if (!kPlain) {
