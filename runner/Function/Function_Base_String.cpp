@@ -276,11 +276,18 @@ bool Q_StringPos(const SValue* args, int32_t argc, SValue* out) {
   if (!QuickTexts(args, argc, 2)) return false;
   const char* sub = args[0].str;
   const char* text = args[1].str;
-  const double at =
-      sub == nullptr || text == nullptr
-          ? 0
-          : Base_StringPosKnown(sub, Code_TextLength(sub), text, Code_TextLength(text),
-                                Code_TextIsShortest(text) && Code_TextIsShortest(sub), Code_TextIsSingleBytes(text));
+  double at = 0;
+  if (sub == nullptr || text == nullptr) {
+  } else if (Code_TextLength(sub) == 1 && static_cast<unsigned char>(sub[0] - 1) < 0x7F &&
+             Code_TextIsSingleBytes(text) && Code_TextIsShortest(text)) {
+    // One character of one byte (the common search) in a text of such: the byte search alone, its place the
+    // character's.
+    const void* found = std::memchr(text, sub[0], Code_TextLength(text));
+    at = found != nullptr ? static_cast<double>(static_cast<const char*>(found) - text + 1) : 0;
+  } else {
+    at = Base_StringPosKnown(sub, Code_TextLength(sub), text, Code_TextLength(text),
+                             Code_TextIsShortest(text) && Code_TextIsShortest(sub), Code_TextIsSingleBytes(text));
+  }
   return QuickNumberOut(args, argc, out, at);
 }
 // A text, not null, then reals, `count` in all: what the rows StringThenReals guards take in their quick

@@ -1808,6 +1808,31 @@ TEST_F(VMFastPathTest, TextPartsAreTheRowsAndLeaveTheRestToIt) {
   }
 }
 
+// string_pos through its quick form finds by characters as the row does: a one-byte character in a text
+// of such, at either end, absent, in an empty text, and beside texts of wider characters and longer
+// searches; a text made for the call freed.
+TEST_F(VMFastPathTest, TextPositionsAreTheRows) {
+  const struct {
+    const char* text;
+    const char* expected;
+  } kCases[] = {
+      {"var s; s = \"hello world\"; return string_pos(\"h\", s) * 10000 + string_pos(\"d\", s) * 100 + "
+       "string_pos(\"o\" + \"\", s + \"\");",
+       "real 11105"},
+      {"var s; s = \"hello\"; return string_pos(\"z\", s) + string_pos(\"o\", \"\") + string_pos(\"\", s);", "real 0"},
+      {"var s; s = \"h\u00e9llo\"; return string_pos(\"o\", s) * 100 + string_pos(\"\u00e9\", s) * 10 + "
+       "string_pos(\"lo\", \"hello\");",
+       "real 524"},
+      {"var i, n; n = 0; for (i = 0; i < 20; i += 1) n += string_pos(string(i mod 10), \"0123456789\" + string(i));"
+       " return n;",
+       "real 110"},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(RunBothWays(c.text).result, c.expected) << c.text;
+    ExpectNoGrowth(c.text);
+  }
+}
+
 // string() of a number through its quick form is the row's text, kept, passed on or dropped; another kind
 // is the row's.
 TEST_F(VMFastPathTest, NumbersTextsAreTheRows) {
