@@ -763,14 +763,18 @@ constexpr DsSearchPass kAgain = DsSearchPass::kAgain;
 }
 // A map form past its handle: kInLine searches in line, kGeneral takes any key.
 using TQuickMapForm = bool (*)(CDS_Map* m, const SValue* args, SValue* out);
-// What the first search in line could not answer: a text key not yet hashed (a new text) is hashed, few values
-// held across the call, and searched in line again by kInLine (DsSearchPass::kAgain); any other key goes to
-// kGeneral.
-template <TQuickMapForm kInLine, TQuickMapForm kGeneral>
+// What the first search in line (of pass kFailed) could not answer: a text key not yet hashed (a new text) is
+// hashed, few values held across the call, and searched in line again by kInLine (DsSearchPass::kAgain); any
+// other key goes to kGeneral, and so does a hashed text a whole search failed, which a second would fail too.
+template <TQuickMapForm kInLine, TQuickMapForm kGeneral, DsSearchPass kFailed = DsSearchPass::kFirst>
 [[gnu::noinline]] bool QuickMapHashed(CDS_Map* m, const SValue* args, SValue* out) {
   const SValue& key = args[1];
   if (CodeValue_Kind(&key) != VALUE_STRING || key.str == nullptr) return kGeneral(m, args, out);
-  if (!Code_TextHeader(key.str)->hashed) Code_TextHashCrc32(key.str);
+  if (!Code_TextHeader(key.str)->hashed) {
+    Code_TextHashCrc32(key.str);
+  } else if constexpr (kFailed == DsSearchPass::kWhole) {
+    return kGeneral(m, args, out);
+  }
   return kInLine(m, args, out);
 }
 
@@ -827,7 +831,7 @@ template <DsSearchPass kPass>
   SDsMapEntry* e;
   if (CodeValue_Kind(&args[1]) != VALUE_STRING || !m->FindTextInLine<false, false, kPass>(args[1].str, &e)) {
     if constexpr (kPass != kAgain) {
-      return QuickMapHashed<QuickMapFindValueInLine<kAgain>, QuickMapFindValue>(m, args, out);
+      return QuickMapHashed<QuickMapFindValueInLine<kAgain>, QuickMapFindValue, kPass>(m, args, out);
     }
     return QuickMapFindValue(m, args, out);
   }

@@ -1776,6 +1776,13 @@ TEST_F(VMFastPathTest, QuickFormsLetGoOfTheTextsTheyAreGiven) {
       "ds_map_destroy(m); ds_list_destroy(l); return n;";
   EXPECT_EQ(RunBothWays(read).result, "real 240");
   ExpectNoGrowth(read);
+  // Keys too long to compare in line, another block than the map's, hashed or not.
+  const char* const longKeys =
+      "var m, k, n; m = ds_map_create(); ds_map_add(m, \"a key longer than sixteen\" + \"\", 4);"
+      "k = \"a key longer than \" + \"sixteen\"; n = ds_map_exists(m, k) + ds_map_find_value(m, k) * 10;"
+      "n += ds_map_find_value(m, k + \"\") * 100 + ds_map_exists(m, k + \"!\") * 1000; ds_map_destroy(m); return n;";
+  EXPECT_EQ(RunBothWays(longKeys).result, "real 441");
+  ExpectNoGrowth(longKeys);
 }
 
 // The quick forms of string_copy and string_char_at give the row's part, their text let go as the row lets
