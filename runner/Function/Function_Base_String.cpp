@@ -335,6 +335,20 @@ bool Q_StringCount(const SValue* args, int32_t argc, SValue* out) {
   return QuickTexts(args, argc, 2) && QuickNumberOut(args, argc, out, Base_StringCount(args[0].str, args[1].str));
 }
 
+// string_lower and string_upper of a text, mapped as the row maps it; a block it could not have is the row's
+// to report.
+template <size_t (*kMap)(const char*, size_t, char*)>
+bool Q_MapCase(const SValue* args, int32_t argc, SValue* out) {
+  if (!QuickTexts(args, argc, 1) || args[0].str == nullptr) return false;
+  SValue mapped = CodeValue_Undefined();
+  if (!Memory_TryWork([&] { MapCase<kMap>(&mapped, args[0].str); })) return false;
+  Function_QuickRelease(args[0]);
+  out->str = mapped.str;
+  out->flags = 0;
+  out->kind = VALUE_STRING;
+  return true;
+}
+
 constexpr SQuickForm kStringQuickForms[] = {
     {Function_RowOf(kStringBuiltins, "string"), Q_String},
     {Function_RowOf(kStringBuiltins, "string_length"), Q_StringLength},
@@ -344,6 +358,8 @@ constexpr SQuickForm kStringQuickForms[] = {
     {Function_RowOf(kStringBuiltins, "ord"), Q_Ord},
     {Function_RowOf(kStringBuiltins, "string_byte_length"), Q_StringByteLength},
     {Function_RowOf(kStringBuiltins, "string_count"), Q_StringCount},
+    {Function_RowOf(kStringBuiltins, "string_lower"), Q_MapCase<Base_CaseMapLowerTo>},
+    {Function_RowOf(kStringBuiltins, "string_upper"), Q_MapCase<Base_CaseMapUpperTo>},
 };
 
 }  // namespace

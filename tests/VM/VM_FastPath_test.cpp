@@ -1817,8 +1817,9 @@ TEST_F(VMFastPathTest, TextPartsAreTheRowsAndLeaveTheRestToIt) {
 
 // string_pos through its quick form finds by characters as the row does: a one-byte character in a text
 // of such, at either end, absent, in an empty text, and beside texts of wider characters and longer
-// searches; a text made for the call freed.
-TEST_F(VMFastPathTest, TextPositionsAreTheRows) {
+// searches; string_lower and string_upper map as the row maps, a number the row's; a text made for the
+// call freed.
+TEST_F(VMFastPathTest, TextPositionsAndCasesAreTheRows) {
   const struct {
     const char* text;
     const char* expected;
@@ -1833,6 +1834,10 @@ TEST_F(VMFastPathTest, TextPositionsAreTheRows) {
       {"var i, n; n = 0; for (i = 0; i < 20; i += 1) n += string_pos(string(i mod 10), \"0123456789\" + string(i));"
        " return n;",
        "real 110"},
+      {"var s; s = \"Hello W\u00f6rld\"; string_lower(s + \"!\"); return string_lower(s) + string_upper(s + \"x\") + s + "
+       "string_lower(\"\") + string(string_length(string_upper(string_lower(s))));",
+       "string hello w\u00f6rldHELLO W\u00d6RLDXHello W\u00f6rld11"},
+      {"return string_upper(5) + \"|\" + string_lower(\"ABC\" + string(2));", "string |abc2"},
   };
   for (const auto& c : kCases) {
     EXPECT_EQ(RunBothWays(c.text).result, c.expected) << c.text;
