@@ -62,7 +62,7 @@ namespace {
 [[gnu::always_inline]] inline int32_t ConvertedIndex(const VMInsn* source, double v) {
   if (source->kind == VMK_LOCAL_IMM_CONV) {
     // What VM_ModReal and the conversion give for a whole X in 32 bits, without the real between.
-    if ((source->pad & VMF_INT_DIVISOR) != 0 && v > -2147483648.0 && v < 2147483648.0) {
+    if ((source->pad & VMF_WHOLE_DIVISOR) != 0 && v > -2147483648.0 && v < 2147483648.0) {
       const auto whole = static_cast<int32_t>(v);
       if (static_cast<double>(whole) == v) {
         const int32_t index = whole % static_cast<int32_t>(source->constant.real);
