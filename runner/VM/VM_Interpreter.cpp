@@ -1348,25 +1348,16 @@ L_STACK_BRANCH:
   if (!kPlain) {
     // The kind tested once: read again after each store through `sp`, which might be to the record.
     if (VM_RECORD_KIND() == VMK_CASE_BRANCH) {
-      // A `switch`'s cases run on here while they fall through (left alone while steps are counted, as
-      // the budget charges each record).
-      if (!kCounted) {
-        if (const VMInsn* after = RunCaseBranches(ip, sp, f, base)) {
-          ip = after;
-          VM_DISPATCH();
-        }
-      }
-      bool pumped;
-      if (const VMInsn* after = RunStackBranch<true>(ip, sp, f, base, &pumped)) {
+      // A `switch`'s cases run on here while they fall through, one by one while steps are counted.
+      if (const VMInsn* after = RunCaseBranches<kCounted>(ip, sp, f, base)) {
         VM_CHARGE(4);
         ip = after;
-        if (pumped) VM_DISPATCH();
-        VM_DISPATCH_PASSED();
+        VM_DISPATCH();
       }
       goto L_DUP_VAR;
     }
     bool pumped;
-    if (const VMInsn* after = RunStackBranch<false>(ip, sp, f, base, &pumped)) {
+    if (const VMInsn* after = RunStackBranch(ip, sp, f, base, &pumped)) {
       VM_CHARGE(3);
       sp += sizeof(SValue);
       --f->typeCount;
