@@ -62,7 +62,7 @@ namespace {
 [[gnu::always_inline]] inline int32_t ConvertedIndex(const VMInsn* source, double v) {
   if (source->kind == VMK_LOCAL_IMM_CONV) {
     // What VM_ModReal and the conversion give for a whole X in 32 bits, without the real between.
-    if ((source->pad & VMF_INT_DIVISOR) != 0 && v > -2147483648.0 && v < 2147483648.0) {
+    if ((source->pad & VMF_WHOLE_DIVISOR) != 0 && v > -2147483648.0 && v < 2147483648.0) {
       const auto whole = static_cast<int32_t>(v);
       if (static_cast<double>(whole) == v) {
         const int32_t index = whole % static_cast<int32_t>(source->constant.real);
@@ -1249,31 +1249,28 @@ template <bool kTwo>
                                   : RunSelfTestStepAs<false>(ip, sp, f, base);
 }
 
-// VMK_STACK_IMM_BRANCH and VMK_CASE_BRANCH (kCase, the record's kind as it runs): a real value entry on
-// top compared with K (as the stack op's fast path compares it) and the branch taken or not; the record
-// after the branch, or null with nothing changed when the entry is not a real. The caller pops the number
-// of VMK_STACK_IMM_BRANCH. Only clear of the stack's margin, as the instructions one by one would be.
-// *pumped: whether the jump pumped messages.
-// The block passed the verifier: the entry on top is a value entry, as the comparison's word (and the
-// case's dup.v) names it.
-template <bool kCase>
+// VMK_STACK_IMM_BRANCH: a real value entry on top compared with K (as the stack op's fast path compares
+// it) and the branch taken or not; the record after the branch, or null with nothing changed when the
+// entry is not a real. The caller pops the number. Only clear of the stack's margin, as the instructions
+// one by one would be. *pumped: whether the jump pumped messages.
+// The block passed the verifier: the entry on top is a value entry, as the comparison's word names it.
 [[gnu::always_inline]] inline const VMInsn* RunStackBranch(const VMInsn* ip, const uint8_t* sp, VMFrame* f,
                                                            const VMInsn* base, bool* pumped) {
   if (!FetchedRoom<2 * sizeof(SValue)>(sp, f) || (VM_Load<uint32_t>(sp + 12) & VALUE_KIND_MASK) != VALUE_REAL) {
     return nullptr;
   }
-  const VMInsn* push = kCase ? ip + 1 : ip;
-  const double k = PushedConstant(push);
-  const int32_t result = VM_CompareDiff(push[1].op, VM_Load<double>(sp) - k, Code_State().mathEpsilon);
-  const VMInsn* branch = push + 2;
+  const int32_t result = VM_CompareDiff(ip[1].op, VM_Load<double>(sp) - PushedConstant(ip), Code_State().mathEpsilon);
+  const VMInsn* branch = ip + 2;
   *pumped = CountedJump(branch, f);
   return BranchTo(branch, result, base);
 }
 
-// VMK_CASE_BRANCH records one after another (a `switch`'s cases) as RunStackBranch runs them one by one,
-// from the one at `ip` on: the cases compared in turn with the number on top, read once, until one
-// branches away, the records after it are not cases, or a jump pumped messages (the loop's fetch must
-// then look). The record to go on at, or null with nothing changed when the number is not a real.
+// VMK_CASE_BRANCH records one after another (a `switch`'s cases), the number on top kept: the cases
+// compared in turn with it, read once, until one branches away, the records after it are not cases, a
+// jump pumped messages (the loop's fetch must then look), or after the first with kOne (steps counted,
+// the budget charging each case). The record to go on at, or null with nothing changed when the number
+// is not a real. Only clear of the stack's margin, as the instructions one by one would be.
+template <bool kOne>
 [[gnu::always_inline]] inline const VMInsn* RunCaseBranches(const VMInsn* ip, const uint8_t* sp, VMFrame* f,
                                                             const VMInsn* base) {
   if (!FetchedRoom<2 * sizeof(SValue)>(sp, f) || (VM_Load<uint32_t>(sp + 12) & VALUE_KIND_MASK) != VALUE_REAL) {
@@ -1287,7 +1284,7 @@ template <bool kCase>
     const int32_t result = VM_CompareDiff(push[1].op, v - PushedConstant(push), epsilon);
     const bool pumped = CountedJump(branch, f);
     const VMInsn* next = BranchTo(branch, result, base);
-    if (pumped || next != branch + 1 || next->kind != VMK_CASE_BRANCH) return next;
+    if (kOne || pumped || next != branch + 1 || next->kind != VMK_CASE_BRANCH) return next;
     ip = next;
   }
 }

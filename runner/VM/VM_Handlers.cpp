@@ -142,43 +142,6 @@ int32_t WriteVariable(VMFrame* f, int32_t designator, int32_t id, int32_t index,
   }
 }
 
-// `X += "k"` on a local text (push.v X; push.s k; add.s.v; pop.v.v X) appends in place, the block
-// growing geometrically, not copied thrice; only where the four would run without a report.
-bool AppendInPlace(uint32_t word, uint32_t ref, uint8_t* sp, SVariableNode* node, VMFrame* f) {
-  constexpr int32_t kSpan = 20;  // push.s + operand, add, pop + operand
-  const int32_t at = f->pc;
-  if ((ref & (VM_VARREF_IMMEDIATE | VM_VARREF_NO_INDEX)) != (VM_VARREF_IMMEDIATE | VM_VARREF_NO_INDEX) ||
-      at > f->codeSize - kSpan || node->value.str == nullptr) {
-    return false;
-  }
-  const uint8_t* code = f->code + at;
-  const uint32_t pushWord = VM_Load<uint32_t>(code);
-  const uint32_t addWord = VM_Load<uint32_t>(code + 8);
-  const uint32_t popWord = VM_Load<uint32_t>(code + 12);
-  if (CodeBytecode_WordOp(pushWord) != VM_PUSH || CodeBytecode_WordType1(pushWord) != VMT_STRING ||
-      (addWord & 0xffff0000u) != (CodeBytecode_Word2(VM_ADD, VMT_STRING, VMT_VARIABLE) & 0xffff0000u) ||
-      (popWord & 0xffff0000u) != (CodeBytecode_Word2(VM_POP, VM_POP_FORM_VALUE_LAST, VMT_VARIABLE) & 0xffff0000u) ||
-      (popWord & 0xffffu) != (word & 0xffffu) || VM_Load<uint32_t>(code + 16) != ref) {
-    return false;
-  }
-  const int32_t n = VM_Load<int32_t>(code + 4);
-  if (n < 0 || n >= CodeBytecode_StringCount()) return false;
-  // The stack would have had to grow on the way (which may fail); the step budget would run out.
-  if (!StackRoom(sp, f, sizeof(SValue) + sizeof(char*))) return false;
-  // Counted steps and a debugger see each instruction alone: the loop's trap is set for them.
-  if (f->fetchBound == ~uintptr_t{0}) return false;
-
-  const char* tail = CodeBytecode_GetString(n);
-  // A text the local shares with other holders is copied first, so they keep what they had.
-  node->value.str = Code_TextAppend(node->value.str, tail, tail != nullptr ? std::strlen(tail) : 0);
-  node->value.kind = VALUE_STRING;
-  Code_State().arrayIndexError.set = false;
-  Code_State().instanceNotFound = false;
-  f->instructionStart = at + 12;
-  f->pc = at + kSpan;
-  return true;
-}
-
 uint8_t* PushVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
   uint8_t* const start = sp;
   const int32_t typesAtStart = f->typeCount;
@@ -207,9 +170,6 @@ uint8_t* PushVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFram
       if (from == held && from->arr->owner == nullptr) from->arr->owner = held;
       ++from->arr->refcount;
       return PushVariableEntry(sp, PlainCopy(*from), f);
-    }
-    if (from == held && CodeValue_Kind(from) == VALUE_STRING && AppendInPlace(word, ref, start, node, f)) {
-      return start;
     }
   }
   SValue value = CodeValue_Undefined();

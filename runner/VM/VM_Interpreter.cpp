@@ -380,18 +380,13 @@ A_ARG_ARG_BRANCH:
     }                                                                       \
   }                                                                         \
   A_##NAME : goto A_PUSH_VAR;
-  VM_ARGUMENT_TEST_AS(ARG_IMM_SLT, false, VM_SLT)
-  VM_ARGUMENT_TEST_AS(ARG_IMM_SLE, false, VM_SLE)
-  VM_ARGUMENT_TEST_AS(ARG_IMM_SEQ, false, VM_SEQ)
-  VM_ARGUMENT_TEST_AS(ARG_IMM_SNE, false, VM_SNE)
-  VM_ARGUMENT_TEST_AS(ARG_IMM_SGE, false, VM_SGE)
-  VM_ARGUMENT_TEST_AS(ARG_IMM_SGT, false, VM_SGT)
-  VM_ARGUMENT_TEST_AS(ARG_ARG_SLT, true, VM_SLT)
-  VM_ARGUMENT_TEST_AS(ARG_ARG_SLE, true, VM_SLE)
-  VM_ARGUMENT_TEST_AS(ARG_ARG_SEQ, true, VM_SEQ)
-  VM_ARGUMENT_TEST_AS(ARG_ARG_SNE, true, VM_SNE)
-  VM_ARGUMENT_TEST_AS(ARG_ARG_SGE, true, VM_SGE)
-  VM_ARGUMENT_TEST_AS(ARG_ARG_SGT, true, VM_SGT)
+  // The op from the kind's place in its list (see VM_COMPARE_KINDS).
+#define VM_ARG_IMM_TEST(NAME, LABEL) VM_ARGUMENT_TEST_AS(NAME, false, VM_SLT + (VMK_##NAME - VMK_ARG_IMM_SLT))
+#define VM_ARG_ARG_TEST(NAME, LABEL) VM_ARGUMENT_TEST_AS(NAME, true, VM_SLT + (VMK_##NAME - VMK_ARG_ARG_SLT))
+  VM_COMPARE_KINDS(VM_ARG_IMM_TEST, ARG_IMM)
+  VM_COMPARE_KINDS(VM_ARG_ARG_TEST, ARG_ARG)
+#undef VM_ARG_ARG_TEST
+#undef VM_ARG_IMM_TEST
 #undef VM_ARGUMENT_TEST_AS
 #define VM_ARGUMENT_OP_AS(NAME, OP)                        \
   L_##NAME : if (!kPlain) {                                \
@@ -1353,25 +1348,16 @@ L_STACK_BRANCH:
   if (!kPlain) {
     // The kind tested once: read again after each store through `sp`, which might be to the record.
     if (VM_RECORD_KIND() == VMK_CASE_BRANCH) {
-      // A `switch`'s cases run on here while they fall through (left alone while steps are counted, as
-      // the budget charges each record).
-      if (!kCounted) {
-        if (const VMInsn* after = RunCaseBranches(ip, sp, f, base)) {
-          ip = after;
-          VM_DISPATCH();
-        }
-      }
-      bool pumped;
-      if (const VMInsn* after = RunStackBranch<true>(ip, sp, f, base, &pumped)) {
+      // A `switch`'s cases run on here while they fall through, one by one while steps are counted.
+      if (const VMInsn* after = RunCaseBranches<kCounted>(ip, sp, f, base)) {
         VM_CHARGE(4);
         ip = after;
-        if (pumped) VM_DISPATCH();
-        VM_DISPATCH_PASSED();
+        VM_DISPATCH();
       }
       goto L_DUP_VAR;
     }
     bool pumped;
-    if (const VMInsn* after = RunStackBranch<false>(ip, sp, f, base, &pumped)) {
+    if (const VMInsn* after = RunStackBranch(ip, sp, f, base, &pumped)) {
       VM_CHARGE(3);
       sp += sizeof(SValue);
       --f->typeCount;

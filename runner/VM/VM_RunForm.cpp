@@ -281,7 +281,6 @@ void MarkSequenceKind(VMRunForm* form, int32_t i) {
   if ((after.word & 0xffff0000u) == CodeBytecode_Word2(VM_CONV, VMT_VARIABLE, VMT_INT)) {
     r[i].kind = VMK_LOCAL_IMM_CONV;
     r[i].span = 4;
-    if (opcode == VM_MOD && type == VMT_INT && constant != 0) r[i].pad |= VMF_INT_DIVISOR;
   } else if (stored && (after.word & 0xffff0000u) == CodeBytecode_Word2(VM_POP, VM_POP_FORM_VALUE_LAST, VMT_VARIABLE) &&
              (after.word & 0xffffu) == (r[i].word & 0xffffu) && after.ref == r[i].ref) {
     r[i].kind = VMK_LOCAL_IMM_STORE;
@@ -867,7 +866,7 @@ bool PlanIndex(const VMInsn* source, bool chain, VMIndexPlan* plan) {
     }
     int32_t count = 1;
     if (source->kind == VMK_LOCAL_IMM_CONV) {
-      // A whole divisor's remainder in 32 bits (VMF_INT_DIVISOR) is the mod's own.
+      // A whole divisor's remainder in 32 bits (VMF_WHOLE_DIVISOR) is the mod's own.
       const uint8_t op = source[2].op;
       if (!PlannedOp(op) ||
           (op == VM_MOD && VM_RefusedDivisor(source->constant.real, (source->pad & VMF_REAL_CONSTANT) != 0))) {

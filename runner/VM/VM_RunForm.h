@@ -214,8 +214,6 @@ enum : uint8_t {
   // push.v (or a sequence starting with one) of an unindexed local, or pop.v.v or pop.v.s into one, with a
   // slot: reached through it without the other checks.
   VMF_LOCAL_SOURCE = 4,
-  // VMK_LOCAL_IMM_CONV of mod by a whole int constant other than 0: a whole X's remainder in 32 bits.
-  VMF_INT_DIVISOR = 8,
   // A store, comparison or op sequence whose variables are all slotted locals, or an element record of a
   // slotted local array indexed by one (`push.v X; conv.v.i`): run through the slots alone.
   VMF_SLOTTED = 16,
