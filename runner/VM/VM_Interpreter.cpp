@@ -582,7 +582,8 @@ A_ELEMENT2_POP:
   goto L_PUSH_IMM;
 
 L_ELEMENT_SWAP:
-  if (!kPlain && RunElementSwap(ip, sp, f)) {
+  if (!kPlain &&
+      ((ip->target >> 16 & 0xff) == VMK_ELEMENT2_PUSH ? RunElementSwap2(ip, sp, f) : RunElementSwap(ip, sp, f))) {
     VM_CHARGE(ip->span);
     VM_NEXT(ip->span);
   }
