@@ -178,8 +178,7 @@ template <bool kTwo, bool kNested, bool kChains>
 // A plan's local term read through its slot alone; false when the slot holds no real of the local.
 [[gnu::always_inline]] inline bool LocalTermReal(const VMIndexTerm& term, const VMFrame* f, double* out) {
   const SVariableNode* x = f->slots[term.slot];
-  // The id and a real's kind in one test (see VM_SlotKey).
-  if (x == nullptr || VM_SlotKey(x) != (uint64_t{static_cast<uint32_t>(term.id)} << 32 | VALUE_REAL)) return false;
+  if (x == nullptr || x->id != term.id || CodeValue_Kind(&x->value) != VALUE_REAL) return false;
   *out = x->value.val;
   return true;
 }
