@@ -808,7 +808,7 @@ template <uint8_t kPush = VMK_ELEMENT_PUSH>
   return index >= 0;
 }
 
-// VMK_ELEMENT_SWAP of two-index elements (`t = a[d, i]; a[d, i] = a[d, j]; a[d, j] = t`, a any array the
+// VMK_ELEMENT2_SWAP: the swap of two-index elements (`t = a[d, i]; a[d, i] = a[d, j]; a[d, j] = t`, a any array the
 // element records reach): the six records' shares and owners as they leave them, the element read once
 // each and the values moved, T the one share taken. The places and the array come from the two stores,
 // which keep their caches. False with nothing changed when a record would leave its fast path.

@@ -582,12 +582,18 @@ A_ELEMENT2_POP:
   goto L_PUSH_IMM;
 
 L_ELEMENT_SWAP:
-  if (!kPlain &&
-      ((ip->target >> 16 & 0xff) == VMK_ELEMENT2_PUSH ? RunElementSwap2(ip, sp, f) : RunElementSwap(ip, sp, f))) {
+  if (!kPlain && RunElementSwap(ip, sp, f)) {
     VM_CHARGE(ip->span);
     VM_NEXT(ip->span);
   }
 A_ELEMENT_SWAP:
+  goto L_PUSH_IMM;
+L_ELEMENT2_SWAP:
+  if (!kPlain && RunElementSwap2(ip, sp, f)) {
+    VM_CHARGE(ip->span);
+    VM_NEXT(ip->span);
+  }
+A_ELEMENT2_SWAP:
   goto L_PUSH_IMM;
 
 L_LOCAL_ELEMENT_POP:

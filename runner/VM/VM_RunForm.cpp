@@ -531,7 +531,7 @@ void MarkConstantElement(VMRunForm* form, int32_t i) {
   r[i].span = static_cast<uint8_t>(1 + element.span);
 }
 
-// Marks `t = a[i]; a[i] = a[j]; a[j] = t` at record i as one swap (see VMK_ELEMENT_SWAP), after the
+// Marks `t = a[i]; a[i] = a[j]; a[j] = t` at record i as one swap (see VMK_ELEMENT_SWAP, VMK_ELEMENT2_SWAP), after the
 // element accesses are marked VMF_SLOT_INDEXED: one array local, its indices a local each (`push.v X`
 // or VMK_LOCAL_IMM_CONV), T another local that no index reads; or the same by two indices of one array.
 void MarkElementSwap(VMRunForm* form, int32_t i) {
@@ -600,7 +600,7 @@ void MarkElementSwap(VMRunForm* form, int32_t i) {
     return;
   }
   r[i].target = first | secondSpan << 8 | r[i].kind << 16;
-  r[i].kind = VMK_ELEMENT_SWAP;
+  r[i].kind = two ? VMK_ELEMENT2_SWAP : VMK_ELEMENT_SWAP;
   r[i].span = static_cast<uint8_t>(storeSecond + secondSpan - i);
 }
 
@@ -947,8 +947,6 @@ void GiveNodeCaches(VMRunForm* form) {
                                                       : r.kind;
     const bool two = kind == VMK_ELEMENT2_PUSH || kind == VMK_ELEMENT2_POP;
     if (!two && kind != VMK_ELEMENT_PUSH && kind != VMK_SLOTTED_ELEMENT_PUSH && kind != VMK_ELEMENT_POP) return false;
-    // A two-index swap reads its stores' plans and never goes back to its push.
-    if (two && r.kind == VMK_ELEMENT_SWAP) return false;
     // A pop through the slots has its own path; past it (a write that grows the array, or the array's
     // first) the cache would only send the store the longer way.
     const bool pop = kind == VMK_ELEMENT_POP || kind == VMK_ELEMENT2_POP;
