@@ -798,6 +798,67 @@ template <uint8_t kPush = VMK_ELEMENT_PUSH>
   return true;
 }
 
+// The row and column of a two-index element record's element, from its plans or else its records; false
+// when the record's own path would not find it.
+[[gnu::always_inline]] inline bool ElementPlace2(const VMInsn* e, VMFrame* f, int32_t* row, int32_t* column) {
+  if (PlannedPlace<true>(e + e->span - 1, f, row, column)) return true;
+  const int32_t index = ElementIndexOf<true, false, true>(e, f);
+  *row = PackedRow(index);
+  *column = index - *row * ARRAY_ROW_STRIDE;
+  return index >= 0;
+}
+
+// VMK_ELEMENT2_SWAP: the swap of two-index elements (`t = a[d, i]; a[d, i] = a[d, j]; a[d, j] = t`, a any array the
+// element records reach): the six records' shares and owners as they leave them, the element read once
+// each and the values moved, T the one share taken. The places and the array come from the two stores,
+// which keep their caches. False with nothing changed when a record would leave its fast path.
+[[gnu::always_inline]] inline bool RunElementSwap2(const VMInsn* ip, const uint8_t* sp, VMFrame* f) {
+  if (!StackRoom(sp, f, 3 * sizeof(SValue))) return false;
+  const int32_t firstSpan = ip->target & 0xff;
+  const VMInsn* held = ip + firstSpan;
+  const VMInsn* storeFirst = held + 1 + (ip->target >> 8 & 0xff);
+  const VMInsn* storeSecond = storeFirst + firstSpan + 1;
+  int32_t row, column, row2, column2;
+  if (!ElementPlace2(storeFirst, f, &row, &column) || !ElementPlace2(storeSecond, f, &row2, &column2)) return false;
+  SVariableNode* a = CachedElementNode(f, storeFirst->constant.i32[0], storeFirst + firstSpan - 1);
+  SVariableNode* t = f->slots[held->target];
+  if (a == nullptr || CodeValue_Kind(&a->value) != VALUE_ARRAY || a->value.arr == nullptr || t == nullptr ||
+      t->id != static_cast<int32_t>(held->ref & VM_VARREF_ID_MASK)) {
+    return false;
+  }
+  SValue* array = &a->value;
+  SValueArray* record = array->arr;
+  // Written in place by its holder alone: a record only shared (refcount 1, another owner) takes the
+  // records' way, where T's release could change the count the stores look at.
+  if (row >= record->rowCount || column >= record->rows[row].length || row2 >= record->rowCount ||
+      column2 >= record->rows[row2].length || (record->owner != nullptr && record->owner != array)) {
+    return false;
+  }
+  SValue* x = &record->rows[row].items[column];
+  SValue* y = &record->rows[row2].items[column2];
+  SValue* tv = &t->value;
+  if (!StoredKindOf<true>(x) || !StoredKindOf<true>(y) || (CodeValue_Kind(tv) == VALUE_ARRAY && tv->arr == record))
+    return false;
+  record->owner = array;
+  // T's share of a[d, i], taken before T lets go of what it held, as the pop after the push does.
+  SValue moved = PlainCopy(*x);
+  SharedEntry(x, nullptr, &moved);
+  if (CodeValue_Kind(tv) != VALUE_REAL) CodeValue_ReleaseShare(tv);
+  tv->v64 = moved.v64;
+  tv->kind = moved.kind;
+  // a[d, i] lets go of its record (its mark as owner with it), which T's push then marks as T's when
+  // unowned; a[d, j] lets go of its own.
+  if (CodeValue_Kind(x) == VALUE_ARRAY && x->arr != nullptr) {
+    if (x->arr->owner == x || x->arr->owner == nullptr) x->arr->owner = tv;
+  }
+  if (CodeValue_Kind(y) == VALUE_ARRAY && y->arr != nullptr && y->arr->owner == y) y->arr->owner = nullptr;
+  x->v64 = y->v64;
+  x->kind = y->kind;
+  y->v64 = moved.v64;
+  y->kind = moved.kind;
+  return true;
+}
+
 // VM_RealArith with the three ops that never refuse taken first, and a mod by a divisor the record
 // marks whole on its own path.
 [[gnu::always_inline]] inline bool QuickRealArith(uint8_t op, double a, double b, bool bReal, bool wholeDivisor,

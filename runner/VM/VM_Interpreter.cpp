@@ -583,6 +583,13 @@ L_ELEMENT_SWAP:
   }
 A_ELEMENT_SWAP:
   goto L_PUSH_IMM;
+L_ELEMENT2_SWAP:
+  if (!kPlain && RunElementSwap2(ip, sp, f)) {
+    VM_CHARGE(ip->span);
+    VM_NEXT(ip->span);
+  }
+A_ELEMENT2_SWAP:
+  goto L_PUSH_IMM;
 
 L_LOCAL_ELEMENT_POP:
   if (!kPlain && RunLocalElementPop(ip, sp, f)) {

@@ -530,9 +530,9 @@ void MarkConstantElement(VMRunForm* form, int32_t i) {
   r[i].span = static_cast<uint8_t>(1 + element.span);
 }
 
-// Marks `t = a[i]; a[i] = a[j]; a[j] = t` at record i as one swap (see VMK_ELEMENT_SWAP), after the
+// Marks `t = a[i]; a[i] = a[j]; a[j] = t` at record i as one swap (see VMK_ELEMENT_SWAP, VMK_ELEMENT2_SWAP), after the
 // element accesses are marked VMF_SLOT_INDEXED: one array local, its indices a local each (`push.v X`
-// or VMK_LOCAL_IMM_CONV), T another local that no index reads.
+// or VMK_LOCAL_IMM_CONV), T another local that no index reads; or the same by two indices of one array.
 void MarkElementSwap(VMRunForm* form, int32_t i) {
   VMInsn* r = form->insns;
   const auto slotIndexed = [&](int32_t at, bool push) {
@@ -550,32 +550,56 @@ void MarkElementSwap(VMRunForm* form, int32_t i) {
     const int32_t span = r[a].span;
     return r[b].span == span && VM_SameRecords(r, a, b, span - 1) && r[a + span - 1].ref == r[b + span - 1].ref;
   };
-  if (!slotIndexed(i, true)) return;
+  // Two indices (`t = a[d, i]; ...`): any array the records reach, no index reading an element.
+  const auto twoIndex = [&](int32_t at, bool push) {
+    if (at >= form->count) return false;
+    const VMInsn& e = r[at];
+    return e.kind == (push ? VMK_ELEMENT2_PUSH : VMK_ELEMENT2_POP) &&
+           (e.pad & (VMF_CHAIN_ELEMENTS | VMF_ARGUMENT_SOURCE)) == 0 && at + e.span <= form->count &&
+           (push || CodeBytecode_WordType2(r[at + e.span - 1].word) == VMT_VARIABLE);
+  };
+  const bool two = r[i].kind == VMK_ELEMENT2_PUSH;
+  const auto element = [&](int32_t at, bool push) { return two ? twoIndex(at, push) : slotIndexed(at, push); };
+  if (!element(i, true)) return;
   const int32_t first = r[i].span;
   const int32_t held = i + first;
   const int32_t second = held + 1;
-  if (held >= form->count || !slotIndexed(second, true)) return;
+  if (held >= form->count || !element(second, true)) return;
   const int32_t secondSpan = r[second].span;
   const int32_t storeFirst = second + secondSpan;
   const int32_t push = storeFirst + first;
   const int32_t storeSecond = push + 1;
-  if (!slotIndexed(storeFirst, false) || push >= form->count || !slotIndexed(storeSecond, false) ||
+  if (!element(storeFirst, false) || push >= form->count || !element(storeSecond, false) ||
       storeSecond + secondSpan - i > 255) {
     return;
   }
   const VMInsn& t = r[held];
   const VMInsn& t2 = r[push];
   const VMInsn& array = r[i + first - 1];
+  const auto tid = t.ref & VM_VARREF_ID_MASK;
+  // Whether an index of the element at `at` reads a variable of T's name.
+  const auto readsT = [&](int32_t at) {
+    for (int32_t k = at + 1; k < at + r[at].span - 1; ++k) {
+      if (r[k].op == VM_PUSH && CodeBytecode_WordType1(r[k].word) == VMT_VARIABLE &&
+          (r[k].ref & VM_VARREF_ID_MASK) == tid)
+        return true;
+    }
+    return false;
+  };
   if (t.kind != VMK_POP || (t.word & 0xffff0000u) != CodeBytecode_Word2(VM_POP, VM_POP_FORM_VALUE_LAST, VMT_VARIABLE) ||
       (t.pad & VMF_LOCAL_SOURCE) == 0 || t.target < 0 || t2.kind != VMK_PUSH_VAR || (t2.pad & VMF_LOCAL_SOURCE) == 0 ||
-      t2.target != t.target || (t2.ref & VM_VARREF_ID_MASK) != (t.ref & VM_VARREF_ID_MASK) || !same(i, storeFirst) ||
+      t2.target != t.target || (t2.ref & VM_VARREF_ID_MASK) != tid || !same(i, storeFirst) ||
       !same(second, storeSecond) || r[second + secondSpan - 1].ref != array.ref ||
-      r[second + secondSpan - 1].target != array.target || r[i + 1].target == t.target ||
-      r[second + 1].target == t.target || array.target == t.target) {
+      r[second + secondSpan - 1].target != array.target) {
+    return;
+  }
+  if (two ? readsT(i) || readsT(second) || (array.ref & VM_VARREF_ID_MASK) == tid ||
+                r[second].constant.i32[0] != r[i].constant.i32[0]
+          : r[i + 1].target == t.target || r[second + 1].target == t.target || array.target == t.target) {
     return;
   }
   r[i].target = first | secondSpan << 8 | r[i].kind << 16;
-  r[i].kind = VMK_ELEMENT_SWAP;
+  r[i].kind = two ? VMK_ELEMENT2_SWAP : VMK_ELEMENT_SWAP;
   r[i].span = static_cast<uint8_t>(storeSecond + secondSpan - i);
 }
 

@@ -1097,6 +1097,47 @@ TEST_F(VMFastPathTest, ElementSwapsGiveTheSameResults) {
   }
 }
 
+// `t = a[d, i]; a[d, i] = a[d, j]; a[d, j] = t` by two indices taken as one swap: records, texts and numbers
+// moved with their shares and owners as the instructions leave them (a write through T or a reader after
+// the swaps copies or not as it would), an element swapped with itself and across rows; left to the
+// instructions where T is an index, the array shared with another variable, or an index out of range.
+TEST_F(VMFastPathTest, TwoIndexSwapsGiveTheSameResults) {
+  const struct {
+    const char* text;
+    const char* expected;
+  } kCases[] = {
+      {"var d, i, j, k, r, t, s, w; for (d = 0; d < 2; d += 1) for (i = 0; i < 4; i += 1) { r = 0; r[0] = d * 10 + i; "
+       "g[d, i] = r; } r = 0; for (k = 0; k < 90; k += 1) { d = k mod 2; i = k mod 4; j = k mod 3; t = g[d, i]; "
+       "g[d, i] = g[d, j]; g[d, j] = t; } t[0] = 77; w = g[1, 2]; w[0] = 88; s = \"\"; for (d = 0; d < 2; d += 1) "
+       "for (i = 0; i < 4; i += 1) { r = g[d, i]; s += string(r[0]) + \",\"; } return s + string(t[0]);",
+       "string 2,1,0,3,11,12,77,10,77"},
+      {"var i, j, k, t, s; for (i = 0; i < 3; i += 1) { g[0, i] = \"a\" + string(i); g[1, i] = i; } t = \"z\" + "
+       "string(1); for (k = 0; k < 7; k += 1) { i = k mod 3; j = (k + 1) mod 3; t = g[0, i]; g[0, i] = g[1, j]; "
+       "g[1, j] = t; } i = 1; t = g[1, i]; g[1, i] = g[1, i]; g[1, i] = t; s = \"\"; for (i = 0; i < 3; i += 1) "
+       "s += string(g[0, i]) + string(g[1, i]); return s + string(t);",
+       "string 10a1a0a22a0"},
+      {"var a, d, i, j, t; a[1, 2] = 5; a[1, 0] = 1; a[1, 1] = 2; d = 1; i = 0; j = 2; t = a[d, i]; a[d, i] = a[d, j]; "
+       "a[d, j] = t; i = 1; j = 0; i = a[d, i]; a[d, i] = a[d, j]; a[d, j] = i; "
+       "return a[1, 0] * 1000 + a[1, 1] * 100 + a[1, 2] * 10 + i;",
+       "real 2252"},
+      {"var d, i, j, t, r; g[0, 0] = 1; g[0, 1] = 2; h = g; d = 0; i = 0; j = 1; t = h[d, i]; h[d, i] = h[d, j]; "
+       "h[d, j] = t; r = g; t = g[d, i]; g[d, i] = g[d, j]; g[d, j] = t; "
+       "return g[0, 0] * 1000 + g[0, 1] * 100 + h[0, 0] * 10 + r[0, 0];",
+       "real 2122"},
+  };
+  ExpectResults(kCases);
+  const char* const kErrors[] = {
+      "var d, i, j, t; g[0, 0] = 1; g[0, 1] = 2; d = 0; i = 0; j = 2; t = g[d, i]; g[d, i] = g[d, j]; "
+      "g[d, j] = t; return t;",
+      "var d, i, j, t; g[0, 0] = 1; d = 0; i = 0; j = -1; t = g[d, i]; g[d, i] = g[d, j]; g[d, j] = t; "
+      "return t;"};
+  ExpectErrors(kErrors);
+  ExpectNoGrowth(
+      "var d, i, j, k, r, t, s; for (i = 0; i < 4; i += 1) { r = 0; r[0] = i; g[0, i] = r; g[1, i] = \"t\" + "
+      "string(i); } r = 0; t = \"x\" + string(5); for (k = 0; k < 40; k += 1) { d = k mod 2; i = k mod 4; "
+      "j = k mod 3; t = g[d, i]; g[d, i] = g[d, j]; g[d, j] = t; } s = string(t); return s;");
+}
+
 // Swaps of texts, T holding a text, a number and the very text it reads before: every share is given
 // back, on every form (a run adds nothing to the memory in use).
 TEST_F(VMFastPathTest, ElementSwapsOfTextsKeepTheirShares) {
