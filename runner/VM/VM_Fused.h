@@ -696,8 +696,12 @@ template <bool kPlain>
   const int32_t slot = pop->target;
   if (slot < 0) __builtin_unreachable();  // as the move was marked: the first store's fill tests none
   SVariableNode* node = f->slots[slot];
-  if (node == nullptr || node->id != id)
-    return StoreLocal<false>(f, DESIGNATOR_LOCAL, id, ARRAY_INDEX_NONE, value, slot);
+  if (node == nullptr || node->id != id) {
+    // Mostly the local's first store, as StoreLocal makes it: `value` is of a kind it takes.
+    bool added;
+    node = AddSlotLocal(f, id, value->v64, value->kind, slot, &added);
+    return added || StoreIntoNode<false>(node, ARRAY_INDEX_NONE, value);
+  }
   // As the pop over its slot: whatever the local held let go of (a record a loop reads each turn), `value`
   // a copy or a share of its own.
   if (CodeValue_Kind(&node->value) != VALUE_REAL) CodeValue_ReleaseShare(&node->value);
