@@ -261,10 +261,6 @@ template <bool kTwo, bool kNested, bool kChains>
     }
     return CheckedIndex(v);
   }
-  if (form == kVMPlanConstant) {
-    // In range, as the plan took it.
-    return static_cast<int32_t>(plan.terms[0].k);
-  }
   if (form == kVMPlanArgument) {
     const SArgumentSlots& slots = Code_State().arguments;
     const int32_t slot = plan.terms[0].record->target;
@@ -272,6 +268,10 @@ template <bool kTwo, bool kNested, bool kChains>
     if (slot >= slots.filled) return 0;
     const SValue& held = slots.at[slot];
     return CodeValue_Kind(&held) == VALUE_REAL ? CheckedIndex(held.val) : -1;
+  }
+  if (form == kVMPlanConstant) {
+    // In range, as the plan took it.
+    return static_cast<int32_t>(plan.terms[0].k);
   }
   return form == kVMPlanTerms ? TermsIndex(plan, f) : -1;
 }
