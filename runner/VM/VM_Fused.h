@@ -317,7 +317,10 @@ template <bool kTwo, bool kNested = false, bool kChains = true>
   const uint64_t epoch = Code_State().variables.nodeEpoch;
   // Looked at before the designator: a local array's record never fills its cache's node. A null node
   // leaves its cache matching no self.
-  if (cache != nullptr && cache->self == f->self && cache->epoch == epoch) return cache->node;
+  if (cache != nullptr && cache->self == f->self && cache->epoch == epoch) {
+    if (cache->node == nullptr) __builtin_unreachable();  // the null node's cache matches no self
+    return cache->node;
+  }
   const auto id = static_cast<int32_t>(access->ref & VM_VARREF_ID_MASK);
   if (designator == DESIGNATOR_LOCAL || designator == DESIGNATOR_LOCAL_OR_SELF || cache == nullptr) {
     return ElementNode(f, designator, id, access->target);
