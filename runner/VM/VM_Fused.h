@@ -261,10 +261,6 @@ template <bool kTwo, bool kNested, bool kChains>
     }
     return CheckedIndex(v);
   }
-  if (form == kVMPlanConstant) {
-    // In range, as the plan took it.
-    return static_cast<int32_t>(plan.terms[0].k);
-  }
   if (form == kVMPlanArgument) {
     const SArgumentSlots& slots = Code_State().arguments;
     const int32_t slot = plan.terms[0].record->target;
@@ -272,6 +268,10 @@ template <bool kTwo, bool kNested, bool kChains>
     if (slot >= slots.filled) return 0;
     const SValue& held = slots.at[slot];
     return CodeValue_Kind(&held) == VALUE_REAL ? CheckedIndex(held.val) : -1;
+  }
+  if (form == kVMPlanConstant) {
+    // In range, as the plan took it.
+    return static_cast<int32_t>(plan.terms[0].k);
   }
   return form == kVMPlanTerms ? TermsIndex(plan, f) : -1;
 }
@@ -317,7 +317,10 @@ template <bool kTwo, bool kNested = false, bool kChains = true>
   const uint64_t epoch = Code_State().variables.nodeEpoch;
   // Looked at before the designator: a local array's record never fills its cache's node. A null node
   // leaves its cache matching no self.
-  if (cache != nullptr && cache->self == f->self && cache->epoch == epoch) return cache->node;
+  if (cache != nullptr && cache->self == f->self && cache->epoch == epoch) {
+    if (cache->node == nullptr) __builtin_unreachable();  // the null node's cache matches no self
+    return cache->node;
+  }
   const auto id = static_cast<int32_t>(access->ref & VM_VARREF_ID_MASK);
   if (designator == DESIGNATOR_LOCAL || designator == DESIGNATOR_LOCAL_OR_SELF || cache == nullptr) {
     return ElementNode(f, designator, id, access->target);
@@ -696,8 +699,12 @@ template <bool kPlain>
   const int32_t slot = pop->target;
   if (slot < 0) __builtin_unreachable();  // as the move was marked: the first store's fill tests none
   SVariableNode* node = f->slots[slot];
-  if (node == nullptr || node->id != id)
-    return StoreLocal<false>(f, DESIGNATOR_LOCAL, id, ARRAY_INDEX_NONE, value, slot);
+  if (node == nullptr || node->id != id) {
+    // Mostly the local's first store, as StoreLocal makes it: `value` is of a kind it takes.
+    bool added;
+    node = AddSlotLocal(f, id, value->v64, value->kind, slot, &added);
+    return added || StoreIntoNode<false>(node, ARRAY_INDEX_NONE, value);
+  }
   // As the pop over its slot: whatever the local held let go of (a record a loop reads each turn), `value`
   // a copy or a share of its own.
   if (CodeValue_Kind(&node->value) != VALUE_REAL) CodeValue_ReleaseShare(&node->value);
