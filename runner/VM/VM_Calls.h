@@ -281,7 +281,7 @@ template <bool kForResult = false>
       std::memcpy(f->slots, rec->callerSlots, sizeof rec->callerSlots);
     } else if (callerUsed > 0) {
       // The kept slots are written over just below, and the spare ones after them.
-      if (f->slotsUsed > kVMKeptSlots) ClearSlots(f);
+      if (f->slotsUsed > kVMKeptSlots) ClearSlots(f, kVMKeptSlots);
       std::memcpy(f->slots, rec->callerSlots, sizeof rec->callerSlots);
       if (callerUsed > kVMKeptSlots) {
         f->spareTop -= SpareSlotsOf(callerUsed);
