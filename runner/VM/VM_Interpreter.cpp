@@ -1251,18 +1251,6 @@ A_RET:
     f->typeCount = f->levelTypes;
     goto return_value;
   }
-  // A number under it (a `switch`'s, nearly always), both value entries as the verified code says: nothing to let go.
-  // The size read again (kept from the test above, it took that one an instruction).
-  if constexpr (!kPlain) {
-    const VMInsn* r = ip;
-    asm("" : "+r"(r));
-    if (r->target == 2 * sizeof(SValue) && f->levelTypes > 0 &&
-        (VM_Load<uint32_t>(sp + sizeof(SValue) + offsetof(SValue, kind)) & VALUE_KIND_MASK) == VALUE_REAL) {
-      returned = VM_LoadValueBits(sp);
-      f->typeCount = f->levelTypes;
-      goto return_value;
-    }
-  }
   // The plain form has no targets: the entries say it.
   if (kPlain && CodeBytecode_WordType1(ip->word) == VMT_VARIABLE && f->levelTypes > 0 &&
       f->typeCount - 1 == f->levelTypes && f->types[f->typeCount - 1] == VMT_VARIABLE) {
