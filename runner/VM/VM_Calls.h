@@ -225,7 +225,17 @@ template <bool kOddTest = false>
   for (ptrdiff_t at = 2 * kValue; at < size; at += kValue)
     joined |= VM_Load<uint32_t>(sp + at + offsetof(SValue, kind));
   if (size == 0 || (joined & VALUE_KIND_MASK) == 0) return 0;
-  return ((joined & VALUE_STRING) == 0 ? 0 : ValueTextBytes(sp, sp + size)) | kLevelNotAllReals;
+  if ((joined & VALUE_STRING) == 0) return kLevelNotAllReals;
+  // The first two in fixed steps (a walk of them cost a text call a tenth of its entry), any others walked. Their
+  // kinds read again: kept from above, they took the reals' path two registers.
+  const uint8_t* at = sp;
+  asm("" : "+r"(at));
+  int64_t bytes = size > 2 * kValue ? ValueTextBytes(at + 2 * kValue, at + size) : 0;
+  if ((VM_Load<uint32_t>(at + offsetof(SValue, kind)) & VALUE_KIND_MASK) == VALUE_STRING)
+    bytes += HeldTextBytes(VM_Load<char*>(at));
+  if (size > kValue && (VM_Load<uint32_t>(at + kValue + offsetof(SValue, kind)) & VALUE_KIND_MASK) == VALUE_STRING)
+    bytes += HeldTextBytes(VM_Load<char*>(at + kValue));
+  return bytes | kLevelNotAllReals;
 }
 
 // A call about to suspend the running level: its texts (`bytes`, as VM_LevelTextBytes counts them) are
@@ -271,7 +281,7 @@ template <bool kForResult = false>
       std::memcpy(f->slots, rec->callerSlots, sizeof rec->callerSlots);
     } else if (callerUsed > 0) {
       // The kept slots are written over just below, and the spare ones after them.
-      if (f->slotsUsed > kVMKeptSlots) ClearSlots(f);
+      if (f->slotsUsed > kVMKeptSlots) ClearSlots(f, kVMKeptSlots);
       std::memcpy(f->slots, rec->callerSlots, sizeof rec->callerSlots);
       if (callerUsed > kVMKeptSlots) {
         f->spareTop -= SpareSlotsOf(callerUsed);
@@ -419,7 +429,11 @@ template <bool kRunningBlock = false, bool kAtCallRecord = false, typename TCall
     rec->callerSlotsUsed = static_cast<int16_t>(f->slotsUsed);
     std::memcpy(rec->callerSlots, f->slots, sizeof rec->callerSlots);
     // In whole groups of the kept width, each a fixed move: slots past slotsUsed are null, and put back as null.
-    if (int32_t used = f->slotsUsed; used > kVMKeptSlots) {
+    if (int32_t used = f->slotsUsed; used <= kVMKeptSlots) {
+      // The kept slots alone (most levels): cleared without the loop's set-up.
+      for (int32_t i = 0; i < kVMKeptSlots; ++i) f->slots[i] = nullptr;
+      f->slotsUsed = 0;
+    } else {
       const int32_t spare = SpareSlotsOf(used);
       if (f->spareTop + spare > f->spareCapacity) VM_GrowSpareSlots(f, spare);
       SVariableNode** to = f->spareSlots + f->spareTop;
@@ -429,8 +443,8 @@ template <bool kRunningBlock = false, bool kAtCallRecord = false, typename TCall
         to += kVMKeptSlots;
         from += kVMKeptSlots;
       }
+      ClearSlots(f);
     }
-    ClearSlots(f);
   }
   // The arguments move after the header is written: it lies wholly below the first argument (at most kArgumentSlots of
   // them end the record), and its stores read the caller's state still in the registers the walk left it in. The

@@ -1253,7 +1253,8 @@ A_RET:
     f->typeCount = f->levelTypes;
     goto return_value;
   }
-  if ((!kPlain || CodeBytecode_WordType1(ip->word) == VMT_VARIABLE) && f->levelTypes > 0 &&
+  // The plain form has no targets: the entries say it.
+  if (kPlain && CodeBytecode_WordType1(ip->word) == VMT_VARIABLE && f->levelTypes > 0 &&
       f->typeCount - 1 == f->levelTypes && f->types[f->typeCount - 1] == VMT_VARIABLE) {
     returned = VM_LoadValueBits(sp);
     --f->typeCount;

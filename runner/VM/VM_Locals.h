@@ -92,11 +92,11 @@ template <ptrdiff_t kBytes>
 // Empties the local slots for a level entered or left: their nodes belong to the level's list.
 // In whole groups of the kept width, each a fixed store of its own (slots past slotsUsed are null
 // already): a level has few slots in use, and as a memset call or a loop of single stores the
-// clearing cost more than the stores.
-[[gnu::always_inline]] inline void ClearSlots(VMFrame* f) {
+// clearing cost more than the stores. From `first` (a multiple of the kept width) when the caller writes those below.
+[[gnu::always_inline]] inline void ClearSlots(VMFrame* f, int32_t first = 0) {
   static_assert(kVMLocalSlots % kVMKeptSlots == 0);
-  SVariableNode** slot = f->slots;
-  SVariableNode** const end = slot + f->slotsUsed;
+  SVariableNode** slot = f->slots + first;
+  SVariableNode** const end = f->slots + f->slotsUsed;
   do {
     for (int32_t i = 0; i < kVMKeptSlots; ++i) slot[i] = nullptr;
     slot += kVMKeptSlots;

@@ -1996,6 +1996,39 @@ TEST_F(VMFastPathTest, RecursionPastTheLimitsIsReportedTheSameWay) {
   VM_SetStackLimit(previous);
 }
 
+// Texts held by the levels a recursion leaves waiting (passed first, passed second, pending under four arguments) stop
+// it at the bound on held texts at the same depth on every form, short of where the stack's own limit stops the same
+// recursion passing numbers.
+TEST_F(VMFastPathTest, TextsHeldByWaitingLevelsStopRecursionAtTheSameDepth) {
+  Script_AddText("scr_text_first", "hp += 1; return scr_text_first(argument0) + 1;");
+  Script_AddText("scr_text_second", "hp += 1; return scr_text_second(0, argument1) + 1;");
+  Script_AddText("scr_text_pending", "hp += 1; return argument2 + scr_text_pending(0, 1, argument2, 3);");
+  const int32_t previous = VM_SetStackLimit(1 << 20);
+  CCode count("return hp;", false);
+  ASSERT_TRUE(count.Compile("count"));
+  const auto depth = [&](const std::string& entry, bool plain) {
+    CCode code(entry.c_str(), false);
+    EXPECT_TRUE(code.Compile("entry"));
+    const bool wasPlain = VM_SetPlainDecode(plain);
+    test::ScopedTestHost host;
+    int64_t left = 0;
+    const std::string out = RunThenCount(&code, &count, plain ? int64_t{1} << 40 : -1, &left);
+    VM_SetPlainDecode(wasPlain);
+    EXPECT_EQ(host.messages.size(), 1u) << out;
+    return std::stod(out.substr(out.rfind("hp real ") + 8));
+  };
+  const std::string text = "var t, i; t = \"\"; for (i = 0; i < 1000; i += 1) t += \"xxxxxxxxxx\"; hp = 0; return ";
+  for (const char* const call : {"scr_text_first(t);", "scr_text_second(0, t);", "scr_text_pending(0, 1, t, 3);"}) {
+    const std::string held = text + call;
+    std::string numbers = "hp = 0; return " + std::string(call);
+    numbers.replace(numbers.find('t', numbers.find('(')), 1, "2");
+    const double reached = depth(held, true);
+    EXPECT_EQ(depth(held, false), reached) << call;
+    EXPECT_LT(reached, depth(numbers, false)) << call;
+  }
+  VM_SetStackLimit(previous);
+}
+
 // Recursion to the stack's limit through levels that run the joined records (two locals stored, a
 // local and K tested, two locals' op, a number on the stack and K): as the limit moves by a word at a
 // time the overflow falls on each of them in turn, and every form stops at the same instruction, the
