@@ -144,9 +144,8 @@ VM_RUN_LOOP_TAILS_APART bool RunLoop(VMFrame* f) {
   int32_t callArgc;
   int64_t callBytes;
   bool inTable;
-  const VMRunForm* executedForm;  // the form a script_execute entered (see VM_EnterExecutedScript)
-  VMValueBits returned{};         // the value return_value hands back
-  bool counting = false;          // kCounted: the running record was entered with steps counted
+  VMValueBits returned{};  // the value return_value hands back
+  bool counting = false;   // kCounted: the running record was entered with steps counted
 
 #define VM_KIND_LABEL(kind, label) &&L_##label,
   static void* const kLabels[VMK_KIND_COUNT] = {VM_KIND_LIST(VM_KIND_LABEL)};
@@ -1570,16 +1569,15 @@ A_SCRIPT_EXECUTE:
       f->pc = ip->next;
       f->instructionStart = ip->offset;
     }
-    next = VM_EnterExecutedScript(CodeBytecode_WordImmediate(ip->word), sp, f, kPlain ? nullptr : ip + 1, form,
-                                  &executedForm, kPlain ? -1 : ip->target);
-    if (next == nullptr) goto after_handler;  // the level's texts passed their bound
-    if (next != sp) {
-      sp = next;
+    const VMEnteredScript entered = VM_EnterExecutedScript<kPlain>(ip, sp, f, form);
+    if (entered.sp == nullptr) goto after_handler;  // the level's texts passed their bound
+    if (entered.sp != sp) {
+      sp = entered.sp;
       if constexpr (kPlain) goto resync;
-      if (executedForm != nullptr) {
+      if (entered.form != nullptr) {
         block = f->codeBlock;
-        form = executedForm;
-        base = executedForm->insns;
+        form = entered.form;
+        base = entered.form->insns;
       } else if (f->codeBlock != block && !EnterForm(f, &block, &form, &base)) {
         goto handover_at_pc;
       }
