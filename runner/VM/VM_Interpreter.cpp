@@ -887,6 +887,23 @@ L_PUSH_ARG_RET:
     }
   }
 A_PUSH_ARG_RET:
+  goto A_PUSH_ARG;
+L_PUSH_ARG_POP:
+  // `a = argument0`, mostly a script's first lines: the argument (a share of a text or an array) goes into the local
+  // as the pop's record would store it, without its entry; else it is pushed, and the pop's record finds it there.
+  if (const VMInsn* pop = ip + 1; !kPlain) {
+    SValue value;
+    if (!PlainArgument<true>(ip->target, &value)) goto A_PUSH_VAR;
+    if ((pop->pad & VMF_LOCAL_SOURCE) != 0 &&
+        StoreLocal<false>(f, DESIGNATOR_LOCAL, static_cast<int32_t>(pop->ref & VM_VARREF_ID_MASK), ARRAY_INDEX_NONE,
+                          &value, pop->target)) {
+      VM_CHARGE(2);
+      VM_NEXT_PASSED(2);
+    }
+    sp = PushVariableEntry(sp, value, f);
+    VM_NEXT(1);
+  }
+A_PUSH_ARG_POP:
 L_PUSH_ARG:
 A_PUSH_ARG : {
   SValue value;
