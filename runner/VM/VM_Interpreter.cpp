@@ -876,21 +876,10 @@ A_PUSH_VAR : {
   VM_NEXT(1);
 }
 
-L_PUSH_ARG_RET:
-  // `return argumentN;`: with nothing else on the level the value goes back without its push.
-  if (!kPlain && f->typeCount == f->levelTypes && f->levelTypes > 0) {
-    SValue value;
-    if (PlainArgument(ip->target, &value)) {
-      returned = {static_cast<uint64_t>(value.v64), uint64_t{value.kind} << 32};
-      VM_CHARGE(2);
-      goto return_value;
-    }
-  }
-A_PUSH_ARG_RET:
-  goto A_PUSH_ARG;
 L_PUSH_ARG_POP:
   // `a = argument0`, mostly a script's first lines: the argument (a share of a text or an array) goes into the local
-  // as the pop's record would store it, without its entry; else it is pushed, and the pop's record finds it there.
+  // as the pop's record would store it, without its entry; else it is pushed, and the pop's record finds it there. The
+  // plain form goes on below to the push.
   if (const VMInsn* pop = ip + 1; !kPlain) {
     SValue value;
     if (!PlainArgument<true>(ip->target, &value)) goto A_PUSH_VAR;
@@ -903,7 +892,18 @@ L_PUSH_ARG_POP:
     sp = PushVariableEntry(sp, value, f);
     VM_NEXT(1);
   }
+L_PUSH_ARG_RET:
+  // `return argumentN;`: with nothing else on the level the value goes back without its push.
+  if (!kPlain && f->typeCount == f->levelTypes && f->levelTypes > 0) {
+    SValue value;
+    if (PlainArgument(ip->target, &value)) {
+      returned = {static_cast<uint64_t>(value.v64), uint64_t{value.kind} << 32};
+      VM_CHARGE(2);
+      goto return_value;
+    }
+  }
 A_PUSH_ARG_POP:
+A_PUSH_ARG_RET:
 L_PUSH_ARG:
 A_PUSH_ARG : {
   SValue value;
