@@ -261,27 +261,32 @@ void FindLine(VMFrameLevel* level, VMBuffer* lineTable, const char* text, int32_
 
 }  // namespace
 
-uint8_t* VM_EnterExecutedScript(int32_t argc, uint8_t* sp, VMFrame* f, const VMInsn* resumeAt,
-                                const VMRunForm* resumeForm, const VMRunForm** entered, int32_t levelSize) {
+template <bool kPlain>
+VMEnteredScript VM_EnterExecutedScript(const VMInsn* ip, uint8_t* sp, VMFrame* f, const VMRunForm* resumeForm) {
   // One walk tells whether the arguments are all value entries and what the level's texts hold: the
   // index, a real when the script is entered, holds none.
+  const int32_t argc = CodeBytecode_WordImmediate(ip->word);
   SCodeCallee callee;
-  int64_t levelBytes;
-  if (argc < 1) return sp;
-  levelBytes = levelSize >= 0 ? LevelValueBytes(sp, levelSize) : CallLevelTextBytes<true>(f, sp, argc);
-  if (levelBytes < 0 || !FindExecutedScript(sp, &callee)) return sp;
+  if (argc < 1) return {sp, nullptr};
+  const int64_t levelBytes =
+      !kPlain && ip->target >= 0 ? LevelValueBytes(sp, ip->target) : CallLevelTextBytes<true>(f, sp, argc);
+  if (levelBytes < 0 || !FindExecutedScript(sp, &callee)) return {sp, nullptr};
   // The index is a real (nothing to release): dropped, it leaves the arguments as a call of the script
   // would push them, and the result comes back where the built-in's would.
   sp += sizeof(SValue);
   --f->typeCount;
   // The form the loop goes on in, when it stands (see VM_RunFormOf); none: the loop makes it, all caller's slots kept.
-  *entered = callee.form;
   const int32_t calleeSlots = callee.form != nullptr ? callee.form->slotCount : kVMLocalSlots;
-  if (resumeAt == nullptr)
-    return EnterScriptInline(callee, argc - 1, sp, f, levelBytes, calleeSlots, nullptr, resumeForm);
-  if (callee.form == nullptr) f->pc = 0;
-  return EnterScriptInline<false, true>(callee, argc - 1, sp, f, levelBytes, calleeSlots, resumeAt, resumeForm);
+  if constexpr (kPlain) {
+    return {EnterScriptInline(callee, argc - 1, sp, f, levelBytes, calleeSlots, nullptr, resumeForm), callee.form};
+  } else {
+    if (callee.form == nullptr) f->pc = 0;
+    return {EnterScriptInline<false, true>(callee, argc - 1, sp, f, levelBytes, calleeSlots, ip + 1, resumeForm),
+            callee.form};
+  }
 }
+template VMEnteredScript VM_EnterExecutedScript<true>(const VMInsn*, uint8_t*, VMFrame*, const VMRunForm*);
+template VMEnteredScript VM_EnterExecutedScript<false>(const VMInsn*, uint8_t*, VMFrame*, const VMRunForm*);
 
 uint8_t* DoCall(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
   if (CodeBytecode_WordType1(word) != VMT_INT) {

@@ -47,14 +47,18 @@ uint8_t* VM_PopCallLevel(VMFrame* f);
 void VM_ReleaseUnderReturn(VMFrame* f, uint8_t* sp);
 // Back to the caller with `value` as the call's result, the level's entries released.
 uint8_t* VM_ReturnToCaller(VMFrame* f, uint8_t* sp, SValue value);
-// script_execute with `argc` value entries on top (the script's index first): enters the script the index names as a
-// script call of the others, when it may (see FindExecutedScript), and returns the callee's record; `sp` unchanged when
-// it may not (the built-in's to run); null after the error when the level's texts pass their bound. resumeAt,
-// resumeForm: as EnterScriptInline takes them (resumeAt not null: kAtCallRecord's). *entered: the form the run loop goes
-// on in for the script entered, when its block's form stands and runs (null: the loop looks for it, at position 0).
-// levelSize: the record's VMInsn::target (-1: not known).
-uint8_t* VM_EnterExecutedScript(int32_t argc, uint8_t* sp, VMFrame* f, const VMInsn* resumeAt,
-                                const VMRunForm* resumeForm, const VMRunForm** entered, int32_t levelSize = -1);
+// script_execute's record `ip` with its argc value entries on top (the script's index first): enters the script the
+// index names as a script call of the others, when it may (see FindExecutedScript), and gives the callee's record; `sp`
+// unchanged when it may not (the built-in's to run); null after the error when the level's texts pass their bound.
+// kPlain: the plain form's record (none to go on at: the loop resyncs at the pc), else a run form's, resumeForm its
+// form, its VMInsn::target the level's size (-1: not known). .form: the form the loop goes on in for the script entered,
+// when its block's form stands and runs (null: the loop looks for it, at position 0). Both come back in registers.
+struct VMEnteredScript {
+  uint8_t* sp;
+  const VMRunForm* form;
+};
+template <bool kPlain>
+VMEnteredScript VM_EnterExecutedScript(const VMInsn* ip, uint8_t* sp, VMFrame* f, const VMRunForm* resumeForm);
 
 namespace {
 

@@ -147,9 +147,8 @@ VM_RUN_LOOP_TAILS_APART bool RunLoop(VMFrame* f) {
   int32_t callArgc;
   int64_t callBytes;
   bool inTable;
-  const VMRunForm* executedForm;  // the form a script_execute entered (see VM_EnterExecutedScript)
-  VMValueBits returned{};         // the value return_value hands back
-  bool counting = false;          // kCounted: the running record was entered with steps counted
+  VMValueBits returned{};  // the value return_value hands back
+  bool counting = false;   // kCounted: the running record was entered with steps counted
 
 #define VM_KIND_LABEL(kind, label) &&L_##label,
   static void* const kLabels[VMK_KIND_COUNT] = {VM_KIND_LIST(VM_KIND_LABEL)};
@@ -882,6 +881,22 @@ A_PUSH_VAR : {
   VM_NEXT(1);
 }
 
+L_PUSH_ARG_POP:
+  // `a = argument0`, mostly a script's first lines: the argument (a share of a text or an array) goes into the local
+  // as the pop's record would store it, without its entry; else it is pushed, and the pop's record finds it there. The
+  // plain form goes on below to the push.
+  if (const VMInsn* pop = ip + 1; !kPlain) {
+    SValue value;
+    if (!PlainArgument<true>(ip->target, &value)) goto A_PUSH_VAR;
+    if ((pop->pad & VMF_LOCAL_SOURCE) != 0 &&
+        StoreLocal<false>(f, DESIGNATOR_LOCAL, static_cast<int32_t>(pop->ref & VM_VARREF_ID_MASK), ARRAY_INDEX_NONE,
+                          &value, pop->target)) {
+      VM_CHARGE(2);
+      VM_NEXT_PASSED(2);
+    }
+    sp = PushVariableEntry(sp, value, f);
+    VM_NEXT(1);
+  }
 L_PUSH_ARG_RET:
   // `return argumentN;`: with nothing else on the level the value goes back without its push.
   if (!kPlain && f->typeCount == f->levelTypes && f->levelTypes > 0) {
@@ -892,6 +907,7 @@ L_PUSH_ARG_RET:
       goto return_value;
     }
   }
+A_PUSH_ARG_POP:
 A_PUSH_ARG_RET:
 L_PUSH_ARG:
 A_PUSH_ARG : {
@@ -1567,16 +1583,15 @@ A_SCRIPT_EXECUTE:
       f->pc = ip->next;
       f->instructionStart = ip->offset;
     }
-    next = VM_EnterExecutedScript(CodeBytecode_WordImmediate(ip->word), sp, f, kPlain ? nullptr : ip + 1, form,
-                                  &executedForm, kPlain ? -1 : ip->target);
-    if (next == nullptr) goto after_handler;  // the level's texts passed their bound
-    if (next != sp) {
-      sp = next;
+    const VMEnteredScript entered = VM_EnterExecutedScript<kPlain>(ip, sp, f, form);
+    if (entered.sp == nullptr) goto after_handler;  // the level's texts passed their bound
+    if (entered.sp != sp) {
+      sp = entered.sp;
       if constexpr (kPlain) goto resync;
-      if (executedForm != nullptr) {
+      if (entered.form != nullptr) {
         block = f->codeBlock;
-        form = executedForm;
-        base = executedForm->insns;
+        form = entered.form;
+        base = entered.form->insns;
       } else if (f->codeBlock != block && !EnterForm(f, &block, &form, &base)) {
         goto handover_at_pc;
       }

@@ -368,7 +368,7 @@ bool RealExpressionStart(const VMRunForm* form, int32_t i, const bool* inside) {
   if (r.kind == VMK_SLOTTED_ELEMENT_PUSH) return form->insns[i + 5].kind != VMK_STACK_IMM_BRANCH;
   return AnyOf(r.kind,
                {VMK_PUSH_VAR, VMK_PUSH_IMM, VMK_PUSH_4, VMK_PUSH_8, VMK_VAR_VAR_OP, VMK_LOCAL_IMM_OP, VMK_STACK_VAR_OP,
-                VMK_STACK_IMM_OP, VMK_PUSH_ARG, VMK_ARG_IMM_OP, VMK_ELEMENT_PUSH, VMK_ELEMENT2_PUSH});
+                VMK_STACK_IMM_OP, VMK_PUSH_ARG, VMK_PUSH_ARG_POP, VMK_ARG_IMM_OP, VMK_ELEMENT_PUSH, VMK_ELEMENT2_PUSH});
 }
 
 // Whether an expression touches an element: with one op it runs faster as its element records.
@@ -760,8 +760,8 @@ void VM_MarkRealExpressions(VMRunForm* form) {
       i += first - 1;
       continue;
     }
-    // A store of a variable and a constant or of two variables is one fused record already.
-    if (!RealExpressionStart(form, i, inside.get())) continue;
+    // A store of a variable and a constant or of two variables is one fused record already, as is an argument's.
+    if (!RealExpressionStart(form, i, inside.get()) || form->insns[i].kind == VMK_PUSH_ARG_POP) continue;
     // The records the loop would dispatch one after the other on their fast paths.
     int32_t dispatches = 0;
     for (int32_t j = i; j < i + e->steps; j += form->insns[j].span) ++dispatches;

@@ -1227,8 +1227,9 @@ void RunFormDecode(VMRunForm* form) {
     if (r.kind == VMK_RET && CodeBytecode_WordType1(r.word) != VMT_VARIABLE) r.kind = VMK_GENERIC;
     if (r.kind == VMK_PUSH_VAR && (r.pad & VMF_ARGUMENT_SOURCE) != 0 && r.target >= 0 && r.target < kArgumentSlots) {
       const VMInsn& after = form->insns[i + 1];
-      r.kind =
-          after.kind == VMK_RET && CodeBytecode_WordType1(after.word) == VMT_VARIABLE ? VMK_PUSH_ARG_RET : VMK_PUSH_ARG;
+      r.kind = after.kind == VMK_RET && CodeBytecode_WordType1(after.word) == VMT_VARIABLE ? VMK_PUSH_ARG_RET
+               : after.kind == VMK_POP && after.word == kLocalValuePop                     ? VMK_PUSH_ARG_POP
+                                                                                           : VMK_PUSH_ARG;
     }
   }
   // Keys (see VMInsn::constant) before the real expressions take the records' kinds, by which one that

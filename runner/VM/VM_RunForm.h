@@ -161,9 +161,11 @@ struct VMCallSite {
   X(INT_VALUE, INT_VALUE)                                                                                          \
   /* A VMF_SLOTTED ELEMENT_PUSH joined to the STACK_IMM_BRANCH, ARITH_STORE or stack op after it. */               \
   X(SLOTTED_ELEMENT_PUSH, SLOTTED_ELEMENT_PUSH)                                                                    \
-  /* A lone push.v of argument0 .. 15 (VMF_ARGUMENT_SOURCE); PUSH_ARG_RET when a ret.v follows. */                 \
+  /* A lone push.v of argument0 .. 15 (VMF_ARGUMENT_SOURCE); PUSH_ARG_RET when a ret.v follows, PUSH_ARG_POP */    \
+  /* when a local's pop.v.v does (`a = argument0`). */                                                             \
   X(PUSH_ARG, PUSH_ARG)                                                                                            \
   X(PUSH_ARG_RET, PUSH_ARG_RET)                                                                                    \
+  X(PUSH_ARG_POP, PUSH_ARG_POP)                                                                                    \
   X(PUSH_TEXT, PUSH_TEXT) /* push.s: a share of the string table's text n (constant.i32[0]) */                     \
   X(LOGIC, LOGIC)         /* and, or, xor of two bools (`&&`, `||` and `^^` of comparisons) */                     \
   X(NOT_BOOL, NOT_BOOL)   /* not of a bool (`!x`) */                                                               \

@@ -1553,6 +1553,30 @@ TEST_F(VMFastPathTest, ScriptArgumentsOfEveryKindAreReleased) {
   }
 }
 
+// A script's `a = argumentN`, the argument stored straight into the local: a number, a text or an array (a
+// write into the local's copy leaves the caller's array as it was), a slot past the filled ones, a local
+// stored again while it holds the last one, directly and through script_execute; every share given back.
+TEST_F(VMFastPathTest, ArgumentsStoredIntoLocals) {
+  if (int32_t id; !Function_Find("script_execute", &id)) InitResourceFunctions();
+  Script_AddText("scr_twice", "var a, i; for (i = 0; i < 2; i += 1) a = argument0; return a + a;");
+  Script_AddText("scr_wcopy", "var a, b; a = argument0; b = argument1; a[0] = 9; return a[0] * 10 + b[0];");
+  Script_AddText("scr_past", "var a; a = argument1; return a;");
+  const struct {
+    const char* text;
+    const char* expected;
+  } kCases[] = {
+      {"return scr_twice(\"a\" + \"b\");", "string abab"},
+      {"return script_execute(scr_twice, 3);", "real 6"},
+      {"var r; r[0] = 4; return scr_wcopy(r, r) * 10 + r[0];", "real 944"},
+      {"var r; r[0] = 4; return script_execute(scr_wcopy, r, r) * 10 + r[0];", "real 944"},
+      {"return scr_past(5);", "real 0"},
+  };
+  ExpectResults(kCases);
+  ExpectNoGrowth(
+      "var r, s, t, i; r[0] = 4; s = 0; t = \"\"; for (i = 0; i < 3; i += 1) { t += scr_twice(\"x\" + string(i)); "
+      "s += scr_wcopy(r, r) + script_execute(scr_wcopy, r, r) + scr_past(i); } return t + string(s + r[0]);");
+}
+
 // Records (arrays) read from a local 2-D array and handed to scripts, directly and through
 // script_execute, are the caller's still when the callee is done with them: a write into the argument
 // copies it, a whole new value in the slot lets go of nothing the caller holds, a copy the callee
