@@ -738,8 +738,27 @@ L_REAL_EXPR:
     // The instructions run (fewer than the record's steps when it stopped at a statement after the
     // first), only when counted.
     int32_t ran = 0;
+    // The push's return apart, so the other programs' return is not tested for it.
     if (expr->loopRuns != kVMRealCall) {
-      if (expr->loopRuns == kVMRealCopy) {
+      if (expr->end == VMR_PUSH) {
+        const VMRealEnd end = RunRealExpr<!kCounted>(expr, f, kCounted ? &ran : nullptr);
+        if (const VMInsn* after = end.next) {
+          if (after == ip + expr->after) {
+            // `return expr;`: with nothing else on the level the value goes back without its push.
+            if (after->kind == VMK_RET && f->typeCount == f->levelTypes && f->levelTypes > 0) {
+              VM_CHARGE(ran + 1);
+              const SValue value = RealValue(end.pushed);
+              returned = {static_cast<uint64_t>(value.v64), uint64_t{value.kind} << 32};
+              goto return_value;
+            }
+            sp = PushVariableEntry(sp, RealValue(end.pushed), f);
+          }
+          VM_CHARGE(ran);
+          ip = after;
+          VM_DISPATCH();
+        }
+        goto* kLabels[expr->kind];
+      } else {
         // A leaf copied into a local holding a real (`x = argument0`): here, without the program's entry
         // and exit; anything else on to the program, nothing changed.
         const VMRealStep* s = expr->code;
@@ -767,25 +786,6 @@ L_REAL_EXPR:
             VM_DISPATCH_PASSED();
           }
         }
-      } else {
-        // kVMRealPush: apart, so the other programs' return is not tested for it.
-        const VMRealEnd end = RunRealExpr<!kCounted>(expr, f, kCounted ? &ran : nullptr);
-        if (const VMInsn* after = end.next) {
-          if (after == ip + expr->after) {
-            // `return expr;`: with nothing else on the level the value goes back without its push.
-            if (after->kind == VMK_RET && f->typeCount == f->levelTypes && f->levelTypes > 0) {
-              VM_CHARGE(ran + 1);
-              const SValue value = RealValue(end.pushed);
-              returned = {static_cast<uint64_t>(value.v64), uint64_t{value.kind} << 32};
-              goto return_value;
-            }
-            sp = PushVariableEntry(sp, RealValue(end.pushed), f);
-          }
-          VM_CHARGE(ran);
-          ip = after;
-          VM_DISPATCH();
-        }
-        goto* kLabels[expr->kind];
       }
     }
     if (const VMInsn* after = RunRealExpr<!kCounted>(expr, f, kCounted ? &ran : nullptr).next) {
