@@ -107,6 +107,11 @@ template <bool kTwo>
   return added || StoreIntoNode<false>(node, ARRAY_INDEX_NONE, &out);
 }
 
+// StoreRealLocal for a copy the run loop makes (VMRealExpr::copy). Out of line: the loop's registers.
+[[gnu::noinline]] bool StoreRealLocalApart(VMFrame* f, const VMRealStep* s, double v) {
+  return StoreRealLocal(f, s, v);
+}
+
 // ElementLeafReal for a chained index. Out of line: inlined, the chain's registers cost every other leaf.
 [[gnu::noinline]] bool ChainedElementLeafReal(const VMInsn* element, bool two, VMFrame* f, double* out) {
   double unused;

@@ -742,18 +742,57 @@ L_REAL_EXPR:
     // The instructions run (fewer than the record's steps when it stopped at a statement after the
     // first), only when counted.
     int32_t ran = 0;
-    const VMRealEnd end = RunRealExpr<!kCounted>(expr, f, kCounted ? &ran : nullptr);
-    if (const VMInsn* after = end.next) {
-      if (expr->end == VMR_PUSH && after == ip + expr->after) {
-        // `return expr;`: with nothing else on the level the value goes back without its push.
-        if (after->kind == VMK_RET && f->typeCount == f->levelTypes && f->levelTypes > 0) {
-          VM_CHARGE(ran + 1);
-          const SValue value = RealValue(end.pushed);
-          returned = {static_cast<uint64_t>(value.v64), uint64_t{value.kind} << 32};
-          goto return_value;
+    // The push's return apart, so the other programs' return is not tested for it.
+    if (expr->loopRuns != kVMRealCall) {
+      if (expr->end == VMR_PUSH) {
+        const VMRealEnd end = RunRealExpr<!kCounted>(expr, f, kCounted ? &ran : nullptr);
+        if (const VMInsn* after = end.next) {
+          if (after == ip + expr->after) {
+            // `return expr;`: with nothing else on the level the value goes back without its push.
+            if (after->kind == VMK_RET && f->typeCount == f->levelTypes && f->levelTypes > 0) {
+              VM_CHARGE(ran + 1);
+              const SValue value = RealValue(end.pushed);
+              returned = {static_cast<uint64_t>(value.v64), uint64_t{value.kind} << 32};
+              goto return_value;
+            }
+            sp = PushVariableEntry(sp, RealValue(end.pushed), f);
+          }
+          VM_CHARGE(ran);
+          ip = after;
+          VM_DISPATCH();
         }
-        sp = PushVariableEntry(sp, RealValue(end.pushed), f);
+        goto* kLabels[expr->kind];
+      } else {
+        // A leaf copied into a local holding a real (`x = argument0`): here, without the program's entry
+        // and exit; anything else on to the program, nothing changed.
+        const VMRealStep* s = expr->code;
+        const SValue* from = nullptr;
+        if (s->code == VMRS_LOCAL) {
+          const SVariableNode* node = f->slots[s->slot];
+          if (node != nullptr && node->id == s->id) from = &node->value;
+        } else if (const int32_t slot = static_cast<int8_t>(s->slot), filled = Code_State().arguments.filled;
+                   static_cast<uint8_t>(slot) < kArgumentSlots && slot < filled) {
+          from = &Code_State().arguments.at[slot];
+        }
+        if (from != nullptr && CodeValue_Kind(from) == VALUE_REAL) {
+          SVariableNode* into = f->slots[s[1].slot];
+          bool stored = true;
+          if (into != nullptr && into->id == s[1].id && CodeValue_Kind(&into->value) == VALUE_REAL) {
+            into->value.val = from->val;
+            into->value.kind = VALUE_REAL;
+          } else {
+            // Mostly the local's first store in its level.
+            stored = StoreRealLocalApart(f, s + 1, from->val);
+          }
+          if (stored) {
+            VM_CHARGE(expr->steps);
+            ip += expr->after;
+            VM_DISPATCH_PASSED();
+          }
+        }
       }
+    }
+    if (const VMInsn* after = RunRealExpr<!kCounted>(expr, f, kCounted ? &ran : nullptr).next) {
       VM_CHARGE(ran);
       ip = after;
       VM_DISPATCH();

@@ -791,6 +791,11 @@ void VM_MarkRealExpressions(VMRunForm* form) {
     e->kind = form->insns[i].kind;
     e->record = form->insns + i;
     e->base = form->insns;
+    const VMRealStep* s = e->code;
+    const bool copy = e->end == VMR_STORE && e->codeSteps == 2 &&
+                      (s[0].code == VMRS_LOCAL || s[0].code == VMRS_ARGUMENT) && s[1].code == VMRS_STORE &&
+                      s[1].mode == VMRM_LAST_STORE && s[1].a == s[0].dst;
+    e->loopRuns = copy ? kVMRealCopy : e->end == VMR_PUSH ? kVMRealPush : kVMRealCall;
     form->insns[i].kind = VMK_REAL_EXPR;
     VM_RealExprSlot(form->insns, i) = e;
   }

@@ -498,6 +498,9 @@ struct VMRealEnd {
   double pushed;
 };
 
+// How the run loop runs a program: entered, its push made after it, or (a VMRS_LOCAL or VMRS_ARGUMENT
+// leaf and its VMRS_STORE alone) in the loop.
+enum : uint8_t { kVMRealCall, kVMRealPush, kVMRealCopy };
 struct VMRealExpr {
   uint8_t kind;  // the record's kind before it was made one
   uint8_t end;   // VMR_STORE ..
@@ -508,6 +511,7 @@ struct VMRealExpr {
   uint8_t steps;      // instructions run (all the statements')
   uint8_t after;      // the record after the last statement, from the first (a store's or a push's)
   uint8_t depth;      // most stack entries the instructions one by one hold at once (in any statement)
+  uint8_t loopRuns;   // how L_REAL_EXPR runs it: kVMRealCall ..
   const VMInsn* endRecord;
   // Its own record and the form's first, read here rather than passed in at each entry.
   const VMInsn* record;

@@ -358,6 +358,8 @@ TEST_F(VMFastPathTest, RealExpressionsGiveTheSameResults) {
       "return -1;");
   // Elements indexed by an argument and by a constant.
   Script_AddText("scr_rows", "return hp[argument0] * 2 + global.g[argument0, 1] - hp[3] * argument1;");
+  // A leaf copied into a local: a new one, and a real, a text and an argument not passed copied.
+  Script_AddText("scr_copy", "var x; x = argument0; return x;");
   const struct {
     const char* text;
     const char* expected;
@@ -409,6 +411,9 @@ TEST_F(VMFastPathTest, RealExpressionsGiveTheSameResults) {
       {"var a, i, x; a[3] = 2; i = 1.5; x = 4; a[i] = x * 3; i = 6; a[i] = x - 1; return a[1] + a[6] * 100;",
        "real 312"},
       {"var x, y; y = 3; x = y * 2 + 1; return x;", "real 7"},
+      {"var a, s, t; s = string(scr_copy(2)) + scr_copy(\"t\") + string(scr_copy()); t = \"u\"; a = 1; t = a; "
+       "s += string(t); a = \"v\"; t = a; return s + t;",
+       "string 2t01v"},
       // Constants on either side of each op, beside the result before it or a register.
       {"var x, y, z; x = 3; y = 0.5; z = 10 - x * y; "
        "z = 2 / (x - y) + z * 1 - (x - 1) * 4 - 7 / x + (1 - z) * (y + 2) + x / y; return z;",
