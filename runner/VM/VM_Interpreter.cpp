@@ -89,7 +89,7 @@ static_assert(DESIGNATOR_LOCAL == DESIGNATOR_LOCAL_OR_SELF + 1, "the run loop te
 // No RTL GCSE (PRE, copy propagation): GCC skips it past its memory limit on a loop this large, and a loop
 // made smaller came under the limit and had it back, spilling in the records: 1.5-2.5 % more instructions.
 // Blocks laid out in their written order (the simple algorithm), not by guessed traces: the fast paths,
-// written first, fall through, and the programs ran a twentieth faster for the same instructions.
+// written first, fall through, and the programs ran a thirtieth faster by time for about as many instructions.
 #if defined(__GNUC__) && !defined(__clang__)
 #define VM_RUN_LOOP_TAILS_APART                                                                                   \
   __attribute__((optimize("no-crossjumping", "no-tree-tail-merge", "no-gcse", "reorder-blocks-algorithm=simple"), \
