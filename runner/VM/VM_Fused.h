@@ -810,9 +810,11 @@ template <uint8_t kPush = VMK_ELEMENT_PUSH>
 [[gnu::always_inline]] inline bool ElementPlace2(const VMInsn* e, VMFrame* f, int32_t* row, int32_t* column) {
   if (PlannedPlace<true>(e + e->span - 1, f, row, column)) return true;
   const int32_t index = ElementIndexOf<true, false, true>(e, f);
+  // A refused index (negative) is not taken apart: its row times the stride would overflow.
+  if (index < 0) return false;
   *row = PackedRow(index);
   *column = index - *row * ARRAY_ROW_STRIDE;
-  return index >= 0;
+  return true;
 }
 
 // VMK_ELEMENT2_SWAP: the swap of two-index elements (`t = a[d, i]; a[d, i] = a[d, j]; a[d, j] = t`, a any array the
