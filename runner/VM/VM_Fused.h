@@ -741,22 +741,38 @@ template <uint8_t kPush = VMK_ELEMENT_PUSH>
   return false;
 }
 
-// A swap stopped by an element holding an array (`t = heap[i]` of records), counted: at kVMStopLimit the
-// record goes back to its push, whose own path then reads the element. In line: a call here costs the
-// run loop's other paths their registers.
-[[gnu::always_inline]] inline void CountSwapStop(const VMInsn* ip) {
-  auto* r = const_cast<VMInsn*>(ip);
-  if (__builtin_expect((r->target += 1 << 24) >> 24 < kVMStopLimit, 1)) return;
-  r->kind = static_cast<uint8_t>(r->target >> 16 & 0xff);
-  r->span = static_cast<uint8_t>(r->target & 0xff);
-  r->target = 1;
+// The moves of a swap (VMK_ELEMENT_SWAP, VMK_ELEMENT2_SWAP) once its places are found: elements x and y of the
+// record `array` holds, which no other value owns, and T's value tv, with the six records' shares and owners
+// as they leave them, the element read once each and the values moved, T the one share taken. False with
+// nothing changed when an element holds a kind no store takes or T holds the record.
+[[gnu::always_inline]] inline bool SwapHeld(SValue* array, SValue* x, SValue* y, SValue* tv) {
+  SValueArray* record = array->arr;
+  if (!StoredKindOf<true>(x) || !StoredKindOf<true>(y) || (CodeValue_Kind(tv) == VALUE_ARRAY && tv->arr == record))
+    return false;
+  record->owner = array;
+  // T's share of a[i], taken before T lets go of what it held, as the pop after the push does.
+  SValue moved = PlainCopy(*x);
+  SharedEntry(x, nullptr, &moved);
+  if (CodeValue_Kind(tv) != VALUE_REAL) CodeValue_ReleaseShare(tv);
+  tv->v64 = moved.v64;
+  tv->kind = moved.kind;
+  // a[i] lets go of its record (its mark as owner with it), which T's push then marks as T's when
+  // unowned; a[j] lets go of its own.
+  if (CodeValue_Kind(x) == VALUE_ARRAY && x->arr != nullptr) {
+    if (x->arr->owner == x || x->arr->owner == nullptr) x->arr->owner = tv;
+  }
+  if (CodeValue_Kind(y) == VALUE_ARRAY && y->arr != nullptr && y->arr->owner == y) y->arr->owner = nullptr;
+  x->v64 = y->v64;
+  x->kind = y->kind;
+  y->v64 = moved.v64;
+  y->kind = moved.kind;
+  return true;
 }
 
-// VMK_ELEMENT_SWAP: T and the two elements, each holding a plain number or a text, left as the six records
-// one by one leave them, the array's record read once: T takes a share of a text it reads and gives back
-// the one it held; false with nothing changed when a record would leave its fast path (an index or a
-// local not in its slot as it must be, an element out of range or holding an array, an array another
-// variable owns) or T holds an array. Only clear of the stack's margin, as the records one by one would be.
+// VMK_ELEMENT_SWAP: T and the two elements left as the six records one by one leave them, the array's record
+// read once; false with nothing changed when a record would leave its fast path (an index or a local not in
+// its slot as it must be, an element out of range, an array another variable owns). Only clear of the
+// stack's margin, as the records one by one would be.
 [[gnu::always_inline]] inline bool RunElementSwap(const VMInsn* ip, const uint8_t* sp, VMFrame* f) {
   if (!StackRoom(sp, f, 3 * sizeof(SValue))) return false;
   const int32_t firstSpan = ip->target & 0xff;
@@ -776,23 +792,14 @@ template <uint8_t kPush = VMK_ELEMENT_PUSH>
   SValue* array = &a->value;
   SValueArray* record = array->arr;
   if (record->rowCount <= 0 || i >= record->rows[0].length || j >= record->rows[0].length) return false;
-  // The reads mark an unowned record as the array's before the stores look.
-  if (record->owner != nullptr && record->owner != array && record->refcount != 1) return false;
   SValue* x = &record->rows[0].items[i];
   SValue* y = &record->rows[0].items[j];
-  // All three reals, nearly always: one test.
+  // All three reals, nearly always: one test. Else texts and records as the two-index swap moves them.
   if (((x->kind | y->kind | t->value.kind) & VALUE_KIND_MASK) != VALUE_REAL) {
-    const auto held = [](const SValue* v) {
-      return IsPlainKind(CodeValue_Kind(v)) || CodeValue_Kind(v) == VALUE_STRING;
-    };
-    if (!held(x) || !held(y) || !held(&t->value)) {
-      if (CodeValue_Kind(x) == VALUE_ARRAY || CodeValue_Kind(y) == VALUE_ARRAY) CountSwapStop(ip);
-      return false;
-    }
-    // The read of a[i] shares its text before the store into T gives back T's.
-    if (CodeValue_Kind(x) == VALUE_STRING) Code_TextShare(x->str);
-    if (CodeValue_Kind(&t->value) == VALUE_STRING) Code_TextRelease(t->value.str);
+    return (record->owner == nullptr || record->owner == array) && SwapHeld(array, x, y, &t->value);
   }
+  // The reads mark an unowned record as the array's before the stores look.
+  if (record->owner != nullptr && record->owner != array && record->refcount != 1) return false;
   if (record->owner == nullptr) record->owner = array;
   const int64_t bits = x->v64;
   const uint32_t kind = x->kind;
@@ -818,8 +825,7 @@ template <uint8_t kPush = VMK_ELEMENT_PUSH>
 }
 
 // VMK_ELEMENT2_SWAP: the swap of two-index elements (`t = a[d, i]; a[d, i] = a[d, j]; a[d, j] = t`, a any array the
-// element records reach): the six records' shares and owners as they leave them, the element read once
-// each and the values moved, T the one share taken. The places and the array come from the two stores,
+// element records reach), as SwapHeld moves them. The places and the array come from the two stores,
 // which keep their caches. False with nothing changed when a record would leave its fast path.
 [[gnu::always_inline]] inline bool RunElementSwap2(const VMInsn* ip, const uint8_t* sp, VMFrame* f) {
   if (!StackRoom(sp, f, 3 * sizeof(SValue))) return false;
@@ -843,29 +849,7 @@ template <uint8_t kPush = VMK_ELEMENT_PUSH>
       column2 >= record->rows[row2].length || (record->owner != nullptr && record->owner != array)) {
     return false;
   }
-  SValue* x = &record->rows[row].items[column];
-  SValue* y = &record->rows[row2].items[column2];
-  SValue* tv = &t->value;
-  if (!StoredKindOf<true>(x) || !StoredKindOf<true>(y) || (CodeValue_Kind(tv) == VALUE_ARRAY && tv->arr == record))
-    return false;
-  record->owner = array;
-  // T's share of a[d, i], taken before T lets go of what it held, as the pop after the push does.
-  SValue moved = PlainCopy(*x);
-  SharedEntry(x, nullptr, &moved);
-  if (CodeValue_Kind(tv) != VALUE_REAL) CodeValue_ReleaseShare(tv);
-  tv->v64 = moved.v64;
-  tv->kind = moved.kind;
-  // a[d, i] lets go of its record (its mark as owner with it), which T's push then marks as T's when
-  // unowned; a[d, j] lets go of its own.
-  if (CodeValue_Kind(x) == VALUE_ARRAY && x->arr != nullptr) {
-    if (x->arr->owner == x || x->arr->owner == nullptr) x->arr->owner = tv;
-  }
-  if (CodeValue_Kind(y) == VALUE_ARRAY && y->arr != nullptr && y->arr->owner == y) y->arr->owner = nullptr;
-  x->v64 = y->v64;
-  x->kind = y->kind;
-  y->v64 = moved.v64;
-  y->kind = moved.kind;
-  return true;
+  return SwapHeld(array, &record->rows[row].items[column], &record->rows[row2].items[column2], &t->value);
 }
 
 // VM_RealArith with the three ops that never refuse taken first, and a mod by a divisor the record

@@ -789,7 +789,7 @@ void MarkIndexElement(VMRunForm* form, int32_t i) {
 // The access record of the element record at i, or null for another record.
 VMInsn* ElementAccess(VMRunForm* form, int32_t i) {
   VMInsn& r = form->insns[i];
-  // A swap may go back to its push, which then wants the push's cache.
+  // A swap keeps its first push's cache, as the push would have it.
   if (r.kind == VMK_ELEMENT_SWAP) return &r + (r.target & 0xff) - 1;
   const uint8_t kind = r.kind == VMK_REAL_EXPR ? VM_RealExprSlot(form->insns, i)->kind : r.kind;
   switch (kind) {

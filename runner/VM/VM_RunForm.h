@@ -184,9 +184,9 @@ struct VMCallSite {
   /* A VAR_VAR_BRANCH of two argument variables, read through their slots. */                                      \
   X(ARG_ARG_BRANCH, ARG_ARG_BRANCH)                                                                                \
   /* `t = a[i]; a[i] = a[j]; a[j] = t` of a slot-indexed local array. `target`: the first push's span, */          \
-  /* the second's << 8, the push's kind << 16, and the runs stopped above (CountSwapStop). */                      \
+  /* the second's << 8, the push's kind << 16. */                                                                  \
   X(ELEMENT_SWAP, ELEMENT_SWAP)                                                                                    \
-  X(ELEMENT2_SWAP, ELEMENT2_SWAP) /* the same by two indices of any one array, never stopped */                    \
+  X(ELEMENT2_SWAP, ELEMENT2_SWAP) /* the same by two indices of any one array */                                   \
   /* A slotted local's push.v, then an element pop of a value entry (`A[I] = X`) no real expression */             \
   /* took; its span stays the push's. */                                                                           \
   X(LOCAL_ELEMENT_POP, LOCAL_ELEMENT_POP)                                                                          \

@@ -1048,9 +1048,9 @@ TEST_F(VMFastPathTest, ElementsThroughSlotsGiveTheSameResults) {
   ExpectErrors(kErrors);
 }
 
-// `t = a[i]; a[i] = a[j]; a[j] = t` taken as one swap where every value is a number, and left to the
-// instructions where it is not: a text or an array met, an index out of range, fractional or not a
-// number, an array shared with another variable, T an index or the array itself.
+// `t = a[i]; a[i] = a[j]; a[j] = t` taken as one swap, numbers and texts among them, and left to the
+// instructions where an index is out of range, fractional or not a number, the array shared with another
+// variable, or T an index or the array itself.
 TEST_F(VMFastPathTest, ElementSwapsGiveTheSameResults) {
   const struct {
     const char* text;
@@ -1155,8 +1155,7 @@ TEST_F(VMFastPathTest, ElementSwapsOfTextsKeepTheirShares) {
   EXPECT_EQ(RunBothWays(kText).result, "string s1s06s5s4s3s26");
 }
 
-// Swaps and stores of arrays, which their records never take, run on well past the point where a record
-// gives up on them and goes back to its push; the same records then meet numbers and texts. Every
+// Swaps and stores of arrays, run many times over; the same records then meet numbers and texts. Every
 // array stays its holder's: a write after the swaps or stores copies it, and those that share it keep
 // what they had.
 TEST_F(VMFastPathTest, SwapsAndStoresOfArraysGiveTheSameResults) {
@@ -1177,6 +1176,13 @@ TEST_F(VMFastPathTest, SwapsAndStoresOfArraysGiveTheSameResults) {
        "h[i] = h[j]; h[j] = t; } r = h[0]; s = string(r[0]) + h[1] + h[2]; w = h[3]; w[0] = 9; r = h[3]; "
        "return s + string(r[0]) + h[4] + string(t[0]);",
        "string 3ac1e1"},
+      // Records swapped in an array another variable shares, which its holder writes in place; then with T
+      // holding that array's own record; then in the other one, which copies it.
+      {"var h, b, r, i, j, t, s; for (i = 0; i < 3; i += 1) { r = 0; r[0] = i; h[i] = r; } r = 0; b = h; i = 0; "
+       "j = 2; t = h[i]; h[i] = h[j]; h[j] = t; t = h; t = h[i]; h[i] = h[j]; h[j] = t; i = 1; t = b[i]; "
+       "b[i] = b[j]; b[j] = t; s = 0; for (i = 0; i < 3; i += 1) { r = h[i]; s = s * 10 + r[0]; r = b[i]; "
+       "s = s * 10 + r[0]; } return s;",
+       "real 1221"},
       // `A[I] = X` with X an array, then a number, then a text through the same store.
       {"var a, r, v, w, k; for (k = 0; k < 150; k += 1) { if (k < 80) { r = 0; r[0] = k; v = r; } else if (k < 120) "
        "v = k; else v = \"q\" + string(k); a[k] = v; } r = 0; v = a[5]; v[0] = 55; v = a[5]; w = a[79]; "
