@@ -476,39 +476,9 @@ A_VAR_STEP:
       /* A real joins the record after it of the kind its form marked; the mark looked at first, as most */            \
       /* pushes join nothing. */                                                                                       \
       if (const int32_t joined = ip->constant.i32[1]; joined != 0 && CodeValue_Kind(from) == VALUE_REAL) {             \
-        const VMInsn* after = ip + ip->span;                                                                           \
-        if ((joined == VMK_COMPARE || joined == VMK_ARITH) &&                                                          \
-            (VM_Load<uint32_t>(sp + 12) & VALUE_KIND_MASK) == VALUE_REAL) {                                            \
-          /* `if (a[i] != b[j])`, `x - a[i]`: the op on the real under it as its record would take both, the */        \
-          /* element never pushed; a comparison, marked only before a branch, goes to it without its bool. */          \
-          if (joined == VMK_COMPARE) {                                                                                 \
-            const int32_t result =                                                                                     \
-                VM_CompareDiff(after->op, VM_Load<double>(sp) - from->val, Code_State().mathEpsilon);                  \
-            VM_CHARGE(ip->span + 2);                                                                                   \
-            --f->typeCount;                                                                                            \
-            sp += sizeof(SValue);                                                                                      \
-            const bool pumped = CountedJump(after + 1, f);                                                             \
-            ip = BranchTo(after + 1, result, base);                                                                    \
-            if (pumped) VM_DISPATCH();                                                                                 \
-            VM_DISPATCH_PASSED();                                                                                      \
-          }                                                                                                            \
-          if (double v; VM_RealArith(after->op, VM_Load<double>(sp), from->val, true, &v)) {                           \
-            VM_Store(sp, RealValue(v));                                                                                \
-            VM_CHARGE(ip->span + 1);                                                                                   \
-            VM_NEXT(ip->span + 1);                                                                                     \
-          }                                                                                                            \
-        } else if (joined == VMK_STACK_IMM_BRANCH) {                                                                   \
-          if (StackRoom(sp, f, 3 * sizeof(SValue))) {                                                                  \
-            /* `if (a[i] == k)`: compared and branched on as the branch's record would, never pushed. */               \
-            const int32_t result =                                                                                     \
-                VM_CompareDiff(after[1].op, from->val - PushedConstant(after), Code_State().mathEpsilon);              \
-            VM_CHARGE(ip->span + 3);                                                                                   \
-            const bool pumped = CountedJump(after + 2, f);                                                             \
-            ip = BranchTo(after + 2, result, base);                                                                    \
-            if (pumped) VM_DISPATCH();                                                                                 \
-            VM_DISPATCH_PASSED();                                                                                      \
-          }                                                                                                            \
-        } else if (joined == VMK_STACK_IMM_OP || joined == VMK_STACK_VAR_OP) {                                         \
+        /* The record after it found in each join: found before, it cost every push joined to nothing. */              \
+        if (joined == VMK_STACK_IMM_OP || joined == VMK_STACK_VAR_OP) {                                                \
+          const VMInsn* after = ip + ip->span;                                                                         \
           if (const VMInsn* logic = after + 2; logic->kind == VMK_LOGIC) {                                             \
             /* `x && a[i] == 0`: the comparison goes into the bool below without its entry. */                         \
             const int32_t compared = joined == VMK_STACK_IMM_OP                                                        \
@@ -540,6 +510,38 @@ A_VAR_STEP:
             VM_CHARGE(ip->span + 2);                                                                                   \
             sp = opDone;                                                                                               \
             VM_NEXT(ip->span + 2);                                                                                     \
+          }                                                                                                            \
+        } else {                                                                                                       \
+          const VMInsn* after = ip + ip->span;                                                                         \
+          if (joined == VMK_STACK_IMM_BRANCH && StackRoom(sp, f, 3 * sizeof(SValue))) {                                \
+            /* `if (a[i] == k)`: compared and branched on as the branch's record would, never pushed. */               \
+            const int32_t result =                                                                                     \
+                VM_CompareDiff(after[1].op, from->val - PushedConstant(after), Code_State().mathEpsilon);              \
+            VM_CHARGE(ip->span + 3);                                                                                   \
+            const bool pumped = CountedJump(after + 2, f);                                                             \
+            ip = BranchTo(after + 2, result, base);                                                                    \
+            if (pumped) VM_DISPATCH();                                                                                 \
+            VM_DISPATCH_PASSED();                                                                                      \
+          } else if ((joined == VMK_COMPARE || joined == VMK_ARITH) &&                                                 \
+                     (VM_Load<uint32_t>(sp + 12) & VALUE_KIND_MASK) == VALUE_REAL) {                                   \
+            /* `if (a[i] != b[j])`, `x - a[i]`: the op on the real under it as its record would take both, the */      \
+            /* element never pushed; a comparison, marked only before a branch, goes to it without its bool. */        \
+            if (joined == VMK_COMPARE) {                                                                               \
+              const int32_t result =                                                                                   \
+                  VM_CompareDiff(after->op, VM_Load<double>(sp) - from->val, Code_State().mathEpsilon);                \
+              VM_CHARGE(ip->span + 2);                                                                                 \
+              --f->typeCount;                                                                                          \
+              sp += sizeof(SValue);                                                                                    \
+              const bool pumped = CountedJump(after + 1, f);                                                           \
+              ip = BranchTo(after + 1, result, base);                                                                  \
+              if (pumped) VM_DISPATCH();                                                                               \
+              VM_DISPATCH_PASSED();                                                                                    \
+            }                                                                                                          \
+            if (double v; VM_RealArith(after->op, VM_Load<double>(sp), from->val, true, &v)) {                         \
+              VM_Store(sp, RealValue(v));                                                                              \
+              VM_CHARGE(ip->span + 1);                                                                                 \
+              VM_NEXT(ip->span + 1);                                                                                   \
+            }                                                                                                          \
           }                                                                                                            \
         }                                                                                                              \
       }                                                                                                                \
