@@ -473,9 +473,9 @@ A_VAR_STEP:
 #define VM_RUN_ELEMENT_PUSH(KIND)                                                                                      \
   if (!kPlain && FetchedRoom<2 * sizeof(SValue)>(sp, f)) {                                                             \
     if (const SValue* from = PushedElement<VMK_##KIND>(ip, f)) {                                                       \
-      /* A real joins the record after it of the kind its form marked; the mark looked at first, as most */            \
-      /* pushes join nothing. */                                                                                       \
-      if (const int32_t joined = ip->constant.i32[1]; joined != 0 && CodeValue_Kind(from) == VALUE_REAL) {             \
+      /* A real joins the record after it of the kind its form marked. */                                              \
+      if (CodeValue_Kind(from) == VALUE_REAL) {                                                                        \
+        const int32_t joined = ip->constant.i32[1];                                                                    \
         /* The record after it found in each join: found before, it cost every push joined to nothing. */              \
         if (joined == VMK_STACK_IMM_OP || joined == VMK_STACK_VAR_OP) {                                                \
           const VMInsn* after = ip + ip->span;                                                                         \
@@ -511,7 +511,7 @@ A_VAR_STEP:
             sp = opDone;                                                                                               \
             VM_NEXT(ip->span + 2);                                                                                     \
           }                                                                                                            \
-        } else {                                                                                                       \
+        } else if (joined != 0) {                                                                                      \
           const VMInsn* after = ip + ip->span;                                                                         \
           if (joined == VMK_STACK_IMM_BRANCH && StackRoom(sp, f, 3 * sizeof(SValue))) {                                \
             /* `if (a[i] == k)`: compared and branched on as the branch's record would, never pushed. */               \
