@@ -368,6 +368,23 @@ template <bool kColumn>
   return node;
 }
 
+// `a = argumentN`: the pop record's (VMF_LOCAL_SOURCE: a local with a slot) store of what PlainArgument read, a
+// kind StoreLocal takes. Nearly always the local's first store in the level: without StoreLocal's tests of the
+// kind and of the slot, which cost the commonest first line of a script a sixth of its instructions.
+[[gnu::always_inline]] inline bool StoreArgumentLocal(VMFrame* f, const VMInsn* pop, const SValue& value) {
+  const auto id = static_cast<int32_t>(pop->ref & VM_VARREF_ID_MASK);
+  const int32_t slot = pop->target;
+  SVariableNode* node = f->slots[slot];
+  if (node == nullptr || node->id != id) [[likely]] {
+    bool added;
+    node = TakeLocals(f)->FindOrAddLocal(id, Code_State().userVariables.freeNodes, value.v64, value.kind, &added);
+    f->slots[slot] = node;
+    if (slot >= f->slotsUsed) f->slotsUsed = slot + 1;
+    if (added) return true;
+  }
+  return StoreIntoNode<false>(node, ARRAY_INDEX_NONE, &value);
+}
+
 // A plain number, a text or an array popped into a local or one of self's or a global variable, or
 // into an element of such an array that is in range or one past a row's end within its room. The stack
 // entry's text or share of an array moves into the destination (the general path copies it and frees
