@@ -78,6 +78,11 @@ template <ptrdiff_t kBytes>
 [[gnu::always_inline]] inline CVariableList* TakeLocals(VMFrame* f) {
   if (f->locals != nullptr) return f->locals;
   SInterpreterState& s = VM_State().interpreter;
+  if (CVariableList* list = s.released) {
+    s.released = nullptr;
+    ++s.poolTop;
+    return f->locals = list;
+  }
   const std::vector<CVariableList*>& pool = *s.pool;
   if (s.poolTop >= static_cast<int32_t>(pool.size())) return f->locals = VM_PoolTake();
   return f->locals = pool[static_cast<size_t>(s.poolTop++)];
@@ -87,6 +92,7 @@ template <ptrdiff_t kBytes>
 [[gnu::always_inline]] inline void ReleaseLocals(CVariableList* list) {
   list->Unset<CodeValue_ReleaseShare>(Code_State().userVariables.freeNodes);
   --VM_State().interpreter.poolTop;
+  VM_State().interpreter.released = list;
 }
 
 // Empties the local slots for a level entered or left: their nodes belong to the level's list.
@@ -375,7 +381,7 @@ template <bool kColumn>
   const auto id = static_cast<int32_t>(pop->ref & VM_VARREF_ID_MASK);
   const int32_t slot = pop->target;
   SVariableNode* node = f->slots[slot];
-  if (node == nullptr || node->id != id) [[likely]] {
+  if (node == nullptr || node->id != id) {
     bool added;
     node = TakeLocals(f)->FindOrAddLocal(id, Code_State().userVariables.freeNodes, value.v64, value.kind, &added);
     f->slots[slot] = node;
