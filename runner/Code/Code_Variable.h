@@ -139,11 +139,9 @@ class CVariableList {
   template <void (*release)(SValue*) = Value_FreePayload>
   [[gnu::always_inline]] void Unset(SVariableNode*& spare) {
     if (m_nodes > kKeptNodes) return ClearInto<release>(spare);
+    // An unset node's value, given back here, is never read again: FindOrAddLocal sets it anew.
     for (SVariableNode* node = m_first; node != nullptr; node = node->listNext) {
-      if (__builtin_expect(node->value.kind != VALUE_REAL, 0)) {
-        release(&node->value);
-        node->value.kind = VALUE_REAL;
-      }
+      if (__builtin_expect(node->value.kind != VALUE_REAL, 0)) release(&node->value);
       node->id |= kUnsetMark;
     }
     m_first = nullptr;
@@ -177,7 +175,7 @@ class CVariableList {
     for (SVariableNode*& head : m_buckets) {
       for (SVariableNode *node = head, *next; node != nullptr; node = next) {
         next = node->bucketNext;
-        if (node->value.kind != VALUE_REAL) release(&node->value);  // an unset node holds a real
+        if (!IsUnset(node) && node->value.kind != VALUE_REAL) release(&node->value);  // an unset one's went in Unset
         node->listNext = spare;
         spare = node;
       }
