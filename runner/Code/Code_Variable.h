@@ -154,6 +154,9 @@ class CVariableList {
   void Dump(tagIConsole* console) const;
   int32_t Count() const { return m_count; }  // the set ones
 
+  // The interpreter's next list of levels' locals, when this is one of them (null past the last).
+  CVariableList* poolNext = nullptr;
+
   // What reading an unset variable gives: real 0.0 and true, or, when uninitialised variables are
   // errors, 12345678.9 and false.
   static bool ReadUnset(SValue* result);

@@ -1806,6 +1806,7 @@ void VM_FreeEnvList() {
   std::vector<CVariableList*>& pool = *s.pool;
   for (size_t i = static_cast<size_t>(s.poolTop); i < pool.size(); ++i) delete pool[i];
   pool.resize(static_cast<size_t>(s.poolTop));
+  if (!pool.empty()) pool.back()->poolNext = nullptr;
   s.released = nullptr;
 }
 

@@ -78,14 +78,11 @@ template <ptrdiff_t kBytes>
 [[gnu::always_inline]] inline CVariableList* TakeLocals(VMFrame* f) {
   if (f->locals != nullptr) return f->locals;
   SInterpreterState& s = VM_State().interpreter;
-  if (CVariableList* list = s.released) {
-    s.released = nullptr;
-    ++s.poolTop;
-    return f->locals = list;
-  }
-  const std::vector<CVariableList*>& pool = *s.pool;
-  if (s.poolTop >= static_cast<int32_t>(pool.size())) return f->locals = VM_PoolTake();
-  return f->locals = pool[static_cast<size_t>(s.poolTop++)];
+  CVariableList* const list = s.released;
+  if (list == nullptr) return f->locals = VM_PoolTake();
+  s.released = list->poolNext;
+  ++s.poolTop;
+  return f->locals = list;
 }
 
 // Gives a level's list back when it ends, its nodes kept unset for the next to take (see TakeLocals).
