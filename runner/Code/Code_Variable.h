@@ -139,11 +139,9 @@ class CVariableList {
   template <void (*release)(SValue*) = Value_FreePayload>
   [[gnu::always_inline]] void Unset(SVariableNode*& spare) {
     if (m_nodes > kKeptNodes) return ClearInto<release>(spare);
+    // An unset node's value, given back here, is never read again: FindOrAddLocal sets it anew.
     for (SVariableNode* node = m_first; node != nullptr; node = node->listNext) {
-      if (__builtin_expect(node->value.kind != VALUE_REAL, 0)) {
-        release(&node->value);
-        node->value.kind = VALUE_REAL;
-      }
+      if (__builtin_expect(node->value.kind != VALUE_REAL, 0)) release(&node->value);
       node->id |= kUnsetMark;
     }
     m_first = nullptr;
@@ -155,6 +153,9 @@ class CVariableList {
   bool Load(IBuffer* buffer);
   void Dump(tagIConsole* console) const;
   int32_t Count() const { return m_count; }  // the set ones
+
+  // The interpreter's next list of levels' locals, when this is one of them (null past the last).
+  CVariableList* poolNext = nullptr;
 
   // What reading an unset variable gives: real 0.0 and true, or, when uninitialised variables are
   // errors, 12345678.9 and false.
@@ -177,7 +178,7 @@ class CVariableList {
     for (SVariableNode*& head : m_buckets) {
       for (SVariableNode *node = head, *next; node != nullptr; node = next) {
         next = node->bucketNext;
-        if (node->value.kind != VALUE_REAL) release(&node->value);  // an unset node holds a real
+        if (!IsUnset(node) && node->value.kind != VALUE_REAL) release(&node->value);  // an unset one's went in Unset
         node->listNext = spare;
         spare = node;
       }

@@ -19,8 +19,11 @@ bool VM_FindScriptInTable(int32_t index, CCode** code, const char** name) {
 
 CVariableList* VM_PoolTake() {
   SInterpreterState& s = VM_State().interpreter;
-  s.pool->push_back(new CVariableList());
-  return (*s.pool)[static_cast<size_t>(s.poolTop++)];
+  auto* const list = new CVariableList();
+  if (!s.pool->empty()) s.pool->back()->poolNext = list;  // every list is taken: poolTop is the pool's end
+  s.pool->push_back(list);
+  ++s.poolTop;
+  return list;
 }
 
 namespace {

@@ -927,9 +927,7 @@ L_PUSH_ARG_POP:
   if (const VMInsn* pop = ip + 1; !kPlain) {
     SValue value;
     if (!PlainArgument<true>(ip->target, &value)) goto A_PUSH_VAR;
-    if ((pop->pad & VMF_LOCAL_SOURCE) != 0 &&
-        StoreLocal<false>(f, DESIGNATOR_LOCAL, static_cast<int32_t>(pop->ref & VM_VARREF_ID_MASK), ARRAY_INDEX_NONE,
-                          &value, pop->target)) {
+    if ((pop->pad & VMF_LOCAL_SOURCE) != 0 && StoreArgumentLocal(f, pop, value)) {
       VM_CHARGE(2);
       VM_NEXT_PASSED(2);
     }
@@ -1808,6 +1806,8 @@ void VM_FreeEnvList() {
   std::vector<CVariableList*>& pool = *s.pool;
   for (size_t i = static_cast<size_t>(s.poolTop); i < pool.size(); ++i) delete pool[i];
   pool.resize(static_cast<size_t>(s.poolTop));
+  if (!pool.empty()) pool.back()->poolNext = nullptr;
+  s.released = nullptr;
 }
 
 SInstanceList* VM_WithCollection() {

@@ -78,15 +78,18 @@ template <ptrdiff_t kBytes>
 [[gnu::always_inline]] inline CVariableList* TakeLocals(VMFrame* f) {
   if (f->locals != nullptr) return f->locals;
   SInterpreterState& s = VM_State().interpreter;
-  const std::vector<CVariableList*>& pool = *s.pool;
-  if (s.poolTop >= static_cast<int32_t>(pool.size())) return f->locals = VM_PoolTake();
-  return f->locals = pool[static_cast<size_t>(s.poolTop++)];
+  CVariableList* const list = s.released;
+  if (list == nullptr) return f->locals = VM_PoolTake();
+  s.released = list->poolNext;
+  ++s.poolTop;
+  return f->locals = list;
 }
 
 // Gives a level's list back when it ends, its nodes kept unset for the next to take (see TakeLocals).
 [[gnu::always_inline]] inline void ReleaseLocals(CVariableList* list) {
   list->Unset<CodeValue_ReleaseShare>(Code_State().userVariables.freeNodes);
   --VM_State().interpreter.poolTop;
+  VM_State().interpreter.released = list;
 }
 
 // Empties the local slots for a level entered or left: their nodes belong to the level's list.
@@ -366,6 +369,23 @@ template <bool kColumn>
   SVariableNode* node = TakeLocals(f)->FindOrAddLocal(id, Code_State().userVariables.freeNodes, bits, kind, added);
   FillSlotInline(f, slot, node);
   return node;
+}
+
+// `a = argumentN`: the pop record's (VMF_LOCAL_SOURCE: a local with a slot) store of what PlainArgument read, a
+// kind StoreLocal takes. Nearly always the local's first store in the level: without StoreLocal's tests of the
+// kind and of the slot, which cost the commonest first line of a script a sixth of its instructions.
+[[gnu::always_inline]] inline bool StoreArgumentLocal(VMFrame* f, const VMInsn* pop, const SValue& value) {
+  const auto id = static_cast<int32_t>(pop->ref & VM_VARREF_ID_MASK);
+  const int32_t slot = pop->target;
+  SVariableNode* node = f->slots[slot];
+  if (node == nullptr || node->id != id) {
+    bool added;
+    node = TakeLocals(f)->FindOrAddLocal(id, Code_State().userVariables.freeNodes, value.v64, value.kind, &added);
+    f->slots[slot] = node;
+    if (slot >= f->slotsUsed) f->slotsUsed = slot + 1;
+    if (added) return true;
+  }
+  return StoreIntoNode<false>(node, ARRAY_INDEX_NONE, &value);
 }
 
 // A plain number, a text or an array popped into a local or one of self's or a global variable, or

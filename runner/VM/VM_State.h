@@ -41,6 +41,8 @@ struct SInterpreterState {
   // Local lists reused in stack order; never destroyed, as code may run while globals are torn down.
   std::vector<CVariableList*>* pool = new std::vector<CVariableList*>();
   int32_t poolTop = 0;
+  // The pool's list at poolTop, null past its end: the next level takes it without the pool's bounds.
+  CVariableList* released = nullptr;
   SInstanceList withList = {nullptr, 0, 0};
   SVMScriptHooks hooks = {VM_FindScriptInTable, Script_Perform};
   // Runs decode the bytecode as they go instead of using the blocks' run forms (VM_SetPlainDecode).

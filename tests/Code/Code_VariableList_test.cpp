@@ -307,6 +307,24 @@ TEST_F(VariableList, UnsetNodesAreUnseenAndTakenBackByTheNextLevel) {
   EXPECT_EQ(list.Count(), 0);
 }
 
+// A text's or an array's share a local held goes back once: in the give-back, not again when the
+// list is cleared with the node still unset in its bucket.
+TEST_F(VariableList, UnsetNodesGiveTheirSharesBackOnce) {
+  ScopedValue text;
+  CodeValue_SetString(&text, "held by a local");
+  ScopedValue array;
+  FillRow(&array, 0, {7});
+  CVariableList list;
+  list.Set(VARIABLE_USER_BASE + 11, ARRAY_INDEX_NONE, &text);
+  list.Set(VARIABLE_USER_BASE + 12, ARRAY_INDEX_NONE, &array);
+  ASSERT_EQ(Code_TextHeader(text->str)->holders, 2);
+  ASSERT_EQ(array->arr->refcount, 2);
+  list.Unset(Code_State().userVariables.freeNodes);
+  list.Clear();
+  EXPECT_EQ(Code_TextHeader(text->str)->holders, 1);
+  EXPECT_EQ(array->arr->refcount, 1);
+}
+
 // A list that levels of different scripts took by turns keeps no more than a level mostly holds:
 // given back past that, every node goes back to the free list.
 TEST_F(VariableList, UnsetOfAListOfManyNodesFreesThem) {
