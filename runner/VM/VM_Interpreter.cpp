@@ -1486,22 +1486,18 @@ A_CALL:
           VM_JUMP(0);
           VM_DISPATCH();
         }
-        // The site's bytes and size are its form's (see below): compared where the site holds them,
-        // no load waits on the form's address.
-        const VMRunForm* const calleeForm = site->form;
-        if (calleeBlock->runForm == calleeForm && calleeBlock->bytes == site->bytes &&
-            (calleeBlock->size & ~3) == site->view.codeSize) {
-          next = EnterScriptInline<false, true>(*site, callArgc, sp, f, callBytes, calleeForm->slotCount, ip + 1, form);
-          if (next == nullptr) goto after_handler;  // the level's texts passed their bound
-          sp = next;
-          // Read again where they lie: held across the entry, the block and the form went to the
-          // machine stack and came back.
-          block = f->codeBlock;
-          form = ip->constant.site->form;
-          base = form->insns;
-          VM_JUMP(0);
-          VM_DISPATCH();
-        }
+        // The site's form stands while the generation holds: a block's bytes never change, and a script's code
+        // changes only under a new generation (its block, and the form with it, freed or made anew).
+        next = EnterScriptInline<false, true>(*site, callArgc, sp, f, callBytes, site->form->slotCount, ip + 1, form);
+        if (next == nullptr) goto after_handler;  // the level's texts passed their bound
+        sp = next;
+        // Read again where they lie: held across the entry, the block and the form went to the
+        // machine stack and came back.
+        block = f->codeBlock;
+        form = ip->constant.site->form;
+        base = form->insns;
+        VM_JUMP(0);
+        VM_DISPATCH();
       }
     }
     f->pc = ip->next;
@@ -1516,10 +1512,7 @@ A_CALL:
     if constexpr (kPlain) goto resync;
     if (f->codeBlock != block && !EnterForm(f, &block, &form, &base)) goto handover_at_pc;
     if (inTable) {
-      // The bytes and size the form was made for, which the site's test compares with the block's.
-      VMCallSite* const site = ip->constant.site;
-      *site = {Code_State().scriptGeneration, form, callee.view, form->bytes, callee.code};
-      site->view.codeSize = form->size;
+      *ip->constant.site = {Code_State().scriptGeneration, form, callee.view, callee.bytes, callee.code};
     }
     VM_JUMP(0);
     VM_DISPATCH();

@@ -79,13 +79,13 @@ struct VMCodeView {
   int32_t spare = 0;
 };
 
-// What a script call record entered last, valid while the script generation (0: none yet) and the
-// block's form stay: the call then skips the table's lookup.
+// What a script call record entered last, valid while the script generation stays (0: none yet): the
+// call then skips the table's lookup.
 struct VMCallSite {
   uint64_t generation;
   const VMRunForm* form;
-  VMCodeView view;       // the code entered; its size the form's
-  const uint8_t* bytes;  // the block's, the form's
+  VMCodeView view;       // the code entered
+  const uint8_t* bytes;  // the block's
   CCode* code;
 };
 
