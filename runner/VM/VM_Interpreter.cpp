@@ -1469,12 +1469,14 @@ A_CALL:
   // level the verified code holds value entries alone in has only their kinds read.
   // The callee was entered and nothing ran: the stack, the budget and the debugger are as they were.
   callArgc = CodeBytecode_WordImmediate(ip->word);
+  // Its own value from here: known as the word's half, it kept the word on the machine stack through the entry.
+  asm("" : "+r"(callArgc));
   callBytes = !kPlain && ip->target >= 0 ? LevelValueBytes(sp, ip->target) : CallLevelTextBytes(f, sp, callArgc);
   if (callBytes >= 0) {
     if constexpr (!kPlain) {
       VMCallSite* const site = ip->constant.site;
-      // What the site found last, while nothing that could change it has happened since and the form it entered is
-      // still its block's: none of the loads from the table to the form, each waiting on the one before.
+      // What the site found last, while nothing that could change it has happened since: none of the loads from
+      // the table to the form, each waiting on the one before.
       if (site->generation == Code_State().scriptGeneration && !(Core_State().launch.traceCalls | g_ProfilerOn)) {
         VMBuffer* const calleeBlock = site->view.codeBlock;
         // A call into the running block (recursion) takes the form in hand, as a return into it does:
