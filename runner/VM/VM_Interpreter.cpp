@@ -1482,7 +1482,7 @@ A_CALL:
         // A call into the running block (recursion) takes the form in hand, as a return into it does:
         // an entry of its own, which tests the block once.
         if (calleeBlock == block) {
-          next = EnterScriptInline<true, true>(*site, callArgc, sp, f, callBytes, form->slotCount, ip + 1, form);
+          next = EnterScriptInline<true, true>(*site, callArgc, sp, f, callBytes, site->slotCount, ip + 1, form);
           if (next == nullptr) goto after_handler;  // the level's texts passed their bound
           sp = next;
           VM_JUMP(0);
@@ -1490,7 +1490,7 @@ A_CALL:
         }
         // The site's form stands while the generation holds: a block's bytes never change, and a script's code
         // changes only under a new generation (its block, and the form with it, freed or made anew).
-        next = EnterScriptInline<false, true>(*site, callArgc, sp, f, callBytes, site->form->slotCount, ip + 1, form);
+        next = EnterScriptInline<false, true>(*site, callArgc, sp, f, callBytes, site->slotCount, ip + 1, form);
         if (next == nullptr) goto after_handler;  // the level's texts passed their bound
         sp = next;
         // Read again where they lie: held across the entry, the block and the form went to the
@@ -1514,7 +1514,8 @@ A_CALL:
     if constexpr (kPlain) goto resync;
     if (f->codeBlock != block && !EnterForm(f, &block, &form, &base)) goto handover_at_pc;
     if (inTable) {
-      *ip->constant.site = {Code_State().scriptGeneration, form, callee.view, callee.bytes, callee.code};
+      *ip->constant.site = {
+          Code_State().scriptGeneration, form, callee.view, callee.bytes, callee.code, form->slotCount};
     }
     VM_JUMP(0);
     VM_DISPATCH();

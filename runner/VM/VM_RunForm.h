@@ -87,6 +87,7 @@ struct VMCallSite {
   VMCodeView view;       // the code entered
   const uint8_t* bytes;  // the block's
   CCode* code;
+  int32_t slotCount;  // the form's: no load waits on the form's address
 };
 
 // X(kind, label): enumerator VMK_<kind>, loop body L_<label>. One list makes the enum, the jump table and
