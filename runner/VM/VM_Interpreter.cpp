@@ -1467,39 +1467,37 @@ A_CALL:
   // level the verified code holds value entries alone in has only their kinds read.
   // The callee was entered and nothing ran: the stack, the budget and the debugger are as they were.
   callArgc = CodeBytecode_WordImmediate(ip->word);
+  // Its own value from here: known as the word's half, it kept the word on the machine stack through the entry.
+  asm("" : "+r"(callArgc));
   callBytes = !kPlain && ip->target >= 0 ? LevelValueBytes(sp, ip->target) : CallLevelTextBytes(f, sp, callArgc);
   if (callBytes >= 0) {
     if constexpr (!kPlain) {
       VMCallSite* const site = ip->constant.site;
-      // What the site found last, while nothing that could change it has happened since and the form it entered is
-      // still its block's: none of the loads from the table to the form, each waiting on the one before.
+      // What the site found last, while nothing that could change it has happened since: none of the loads from
+      // the table to the form, each waiting on the one before.
       if (site->generation == Code_State().scriptGeneration && !(Core_State().launch.traceCalls | g_ProfilerOn)) {
         VMBuffer* const calleeBlock = site->view.codeBlock;
         // A call into the running block (recursion) takes the form in hand, as a return into it does:
         // an entry of its own, which tests the block once.
         if (calleeBlock == block) {
-          next = EnterScriptInline<true, true>(*site, callArgc, sp, f, callBytes, form->slotCount, ip + 1, form);
+          next = EnterScriptInline<true, true>(*site, callArgc, sp, f, callBytes, site->slotCount, ip + 1, form);
           if (next == nullptr) goto after_handler;  // the level's texts passed their bound
           sp = next;
           VM_JUMP(0);
           VM_DISPATCH();
         }
-        // The site's bytes and size are its form's (see below): compared where the site holds them,
-        // no load waits on the form's address.
-        const VMRunForm* const calleeForm = site->form;
-        if (calleeBlock->runForm == calleeForm && calleeBlock->bytes == site->bytes &&
-            (calleeBlock->size & ~3) == site->view.codeSize) {
-          next = EnterScriptInline<false, true>(*site, callArgc, sp, f, callBytes, calleeForm->slotCount, ip + 1, form);
-          if (next == nullptr) goto after_handler;  // the level's texts passed their bound
-          sp = next;
-          // Read again where they lie: held across the entry, the block and the form went to the
-          // machine stack and came back.
-          block = f->codeBlock;
-          form = ip->constant.site->form;
-          base = form->insns;
-          VM_JUMP(0);
-          VM_DISPATCH();
-        }
+        // The site's form stands while the generation holds: a block's bytes never change, and a script's code
+        // changes only under a new generation (its block, and the form with it, freed or made anew).
+        next = EnterScriptInline<false, true>(*site, callArgc, sp, f, callBytes, site->slotCount, ip + 1, form);
+        if (next == nullptr) goto after_handler;  // the level's texts passed their bound
+        sp = next;
+        // Read again where they lie: held across the entry, the block and the form went to the
+        // machine stack and came back.
+        block = f->codeBlock;
+        form = ip->constant.site->form;
+        base = form->insns;
+        VM_JUMP(0);
+        VM_DISPATCH();
       }
     }
     f->pc = ip->next;
@@ -1514,10 +1512,8 @@ A_CALL:
     if constexpr (kPlain) goto resync;
     if (f->codeBlock != block && !EnterForm(f, &block, &form, &base)) goto handover_at_pc;
     if (inTable) {
-      // The bytes and size the form was made for, which the site's test compares with the block's.
-      VMCallSite* const site = ip->constant.site;
-      *site = {Code_State().scriptGeneration, form, callee.view, form->bytes, callee.code};
-      site->view.codeSize = form->size;
+      *ip->constant.site = {
+          Code_State().scriptGeneration, form, callee.view, callee.bytes, callee.code, form->slotCount};
     }
     VM_JUMP(0);
     VM_DISPATCH();

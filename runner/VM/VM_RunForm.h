@@ -79,14 +79,15 @@ struct VMCodeView {
   int32_t spare = 0;
 };
 
-// What a script call record entered last, valid while the script generation (0: none yet) and the
-// block's form stay: the call then skips the table's lookup.
+// What a script call record entered last, valid while the script generation stays (0: none yet): the
+// call then skips the table's lookup.
 struct VMCallSite {
   uint64_t generation;
   const VMRunForm* form;
-  VMCodeView view;       // the code entered; its size the form's
-  const uint8_t* bytes;  // the block's, the form's
+  VMCodeView view;       // the code entered
+  const uint8_t* bytes;  // the block's
   CCode* code;
+  int32_t slotCount;  // the form's: no load waits on the form's address
 };
 
 // X(kind, label): enumerator VMK_<kind>, loop body L_<label>. One list makes the enum, the jump table and
