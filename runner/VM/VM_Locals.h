@@ -380,9 +380,8 @@ template <bool kColumn>
   SVariableNode* node = f->slots[slot];
   if (node == nullptr || node->id != id) {
     bool added;
-    node = TakeLocals(f)->FindOrAddLocal(id, Code_State().userVariables.freeNodes, value.v64, value.kind, &added);
-    f->slots[slot] = node;
-    if (slot >= f->slotsUsed) f->slotsUsed = slot + 1;
+    if (slot < 0) __builtin_unreachable();  // the pop's mark gives it a slot
+    node = AddSlotLocal(f, id, value.v64, value.kind, slot, &added);
     if (added) return true;
   }
   return StoreIntoNode<false>(node, ARRAY_INDEX_NONE, &value);
