@@ -542,6 +542,28 @@ A_VAR_STEP:
               VM_CHARGE(ip->span + 1);                                                                                 \
               VM_NEXT(ip->span + 1);                                                                                   \
             }                                                                                                          \
+          } else if (VMK_##KIND == VMK_ELEMENT_PUSH && joined == VMK_ELEMENT_PUSH &&                                   \
+                     after->kind == VMK_ELEMENT_PUSH) {                                                                \
+            /* `a[1] != b[1]`, `b[1] - a[1]`: the element push after it joined to its op, both reals taken */          \
+            /* into the op, neither pushed. */                                                                         \
+            const SValue* second = PushedElement<VMK_ELEMENT_PUSH>(after, f);                                          \
+            if (second != nullptr && CodeValue_Kind(second) == VALUE_REAL) {                                           \
+              const VMInsn* op = after + after->span;                                                                  \
+              const int32_t ran = ip->span + after->span;                                                              \
+              if (after->constant.i32[1] == VMK_COMPARE) {                                                             \
+                const int32_t result = VM_CompareDiff(op->op, from->val - second->val, Code_State().mathEpsilon);      \
+                VM_CHARGE(ran + 2);                                                                                    \
+                const bool pumped = CountedJump(op + 1, f);                                                            \
+                ip = BranchTo(op + 1, result, base);                                                                   \
+                if (pumped) VM_DISPATCH();                                                                             \
+                VM_DISPATCH_PASSED();                                                                                  \
+              }                                                                                                        \
+              if (double v; VM_RealArith(op->op, from->val, second->val, true, &v)) {                                  \
+                sp = PushVariableEntry(sp, RealValue(v), f);                                                           \
+                VM_CHARGE(ran + 1);                                                                                    \
+                VM_NEXT(ran + 1);                                                                                      \
+              }                                                                                                        \
+            }                                                                                                          \
           }                                                                                                            \
         }                                                                                                              \
       }                                                                                                                \

@@ -1295,6 +1295,15 @@ void RunFormDecode(VMRunForm* form) {
         after == VMK_ARITH_STORE || two)
       r.constant.i32[1] = after;
   }
+  // A one-index push before one joined to an op on the two (`a[1] != b[1]`) joins that one.
+  for (int32_t i = 0; i < n; ++i) {
+    VMInsn& r = form->insns[i];
+    if (r.kind != VMK_ELEMENT_PUSH || r.constant.i32[1] != 0 || i + r.span >= n) continue;
+    const VMInsn& second = form->insns[i + r.span];
+    if (second.kind == VMK_ELEMENT_PUSH &&
+        (second.constant.i32[1] == VMK_ARITH || second.constant.i32[1] == VMK_COMPARE))
+      r.constant.i32[1] = VMK_ELEMENT_PUSH;
+  }
   int32_t calls = 0;
   for (int32_t i = 0; i < n; ++i) calls += form->insns[i].kind == VMK_CALL ? 1 : 0;
   if (calls > 0) {

@@ -269,7 +269,7 @@ struct VMInsn {
     int64_t bits;
     // An element push's i32[0] is its designator; i32[1] the kind of the record after it when the push
     // may join that (a stack op or branch, an arith store, an op on two entries, a comparison before a
-    // branch), else 0.
+    // branch, or VMK_ELEMENT_PUSH: a one-index push joined to one of the last two), else 0.
     int32_t i32[2];
     // VMK_CALL in a block's form: its own entry of the form's `sites`; null in a decoded record.
     VMCallSite* site;

@@ -1696,6 +1696,38 @@ TEST_F(VMFastPathTest, ElementsOfArgumentsReadByIndexGiveTheSameResults) {
   ExpectErrors(kErrors);
 }
 
+// Two one-index elements side by side in one op (`a[1] != b[1]`, `b[0] - a[0]`), compared and branched on
+// or taken into an arith: of local, self's and global arrays and of arguments, equal within the epsilon;
+// a text, an array or a zero divisor on either side, or an index out of range, as the records one by one.
+TEST_F(VMFastPathTest, TwoElementsInOneOpGiveTheSameResults) {
+  Script_AddText("scr_order",
+                 "var a, b; a = argument0; b = argument1; if (a[0] != b[0]) return a[0] - b[0]; "
+                 "if (argument0[1] < argument1[1]) return argument1[1] - argument0[1]; return b[2] mod a[2];");
+  const struct {
+    const char* text;
+    const char* expected;
+  } kCases[] = {
+      {"var a, b, c; a[0] = 3; a[1] = 1; a[2] = 4; b[0] = 3; b[1] = 6; b[2] = 9; c[0] = 5; "
+       "return scr_order(c, a) * 1000 + scr_order(a, b) * 100 + scr_order(b, a) * 10 + scr_order(b, b);",
+       "real 2540"},
+      {"var a, b, n; a[0] = 0.1 + 0.2; b[0] = 0.3; n = 0; if (a[0] == b[0]) n += 1; if (a[0] >= b[0]) n += 2; "
+       "hp[1] = 7; global.g[2] = 2; if (hp[1] > global.g[2]) n += 4; return n * 100 + hp[1] * global.g[2];",
+       "real 714"},
+      {"var a, b; a[0] = \"x\"; b[0] = \"y\"; a[1] = 2; b[1] = \"z\"; if (a[0] != b[0]) return a[0] + b[0]; return 0;",
+       "string xy"},
+      {"var a, b, c; a[0] = 4; c[0] = 1; b[0] = c; a[1] = 0; return a[1] + a[0] * (a[0] - a[1]);", "real 16"},
+  };
+  ExpectResults(kCases);
+  const char* const kErrors[] = {
+      "var a, b; a[0] = 1; b[0] = \"t\"; return a[0] - b[0];",
+      "var a, b; a[0] = 1; b[0] = \"t\"; if (a[0] < b[0]) return 1; return 0;",
+      "var a, b; a[0] = 1; b[0] = 2; return a[0] - b[1];",
+      "var a, b; a[0] = 1; b[0] = 2; if (a[2] < b[0]) return 1; return 0;",
+      "var a, b; a[0] = 1; b[0] = 0; return a[0] mod b[0];",
+  };
+  ExpectErrors(kErrors);
+}
+
 // Built-ins handed one argument or two (a real, a text, an array, a text and a real, two texts) or
 // more release every text and array they were passed, on every form: a run adds nothing to the memory in use.
 TEST_F(VMFastPathTest, BuiltinArgumentsOfEveryKindAreReleased) {
