@@ -542,10 +542,9 @@ A_VAR_STEP:
               VM_CHARGE(ip->span + 1);                                                                                 \
               VM_NEXT(ip->span + 1);                                                                                   \
             }                                                                                                          \
-          } else if (VMK_##KIND == VMK_ELEMENT_PUSH && joined == VMK_ELEMENT_PUSH &&                                   \
-                     after->kind == VMK_ELEMENT_PUSH) {                                                                \
-            /* `a[1] != b[1]`, `b[1] - a[1]`: the element push after it joined to its op, both reals taken */          \
-            /* into the op, neither pushed. */                                                                         \
+          } else if (VMK_##KIND == VMK_ELEMENT_PUSH && joined == VMK_ELEMENT_PUSH) {                                   \
+            /* `a[1] != b[1]`, `b[1] - a[1]`: the element push after it (one for good, as marked) joined to its */     \
+            /* op, both reals taken into the op, neither pushed. */                                                    \
             const SValue* second = PushedElement<VMK_ELEMENT_PUSH>(after, f);                                          \
             if (second != nullptr && CodeValue_Kind(second) == VALUE_REAL) {                                           \
               const VMInsn* op = after + after->span;                                                                  \
