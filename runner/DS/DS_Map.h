@@ -128,7 +128,7 @@ class CDS_Map {
   // The last text found, while its key holds that very block (a script's second and third use of a key):
   // answered before the header, the length or the index is read; null else.
   [[gnu::always_inline]] SDsMapEntry* RecentEntry(const char* text) const {
-    return text == recentText && text != nullptr && recentNode->entry.key.str == text ? &recentNode->entry : nullptr;
+    return text == recentText && recentNode->entry.key.str == text ? &recentNode->entry : nullptr;
   }
   // The same, for a key whose DS_HashKey the caller has.
   SDsMapEntry* Find(const SValue* key, uint32_t hash) const;
@@ -202,7 +202,10 @@ class CDS_Map {
     return n == 0 || (Code_TextEndsSame<uint16_t>(stored, text, n + 1));
   }
   // Forgets FindText's last text: every change of the nodes' set or order makes it.
-  void ForgetRecent() { recentText = nullptr; }
+  void ForgetRecent() { recentText = NoRecent(); }
+  // What recentText holds while there is no last text: no text's address (nor null, a key's possible
+  // text), so that a text equal to it has its node at hand without a test of its own.
+  static const char* NoRecent() { return reinterpret_cast<const char*>(uintptr_t{1}); }
   // A hash's first slot in the index: the bucket already uses the hash's low bits; this spreads all.
   static uint32_t SlotOf(uint32_t hash, uint32_t slotMask) { return (hash * 0x9E3779B1u >> 7) & slotMask; }
   static uint64_t SlotTag(uint32_t hash, bool text) { return hash | uint64_t{text} << 32; }
@@ -231,7 +234,7 @@ class CDS_Map {
   SDsMapSlot* slots = nullptr;
   // FindText's last text that found its key, and the node (whose key is a text) while it is not null: apart,
   // so that the two stores are not paired in a vector register, which the search then copied the text through.
-  mutable const char* recentText = nullptr;
+  mutable const char* recentText = NoRecent();
   uint32_t slotMask = 0;
   mutable SDsMapNode* recentNode = nullptr;
 };
