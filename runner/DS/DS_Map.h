@@ -51,7 +51,7 @@ inline uint32_t DS_HashKey(const SValue* key) {
 }
 
 // Which of a text's searches in line: the only one; a first, which finds a key's very block alone; one after
-// another that failed (the text then hashed), which does not ask the last text found again.
+// another that failed (the text then hashed, and not null), which does not ask the last text found again.
 enum class DsSearchPass { kWhole, kFirst, kAgain };
 
 class CDS_Map {
@@ -92,7 +92,7 @@ class CDS_Map {
       *entry = recent;
       return true;
     }
-    if (slots == nullptr || text == nullptr) return false;
+    if (slots == nullptr || (kPass != DsSearchPass::kAgain && text == nullptr)) return false;
     const SCodeTextHeader* const header = Code_TextHeader(text);
     // The same block may have been freed and made again, or grown in place: its bytes decide.
     if (kPass != DsSearchPass::kAgain && text == recentText && header->length <= 16 &&
@@ -101,7 +101,7 @@ class CDS_Map {
       return true;
     }
     uint32_t hash = header->crc;
-    if (!header->hashed) {
+    if (kPass != DsSearchPass::kAgain && !header->hashed) {
       if constexpr (!kMayHash) return false;
       hash = Code_TextHashCrc32(text);
     }
