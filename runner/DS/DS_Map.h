@@ -106,8 +106,13 @@ class CDS_Map {
       hash = Code_TextHashCrc32(text);
     }
     const uint64_t tag = SlotTag(hash, true);
-    for (uint32_t i = SlotOf(hash, slotMask); slots[i].node != nullptr; i = (i + 1) & slotMask) {
-      if (TagOf(slots[i]) != tag) continue;
+    // The tag first: an empty slot's is 0, never a text's, so the node is read for a match alone and held
+    // no longer than its test, which left the search a register short.
+    for (uint32_t i = SlotOf(hash, slotMask);; i = (i + 1) & slotMask) {
+      if (TagOf(slots[i]) != tag) {
+        if (slots[i].node == nullptr) break;
+        continue;
+      }
       SDsMapNode* const node = slots[i].node;
       // The very block (a key's text passed around) before its length: a text of any length found so.
       const char* const stored = node->entry.key.str;
