@@ -51,7 +51,7 @@ inline uint32_t DS_HashKey(const SValue* key) {
 }
 
 // Which of a text's searches in line: the only one; a first, which finds a key's very block alone; one after
-// another that failed (the text then hashed), which does not ask the last text found again.
+// another that failed (the text then hashed, and not null), which does not ask the last text found again.
 enum class DsSearchPass { kWhole, kFirst, kAgain };
 
 class CDS_Map {
@@ -92,7 +92,7 @@ class CDS_Map {
       *entry = recent;
       return true;
     }
-    if (slots == nullptr || text == nullptr) return false;
+    if (slots == nullptr || (kPass != DsSearchPass::kAgain && text == nullptr)) return false;
     const SCodeTextHeader* const header = Code_TextHeader(text);
     // The same block may have been freed and made again, or grown in place: its bytes decide.
     if (kPass != DsSearchPass::kAgain && text == recentText && header->length <= 16 &&
@@ -101,13 +101,18 @@ class CDS_Map {
       return true;
     }
     uint32_t hash = header->crc;
-    if (!header->hashed) {
+    if (kPass != DsSearchPass::kAgain && !header->hashed) {
       if constexpr (!kMayHash) return false;
       hash = Code_TextHashCrc32(text);
     }
     const uint64_t tag = SlotTag(hash, true);
-    for (uint32_t i = SlotOf(hash, slotMask); slots[i].node != nullptr; i = (i + 1) & slotMask) {
-      if (TagOf(slots[i]) != tag) continue;
+    // The tag first: an empty slot's is 0, never a text's, so the node is read for a match alone and held
+    // no longer than its test, which left the search a register short.
+    for (uint32_t i = SlotOf(hash, slotMask);; i = (i + 1) & slotMask) {
+      if (TagOf(slots[i]) != tag) {
+        if (slots[i].node == nullptr) break;
+        continue;
+      }
       SDsMapNode* const node = slots[i].node;
       // The very block (a key's text passed around) before its length: a text of any length found so.
       const char* const stored = node->entry.key.str;
@@ -128,7 +133,7 @@ class CDS_Map {
   // The last text found, while its key holds that very block (a script's second and third use of a key):
   // answered before the header, the length or the index is read; null else.
   [[gnu::always_inline]] SDsMapEntry* RecentEntry(const char* text) const {
-    return text == recentText && text != nullptr && recentNode->entry.key.str == text ? &recentNode->entry : nullptr;
+    return text == recentText && recentNode->entry.key.str == text ? &recentNode->entry : nullptr;
   }
   // The same, for a key whose DS_HashKey the caller has.
   SDsMapEntry* Find(const SValue* key, uint32_t hash) const;
@@ -202,7 +207,10 @@ class CDS_Map {
     return n == 0 || (Code_TextEndsSame<uint16_t>(stored, text, n + 1));
   }
   // Forgets FindText's last text: every change of the nodes' set or order makes it.
-  void ForgetRecent() { recentText = nullptr; }
+  void ForgetRecent() { recentText = NoRecent(); }
+  // What recentText holds while there is no last text: no text's address (nor null, a key's possible
+  // text), so that a text equal to it has its node at hand without a test of its own.
+  static const char* NoRecent() { return reinterpret_cast<const char*>(uintptr_t{1}); }
   // A hash's first slot in the index: the bucket already uses the hash's low bits; this spreads all.
   static uint32_t SlotOf(uint32_t hash, uint32_t slotMask) { return (hash * 0x9E3779B1u >> 7) & slotMask; }
   static uint64_t SlotTag(uint32_t hash, bool text) { return hash | uint64_t{text} << 32; }
@@ -231,7 +239,7 @@ class CDS_Map {
   SDsMapSlot* slots = nullptr;
   // FindText's last text that found its key, and the node (whose key is a text) while it is not null: apart,
   // so that the two stores are not paired in a vector register, which the search then copied the text through.
-  mutable const char* recentText = nullptr;
+  mutable const char* recentText = NoRecent();
   uint32_t slotMask = 0;
   mutable SDsMapNode* recentNode = nullptr;
 };

@@ -746,13 +746,15 @@ bool Q_DsMapEmpty(const SValue* args, int32_t argc, SValue* out) {
   const CDS_Map* m = QuickRounded(Maps(), args, argc, 1);
   return m != nullptr && QuickReal(out, m->Empty() ? 1 : 0);
 }
+constexpr DsSearchPass kAgain = DsSearchPass::kAgain;
 // The map rows' quick search that calls nothing (CDS_Map::FindTextInLine), so their common case saves no
-// registers; any other key, or a text it cannot search so, false: QuickMapHashed's case, which searches kAgain.
+// registers; any other key, or a text it cannot search so, false: QuickMapHashed's case, which searches kAgain
+// (a text key QuickMapHashed has seen).
 template <DsSearchPass kPass>
 [[gnu::always_inline]] inline bool QuickFindInLine(const CDS_Map* m, const SValue& key, SDsMapEntry** entry) {
-  return CodeValue_Kind(&key) == VALUE_STRING && m->FindTextInLine<false, true, kPass>(key.str, entry);
+  return (kPass == kAgain || CodeValue_Kind(&key) == VALUE_STRING) &&
+         m->FindTextInLine<false, true, kPass>(key.str, entry);
 }
-constexpr DsSearchPass kAgain = DsSearchPass::kAgain;
 // A text key's share given up once the result is written, its block freed by a tail call.
 [[gnu::noinline]] bool QuickFreeText(char* text) {
   Code_TextFreeHeld(text);
@@ -829,7 +831,8 @@ bool Q_DsMapExists(const SValue* args, int32_t argc, SValue* out) {
 template <DsSearchPass kPass>
 [[gnu::always_inline]] inline bool QuickMapFindValueInLine(CDS_Map* m, const SValue* args, SValue* out) {
   SDsMapEntry* e;
-  if (CodeValue_Kind(&args[1]) != VALUE_STRING || !m->FindTextInLine<false, false, kPass>(args[1].str, &e)) {
+  if ((kPass != kAgain && CodeValue_Kind(&args[1]) != VALUE_STRING) ||
+      !m->FindTextInLine<false, false, kPass>(args[1].str, &e)) {
     if constexpr (kPass != kAgain) {
       return QuickMapHashed<QuickMapFindValueInLine<kAgain>, QuickMapFindValue, kPass>(m, args, out);
     }

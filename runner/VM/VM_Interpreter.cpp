@@ -1549,9 +1549,7 @@ A_CALL:
 #define VM_BUILTIN_CALL(ARGC)                                                                              \
   do {                                                                                                     \
     SCodeState& code = Code_State();                                                                       \
-    if (static_cast<int32_t>(ip->ref) >= code.builtinFunctionCount || !TopValueEntries(f, (ARGC)) ||       \
-        !BuiltinArgumentsInPlace(sp))                                                                      \
-      goto L_GENERIC;                                                                                      \
+    if (!TopValueEntries(f, (ARGC)) || !BuiltinArgumentsInPlace(sp)) goto L_GENERIC;                       \
     if (const TQuickRoutine quick = code.builtinQuick[ip->ref]; quick != nullptr) {                        \
       uint8_t* const out = sp + static_cast<ptrdiff_t>(sizeof(SValue)) * ((ARGC)-1);                       \
       if (quick(reinterpret_cast<const SValue*>(sp), (ARGC), reinterpret_cast<SValue*>(out))) [[likely]] { \
@@ -1580,7 +1578,7 @@ A_CALL:
 L_BUILTIN_CALL:
 A_BUILTIN_CALL : {
   // What DoCall runs for a built-in, without its dispatch and checks over again (the form made the
-  // record only for 0 <= argc <= 16); DoCall reports an id past the registry and other arguments.
+  // record only for 0 <= argc <= 16 and an id the registry holds); DoCall reports other arguments.
   const int32_t argc = CodeBytecode_WordImmediate(ip->word);
   VM_BUILTIN_CALL(argc);
 }

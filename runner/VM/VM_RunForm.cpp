@@ -1124,7 +1124,11 @@ void VM_DecodeInsn(const uint8_t* code, int32_t size, int32_t offset, uint32_t w
        CodeBytecode_WordImmediate(word) > kArgumentSlots)) {
     r->kind = VMK_GENERIC;
   }
-  if (r->kind == VMK_CALL && static_cast<int32_t>(r->ref) < VM_SCRIPT_ID_BASE) r->kind = VMK_BUILTIN_CALL;
+  // A built-in the registry does not hold goes to the handler too, which reports it: the registry only
+  // grows while forms stand, so the call's body need not ask again.
+  if (r->kind == VMK_CALL && static_cast<int32_t>(r->ref) < VM_SCRIPT_ID_BASE) {
+    r->kind = static_cast<int32_t>(r->ref) < CodeFunction_Count() ? VMK_BUILTIN_CALL : VMK_GENERIC;
+  }
   if (r->kind == VMK_BUILTIN_CALL && CodeBytecode_WordImmediate(word) >= 1 &&
       VM_RunsScriptInPlace(static_cast<int32_t>(r->ref))) {
     r->kind = VMK_SCRIPT_EXECUTE;

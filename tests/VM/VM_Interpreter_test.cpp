@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_State.h"
 #include "runner/Code/Code_Testing.h"
 #include "runner/Core/Core_Profiler.h"
@@ -444,6 +445,25 @@ TEST_F(VMTest, ScriptCallWithoutItsArgumentsOnTheLevelIsAnError) {
     Run(c.code, nullptr, nullptr, false);
     EXPECT_EQ(Error(), std::string("DoCall :: Execution Error - ") + c.error + " expected on the stack");
   }
+}
+
+// A built-in id past the registry is reported; the block's form stands when the registry grows, and the
+// same call then reaches the built-in registered at that id.
+TEST_F(VMTest, BuiltinIdPastTheRegistryIsReportedUntilRegistered) {
+  const int32_t id = CodeFunction_Count();
+  Assembler a;
+  a.PushE(4).Conv(VMT_INT, VMT_VARIABLE).Call(id, 1);
+  std::unique_ptr<VMBuffer> code(a.Build());
+  errors.errors.clear();
+  VM_Exec("test", nullptr, nullptr, code.get(), &result, nullptr, nullptr);
+  EXPECT_EQ(Error(), "DoCall :: Execution Error - no built-in function " + std::to_string(id));
+  EXPECT_TRUE(Log().empty());
+  ASSERT_EQ(Function_Add("vm_late_log", vmtest::F_Log, 1) - 1, id);
+  errors.errors.clear();
+  VM_Exec("test", nullptr, nullptr, code.get(), &result, nullptr, nullptr);
+  EXPECT_EQ(Error(), "");
+  EXPECT_EQ(vmtest::Describe(result), "real 1");
+  EXPECT_EQ(Log(), std::vector<std::string>{"real 4"});
 }
 
 TEST_F(VMTest, DeepRecursionRunsOnTheGrowingStack) {
