@@ -260,9 +260,8 @@ template <bool kOddTest = false>
 // profiler's mark the call opened is closed. Returns the stack pointer just past the record (and its
 // gap). Inlined into the run form's return: as a call, its entry and exit were a sixth of its cost.
 // kForResult: the record's own entry stays, made the result's value entry (the level holds none).
-// *backBlock: the caller's block when its code came back from the record, else left as it was (the running one's).
 template <bool kForResult = false>
-[[gnu::always_inline]] inline uint8_t* PopCallLevelInline(VMFrame* f, VMBuffer** backBlock = nullptr) {
+[[gnu::always_inline]] inline uint8_t* PopCallLevelInline(VMFrame* f) {
   SCodeState& codeState = Code_State();
   uint8_t* record = f->levelBase;
   const auto* rec = reinterpret_cast<const VMCallRecord*>(record);
@@ -308,7 +307,6 @@ template <bool kForResult = false>
   if (rec->callerCode.codeSize != 0) {
     VMBuffer* const block = MoveCodeView(f, &rec->callerCode);
     f->code = block->bytes;
-    if (backBlock != nullptr) *backBlock = block;
   }
   if constexpr (!kForResult) f->pc = rec->pc();  // the run loop's return goes on at a record without it
   uint8_t* const callerBase = record + rec->callerBaseOffset;

@@ -1334,8 +1334,7 @@ return_value : {
   // The value at `sp` back to the caller, the level holding no other entries. Moved only once the level is
   // left (which writes nothing below its record): taken into registers before, it was held across.
   const auto* const rec = reinterpret_cast<const VMCallRecord*>(f->levelBase);
-  VMBuffer* backBlock = block;
-  uint8_t* const result = PopCallLevelInline<true>(f, &backBlock) - sizeof(SValue);
+  uint8_t* const result = PopCallLevelInline<true>(f) - sizeof(SValue);
   MoveValueBytes(result, sp);
   sp = result;
   // Straight on in the caller's form, dispatched from here: the place a return goes on to follows
@@ -1347,8 +1346,8 @@ return_value : {
     if (const VMInsn* const resumeAt = rec->resumeAt; resumeAt != nullptr) {
       // Back into the running block (recursion) the form stays in hand: the place to go on at is
       // then ready without waiting on the loads from the record.
-      if (backBlock != block) {
-        block = backBlock;
+      if (f->codeBlock != block) {
+        block = f->codeBlock;
         form = rec->resumeForm;
         base = form->insns;
       }
