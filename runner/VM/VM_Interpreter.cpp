@@ -148,6 +148,8 @@ VM_RUN_LOOP_TAILS_APART bool RunLoop(VMFrame* f) {
   int64_t callBytes;
   bool inTable;
   bool counting = false;  // kCounted: the running record was entered with steps counted
+  // A real expression's result that return_value takes: its kind set here once, only the number at each return.
+  SValue realResult{};
 
 #define VM_KIND_LABEL(kind, label) &&L_##label,
   static void* const kLabels[VMK_KIND_COUNT] = {VM_KIND_LIST(VM_KIND_LABEL)};
@@ -750,8 +752,8 @@ L_REAL_EXPR:
             // `return expr;`: with nothing else on the level the value goes back without its push.
             if (after->kind == VMK_RET && f->typeCount == f->levelTypes && f->levelTypes > 0) {
               VM_CHARGE(ran + 1);
-              sp -= sizeof(SValue);
-              VM_Store(sp, RealValue(end.pushed));
+              realResult.val = end.pushed;
+              sp = reinterpret_cast<uint8_t*>(&realResult);
               goto return_value;
             }
             sp = PushVariableEntry(sp, RealValue(end.pushed), f);
