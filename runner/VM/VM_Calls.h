@@ -146,8 +146,8 @@ static_assert(offsetof(SArgumentSlots, filled) + offsetof(VMCallerArguments, onl
 
 // A code view moved as its block's pointer and two 16-byte moves: as a structure's copy it became a string move
 // (rep movs), a dozen steps each way; the pointer alone is the one load a return takes the block's bytes from too.
-// No barrier on the values: with one they went through the stack.
-[[gnu::always_inline]] inline void MoveCodeView(VMCodeView* to, const VMCodeView* from) {
+// No barrier on the values: with one they went through the stack. The block moved, in hand for its bytes.
+[[gnu::always_inline]] inline VMBuffer* MoveCodeView(VMCodeView* to, const VMCodeView* from) {
   using Words = uint32_t __attribute__((vector_size(16)));
   static_assert(sizeof(VMCodeView) == sizeof(VMBuffer*) + 2 * sizeof(Words) && offsetof(VMCodeView, codeBlock) == 0);
   const auto* in = reinterpret_cast<const uint8_t*>(from) + sizeof(VMBuffer*);
@@ -159,6 +159,7 @@ static_assert(offsetof(SArgumentSlots, filled) + offsetof(VMCallerArguments, onl
   to->codeBlock = block;
   std::memcpy(out, &low, sizeof low);
   std::memcpy(out + sizeof low, &high, sizeof high);
+  return block;
 }
 
 inline SValue* RecordArguments(const uint8_t* record) {
@@ -304,8 +305,8 @@ template <bool kForResult = false>
   f->other = rec->other;
   // A call into the running code left it in force (see EnterScriptInline).
   if (rec->callerCode.codeSize != 0) {
-    MoveCodeView(f, &rec->callerCode);
-    f->code = rec->callerCode.codeBlock->bytes;
+    VMBuffer* const block = MoveCodeView(f, &rec->callerCode);
+    f->code = block->bytes;
   }
   if constexpr (!kForResult) f->pc = rec->pc();  // the run loop's return goes on at a record without it
   uint8_t* const callerBase = record + rec->callerBaseOffset;

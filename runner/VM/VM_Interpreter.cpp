@@ -147,8 +147,9 @@ VM_RUN_LOOP_TAILS_APART bool RunLoop(VMFrame* f) {
   int32_t callArgc;
   int64_t callBytes;
   bool inTable;
-  VMValueBits returned{};  // the value return_value hands back
-  bool counting = false;   // kCounted: the running record was entered with steps counted
+  bool counting = false;  // kCounted: the running record was entered with steps counted
+  // A real expression's result that return_value takes: its kind set here once, only the number at each return.
+  SValue realResult{};
 
 #define VM_KIND_LABEL(kind, label) &&L_##label,
   static void* const kLabels[VMK_KIND_COUNT] = {VM_KIND_LIST(VM_KIND_LABEL)};
@@ -772,8 +773,8 @@ L_REAL_EXPR:
             // `return expr;`: with nothing else on the level the value goes back without its push.
             if (after->kind == VMK_RET && f->typeCount == f->levelTypes && f->levelTypes > 0) {
               VM_CHARGE(ran + 1);
-              const SValue value = RealValue(end.pushed);
-              returned = {static_cast<uint64_t>(value.v64), uint64_t{value.kind} << 32};
+              realResult.val = end.pushed;
+              sp = reinterpret_cast<uint8_t*>(&realResult);
               goto return_value;
             }
             sp = PushVariableEntry(sp, RealValue(end.pushed), f);
@@ -958,9 +959,11 @@ L_PUSH_ARG_POP:
 L_PUSH_ARG_RET:
   // `return argumentN;`: with nothing else on the level the value goes back without its push.
   if (!kPlain && f->typeCount == f->levelTypes && f->levelTypes > 0) {
-    SValue value;
-    if (PlainArgument(ip->target, &value)) {
-      returned = {static_cast<uint64_t>(value.v64), uint64_t{value.kind} << 32};
+    // A plain value (PlainArgument's) taken from its slot, which the return leaves as it is.
+    const SArgumentSlots& arguments = Code_State().arguments;
+    const SValue* at = ip->target < arguments.filled ? &arguments.at[ip->target] : &SArgumentSlots::Zero();
+    if (const uint32_t kind = CodeValue_Kind(at); kind == VALUE_REAL || IsPlainKind(kind)) {
+      sp = reinterpret_cast<uint8_t*>(const_cast<SValue*>(at));
       VM_CHARGE(2);
       goto return_value;
     }
@@ -1326,14 +1329,12 @@ A_RET:
   // record is of this kind only for ret.v. A level starts at entry 0 at depth 0 alone: no depth to load.
   // The verified code says when the value is alone (the record's target).
   if (!kPlain && ip->target == sizeof(SValue) && f->levelTypes > 0) {
-    returned = VM_LoadValueBits(sp);
     f->typeCount = f->levelTypes;
     goto return_value;
   }
   // The plain form has no targets: the entries say it.
   if (kPlain && CodeBytecode_WordType1(ip->word) == VMT_VARIABLE && f->levelTypes > 0 &&
       f->typeCount - 1 == f->levelTypes && f->types[f->typeCount - 1] == VMT_VARIABLE) {
-    returned = VM_LoadValueBits(sp);
     --f->typeCount;
     goto return_value;
   }
@@ -1348,16 +1349,17 @@ A_RET:
     } else {
       VM_ReleaseUnderReturn(f, sp + sizeof(SValue));
     }
-    returned = VM_LoadValueBits(sp);  // after the call, which would have it kept on the machine stack across
     goto return_value;
   }
   goto L_GENERIC;
 
 return_value : {
-  // `returned` back to the caller, the level holding no entries.
+  // The value at `sp` back to the caller, the level holding no other entries. Moved only once the level is
+  // left (which writes nothing below its record): taken into registers before, it was held across.
   const auto* const rec = reinterpret_cast<const VMCallRecord*>(f->levelBase);
-  sp = PopCallLevelInline<true>(f) - sizeof(SValue);
-  VM_StoreValueBits(sp, returned);
+  uint8_t* const result = PopCallLevelInline<true>(f) - sizeof(SValue);
+  MoveValueBytes(result, sp);
+  sp = result;
   // Straight on in the caller's form, dispatched from here: the place a return goes on to follows
   // the calls, which the shared dispatch after a handler could not predict. The form a run form's
   // call was made from is taken back as it was: a block's form is made again only for changed bytes,
@@ -1671,8 +1673,8 @@ A_END:
   // A script that ends without `return` (most that update something), its level holding no entries,
   // goes back as a return does.
   if (f->typeCount == f->levelTypes) {
-    const SValue zero = RealValue(0.0);
-    returned = VM_LoadValueBits(&zero);
+    static const SValue kZero{};  // a real 0, only read
+    sp = reinterpret_cast<uint8_t*>(const_cast<SValue*>(&kZero));
     goto return_value;
   }
   sp = VM_ReturnToCaller(f, sp, RealValue(0.0));
