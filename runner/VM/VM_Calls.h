@@ -221,13 +221,17 @@ template <bool kOddTest = false>
 // CallLevelTextBytes for a level the run form knows to hold value entries alone, `size` bytes of them (a script
 // call's VMInsn::target): the verified code leaves no entry to test, only the values' kinds.
 // The first two kinds in fixed loads, any others in a loop: nearly every level holds one or two (one read twice, and
-// an empty level's reads, within the stack's gap, let go).
+// an empty level's reads, within the stack's gap, let go). A third, behind its own test, is loaded outside the loop:
+// the loop's set-up cost a call of three arguments twice its one turn.
 [[gnu::always_inline]] inline int64_t LevelValueBytes(const uint8_t* sp, int32_t size) {
   constexpr auto kValue = static_cast<int32_t>(sizeof(SValue));
   uint32_t joined = VM_Load<uint32_t>(sp + offsetof(SValue, kind)) |
                     VM_Load<uint32_t>(sp + (size > kValue ? kValue : 0) + offsetof(SValue, kind));
-  for (ptrdiff_t at = 2 * kValue; at < size; at += kValue)
-    joined |= VM_Load<uint32_t>(sp + at + offsetof(SValue, kind));
+  if (size > 2 * kValue) {
+    joined |= VM_Load<uint32_t>(sp + 2 * kValue + offsetof(SValue, kind));
+    for (ptrdiff_t at = 3 * kValue; at < size; at += kValue)
+      joined |= VM_Load<uint32_t>(sp + at + offsetof(SValue, kind));
+  }
   if (size == 0 || (joined & VALUE_KIND_MASK) == 0) return 0;
   if ((joined & VALUE_STRING) == 0) return kLevelNotAllReals;
   // The first two in fixed steps (a walk of them cost a text call a tenth of its entry), any others walked. Their
