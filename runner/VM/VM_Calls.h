@@ -234,11 +234,16 @@ template <bool kOddTest = false>
   }
   if (size == 0 || (joined & VALUE_KIND_MASK) == 0) return 0;
   if ((joined & VALUE_STRING) == 0) return kLevelNotAllReals;
-  // The first two in fixed steps (a walk of them cost a text call a tenth of its entry), any others walked. Their
+  // The first three in fixed steps (a walk of them cost a text call a tenth of its entry), any others walked. Their
   // kinds read again: kept from above, they took the reals' path two registers.
   const uint8_t* at = sp;
   asm("" : "+r"(at));
-  int64_t bytes = size > 2 * kValue ? ValueTextBytes(at + 2 * kValue, at + size) : 0;
+  int64_t bytes = 0;
+  if (size > 2 * kValue) {
+    if ((VM_Load<uint32_t>(at + 2 * kValue + offsetof(SValue, kind)) & VALUE_KIND_MASK) == VALUE_STRING)
+      bytes = HeldTextBytes(VM_Load<char*>(at + 2 * kValue));
+    if (size > 3 * kValue) bytes += ValueTextBytes(at + 3 * kValue, at + size);
+  }
   if ((VM_Load<uint32_t>(at + offsetof(SValue, kind)) & VALUE_KIND_MASK) == VALUE_STRING)
     bytes += HeldTextBytes(VM_Load<char*>(at));
   if (size > kValue && (VM_Load<uint32_t>(at + kValue + offsetof(SValue, kind)) & VALUE_KIND_MASK) == VALUE_STRING)
