@@ -421,6 +421,10 @@ template <bool kRunningBlock = false, bool kAtCallRecord = false, typename TCall
   rec->levelTypes = f->levelTypes;
   rec->gap = static_cast<int16_t>(end - (record + sizeof(VMCallRecord)));
   std::memcpy(&rec->caller, RunningCallerArguments(codeState), sizeof rec->caller);
+  // The callee's in force as soon as the caller's are kept: nothing below reads them, and onlyReals stays in the
+  // register it was tested in.
+  codeState.arguments = {rec->args, argc, onlyReals};
+  codeState.argumentCount = argc;
   rec->resumeAt = resumeAt;
   // Read only by a return into another block than the one it leaves: never one from the running block into itself.
   if constexpr (!kRunningBlock) rec->resumeForm = resumeForm;
@@ -491,7 +495,6 @@ template <bool kRunningBlock = false, bool kAtCallRecord = false, typename TCall
       MoveValueBytes(to + at, from + at);
     }
   }
-  codeState.arguments = {rec->args, argc, onlyReals};
   // The record's own entry takes the first argument's place. Kept in a register: a store through
   // the types would have the count loaded again.
   const int32_t recordEntry = f->typeCount - argc;
@@ -518,7 +521,6 @@ template <bool kRunningBlock = false, bool kAtCallRecord = false, typename TCall
     if (!kRunningBlock) f->code = callee.bytes;
   }
   if constexpr (!kAtCallRecord) f->pc = 0;  // the run loop goes on at the callee's first record without it
-  codeState.argumentCount = argc;
   f->locals = nullptr;
   ++f->depth;
   if (!kAtCallRecord && g_ProfilerOn) Profiler_Push(PROFILE_CODE, callee.code->index);  // closed by the return
