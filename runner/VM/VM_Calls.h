@@ -443,10 +443,12 @@ template <bool kRunningBlock = false, bool kAtCallRecord = false, typename TCall
     std::memcpy(rec->callerSlots, f->slots, sizeof rec->callerSlots);
     for (int32_t i = 0; i < kVMKeptSlots; ++i) f->slots[i] = nullptr;
   } else {
-    rec->callerSlotsUsed = static_cast<int16_t>(f->slotsUsed);
+    // Read before the record's stores, which might overwrite it for all the compiler knows.
+    int32_t used = f->slotsUsed;
+    rec->callerSlotsUsed = static_cast<int16_t>(used);
     std::memcpy(rec->callerSlots, f->slots, sizeof rec->callerSlots);
     // In whole groups of the kept width, each a fixed move: slots past slotsUsed are null, and put back as null.
-    if (int32_t used = f->slotsUsed; used <= kVMKeptSlots) {
+    if (used <= kVMKeptSlots) {
       // The kept slots alone (most levels): cleared without the loop's set-up.
       for (int32_t i = 0; i < kVMKeptSlots; ++i) f->slots[i] = nullptr;
       f->slotsUsed = 0;
