@@ -222,20 +222,29 @@ template <bool kOddTest = false>
 // CallLevelTextBytes for a level the run form knows to hold value entries alone, `size` bytes of them (a script
 // call's VMInsn::target): the verified code leaves no entry to test, only the values' kinds.
 // The first two kinds in fixed loads, any others in a loop: nearly every level holds one or two (one read twice, and
-// an empty level's reads, within the stack's gap, let go).
+// an empty level's reads, within the stack's gap, let go). A third, behind its own test, is loaded outside the loop:
+// the loop's set-up cost a call of three arguments twice its one turn.
 [[gnu::always_inline]] inline int64_t LevelValueBytes(const uint8_t* sp, int32_t size) {
   constexpr auto kValue = static_cast<int32_t>(sizeof(SValue));
   uint32_t joined = VM_Load<uint32_t>(sp + offsetof(SValue, kind)) |
                     VM_Load<uint32_t>(sp + (size > kValue ? kValue : 0) + offsetof(SValue, kind));
-  for (ptrdiff_t at = 2 * kValue; at < size; at += kValue)
-    joined |= VM_Load<uint32_t>(sp + at + offsetof(SValue, kind));
+  if (size > 2 * kValue) {
+    joined |= VM_Load<uint32_t>(sp + 2 * kValue + offsetof(SValue, kind));
+    for (ptrdiff_t at = 3 * kValue; at < size; at += kValue)
+      joined |= VM_Load<uint32_t>(sp + at + offsetof(SValue, kind));
+  }
   if (size == 0 || (joined & VALUE_KIND_MASK) == 0) return 0;
   if ((joined & VALUE_STRING) == 0) return kLevelNotAllReals;
-  // The first two in fixed steps (a walk of them cost a text call a tenth of its entry), any others walked. Their
+  // The first three in fixed steps (a walk of them cost a text call a tenth of its entry), any others walked. Their
   // kinds read again: kept from above, they took the reals' path two registers.
   const uint8_t* at = sp;
   asm("" : "+r"(at));
-  int64_t bytes = size > 2 * kValue ? ValueTextBytes(at + 2 * kValue, at + size) : 0;
+  int64_t bytes = 0;
+  if (size > 2 * kValue) {
+    if ((VM_Load<uint32_t>(at + 2 * kValue + offsetof(SValue, kind)) & VALUE_KIND_MASK) == VALUE_STRING)
+      bytes = HeldTextBytes(VM_Load<char*>(at + 2 * kValue));
+    if (size > 3 * kValue) bytes += ValueTextBytes(at + 3 * kValue, at + size);
+  }
   if ((VM_Load<uint32_t>(at + offsetof(SValue, kind)) & VALUE_KIND_MASK) == VALUE_STRING)
     bytes += HeldTextBytes(VM_Load<char*>(at));
   if (size > kValue && (VM_Load<uint32_t>(at + kValue + offsetof(SValue, kind)) & VALUE_KIND_MASK) == VALUE_STRING)
@@ -413,6 +422,10 @@ template <bool kRunningBlock = false, bool kAtCallRecord = false, typename TCall
   rec->levelTypes = f->levelTypes;
   rec->gap = static_cast<int16_t>(end - (record + sizeof(VMCallRecord)));
   std::memcpy(&rec->caller, RunningCallerArguments(codeState), sizeof rec->caller);
+  // The callee's in force as soon as the caller's are kept: nothing below reads them, and onlyReals stays in the
+  // register it was tested in.
+  codeState.arguments = {rec->args, argc, onlyReals};
+  codeState.argumentCount = argc;
   rec->resumeAt = resumeAt;
   // Read only by a return into another block than the one it leaves: never one from the running block into itself.
   if constexpr (!kRunningBlock) rec->resumeForm = resumeForm;
@@ -431,10 +444,12 @@ template <bool kRunningBlock = false, bool kAtCallRecord = false, typename TCall
     std::memcpy(rec->callerSlots, f->slots, sizeof rec->callerSlots);
     for (int32_t i = 0; i < kVMKeptSlots; ++i) f->slots[i] = nullptr;
   } else {
-    rec->callerSlotsUsed = static_cast<int16_t>(f->slotsUsed);
+    // Read before the record's stores, which might overwrite it for all the compiler knows.
+    int32_t used = f->slotsUsed;
+    rec->callerSlotsUsed = static_cast<int16_t>(used);
     std::memcpy(rec->callerSlots, f->slots, sizeof rec->callerSlots);
     // In whole groups of the kept width, each a fixed move: slots past slotsUsed are null, and put back as null.
-    if (int32_t used = f->slotsUsed; used <= kVMKeptSlots) {
+    if (used <= kVMKeptSlots) {
       // The kept slots alone (most levels): cleared without the loop's set-up.
       for (int32_t i = 0; i < kVMKeptSlots; ++i) f->slots[i] = nullptr;
       f->slotsUsed = 0;
@@ -483,7 +498,6 @@ template <bool kRunningBlock = false, bool kAtCallRecord = false, typename TCall
       MoveValueBytes(to + at, from + at);
     }
   }
-  codeState.arguments = {rec->args, argc, onlyReals};
   // The record's own entry takes the first argument's place. Kept in a register: a store through
   // the types would have the count loaded again.
   const int32_t recordEntry = f->typeCount - argc;
@@ -510,7 +524,6 @@ template <bool kRunningBlock = false, bool kAtCallRecord = false, typename TCall
     if (!kRunningBlock) f->code = callee.bytes;
   }
   if constexpr (!kAtCallRecord) f->pc = 0;  // the run loop goes on at the callee's first record without it
-  codeState.argumentCount = argc;
   f->locals = nullptr;
   ++f->depth;
   if (!kAtCallRecord && g_ProfilerOn) Profiler_Push(PROFILE_CODE, callee.code->index);  // closed by the return
