@@ -275,12 +275,22 @@ template <bool kForResult = false>
   uint8_t* record = f->levelBase;
   const auto* rec = reinterpret_cast<const VMCallRecord*>(record);
   // Slots given reals and not written since (nearly every call) hold nothing to release, and their level held no text:
-  // no bytes to give back. Else the filled ones hold values, mostly one or two (unrolled or vectorised, the loop's
-  // set-up cost more than the slots), their shares given up in the loop: out of line, an array's cost 55 instructions.
+  // no bytes to give back. Else the filled ones hold values, mostly one or two: those at fixed places, tested against
+  // the count one by one (a loop's set-up and steps cost more than they did, unrolled or vectorised more still), any
+  // others in the loop. Their shares given up in line: out of line, an array's cost 55 instructions.
   if (!codeState.arguments.onlyReals) {
+    SValue* const slots = RecordArguments(record);
+    if (const int32_t filled = codeState.arguments.filled; filled > 0) {
+      if ((slots[0].kind & VALUE_KIND_MASK) != VALUE_REAL) CodeValue_ReleaseShare(&slots[0]);
+      if (filled > 1) {
+        if ((slots[1].kind & VALUE_KIND_MASK) != VALUE_REAL) CodeValue_ReleaseShare(&slots[1]);
+        if (filled > 2) {
 #pragma GCC unroll 1
-    for (SValue *slot = RecordArguments(record), *const last = slot + codeState.arguments.filled; slot < last; ++slot) {
-      if ((slot->kind & VALUE_KIND_MASK) != VALUE_REAL) CodeValue_ReleaseShare(slot);
+          for (SValue *slot = slots + 2, *const last = slots + filled; slot < last; ++slot) {
+            if ((slot->kind & VALUE_KIND_MASK) != VALUE_REAL) CodeValue_ReleaseShare(slot);
+          }
+        }
+      }
     }
     f->heldBytes -= rec->heldBytes;
   }
