@@ -136,14 +136,17 @@ class CVariableList {
   // one of the same script), its nodes kept in their buckets marked unset, off the list: no reader
   // sees them, FindOrAddLocal takes them back, and the next give-back walks only those it set. A
   // list holding many (levels of other scripts took it by turns) is emptied as ClearInto empties it.
+  // The list holds at least one set node: a level takes its list to store a local, and none leaves it.
   template <void (*release)(SValue*) = Value_FreePayload>
   [[gnu::always_inline]] void Unset(SVariableNode*& spare) {
     if (m_nodes > kKeptNodes) return ClearInto<release>(spare);
     // An unset node's value, given back here, is never read again: FindOrAddLocal sets it anew.
-    for (SVariableNode* node = m_first; node != nullptr; node = node->listNext) {
+    SVariableNode* node = m_first;
+    do {
       if (__builtin_expect(node->value.kind != VALUE_REAL, 0)) release(&node->value);
       node->id |= kUnsetMark;
-    }
+      node = node->listNext;
+    } while (node != nullptr);
     m_first = nullptr;
     m_count = 0;
   }
