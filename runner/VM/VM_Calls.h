@@ -417,23 +417,19 @@ template <bool kRunningBlock = false, bool kAtCallRecord = false, typename TCall
   // slot lies at or below its argument, so moving upwards from the first reads each before it is
   // overwritten). Stack values are never array owners: no owner mark moves with them.
   const ptrdiff_t argBytes = static_cast<ptrdiff_t>(sizeof(SValue)) * argc;
-  uint8_t* record;
+  auto* rec = reinterpret_cast<VMCallRecord*>(sp + argBytes - static_cast<ptrdiff_t>(sizeof(VMCallRecord)));
   if (levelSize >= 0) {
     // Value entries alone below an aligned base (a record, or the run's first top): the arguments end aligned, and
     // the caller's base lies levelSize above the top. No loads, no gap.
     static_assert(sizeof(SValue) % alignof(VMCallRecord) == 0 && sizeof(VMCallRecord) % alignof(VMCallRecord) == 0);
-    record = sp + argBytes - static_cast<ptrdiff_t>(sizeof(VMCallRecord));
-    reinterpret_cast<VMCallRecord*>(record)->callerBaseOffset =
-        levelSize + static_cast<int32_t>(sizeof(VMCallRecord) - argBytes);
-    reinterpret_cast<VMCallRecord*>(record)->gap = 0;
+    rec->callerBaseOffset = levelSize + static_cast<int32_t>(sizeof(VMCallRecord) - argBytes);
+    rec->gap = 0;
   } else {
-    uint8_t* const end = sp + argBytes;
-    record = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(end) - sizeof(VMCallRecord)) &
-                                        ~uintptr_t{alignof(VMCallRecord) - 1});
-    reinterpret_cast<VMCallRecord*>(record)->callerBaseOffset = static_cast<int32_t>(f->levelBase - record);
-    reinterpret_cast<VMCallRecord*>(record)->gap = static_cast<int16_t>(end - (record + sizeof(VMCallRecord)));
+    rec = reinterpret_cast<VMCallRecord*>(reinterpret_cast<uintptr_t>(rec) & ~uintptr_t{alignof(VMCallRecord) - 1});
+    rec->callerBaseOffset = static_cast<int32_t>(f->levelBase - reinterpret_cast<uint8_t*>(rec));
+    rec->gap = static_cast<int16_t>(sp + argBytes - reinterpret_cast<uint8_t*>(rec + 1));
   }
-  auto* const rec = reinterpret_cast<VMCallRecord*>(record);
+  uint8_t* const record = reinterpret_cast<uint8_t*>(rec);
   rec->levelTypes = f->levelTypes;
   std::memcpy(&rec->caller, RunningCallerArguments(codeState), sizeof rec->caller);
   // The callee's in force as soon as the caller's are kept: nothing below reads them, and onlyReals stays in the
