@@ -405,10 +405,12 @@ template <typename TCallee>
 // callee's record, or null after the error when the level's texts pass the bound. kRunningBlock: the caller knows the
 // callee's block is the running one. kAtCallRecord: a run form's call (unprofiled), resumeAt[-1] its record: the
 // caller's position goes into the record alone (the bound's error ends the run, the callee's handlers set theirs).
+// levelSize: the bytes of the caller's level when it holds value entries alone (a run form's VMInsn::target), else -1.
 template <bool kRunningBlock = false, bool kAtCallRecord = false, typename TCallee>
 [[gnu::always_inline]] inline uint8_t* EnterScriptInline(const TCallee& callee, int32_t argc, uint8_t* sp, VMFrame* f,
                                                          int64_t levelBytes, int32_t calleeSlots,
-                                                         const VMInsn* resumeAt, const VMRunForm* resumeForm) {
+                                                         const VMInsn* resumeAt, const VMRunForm* resumeForm,
+                                                         int32_t levelSize = -1) {
   SCodeState& codeState = Code_State();
   // Reals alone (0, nearly every call) in one test: no text held, no bound, the count and onlyReals constants.
   const bool onlyReals = levelBytes == 0;
@@ -424,13 +426,21 @@ template <bool kRunningBlock = false, bool kAtCallRecord = false, typename TCall
   // The record ends where the arguments ended, aligned down; the arguments move into its slots (each
   // slot lies at or below its argument, so moving upwards from the first reads each before it is
   // overwritten). Stack values are never array owners: no owner mark moves with them.
-  uint8_t* const end = sp + static_cast<ptrdiff_t>(sizeof(SValue)) * argc;
-  auto* const record = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(end) - sizeof(VMCallRecord)) &
-                                                  ~uintptr_t{alignof(VMCallRecord) - 1});
-  auto* const rec = reinterpret_cast<VMCallRecord*>(record);
-  rec->callerBaseOffset = static_cast<int32_t>(f->levelBase - record);
+  const ptrdiff_t argBytes = static_cast<ptrdiff_t>(sizeof(SValue)) * argc;
+  auto* rec = reinterpret_cast<VMCallRecord*>(sp + argBytes - static_cast<ptrdiff_t>(sizeof(VMCallRecord)));
+  if (levelSize >= 0) {
+    // Value entries alone below an aligned base (a record, or the run's first top): the arguments end aligned, and
+    // the caller's base lies levelSize above the top. No loads, no gap.
+    static_assert(sizeof(SValue) % alignof(VMCallRecord) == 0 && sizeof(VMCallRecord) % alignof(VMCallRecord) == 0);
+    rec->callerBaseOffset = levelSize + static_cast<int32_t>(sizeof(VMCallRecord) - argBytes);
+    rec->gap = 0;
+  } else {
+    rec = reinterpret_cast<VMCallRecord*>(reinterpret_cast<uintptr_t>(rec) & ~uintptr_t{alignof(VMCallRecord) - 1});
+    rec->callerBaseOffset = static_cast<int32_t>(f->levelBase - reinterpret_cast<uint8_t*>(rec));
+    rec->gap = static_cast<int16_t>(sp + argBytes - reinterpret_cast<uint8_t*>(rec + 1));
+  }
+  uint8_t* const record = reinterpret_cast<uint8_t*>(rec);
   rec->levelTypes = f->levelTypes;
-  rec->gap = static_cast<int16_t>(end - (record + sizeof(VMCallRecord)));
   std::memcpy(&rec->caller, RunningCallerArguments(codeState), sizeof rec->caller);
   // The callee's in force as soon as the caller's are kept: nothing below reads them, and onlyReals stays in the
   // register it was tested in.

@@ -1498,12 +1498,17 @@ A_CALL:
       VMCallSite* const site = ip->constant.site;
       // What the site found last, while nothing that could change it has happened since: none of the loads from
       // the table to the form, each waiting on the one before.
-      if (site->generation == Code_State().scriptGeneration && !(Core_State().launch.traceCalls | g_ProfilerOn)) {
+      // One branch for the three tests: the flags joined as words, the generations compared by their difference.
+      uint64_t stale = (site->generation ^ Code_State().scriptGeneration) |
+                       (uint64_t{Core_State().launch.traceCalls} | uint64_t{g_ProfilerOn});
+      asm("" : "+r"(stale));
+      if (stale == 0) {
         VMBuffer* const calleeBlock = site->view.codeBlock;
         // A call into the running block (recursion) takes the form in hand, as a return into it does:
         // an entry of its own, which tests the block once.
         if (calleeBlock == block) {
-          next = EnterScriptInline<true, true>(*site, callArgc, sp, f, callBytes, site->slotCount, ip + 1, form);
+          next = EnterScriptInline<true, true>(*site, callArgc, sp, f, callBytes, site->slotCount, ip + 1, form,
+                                               ip->target);
           if (next == nullptr) goto after_handler;  // the level's texts passed their bound
           sp = next;
           VM_JUMP(0);
@@ -1511,7 +1516,8 @@ A_CALL:
         }
         // The site's form stands while the generation holds: a block's bytes never change, and a script's code
         // changes only under a new generation (its block, and the form with it, freed or made anew).
-        next = EnterScriptInline<false, true>(*site, callArgc, sp, f, callBytes, site->slotCount, ip + 1, form);
+        next = EnterScriptInline<false, true>(*site, callArgc, sp, f, callBytes, site->slotCount, ip + 1, form,
+                                              ip->target);
         if (next == nullptr) goto after_handler;  // the level's texts passed their bound
         sp = next;
         // Read again where they lie: held across the entry, the block and the form went to the

@@ -1465,6 +1465,11 @@ TEST_F(VMFastPathTest, CallersWithManyLocalsKeepThemAcrossCalls) {
       "m = 10; s = 0; for (i = 0; i < 4; i += 1) { s += scr_wide(i, 0) + a + b + c + d + e + f + g + h + k + m; "
       "a += 1; m += 1; } return s;";
   EXPECT_EQ(RunBothWays(kWide).result, "real 682");
+  // A caller past the kept slots by less than one more group of them.
+  EXPECT_EQ(RunBothWays("var a, b, c, d, e, f, g; a = 1; b = 2; c = 3; d = 4; e = 5; f = 6; g = 7; "
+                        "return scr_wide(2, 0) + a + b + c + d + e + f + g;")
+                .result,
+            "real 163");
   const Outcome failed = RunBothWays("var a, b, c, d, e, f; a = 1; f = 6; return scr_wide(3, 1) + a + f;");
   ASSERT_EQ(failed.errors.size(), 1u);
   EXPECT_EQ(RunBothWays(kWide).result, "real 682");
