@@ -859,17 +859,19 @@ A_PUSH_TEXT:
   goto L_GENERIC;
 
 L_PUSH_VAR:
-  // Only a push.v record's own kind comes here, its local's key in the record: a real, nearly every value
-  // a local holds, in one test with the local's id; any other value on to its id's test below, the slot
-  // read once. The other kinds' records go to A_PUSH_VAR.
-  if ((ip->pad & VMF_LOCAL_SOURCE) != 0) {
-    local = f->slots[ip->target];
-    if (local != nullptr && VM_SlotKey(local) == ip->constant.key) {
-      sp = PushVariableEntry(sp, VM_ValueOf(local->value.v64, VALUE_REAL), f);  // the kind a constant
-      VM_NEXT(1);
-    }
-    goto push_local;
+  // Only a push.v record's own kind comes here: a local's the form did not make PUSH_LOCAL (one given back
+  // its kind by a real expression or a local element pop) goes on as one. The other kinds' go to A_PUSH_VAR.
+  if ((ip->pad & VMF_LOCAL_SOURCE) == 0) goto A_PUSH_VAR;
+L_PUSH_LOCAL:
+  // Its local's key in the record: a real, nearly every value a local holds, in one test with the local's id;
+  // any other value on to its id's test below, the slot read once.
+  local = f->slots[ip->target];
+  if (local != nullptr && VM_SlotKey(local) == ip->constant.key) {
+    sp = PushVariableEntry(sp, VM_ValueOf(local->value.v64, VALUE_REAL), f);  // the kind a constant
+    VM_NEXT(1);
   }
+  goto push_local;
+A_PUSH_LOCAL:
 A_PUSH_VAR : {
   // A local with a slot holding a plain number or a text: what FastPushLocal pushes, through the slot.
   if ((ip->pad & VMF_LOCAL_SOURCE) != 0) {

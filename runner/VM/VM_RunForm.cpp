@@ -1308,6 +1308,11 @@ void RunFormDecode(VMRunForm* form) {
         (second.constant.i32[1] == VMK_ARITH || second.constant.i32[1] == VMK_COMPARE))
       r.constant.i32[1] = VMK_ELEMENT_PUSH;
   }
+  // Last of all: the marks above look for a local's push.v by its kind.
+  for (int32_t i = 0; i < n; ++i) {
+    VMInsn& r = form->insns[i];
+    if (r.kind == VMK_PUSH_VAR && (r.pad & VMF_LOCAL_SOURCE) != 0 && r.target >= 0) r.kind = VMK_PUSH_LOCAL;
+  }
   int32_t calls = 0;
   for (int32_t i = 0; i < n; ++i) calls += form->insns[i].kind == VMK_CALL ? 1 : 0;
   if (calls > 0) {
