@@ -863,12 +863,22 @@ L_PUSH_VAR:
   // its kind by a real expression or a local element pop) goes on as one. The other kinds' go to A_PUSH_VAR.
   if ((ip->pad & VMF_LOCAL_SOURCE) == 0) goto A_PUSH_VAR;
 L_PUSH_LOCAL:
-  // Its local's key in the record: a real, nearly every value a local holds, in one test with the local's id;
-  // any other value on to its id's test below, the slot read once.
+  // Its local's key in the record: a real, nearly every value a local holds, in one test with the local's id, and
+  // a text, as a share, in one more (never a record `X += "k"` begins: the form keeps that PUSH_VAR); any other
+  // value on to its id's test below, the slot read once.
   local = f->slots[ip->target];
-  if (local != nullptr && VM_SlotKey(local) == ip->constant.key) {
-    sp = PushVariableEntry(sp, VM_ValueOf(local->value.v64, VALUE_REAL), f);  // the kind a constant
-    VM_NEXT(1);
+  if (local != nullptr) {
+    static_assert(VALUE_STRING == VALUE_REAL + 1);
+    const uint64_t key = VM_SlotKey(local);
+    if (key == ip->constant.key) {
+      sp = PushVariableEntry(sp, VM_ValueOf(local->value.v64, VALUE_REAL), f);  // the kind a constant
+      VM_NEXT(1);
+    }
+    if (key == ip->constant.key + 1) {
+      Code_TextShare(local->value.str);
+      sp = PushVariableEntry(sp, VM_ValueOf(local->value.v64, VALUE_STRING), f);
+      VM_NEXT(1);
+    }
   }
   goto push_local;
 A_PUSH_LOCAL:
