@@ -68,6 +68,16 @@ namespace {
   return (reinterpret_cast<uintptr_t>(sp) & (alignof(SValue) - 1)) == 0 &&
          !(Core_State().launch.traceCalls | g_ProfilerOn);
 }
+// The run loop's BuiltinArgumentsInPlace, one test of the stack pointer: `sp & mask` nonzero when the values are not
+// aligned or a trace or the profiler watches. The mask (VMFrame::inPlaceMask) is read when the run starts and after
+// every handler: neither flag is turned on while a run goes on (the profiler at a frame's start, the trace with the
+// options).
+[[gnu::always_inline]] inline uintptr_t BuiltinInPlaceMask() {
+  return Core_State().launch.traceCalls | g_ProfilerOn ? ~uintptr_t{0} : alignof(SValue) - 1;
+}
+[[gnu::always_inline]] inline bool BuiltinInPlace(const VMFrame* f, const uint8_t* sp) {
+  return (reinterpret_cast<uintptr_t>(sp) & f->inPlaceMask) == 0;
+}
 
 // The common built-in call (at least as many arguments as the built-in reads, BuiltinArgumentsInPlace), its arguments
 // passed where they lie (a built-in that runs code runs it on a stack of its own) and replaced by its result; null,

@@ -139,6 +139,7 @@ VM_RUN_LOOP_TAILS_APART bool RunLoop(VMFrame* f) {
   }
   uint8_t* sp = f->sp;
   f->fetchBound = VM_FetchBound(f);
+  f->inPlaceMask = BuiltinInPlaceMask();
   uint8_t* next = nullptr;
   SVariableNode* local;  // a push's slotted local, read once for its paths
   // A script call's entry: the script, its arguments and the level's texts. Held at the loop's scope:
@@ -858,17 +859,29 @@ A_PUSH_TEXT:
   goto L_GENERIC;
 
 L_PUSH_VAR:
-  // Only a push.v record's own kind comes here, its local's key in the record: a real, nearly every value
-  // a local holds, in one test with the local's id; any other value on to its id's test below, the slot
-  // read once. The other kinds' records go to A_PUSH_VAR.
-  if ((ip->pad & VMF_LOCAL_SOURCE) != 0) {
-    local = f->slots[ip->target];
-    if (local != nullptr && VM_SlotKey(local) == ip->constant.key) {
+  // Only a push.v record's own kind comes here: a local's the form did not make PUSH_LOCAL (one given back
+  // its kind by a real expression or a local element pop) goes on as one. The other kinds' go to A_PUSH_VAR.
+  if ((ip->pad & VMF_LOCAL_SOURCE) == 0) goto A_PUSH_VAR;
+L_PUSH_LOCAL:
+  // Its local's key in the record: a real, nearly every value a local holds, in one test with the local's id, and
+  // a text, as a share, in one more (never a record `X += "k"` begins: the form keeps that PUSH_VAR); any other
+  // value on to its id's test below, the slot read once.
+  local = f->slots[ip->target];
+  if (local != nullptr) {
+    static_assert(VALUE_STRING == VALUE_REAL + 1);
+    const uint64_t key = VM_SlotKey(local);
+    if (key == ip->constant.key) {
       sp = PushVariableEntry(sp, VM_ValueOf(local->value.v64, VALUE_REAL), f);  // the kind a constant
       VM_NEXT(1);
     }
-    goto push_local;
+    if (key == ip->constant.key + 1) {
+      Code_TextShare(local->value.str);
+      sp = PushVariableEntry(sp, VM_ValueOf(local->value.v64, VALUE_STRING), f);
+      VM_NEXT(1);
+    }
   }
+  goto push_local;
+A_PUSH_LOCAL:
 A_PUSH_VAR : {
   // A local with a slot holding a plain number or a text: what FastPushLocal pushes, through the slot.
   if ((ip->pad & VMF_LOCAL_SOURCE) != 0) {
@@ -1553,18 +1566,20 @@ A_CALL:
   // quick form when it has one: it writes its result over the first argument pushed (the value entry the
   // result keeps), and what it did leaves nothing to report or check again (nor reads the index of the
   // built-in running, which is left as it was). ARGC a constant in the bodies of the commonest counts, where
-  // the result's place and the type entries fold; builtin_common else.
-#define VM_BUILTIN_CALL(ARGC)                                                                              \
+  // the result's place and the type entries fold; builtin_common else. PASSED: the record fetched past the
+  // trap, where a quick form of one argument or more only raises the stack and the next fetch tests nothing.
+#define VM_Above(at, f) (reinterpret_cast<uintptr_t>(at) >= (f)->fetchBound)
+#define VM_BUILTIN_CALL(ARGC, PASSED)                                                                      \
   do {                                                                                                     \
     SCodeState& code = Code_State();                                                                       \
-    if (!TopValueEntries(f, (ARGC)) || !BuiltinArgumentsInPlace(sp)) goto L_GENERIC;                       \
+    if (!TopValueEntries(f, (ARGC)) || !BuiltinInPlace(f, sp)) goto L_GENERIC;                             \
     if (const TQuickRoutine quick = code.builtinQuick[ip->ref]; quick != nullptr) {                        \
       uint8_t* const out = sp + static_cast<ptrdiff_t>(sizeof(SValue)) * ((ARGC)-1);                       \
       if (quick(reinterpret_cast<const SValue*>(sp), (ARGC), reinterpret_cast<SValue*>(out))) [[likely]] { \
         if constexpr (!kPlain && !kCounted) {                                                              \
           /* A statement's number result dropped as the popz after it would drop it, when that record \
              would run next as it stands (the stack above the bound). A quick form's text has no marks. */    \
-          if (ip[1].kind == VMK_POPZ_VAR && reinterpret_cast<uintptr_t>(out) >= f->fetchBound &&           \
+          if (ip[1].kind == VMK_POPZ_VAR && ((PASSED) || VM_Above(out, f)) &&                              \
               VM_Load<uint32_t>(out + offsetof(SValue, kind)) != VALUE_STRING) {                           \
             f->typeCount -= (ARGC);                                                                        \
             sp = out + sizeof(SValue);                                                                     \
@@ -1576,6 +1591,7 @@ A_CALL:
         f->typeCount -= (ARGC)-1;                                                                          \
         if ((ARGC) == 0) [[unlikely]]                                                                      \
           f->types[f->typeCount - 1] = VMT_VARIABLE;                                                       \
+        if constexpr (PASSED) VM_NEXT_PASSED(1);                                                           \
         VM_NEXT(1);                                                                                        \
       }                                                                                                    \
     }                                                                                                      \
@@ -1588,18 +1604,22 @@ A_BUILTIN_CALL : {
   // What DoCall runs for a built-in, without its dispatch and checks over again (the form made the
   // record only for 0 <= argc <= 16 and an id the registry holds); DoCall reports other arguments.
   const int32_t argc = CodeBytecode_WordImmediate(ip->word);
-  VM_BUILTIN_CALL(argc);
+  VM_BUILTIN_CALL(argc, false);
 }
 L_BUILTIN_CALL1:
+  VM_BUILTIN_CALL(1, true);
 A_BUILTIN_CALL1:
-  VM_BUILTIN_CALL(1);
+  VM_BUILTIN_CALL(1, false);
 L_BUILTIN_CALL2:
+  VM_BUILTIN_CALL(2, true);
 A_BUILTIN_CALL2:
-  VM_BUILTIN_CALL(2);
+  VM_BUILTIN_CALL(2, false);
 L_BUILTIN_CALL3:
+  VM_BUILTIN_CALL(3, true);
 A_BUILTIN_CALL3:
-  VM_BUILTIN_CALL(3);
+  VM_BUILTIN_CALL(3, false);
 #undef VM_BUILTIN_CALL
+#undef VM_Above
 
 builtin_common : {
   f->pc = ip->next;
@@ -1667,8 +1687,9 @@ A_GENERIC:
   f->instructionStart = ip->offset;
   sp = kVMHandlers[(ip->word >> 24) & 31](ip->word, sp, f->code + ip->offset + 4, f);
 after_handler:
-  // A handler may have run code that set a budget or attached a debugger, or grown the stack.
+  // A handler may have run code that set a budget, attached a debugger, started a trace or grown the stack.
   f->fetchBound = VM_FetchBound(f);
+  f->inPlaceMask = BuiltinInPlaceMask();
   if (!kPlain && f->pc == ip->next && f->codeBlock == block) VM_NEXT(1);
   goto resync;
 

@@ -135,6 +135,8 @@ struct VMFrame final : IVMFrameView, VMCodeView {
   int32_t instructionStart = 0;  // written before every handler, not by the loop's fast paths
   // A fetch with the stack pointer under this goes through the loop's checks first (VM_FetchBound).
   uintptr_t fetchBound = 0;
+  // What a built-in call's stack pointer is masked with to pass its arguments where they lie (BuiltinInPlaceMask).
+  uintptr_t inPlaceMask = ~uintptr_t{0};
 
   // Built-in variable ids seen by this run and the argument slot each names (see ArgumentSlot).
   int32_t argumentIds[4] = {-1, -1, -1, -1};

@@ -1308,6 +1308,17 @@ void RunFormDecode(VMRunForm* form) {
         (second.constant.i32[1] == VMK_ARITH || second.constant.i32[1] == VMK_COMPARE))
       r.constant.i32[1] = VMK_ELEMENT_PUSH;
   }
+  // Last of all: the marks above look for a local's push.v by its kind. Not where `X += "k"` begins without its
+  // store record, whose text the handler appends to in place (see PUSH_VAR's text path).
+  for (int32_t i = 0; i < n; ++i) {
+    VMInsn& r = form->insns[i];
+    const VMInsn* after = &form->insns[i + 1];
+    if (r.kind != VMK_PUSH_VAR || (r.pad & VMF_LOCAL_SOURCE) == 0 || r.target < 0) continue;
+    if (i + 3 < n && after[0].kind == VMK_PUSH_TEXT && after[1].kind == VMK_ARITH && after[2].op == VM_POP &&
+        after[2].ref == r.ref)
+      continue;
+    r.kind = VMK_PUSH_LOCAL;
+  }
   int32_t calls = 0;
   for (int32_t i = 0; i < n; ++i) calls += form->insns[i].kind == VMK_CALL ? 1 : 0;
   if (calls > 0) {

@@ -167,6 +167,9 @@ struct VMCallSite {
   X(PUSH_ARG, PUSH_ARG)                                                                                            \
   X(PUSH_ARG_RET, PUSH_ARG_RET)                                                                                    \
   X(PUSH_ARG_POP, PUSH_ARG_POP)                                                                                    \
+  /* A lone push.v of a local with a slot (VMF_LOCAL_SOURCE), its key in `constant`: PUSH_VAR's path without */    \
+  /* the source's test. */                                                                                         \
+  X(PUSH_LOCAL, PUSH_LOCAL)                                                                                        \
   X(PUSH_TEXT, PUSH_TEXT) /* push.s: a share of the string table's text n (constant.i32[0]) */                     \
   X(LOGIC, LOGIC)         /* and, or, xor of two bools (`&&`, `||` and `^^` of comparisons) */                     \
   X(NOT_BOOL, NOT_BOOL)   /* not of a bool (`!x`) */                                                               \
