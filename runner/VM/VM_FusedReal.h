@@ -273,6 +273,16 @@ template <bool kMayLoop>
     }                                       \
     VM_REAL_NEXT();                         \
   } while (0)
+  // A branch's result: on to the next statement the way the program goes on, unless messages were pumped
+  // (the fetch looks).
+#define VM_REAL_BRANCH_END(RESULT)                      \
+  do {                                                  \
+    const int32_t result = (RESULT);                    \
+    const bool pumped = StepCountedJump(s->record, f);  \
+    if (result == s->goOn && !pumped) VM_REAL_NEXT();   \
+    VM_REAL_RAN(s->dst);                                \
+    return {BranchTo(s->record, result, e->base), 0.0}; \
+  } while (0)
   goto* kSteps[s->code];
 
   // The statement of step s would not run: the program stops before it.
@@ -441,26 +451,18 @@ S_ELEMENT2_SLOTS : {
 #define VM_REAL_OPERANDS(MA, MB)           \
   const double a = VM_REAL_OPERAND(MA, a); \
   const double b = VM_REAL_OPERAND(MB, b)
-#define VM_REAL_OP_STEP(MA, MB, NAME, EXPR, CHECK) \
-  S_##NAME##_##MA##MB : {                          \
-    VM_REAL_OPERANDS(MA, MB);                      \
-    VM_REAL_CHECK_##MB(CHECK);                     \
-    acc = (EXPR);                                  \
-    reg[s->dst] = acc;                             \
-    VM_REAL_NEXT();                                \
-  }                                                \
-  S_ACC_##NAME##_##MA##MB : {                      \
-    VM_REAL_OPERANDS(MA, MB);                      \
-    VM_REAL_CHECK_##MB(CHECK);                     \
-    acc = (EXPR);                                  \
-    VM_REAL_NEXT();                                \
-  }                                                \
-  S_PUT_##NAME##_##MA##MB : {                      \
-    VM_REAL_OPERANDS(MA, MB);                      \
-    VM_REAL_CHECK_##MB(CHECK);                     \
-    f->slots[s->into]->value.val = (EXPR);         \
-    VM_REAL_NEXT();                                \
+// An op's result kept in a register and `acc`, in `acc` alone (ACC), or put into a local (PUT).
+#define VM_REAL_OP_BODY(MA, MB, CHECK, RESULT) \
+  {                                            \
+    VM_REAL_OPERANDS(MA, MB);                  \
+    VM_REAL_CHECK_##MB(CHECK);                 \
+    RESULT;                                    \
+    VM_REAL_NEXT();                            \
   }
+#define VM_REAL_OP_STEP(MA, MB, NAME, EXPR, CHECK)                                                              \
+  S_##NAME##_##MA##MB : VM_REAL_OP_BODY(MA, MB, CHECK, acc = (EXPR); reg[s->dst] = acc) S_ACC_##NAME##_##MA##MB \
+      : VM_REAL_OP_BODY(MA, MB, CHECK, acc = (EXPR)) S_PUT_##NAME##_##MA##MB                                    \
+      : VM_REAL_OP_BODY(MA, MB, CHECK, f->slots[s->into]->value.val = (EXPR))
 // A constant divisor was checked when the program was made.
 #define VM_REAL_CHECK_A(check) check
 #define VM_REAL_CHECK_R(check) check
@@ -486,14 +488,10 @@ S_ELEMENT2_SLOTS : {
   VM_REAL_OP_STEPS(ADD, a + b, (void)0)
   VM_REAL_OP_STEPS(SUB, a - b, (void)0)
   // VMRS_BRANCH as its operands are.
-#define VM_REAL_BRANCH_STEP(MA, MB, ...)                                           \
-  S_BRANCH_##MA##MB : {                                                            \
-    VM_REAL_OPERANDS(MA, MB);                                                      \
-    const int32_t result = VM_CompareDiff(s->op, a - b, Code_State().mathEpsilon); \
-    const bool pumped = StepCountedJump(s->record, f);                             \
-    if (result == s->goOn && !pumped) VM_REAL_NEXT();                              \
-    VM_REAL_RAN(s->dst);                                                           \
-    return {BranchTo(s->record, result, e->base), 0.0};                            \
+#define VM_REAL_BRANCH_STEP(MA, MB, ...)                                        \
+  S_BRANCH_##MA##MB : {                                                         \
+    VM_REAL_OPERANDS(MA, MB);                                                   \
+    VM_REAL_BRANCH_END(VM_CompareDiff(s->op, a - b, Code_State().mathEpsilon)); \
   }
   VM_REAL_PAIRS(VM_REAL_BRANCH_STEP)
 #undef VM_REAL_BRANCH_STEP
@@ -537,22 +535,14 @@ S_ELEMENT2_SLOTS : {
   VM_REAL_CMP_OR_STEP(K, R)
 #undef VM_REAL_CMP_OR_STEP
   // The chain's end, as VMRS_BRANCH's: all true or (tested_false) one false; for `or` the converse.
-#define VM_REAL_TEST_END(RESULT)                        \
-  {                                                     \
-    const bool pumped = StepCountedJump(s->record, f);  \
-    if (s->goOn == (RESULT) && !pumped) VM_REAL_NEXT(); \
-    VM_REAL_RAN(s->dst);                                \
-    return {BranchTo(s->record, RESULT, e->base), 0.0}; \
-  }
 S_TEST:
-  VM_REAL_TEST_END(1)
+  VM_REAL_BRANCH_END(1);
 tested_false:
-  VM_REAL_TEST_END(0)
+  VM_REAL_BRANCH_END(0);
 S_TEST_OR:
-  VM_REAL_TEST_END(0)
+  VM_REAL_BRANCH_END(0);
 tested_true:
-  VM_REAL_TEST_END(1)
-#undef VM_REAL_TEST_END
+  VM_REAL_BRANCH_END(1);
 #undef VM_REAL_OP_STEPS
 #undef VM_REAL_PAIRS
 #undef VM_REAL_CHECK_K
@@ -560,6 +550,7 @@ tested_true:
 #undef VM_REAL_CHECK_R
 #undef VM_REAL_CHECK_A
 #undef VM_REAL_OP_STEP
+#undef VM_REAL_OP_BODY
 #undef VM_REAL_OPERANDS
 #undef VM_REAL_SLOT_b
 #undef VM_REAL_SLOT_a
@@ -675,14 +666,8 @@ S_STORE_ELEMENT_PLANNED : {
   }
   VM_REAL_STORED();
 }
-S_BRANCH : {
-  const int32_t result = VM_CompareDiff(s->op, VM_REAL_A() - VM_REAL_B(), Code_State().mathEpsilon);
-  // On to the next statement the way the program goes on, unless messages were pumped (the fetch looks).
-  const bool pumped = StepCountedJump(s->record, f);
-  if (result == s->goOn && !pumped) VM_REAL_NEXT();
-  VM_REAL_RAN(s->dst);
-  return {BranchTo(s->record, result, e->base), 0.0};
-}
+S_BRANCH:
+  VM_REAL_BRANCH_END(VM_CompareDiff(s->op, VM_REAL_A() - VM_REAL_B(), Code_State().mathEpsilon));
 S_PUSH:
   VM_REAL_RAN(e->steps);
   return {e->record + e->after, VM_REAL_A()};
@@ -712,6 +697,7 @@ S_STEP_IMM : {
   VM_REAL_RAN(e->steps);
   return {next, 0.0};
 }
+#undef VM_REAL_BRANCH_END
 #undef VM_REAL_STORED
 #undef VM_REAL_RAN
 #undef VM_REAL_B
