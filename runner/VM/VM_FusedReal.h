@@ -203,10 +203,6 @@ template <bool kIndex, bool kRange, bool kArray>
 // kVMStopLimit the record goes back to its own kind.
 [[gnu::noinline, gnu::cold]] void CountRealStop(const VMRealExpr* e, const VMRealStep* s, VMFrame* f) {
   const SValue* found = nullptr;
-  const auto local = [f](int32_t slot, int32_t id) {
-    const SVariableNode* node = slot >= 0 && slot < kVMLocalSlots ? f->slots[slot] : nullptr;
-    return node != nullptr && node->id == id ? &node->value : nullptr;
-  };
   const uint8_t c = s->code;
   const auto slot = static_cast<uint8_t>(s->slot);
   SValue* array;
@@ -225,7 +221,10 @@ template <bool kIndex, bool kRange, bool kArray>
     if (node != nullptr) found = ElementAt(&node->value, row, column);
   }
   if (found == nullptr && e->end == VMR_STORE) {
-    found = local(e->endRecord->target, static_cast<int32_t>(e->endRecord->ref & VM_VARREF_ID_MASK));
+    const int32_t at = e->endRecord->target;
+    const SVariableNode* node = at >= 0 && at < kVMLocalSlots ? f->slots[at] : nullptr;
+    if (node != nullptr && node->id == static_cast<int32_t>(e->endRecord->ref & VM_VARREF_ID_MASK))
+      found = &node->value;
   }
   const uint32_t kind = found != nullptr ? CodeValue_Kind(found) : uint32_t{VALUE_REAL};
   if ((kind == VALUE_STRING || kind == VALUE_ARRAY) && ++const_cast<VMRealExpr*>(e)->stops == kVMStopLimit) {
@@ -374,18 +373,17 @@ S_ARGUMENT:
 #define VM_REAL_SLOTTED_ELEMENT ((from = SlottedElement(s->record, f, &array)) != nullptr)
 #define VM_REAL_KNOWN_ELEMENT(INDEX, RANGE, ARRAY) \
   (KnownSlottedElement<INDEX, RANGE, ARRAY>(s->record, f, &from, &array))
-  VM_REAL_ELEMENT_STEP(, VM_REAL_SLOTTED_ELEMENT, false)
-  VM_REAL_ELEMENT_STEP(_OWNED, VM_REAL_SLOTTED_ELEMENT, true)
-  VM_REAL_ELEMENT_STEP(_KNOWN, VM_REAL_KNOWN_ELEMENT(true, false, false), false)
-  VM_REAL_ELEMENT_STEP(_OWNED_KNOWN, VM_REAL_KNOWN_ELEMENT(true, false, false), true)
-  VM_REAL_ELEMENT_STEP(_ARRAY_KNOWN, VM_REAL_KNOWN_ELEMENT(false, false, true), false)
-  VM_REAL_ELEMENT_STEP(_OWNED_ARRAY_KNOWN, VM_REAL_KNOWN_ELEMENT(false, false, true), true)
-  VM_REAL_ELEMENT_STEP(_BOTH_KNOWN, VM_REAL_KNOWN_ELEMENT(true, false, true), false)
-  VM_REAL_ELEMENT_STEP(_OWNED_BOTH_KNOWN, VM_REAL_KNOWN_ELEMENT(true, false, true), true)
-  VM_REAL_ELEMENT_STEP(_RANGE_KNOWN, VM_REAL_KNOWN_ELEMENT(true, true, false), false)
-  VM_REAL_ELEMENT_STEP(_OWNED_RANGE_KNOWN, VM_REAL_KNOWN_ELEMENT(true, true, false), true)
-  VM_REAL_ELEMENT_STEP(_RANGE_BOTH_KNOWN, VM_REAL_KNOWN_ELEMENT(true, true, true), false)
-  VM_REAL_ELEMENT_STEP(_OWNED_RANGE_BOTH_KNOWN, VM_REAL_KNOWN_ELEMENT(true, true, true), true)
+  // Each, then the same marking its row's owner.
+#define VM_REAL_ELEMENT_STEPS(NAME, FIND) \
+  VM_REAL_ELEMENT_STEP(NAME, FIND, false) \
+  VM_REAL_ELEMENT_STEP(_OWNED##NAME, FIND, true)
+  VM_REAL_ELEMENT_STEPS(, VM_REAL_SLOTTED_ELEMENT)
+  VM_REAL_ELEMENT_STEPS(_KNOWN, VM_REAL_KNOWN_ELEMENT(true, false, false))
+  VM_REAL_ELEMENT_STEPS(_ARRAY_KNOWN, VM_REAL_KNOWN_ELEMENT(false, false, true))
+  VM_REAL_ELEMENT_STEPS(_BOTH_KNOWN, VM_REAL_KNOWN_ELEMENT(true, false, true))
+  VM_REAL_ELEMENT_STEPS(_RANGE_KNOWN, VM_REAL_KNOWN_ELEMENT(true, true, false))
+  VM_REAL_ELEMENT_STEPS(_RANGE_BOTH_KNOWN, VM_REAL_KNOWN_ELEMENT(true, true, true))
+#undef VM_REAL_ELEMENT_STEPS
 #undef VM_REAL_KNOWN_ELEMENT
 #undef VM_REAL_SLOTTED_ELEMENT
 #undef VM_REAL_ELEMENT_STEP
@@ -498,42 +496,29 @@ S_ELEMENT2_SLOTS : {
   VM_REAL_OP_STEPS(MUL, a * b, (void)0)
   // A divisor in a register is a real: refused as VM_RefusedDivisor refuses a real.
   VM_REAL_OP_STEPS(DIV, a / b, if (std::fabs(b) < kVMDivideEpsilon) goto stop)
-  // A comparison of the chain: a false one decides it.
-#define VM_REAL_CMP_STEP(NAME, MA, MB, RESULT)                           \
-  S_CMP_AND##NAME##_##MA##MB : {                                         \
+  // A comparison of a chain: a false one (WHEN `==`) decides an `and` chain, a true one an `or` chain.
+#define VM_REAL_CMP_STEP(NAME, MA, MB, RESULT, WHEN, DECIDED)            \
+  S_CMP_##NAME##_##MA##MB : {                                            \
     const double diff = VM_REAL_OPERAND(MA, a) - VM_REAL_OPERAND(MB, b); \
     const double epsilon = Code_State().mathEpsilon;                     \
-    if ((RESULT) == 0) {                                                 \
+    if ((RESULT)WHEN 0) {                                                \
       s += s->dst;                                                       \
-      goto tested_false;                                                 \
+      goto DECIDED;                                                      \
     }                                                                    \
     VM_REAL_NEXT();                                                      \
   }
-#define VM_REAL_CMP_STEPS(NAME, RESULT) \
-  VM_REAL_CMP_STEP(NAME, R, R, RESULT)  \
-  VM_REAL_CMP_STEP(NAME, R, K, RESULT)  \
-  VM_REAL_CMP_STEP(NAME, K, R, RESULT)
-  VM_REAL_CMP_STEPS(, VM_CompareDiff(s->op, diff, epsilon))
-  VM_REAL_CMP_STEPS(_SLT, diff < -epsilon ? 1 : 0)
-  VM_REAL_CMP_STEPS(_SLE, diff <= epsilon ? 1 : 0)
-  VM_REAL_CMP_STEPS(_SGE, diff >= -epsilon ? 1 : 0)
-  VM_REAL_CMP_STEPS(_SGT, diff > epsilon ? 1 : 0)
+#define VM_REAL_CMP_STEPS(NAME, RESULT, ...)        \
+  VM_REAL_CMP_STEP(NAME, R, R, RESULT, __VA_ARGS__) \
+  VM_REAL_CMP_STEP(NAME, R, K, RESULT, __VA_ARGS__) \
+  VM_REAL_CMP_STEP(NAME, K, R, RESULT, __VA_ARGS__)
+  VM_REAL_CMP_STEPS(AND, VM_CompareDiff(s->op, diff, epsilon), ==, tested_false)
+  VM_REAL_CMP_STEPS(AND_SLT, diff < -epsilon ? 1 : 0, ==, tested_false)
+  VM_REAL_CMP_STEPS(AND_SLE, diff <= epsilon ? 1 : 0, ==, tested_false)
+  VM_REAL_CMP_STEPS(AND_SGE, diff >= -epsilon ? 1 : 0, ==, tested_false)
+  VM_REAL_CMP_STEPS(AND_SGT, diff > epsilon ? 1 : 0, ==, tested_false)
+  VM_REAL_CMP_STEPS(OR, VM_CompareDiff(s->op, diff, epsilon), !=, tested_true)
 #undef VM_REAL_CMP_STEPS
 #undef VM_REAL_CMP_STEP
-  // A comparison of an `or` chain: a true one decides it.
-#define VM_REAL_CMP_OR_STEP(MA, MB)                                      \
-  S_CMP_OR_##MA##MB : {                                                  \
-    const double diff = VM_REAL_OPERAND(MA, a) - VM_REAL_OPERAND(MB, b); \
-    if (VM_CompareDiff(s->op, diff, Code_State().mathEpsilon) != 0) {    \
-      s += s->dst;                                                       \
-      goto tested_true;                                                  \
-    }                                                                    \
-    VM_REAL_NEXT();                                                      \
-  }
-  VM_REAL_CMP_OR_STEP(R, R)
-  VM_REAL_CMP_OR_STEP(R, K)
-  VM_REAL_CMP_OR_STEP(K, R)
-#undef VM_REAL_CMP_OR_STEP
   // The chain's end, as VMRS_BRANCH's: all true or (tested_false) one false; for `or` the converse.
 S_TEST:
   VM_REAL_BRANCH_END(1);
