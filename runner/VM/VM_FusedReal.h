@@ -373,7 +373,7 @@ S_ARGUMENT:
 #define VM_REAL_SLOTTED_ELEMENT ((from = SlottedElement(s->record, f, &array)) != nullptr)
 #define VM_REAL_KNOWN_ELEMENT(INDEX, RANGE, ARRAY) \
   (KnownSlottedElement<INDEX, RANGE, ARRAY>(s->record, f, &from, &array))
-  // Each, then the same marking its row's owner.
+  // Each read, then the same marking its row's owner (_OWNED).
 #define VM_REAL_ELEMENT_STEPS(NAME, FIND) \
   VM_REAL_ELEMENT_STEP(NAME, FIND, false) \
   VM_REAL_ELEMENT_STEP(_OWNED##NAME, FIND, true)
@@ -439,16 +439,15 @@ S_ELEMENT2_SLOTS : {
 #undef VM_REAL_PLANNED_ELEMENT_STEP
 
 // The ops whose operands the code fixes: A the op before's result, R a register, K the constant.
-#define VM_REAL_OPERAND(M, r) VM_REAL_OPERAND_##M##_OF(r)
 #define VM_REAL_OPERAND_A_OF(r) acc
 #define VM_REAL_OPERAND_R_OF(r) reg[s->r]
 #define VM_REAL_OPERAND_K_OF(r) s->k
 #define VM_REAL_OPERAND_L_OF(r) VM_REAL_SLOT_##r
 #define VM_REAL_SLOT_a f->slots[s->slot]->value.val
 #define VM_REAL_SLOT_b f->slots[s->id]->value.val
-#define VM_REAL_OPERANDS(MA, MB)           \
-  const double a = VM_REAL_OPERAND(MA, a); \
-  const double b = VM_REAL_OPERAND(MB, b)
+#define VM_REAL_OPERANDS(MA, MB)                 \
+  const double a = VM_REAL_OPERAND_##MA##_OF(a); \
+  const double b = VM_REAL_OPERAND_##MB##_OF(b)
 // An op's result kept in a register and `acc`, in `acc` alone (ACC), or put into a local (PUT).
 #define VM_REAL_OP_BODY(MA, MB, CHECK, RESULT) \
   {                                            \
@@ -497,15 +496,15 @@ S_ELEMENT2_SLOTS : {
   // A divisor in a register is a real: refused as VM_RefusedDivisor refuses a real.
   VM_REAL_OP_STEPS(DIV, a / b, if (std::fabs(b) < kVMDivideEpsilon) goto stop)
   // A comparison of a chain: a false one (WHEN `==`) decides an `and` chain, a true one an `or` chain.
-#define VM_REAL_CMP_STEP(NAME, MA, MB, RESULT, WHEN, DECIDED)            \
-  S_CMP_##NAME##_##MA##MB : {                                            \
-    const double diff = VM_REAL_OPERAND(MA, a) - VM_REAL_OPERAND(MB, b); \
-    const double epsilon = Code_State().mathEpsilon;                     \
-    if ((RESULT)WHEN 0) {                                                \
-      s += s->dst;                                                       \
-      goto DECIDED;                                                      \
-    }                                                                    \
-    VM_REAL_NEXT();                                                      \
+#define VM_REAL_CMP_STEP(NAME, MA, MB, RESULT, WHEN, DECIDED)                        \
+  S_CMP_##NAME##_##MA##MB : {                                                        \
+    const double diff = VM_REAL_OPERAND_##MA##_OF(a) - VM_REAL_OPERAND_##MB##_OF(b); \
+    const double epsilon = Code_State().mathEpsilon;                                 \
+    if ((RESULT)WHEN 0) {                                                            \
+      s += s->dst;                                                                   \
+      goto DECIDED;                                                                  \
+    }                                                                                \
+    VM_REAL_NEXT();                                                                  \
   }
 #define VM_REAL_CMP_STEPS(NAME, RESULT, ...)        \
   VM_REAL_CMP_STEP(NAME, R, R, RESULT, __VA_ARGS__) \
@@ -543,7 +542,6 @@ tested_true:
 #undef VM_REAL_OPERAND_K_OF
 #undef VM_REAL_OPERAND_R_OF
 #undef VM_REAL_OPERAND_A_OF
-#undef VM_REAL_OPERAND
 
 S_MOD_WHOLE : {
   const double a = (s->mode & VMRM_A_LAST) != 0 ? acc : reg[s->a];
