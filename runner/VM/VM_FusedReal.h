@@ -303,9 +303,16 @@ S_STORE_HELD_A:
   // In a loop's program, whose step ends it: the store goes on.
   f->slots[s->slot]->value.val = acc;
   VM_REAL_NEXT();
-  // Each comparison as VM_CompareDiff makes it.
-#define VM_REAL_HELD_STEP(NAME, BOUND, RESULT)                         \
-  S_STEP_IMM_HELD##NAME : {                                            \
+  // Each comparison of `diff` as VM_CompareDiff makes it, the general one (its op OP) first: X(ORDER,
+  // RESULT, ...), ORDER the op's name past the general one's.
+#define VM_REAL_ORDERS(X, OP, ...)                    \
+  X(, VM_CompareDiff(OP, diff, epsilon), __VA_ARGS__) \
+  X(_SLT, diff < -epsilon ? 1 : 0, __VA_ARGS__)       \
+  X(_SLE, diff <= epsilon ? 1 : 0, __VA_ARGS__)       \
+  X(_SGE, diff >= -epsilon ? 1 : 0, __VA_ARGS__)      \
+  X(_SGT, diff > epsilon ? 1 : 0, __VA_ARGS__)
+#define VM_REAL_HELD_STEP(ORDER, RESULT, NAME, BOUND)                  \
+  S_STEP_IMM_HELD##NAME##ORDER : {                                     \
     uint32_t& jumps = VM_State().interpreter.jumpCount;                \
     if ((jumps & (kPumpInterval - 1)) >= kPumpInterval - 2) goto stop; \
     SVariableNode* x = f->slots[s->slot];                              \
@@ -322,15 +329,8 @@ S_STORE_HELD_A:
     VM_REAL_RAN(e->steps);                                             \
     return {BranchTo(s->record + 3, result, e->base), 0.0};            \
   }
-#define VM_REAL_HELD_STEPS(NAME, BOUND)                               \
-  VM_REAL_HELD_STEP(NAME, BOUND, VM_CompareDiff(s->a, diff, epsilon)) \
-  VM_REAL_HELD_STEP(NAME##_SLT, BOUND, diff < -epsilon ? 1 : 0)       \
-  VM_REAL_HELD_STEP(NAME##_SLE, BOUND, diff <= epsilon ? 1 : 0)       \
-  VM_REAL_HELD_STEP(NAME##_SGE, BOUND, diff >= -epsilon ? 1 : 0)      \
-  VM_REAL_HELD_STEP(NAME##_SGT, BOUND, diff > epsilon ? 1 : 0)
-  VM_REAL_HELD_STEPS(, s[1].k)
-  VM_REAL_HELD_STEPS(_LOCAL, f->slots[s[1].slot]->value.val)
-#undef VM_REAL_HELD_STEPS
+  VM_REAL_ORDERS(VM_REAL_HELD_STEP, s->a, , s[1].k)
+  VM_REAL_ORDERS(VM_REAL_HELD_STEP, s->a, _LOCAL, f->slots[s[1].slot]->value.val)
 #undef VM_REAL_HELD_STEP
 S_LOCAL : {
   const SVariableNode* node = f->slots[s->slot];
@@ -506,16 +506,12 @@ S_ELEMENT2_SLOTS : {
     }                                                                                \
     VM_REAL_NEXT();                                                                  \
   }
-#define VM_REAL_CMP_STEPS(NAME, RESULT, ...)        \
-  VM_REAL_CMP_STEP(NAME, R, R, RESULT, __VA_ARGS__) \
-  VM_REAL_CMP_STEP(NAME, R, K, RESULT, __VA_ARGS__) \
-  VM_REAL_CMP_STEP(NAME, K, R, RESULT, __VA_ARGS__)
-  VM_REAL_CMP_STEPS(AND, VM_CompareDiff(s->op, diff, epsilon), ==, tested_false)
-  VM_REAL_CMP_STEPS(AND_SLT, diff < -epsilon ? 1 : 0, ==, tested_false)
-  VM_REAL_CMP_STEPS(AND_SLE, diff <= epsilon ? 1 : 0, ==, tested_false)
-  VM_REAL_CMP_STEPS(AND_SGE, diff >= -epsilon ? 1 : 0, ==, tested_false)
-  VM_REAL_CMP_STEPS(AND_SGT, diff > epsilon ? 1 : 0, ==, tested_false)
-  VM_REAL_CMP_STEPS(OR, VM_CompareDiff(s->op, diff, epsilon), !=, tested_true)
+#define VM_REAL_CMP_STEPS(ORDER, RESULT, KIND, ...)        \
+  VM_REAL_CMP_STEP(KIND##ORDER, R, R, RESULT, __VA_ARGS__) \
+  VM_REAL_CMP_STEP(KIND##ORDER, R, K, RESULT, __VA_ARGS__) \
+  VM_REAL_CMP_STEP(KIND##ORDER, K, R, RESULT, __VA_ARGS__)
+  VM_REAL_ORDERS(VM_REAL_CMP_STEPS, s->op, AND, ==, tested_false)
+  VM_REAL_CMP_STEPS(, VM_CompareDiff(s->op, diff, epsilon), OR, !=, tested_true)
 #undef VM_REAL_CMP_STEPS
 #undef VM_REAL_CMP_STEP
   // The chain's end, as VMRS_BRANCH's: all true or (tested_false) one false; for `or` the converse.
@@ -680,6 +676,7 @@ S_STEP_IMM : {
   VM_REAL_RAN(e->steps);
   return {next, 0.0};
 }
+#undef VM_REAL_ORDERS
 #undef VM_REAL_BRANCH_END
 #undef VM_REAL_STORED
 #undef VM_REAL_RAN
