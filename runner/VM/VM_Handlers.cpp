@@ -189,13 +189,17 @@ uint8_t* PushVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFram
 
 uint8_t* Push(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
   const uint32_t type = CodeBytecode_WordType1(word);
-  if (IsRawType(static_cast<uint8_t>(type))) {
-    sp -= CodeBytecode_StackSize(type);
-    std::memcpy(sp, operand, static_cast<size_t>(CodeBytecode_StackSize(type)));
-    VM_PushType(f, static_cast<uint8_t>(type));
-    return sp;
-  }
+  // One switch for every type: a variable's push, the commonest here, is tested no more than a raw one's.
   switch (type) {
+    case VMT_DOUBLE:
+    case VMT_LONG:
+    case VMT_FLOAT:
+    case VMT_INT:
+    case VMT_BOOL:
+      sp -= CodeBytecode_StackSize(type);
+      std::memcpy(sp, operand, static_cast<size_t>(CodeBytecode_StackSize(type)));
+      VM_PushType(f, static_cast<uint8_t>(type));
+      return sp;
     case VMT_IMMEDIATE:
       sp -= 4;
       VM_Store<int32_t>(sp, CodeBytecode_WordImmediate(word));
