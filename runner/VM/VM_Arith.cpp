@@ -371,30 +371,24 @@ uint8_t* DoConv(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
         VM_Store(sp, static_cast<float>(d));
       break;
     }
-    case VMT_INT: {
-      int32_t i;
-      switch (o.k) {
-        case K_D: i = Base_TruncToInt32(o.d); break;
-        case K_F: i = Base_TruncToInt32(o.fl); break;
-        case K_L: i = Wrap32(o.l); break;
-        case K_B: i = o.i; break;
-        default: i = Base_ParseIntPrefix(text); break;
-      }
-      sp -= 4;
-      VM_Store(sp, i);
-      break;
-    }
+    case VMT_INT:
     case VMT_LONG: {
+      // A real truncated in the target's width; a whole number wrapped to it.
+      const bool narrow = to == VMT_INT;
       int64_t l;
       switch (o.k) {
-        case K_D: l = Base_TruncToInt64(o.d); break;
-        case K_F: l = Base_TruncToInt64(o.fl); break;
-        case K_I: l = o.i; break;
+        case K_D: l = narrow ? Base_TruncToInt32(o.d) : Base_TruncToInt64(o.d); break;
+        case K_F: l = narrow ? Base_TruncToInt32(o.fl) : Base_TruncToInt64(o.fl); break;
+        case K_L: l = o.l; break;
+        case K_I:
         case K_B: l = o.i; break;
         default: l = Base_ParseIntPrefix(text); break;
       }
-      sp -= 8;
-      VM_Store(sp, l);
+      sp -= narrow ? 4 : 8;
+      if (narrow)
+        VM_Store(sp, Wrap32(l));
+      else
+        VM_Store(sp, l);
       break;
     }
     case VMT_BOOL: {

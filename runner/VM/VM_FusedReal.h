@@ -203,10 +203,6 @@ template <bool kIndex, bool kRange, bool kArray>
 // kVMStopLimit the record goes back to its own kind.
 [[gnu::noinline, gnu::cold]] void CountRealStop(const VMRealExpr* e, const VMRealStep* s, VMFrame* f) {
   const SValue* found = nullptr;
-  const auto local = [f](int32_t slot, int32_t id) {
-    const SVariableNode* node = slot >= 0 && slot < kVMLocalSlots ? f->slots[slot] : nullptr;
-    return node != nullptr && node->id == id ? &node->value : nullptr;
-  };
   const uint8_t c = s->code;
   const auto slot = static_cast<uint8_t>(s->slot);
   SValue* array;
@@ -225,7 +221,10 @@ template <bool kIndex, bool kRange, bool kArray>
     if (node != nullptr) found = ElementAt(&node->value, row, column);
   }
   if (found == nullptr && e->end == VMR_STORE) {
-    found = local(e->endRecord->target, static_cast<int32_t>(e->endRecord->ref & VM_VARREF_ID_MASK));
+    const int32_t at = e->endRecord->target;
+    const SVariableNode* node = at >= 0 && at < kVMLocalSlots ? f->slots[at] : nullptr;
+    if (node != nullptr && node->id == static_cast<int32_t>(e->endRecord->ref & VM_VARREF_ID_MASK))
+      found = &node->value;
   }
   const uint32_t kind = found != nullptr ? CodeValue_Kind(found) : uint32_t{VALUE_REAL};
   if ((kind == VALUE_STRING || kind == VALUE_ARRAY) && ++const_cast<VMRealExpr*>(e)->stops == kVMStopLimit) {
@@ -273,6 +272,16 @@ template <bool kMayLoop>
     }                                       \
     VM_REAL_NEXT();                         \
   } while (0)
+  // A branch's result: on to the next statement the way the program goes on, unless messages were pumped
+  // (the fetch looks).
+#define VM_REAL_BRANCH_END(RESULT)                      \
+  do {                                                  \
+    const int32_t result = (RESULT);                    \
+    const bool pumped = StepCountedJump(s->record, f);  \
+    if (result == s->goOn && !pumped) VM_REAL_NEXT();   \
+    VM_REAL_RAN(s->dst);                                \
+    return {BranchTo(s->record, result, e->base), 0.0}; \
+  } while (0)
   goto* kSteps[s->code];
 
   // The statement of step s would not run: the program stops before it.
@@ -294,9 +303,16 @@ S_STORE_HELD_A:
   // In a loop's program, whose step ends it: the store goes on.
   f->slots[s->slot]->value.val = acc;
   VM_REAL_NEXT();
-  // Each comparison as VM_CompareDiff makes it.
-#define VM_REAL_HELD_STEP(NAME, BOUND, RESULT)                         \
-  S_STEP_IMM_HELD##NAME : {                                            \
+  // Each comparison of `diff` as VM_CompareDiff makes it, the general one (its op OP) first: X(ORDER,
+  // RESULT, ...), ORDER the op's name past the general one's.
+#define VM_REAL_ORDERS(X, OP, ...)                    \
+  X(, VM_CompareDiff(OP, diff, epsilon), __VA_ARGS__) \
+  X(_SLT, diff < -epsilon ? 1 : 0, __VA_ARGS__)       \
+  X(_SLE, diff <= epsilon ? 1 : 0, __VA_ARGS__)       \
+  X(_SGE, diff >= -epsilon ? 1 : 0, __VA_ARGS__)      \
+  X(_SGT, diff > epsilon ? 1 : 0, __VA_ARGS__)
+#define VM_REAL_HELD_STEP(ORDER, RESULT, NAME, BOUND)                  \
+  S_STEP_IMM_HELD##NAME##ORDER : {                                     \
     uint32_t& jumps = VM_State().interpreter.jumpCount;                \
     if ((jumps & (kPumpInterval - 1)) >= kPumpInterval - 2) goto stop; \
     SVariableNode* x = f->slots[s->slot];                              \
@@ -313,15 +329,8 @@ S_STORE_HELD_A:
     VM_REAL_RAN(e->steps);                                             \
     return {BranchTo(s->record + 3, result, e->base), 0.0};            \
   }
-#define VM_REAL_HELD_STEPS(NAME, BOUND)                               \
-  VM_REAL_HELD_STEP(NAME, BOUND, VM_CompareDiff(s->a, diff, epsilon)) \
-  VM_REAL_HELD_STEP(NAME##_SLT, BOUND, diff < -epsilon ? 1 : 0)       \
-  VM_REAL_HELD_STEP(NAME##_SLE, BOUND, diff <= epsilon ? 1 : 0)       \
-  VM_REAL_HELD_STEP(NAME##_SGE, BOUND, diff >= -epsilon ? 1 : 0)      \
-  VM_REAL_HELD_STEP(NAME##_SGT, BOUND, diff > epsilon ? 1 : 0)
-  VM_REAL_HELD_STEPS(, s[1].k)
-  VM_REAL_HELD_STEPS(_LOCAL, f->slots[s[1].slot]->value.val)
-#undef VM_REAL_HELD_STEPS
+  VM_REAL_ORDERS(VM_REAL_HELD_STEP, s->a, , s[1].k)
+  VM_REAL_ORDERS(VM_REAL_HELD_STEP, s->a, _LOCAL, f->slots[s[1].slot]->value.val)
 #undef VM_REAL_HELD_STEP
 S_LOCAL : {
   const SVariableNode* node = f->slots[s->slot];
@@ -364,18 +373,17 @@ S_ARGUMENT:
 #define VM_REAL_SLOTTED_ELEMENT ((from = SlottedElement(s->record, f, &array)) != nullptr)
 #define VM_REAL_KNOWN_ELEMENT(INDEX, RANGE, ARRAY) \
   (KnownSlottedElement<INDEX, RANGE, ARRAY>(s->record, f, &from, &array))
-  VM_REAL_ELEMENT_STEP(, VM_REAL_SLOTTED_ELEMENT, false)
-  VM_REAL_ELEMENT_STEP(_OWNED, VM_REAL_SLOTTED_ELEMENT, true)
-  VM_REAL_ELEMENT_STEP(_KNOWN, VM_REAL_KNOWN_ELEMENT(true, false, false), false)
-  VM_REAL_ELEMENT_STEP(_OWNED_KNOWN, VM_REAL_KNOWN_ELEMENT(true, false, false), true)
-  VM_REAL_ELEMENT_STEP(_ARRAY_KNOWN, VM_REAL_KNOWN_ELEMENT(false, false, true), false)
-  VM_REAL_ELEMENT_STEP(_OWNED_ARRAY_KNOWN, VM_REAL_KNOWN_ELEMENT(false, false, true), true)
-  VM_REAL_ELEMENT_STEP(_BOTH_KNOWN, VM_REAL_KNOWN_ELEMENT(true, false, true), false)
-  VM_REAL_ELEMENT_STEP(_OWNED_BOTH_KNOWN, VM_REAL_KNOWN_ELEMENT(true, false, true), true)
-  VM_REAL_ELEMENT_STEP(_RANGE_KNOWN, VM_REAL_KNOWN_ELEMENT(true, true, false), false)
-  VM_REAL_ELEMENT_STEP(_OWNED_RANGE_KNOWN, VM_REAL_KNOWN_ELEMENT(true, true, false), true)
-  VM_REAL_ELEMENT_STEP(_RANGE_BOTH_KNOWN, VM_REAL_KNOWN_ELEMENT(true, true, true), false)
-  VM_REAL_ELEMENT_STEP(_OWNED_RANGE_BOTH_KNOWN, VM_REAL_KNOWN_ELEMENT(true, true, true), true)
+  // Each read, then the same marking its row's owner (_OWNED).
+#define VM_REAL_ELEMENT_STEPS(NAME, FIND) \
+  VM_REAL_ELEMENT_STEP(NAME, FIND, false) \
+  VM_REAL_ELEMENT_STEP(_OWNED##NAME, FIND, true)
+  VM_REAL_ELEMENT_STEPS(, VM_REAL_SLOTTED_ELEMENT)
+  VM_REAL_ELEMENT_STEPS(_KNOWN, VM_REAL_KNOWN_ELEMENT(true, false, false))
+  VM_REAL_ELEMENT_STEPS(_ARRAY_KNOWN, VM_REAL_KNOWN_ELEMENT(false, false, true))
+  VM_REAL_ELEMENT_STEPS(_BOTH_KNOWN, VM_REAL_KNOWN_ELEMENT(true, false, true))
+  VM_REAL_ELEMENT_STEPS(_RANGE_KNOWN, VM_REAL_KNOWN_ELEMENT(true, true, false))
+  VM_REAL_ELEMENT_STEPS(_RANGE_BOTH_KNOWN, VM_REAL_KNOWN_ELEMENT(true, true, true))
+#undef VM_REAL_ELEMENT_STEPS
 #undef VM_REAL_KNOWN_ELEMENT
 #undef VM_REAL_SLOTTED_ELEMENT
 #undef VM_REAL_ELEMENT_STEP
@@ -431,36 +439,27 @@ S_ELEMENT2_SLOTS : {
 #undef VM_REAL_PLANNED_ELEMENT_STEP
 
 // The ops whose operands the code fixes: A the op before's result, R a register, K the constant.
-#define VM_REAL_OPERAND(M, r) VM_REAL_OPERAND_##M##_OF(r)
 #define VM_REAL_OPERAND_A_OF(r) acc
 #define VM_REAL_OPERAND_R_OF(r) reg[s->r]
 #define VM_REAL_OPERAND_K_OF(r) s->k
 #define VM_REAL_OPERAND_L_OF(r) VM_REAL_SLOT_##r
 #define VM_REAL_SLOT_a f->slots[s->slot]->value.val
 #define VM_REAL_SLOT_b f->slots[s->id]->value.val
-#define VM_REAL_OPERANDS(MA, MB)           \
-  const double a = VM_REAL_OPERAND(MA, a); \
-  const double b = VM_REAL_OPERAND(MB, b)
-#define VM_REAL_OP_STEP(MA, MB, NAME, EXPR, CHECK) \
-  S_##NAME##_##MA##MB : {                          \
-    VM_REAL_OPERANDS(MA, MB);                      \
-    VM_REAL_CHECK_##MB(CHECK);                     \
-    acc = (EXPR);                                  \
-    reg[s->dst] = acc;                             \
-    VM_REAL_NEXT();                                \
-  }                                                \
-  S_ACC_##NAME##_##MA##MB : {                      \
-    VM_REAL_OPERANDS(MA, MB);                      \
-    VM_REAL_CHECK_##MB(CHECK);                     \
-    acc = (EXPR);                                  \
-    VM_REAL_NEXT();                                \
-  }                                                \
-  S_PUT_##NAME##_##MA##MB : {                      \
-    VM_REAL_OPERANDS(MA, MB);                      \
-    VM_REAL_CHECK_##MB(CHECK);                     \
-    f->slots[s->into]->value.val = (EXPR);         \
-    VM_REAL_NEXT();                                \
+#define VM_REAL_OPERANDS(MA, MB)                 \
+  const double a = VM_REAL_OPERAND_##MA##_OF(a); \
+  const double b = VM_REAL_OPERAND_##MB##_OF(b)
+// An op's result kept in a register and `acc`, in `acc` alone (ACC), or put into a local (PUT).
+#define VM_REAL_OP_BODY(MA, MB, CHECK, RESULT) \
+  {                                            \
+    VM_REAL_OPERANDS(MA, MB);                  \
+    VM_REAL_CHECK_##MB(CHECK);                 \
+    RESULT;                                    \
+    VM_REAL_NEXT();                            \
   }
+#define VM_REAL_OP_STEP(MA, MB, NAME, EXPR, CHECK)                                                              \
+  S_##NAME##_##MA##MB : VM_REAL_OP_BODY(MA, MB, CHECK, acc = (EXPR); reg[s->dst] = acc) S_ACC_##NAME##_##MA##MB \
+      : VM_REAL_OP_BODY(MA, MB, CHECK, acc = (EXPR)) S_PUT_##NAME##_##MA##MB                                    \
+      : VM_REAL_OP_BODY(MA, MB, CHECK, f->slots[s->into]->value.val = (EXPR))
 // A constant divisor was checked when the program was made.
 #define VM_REAL_CHECK_A(check) check
 #define VM_REAL_CHECK_R(check) check
@@ -486,73 +485,44 @@ S_ELEMENT2_SLOTS : {
   VM_REAL_OP_STEPS(ADD, a + b, (void)0)
   VM_REAL_OP_STEPS(SUB, a - b, (void)0)
   // VMRS_BRANCH as its operands are.
-#define VM_REAL_BRANCH_STEP(MA, MB, ...)                                           \
-  S_BRANCH_##MA##MB : {                                                            \
-    VM_REAL_OPERANDS(MA, MB);                                                      \
-    const int32_t result = VM_CompareDiff(s->op, a - b, Code_State().mathEpsilon); \
-    const bool pumped = StepCountedJump(s->record, f);                             \
-    if (result == s->goOn && !pumped) VM_REAL_NEXT();                              \
-    VM_REAL_RAN(s->dst);                                                           \
-    return {BranchTo(s->record, result, e->base), 0.0};                            \
+#define VM_REAL_BRANCH_STEP(MA, MB, ...)                                        \
+  S_BRANCH_##MA##MB : {                                                         \
+    VM_REAL_OPERANDS(MA, MB);                                                   \
+    VM_REAL_BRANCH_END(VM_CompareDiff(s->op, a - b, Code_State().mathEpsilon)); \
   }
   VM_REAL_PAIRS(VM_REAL_BRANCH_STEP)
 #undef VM_REAL_BRANCH_STEP
   VM_REAL_OP_STEPS(MUL, a * b, (void)0)
   // A divisor in a register is a real: refused as VM_RefusedDivisor refuses a real.
   VM_REAL_OP_STEPS(DIV, a / b, if (std::fabs(b) < kVMDivideEpsilon) goto stop)
-  // A comparison of the chain: a false one decides it.
-#define VM_REAL_CMP_STEP(NAME, MA, MB, RESULT)                           \
-  S_CMP_AND##NAME##_##MA##MB : {                                         \
-    const double diff = VM_REAL_OPERAND(MA, a) - VM_REAL_OPERAND(MB, b); \
-    const double epsilon = Code_State().mathEpsilon;                     \
-    if ((RESULT) == 0) {                                                 \
-      s += s->dst;                                                       \
-      goto tested_false;                                                 \
-    }                                                                    \
-    VM_REAL_NEXT();                                                      \
+  // A comparison of a chain: a false one (WHEN `==`) decides an `and` chain, a true one an `or` chain.
+#define VM_REAL_CMP_STEP(NAME, MA, MB, RESULT, WHEN, DECIDED)                        \
+  S_CMP_##NAME##_##MA##MB : {                                                        \
+    const double diff = VM_REAL_OPERAND_##MA##_OF(a) - VM_REAL_OPERAND_##MB##_OF(b); \
+    const double epsilon = Code_State().mathEpsilon;                                 \
+    if ((RESULT)WHEN 0) {                                                            \
+      s += s->dst;                                                                   \
+      goto DECIDED;                                                                  \
+    }                                                                                \
+    VM_REAL_NEXT();                                                                  \
   }
-#define VM_REAL_CMP_STEPS(NAME, RESULT) \
-  VM_REAL_CMP_STEP(NAME, R, R, RESULT)  \
-  VM_REAL_CMP_STEP(NAME, R, K, RESULT)  \
-  VM_REAL_CMP_STEP(NAME, K, R, RESULT)
-  VM_REAL_CMP_STEPS(, VM_CompareDiff(s->op, diff, epsilon))
-  VM_REAL_CMP_STEPS(_SLT, diff < -epsilon ? 1 : 0)
-  VM_REAL_CMP_STEPS(_SLE, diff <= epsilon ? 1 : 0)
-  VM_REAL_CMP_STEPS(_SGE, diff >= -epsilon ? 1 : 0)
-  VM_REAL_CMP_STEPS(_SGT, diff > epsilon ? 1 : 0)
+#define VM_REAL_CMP_STEPS(ORDER, RESULT, KIND, ...)        \
+  VM_REAL_CMP_STEP(KIND##ORDER, R, R, RESULT, __VA_ARGS__) \
+  VM_REAL_CMP_STEP(KIND##ORDER, R, K, RESULT, __VA_ARGS__) \
+  VM_REAL_CMP_STEP(KIND##ORDER, K, R, RESULT, __VA_ARGS__)
+  VM_REAL_ORDERS(VM_REAL_CMP_STEPS, s->op, AND, ==, tested_false)
+  VM_REAL_CMP_STEPS(, VM_CompareDiff(s->op, diff, epsilon), OR, !=, tested_true)
 #undef VM_REAL_CMP_STEPS
 #undef VM_REAL_CMP_STEP
-  // A comparison of an `or` chain: a true one decides it.
-#define VM_REAL_CMP_OR_STEP(MA, MB)                                      \
-  S_CMP_OR_##MA##MB : {                                                  \
-    const double diff = VM_REAL_OPERAND(MA, a) - VM_REAL_OPERAND(MB, b); \
-    if (VM_CompareDiff(s->op, diff, Code_State().mathEpsilon) != 0) {    \
-      s += s->dst;                                                       \
-      goto tested_true;                                                  \
-    }                                                                    \
-    VM_REAL_NEXT();                                                      \
-  }
-  VM_REAL_CMP_OR_STEP(R, R)
-  VM_REAL_CMP_OR_STEP(R, K)
-  VM_REAL_CMP_OR_STEP(K, R)
-#undef VM_REAL_CMP_OR_STEP
   // The chain's end, as VMRS_BRANCH's: all true or (tested_false) one false; for `or` the converse.
-#define VM_REAL_TEST_END(RESULT)                        \
-  {                                                     \
-    const bool pumped = StepCountedJump(s->record, f);  \
-    if (s->goOn == (RESULT) && !pumped) VM_REAL_NEXT(); \
-    VM_REAL_RAN(s->dst);                                \
-    return {BranchTo(s->record, RESULT, e->base), 0.0}; \
-  }
 S_TEST:
-  VM_REAL_TEST_END(1)
+  VM_REAL_BRANCH_END(1);
 tested_false:
-  VM_REAL_TEST_END(0)
+  VM_REAL_BRANCH_END(0);
 S_TEST_OR:
-  VM_REAL_TEST_END(0)
+  VM_REAL_BRANCH_END(0);
 tested_true:
-  VM_REAL_TEST_END(1)
-#undef VM_REAL_TEST_END
+  VM_REAL_BRANCH_END(1);
 #undef VM_REAL_OP_STEPS
 #undef VM_REAL_PAIRS
 #undef VM_REAL_CHECK_K
@@ -560,6 +530,7 @@ tested_true:
 #undef VM_REAL_CHECK_R
 #undef VM_REAL_CHECK_A
 #undef VM_REAL_OP_STEP
+#undef VM_REAL_OP_BODY
 #undef VM_REAL_OPERANDS
 #undef VM_REAL_SLOT_b
 #undef VM_REAL_SLOT_a
@@ -567,7 +538,6 @@ tested_true:
 #undef VM_REAL_OPERAND_K_OF
 #undef VM_REAL_OPERAND_R_OF
 #undef VM_REAL_OPERAND_A_OF
-#undef VM_REAL_OPERAND
 
 S_MOD_WHOLE : {
   const double a = (s->mode & VMRM_A_LAST) != 0 ? acc : reg[s->a];
@@ -675,14 +645,8 @@ S_STORE_ELEMENT_PLANNED : {
   }
   VM_REAL_STORED();
 }
-S_BRANCH : {
-  const int32_t result = VM_CompareDiff(s->op, VM_REAL_A() - VM_REAL_B(), Code_State().mathEpsilon);
-  // On to the next statement the way the program goes on, unless messages were pumped (the fetch looks).
-  const bool pumped = StepCountedJump(s->record, f);
-  if (result == s->goOn && !pumped) VM_REAL_NEXT();
-  VM_REAL_RAN(s->dst);
-  return {BranchTo(s->record, result, e->base), 0.0};
-}
+S_BRANCH:
+  VM_REAL_BRANCH_END(VM_CompareDiff(s->op, VM_REAL_A() - VM_REAL_B(), Code_State().mathEpsilon));
 S_PUSH:
   VM_REAL_RAN(e->steps);
   return {e->record + e->after, VM_REAL_A()};
@@ -712,6 +676,8 @@ S_STEP_IMM : {
   VM_REAL_RAN(e->steps);
   return {next, 0.0};
 }
+#undef VM_REAL_ORDERS
+#undef VM_REAL_BRANCH_END
 #undef VM_REAL_STORED
 #undef VM_REAL_RAN
 #undef VM_REAL_B

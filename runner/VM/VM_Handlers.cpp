@@ -189,6 +189,7 @@ uint8_t* PushVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFram
 
 uint8_t* Push(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
   const uint32_t type = CodeBytecode_WordType1(word);
+  // One switch for every type: a variable's push, the commonest here, is tested no more than a raw one's.
   switch (type) {
     case VMT_DOUBLE:
     case VMT_LONG:
@@ -306,47 +307,38 @@ uint8_t* DoDup(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
   };
   if (n < 0) return malformed();
   const int32_t count = n + 1;
-  switch (type) {
-    case VMT_DOUBLE:
-    case VMT_LONG:
-    case VMT_FLOAT:
-    case VMT_INT:
-    case VMT_BOOL: {
-      const int32_t width = CodeBytecode_StackSize(type);
-      if (!TopRawEntries(f, count, width)) return malformed();
-      const int64_t bytes = int64_t{count} * width;
-      if (!VM_EnsureStack(f, &sp, bytes)) return sp;
-      sp -= bytes;
-      std::memcpy(sp, sp + bytes, static_cast<size_t>(bytes));
-      std::memcpy(f->types + f->typeCount, f->types + f->typeCount - count, static_cast<size_t>(count));
-      f->typeCount += count;
-      return sp;
-    }
-    case VMT_VARIABLE:
-    case VMT_STRING: {
-      const uint8_t shadow = type == VMT_VARIABLE ? VMT_VARIABLE : VMT_STRING;
-      if (VM_TopType(f) != shadow) return malformed();
-      const int32_t width = kVMEntrySize[shadow];
-      if (!VM_EnsureStack(f, &sp, int64_t{count} * width)) return sp;
-      const uint8_t* const top = sp;
-      for (int32_t i = 0; i < count; ++i) {
-        sp -= width;
-        if (shadow == VMT_STRING) {
-          VM_Store<char*>(sp, Code_TextShare(VM_Load<char*>(top)));
-        } else {
-          const SValue value = VM_Load<SValue>(top);
-          SValue copy;
-          copy.flags = 0;
-          copy.kind = value.kind;
-          Value_CopyShared(&copy, &value);
-          VM_Store(sp, copy);
-        }
-        VM_PushType(f, shadow);
-      }
-      return sp;
-    }
-    default: return sp;
+  if (IsRawType(static_cast<uint8_t>(type))) {
+    const int32_t width = CodeBytecode_StackSize(type);
+    if (!TopRawEntries(f, count, width)) return malformed();
+    const int64_t bytes = int64_t{count} * width;
+    if (!VM_EnsureStack(f, &sp, bytes)) return sp;
+    sp -= bytes;
+    std::memcpy(sp, sp + bytes, static_cast<size_t>(bytes));
+    std::memcpy(f->types + f->typeCount, f->types + f->typeCount - count, static_cast<size_t>(count));
+    f->typeCount += count;
+    return sp;
   }
+  if (type != VMT_VARIABLE && type != VMT_STRING) return sp;
+  const auto shadow = static_cast<uint8_t>(type);
+  if (VM_TopType(f) != shadow) return malformed();
+  const int32_t width = kVMEntrySize[shadow];
+  if (!VM_EnsureStack(f, &sp, int64_t{count} * width)) return sp;
+  const uint8_t* const top = sp;
+  for (int32_t i = 0; i < count; ++i) {
+    sp -= width;
+    if (shadow == VMT_STRING) {
+      VM_Store<char*>(sp, Code_TextShare(VM_Load<char*>(top)));
+    } else {
+      const SValue value = VM_Load<SValue>(top);
+      SValue copy;
+      copy.flags = 0;
+      copy.kind = value.kind;
+      Value_CopyShared(&copy, &value);
+      VM_Store(sp, copy);
+    }
+    VM_PushType(f, shadow);
+  }
+  return sp;
 }
 
 uint8_t* DoPopDiscard(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "runner/Base/Base_Numeric.h"
 #include "runner/Base/Base_UTF8.h"
@@ -64,22 +65,16 @@ const char* VM_OpName(uint8_t op) {
                                               "neg",  "not", "shl", "shr", "slt", "sle", "seq", "sne", "sge", "sgt"};
   static_assert(sizeof kValueOps / sizeof kValueOps[0] == VM_SGT - VM_CONV + 1);
   if (op >= VM_CONV && op <= VM_SGT) return kValueOps[op - VM_CONV];
-  switch (op) {
-    case VM_POP: return "pop";
-    case VM_DUP: return "dup";
-    case VM_RET: return "ret";
-    case VM_EXIT: return "exit";
-    case VM_POPZ: return "popz";
-    case VM_B: return "b";
-    case VM_BT: return "bt";
-    case VM_BF: return "bf";
-    case VM_PUSHENV: return "pushenv";
-    case VM_POPENV: return "popenv";
-    case VM_PUSH: return "push";
-    case VM_CALL: return "call";
-    case VM_BREAK: return "break";
-    default: return nullptr;
+  // The rest, the commonest first.
+  static constexpr std::pair<uint8_t, const char*> kOtherOps[] = {
+      {VM_PUSH, "push"},  {VM_POP, "pop"},   {VM_CALL, "call"},       {VM_BF, "bf"},
+      {VM_BT, "bt"},      {VM_B, "b"},       {VM_RET, "ret"},         {VM_POPZ, "popz"},
+      {VM_DUP, "dup"},    {VM_EXIT, "exit"}, {VM_PUSHENV, "pushenv"}, {VM_POPENV, "popenv"},
+      {VM_BREAK, "break"}};
+  for (const auto& [code, name] : kOtherOps) {
+    if (code == op) return name;
   }
+  return nullptr;
 }
 
 int32_t VM_ListInstruction(const uint8_t* code, int32_t position, tagIConsole* console, int32_t size) {

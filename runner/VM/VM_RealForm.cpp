@@ -87,28 +87,23 @@ bool ParseRealExpression(const VMRunForm* form, int32_t i, VMRealExpr* e) {
     const VMInsn& x = r[k];
     const uint32_t t1 = CodeBytecode_WordType1(x.word);
     const uint32_t t2 = CodeBytecode_WordType2(x.word);
-    if (x.kind == VMK_SLOTTED_ELEMENT_PUSH && (x.pad & VMF_SLOTTED) != 0 && x.span == 5) {
-      // The designator and the index are pushed and taken before the element comes.
-      if (!push(VMT_VARIABLE, RealLeaf(e, VMR_ELEMENT, &x, 0.0), 2)) return false;
-      k += 4;
-    } else if (x.kind == VMK_ELEMENT_POP && (x.pad & VMF_SLOTTED) != 0 && x.span == 5 &&
-               CodeBytecode_WordType2(r[k + 4].word) == VMT_VARIABLE) {
-      if (!topIsResult()) return false;
-      e->end = VMR_STORE_ELEMENT;
-      e->endRecord = &x;
-      k += 5;
-      break;
-    } else if (x.kind == VMK_ELEMENT_PUSH || x.kind == VMK_ELEMENT2_PUSH) {
-      // Besides the designator and the indices, the stride and a product pass through.
-      const uint8_t kind = x.kind == VMK_ELEMENT_PUSH ? VMR_ELEMENT1 : VMR_ELEMENT2;
-      if (!push(VMT_VARIABLE, RealLeaf(e, kind, &x, 0.0), 3)) return false;
+    // An element access through the slots: five records (VMF_SLOTTED).
+    const bool slotted = (x.pad & VMF_SLOTTED) != 0 && x.span == 5;
+    if ((x.kind == VMK_SLOTTED_ELEMENT_PUSH && slotted) || x.kind == VMK_ELEMENT_PUSH || x.kind == VMK_ELEMENT2_PUSH) {
+      // The designator and the indices are pushed and taken before the element comes; the stride and a
+      // product of an ELEMENT1 or 2 pass through too.
+      const uint8_t kind = x.kind == VMK_SLOTTED_ELEMENT_PUSH ? VMR_ELEMENT
+                           : x.kind == VMK_ELEMENT_PUSH       ? VMR_ELEMENT1
+                                                              : VMR_ELEMENT2;
+      if (!push(VMT_VARIABLE, RealLeaf(e, kind, &x, 0.0), kind == VMR_ELEMENT ? 2 : 3)) return false;
       k += x.span - 1;
     } else if ((x.kind == VMK_ELEMENT_POP || x.kind == VMK_ELEMENT2_POP) &&
                CodeBytecode_WordType2(r[k + x.span - 1].word) == VMT_VARIABLE) {
       if (!topIsResult()) return false;
-      e->end = x.kind == VMK_ELEMENT_POP ? VMR_STORE_ELEMENT1 : VMR_STORE_ELEMENT2;
+      const bool slottedPop = x.kind == VMK_ELEMENT_POP && slotted;
+      e->end = slottedPop ? VMR_STORE_ELEMENT : x.kind == VMK_ELEMENT_POP ? VMR_STORE_ELEMENT1 : VMR_STORE_ELEMENT2;
       e->endRecord = &x;
-      most = std::max(most, 4);
+      if (!slottedPop) most = std::max(most, 4);
       k += x.span;
       break;
     } else if (x.op == VM_PUSH && t1 == VMT_VARIABLE) {
@@ -213,16 +208,19 @@ int8_t OperandPair(uint8_t mode) {
   return kPairs[modeIndex(VMRM_A_LAST, VMRM_A_CONSTANT)][modeIndex(VMRM_B_LAST, VMRM_B_CONSTANT)];
 }
 
+// A new step of the statement at `at` (see VMRealStep), put at code[*n].
+VMRealStep& AddStep(VMRealStep* code, int32_t* n, uint8_t at, uint8_t ran) {
+  VMRealStep& s = code[(*n)++];
+  s = VMRealStep{};
+  s.at = at;
+  s.ran = ran;
+  return s;
+}
+
 // A program's steps put at code[*count] on; false for one they cannot express. `at`, `ran`: see VMRealStep.
 bool CompileRealExpression(const VMRealExpr* e, uint8_t at, uint8_t ran, VMRealStep* code, int32_t* count) {
   int32_t n = *count;
-  const auto next = [&]() -> VMRealStep& {
-    VMRealStep& s = code[n++];
-    s = VMRealStep{};
-    s.at = at;
-    s.ran = ran;
-    return s;
-  };
+  const auto next = [&]() -> VMRealStep& { return AddStep(code, &n, at, ran); };
   const auto constantLeaf = [&](uint8_t r) { return r < kVMRealLeaves && e->leaves[r].kind == VMR_CONSTANT; };
   const auto lastOp = [&](uint8_t r, int32_t opsBefore) { return opsBefore > 0 && r == kVMRealLeaves + opsBefore - 1; };
   for (int32_t j = 0; j < e->leafCount; ++j) {
@@ -371,14 +369,29 @@ bool RealExpressionStart(const VMRunForm* form, int32_t i, const bool* inside) {
                 VMK_STACK_IMM_OP, VMK_PUSH_ARG, VMK_PUSH_ARG_POP, VMK_ARG_IMM_OP, VMK_ELEMENT_PUSH, VMK_ELEMENT2_PUSH});
 }
 
-// Whether an expression touches an element: with one op it runs faster as its element records.
-bool TouchesElements(const VMRealExpr& e) {
-  if (e.end == VMR_STORE_ELEMENT || e.end == VMR_STORE_ELEMENT1 || e.end == VMR_STORE_ELEMENT2) return true;
+// Whether an expression touches an element (`unslotted`: one not through the slots): with one op it
+// runs faster as its element records.
+bool TouchesElements(const VMRealExpr& e, bool unslotted = false) {
+  if ((e.end == VMR_STORE_ELEMENT && !unslotted) || e.end == VMR_STORE_ELEMENT1 || e.end == VMR_STORE_ELEMENT2) {
+    return true;
+  }
   for (int32_t j = 0; j < e.leafCount; ++j) {
     const uint8_t kind = e.leaves[j].kind;
-    if (kind == VMR_ELEMENT || kind == VMR_ELEMENT1 || kind == VMR_ELEMENT2) return true;
+    if ((kind == VMR_ELEMENT && !unslotted) || kind == VMR_ELEMENT1 || kind == VMR_ELEMENT2) return true;
   }
   return false;
+}
+
+// The records the loop would dispatch for the statement from record `from` on their fast paths; one for
+// an element's move or comparison, or one op on elements not all slotted, which the records run faster
+// (`if (a[i] <= b[j]) { c[k] = a[i]; ...` ran 9 % slower as one; `x = a[i] + b[i];` of local arrays runs
+// faster as one).
+int32_t RecordsDispatched(const VMRunForm* form, const VMRealExpr& statement, int32_t from) {
+  const bool slotted = !TouchesElements(statement, true);
+  if (TouchesElements(statement) && (statement.opCount == 0 || (statement.opCount == 1 && !slotted))) return 1;
+  int32_t d = 0;
+  for (int32_t j = from; j < from + statement.steps; j += form->insns[j].span) ++d;
+  return d;
 }
 
 // Whether record i may begin a later statement (VMRealStep::at): as a first, or a fused store.
@@ -601,23 +614,10 @@ bool GrowRealProgram(const VMRunForm* form, int32_t i, const bool* inside, VMRea
     }
     return -1;
   };
-  // The records the loop would dispatch for a statement; one for an element's move or comparison, or one
-  // op on elements not all slotted, which the records run faster (`if (a[i] <= b[j]) { c[k] = a[i]; ...`
-  // ran 9 % slower as one; `x = a[i] + b[i];` of local arrays runs faster as one).
-  const auto dispatchesOf = [&](const VMRealExpr& statement, int32_t from) {
-    bool slotted = statement.end != VMR_STORE_ELEMENT1 && statement.end != VMR_STORE_ELEMENT2;
-    for (int32_t j = 0; j < statement.leafCount; ++j) {
-      slotted = slotted && statement.leaves[j].kind != VMR_ELEMENT1 && statement.leaves[j].kind != VMR_ELEMENT2;
-    }
-    if (TouchesElements(statement) && (statement.opCount == 0 || (statement.opCount == 1 && !slotted))) return 1;
-    int32_t d = 0;
-    for (int32_t j = from; j < from + statement.steps; j += form->insns[j].span) ++d;
-    return d;
-  };
   VMRealStep steps[kMostRealProgramSteps];
   int32_t count = 0;
   if (!CompileRealExpression(e, 0, 0, steps, &count)) return false;
-  int32_t dispatches = dispatchesOf(*e, i);
+  int32_t dispatches = RecordsDispatched(form, *e, i);
   int32_t ran = e->steps;
   int32_t statements = 1;
   uint8_t end = e->end;
@@ -635,21 +635,15 @@ bool GrowRealProgram(const VMRunForm* form, int32_t i, const bool* inside, VMRea
       const VMInsn* test = form->insns + form->insns[next + 4].target;
       loops = test[3].target == i || test + 4 == form->insns + i;
       // Its parts found here, the test's bound in the step after it.
-      VMRealStep& s = steps[count++];
-      s = VMRealStep{};
+      VMRealStep& s = AddStep(steps, &count, at, static_cast<uint8_t>(ran));
       s.code = VMRS_STEP_IMM;
-      s.at = at;
-      s.ran = static_cast<uint8_t>(ran);
       s.slot = static_cast<int16_t>(r.target);
       s.id = static_cast<int32_t>(r.ref & VM_VARREF_ID_MASK);
       s.op = form->insns[next + 2].op;
       s.k = r.constant.real;
       s.a = test[2].op;
       s.record = test;
-      VMRealStep& bound = steps[count++];
-      bound = VMRealStep{};
-      bound.at = s.at;
-      bound.ran = s.ran;
+      VMRealStep& bound = AddStep(steps, &count, s.at, s.ran);
       if (test->kind == VMK_VAR_VAR_BRANCH) {
         s.mode = VMRM_B_LAST;
         bound.slot = static_cast<int16_t>(test[1].target);
@@ -679,7 +673,8 @@ bool GrowRealProgram(const VMRunForm* form, int32_t i, const bool* inside, VMRea
     GoOn(&steps[branchStep], way);
     branchStep = count - 1;
     // It saves no dispatch either.
-    if (nextKind != VMK_LOCAL_IMM_BRANCH && nextKind != VMK_VAR_VAR_BRANCH) dispatches += dispatchesOf(following, next);
+    if (nextKind != VMK_LOCAL_IMM_BRANCH && nextKind != VMK_VAR_VAR_BRANCH)
+      dispatches += RecordsDispatched(form, following, next);
     ran += following.steps;
     end = following.end;
     depth = std::max<int32_t>(depth, following.depth);
@@ -762,9 +757,7 @@ void VM_MarkRealExpressions(VMRunForm* form) {
     }
     // A store of a variable and a constant or of two variables is one fused record already, as is an argument's.
     if (!RealExpressionStart(form, i, inside.get()) || form->insns[i].kind == VMK_PUSH_ARG_POP) continue;
-    // The records the loop would dispatch one after the other on their fast paths.
-    int32_t dispatches = 0;
-    for (int32_t j = i; j < i + e->steps; j += form->insns[j].span) ++dispatches;
+    const int32_t dispatches = RecordsDispatched(form, *e, i);
     // A pushed result still costs the push: a short one runs faster as its records (three ops of
     // arguments, returned: 20 % slower); one op branched on is two fused records (13 % fewer so).
     if (dispatches < 2 || (e->opCount < 2 && (TouchesElements(*e) || e->end == VMR_BRANCH)) ||
