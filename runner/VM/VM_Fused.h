@@ -206,16 +206,10 @@ template <bool kTwo, bool kNested, bool kChains>
 [[gnu::noinline]] int32_t TermsIndex(const VMIndexPlan& plan, VMFrame* f) {
   double v;
   if (!TermReal(plan.terms[0], f, &v)) return -1;
-  for (int32_t k = 1; k < plan.looped; ++k) {
-    const VMIndexTerm& term = plan.terms[k];
-    if (term.slot == kVMTermConstant) {
-      // A constant only adds or multiplies (see VMIndexTerm).
-      v = term.op == VM_ADD ? v + term.k : v * term.k;
-      continue;
-    }
-    double b;
-    if (!TermReal(term, f, &b)) return -1;
-    v = term.op == VM_ADD ? v + b : term.op == VM_SUB ? v - b : v * b;
+  for (const VMIndexTerm *term = plan.terms + 1, *const end = plan.terms + plan.looped; term < end; ++term) {
+    double b = term->k;
+    if (term->slot != kVMTermConstant && !TermReal(*term, f, &b)) return -1;
+    v = term->op == VM_ADD ? v + b : term->op == VM_SUB ? v - b : v * b;
   }
   // A constant added last (`i - j + n - 1`), without the loop's tests of its term.
   if (plan.looped < plan.count) v += plan.terms[plan.looped].k;
