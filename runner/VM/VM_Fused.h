@@ -353,9 +353,7 @@ template <bool kColumn, bool kPlain = false>
   SValue* element = CodeValue_WritableItem(record, row, column);
   if (element == nullptr) return false;
   if (record->owner == nullptr) record->owner = array;
-  if (CodeValue_Kind(element) != VALUE_REAL) CodeValue_ReleaseShare(element);
-  element->v64 = value->v64;
-  element->kind = value->kind;
+  ReplaceHeld(element, *value);
   return true;
 }
 
@@ -394,9 +392,7 @@ template <bool kPlain = false>
   SValueArray* record = array->arr;
   if (record->owner != array && record->refcount != 1) return false;
   if (record->owner == nullptr) record->owner = array;
-  if (CodeValue_Kind(element) != VALUE_REAL) CodeValue_ReleaseShare(element);
-  element->v64 = value->v64;
-  element->kind = value->kind;
+  ReplaceHeld(element, *value);
   return true;
 }
 
@@ -703,9 +699,7 @@ template <bool kPlain>
   }
   // As the pop over its slot: whatever the local held let go of (a record a loop reads each turn), `value`
   // a copy or a share of its own.
-  if (CodeValue_Kind(&node->value) != VALUE_REAL) CodeValue_ReleaseShare(&node->value);
-  node->value.v64 = value->v64;
-  node->value.kind = value->kind;
+  ReplaceHeld(&node->value, *value);
   return true;
 }
 
@@ -749,9 +743,7 @@ template <uint8_t kPush = VMK_ELEMENT_PUSH>
   // T's share of a[i], taken before T lets go of what it held, as the pop after the push does.
   SValue moved = PlainCopy(*x);
   SharedEntry(x, nullptr, &moved);
-  if (CodeValue_Kind(tv) != VALUE_REAL) CodeValue_ReleaseShare(tv);
-  tv->v64 = moved.v64;
-  tv->kind = moved.kind;
+  ReplaceHeld(tv, moved);
   // a[i] lets go of its record (its mark as owner with it), which T's push then marks as T's when
   // unowned; a[j] lets go of its own.
   if (CodeValue_Kind(x) == VALUE_ARRAY && x->arr != nullptr) {
