@@ -361,12 +361,19 @@ template <bool kColumn, bool kPlain = false>
 // holds a real the check passes and the array local an array whose first row reaches it. Null with
 // nothing changed otherwise. *array: the array local's value.
 [[gnu::always_inline]] inline SValue* SlottedElement(const VMInsn* ip, const VMFrame* f, SValue** array) {
-  const SVariableNode* x = SlotNode(ip + 1, f);
-  if (x == nullptr || CodeValue_Kind(&x->value) != VALUE_REAL) return nullptr;
+  const VMInsn* source = ip + 1;
+  const VMInsn* access = ip + 4;
+  const SVariableNode* x = f->slots[source->target];
+  if (x == nullptr || x->id != static_cast<int32_t>(source->ref & VM_VARREF_ID_MASK) ||
+      CodeValue_Kind(&x->value) != VALUE_REAL) {
+    return nullptr;
+  }
   const int32_t index = CheckedIndex(x->value.val);
-  if (index < 0) return nullptr;
-  SVariableNode* a = SlotNode(ip + 4, f);
-  if (a == nullptr || CodeValue_Kind(&a->value) != VALUE_ARRAY || a->value.arr == nullptr) return nullptr;
+  SVariableNode* a = f->slots[access->target];
+  if (index < 0 || a == nullptr || a->id != static_cast<int32_t>(access->ref & VM_VARREF_ID_MASK) ||
+      CodeValue_Kind(&a->value) != VALUE_ARRAY || a->value.arr == nullptr) {
+    return nullptr;
+  }
   SValueArray* record = a->value.arr;
   if (record->rowCount <= 0 || index >= record->rows[0].length) return nullptr;
   *array = &a->value;
@@ -396,8 +403,9 @@ template <bool kNested>
 [[gnu::always_inline]] inline int32_t SlotSourceIndex(const VMInsn* source, const VMFrame* f) {
   // An element push's target is its last index's place, a slot in range, and its ref 0, no local's id:
   // an element's index is looked at only once the slot's read failed.
-  const SVariableNode* x = SlotNode(source, f);
-  if (x == nullptr || CodeValue_Kind(&x->value) != VALUE_REAL) {
+  const SVariableNode* x = f->slots[source->target];
+  if (x == nullptr || x->id != static_cast<int32_t>(source->ref & VM_VARREF_ID_MASK) ||
+      CodeValue_Kind(&x->value) != VALUE_REAL) {
     // A constant index (an int, as the form took it), whose push's slot names no local.
     if (source->kind == VMK_PUSH_IMM || source->kind == VMK_PUSH_4) {
       const int32_t index = source->constant.i32[0];
@@ -423,8 +431,12 @@ template <bool kTwo, bool kNested>
     *column = SlotSourceIndex<kNested>(ip + ip->target, f);
     if (*column < 0) return nullptr;
   }
-  SVariableNode* a = SlotNode(ip + ip->span - 1, f);
-  if (a == nullptr || CodeValue_Kind(&a->value) != VALUE_ARRAY || a->value.arr == nullptr) return nullptr;
+  const VMInsn* access = ip + ip->span - 1;
+  SVariableNode* a = f->slots[access->target];
+  if (a == nullptr || a->id != static_cast<int32_t>(access->ref & VM_VARREF_ID_MASK) ||
+      CodeValue_Kind(&a->value) != VALUE_ARRAY || a->value.arr == nullptr) {
+    return nullptr;
+  }
   *array = &a->value;
   return a->value.arr;
 }
@@ -812,8 +824,11 @@ template <uint8_t kPush = VMK_ELEMENT_PUSH>
   int32_t row, column, row2, column2;
   if (!ElementPlace2(storeFirst, f, &row, &column) || !ElementPlace2(storeSecond, f, &row2, &column2)) return false;
   SVariableNode* a = CachedElementNode(f, storeFirst->constant.i32[0], storeFirst + firstSpan - 1);
-  SVariableNode* t = SlotNode(held, f);
-  if (a == nullptr || CodeValue_Kind(&a->value) != VALUE_ARRAY || a->value.arr == nullptr || t == nullptr) return false;
+  SVariableNode* t = f->slots[held->target];
+  if (a == nullptr || CodeValue_Kind(&a->value) != VALUE_ARRAY || a->value.arr == nullptr || t == nullptr ||
+      t->id != static_cast<int32_t>(held->ref & VM_VARREF_ID_MASK)) {
+    return false;
+  }
   SValue* array = &a->value;
   SValueArray* record = array->arr;
   // Written in place by its holder alone: a record only shared (refcount 1, another owner) takes the

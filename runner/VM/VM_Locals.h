@@ -128,12 +128,6 @@ inline void FillSlot(VMFrame* f, int32_t slot, SVariableNode* node) { FillSlotIn
   return node;
 }
 
-// The local a record with a slot names, when its slot holds it; else null.
-[[gnu::always_inline]] inline SVariableNode* SlotNode(const VMInsn* r, const VMFrame* f) {
-  SVariableNode* node = f->slots[r->target];
-  return node != nullptr && node->id == static_cast<int32_t>(r->ref & VM_VARREF_ID_MASK) ? node : nullptr;
-}
-
 // A node's value's kind and its id as one word: one test tells a slot's local and that it holds a real
 // (see VMInsn::constant's key).
 static_assert(offsetof(SVariableNode, id) == offsetof(SVariableNode, value) + offsetof(SValue, kind) + 4);
