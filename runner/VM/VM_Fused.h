@@ -206,17 +206,13 @@ template <bool kTwo, bool kNested, bool kChains>
 [[gnu::noinline]] int32_t TermsIndex(const VMIndexPlan& plan, VMFrame* f) {
   double v;
   if (!TermReal(plan.terms[0], f, &v)) return -1;
-  for (int32_t k = 1; k < plan.count; ++k) {
-    const VMIndexTerm& term = plan.terms[k];
-    if (term.slot == kVMTermConstant) {
-      // A constant only adds or multiplies (see VMIndexTerm).
-      v = term.op == VM_ADD ? v + term.k : v * term.k;
-      continue;
-    }
-    double b;
-    if (!TermReal(term, f, &b)) return -1;
-    v = term.op == VM_ADD ? v + b : term.op == VM_SUB ? v - b : v * b;
+  for (const VMIndexTerm *term = plan.terms + 1, *const end = plan.terms + plan.looped; term < end; ++term) {
+    double b = term->k;
+    if (term->slot != kVMTermConstant && !TermReal(*term, f, &b)) return -1;
+    v = term->op == VM_ADD ? v + b : term->op == VM_SUB ? v - b : v * b;
   }
+  // A constant added last (`i - j + n - 1`), without the loop's tests of its term.
+  if (plan.looped < plan.count) v += plan.terms[plan.looped].k;
   return CheckedIndex(v);
 }
 
@@ -357,9 +353,7 @@ template <bool kColumn, bool kPlain = false>
   SValue* element = CodeValue_WritableItem(record, row, column);
   if (element == nullptr) return false;
   if (record->owner == nullptr) record->owner = array;
-  if (CodeValue_Kind(element) != VALUE_REAL) CodeValue_ReleaseShare(element);
-  element->v64 = value->v64;
-  element->kind = value->kind;
+  ReplaceHeld(element, *value);
   return true;
 }
 
@@ -398,9 +392,7 @@ template <bool kPlain = false>
   SValueArray* record = array->arr;
   if (record->owner != array && record->refcount != 1) return false;
   if (record->owner == nullptr) record->owner = array;
-  if (CodeValue_Kind(element) != VALUE_REAL) CodeValue_ReleaseShare(element);
-  element->v64 = value->v64;
-  element->kind = value->kind;
+  ReplaceHeld(element, *value);
   return true;
 }
 
@@ -707,9 +699,7 @@ template <bool kPlain>
   }
   // As the pop over its slot: whatever the local held let go of (a record a loop reads each turn), `value`
   // a copy or a share of its own.
-  if (CodeValue_Kind(&node->value) != VALUE_REAL) CodeValue_ReleaseShare(&node->value);
-  node->value.v64 = value->v64;
-  node->value.kind = value->kind;
+  ReplaceHeld(&node->value, *value);
   return true;
 }
 
@@ -753,9 +743,7 @@ template <uint8_t kPush = VMK_ELEMENT_PUSH>
   // T's share of a[i], taken before T lets go of what it held, as the pop after the push does.
   SValue moved = PlainCopy(*x);
   SharedEntry(x, nullptr, &moved);
-  if (CodeValue_Kind(tv) != VALUE_REAL) CodeValue_ReleaseShare(tv);
-  tv->v64 = moved.v64;
-  tv->kind = moved.kind;
+  ReplaceHeld(tv, moved);
   // a[i] lets go of its record (its mark as owner with it), which T's push then marks as T's when
   // unowned; a[j] lets go of its own.
   if (CodeValue_Kind(x) == VALUE_ARRAY && x->arr != nullptr) {

@@ -470,6 +470,17 @@ A_VAR_STEP:
 #undef VM_RUN_STEP
 
 // The element records, one body each: the kind is known without a test.
+// A comparison of the element joined to the branch after it, as the comparison's and the branch's
+// records would take it: STEPS the instructions run, BRANCH the branch's record.
+#define VM_ELEMENT_BRANCH(OP, DIFF, STEPS, BRANCH)                             \
+  do {                                                                         \
+    const int32_t result = VM_CompareDiff(OP, DIFF, Code_State().mathEpsilon); \
+    VM_CHARGE(STEPS);                                                          \
+    const bool pumped = CountedJump(BRANCH, f);                                \
+    ip = BranchTo(BRANCH, result, base);                                       \
+    if (pumped) VM_DISPATCH();                                                 \
+    VM_DISPATCH_PASSED();                                                      \
+  } while (0)
 // An element push, then the op on the element right after it (`a[i] == 0`, `a[i, j] + x`) as its
 // record would run it next, a real element taken straight into the op.
 #define VM_RUN_ELEMENT_PUSH(KIND)                                                                                      \
@@ -517,27 +528,16 @@ A_VAR_STEP:
           const VMInsn* after = ip + ip->span;                                                                         \
           if (joined == VMK_STACK_IMM_BRANCH && StackRoom(sp, f, 3 * sizeof(SValue))) {                                \
             /* `if (a[i] == k)`: compared and branched on as the branch's record would, never pushed. */               \
-            const int32_t result =                                                                                     \
-                VM_CompareDiff(after[1].op, from->val - PushedConstant(after), Code_State().mathEpsilon);              \
-            VM_CHARGE(ip->span + 3);                                                                                   \
-            const bool pumped = CountedJump(after + 2, f);                                                             \
-            ip = BranchTo(after + 2, result, base);                                                                    \
-            if (pumped) VM_DISPATCH();                                                                                 \
-            VM_DISPATCH_PASSED();                                                                                      \
+            VM_ELEMENT_BRANCH(after[1].op, from->val - PushedConstant(after), ip->span + 3, after + 2);                \
           } else if ((joined == VMK_COMPARE || joined == VMK_ARITH) &&                                                 \
                      (VM_Load<uint32_t>(sp + 12) & VALUE_KIND_MASK) == VALUE_REAL) {                                   \
             /* `if (a[i] != b[j])`, `x - a[i]`: the op on the real under it as its record would take both, the */      \
             /* element never pushed; a comparison, marked only before a branch, goes to it without its bool. */        \
             if (joined == VMK_COMPARE) {                                                                               \
-              const int32_t result =                                                                                   \
-                  VM_CompareDiff(after->op, VM_Load<double>(sp) - from->val, Code_State().mathEpsilon);                \
-              VM_CHARGE(ip->span + 2);                                                                                 \
+              const double diff = VM_Load<double>(sp) - from->val;                                                     \
               --f->typeCount;                                                                                          \
               sp += sizeof(SValue);                                                                                    \
-              const bool pumped = CountedJump(after + 1, f);                                                           \
-              ip = BranchTo(after + 1, result, base);                                                                  \
-              if (pumped) VM_DISPATCH();                                                                               \
-              VM_DISPATCH_PASSED();                                                                                    \
+              VM_ELEMENT_BRANCH(after->op, diff, ip->span + 2, after + 1);                                             \
             }                                                                                                          \
             if (double v; VM_RealArith(after->op, VM_Load<double>(sp), from->val, true, &v)) {                         \
               VM_Store(sp, RealValue(v));                                                                              \
@@ -552,12 +552,7 @@ A_VAR_STEP:
               const VMInsn* op = after + after->span;                                                                  \
               const int32_t ran = ip->span + after->span;                                                              \
               if (after->constant.i32[1] == VMK_COMPARE) {                                                             \
-                const int32_t result = VM_CompareDiff(op->op, from->val - second->val, Code_State().mathEpsilon);      \
-                VM_CHARGE(ran + 2);                                                                                    \
-                const bool pumped = CountedJump(op + 1, f);                                                            \
-                ip = BranchTo(op + 1, result, base);                                                                   \
-                if (pumped) VM_DISPATCH();                                                                             \
-                VM_DISPATCH_PASSED();                                                                                  \
+                VM_ELEMENT_BRANCH(op->op, from->val - second->val, ran + 2, op + 1);                                   \
               }                                                                                                        \
               if (double v; VM_RealArith(op->op, from->val, second->val, true, &v)) {                                  \
                 sp = PushVariableEntry(sp, RealValue(v), f);                                                           \
@@ -733,6 +728,7 @@ L_SLOTTED_ELEMENT_PUSH:
   // The element push's paths find the element through the slots too.
   VM_RUN_ELEMENT_PUSH(SLOTTED_ELEMENT_PUSH)
 #undef VM_RUN_ELEMENT_PUSH
+#undef VM_ELEMENT_BRANCH
 A_SLOTTED_ELEMENT_PUSH:
   goto L_PUSH_IMM;
 

@@ -327,6 +327,13 @@ inline uint8_t* ReadReference(uint32_t word, uint32_t ref, uint8_t* p, int32_t* 
   return p;
 }
 
+// `value` moved into a place that held a value of its own: a text or a share of an array it held let go of.
+[[gnu::always_inline]] inline void ReplaceHeld(SValue* place, const SValue& value) {
+  if (CodeValue_Kind(place) != VALUE_REAL) CodeValue_ReleaseShare(place);
+  place->v64 = value.v64;
+  place->kind = value.kind;
+}
+
 // StoreLocal's store once the variable's node is found (the value's kind checked as it checks it).
 template <bool kColumn>
 [[gnu::always_inline]] inline bool StoreIntoNode(SVariableNode* node, int32_t index, const SValue* value) {
@@ -349,9 +356,7 @@ template <bool kColumn>
       // the variable's own, which the new array replaces (`x[0] = x`).
       const SValue held = *value;
       element = Value_ElementForWrite(dst, index);
-      if (CodeValue_Kind(element) != VALUE_REAL) CodeValue_ReleaseShare(element);
-      element->v64 = held.v64;
-      element->kind = held.kind;
+      ReplaceHeld(element, held);
       return true;
     }
     dst = element;

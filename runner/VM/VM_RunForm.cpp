@@ -867,6 +867,8 @@ bool FinishPlan(VMIndexPlan* plan, int32_t count) {
   }
   plan->count = count;
   plan->form = form;
+  const VMIndexTerm& last = plan->terms[count - 1];
+  plan->looped = static_cast<uint8_t>(count - (count > 1 && last.slot == kVMTermConstant && last.op == VM_ADD));
   return true;
 }
 

@@ -48,8 +48,9 @@ enum : uint8_t {
   kVMPlanLocalModK,
 };
 struct VMIndexPlan {
-  int32_t count;  // 0: no plan
-  uint8_t form;   // kVMPlan..
+  int32_t count;   // 0: no plan
+  uint8_t form;    // kVMPlan..
+  uint8_t looped;  // kVMPlanTerms: the terms its loop takes, a constant added last taken after it
   VMIndexTerm terms[kVMIndexTerms];
 };
 struct VMNodeCache {

@@ -568,6 +568,11 @@ TEST_F(VMFastPathTest, ElementsByAComputedIndexGiveTheSameResults) {
       {"var i; i = -0.99; hp[i * 1] = 4; global.g[i + 32000.98] = 5; return hp[0] * 10 + global.g[i + 31999.99];",
        "real 45"},
       {"var a, i; i = -0.99; a[i] = 3; a[i + 31999.98] = 4; return a[i] + a[31998];", "real 7"},
+      // Indices of several terms, a variable of self's among them, ending in a constant added.
+      {"var i, j, s, t; s = 0; t = 0; hk = 4; for (i = 0; i < 3; i += 1) for (j = 0; j < 2; j += 1) "
+       "hp[i - j + hk - 1] = i * 10 + j; j = 1; for (i = 0; i < 3; i += 1) { s += hp[i + j + 1]; "
+       "t += hp[i * j * 2 + 0.5]; } return s * 100 + t;",
+       "real 3322"},
   };
   ExpectResults(kCases);
   const char* const kErrors[] = {
@@ -591,6 +596,8 @@ TEST_F(VMFastPathTest, ElementsByAComputedIndexGiveTheSameResults) {
       "var i; i = 1; global.g[0] = 1; return global.g[i * 31999.99 + 0.01];",
       "var a, i; a[0] = 1; i = -1; return a[i];",
       "var a, i; a[0] = 1; i = 2147483648; a[i + 0] = 1; return 0;",
+      "var i, j; i = 0; j = 0; hp[0] = 1; return hp[i + j - 1];",
+      "var i, j; i = 0; j = 0; hp[0] = 1; hp[i + j + 32000] = 1; return 0;",
   };
   ExpectErrors(kErrors);
 }
