@@ -278,7 +278,8 @@ template <bool kOddTest = false>
 // force, its locals go back to the pool, the caller's state comes back from the record, and the
 // profiler's mark the call opened is closed. Returns the stack pointer just past the record (and its
 // gap). Inlined into the run form's return: as a call, its entry and exit were a sixth of its cost.
-// kForResult: the record's own entry stays, made the result's value entry (the level holds none).
+// kForResult: the record's own entry stays, made the result's value entry (the level holds none), and the caller's code
+// view and position are left to the caller.
 template <bool kForResult = false>
 [[gnu::always_inline]] inline uint8_t* PopCallLevelInline(VMFrame* f) {
   SCodeState& codeState = Code_State();
@@ -332,12 +333,15 @@ template <bool kForResult = false>
   }
   f->self = rec->self;
   f->other = rec->other;
-  // A call into the running code left it in force (see EnterScriptInline).
-  if (rec->callerCode.codeSize != 0) {
-    VMBuffer* const block = MoveCodeView(f, &rec->callerCode);
-    f->code = block->bytes;
+  // A call into the running code left it in force (see EnterScriptInline). The run loop's return moves the view
+  // itself: the same test tells it whether the caller's form is to be taken back.
+  if constexpr (!kForResult) {
+    if (rec->callerCode.codeSize != 0) {
+      VMBuffer* const block = MoveCodeView(f, &rec->callerCode);
+      f->code = block->bytes;
+    }
+    f->pc = rec->pc();
   }
-  if constexpr (!kForResult) f->pc = rec->pc();  // the run loop's return goes on at a record without it
   uint8_t* const callerBase = record + rec->callerBaseOffset;
   f->levelBase = callerBase;
   const int32_t callerTypes = f->levelTypes = rec->levelTypes;
@@ -457,7 +461,7 @@ template <bool kRunningBlock = false, bool kAtCallRecord = false, typename TCall
   codeState.arguments = {rec->args, argc, onlyReals};
   codeState.argumentCount = argc;
   rec->resumeAt = resumeAt;
-  // Read only by a return into another block than the one it leaves: never one from the running block into itself.
+  // Read only by a return that moves the caller's code view back: never one from the running code into itself.
   if constexpr (!kRunningBlock) rec->resumeForm = resumeForm;
   rec->heldBytes = held;
   static_assert(offsetof(VMCallRecord, other) == offsetof(VMCallRecord, self) + sizeof(CInstance*));
@@ -548,6 +552,7 @@ template <bool kRunningBlock = false, bool kAtCallRecord = false, typename TCall
     rec->callerCode.codeSize = 0;
   } else {
     MoveCodeView(&rec->callerCode, f);
+    if constexpr (kRunningBlock) rec->resumeForm = resumeForm;  // the return moves the view back, and takes the form
     if constexpr (!kAtCallRecord) rec->callerCode.spare = f->pc;
     EnterCodeView(f, callee);
     // Into the running block its bytes are in force already; else kept beside the view: no loads through the block.

@@ -1374,18 +1374,22 @@ return_value : {
   // call was made from is taken back as it was: a block's form is made again only for changed bytes,
   // and the record's place in it stands on them. Read from the record, which the result lies above,
   // only now: held across the return, they were kept on the machine stack.
-  if constexpr (!kPlain) {
-    if (const VMInsn* const resumeAt = rec->resumeAt; resumeAt != nullptr) {
-      // Back into the running block (recursion) the form stays in hand: the place to go on at is
-      // then ready without waiting on the loads from the record.
-      if (f->codeBlock != block) {
-        block = f->codeBlock;
-        form = rec->resumeForm;
-        base = form->insns;
-      }
+  // Back into the running code (recursion) the view and the form stay as they are: the place to go on at is
+  // then ready without waiting on the loads from the record.
+  const VMInsn* const resumeAt = kPlain ? nullptr : rec->resumeAt;
+  if (rec->callerCode.codeSize != 0) {
+    VMBuffer* const callerBlock = MoveCodeView(f, &rec->callerCode);
+    f->code = callerBlock->bytes;
+    if (!kPlain && resumeAt != nullptr) {
+      block = callerBlock;
+      form = rec->resumeForm;
+      base = form->insns;
       ip = resumeAt;
       VM_DISPATCH();
     }
+  } else if (!kPlain && resumeAt != nullptr) {
+    ip = resumeAt;
+    VM_DISPATCH();
   }
   f->pc = rec->pc();
   goto resync;

@@ -74,7 +74,7 @@ struct VMCallRecord {
   VMCallerArguments caller;
   int64_t heldBytes;  // the texts the caller's level held when it made the call (see VMFrame::heldBytes)
   // The caller's record to go on at in `resumeForm`, or null for a call the run form did not make
-  // (the return then finds it by `pc`). resumeForm is left unwritten by a call into the running block.
+  // (the return then finds it by `pc`). resumeForm is left unwritten by a call into the running code.
   const VMInsn* resumeAt;
   const VMRunForm* resumeForm;
   CInstance* self;
