@@ -2610,6 +2610,25 @@ TEST_F(VMFastPathTest, ErrorsInCalledScriptsFindEachCallersPosition) {
   }
 }
 
+// A run begun in a script's own block under another name: its calls into that block move the code view as calls
+// into other code do, and each return goes on in the run's form, the second run through the sites the first filled.
+TEST_F(VMFastPathTest, CallsIntoTheRunningBlockUnderAnotherNameReturnToIt) {
+  const int32_t index = Script_AddText("scr_tally",
+                                       "if (argument_count == 0) return 100 + scr_tally(3) + scr_tally(2); "
+                                       "if (argument0 > 0) return argument0 + scr_tally(argument0 - 1); return 0;");
+  CCode* const code = Script_Get(index)->GetCode();
+  const int32_t count = Code_State().argumentCount;
+  Code_State().argumentCount = 0;
+  for (int run = 0; run < 2; ++run) {
+    SValue result = CodeValue_Undefined();
+    VM_Exec("outer", &m_self, &m_self, code->vmCode, &result, code->lineTable, code->textCopy);
+    EXPECT_EQ(CodeValue_Kind(&result), VALUE_REAL) << run;
+    EXPECT_EQ(result.val, 109.0) << run;
+    Value_Free(&result);
+  }
+  Code_State().argumentCount = count;
+}
+
 // script_execute enters a script on the running stack only while the VM is the code's engine: another engine,
 // installed after the caller's run found the script enterable, is handed each call by the built-in.
 TEST_F(VMFastPathTest, ExecutedScriptsGoToTheInstalledEngine) {
