@@ -822,7 +822,15 @@ template <uint8_t kPush = VMK_ELEMENT_PUSH>
   const VMInsn* storeFirst = held + 1 + (ip->target >> 8 & 0xff);
   const VMInsn* storeSecond = storeFirst + firstSpan + 1;
   int32_t row, column, row2, column2;
-  if (!ElementPlace2(storeFirst, f, &row, &column) || !ElementPlace2(storeSecond, f, &row2, &column2)) return false;
+  if (!ElementPlace2(storeFirst, f, &row, &column)) return false;
+  if (const VMNodeCache* cache = storeSecond[storeSecond->span - 1].constant.cache;
+      (ip->target & kVMSwapOneRow) != 0 && cache != nullptr) {
+    // The same row's records give the same row: only the column is read.
+    row2 = row;
+    if ((column2 = PlannedIndex(cache->plans[1], f)) < 0) return false;
+  } else if (!ElementPlace2(storeSecond, f, &row2, &column2)) {
+    return false;
+  }
   SVariableNode* a = CachedElementNode(f, storeFirst->constant.i32[0], storeFirst + firstSpan - 1);
   SVariableNode* t = f->slots[held->target];
   if (a == nullptr || CodeValue_Kind(&a->value) != VALUE_ARRAY || a->value.arr == nullptr || t == nullptr ||
