@@ -308,8 +308,11 @@ template <bool kTwo, bool kNested = false, bool kChains = true>
 // The node of the array variable an element record's access names (see ElementNode), a node of self's
 // or a global variable taken from the record's VMNodeCache while it stands and remembered there when
 // found.
+// kCached: the access is known to hold its cache.
+template <bool kCached = false>
 [[gnu::always_inline]] inline SVariableNode* CachedElementNode(VMFrame* f, int32_t designator, const VMInsn* access) {
   VMNodeCache* cache = access->constant.cache;
+  if (kCached && cache == nullptr) __builtin_unreachable();
   const uint64_t epoch = Code_State().variables.nodeEpoch;
   // Looked at before the designator: a local array's record never fills its cache's node. A null node
   // leaves its cache matching no self.
@@ -540,12 +543,16 @@ template <uint8_t kKind>
   }
   // A 2-D element's row and column as its plans give them: packed, the index was taken apart again.
   int32_t row = 0, column;
-  if (!kTwo || !PlannedPlace<true>(ip + ip->span - 1, f, &row, &column)) {
+  SVariableNode* node;
+  if (kTwo && PlannedPlace<true>(ip + ip->span - 1, f, &row, &column)) {
+    // Its plans are its cache's: there, no test of it.
+    node = CachedElementNode<true>(f, ip->constant.i32[0], ip + ip->span - 1);
+  } else {
     if ((column = ElementIndex<kTwo>(ip, f)) < 0) return nullptr;
     row = kTwo ? PackedRow(column) : 0;
     column -= row * ARRAY_ROW_STRIDE;
+    node = CachedElementNode(f, ip->constant.i32[0], ip + ip->span - 1);
   }
-  SVariableNode* node = CachedElementNode(f, ip->constant.i32[0], ip + ip->span - 1);
   if (node == nullptr) return nullptr;
   return kTwo ? ElementAt(&node->value, row, column) : ElementInRange<true>(&node->value, column);
 }
