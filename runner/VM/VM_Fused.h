@@ -259,7 +259,7 @@ template <bool kTwo, bool kNested, bool kChains>
   }
   if (form == kVMPlanArgument) {
     const SArgumentSlots& slots = Code_State().arguments;
-    const int32_t slot = plan.terms[0].record->target;
+    const int32_t slot = plan.terms[0].id;
     // Past the filled slots the shared 0.
     if (slot >= slots.filled) return 0;
     const SValue& held = slots.at[slot];

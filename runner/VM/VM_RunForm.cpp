@@ -869,6 +869,8 @@ bool FinishPlan(VMIndexPlan* plan, int32_t count) {
   }
   plan->count = count;
   plan->form = form;
+  // The argument's slot kept in the term's unused id: read without its record.
+  if (form == kVMPlanArgument) plan->terms[0].id = plan->terms[0].record->target;
   const VMIndexTerm& last = plan->terms[count - 1];
   plan->looped = static_cast<uint8_t>(count - (count > 1 && last.slot == kVMTermConstant && last.op == VM_ADD));
   return true;

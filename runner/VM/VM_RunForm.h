@@ -31,7 +31,7 @@ struct VMIndexTerm {
     const VMInsn* record;  // the push.v of a variable other than a local
   };
   int32_t slot;  // a local's slot, or kVMTermConstant or kVMTermRecord
-  int32_t id;    // the local's id
+  int32_t id;    // the local's id; a kVMPlanArgument plan's argument slot
   uint8_t op;    // the op taking the term into the running value; unused for the first
 };
 // A plan's form: the commonest shapes get the run loop's own paths (`r * 10 + d`); kVMPlanTerms runs its
