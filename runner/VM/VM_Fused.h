@@ -259,7 +259,7 @@ template <bool kTwo, bool kNested, bool kChains>
   }
   if (form == kVMPlanArgument) {
     const SArgumentSlots& slots = Code_State().arguments;
-    const int32_t slot = plan.terms[0].record->target;
+    const int32_t slot = plan.terms[0].id;
     // Past the filled slots the shared 0.
     if (slot >= slots.filled) return 0;
     const SValue& held = slots.at[slot];
@@ -308,8 +308,11 @@ template <bool kTwo, bool kNested = false, bool kChains = true>
 // The node of the array variable an element record's access names (see ElementNode), a node of self's
 // or a global variable taken from the record's VMNodeCache while it stands and remembered there when
 // found.
+// kCached: the access is known to hold its cache.
+template <bool kCached = false>
 [[gnu::always_inline]] inline SVariableNode* CachedElementNode(VMFrame* f, int32_t designator, const VMInsn* access) {
   VMNodeCache* cache = access->constant.cache;
+  if (kCached && cache == nullptr) __builtin_unreachable();
   const uint64_t epoch = Code_State().variables.nodeEpoch;
   // Looked at before the designator: a local array's record never fills its cache's node. A null node
   // leaves its cache matching no self.
@@ -540,12 +543,16 @@ template <uint8_t kKind>
   }
   // A 2-D element's row and column as its plans give them: packed, the index was taken apart again.
   int32_t row = 0, column;
-  if (!kTwo || !PlannedPlace<true>(ip + ip->span - 1, f, &row, &column)) {
+  SVariableNode* node;
+  if (kTwo && PlannedPlace<true>(ip + ip->span - 1, f, &row, &column)) {
+    // Its plans are its cache's: there, no test of it.
+    node = CachedElementNode<true>(f, ip->constant.i32[0], ip + ip->span - 1);
+  } else {
     if ((column = ElementIndex<kTwo>(ip, f)) < 0) return nullptr;
     row = kTwo ? PackedRow(column) : 0;
     column -= row * ARRAY_ROW_STRIDE;
+    node = CachedElementNode(f, ip->constant.i32[0], ip + ip->span - 1);
   }
-  SVariableNode* node = CachedElementNode(f, ip->constant.i32[0], ip + ip->span - 1);
   if (node == nullptr) return nullptr;
   return kTwo ? ElementAt(&node->value, row, column) : ElementInRange<true>(&node->value, column);
 }
@@ -822,7 +829,15 @@ template <uint8_t kPush = VMK_ELEMENT_PUSH>
   const VMInsn* storeFirst = held + 1 + (ip->target >> 8 & 0xff);
   const VMInsn* storeSecond = storeFirst + firstSpan + 1;
   int32_t row, column, row2, column2;
-  if (!ElementPlace2(storeFirst, f, &row, &column) || !ElementPlace2(storeSecond, f, &row2, &column2)) return false;
+  if (!ElementPlace2(storeFirst, f, &row, &column)) return false;
+  if (const VMNodeCache* cache = storeSecond[storeSecond->span - 1].constant.cache;
+      (ip->target & kVMSwapOneRow) != 0 && cache != nullptr) {
+    // The same row's records give the same row: only the column is read.
+    row2 = row;
+    if ((column2 = PlannedIndex(cache->plans[1], f)) < 0) return false;
+  } else if (!ElementPlace2(storeSecond, f, &row2, &column2)) {
+    return false;
+  }
   SVariableNode* a = CachedElementNode(f, storeFirst->constant.i32[0], storeFirst + firstSpan - 1);
   SVariableNode* t = f->slots[held->target];
   if (a == nullptr || CodeValue_Kind(&a->value) != VALUE_ARRAY || a->value.arr == nullptr || t == nullptr ||

@@ -598,7 +598,9 @@ void MarkElementSwap(VMRunForm* form, int32_t i) {
           : r[i + 1].target == t.target || r[second + 1].target == t.target || array.target == t.target) {
     return;
   }
-  r[i].target = first | secondSpan << 8 | r[i].kind << 16;
+  // Both elements in one row (`a[d, i]`, `a[d, j]`): the swap reads the row's index once.
+  const bool oneRow = two && r[i].target == r[second].target && VM_SameRecords(r, i + 1, second + 1, r[i].target - 4);
+  r[i].target = first | secondSpan << 8 | r[i].kind << 16 | (oneRow ? kVMSwapOneRow : 0);
   r[i].kind = two ? VMK_ELEMENT2_SWAP : VMK_ELEMENT_SWAP;
   r[i].span = static_cast<uint8_t>(storeSecond + secondSpan - i);
 }
@@ -867,6 +869,8 @@ bool FinishPlan(VMIndexPlan* plan, int32_t count) {
   }
   plan->count = count;
   plan->form = form;
+  // The argument's slot kept in the term's unused id: read without its record.
+  if (form == kVMPlanArgument) plan->terms[0].id = plan->terms[0].record->target;
   const VMIndexTerm& last = plan->terms[count - 1];
   plan->looped = static_cast<uint8_t>(count - (count > 1 && last.slot == kVMTermConstant && last.op == VM_ADD));
   return true;

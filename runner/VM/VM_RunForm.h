@@ -21,6 +21,8 @@ struct VMRunForm;
 // arguments and constants under add, sub, mul (or a local's mod): worked out in registers, not record by record.
 inline constexpr int32_t kVMIndexTerms = 4;
 struct VMInsn;
+// A two-index swap's `target` bit: both elements lie in the row the same records give.
+inline constexpr int32_t kVMSwapOneRow = 1 << 24;
 inline constexpr int32_t kVMTermConstant = -1;
 inline constexpr int32_t kVMTermRecord = -2;  // read through its push, as a chain's records read it
 struct VMIndexTerm {
@@ -29,7 +31,7 @@ struct VMIndexTerm {
     const VMInsn* record;  // the push.v of a variable other than a local
   };
   int32_t slot;  // a local's slot, or kVMTermConstant or kVMTermRecord
-  int32_t id;    // the local's id
+  int32_t id;    // the local's id; a kVMPlanArgument plan's argument slot
   uint8_t op;    // the op taking the term into the running value; unused for the first
 };
 // A plan's form: the commonest shapes get the run loop's own paths (`r * 10 + d`); kVMPlanTerms runs its
@@ -189,7 +191,7 @@ struct VMCallSite {
   /* A VAR_VAR_BRANCH of two argument variables, read through their slots. */                                      \
   X(ARG_ARG_BRANCH, ARG_ARG_BRANCH)                                                                                \
   /* `t = a[i]; a[i] = a[j]; a[j] = t` of a slot-indexed local array. `target`: the first push's span, */          \
-  /* the second's << 8, the push's kind << 16. */                                                                  \
+  /* the second's << 8, the push's kind << 16, kVMSwapOneRow. */                                                   \
   X(ELEMENT_SWAP, ELEMENT_SWAP)                                                                                    \
   X(ELEMENT2_SWAP, ELEMENT2_SWAP) /* the same by two indices of any one array */                                   \
   /* A slotted local's push.v, then an element pop of a value entry (`A[I] = X`) no real expression */             \

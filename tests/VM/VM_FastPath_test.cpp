@@ -1136,6 +1136,11 @@ TEST_F(VMFastPathTest, TwoIndexSwapsGiveTheSameResults) {
        "h[d, j] = t; r = g; t = g[d, i]; g[d, i] = g[d, j]; g[d, j] = t; "
        "return g[0, 0] * 1000 + g[0, 1] * 100 + h[0, 0] * 10 + r[0, 0];",
        "real 2122"},
+      // Rows by records alike but for their op: two rows, not one.
+      {"var d, i, j, t; for (d = 0; d < 3; d += 1) for (i = 0; i < 2; i += 1) g[d, i] = d * 10 + i; d = 1; i = 0; "
+       "j = 1; t = g[d + 1, i]; g[d + 1, i] = g[d - 1, j]; g[d - 1, j] = t; "
+       "return g[2, 0] * 1000 + g[0, 1] * 100 + g[1, 0] * 10 + g[1, 1];",
+       "real 3111"},
   };
   ExpectResults(kCases);
   const char* const kErrors[] = {
