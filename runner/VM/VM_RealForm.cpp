@@ -864,16 +864,15 @@ void VM_KnownLocals(VMRealStep* steps, int32_t count) {
     } else if ((c >= VMRS_PUT_ADD_AR && c < VMRS_PUT_ADD_AR + 28) ||
                (c >= VMRS_PUT_ADD_AL && c < VMRS_PUT_ADD_AL + 28)) {
       forget(s.into);
-    } else if (OpStepOperands(c, &op, &a, &b) || (c >= VMRS_CMP_AND_RR && c <= VMRS_CMP_AND_SGT_KR) ||
-               (c >= VMRS_CMP_OR_RR && c <= VMRS_CMP_OR_KR) ||
-               (c >= VMRS_ELEMENT_KNOWN && c <= VMRS_ELEMENT_OWNED_RANGE_BOTH_KNOWN)) {
-      // Ops and comparisons write no variable.
-    } else if (!AnyOf(c, {VMRS_ARGUMENT, VMRS_OWN, VMRS_OWN_CACHED, VMRS_ELEMENT1, VMRS_ELEMENT2, VMRS_ELEMENT2_SLOTS,
+    } else if (!OpStepOperands(c, &op, &a, &b) && !(c >= VMRS_CMP_AND_RR && c <= VMRS_CMP_AND_SGT_KR) &&
+               !(c >= VMRS_CMP_OR_RR && c <= VMRS_CMP_OR_KR) &&
+               !(c >= VMRS_ELEMENT_KNOWN && c <= VMRS_ELEMENT_OWNED_RANGE_BOTH_KNOWN) &&
+               !AnyOf(c, {VMRS_ARGUMENT, VMRS_OWN, VMRS_OWN_CACHED, VMRS_ELEMENT1, VMRS_ELEMENT2, VMRS_ELEMENT2_SLOTS,
                           VMRS_MOD_WHOLE, VMRS_DIV_WHOLE_R, VMRS_DIV_WHOLE_K, VMRS_ARITH, VMRS_OWNER, VMRS_BRANCH,
                           VMRS_TEST, VMRS_TEST_OR, VMRS_PUSH, VMRS_STORE_ELEMENT, VMRS_STORE_ELEMENT_A,
                           VMRS_STORE_ELEMENT_PLANNED})) {
-      // Any other store (one into an element of a local may make the local an array) or a loop's step. The
-      // element stores above write in place into an element an array holds: no variable changes kind.
+      // Any other store (one into an element of a local may make the local an array) or a loop's step: ops,
+      // comparisons and the element stores listed (in place, into an array's element) change no variable.
       n = 0;
     }
   }
