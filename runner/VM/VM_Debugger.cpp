@@ -82,6 +82,19 @@ bool SlotInUse(SBreakpointSlot& slot) {
   return false;
 }
 
+// The breakpoints' stop words written in (`armed`, each code word saved first) or the saved words put back.
+void SetArmed(bool armed) {
+  SBreakState& b = VM_State().debugger;
+  if (b.armed == armed) return;
+  for (SBreakpointSlot& slot : b.slots) {
+    if (!SlotInUse(slot)) continue;
+    uint8_t* at = slot.block->bytes + slot.offset;
+    if (armed) slot.savedWord = VM_Load<uint32_t>(at);
+    VM_Store(at, armed ? VM_BREAKPOINT_WORD : slot.savedWord);
+  }
+  b.armed = armed;
+}
+
 }  // namespace
 
 void VM_SetHooks(const VM_Hooks& hooks) { VM_State().hooks = hooks; }
@@ -141,25 +154,9 @@ void VM_ClearBreakpoints() {
   b.rearmPending = false;
 }
 
-void VM_ArmBreakpoints() {
-  SBreakState& b = VM_State().debugger;
-  if (b.armed) return;
-  for (SBreakpointSlot& slot : b.slots) {
-    if (!SlotInUse(slot)) continue;
-    slot.savedWord = VM_Load<uint32_t>(slot.block->bytes + slot.offset);
-    VM_Store(slot.block->bytes + slot.offset, VM_BREAKPOINT_WORD);
-  }
-  b.armed = true;
-}
+void VM_ArmBreakpoints() { SetArmed(true); }
 
-void VM_DisarmBreakpoints() {
-  SBreakState& b = VM_State().debugger;
-  if (!b.armed) return;
-  for (SBreakpointSlot& slot : b.slots) {
-    if (SlotInUse(slot)) VM_Store(slot.block->bytes + slot.offset, slot.savedWord);
-  }
-  b.armed = false;
-}
+void VM_DisarmBreakpoints() { SetArmed(false); }
 
 int32_t VM_BreakpointCount() {
   int32_t n = 0;

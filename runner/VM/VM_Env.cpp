@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "runner/Instance/Instance.h"
-#include "runner/Instance/Instance_World.h"
 #include "runner/Memory/Memory_Manager.h"
 #include "runner/VM/VM_Exec.h"
 #include "runner/VM/VM_Interpreter.h"
@@ -21,20 +20,9 @@ uint8_t* DoPushEnv(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
   sp -= sizeof(VMEnvRecord);
   VM_PushType(f, VMS_ENV);
 
-  bool runs = true;
-  if (target == DESIGNATOR_SELF || target == DESIGNATOR_SELF_OR_GLOBAL) {
-    f->other = f->self;
-  } else if (target == DESIGNATOR_OTHER) {
-    f->self = record.savedOther;
-    f->other = record.savedSelf;
-  } else if (target >= VM_INSTANCE_ID_BASE) {
-    CInstance* instance = Instance_World().FindById(target);
-    runs = instance != nullptr && instance->IsLiveActive();
-    if (runs) {
-      f->other = f->self;
-      f->self = instance;
-    }
-  } else if (target >= 0 || target == DESIGNATOR_ALL) {
+  const int32_t one = VM_WithOne(target, &f->self, &f->other);
+  bool runs = one > 0;
+  if (one < 0 && (target >= 0 || target == DESIGNATOR_ALL)) {
     SInstanceList* list = VM_WithCollection();
     list->count = 0;
     VMInstanceList_Collect(list, target, true);
@@ -53,8 +41,6 @@ uint8_t* DoPushEnv(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
       }
     }
     list->count = 0;
-  } else {
-    runs = false;
   }
   VM_Store(sp, record);
   if (!runs) VM_Branch(word, f);

@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "runner/Base/Base_Numeric.h"
 #include "runner/Code/Code_Bytecode.h"
@@ -99,27 +100,27 @@ size_t VM_StrNLen(const char* text, size_t n) {
   return end != nullptr ? static_cast<size_t>(static_cast<const char*>(end) - text) : n;
 }
 
-int32_t VM_WithBegin(SWithIterator* it, CInstance** self, CInstance** other, int32_t target) {
-  *it = {*self, *other, nullptr, nullptr};
-  switch (target) {
-    case DESIGNATOR_SELF:
-    case DESIGNATOR_SELF_OR_GLOBAL: *other = *self; return 1;
-    case DESIGNATOR_OTHER:
-      *self = it->other;
-      *other = it->self;
-      return 1;
-    case DESIGNATOR_NOONE:
-    case DESIGNATOR_GLOBAL:
-    case DESIGNATOR_LOCAL: return -1;
-    default: break;
-  }
-  if (target >= VM_INSTANCE_ID_BASE) {
-    CInstance* instance = Instance_FindById(target);
-    if (instance == nullptr || !instance->IsLiveActive()) return 0;
+int32_t VM_WithOne(int32_t target, CInstance** self, CInstance** other) {
+  if (target == DESIGNATOR_SELF || target == DESIGNATOR_SELF_OR_GLOBAL) {
     *other = *self;
-    *self = instance;
     return 1;
   }
+  if (target == DESIGNATOR_OTHER) {
+    std::swap(*self, *other);
+    return 1;
+  }
+  if (target < VM_INSTANCE_ID_BASE) return -1;
+  CInstance* instance = Instance_FindById(target);
+  if (instance == nullptr || !instance->IsLiveActive()) return 0;
+  *other = *self;
+  *self = instance;
+  return 1;
+}
+
+int32_t VM_WithBegin(SWithIterator* it, CInstance** self, CInstance** other, int32_t target) {
+  *it = {*self, *other, nullptr, nullptr};
+  if (target == DESIGNATOR_NOONE || target == DESIGNATOR_GLOBAL || target == DESIGNATOR_LOCAL) return -1;
+  if (const int32_t one = VM_WithOne(target, self, other); one >= 0) return one;
   if (target < 0 && target != DESIGNATOR_ALL) return 0;
   if (target >= 0 && !Object_Exists(target)) return 0;
 

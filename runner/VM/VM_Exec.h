@@ -28,6 +28,9 @@ struct SWithIterator {
 //   if (count > 0) do { body } while (VM_WithNext(&it, &self));
 //   VM_WithEnd(&it, &self, &other);        // also straight after a `break`
 int32_t VM_WithBegin(SWithIterator* it, CInstance** self, CInstance** other, int32_t target);
+// The first run's self and other for a `with` on self, other or an instance's id: 1, or 0 for an
+// instance not live; -1, both unchanged, for any other target.
+int32_t VM_WithOne(int32_t target, CInstance** self, CInstance** other);
 bool VM_WithNext(SWithIterator* it, CInstance** self);
 void VM_WithEnd(SWithIterator* it, CInstance** self, CInstance** other);
 

@@ -112,13 +112,19 @@ int32_t WriteVariable(VMFrame* f, int32_t designator, int32_t id, int32_t index,
   }
 }
 
-// The reports of a failed read or write, kept out of the handlers' hot paths.
-[[gnu::cold, gnu::noinline]] void PushFailed(VMFrame* f, int32_t designator, int32_t id, int32_t index) {
+// The report of a failed read (`push`) or write (`stored` as WriteVariable gave it), kept out of the
+// handlers' hot paths.
+[[gnu::cold, gnu::noinline]] void AccessFailed(VMFrame* f, bool push, int32_t stored, int32_t designator, int32_t id,
+                                               int32_t index) {
   const char* name = Code_Variable_GetName(id);
   const SArrayIndexError& bad = Code_State().arrayIndexError;
-  if (bad.set) {
-    VM_ExecError(f, "Push :: Execution Error - Variable Index [%d,%d] out of range [%d,%d] - %d.%s(%d,%d)", bad.row,
-                 bad.column, bad.rowCount, bad.rowLength, designator, name, id, index);
+  if (stored < 0) {
+    VM_ExecError(f, "Pop :: Execution Error - Variable references invalid object (%d).%s", designator, name);
+  } else if (bad.set) {
+    VM_ExecError(f, "%s :: Execution Error - Variable Index [%d,%d] out of range [%d,%d] - %d.%s(%d,%d)",
+                 push ? "Push" : "Pop", bad.row, bad.column, bad.rowCount, bad.rowLength, designator, name, id, index);
+  } else if (!push) {
+    VM_ExecError(f, "Pop :: Execution Error - Variable set failed %s - read only variable?", name);
   } else if (Code_State().instanceNotFound || designator == DESIGNATOR_NOONE) {
     const char* object = Object_GetName(designator);
     VM_ExecError(f, "Unable to find any instance for object index '%d' name '%s'", designator,
@@ -126,19 +132,6 @@ int32_t WriteVariable(VMFrame* f, int32_t designator, int32_t id, int32_t index,
   } else {
     const int32_t shown = designator == DESIGNATOR_SELF && f->self != nullptr ? f->self->id : designator;
     VM_ExecError(f, "Push :: Execution Error - Variable Get %d.%s(%d, %d)", shown, name, id, index);
-  }
-}
-
-[[gnu::cold, gnu::noinline]] void PopFailed(VMFrame* f, int32_t stored, int32_t designator, int32_t id, int32_t index) {
-  const char* name = Code_Variable_GetName(id);
-  const SArrayIndexError& bad = Code_State().arrayIndexError;
-  if (stored < 0) {
-    VM_ExecError(f, "Pop :: Execution Error - Variable references invalid object (%d).%s", designator, name);
-  } else if (bad.set) {
-    VM_ExecError(f, "Pop :: Execution Error - Variable Index [%d,%d] out of range [%d,%d] - %d.%s(%d,%d)", bad.row,
-                 bad.column, bad.rowCount, bad.rowLength, designator, name, id, index);
-  } else {
-    VM_ExecError(f, "Pop :: Execution Error - Variable set failed %s - read only variable?", name);
   }
 }
 
@@ -181,7 +174,7 @@ uint8_t* PushVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFram
   }
   Value_Free(&value);
   f->typeCount = typesAtStart;
-  PushFailed(f, designator, id, index);
+  AccessFailed(f, true, 0, designator, id, index);
   return start;
 }
 
@@ -294,7 +287,7 @@ uint8_t* Pop(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
   // The value stays on the stack, released with everything else when the run unwinds.
   VM_Unown(&value, &value);
   f->typeCount = typesAtStart;
-  PopFailed(f, stored, designator, id, index);
+  AccessFailed(f, false, stored, designator, id, index);
   return start;
 }
 

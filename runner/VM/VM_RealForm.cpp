@@ -558,8 +558,12 @@ bool ElementStoresKeepLocals(const VMRealStep* steps, int32_t count) {
   return true;
 }
 
-// The program's steps copied (UnkeptResults), its loop's the same until it has its own.
-void SetCode(VMRealExpr* e, const VMRealStep* steps, int32_t count) {
+// The program's steps copied (UnkeptResults), its loop's the same until it has its own. `end`: its last
+// statement's; a store ends the program, a chain of comparisons ends it as a program compared and branched on.
+void SetCode(VMRealExpr* e, VMRealStep* steps, int32_t count, uint8_t end) {
+  if (end != VMR_BRANCH && end != VMR_TEST && end != VMR_PUSH && end != VMR_STEP)
+    steps[count - 1].mode |= VMRM_LAST_STORE;
+  e->end = end == VMR_TEST ? uint8_t{VMR_BRANCH} : end;
   e->code = new VMRealStep[count];
   std::copy(steps, steps + count, e->code);
   UnkeptResults(e->code, count);
@@ -685,15 +689,10 @@ bool GrowRealProgram(const VMRunForm* form, int32_t i, const bool* inside, VMRea
   // A few fused records run faster as records (`if (i mod 3 == 0) e += 1;`: 10 % more as one) unless
   // they are a loop's whole body.
   if (statements < 2 || (dispatches < 4 && !loops)) return false;
-  if (end != VMR_BRANCH && end != VMR_TEST && end != VMR_PUSH && end != VMR_STEP) {
-    steps[count - 1].mode |= VMRM_LAST_STORE;
-  }
-  // Ended by a chain of comparisons, it ends as a program compared and branched on.
-  e->end = end == VMR_TEST ? uint8_t{VMR_BRANCH} : end;
   e->after = static_cast<uint8_t>(after);
   e->steps = static_cast<uint8_t>(ran);
   e->depth = static_cast<uint8_t>(depth);
-  SetCode(e, steps, count);
+  SetCode(e, steps, count, end);
   if (end != VMR_STEP) return true;
   // After a whole iteration the locals are reals in their slots, written only by the loop's real stores:
   // unless an element store may make one an array, later iterations need not look.
@@ -767,13 +766,7 @@ void VM_MarkRealExpressions(VMRunForm* form) {
     VMRealStep steps[kVMRealSteps];
     int32_t count = 0;
     if (!CompileRealExpression(e.get(), 0, 0, steps, &count)) continue;
-    if (e->end == VMR_TEST) {
-      // Its comparisons' steps run as a branch's (see GrowRealProgram).
-      e->end = VMR_BRANCH;
-    } else {
-      steps[count - 1].mode |= VMRM_LAST_STORE;
-    }
-    SetCode(e.get(), steps, count);
+    SetCode(e.get(), steps, count, e->end);
     const int32_t taken = e->steps;
     alone[static_cast<size_t>(i)] = e.release();
     i += taken - 1;
@@ -871,16 +864,15 @@ void VM_KnownLocals(VMRealStep* steps, int32_t count) {
     } else if ((c >= VMRS_PUT_ADD_AR && c < VMRS_PUT_ADD_AR + 28) ||
                (c >= VMRS_PUT_ADD_AL && c < VMRS_PUT_ADD_AL + 28)) {
       forget(s.into);
-    } else if (OpStepOperands(c, &op, &a, &b) || (c >= VMRS_CMP_AND_RR && c <= VMRS_CMP_AND_SGT_KR) ||
-               (c >= VMRS_CMP_OR_RR && c <= VMRS_CMP_OR_KR) ||
-               (c >= VMRS_ELEMENT_KNOWN && c <= VMRS_ELEMENT_OWNED_RANGE_BOTH_KNOWN)) {
-      // Ops and comparisons write no variable.
-    } else if (!AnyOf(c, {VMRS_ARGUMENT, VMRS_OWN, VMRS_OWN_CACHED, VMRS_ELEMENT1, VMRS_ELEMENT2, VMRS_ELEMENT2_SLOTS,
+    } else if (!OpStepOperands(c, &op, &a, &b) && !(c >= VMRS_CMP_AND_RR && c <= VMRS_CMP_AND_SGT_KR) &&
+               !(c >= VMRS_CMP_OR_RR && c <= VMRS_CMP_OR_KR) &&
+               !(c >= VMRS_ELEMENT_KNOWN && c <= VMRS_ELEMENT_OWNED_RANGE_BOTH_KNOWN) &&
+               !AnyOf(c, {VMRS_ARGUMENT, VMRS_OWN, VMRS_OWN_CACHED, VMRS_ELEMENT1, VMRS_ELEMENT2, VMRS_ELEMENT2_SLOTS,
                           VMRS_MOD_WHOLE, VMRS_DIV_WHOLE_R, VMRS_DIV_WHOLE_K, VMRS_ARITH, VMRS_OWNER, VMRS_BRANCH,
                           VMRS_TEST, VMRS_TEST_OR, VMRS_PUSH, VMRS_STORE_ELEMENT, VMRS_STORE_ELEMENT_A,
                           VMRS_STORE_ELEMENT_PLANNED})) {
-      // Any other store (one into an element of a local may make the local an array) or a loop's step. The
-      // element stores above write in place into an element an array holds: no variable changes kind.
+      // Any other store (one into an element of a local may make the local an array) or a loop's step: ops,
+      // comparisons and the element stores listed (in place, into an array's element) change no variable.
       n = 0;
     }
   }

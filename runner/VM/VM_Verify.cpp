@@ -154,13 +154,12 @@ class Verifier {
     bool falls = true;
 
     if (op >= VM_CONV && op <= VM_SGT) {
-      if (op == VM_NEG || op == VM_NOT) {
-        if (c1 == C_NONE || !Top(s, 0, c1)) return Fail(at, "operand does not match the instruction");
-      } else if (op == VM_CONV) {
-        if (c1 == C_NONE || c2 == C_NONE || t2 == VMT_DEBUG_STRING || !Top(s, 0, c1)) {
+      const bool conv = op == VM_CONV;
+      if (conv || op == VM_NEG || op == VM_NOT) {
+        if (c1 == C_NONE || !Top(s, 0, c1) || (conv && (c2 == C_NONE || t2 == VMT_DEBUG_STRING))) {
           return Fail(at, "operand does not match the instruction");
         }
-        s.back() = c2;
+        if (conv) s.back() = c2;
       } else {
         if (c1 == C_NONE || c2 == C_NONE || !Top(s, 0, c1) || !Top(s, 1, c2)) {
           return Fail(at, "operands do not match the instruction");
