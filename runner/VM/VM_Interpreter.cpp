@@ -393,22 +393,21 @@ A_ARG_ARG_BRANCH:
 #undef VM_ARG_IMM_TEST
 #undef VM_ARGUMENT_TEST_AS
   // A slotted local's test the same way; one the values do not allow goes on as its general kind.
-#define VM_LOCAL_TEST_AS(NAME, LABEL)                                                                    \
-  L_##NAME : if (!kPlain) {                                                                              \
-    if (const SVariableNode* x = SlottedReal(ip, f, 2)) {                                                \
-      const bool taken =                                                                                 \
-          (CompareDiffAs<VM_SLT + (VMK_##NAME - VMK_LOCAL_IMM_SLT)>(                                     \
-               x->value.val - ip->constant.real, Code_State().mathEpsilon) != 0) == (ip[3].op == VM_BT); \
-      VM_CHARGE(4);                                                                                      \
-      const bool pumped = CountedJump(ip + 3, f);                                                        \
-      ip = taken ? base + ip[3].target : ip + 4;                                                         \
-      if (pumped) VM_DISPATCH();                                                                         \
-      VM_DISPATCH_PASSED();                                                                              \
-    }                                                                                                    \
-  }                                                                                                      \
-  goto L_LOCAL_IMM_BRANCH;                                                                               \
-  /* Cold: more targets of the dispatch made GCC take other records' blocks for cold and size them. */   \
-  A_##NAME : __attribute__((cold));                                                                      \
+#define VM_LOCAL_TEST_AS(NAME, LABEL)                                                                                \
+  L_##NAME : if (!kPlain) {                                                                                          \
+    if (const SVariableNode* x = SlottedReal(ip, f, 2)) {                                                            \
+      const bool result = CompareDiffAs<VM_SLT + (VMK_##NAME - VMK_LOCAL_IMM_SLT)>(x->value.val - ip->constant.real, \
+                                                                                   Code_State().mathEpsilon) != 0;   \
+      VM_CHARGE(4);                                                                                                  \
+      const bool pumped = CountedJump(ip + 3, f);                                                                    \
+      ip = base + ip[3].constant.i32[result ? 0 : 1];                                                                \
+      if (pumped) VM_DISPATCH();                                                                                     \
+      VM_DISPATCH_PASSED();                                                                                          \
+    }                                                                                                                \
+  }                                                                                                                  \
+  goto L_LOCAL_IMM_BRANCH;                                                                                           \
+  /* Cold: more targets of the dispatch made GCC take other records' blocks for cold and size them. */               \
+  A_##NAME : __attribute__((cold));                                                                                  \
   goto A_PUSH_VAR;
   VM_COMPARE_KINDS(VM_LOCAL_TEST_AS, LOCAL_IMM)
 #undef VM_LOCAL_TEST_AS

@@ -1279,6 +1279,10 @@ void RunFormDecode(VMRunForm* form) {
     if (op < VM_SLT || op > VM_SGT) continue;
     if (r.kind == VMK_LOCAL_IMM_BRANCH && (r.pad & VMF_SLOTTED) != 0) {
       r.kind = static_cast<uint8_t>(VMK_LOCAL_IMM_SLT + (op - VM_SLT));
+      // The records a true and a false outcome go to, so that the body tests no sense of the jump.
+      VMInsn& branch = form->insns[i + 3];
+      branch.constant.i32[branch.op == VM_BT ? 0 : 1] = branch.target;
+      branch.constant.i32[branch.op == VM_BT ? 1 : 0] = i + 4;
     }
     if (r.kind != VMK_ARG_IMM_BRANCH && r.kind != VMK_ARG_ARG_BRANCH) continue;
     r.kind = static_cast<uint8_t>((r.kind == VMK_ARG_IMM_BRANCH ? VMK_ARG_IMM_SLT : VMK_ARG_ARG_SLT) + (op - VM_SLT));
