@@ -978,7 +978,7 @@ template <uint8_t kStore>
   *steps = 5;
   if (CountedJump(jump, f)) return stored;
   const VMInsn* after = nullptr;
-  const bool tested = test->kind == VMK_LOCAL_IMM_BRANCH
+  const bool tested = test->kind != VMK_VAR_VAR_BRANCH
                           ? RunSequence<VMK_LOCAL_IMM_BRANCH>(test, stored, f, base, &after) != nullptr
                           : RunSequence<VMK_VAR_VAR_BRANCH>(test, stored, f, base, &after) != nullptr;
   if (tested) {

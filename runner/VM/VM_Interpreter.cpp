@@ -392,6 +392,25 @@ A_ARG_ARG_BRANCH:
 #undef VM_ARG_ARG_TEST
 #undef VM_ARG_IMM_TEST
 #undef VM_ARGUMENT_TEST_AS
+  // A slotted local's test the same way; one the values do not allow goes on as its general kind.
+#define VM_LOCAL_TEST_AS(NAME, LABEL)                                                                                \
+  L_##NAME : if (!kPlain) {                                                                                          \
+    if (const SVariableNode* x = SlottedReal(ip, f, 2)) {                                                            \
+      const bool result = CompareDiffAs<VM_SLT + (VMK_##NAME - VMK_LOCAL_IMM_SLT)>(x->value.val - ip->constant.real, \
+                                                                                   Code_State().mathEpsilon) != 0;   \
+      VM_CHARGE(4);                                                                                                  \
+      const bool pumped = CountedJump(ip + 3, f);                                                                    \
+      ip = base + ip[3].constant.i32[result ? 0 : 1];                                                                \
+      if (pumped) VM_DISPATCH();                                                                                     \
+      VM_DISPATCH_PASSED();                                                                                          \
+    }                                                                                                                \
+  }                                                                                                                  \
+  goto L_LOCAL_IMM_BRANCH;                                                                                           \
+  /* Cold: more targets of the dispatch made GCC take other records' blocks for cold and size them. */               \
+  A_##NAME : __attribute__((cold));                                                                                  \
+  goto A_PUSH_VAR;
+  VM_COMPARE_KINDS(VM_LOCAL_TEST_AS, LOCAL_IMM)
+#undef VM_LOCAL_TEST_AS
 #define VM_ARGUMENT_OP_AS(NAME, OP)                        \
   L_##NAME : if (!kPlain) {                                \
     if (uint8_t* done = RunArgumentImmOp<OP>(ip, sp, f)) { \

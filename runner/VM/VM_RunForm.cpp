@@ -1272,15 +1272,23 @@ void RunFormDecode(VMRunForm* form) {
   for (int32_t i = 0; i < n; ++i) MarkElementMove(form, i);
   // Last: the marks above know the argument tests and ops by their first kinds.
   static_assert(VM_SGT - VM_SLT == VMK_ARG_IMM_SGT - VMK_ARG_IMM_SLT &&
-                VM_SGT - VM_SLT == VMK_ARG_ARG_SGT - VMK_ARG_ARG_SLT);
+                VM_SGT - VM_SLT == VMK_ARG_ARG_SGT - VMK_ARG_ARG_SLT &&
+                VM_SGT - VM_SLT == VMK_LOCAL_IMM_SGT - VMK_LOCAL_IMM_SLT);
   for (int32_t i = 0; i < n; ++i) {
     VMInsn& r = form->insns[i];
     if (r.kind == VMK_ARG_IMM_OP && (form->insns[i + 2].op == VM_ADD || form->insns[i + 2].op == VM_SUB)) {
       r.kind = form->insns[i + 2].op == VM_ADD ? VMK_ARG_IMM_ADD : VMK_ARG_IMM_SUB;
     }
-    if (r.kind != VMK_ARG_IMM_BRANCH && r.kind != VMK_ARG_ARG_BRANCH) continue;
     const uint8_t op = form->insns[i + 2].op;
     if (op < VM_SLT || op > VM_SGT) continue;
+    if (r.kind == VMK_LOCAL_IMM_BRANCH && (r.pad & VMF_SLOTTED) != 0) {
+      r.kind = static_cast<uint8_t>(VMK_LOCAL_IMM_SLT + (op - VM_SLT));
+      // The records a true and a false outcome go to, so that the body tests no sense of the jump.
+      VMInsn& branch = form->insns[i + 3];
+      branch.constant.i32[branch.op == VM_BT ? 0 : 1] = branch.target;
+      branch.constant.i32[branch.op == VM_BT ? 1 : 0] = i + 4;
+    }
+    if (r.kind != VMK_ARG_IMM_BRANCH && r.kind != VMK_ARG_ARG_BRANCH) continue;
     r.kind = static_cast<uint8_t>((r.kind == VMK_ARG_IMM_BRANCH ? VMK_ARG_IMM_SLT : VMK_ARG_ARG_SLT) + (op - VM_SLT));
   }
   // Last, once the records after them have their kinds: an element push marks the kind of the record after it

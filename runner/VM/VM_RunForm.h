@@ -204,6 +204,8 @@ struct VMCallSite {
   /* ARG_IMM_BRANCH and ARG_ARG_BRANCH, a kind per comparison (slt .. sgt) so no body tests the op. */             \
   VM_COMPARE_KINDS(X, ARG_IMM)                                                                                     \
   VM_COMPARE_KINDS(X, ARG_ARG)                                                                                     \
+  /* A VMF_SLOTTED LOCAL_IMM_BRANCH, a kind per comparison. */                                                     \
+  VM_COMPARE_KINDS(X, LOCAL_IMM)                                                                                   \
   /* ARG_IMM_OP of add and of sub (`argument0 - 1`), a kind each. */                                               \
   X(ARG_IMM_ADD, ARG_IMM_ADD)                                                                                      \
   X(ARG_IMM_SUB, ARG_IMM_SUB)

@@ -157,6 +157,26 @@ TEST_F(VMFormsCompareTest, ArgumentComparisonsWithNaNAgree) {
   }
 }
 
+// A local compared with a constant and branched on, by each comparison and on either sense of the jump,
+// with NaN, infinities, the epsilon's edge and a text in the local: each call must leave what the plain
+// run leaves.
+TEST_F(VMFormsCompareTest, LocalComparisonsWithNaNAgree) {
+  Script_AddText("scr_op",
+                 "var a, s; a = argument0; s = 0; if (a < 2) s += 1; if (a <= 2) s += 10; if (a == 2) s += 100; "
+                 "if (a != 2) s += 1000; if (a >= 2) s += 10000; if (a > 2) s += 100000; "
+                 "do { s += 1000000; } until (a >= 2 || s > 3000000); "
+                 "if (!(a == 2)) s += 10000000; else s -= 10000000; return s;");
+  for (const char* input : {
+           "var z; z = ln(-1); q = scr_op(z) * 2 + scr_op(-z);",
+           "var z; z = logn(1, 5); q = scr_op(z) * 2 + scr_op(-z);",
+           "math_set_epsilon(0.5); q = scr_op(2.4) * 2 + scr_op(1.6) + scr_op(2.6); math_set_epsilon(0.0000000001);",
+           "q = scr_op(1) * 3 + scr_op(2) * 2 + scr_op(3);",
+           "q = scr_op(\"a\");",
+       }) {
+    EXPECT_EQ(vmforms::CheckInput(m_world.get(), input), "") << input;
+  }
+}
+
 // A script's `var` locals stored first at each call (a number, a real, a text, a value, an array), then
 // again, and across recursion: each call must leave what the plain run leaves.
 TEST_F(VMFormsCompareTest, FirstStoresOfCallsLocalsAgree) {
