@@ -1530,10 +1530,10 @@ A_CALL:
                                               ip->target);
         if (next == nullptr) goto after_handler;  // the level's texts passed their bound
         sp = next;
-        // Read again where they lie: held across the entry, the block and the form went to the
-        // machine stack and came back.
+        // The block read again where it lies, the form from the site in hand: held across the entry, both went to
+        // the machine stack and came back.
         block = f->codeBlock;
-        form = ip->constant.site->form;
+        form = site->form;
         base = form->insns;
         VM_JUMP(0);
         VM_DISPATCH();
