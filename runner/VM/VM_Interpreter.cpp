@@ -1530,10 +1530,11 @@ A_CALL:
       VMCallSite* const site = ip->constant.site;
       // What the site found last, while nothing that could change it has happened since: none of the loads from
       // the table to the form, each waiting on the one before.
-      // One branch for the three tests: the flags joined as words, the generations compared by their difference.
-      uint64_t stale = (site->generation ^ Code_State().scriptGeneration) |
-                       (uint64_t{Core_State().launch.traceCalls} | uint64_t{g_ProfilerOn});
+      // One branch for the three tests: the generations compared by their difference, the flags joined to it (the
+      // barrier keeps the branch one; after the joins, it cost the test the last join's flags).
+      uint64_t stale = site->generation ^ Code_State().scriptGeneration;
       asm("" : "+r"(stale));
+      stale |= uint64_t{Core_State().launch.traceCalls} | uint64_t{g_ProfilerOn};
       if (stale == 0) {
         VMBuffer* const calleeBlock = site->view.codeBlock;
         // A call into the running block (recursion) takes the form in hand, as a return into it does:
@@ -1552,10 +1553,10 @@ A_CALL:
                                               ip->target);
         if (next == nullptr) goto after_handler;  // the level's texts passed their bound
         sp = next;
-        // Read again where they lie: held across the entry, the block and the form went to the
-        // machine stack and came back.
+        // The block read again where it lies, the form from the site in hand: held across the entry, both went to
+        // the machine stack and came back.
         block = f->codeBlock;
-        form = ip->constant.site->form;
+        form = site->form;
         base = form->insns;
         VM_JUMP(0);
         VM_DISPATCH();

@@ -2783,12 +2783,14 @@ TEST_F(VMFastPathTest, ElementLeavesOfSelfAndGlobalArraysFollowTheirNodes) {
 // calls in a loop add to one node, recursion makes one node per depth, on every form. (Text scripts
 // share one key, so the nodes are told apart by depth alone.)
 TEST_F(VMFastPathTest, ProfiledScriptCallsCloseTheirMarks) {
+  const char* const kText = "var i, s; s = 0; for (i = 0; i < 40; i += 1) s += scr_mix(i, 1); return s + scr_fib(4);";
   for (const bool plain : {false, true}) {
+    // Run unprofiled first: the sites the scripts' own calls keep are filled, and still the profiler must see them.
+    EXPECT_EQ(Run(kText, -1, plain).result, "real 87843");
     CoreProfiler_Start(0, [] {});
     Profiler_BeginFrame();
     ASSERT_TRUE(g_ProfilerOn);
-    const Outcome out =
-        Run("var i, s; s = 0; for (i = 0; i < 40; i += 1) s += scr_mix(i, 1); return s + scr_fib(4);", -1, plain);
+    const Outcome out = Run(kText, -1, plain);
     EXPECT_EQ(out.result, "real 87843");
     EXPECT_EQ(CoreProfiler_Depth(), 0);
     // The run, then depth 1 (scr_mix 40 times, scr_fib once), then scr_fib's deeper levels.
