@@ -1279,16 +1279,19 @@ void RunFormDecode(VMRunForm* form) {
     if (r.kind == VMK_ARG_IMM_OP && (form->insns[i + 2].op == VM_ADD || form->insns[i + 2].op == VM_SUB)) {
       r.kind = form->insns[i + 2].op == VM_ADD ? VMK_ARG_IMM_ADD : VMK_ARG_IMM_SUB;
     }
+    // Only a test's own records lie past it: the form may end two records after any other.
+    const bool local = r.kind == VMK_LOCAL_IMM_BRANCH && (r.pad & VMF_SLOTTED) != 0;
+    if (!local && r.kind != VMK_ARG_IMM_BRANCH && r.kind != VMK_ARG_ARG_BRANCH) continue;
     const uint8_t op = form->insns[i + 2].op;
     if (op < VM_SLT || op > VM_SGT) continue;
-    if (r.kind == VMK_LOCAL_IMM_BRANCH && (r.pad & VMF_SLOTTED) != 0) {
+    if (local) {
       r.kind = static_cast<uint8_t>(VMK_LOCAL_IMM_SLT + (op - VM_SLT));
       // The records a true and a false outcome go to, so that the body tests no sense of the jump.
       VMInsn& branch = form->insns[i + 3];
       branch.constant.i32[branch.op == VM_BT ? 0 : 1] = branch.target;
       branch.constant.i32[branch.op == VM_BT ? 1 : 0] = i + 4;
+      continue;
     }
-    if (r.kind != VMK_ARG_IMM_BRANCH && r.kind != VMK_ARG_ARG_BRANCH) continue;
     r.kind = static_cast<uint8_t>((r.kind == VMK_ARG_IMM_BRANCH ? VMK_ARG_IMM_SLT : VMK_ARG_ARG_SLT) + (op - VM_SLT));
   }
   // Last, once the records after them have their kinds: an element push marks the kind of the record after it
