@@ -15,6 +15,9 @@
 
 int32_t Code_GameCodeCount();
 
+// A new memory-manager block holding a then b; a copy of the other one when one is null.
+char* Code_StringConcat(const char* a, const char* b);
+
 // How many values and stack entries hold a text (0 for null).
 int32_t Code_TextHolders(const char* text);
 

@@ -192,8 +192,6 @@ void CodeValue_SetPtr(SValue* v, void* p);
 
 // A new memory-manager copy of a text (null for null).
 char* Code_StringDup(const char* text);
-// A new memory-manager block holding a then b; a copy of the other one when one is null.
-char* Code_StringConcat(const char* a, const char* b);
 
 // The text the built-in `string` makes of a value, in a new memory-manager block. An array that holds
 // itself, or whose text would pass kStringsMaxBuilt bytes, gives an empty text and a script error.

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
-#include <cstring>
 #include <utility>
 
 #include "runner/Base/Base_Numeric.h"
@@ -14,7 +13,6 @@
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/Instance_World.h"
 #include "runner/Memory/Memory_Manager.h"
-#include "runner/Variable/Variable_Main.h"
 
 namespace {
 
@@ -87,17 +85,6 @@ SValue* VM_CallBuiltin(CInstance* self, CInstance* other, SValue* result, int32_
     if (OwnsPayload(&copies[i])) Value_FreePayload(&copies[i]);
   if (copies != onStack) MEM_FREE(copies);
   return result;
-}
-
-char* VM_StrDup(const char* text) { return Code_StringDup(text); }
-
-char* VM_StrConcat(const char* a, const char* b) { return Code_StringConcat(a, b); }
-
-void VM_Free(void* block) { MEM_FREE(block); }
-
-size_t VM_StrNLen(const char* text, size_t n) {
-  const void* end = std::memchr(text, '\0', n);
-  return end != nullptr ? static_cast<size_t>(static_cast<const char*>(end) - text) : n;
 }
 
 int32_t VM_WithOne(int32_t target, CInstance** self, CInstance** other) {
@@ -194,12 +181,6 @@ void VMInstanceList_Free(SInstanceList* list) {
   MEM_FREE(list->items);
   *list = {nullptr, 0, 0};
 }
-
-bool Variable_GlobalGet(int32_t id, int32_t index, SValue* result) {
-  return CodeVariable_Globals()->Get(id, index, result);
-}
-
-void Variable_GlobalSet(int32_t id, int32_t index, SValue* value) { CodeVariable_Globals()->Set(id, index, value); }
 
 TErrStreamConsole::TErrStreamConsole()
     : m_capacity(kConsoleInitialCapacity),

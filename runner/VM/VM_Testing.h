@@ -17,16 +17,6 @@ int32_t VM_DebuggerBreakCount();
 // Releases what `result` held, calls the built-in at `index` (not checked) with private copies of the
 // n arguments, releases the copies and returns `result`.
 SValue* VM_CallBuiltin(CInstance* self, CInstance* other, SValue* result, int32_t argc, int32_t index, SValue** args);
-// New memory-manager copies; null for null (VM_StrConcat: a copy of the other one when one is null).
-char* VM_StrDup(const char* text);
-char* VM_StrConcat(const char* a, const char* b);
-void VM_Free(void* block);
-// The position of the first NUL within the first n bytes, or n.
-size_t VM_StrNLen(const char* text, size_t n);
-// The global variable list (the rules are those of CVariableList).
-bool Variable_GlobalGet(int32_t id, int32_t index, SValue* result);
-void Variable_GlobalSet(int32_t id, int32_t index, SValue* value);
-
 // The instance's position: where it already is, else where it was appended.
 int32_t InstanceList_AddUnique(SInstanceList* list, CInstance* instance);
 // Returns the hooks in force before.

@@ -9,6 +9,7 @@
 #include "runner/Code/Code_Testing.h"
 #include "runner/Code/Code_Text.h"
 #include "runner/Code/Code_Value.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "runner/Memory/Memory_Testing.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/ValueTestSupport.h"
@@ -261,6 +262,32 @@ TEST_F(ValueCopy, MakersReleaseFirstAndSetStringMayTakeItsOwnText) {
   CodeValue_SetString(&v, nullptr);
   EXPECT_EQ(v->kind, VALUE_STRING);
   EXPECT_EQ(v->str, nullptr);
+}
+
+TEST(StringCopy, DupAndConcatMakeManagedCopies) {
+  EXPECT_EQ(Code_StringDup(nullptr), nullptr);
+  EXPECT_EQ(Code_StringConcat(nullptr, nullptr), nullptr);
+  const char* abc = "abc";
+  const struct {
+    const char* a;
+    const char* b;
+    const char* joined;
+  } cases[] = {
+      {nullptr, abc, "abc"}, {abc, nullptr, "abc"}, {abc, "", "abc"}, {"", "", ""}, {"ab", "cd", "abcd"},
+  };
+  for (const auto& c : cases) {
+    char* joined = Code_StringConcat(c.a, c.b);
+    ASSERT_NE(joined, nullptr);
+    EXPECT_STREQ(joined, c.joined);
+    EXPECT_NE(joined, c.a);
+    EXPECT_NE(joined, c.b);
+    EXPECT_TRUE(MemoryManager_IsManaged(joined));
+    MemoryManager_Free(joined);
+  }
+  char* copy = Code_StringDup("text");
+  EXPECT_STREQ(copy, "text");
+  EXPECT_EQ(MemoryManager_GetSize(copy), 5u);
+  MemoryManager_Free(copy);
 }
 
 TEST_F(ValueElements, ElementForWriteGrowsWithZeroFill) {

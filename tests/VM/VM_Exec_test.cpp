@@ -417,38 +417,6 @@ TEST_F(VMCallBuiltinTest, ManyArguments) {
   Value_Free(&values[39]);
 }
 
-TEST(VMText, DupConcatAndNLen) {
-  EXPECT_EQ(VM_StrDup(nullptr), nullptr);
-  EXPECT_EQ(VM_StrConcat(nullptr, nullptr), nullptr);
-  const char* abc = "abc";
-  const struct {
-    const char* a;
-    const char* b;
-    const char* joined;
-  } cases[] = {
-      {nullptr, abc, "abc"}, {abc, nullptr, "abc"}, {abc, "", "abc"}, {"", "", ""}, {"ab", "cd", "abcd"},
-  };
-  for (const auto& c : cases) {
-    char* joined = VM_StrConcat(c.a, c.b);
-    ASSERT_NE(joined, nullptr);
-    EXPECT_STREQ(joined, c.joined);
-    EXPECT_NE(joined, c.a);
-    EXPECT_NE(joined, c.b);
-    EXPECT_TRUE(MemoryManager_IsManaged(joined));
-    VM_Free(joined);
-  }
-  char* copy = VM_StrDup("text");
-  EXPECT_STREQ(copy, "text");
-  EXPECT_EQ(MemoryManager_GetSize(copy), 5u);
-  VM_Free(copy);
-
-  const char bytes[] = {'a', 'b', '\0', 'c'};
-  EXPECT_EQ(VM_StrNLen(bytes, 4), 2u);
-  EXPECT_EQ(VM_StrNLen(bytes, 2), 2u);
-  EXPECT_EQ(VM_StrNLen(bytes, 1), 1u);
-  EXPECT_EQ(VM_StrNLen("xyz", 0), 0u);
-}
-
 TEST(VMText, ErrStreamConsoleCollectsPiecesCutAtItsScratch) {
   TErrStreamConsole console;
   EXPECT_EQ(console.Capacity(), 102400u);
@@ -474,18 +442,6 @@ TEST(VMText, ErrStreamConsoleCollectsPiecesCutAtItsScratch) {
   EXPECT_EQ(std::string(console.Text()).substr(expected.size()), "name(3) = ");
   base->Output("%s", "");
   EXPECT_EQ(console.Length(), expected.size() + 10);
-}
-
-TEST(VMGlobals, SetThenGet) {
-  SValue value = CodeValue_Undefined();
-  CodeValue_SetString(&value, "stored");
-  Variable_GlobalSet(100777, ARRAY_INDEX_NONE, &value);
-  Value_Free(&value);
-  SValue read = CodeValue_Undefined();
-  ASSERT_TRUE(Variable_GlobalGet(100777, ARRAY_INDEX_NONE, &read));
-  ASSERT_EQ(CodeValue_Kind(&read), VALUE_STRING);
-  EXPECT_STREQ(read.str, "stored");
-  Value_Free(&read);
 }
 
 // The default path of the fatal error: the report, then the end of the game or of the process.
