@@ -143,14 +143,6 @@ void VM_WithEnd(SWithIterator* it, CInstance** self, CInstance** other) {
 
 CInstance* Instance_FindById(int32_t id) { return id < 0 ? nullptr : Instance_World().FindById(id); }
 
-int32_t InstanceList_AddUnique(SInstanceList* list, CInstance* instance) {
-  GrowIfFull(list);
-  for (int32_t i = 0; i < list->count; ++i)
-    if (list->items[i] == instance) return i;
-  list->items[list->count] = instance;
-  return list->count++;
-}
-
 void VMInstanceList_Collect(SInstanceList* list, int32_t target, bool activations) {
   auto append = [list](CInstance* instance) {
     if (!instance->IsLiveActive()) return true;
@@ -169,7 +161,8 @@ void VMInstanceList_Collect(SInstanceList* list, int32_t target, bool activation
   auto pending = [list, target](CInstance* instance) {
     if (instance->IsLiveActive() && instance->object_index == target) {
       StartWithList(list);
-      InstanceList_AddUnique(list, instance);
+      if (std::find(list->items, list->items + list->count, instance) == list->items + list->count)
+        InstanceList_Append(list, instance);
     }
     return true;
   };

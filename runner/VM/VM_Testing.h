@@ -17,8 +17,6 @@ int32_t VM_DebuggerBreakCount();
 // Releases what `result` held, calls the built-in at `index` (not checked) with private copies of the
 // n arguments, releases the copies and returns `result`.
 SValue* VM_CallBuiltin(CInstance* self, CInstance* other, SValue* result, int32_t argc, int32_t index, SValue** args);
-// The instance's position: where it already is, else where it was appended.
-int32_t InstanceList_AddUnique(SInstanceList* list, CInstance* instance);
 // Returns the hooks in force before.
 SVMScriptHooks VM_SetScriptHooks(const SVMScriptHooks& hooks);
 // Whether runs decode the bytecode as they go (the checking path) instead of running each block's

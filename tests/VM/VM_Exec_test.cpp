@@ -259,14 +259,19 @@ TEST_F(VMExecTest, WithNextStaysAtTheEndMark) {
   EXPECT_EQ(other, partner);
 }
 
-TEST_F(VMExecTest, InstanceListAddUniqueKeepsPositions) {
-  std::vector<CInstance> instances(40);
+TEST_F(VMExecTest, CollectGrowsAndListsEachInstanceOnce) {
+  world.AddObject(1, "obj_thing");
+  std::vector<CInstance*> made;
+  for (int i = 0; i < 40; ++i) made.push_back(world.AddInstance(1));
+  // Changed into the object this step while listed with it already.
+  world.AddPendingObjectChange(made[2]);
+  world.AddPendingObjectChange(made[39]);
   SInstanceList list = {nullptr, 0, 0};
-  for (int i = 0; i < 40; ++i) EXPECT_EQ(InstanceList_AddUnique(&list, &instances[i]), i);
-  EXPECT_EQ(InstanceList_AddUnique(&list, &instances[2]), 2);
-  EXPECT_EQ(InstanceList_AddUnique(&list, &instances[39]), 39);
-  EXPECT_EQ(list.count, 40);
-  EXPECT_GE(list.capacity, 40);
+  VMInstanceList_Collect(&list, 1, false);
+  ASSERT_EQ(list.count, 41);  // the leading null, then each instance once
+  EXPECT_GE(list.capacity, 41);
+  EXPECT_EQ(list.items[0], nullptr);
+  for (int i = 0; i < 40; ++i) EXPECT_EQ(list.items[1 + i], made[static_cast<size_t>(i)]);
   VMInstanceList_Free(&list);
   EXPECT_EQ(list.items, nullptr);
 }
