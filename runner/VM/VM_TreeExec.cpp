@@ -307,15 +307,18 @@ bool LoopEnds(int32_t* status) {
   return true;
 }
 
-int32_t While(SCodeExecContext* context, const STreeNode* node, SValue* scratch) {
-  if (node->childCount < 2) return TreeExecFail(context, node, "Statement expected.");
+// Runs `body`, then `step` when there is one, while `condition` holds.
+int32_t Loop(SCodeExecContext* context, const STreeNode* condition, const char* error, const STreeNode* body,
+             const STreeNode* step, SValue* scratch) {
   for (;;) {
-    double condition;
-    int32_t status = EvalReal(context, &node->children[0], "bool expression expected", &condition);
+    double value;
+    int32_t status = EvalReal(context, condition, error, &value);
     if (status != EXEC_OK) return status;
-    if (!LoopGoesOn(condition)) return EXEC_OK;
-    status = Code_Exec_Statement(context, &node->children[1], scratch);
+    if (!LoopGoesOn(value)) return EXEC_OK;
+    status = Code_Exec_Statement(context, body, scratch);
     if (LoopEnds(&status)) return status;
+    status = step != nullptr ? Code_Exec_Statement(context, step, scratch) : EXEC_OK;
+    if (status != EXEC_OK) return status;
   }
 }
 
@@ -328,22 +331,6 @@ int32_t DoUntil(SCodeExecContext* context, const STreeNode* node, SValue* scratc
     status = EvalReal(context, &node->children[1], "bool expression expected", &condition);
     if (status != EXEC_OK) return status;
     if (LoopGoesOn(condition)) return EXEC_OK;
-  }
-}
-
-int32_t For(SCodeExecContext* context, const STreeNode* node, SValue* scratch) {
-  if (node->childCount < 4) return TreeExecFail(context, node, "Statement expected.");
-  int32_t status = Code_Exec_Statement(context, &node->children[0], scratch);
-  if (status != EXEC_OK) return status;
-  for (;;) {
-    double condition;
-    status = EvalReal(context, &node->children[1], "Expression expected", &condition);
-    if (status != EXEC_OK) return status;
-    if (!LoopGoesOn(condition)) return EXEC_OK;
-    status = Code_Exec_Statement(context, &node->children[3], scratch);
-    if (LoopEnds(&status)) return status;
-    status = Code_Exec_Statement(context, &node->children[2], scratch);
-    if (status != EXEC_OK) return status;
   }
 }
 
@@ -533,9 +520,16 @@ int32_t Code_Exec_Statement(SCodeExecContext* context, const STreeNode* node, SV
       if (node->childCount >= 3) return Code_Exec_Statement(context, &node->children[2], scratch);
       return EXEC_OK;
     }
-    case NODE_WHILE: return While(context, node, scratch);
+    case NODE_WHILE:
+      if (node->childCount < 2) break;
+      return Loop(context, &node->children[0], "bool expression expected", &node->children[1], nullptr, scratch);
     case NODE_DO: return DoUntil(context, node, scratch);
-    case NODE_FOR: return For(context, node, scratch);
+    case NODE_FOR: {
+      if (node->childCount < 4) break;
+      const int32_t status = Code_Exec_Statement(context, &node->children[0], scratch);
+      if (status != EXEC_OK) return status;
+      return Loop(context, &node->children[1], "Expression expected", &node->children[3], &node->children[2], scratch);
+    }
     case NODE_REPEAT: return TreeExecRepeat(context, node, scratch);
     case NODE_EXIT: return EXEC_EXIT;
     case NODE_BREAK: return EXEC_BREAK;
