@@ -394,18 +394,13 @@ int32_t RecordsDispatched(const VMRunForm* form, const VMRealExpr& statement, in
   return d;
 }
 
-// Whether record i may begin a later statement (VMRealStep::at): as a first, or a fused store.
-bool RealStatementStart(const VMRunForm* form, int32_t i, const bool* inside) {
+// Whether record i may begin a later statement (VMRealStep::at): as a first, or a fused store; with
+// `following`, where the program goes on from a branch, a fused local comparison (a loop's test) too.
+bool RealStatementStart(const VMRunForm* form, int32_t i, const bool* inside, bool following = false) {
   const uint8_t kind = form->insns[i].kind;
   return RealExpressionStart(form, i, inside) ||
-         (!inside[i] && (kind == VMK_LOCAL_IMM_STORE || kind == VMK_VAR_VAR_STORE));
-}
-
-// RealStatementStart, or where the program goes on from a branch: a fused local comparison (a loop's test).
-bool RealFollowingStart(const VMRunForm* form, int32_t i, const bool* inside) {
-  const uint8_t kind = form->insns[i].kind;
-  return RealStatementStart(form, i, inside) ||
-         (!inside[i] && (kind == VMK_LOCAL_IMM_BRANCH || kind == VMK_VAR_VAR_BRANCH));
+         (!inside[i] && (kind == VMK_LOCAL_IMM_STORE || kind == VMK_VAR_VAR_STORE ||
+                         (following && (kind == VMK_LOCAL_IMM_BRANCH || kind == VMK_VAR_VAR_BRANCH))));
 }
 
 // Most statements of one program, and their steps.
@@ -606,7 +601,7 @@ bool GrowRealProgram(const VMRunForm* form, int32_t i, const bool* inside, VMRea
       if (at <= branch || at >= form->count) return false;
       if (stepAt(at)) return true;
       VMRealExpr parsed{};
-      return RealFollowingStart(form, at, inside) && ParseRealExpression(form, at, &parsed);
+      return RealStatementStart(form, at, inside, true) && ParseRealExpression(form, at, &parsed);
     };
     if (statement(branch + 1)) {
       *way = VMRM_GO_ON_FALL;
@@ -662,7 +657,7 @@ bool GrowRealProgram(const VMRunForm* form, int32_t i, const bool* inside, VMRea
       ++statements;
       break;
     }
-    if (!RealFollowingStart(form, next, inside)) break;
+    if (!RealStatementStart(form, next, inside, true)) break;
     // A fused local comparison costs about its steps: gone on through only after two statements or when
     // dispatches are saved already (`n += 1; if (d > m) m = d;` ran 10 % slower as one program).
     const uint8_t nextKind = form->insns[next].kind;
