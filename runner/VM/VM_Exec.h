@@ -1,5 +1,5 @@
-// The runner functions compiled game code calls directly: built-in calls, text helpers, the three
-// steps of a `with` statement, and the small lookups and containers other modules share with them.
+// The runner functions compiled game code calls directly: the three steps of a `with` statement, and
+// the small lookups and containers other modules share with them.
 // Their arguments and effects are fixed by the compiled code that calls them.
 #pragma once
 
