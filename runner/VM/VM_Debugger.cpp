@@ -164,8 +164,6 @@ int32_t VM_BreakpointCount() {
   return n;
 }
 
-bool VM_BreakpointsArmed() { return VM_State().debugger.armed; }
-
 SDebugStepState& VM_DebuggerStepState() { return VM_State().debugger.step; }
 
 void VM_DebuggerClearStepPosition() {
@@ -226,8 +224,6 @@ void VM_DebuggerOnInstruction(VMFrame* f, int32_t start, uint32_t* word) {
   b.step.breakFlag = false;
   b.step.mode = kStepNone;
 }
-
-int32_t VM_DebuggerBreakCount() { return VM_State().debugger.breakCount; }
 
 void VM_DebuggerOnBreak(VMFrame* f) {
   SBreakState& b = VM_State().debugger;

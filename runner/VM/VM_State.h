@@ -74,6 +74,7 @@ struct SBreakState {
   // After a stop the breakpoints stay out for the resuming instruction, back before the next one.
   bool rearmPending = false;
   bool resumedSeen = false;
+  // Stops met so far (tests use it to see that the interpreter calls the hook).
   int32_t breakCount = 0;
 };
 

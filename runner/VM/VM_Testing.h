@@ -10,9 +10,6 @@
 #include "runner/VM/VM_TreeExec.h"
 
 int32_t VM_BreakpointCount();
-bool VM_BreakpointsArmed();
-// Stops met so far (tests use it to see that the interpreter calls the hook).
-int32_t VM_DebuggerBreakCount();
 
 // Releases what `result` held, calls the built-in at `index` (not checked) with private copies of the
 // n arguments, releases the copies and returns `result`.

@@ -153,16 +153,16 @@ TEST_F(BreakpointTest, ArmedBreakpointStopsCodeThatRanBefore) {
   self.variables = new CVariableList();
   CCode* code = Script_Get(m_script)->GetCode();
   SValue result = CodeValue_Undefined();
-  const int32_t before = VM_DebuggerBreakCount();
+  const int32_t before = VM_State().debugger.breakCount;
   ASSERT_TRUE(Code_Execute(&self, &self, code, &result));
-  EXPECT_EQ(VM_DebuggerBreakCount(), before);
+  EXPECT_EQ(VM_State().debugger.breakCount, before);
 
   const std::vector<int32_t> at = Instructions(40);
   ASSERT_TRUE(VM_AddBreakpoint(m_id + at[30]));
   VM_ArmBreakpoints();
   self.variables->Clear();
   ASSERT_TRUE(Code_Execute(&self, &self, code, &result));
-  EXPECT_EQ(VM_DebuggerBreakCount(), before + 1);
+  EXPECT_EQ(VM_State().debugger.breakCount, before + 1);
   SValue a = CodeValue_Undefined();
   ASSERT_TRUE(self.variables->Get(Code_Variable_Find("a"), ARRAY_INDEX_NONE, &a));
   EXPECT_EQ(a.val, 299.0);

@@ -40,6 +40,7 @@
 #include "runner/Script/Script_Main.h"
 #include "runner/VM/VM_Debugger.h"
 #include "runner/VM/VM_Interpreter.h"
+#include "runner/VM/VM_State.h"
 #include "runner/VM/VM_Testing.h"
 #include "runner/Variable/Variable_Main.h"
 #include "tests/support/FakeWorld.h"
@@ -114,7 +115,7 @@ class DebugLinkTest : public ::testing::Test {
   // Whether the interpreter calls the breakpoint hook: a breakpoint at the script's first instruction,
   // armed, must be met on a run without a debugger.
   bool InterpreterStopsAtBreakpoints() {
-    const int32_t before = VM_DebuggerBreakCount();
+    const int32_t before = VM_State().debugger.breakCount;
     EXPECT_TRUE(VM_AddBreakpoint(VM_DebuggerScriptCodeId(m_script)));
     VM_ArmBreakpoints();
     SValue result = CodeValue_Undefined();
@@ -123,7 +124,7 @@ class DebugLinkTest : public ::testing::Test {
     VM_ClearBreakpoints();
     // Without the hook the armed instruction was skipped and the run may have failed: not this test's.
     m_errors.errors.clear();
-    return VM_DebuggerBreakCount() > before;
+    return VM_State().debugger.breakCount > before;
   }
 
   // Runs the client against the server, giving it frames until it exits (or, with `frames` clear,

@@ -46,7 +46,7 @@ TEST(VMState, ResetFreesWhatTheAreaHoldsAndPutsBackBreakpointWords) {
   VM_ResetState();
   EXPECT_EQ(FirstWord(code), original);
   EXPECT_EQ(VM_BreakpointCount(), 0);
-  EXPECT_FALSE(VM_BreakpointsArmed());
+  EXPECT_FALSE(VM_State().debugger.armed);
   EXPECT_EQ(CodeBytecode_StringCount(), GameData_StringCount());
   EXPECT_EQ(MemoryManager_BytesInUse(), bytes);
   EXPECT_EQ(VM_State().interpreter.withList.items, nullptr);
