@@ -30,15 +30,12 @@ inline bool OwnsPayload(const SValue* v) {
   return kind == VALUE_STRING || kind == VALUE_ARRAY;
 }
 
-void GrowIfFull(SInstanceList* list) {
-  if (list->count < list->capacity) return;
-  list->capacity = list->capacity > 0 ? list->capacity * 2 : 16;
-  list->items =
-      static_cast<CInstance**>(MEM_REALLOC(list->items, sizeof(CInstance*) * static_cast<size_t>(list->capacity)));
-}
-
 void InstanceList_Append(SInstanceList* list, CInstance* instance) {
-  GrowIfFull(list);
+  if (list->count == list->capacity) {
+    list->capacity = list->capacity > 0 ? list->capacity * 2 : 16;
+    list->items =
+        static_cast<CInstance**>(MEM_REALLOC(list->items, sizeof(CInstance*) * static_cast<size_t>(list->capacity)));
+  }
   list->items[list->count++] = instance;
 }
 
