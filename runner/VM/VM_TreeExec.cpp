@@ -121,18 +121,12 @@ int32_t ResolveReference(SCodeExecContext* context, const STreeNode* node, SVarR
   int32_t status = EvalReal(context, &node->children[0], "Wrong type of variable index", &instance);
   if (status != EXEC_OK) return status;
   ref->target = Base_RoundToInt32(instance);
-  if (node->childCount >= 2) {
-    int32_t first = 0;
-    status = EvalIndex(context, &node->children[1], &first);
+  ref->plain = node->childCount < 2;
+  for (int32_t i = 1; i < node->childCount; ++i) {
+    int32_t index = 0;
+    status = EvalIndex(context, &node->children[i], &index);
     if (status != EXEC_OK) return status;
-    ref->index = first;
-    ref->plain = false;
-    if (node->childCount == 3) {
-      int32_t second = 0;
-      status = EvalIndex(context, &node->children[2], &second);
-      if (status != EXEC_OK) return status;
-      ref->index = second + first * ARRAY_ROW_STRIDE;
-    }
+    ref->index = ref->index * ARRAY_ROW_STRIDE + index;
   }
   return EXEC_OK;
 }
