@@ -1678,7 +1678,8 @@ A_SCRIPT_EXECUTE:
   // cannot enter is the built-in's. Out of line: in the loop's body, its own copy of the entry, or a way into the
   // call's (a site kept for each script), made the loop's other paths slower, the ordinary call's among them. The run
   // form's entry writes the caller's position into the record alone, as a site's does.
-  if (static_cast<int32_t>(ip->ref) < Code_State().builtinFunctionCount) {
+  // The form made the record only for a built-in the registry holds, which only grows while forms stand.
+  {
     if constexpr (kPlain) {
       f->pc = ip->next;
       f->instructionStart = ip->offset;
