@@ -304,8 +304,11 @@ VMEnteredScript VM_EnterExecutedScript(const VMInsn* ip, uint8_t* sp, VMFrame* f
   // One walk tells whether the arguments are all value entries and what the level's texts hold: the
   // index, a real when the script is entered, holds none. The form made the record for one argument or more.
   const int32_t argc = CodeBytecode_WordImmediate(ip->word);
-  const bool sized = !kPlain && ip->target >= 0;
-  const int64_t levelBytes = sized ? LevelValueBytes(sp, ip->target) : CallLevelTextBytes<true>(f, sp, argc);
+  // The callee's level size, the caller's (VMInsn::target, never under the index's when known) less the index: one
+  // test tells both walks and both entries apart.
+  const int32_t levelSize = kPlain ? -1 : ip->target - static_cast<int32_t>(sizeof(SValue));
+  const int64_t levelBytes = levelSize >= 0 ? LevelValueBytes(sp, levelSize + static_cast<int32_t>(sizeof(SValue)))
+                                            : CallLevelTextBytes<true>(f, sp, argc);
   if (levelBytes < 0) return {sp, nullptr};
   const VMCallSite* const site = FindExecutedScript(sp);
   if (site == nullptr) return {sp, nullptr};
@@ -317,8 +320,6 @@ VMEnteredScript VM_EnterExecutedScript(const VMInsn* ip, uint8_t* sp, VMFrame* f
   if constexpr (kPlain) {
     return {EnterScriptInline(*site, argc - 1, sp, f, levelBytes, site->slotCount, nullptr, resumeForm), site->form};
   } else {
-    if (site->form == nullptr) f->pc = 0;
-    const int32_t levelSize = sized ? ip->target - static_cast<int32_t>(sizeof(SValue)) : -1;
     return {EnterScriptInline<false, true>(*site, argc - 1, sp, f, levelBytes, site->slotCount, ip + 1, resumeForm,
                                            levelSize),
             site->form};

@@ -1693,8 +1693,9 @@ A_SCRIPT_EXECUTE:
         block = f->codeBlock;
         form = entered.form;
         base = entered.form->insns;
-      } else if (f->codeBlock != block && !EnterForm(f, &block, &form, &base)) {
-        goto handover_at_pc;
+      } else {
+        f->pc = 0;  // the callee's first instruction, where its form is looked for
+        if (f->codeBlock != block && !EnterForm(f, &block, &form, &base)) goto handover_at_pc;
       }
       VM_JUMP(0);
       VM_DISPATCH();
