@@ -320,9 +320,9 @@ VMEnteredScript VM_EnterExecutedScript(const VMInsn* ip, uint8_t* sp, VMFrame* f
   if constexpr (kPlain) {
     return {EnterScriptInline(*site, argc - 1, sp, f, levelBytes, site->slotCount, nullptr, resumeForm), site->form};
   } else {
-    return {EnterScriptInline<false, true>(*site, argc - 1, sp, f, levelBytes, site->slotCount, ip + 1, resumeForm,
-                                           levelSize),
-            site->form};
+    uint8_t* const record = EnterScriptInline<false, true>(*site, argc - 1, sp, f, levelBytes, site->slotCount, ip + 1,
+                                                           resumeForm, levelSize);
+    return {record, record != nullptr ? site->form : nullptr};
   }
 }
 template VMEnteredScript VM_EnterExecutedScript<true>(const VMInsn*, uint8_t*, VMFrame*, const VMRunForm*);

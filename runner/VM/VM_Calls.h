@@ -52,8 +52,8 @@ uint8_t* VM_ReturnToCaller(VMFrame* f, uint8_t* sp, SValue value);
 // unchanged when it may not (the built-in's to run); null after the error when the level's texts pass their bound.
 // kPlain: the plain form's record (none to go on at: the loop resyncs at the pc), else a run form's, resumeForm its
 // form, its VMInsn::target the level's size (-1: not known). .form: the form the loop goes on in for the script entered,
-// when its block's form stands and runs (null: the loop sets the position to 0 and looks for it). Both come back in
-// registers.
+// when its block's form stands and runs; null when none was entered, or the loop sets the position to 0 and looks for
+// it. Both come back in registers.
 struct VMEnteredScript {
   uint8_t* sp;
   const VMRunForm* form;

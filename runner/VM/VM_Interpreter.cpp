@@ -1685,18 +1685,21 @@ A_SCRIPT_EXECUTE:
       f->instructionStart = ip->offset;
     }
     const VMEnteredScript entered = VM_EnterExecutedScript<kPlain>(ip, sp, f, form);
+    // Entered, on the callee's standing form (nearly every call): one test.
+    if (!kPlain && entered.form != nullptr) {
+      sp = entered.sp;
+      block = f->codeBlock;
+      form = entered.form;
+      base = entered.form->insns;
+      VM_JUMP(0);
+      VM_DISPATCH();
+    }
     if (entered.sp == nullptr) goto after_handler;  // the level's texts passed their bound
     if (entered.sp != sp) {
       sp = entered.sp;
       if constexpr (kPlain) goto resync;
-      if (entered.form != nullptr) {
-        block = f->codeBlock;
-        form = entered.form;
-        base = entered.form->insns;
-      } else {
-        f->pc = 0;  // the callee's first instruction, where its form is looked for
-        if (f->codeBlock != block && !EnterForm(f, &block, &form, &base)) goto handover_at_pc;
-      }
+      f->pc = 0;  // the callee's first instruction, where its form is looked for
+      if (f->codeBlock != block && !EnterForm(f, &block, &form, &base)) goto handover_at_pc;
       VM_JUMP(0);
       VM_DISPATCH();
     }
