@@ -71,10 +71,6 @@ class CCode {
   int32_t index = -1;
   const CompiledCodeEntry* compiledFunction = nullptr;
   bool fromText = false;
-  // The script generation at which a script_execute call last found this code one it may enter on the
-  // running stack, its block's run form standing and runnable (0: not yet): the tests it passed hold while
-  // the generation does.
-  uint64_t enterableGeneration = 0;
 
  private:
   CCode() = default;

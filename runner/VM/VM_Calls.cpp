@@ -264,28 +264,65 @@ void FindLine(VMFrameLevel* level, VMBuffer* lineTable, const char* text, int32_
 
 }  // namespace
 
+const VMCallSite* VM_ExecutedScriptSite(int32_t index) {
+  const SScriptState& scripts = Script_State();
+  if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(scripts.count)) return nullptr;
+  CScript* const script = scripts.scripts[index];
+  CCode* const code = script != nullptr ? script->GetCode() : nullptr;
+  if (code == nullptr) return nullptr;
+  const SLaunchOptions& launch = Core_State().launch;
+  if (launch.oldExec | launch.traceCalls | g_ProfilerOn) return nullptr;
+  if (code->compiledFunction != nullptr || !code->compiled || code->kind != CODE_KIND_PROGRAM) return nullptr;
+  VMBuffer* const block = code->vmCode;
+  if (block == nullptr || block->bytes == nullptr || block->size < 4) return nullptr;
+  if (Code_State().hooks.engine != &VM_Engine()) return nullptr;
+  SInterpreterState& s = VM_State().interpreter;
+  if (index >= s.executeSiteCount) {
+    const int32_t count = scripts.count;
+    s.executeSites = static_cast<VMCallSite*>(
+        MEM_REALLOC(static_cast<void*>(s.executeSites), sizeof(VMCallSite) * static_cast<size_t>(count)));
+    std::memset(static_cast<void*>(s.executeSites + s.executeSiteCount), 0,
+                sizeof(VMCallSite) * static_cast<size_t>(count - s.executeSiteCount));
+    s.executeSiteCount = count;
+  }
+  const auto* form = static_cast<const VMRunForm*>(block->runForm);
+  if (form != nullptr && (!form->usable || form->bytes != block->bytes || form->size != (block->size & ~3)))
+    form = nullptr;
+  // A form's sites stand while the generation holds (a form is made anew only for other bytes).
+  VMCallSite& site = s.executeSites[index];
+  site = {form != nullptr ? Code_State().scriptGeneration : 0,
+          form,
+          {block, code->lineTable, code->textCopy, code->name, block->size & ~3, 0},
+          block->bytes,
+          code,
+          form != nullptr ? form->slotCount : kVMLocalSlots};
+  return &site;
+}
+
 template <bool kPlain>
 VMEnteredScript VM_EnterExecutedScript(const VMInsn* ip, uint8_t* sp, VMFrame* f, const VMRunForm* resumeForm) {
   // One walk tells whether the arguments are all value entries and what the level's texts hold: the
-  // index, a real when the script is entered, holds none.
+  // index, a real when the script is entered, holds none. The form made the record for one argument or more.
   const int32_t argc = CodeBytecode_WordImmediate(ip->word);
-  SCodeCallee callee;
-  if (argc < 1) return {sp, nullptr};
-  const int64_t levelBytes =
-      !kPlain && ip->target >= 0 ? LevelValueBytes(sp, ip->target) : CallLevelTextBytes<true>(f, sp, argc);
-  if (levelBytes < 0 || !FindExecutedScript(sp, &callee)) return {sp, nullptr};
+  // The callee's level size, the caller's (VMInsn::target, never under the index's when known) less the index: one
+  // test tells both walks and both entries apart.
+  const int32_t levelSize = kPlain ? -1 : ip->target - static_cast<int32_t>(sizeof(SValue));
+  const int64_t levelBytes = levelSize >= 0 ? LevelValueBytes(sp, levelSize + static_cast<int32_t>(sizeof(SValue)))
+                                            : CallLevelTextBytes<true>(f, sp, argc);
+  if (levelBytes < 0) return {sp, nullptr};
+  const VMCallSite* const site = FindExecutedScript(sp);
+  if (site == nullptr) return {sp, nullptr};
   // The index is a real (nothing to release): dropped, it leaves the arguments as a call of the script
   // would push them, and the result comes back where the built-in's would.
   sp += sizeof(SValue);
   --f->typeCount;
   // The form the loop goes on in, when it stands (see VM_RunFormOf); none: the loop makes it, all caller's slots kept.
-  const int32_t calleeSlots = callee.form != nullptr ? callee.form->slotCount : kVMLocalSlots;
   if constexpr (kPlain) {
-    return {EnterScriptInline(callee, argc - 1, sp, f, levelBytes, calleeSlots, nullptr, resumeForm), callee.form};
+    return {EnterScriptInline(*site, argc - 1, sp, f, levelBytes, site->slotCount, nullptr, resumeForm), site->form};
   } else {
-    if (callee.form == nullptr) f->pc = 0;
-    return {EnterScriptInline<false, true>(callee, argc - 1, sp, f, levelBytes, calleeSlots, ip + 1, resumeForm),
-            callee.form};
+    uint8_t* const record = EnterScriptInline<false, true>(*site, argc - 1, sp, f, levelBytes, site->slotCount, ip + 1,
+                                                           resumeForm, levelSize);
+    return {record, record != nullptr ? site->form : nullptr};
   }
 }
 template VMEnteredScript VM_EnterExecutedScript<true>(const VMInsn*, uint8_t*, VMFrame*, const VMRunForm*);

@@ -52,11 +52,17 @@ uint8_t* VM_ReturnToCaller(VMFrame* f, uint8_t* sp, SValue value);
 // unchanged when it may not (the built-in's to run); null after the error when the level's texts pass their bound.
 // kPlain: the plain form's record (none to go on at: the loop resyncs at the pc), else a run form's, resumeForm its
 // form, its VMInsn::target the level's size (-1: not known). .form: the form the loop goes on in for the script entered,
-// when its block's form stands and runs (null: the loop looks for it, at position 0). Both come back in registers.
+// when its block's form stands and runs; null when none was entered, or the loop sets the position to 0 and looks for
+// it. Both come back in registers.
 struct VMEnteredScript {
   uint8_t* sp;
   const VMRunForm* form;
 };
+// The site of script `index` for script_execute (see SInterpreterState::executeSites), made anew; null when the call
+// may not enter the script on the running stack: a missing script, code not run as bytecode (native, constant, the
+// parse-tree interpreter), a traced or profiled call (reports name it). Its form null when the block's does not stand
+// (the loop makes it, at position 0): the site is then not kept.
+const VMCallSite* VM_ExecutedScriptSite(int32_t index);
 template <bool kPlain>
 VMEnteredScript VM_EnterExecutedScript(const VMInsn* ip, uint8_t* sp, VMFrame* f, const VMRunForm* resumeForm);
 
@@ -375,40 +381,13 @@ struct SCallee {
   CCode* code;
 };
 
-// A script script_execute enters, read from its code where it lies: the code's block, lines, text and name lie in a
-// code view's order, and move from there into the frame, without a view of their own built and copied on the way.
-struct SCodeCallee {
-  CCode* code;
-  const uint8_t* bytes;   // the block's
-  int32_t codeSize;       // the block's, to four bytes
-  const VMRunForm* form;  // the block's form when it stands (made for these bytes) and runs, else null
-};
-
 // The running code's view becomes the callee's.
 template <typename TCallee>
 [[gnu::always_inline]] inline void EnterCodeView(VMFrame* f, const TCallee& callee) {
   MoveCodeView(f, &callee.view);
 }
-[[gnu::always_inline]] inline void EnterCodeView(VMFrame* f, const SCodeCallee& callee) {
-  using Words = uint32_t __attribute__((vector_size(16)));
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Winvalid-offsetof"
-  static_assert(offsetof(CCode, lineTable) == offsetof(CCode, vmCode) + offsetof(VMCodeView, lineTable) &&
-                offsetof(CCode, textCopy) == offsetof(CCode, vmCode) + offsetof(VMCodeView, text) &&
-                offsetof(CCode, name) == offsetof(CCode, vmCode) + offsetof(VMCodeView, name) &&
-                offsetof(VMCodeView, codeBlock) == 0 && offsetof(VMCodeView, codeSize) == 2 * sizeof(Words));
-#pragma GCC diagnostic pop
-  const auto* in = reinterpret_cast<const uint8_t*>(&callee.code->vmCode);
-  auto* out = reinterpret_cast<uint8_t*>(static_cast<VMCodeView*>(f));
-  Words low, middle;
-  std::memcpy(&low, in, sizeof low);
-  std::memcpy(&middle, in + sizeof low, sizeof middle);
-  std::memcpy(out, &low, sizeof low);
-  std::memcpy(out + sizeof low, &middle, sizeof middle);
-  f->codeSize = callee.codeSize;
-}
 
-// Enters `callee` (an SCallee, a VMCallSite or an SCodeCallee) with the `argc` arguments on top, the script found by
+// Enters `callee` (an SCallee or a VMCallSite) with the `argc` arguments on top, the script found by
 // FindCallee or kept by a call record's site; inlined into the run form's call, as PopCallLevelInline into its return.
 // A site's members are read where they are stored: copied out first, they were kept on the machine stack, each stored
 // and loaded again. levelBytes: what CallLevelTextBytes answers, when the caller has walked the level (-1: not): 0, no
@@ -613,39 +592,26 @@ template <bool kRunningBlock = false, bool kAtCallRecord = false, typename TCall
   return nullptr;
 }
 
-// The script a script_execute call names by the value entry at `index` (its first argument), when the call may enter
-// it on the running stack: *callee filled and true. Else false, the built-in's to run: another value, a missing script,
-// code not run as bytecode (native, constant, the parse-tree interpreter), a traced or profiled call (reports name it).
-[[gnu::always_inline]] inline bool FindExecutedScript(const uint8_t* index, SCodeCallee* callee) {
+// The site of the script a script_execute call names by the value entry at `index` (its first argument), when the
+// call may enter it on the running stack; null, the built-in's to run, for another value or a script it may not enter
+// (see VM_ExecutedScriptSite). A site that stands: one indexed load and one test.
+[[gnu::always_inline]] inline const VMCallSite* FindExecutedScript(const uint8_t* index) {
   const SValue first = VM_Load<SValue>(index);
-  if (CodeValue_Kind(&first) != VALUE_REAL) return false;
-  // Both bounds in one unsigned test (the count is never negative). Here alone: in the run loop's
-  // inlined call path the same test changed how the loop kept its registers, at a cost.
+  if (CodeValue_Kind(&first) != VALUE_REAL) return nullptr;
+  // Both bounds in one unsigned test (the count is never negative).
   const int32_t at = Base_RoundToInt32(first.val);
-  const SScriptState& scripts = Script_State();
-  if (static_cast<uint32_t>(at) >= static_cast<uint32_t>(scripts.count)) return false;
-  CScript* const script = scripts.scripts[at];
-  CCode* const code = script != nullptr ? script->GetCode() : nullptr;
-  if (code == nullptr) return false;
-  const SLaunchOptions& launch = Core_State().launch;
-  // The three flags joined: one test, no branch each.
-  if (launch.oldExec | launch.traceCalls | g_ProfilerOn) return false;
-  // The engine, the code's own tests and its block's standing form, passed once while the generation holds (a change
-  // of a script's code, of the table or of the hooks moves it on; a form is made anew only for other bytes).
-  const uint64_t generation = Code_State().scriptGeneration;
-  VMBuffer* const block = code->vmCode;
-  const auto* form = code->enterableGeneration == generation ? static_cast<const VMRunForm*>(block->runForm) : nullptr;
-  if (form == nullptr) {
-    if (code->compiledFunction != nullptr || !code->compiled || code->kind != CODE_KIND_PROGRAM) return false;
-    if (block == nullptr || block->bytes == nullptr || block->size < 4) return false;
-    if (Code_State().hooks.engine != &VM_Engine()) return false;
-    form = static_cast<const VMRunForm*>(block->runForm);
-    if (form != nullptr && (!form->usable || form->bytes != block->bytes || form->size != (block->size & ~3)))
-      form = nullptr;
-    if (form != nullptr) code->enterableGeneration = generation;
+  const SInterpreterState& s = VM_State().interpreter;
+  if (static_cast<uint32_t>(at) < static_cast<uint32_t>(s.executeSiteCount)) {
+    const VMCallSite* const site = &s.executeSites[at];
+    // The flags joined to the generations' difference: one branch for them all.
+    const SLaunchOptions& launch = Core_State().launch;
+    uint64_t stale = site->generation ^ Code_State().scriptGeneration;
+    asm("" : "+r"(stale));
+    stale |= uint64_t{launch.oldExec} | uint64_t{launch.traceCalls} | uint64_t{g_ProfilerOn};
+    if (stale == 0) [[likely]]
+      return site;
   }
-  *callee = {code, block->bytes, block->size & ~3, form};
-  return true;
+  return VM_ExecutedScriptSite(at);
 }
 
 }  // namespace

@@ -1678,23 +1678,28 @@ A_SCRIPT_EXECUTE:
   // cannot enter is the built-in's. Out of line: in the loop's body, its own copy of the entry, or a way into the
   // call's (a site kept for each script), made the loop's other paths slower, the ordinary call's among them. The run
   // form's entry writes the caller's position into the record alone, as a site's does.
-  if (static_cast<int32_t>(ip->ref) < Code_State().builtinFunctionCount) {
+  // The form made the record only for a built-in the registry holds, which only grows while forms stand.
+  {
     if constexpr (kPlain) {
       f->pc = ip->next;
       f->instructionStart = ip->offset;
     }
     const VMEnteredScript entered = VM_EnterExecutedScript<kPlain>(ip, sp, f, form);
+    // Entered, on the callee's standing form (nearly every call): one test.
+    if (!kPlain && entered.form != nullptr) {
+      sp = entered.sp;
+      block = f->codeBlock;
+      form = entered.form;
+      base = entered.form->insns;
+      VM_JUMP(0);
+      VM_DISPATCH();
+    }
     if (entered.sp == nullptr) goto after_handler;  // the level's texts passed their bound
     if (entered.sp != sp) {
       sp = entered.sp;
       if constexpr (kPlain) goto resync;
-      if (entered.form != nullptr) {
-        block = f->codeBlock;
-        form = entered.form;
-        base = entered.form->insns;
-      } else if (f->codeBlock != block && !EnterForm(f, &block, &form, &base)) {
-        goto handover_at_pc;
-      }
+      f->pc = 0;  // the callee's first instruction, where its form is looked for
+      if (f->codeBlock != block && !EnterForm(f, &block, &form, &base)) goto handover_at_pc;
       VM_JUMP(0);
       VM_DISPATCH();
     }

@@ -2,6 +2,7 @@
 
 #include "runner/Code/Code_Bytecode.h"
 #include "runner/Code/Code_Variable.h"
+#include "runner/Memory/Memory_Manager.h"
 
 namespace detail {
 
@@ -16,5 +17,6 @@ void VM_ResetState() {
   VMInstanceList_Free(&s.interpreter.withList);
   for (CVariableList* list : *s.interpreter.pool) delete list;
   delete s.interpreter.pool;
+  MEM_FREE(s.interpreter.executeSites);
   s = SVMState{};
 }

@@ -16,6 +16,7 @@
 class CCode;
 class CVariableList;
 class VMBuffer;
+struct VMCallSite;
 
 // The value stack's limit in force at start-up, in bytes.
 inline constexpr int32_t kDefaultStackLimit = 64 << 20;
@@ -47,6 +48,11 @@ struct SInterpreterState {
   SVMScriptHooks hooks = {VM_FindScriptInTable, Script_Perform};
   // Runs decode the bytecode as they go instead of using the blocks' run forms (VM_SetPlainDecode).
   bool plainDecode = false;
+  // What script_execute needs to enter each script, by its index: one site a script, not one a record, serves the
+  // records that name a different script at every call. Grown to the table's size on a miss; a site is valid while
+  // the script generation stays (0: none yet).
+  VMCallSite* executeSites = nullptr;
+  int32_t executeSiteCount = 0;
 };
 
 // VM_Strings: the string table's texts added by compiled code, and the debugger's table.
