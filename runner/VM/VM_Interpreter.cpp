@@ -431,52 +431,40 @@ A_ARG_ARG_BRANCH:
 
   // A loop's step, one body for each kind (TWO: VMK_VAR_STEP): a record that falls back from a real
   // expression comes here by its kind too, so the kind is known without a test.
-#define VM_RUN_STEP(TWO)                                                                                             \
-  if (!kPlain) {                                                                                                     \
-    /* The joined steps pump no messages (they leave the jumps that would to the records one by one). */             \
-    if ((ip->pad & VMF_SELF_TEST) != 0) {                                                                            \
-      if (const VMInsn* tested = RunSelfTestStepAs<TWO>(ip, sp, f, base)) {                                          \
-        VM_CHARGE(9);                                                                                                \
-        ip = tested;                                                                                                 \
-        VM_DISPATCH_PASSED();                                                                                        \
-      }                                                                                                              \
-    }                                                                                                                \
-    if ((ip->pad & VMF_SLOTTED) != 0) {                                                                              \
-      const VMInsn* test = base + ip[4].target;                                                                      \
-      if ((test->pad & VMF_SLOTTED) != 0) {                                                                          \
-        if (const VMInsn* tested = test->kind == VMK_VAR_VAR_BRANCH                                                  \
-                                       ? RunStepTest<TWO, true>(ip, sp, f, base, test)                               \
-                                       : RunStepTest<TWO, false>(ip, sp, f, base, test)) {                           \
-          VM_CHARGE(9);                                                                                              \
-          ip = tested;                                                                                               \
-          VM_DISPATCH_PASSED();                                                                                      \
-        }                                                                                                            \
-      }                                                                                                              \
-      if (RunSlottedStore<TWO>(ip, sp, f) != nullptr) {                                                              \
-        /* The store, then the jump; the test too when it can run through its slots. */                              \
-        bool pumped = CountedJump(ip + 4, f);                                                                        \
-        int32_t steps = 5;                                                                                           \
-        ip = test;                                                                                                   \
-        if (!pumped && (test->pad & VMF_SLOTTED) != 0) {                                                             \
-          if (const VMInsn* tested = RunSlottedTest(test, sp, f, base, &pumped, test->kind == VMK_VAR_VAR_BRANCH)) { \
-            steps = 9;                                                                                               \
-            ip = tested;                                                                                             \
-          }                                                                                                          \
-        }                                                                                                            \
-        VM_CHARGE(steps);                                                                                            \
-        if (pumped) VM_DISPATCH();                                                                                   \
-        VM_DISPATCH_PASSED();                                                                                        \
-      }                                                                                                              \
-    }                                                                                                                \
-    const VMInsn* after = nullptr;                                                                                   \
-    int32_t steps = 0;                                                                                               \
-    if (uint8_t* stepped =                                                                                           \
-            RunStep < TWO ? VMK_VAR_VAR_STORE : VMK_LOCAL_IMM_STORE > (ip, sp, f, base, &after, &steps)) {           \
-      VM_CHARGE(steps);                                                                                              \
-      sp = stepped;                                                                                                  \
-      ip = after;                                                                                                    \
-      VM_DISPATCH();                                                                                                 \
-    }                                                                                                                \
+#define VM_RUN_STEP(TWO)                                                                                              \
+  if (!kPlain) {                                                                                                      \
+    /* The joined steps pump no messages (they leave the jumps that would to the records one by one). */              \
+    if ((ip->pad & VMF_SELF_TEST) != 0) {                                                                             \
+      if (const VMInsn* tested = RunSelfTestStepAs<TWO>(ip, sp, f, base)) {                                           \
+        VM_CHARGE(9);                                                                                                 \
+        ip = tested;                                                                                                  \
+        VM_DISPATCH_PASSED();                                                                                         \
+      }                                                                                                               \
+    }                                                                                                                 \
+    const VMInsn* test = base + ip[4].target;                                                                         \
+    if ((test->pad & VMF_SLOTTED) != 0) {                                                                             \
+      if (const VMInsn* tested = test->kind == VMK_VAR_VAR_BRANCH ? RunStepTest<TWO, true>(ip, sp, f, base, test)     \
+                                                                  : RunStepTest<TWO, false>(ip, sp, f, base, test)) { \
+        VM_CHARGE(9);                                                                                                 \
+        ip = tested;                                                                                                  \
+        VM_DISPATCH_PASSED();                                                                                         \
+      }                                                                                                               \
+    }                                                                                                                 \
+    if (RunSlottedStore<TWO>(ip, sp, f) != nullptr) {                                                                 \
+      /* The store, then the jump; the test too when it can run through its slots. */                                 \
+      bool pumped = CountedJump(ip + 4, f);                                                                           \
+      int32_t steps = 5;                                                                                              \
+      ip = test;                                                                                                      \
+      if (!pumped && (test->pad & VMF_SLOTTED) != 0) {                                                                \
+        if (const VMInsn* tested = RunSlottedTest(test, sp, f, base, &pumped, test->kind == VMK_VAR_VAR_BRANCH)) {    \
+          steps = 9;                                                                                                  \
+          ip = tested;                                                                                                \
+        }                                                                                                             \
+      }                                                                                                               \
+      VM_CHARGE(steps);                                                                                               \
+      if (pumped) VM_DISPATCH();                                                                                      \
+      VM_DISPATCH_PASSED();                                                                                           \
+    }                                                                                                                 \
   }
 L_IMM_STEP:
   VM_RUN_STEP(false)
