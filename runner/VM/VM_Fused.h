@@ -960,34 +960,6 @@ template <uint8_t kKind>
   return sp;
 }
 
-// VMK_IMM_STEP and VMK_VAR_STEP: the store (kStore's sequence), the `b` after it and the comparison
-// and branch at its target, as far as the values allow: what the store's sequence alone gives when it
-// stops short, null with nothing changed when it does not run; after the jump, the test is left to the
-// loop when it would not run or messages were pumped. *next as for RunSequence; *steps: the
-// instructions run.
-template <uint8_t kStore>
-[[gnu::always_inline]] inline uint8_t* RunStep(const VMInsn* ip, uint8_t* sp, VMFrame* f, const VMInsn* base,
-                                               const VMInsn** next, int32_t* steps) {
-  uint8_t* stored = RunSequence<kStore>(ip, sp, f, base, next);
-  if (stored == nullptr) return nullptr;
-  *steps = static_cast<int32_t>(*next - ip);
-  if (*next != ip + 4) return stored;
-  const VMInsn* jump = ip + 4;
-  const VMInsn* test = base + jump->target;
-  *next = test;
-  *steps = 5;
-  if (CountedJump(jump, f)) return stored;
-  const VMInsn* after = nullptr;
-  const bool tested = test->kind != VMK_VAR_VAR_BRANCH
-                          ? RunSequence<VMK_LOCAL_IMM_BRANCH>(test, stored, f, base, &after) != nullptr
-                          : RunSequence<VMK_VAR_VAR_BRANCH>(test, stored, f, base, &after) != nullptr;
-  if (tested) {
-    *next = after;
-    *steps = 9;
-  }
-  return stored;
-}
-
 // The text an unindexed local, one of self's or a global variable read by record `r` holds, not
 // shared; *found false when it holds none or no such variable exists (the push then runs alone).
 [[gnu::always_inline]] inline const char* RecordText(const VMInsn* r, VMFrame* f, bool* found) {

@@ -48,8 +48,6 @@ constexpr int32_t kWithListCapacity = 32;
   return (r.word & 0x00ff0000u) == CodeBytecode_Word2(0, VMT_INT, VMT_INT) &&
          (r.op == VM_ADD || r.op == VM_MUL || r.op == VM_SUB);
 }
-// The record after another is one of them.
-[[gnu::always_inline]] inline bool IntArith(const VMInsn& r) { return r.kind == VMK_ARITH && IntArithWord(r); }
 [[gnu::always_inline]] inline int32_t IntArithOf(uint8_t op, uint32_t a, uint32_t b) {
   return static_cast<int32_t>(op == VM_ADD ? a + b : op == VM_MUL ? a * b : a - b);
 }
@@ -431,52 +429,40 @@ A_ARG_ARG_BRANCH:
 
   // A loop's step, one body for each kind (TWO: VMK_VAR_STEP): a record that falls back from a real
   // expression comes here by its kind too, so the kind is known without a test.
-#define VM_RUN_STEP(TWO)                                                                                             \
-  if (!kPlain) {                                                                                                     \
-    /* The joined steps pump no messages (they leave the jumps that would to the records one by one). */             \
-    if ((ip->pad & VMF_SELF_TEST) != 0) {                                                                            \
-      if (const VMInsn* tested = RunSelfTestStepAs<TWO>(ip, sp, f, base)) {                                          \
-        VM_CHARGE(9);                                                                                                \
-        ip = tested;                                                                                                 \
-        VM_DISPATCH_PASSED();                                                                                        \
-      }                                                                                                              \
-    }                                                                                                                \
-    if ((ip->pad & VMF_SLOTTED) != 0) {                                                                              \
-      const VMInsn* test = base + ip[4].target;                                                                      \
-      if ((test->pad & VMF_SLOTTED) != 0) {                                                                          \
-        if (const VMInsn* tested = test->kind == VMK_VAR_VAR_BRANCH                                                  \
-                                       ? RunStepTest<TWO, true>(ip, sp, f, base, test)                               \
-                                       : RunStepTest<TWO, false>(ip, sp, f, base, test)) {                           \
-          VM_CHARGE(9);                                                                                              \
-          ip = tested;                                                                                               \
-          VM_DISPATCH_PASSED();                                                                                      \
-        }                                                                                                            \
-      }                                                                                                              \
-      if (RunSlottedStore<TWO>(ip, sp, f) != nullptr) {                                                              \
-        /* The store, then the jump; the test too when it can run through its slots. */                              \
-        bool pumped = CountedJump(ip + 4, f);                                                                        \
-        int32_t steps = 5;                                                                                           \
-        ip = test;                                                                                                   \
-        if (!pumped && (test->pad & VMF_SLOTTED) != 0) {                                                             \
-          if (const VMInsn* tested = RunSlottedTest(test, sp, f, base, &pumped, test->kind == VMK_VAR_VAR_BRANCH)) { \
-            steps = 9;                                                                                               \
-            ip = tested;                                                                                             \
-          }                                                                                                          \
-        }                                                                                                            \
-        VM_CHARGE(steps);                                                                                            \
-        if (pumped) VM_DISPATCH();                                                                                   \
-        VM_DISPATCH_PASSED();                                                                                        \
-      }                                                                                                              \
-    }                                                                                                                \
-    const VMInsn* after = nullptr;                                                                                   \
-    int32_t steps = 0;                                                                                               \
-    if (uint8_t* stepped =                                                                                           \
-            RunStep < TWO ? VMK_VAR_VAR_STORE : VMK_LOCAL_IMM_STORE > (ip, sp, f, base, &after, &steps)) {           \
-      VM_CHARGE(steps);                                                                                              \
-      sp = stepped;                                                                                                  \
-      ip = after;                                                                                                    \
-      VM_DISPATCH();                                                                                                 \
-    }                                                                                                                \
+#define VM_RUN_STEP(TWO)                                                                                              \
+  if (!kPlain) {                                                                                                      \
+    /* The joined steps pump no messages (they leave the jumps that would to the records one by one). */              \
+    if ((ip->pad & VMF_SELF_TEST) != 0) {                                                                             \
+      if (const VMInsn* tested = RunSelfTestStepAs<TWO>(ip, sp, f, base)) {                                           \
+        VM_CHARGE(9);                                                                                                 \
+        ip = tested;                                                                                                  \
+        VM_DISPATCH_PASSED();                                                                                         \
+      }                                                                                                               \
+    }                                                                                                                 \
+    const VMInsn* test = base + ip[4].target;                                                                         \
+    if ((test->pad & VMF_SLOTTED) != 0) {                                                                             \
+      if (const VMInsn* tested = test->kind == VMK_VAR_VAR_BRANCH ? RunStepTest<TWO, true>(ip, sp, f, base, test)     \
+                                                                  : RunStepTest<TWO, false>(ip, sp, f, base, test)) { \
+        VM_CHARGE(9);                                                                                                 \
+        ip = tested;                                                                                                  \
+        VM_DISPATCH_PASSED();                                                                                         \
+      }                                                                                                               \
+    }                                                                                                                 \
+    if (RunSlottedStore<TWO>(ip, sp, f) != nullptr) {                                                                 \
+      /* The store, then the jump; the test too when it can run through its slots. */                                 \
+      bool pumped = CountedJump(ip + 4, f);                                                                           \
+      int32_t steps = 5;                                                                                              \
+      ip = test;                                                                                                      \
+      if (!pumped && (test->pad & VMF_SLOTTED) != 0) {                                                                \
+        if (const VMInsn* tested = RunSlottedTest(test, sp, f, base, &pumped, test->kind == VMK_VAR_VAR_BRANCH)) {    \
+          steps = 9;                                                                                                  \
+          ip = tested;                                                                                                \
+        }                                                                                                             \
+      }                                                                                                               \
+      VM_CHARGE(steps);                                                                                               \
+      if (pumped) VM_DISPATCH();                                                                                      \
+      VM_DISPATCH_PASSED();                                                                                           \
+    }                                                                                                                 \
   }
 L_IMM_STEP:
   VM_RUN_STEP(false)
@@ -1116,34 +1102,6 @@ L_CONV:
     }
   }
 conv_index:
-  // A real to an int with the index check after it (every index of an element): both at once when the
-  // index is in range; the check runs alone and reports the others. A two-part index goes on through
-  // its int arithmetic: the row times the stride (push.i, mul.i.i) or the column added to it (add.i.i).
-  if (!kPlain && (ip->word & 0x00ff0000u) == CodeBytecode_Word2(0, VMT_VARIABLE, VMT_INT) &&
-      ip[1].kind == VMK_INDEX_CHECK && (VM_Load<uint32_t>(sp + 12) & VALUE_KIND_MASK) == VALUE_REAL) {
-    if (const double d = VM_Load<double>(sp); d > -1.0 && d < ARRAY_ROW_STRIDE) {
-      const auto index = static_cast<uint32_t>(static_cast<int32_t>(d));
-      sp += 12;
-      if (ip[2].kind == VMK_PUSH_4 && IntArith(ip[3]) && CodeBytecode_WordType1(ip[2].word) == VMT_INT) {
-        VM_CHARGE(4);
-        VM_Store(sp, IntArithOf(ip[3].op, index, static_cast<uint32_t>(ip[2].constant.i32[0])));
-        f->types[f->typeCount - 1] = VMT_INT;
-        VM_NEXT(4);
-      }
-      if (IntArith(ip[2])) {
-        VM_CHARGE(3);
-        sp += 4;
-        VM_Store(sp, IntArithOf(ip[2].op, static_cast<uint32_t>(VM_Load<int32_t>(sp)), index));
-        f->types[f->typeCount - 2] = VMT_INT;
-        --f->typeCount;
-        VM_NEXT(3);
-      }
-      VM_CHARGE(2);
-      VM_Store(sp, static_cast<int32_t>(index));
-      f->types[f->typeCount - 1] = VMT_INT;
-      VM_NEXT(2);
-    }
-  }
 A_CONV:
   next = VM_FastConv(ip->word, sp, f);
   if (next == nullptr) {

@@ -478,12 +478,16 @@ void MarkStackOp(VMRunForm* form, int32_t i) {
   r[i].span = 2;
 }
 
-// Marks a variable's store at record i followed by `b` to a variable's comparison and branch as a
-// loop step (see VMK_IMM_STEP), last: the records it joins keep their kinds.
+// Marks a slotted local's store at record i followed by `b` to a variable's comparison and branch as a
+// loop step (see VMK_IMM_STEP), last: the records it joins keep their kinds. Another variable's store
+// runs as its own record, then the jump.
 void MarkStep(VMRunForm* form, int32_t i) {
   VMInsn* r = form->insns;
   const uint8_t kind = r[i].kind;
-  if ((kind != VMK_LOCAL_IMM_STORE && kind != VMK_VAR_VAR_STORE) || i + 5 > form->count) return;
+  if ((kind != VMK_LOCAL_IMM_STORE && kind != VMK_VAR_VAR_STORE) || (r[i].pad & VMF_SLOTTED) == 0 ||
+      i + 5 > form->count) {
+    return;
+  }
   const VMInsn& jump = r[i + 4];
   if (jump.kind != VMK_B || jump.target < 0 || jump.target >= form->count) return;
   const uint8_t test = r[jump.target].kind;
@@ -491,7 +495,7 @@ void MarkStep(VMRunForm* form, int32_t i) {
   r[i].kind = kind == VMK_LOCAL_IMM_STORE ? VMK_IMM_STEP : VMK_VAR_STEP;
   const VMInsn& tested = r[jump.target];
   const int32_t stored = kind == VMK_LOCAL_IMM_STORE ? i : i + 3;
-  if ((r[i].pad & VMF_SLOTTED) != 0 && (tested.pad & VMF_SLOTTED) != 0 && tested.target == r[stored].target &&
+  if ((tested.pad & VMF_SLOTTED) != 0 && tested.target == r[stored].target &&
       (tested.ref & VM_VARREF_ID_MASK) == (r[stored].ref & VM_VARREF_ID_MASK)) {
     r[i].pad |= VMF_SELF_TEST;
   }

@@ -151,7 +151,7 @@ struct VMCallSite {
   X(STACK_VAR_OP, STACK_VAR_OP) /* push.v X; op.v.v, .v.i, .v.d */                                                 \
   X(STACK_IMM_OP, STACK_IMM_OP) /* push K; op.k.v (VMF_REAL_CONSTANT: K is constant.real, else i32[0]) */          \
   X(DUP_VAR, DUP_VAR)           /* dup.v of one value entry */                                                     \
-  /* A `for` body's end as one: LOCAL_IMM_STORE or VAR_VAR_STORE, then `b` to its test. */                         \
+  /* A `for` body's end as one: a VMF_SLOTTED LOCAL_IMM_STORE or VAR_VAR_STORE, then `b` to its test. */           \
   X(IMM_STEP, IMM_STEP)                                                                                            \
   X(VAR_STEP, VAR_STEP)                                                                                            \
   /* push K; compare.k.v; bt/bf on the number on top, popped; or a `switch` case (dup.v first), kept. */           \
