@@ -1793,7 +1793,7 @@ class RunScope {
       : m_frame(f),
         m_previous(Code_SetCurrentFrame(f)),
         m_argCount(Code_State().argumentCount),
-        m_poolTop(VM_State().interpreter.poolTop) {
+        m_poolTop(VM_PoolTop()) {
     // Filled whole, so that what the run stores in them needs no count carried back.
     Code_State().arguments.FillTo(kArgumentSlots);
     f->outerArguments = Code_State().arguments;
@@ -1801,8 +1801,9 @@ class RunScope {
   ~RunScope() {
     Code_State().argumentCount = m_argCount;
     Code_State().arguments = m_frame->outerArguments;
-    SInterpreterState& s = VM_State().interpreter;
-    while (s.poolTop > m_poolTop) ReleaseLocals((*s.pool)[static_cast<size_t>(s.poolTop - 1)]);
+    for (int32_t top = VM_PoolTop(); top > m_poolTop; --top) {
+      ReleaseLocals((*VM_State().interpreter.pool)[static_cast<size_t>(top - 1)]);
+    }
     Code_SetCurrentFrame(m_previous);
     MEM_FREE(m_frame->stackBase);
     MEM_FREE(m_frame->types - kVMTypeGuards);
@@ -1868,8 +1869,9 @@ void VM_FreeEnvList() {
   SInterpreterState& s = VM_State().interpreter;
   VMInstanceList_Free(&s.withList);
   std::vector<CVariableList*>& pool = *s.pool;
-  for (size_t i = static_cast<size_t>(s.poolTop); i < pool.size(); ++i) delete pool[i];
-  pool.resize(static_cast<size_t>(s.poolTop));
+  const auto top = static_cast<size_t>(VM_PoolTop());
+  for (size_t i = top; i < pool.size(); ++i) delete pool[i];
+  pool.resize(top);
   if (!pool.empty()) pool.back()->poolNext = nullptr;
   s.released = nullptr;
 }

@@ -81,15 +81,19 @@ template <ptrdiff_t kBytes>
   CVariableList* const list = s.released;
   if (list == nullptr) return f->locals = VM_PoolTake();
   s.released = list->poolNext;
-  ++s.poolTop;
   return f->locals = list;
 }
 
 // Gives a level's list back when it ends, its nodes kept unset for the next to take (see TakeLocals).
 [[gnu::always_inline]] inline void ReleaseLocals(CVariableList* list) {
   list->Unset<CodeValue_ReleaseShare>(Code_State().userVariables.freeNodes);
-  --VM_State().interpreter.poolTop;
   VM_State().interpreter.released = list;
+}
+
+// How many of the pool's lists levels hold.
+inline int32_t VM_PoolTop() {
+  const SInterpreterState& s = VM_State().interpreter;
+  return s.released != nullptr ? s.released->poolIndex : static_cast<int32_t>(s.pool->size());
 }
 
 // Empties the local slots for a level entered or left: their nodes belong to the level's list.
