@@ -112,10 +112,13 @@ inline int32_t VM_PoolTop() {
   f->slotsUsed = 0;
 }
 
+// slotsUsed raised to the end of the slot's group of the kept width: the saves and clearings go by whole
+// groups, and a level's next first stores in the group raise nothing.
 [[gnu::always_inline]] inline void FillSlotInline(VMFrame* f, int32_t slot, SVariableNode* node) {
   if (slot < 0) return;
   f->slots[slot] = node;
-  if (slot >= f->slotsUsed) f->slotsUsed = slot + 1;
+  static_assert((kVMKeptSlots & (kVMKeptSlots - 1)) == 0);
+  if (slot >= f->slotsUsed) f->slotsUsed = (slot | (kVMKeptSlots - 1)) + 1;
 }
 inline void FillSlot(VMFrame* f, int32_t slot, SVariableNode* node) { FillSlotInline(f, slot, node); }
 
