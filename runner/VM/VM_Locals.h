@@ -106,8 +106,8 @@ inline int32_t VM_PoolTop() {
   SVariableNode** const end = f->slots + f->slotsUsed;
   do {
     for (int32_t i = 0; i < kVMKeptSlots; ++i) slot[i] = nullptr;
-    slot += kVMKeptSlots;
     asm("" : "+r"(slot));  // kept a loop of fixed stores, not made a library call
+    slot += kVMKeptSlots;
   } while (slot < end);
   f->slotsUsed = 0;
 }
