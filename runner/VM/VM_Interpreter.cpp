@@ -1801,9 +1801,8 @@ class RunScope {
   ~RunScope() {
     Code_State().argumentCount = m_argCount;
     Code_State().arguments = m_frame->outerArguments;
-    for (int32_t top = VM_PoolTop(); top > m_poolTop; --top) {
-      ReleaseLocals((*VM_State().interpreter.pool)[static_cast<size_t>(top - 1)]);
-    }
+    const SInterpreterState& s = VM_State().interpreter;
+    while (VM_PoolTop() > m_poolTop) ReleaseLocals((*s.pool)[static_cast<size_t>(VM_PoolTop() - 1)]);
     Code_SetCurrentFrame(m_previous);
     MEM_FREE(m_frame->stackBase);
     MEM_FREE(m_frame->types - kVMTypeGuards);
