@@ -201,7 +201,7 @@ void CVariableList::CopyFrom(const CVariableList& other) {
 
 void CVariableList::Save(IBuffer* buffer) const {
   if (buffer == nullptr) return;
-  Code_Variable_WriteInt32(buffer, m_count);
+  Code_Variable_WriteInt32(buffer, Count());
   for (const SVariableNode* head : m_buckets) {
     for (const SVariableNode* node = head; node != nullptr; node = node->bucketNext) {
       if (IsUnset(node)) continue;

@@ -89,7 +89,6 @@ class CVariableList {
         node->value.kind = kind;
         node->listNext = m_first;
         m_first = node;
-        ++m_count;
         return node;
       }
       do {
@@ -114,7 +113,7 @@ class CVariableList {
   // `release` gives back a node's text or array (the run loop's gives most shares back in line).
   template <void (*release)(SValue*) = Value_FreePayload>
   [[gnu::always_inline]] void ClearInto(SVariableNode*& spare) {
-    if (m_nodes != m_count) [[unlikely]]
+    if (m_unsetKept) [[unlikely]]
       return ClearBucketsInto<release>(spare);
     SVariableNode* node = m_first;
     if (node == nullptr) return;
@@ -129,7 +128,6 @@ class CVariableList {
     last->listNext = spare;
     spare = m_first;
     m_first = nullptr;
-    m_count = 0;
     m_nodes = 0;
   }
   // Empties a level's list for the next level to take (levels take lists in stack order: most often
@@ -148,17 +146,23 @@ class CVariableList {
       node = node->listNext;
     } while (node != nullptr);
     m_first = nullptr;
-    m_count = 0;
+    m_unsetKept = true;
   }
   void CopyFrom(const CVariableList& other);
   void Save(IBuffer* buffer) const;
   // False when the bytes are cut short or malformed; the list then holds what was read before.
   bool Load(IBuffer* buffer);
   void Dump(tagIConsole* console) const;
-  int32_t Count() const { return m_count; }  // the set ones
+  // The set ones: counted, not kept, so that a local's first store has no count to raise.
+  int32_t Count() const {
+    int32_t count = 0;
+    for (const SVariableNode* node = m_first; node != nullptr; node = node->listNext) ++count;
+    return count;
+  }
 
   // The interpreter's next list of levels' locals, when this is one of them (null past the last).
   CVariableList* poolNext = nullptr;
+  int32_t poolIndex = 0;  // its place in the interpreter's pool, when it is one of them
 
   // What reading an unset variable gives: real 0.0 and true, or, when uninitialised variables are
   // errors, 12345678.9 and false.
@@ -188,8 +192,8 @@ class CVariableList {
       head = nullptr;
     }
     m_first = nullptr;
-    m_count = 0;
     m_nodes = 0;
+    m_unsetKept = false;
   }
   // Links a node whose id is set into its bucket and the list.
   [[gnu::always_inline]] SVariableNode* Link(SVariableNode* node) {
@@ -198,13 +202,12 @@ class CVariableList {
     head = node;
     node->listNext = m_first;
     m_first = node;
-    ++m_count;
     ++m_nodes;
     return node;
   }
 
   SVariableNode* m_buckets[kBuckets] = {};
   SVariableNode* m_first = nullptr;
-  int32_t m_count = 0;
-  int32_t m_nodes = 0;  // set and unset
+  int32_t m_nodes = 0;       // set and unset
+  bool m_unsetKept = false;  // whether Unset has left nodes in the buckets since the list was last emptied
 };

@@ -20,9 +20,9 @@ bool VM_FindScriptInTable(int32_t index, CCode** code, const char** name) {
 CVariableList* VM_PoolTake() {
   SInterpreterState& s = VM_State().interpreter;
   auto* const list = new CVariableList();
-  if (!s.pool->empty()) s.pool->back()->poolNext = list;  // every list is taken: poolTop is the pool's end
+  if (!s.pool->empty()) s.pool->back()->poolNext = list;  // every list is taken: none is released
+  list->poolIndex = static_cast<int32_t>(s.pool->size());
   s.pool->push_back(list);
-  ++s.poolTop;
   return list;
 }
 

@@ -1756,7 +1756,7 @@ class RunScope {
       : m_frame(f),
         m_previous(Code_SetCurrentFrame(f)),
         m_argCount(Code_State().argumentCount),
-        m_poolTop(VM_State().interpreter.poolTop) {
+        m_poolTop(VM_PoolTop()) {
     // Filled whole, so that what the run stores in them needs no count carried back.
     Code_State().arguments.FillTo(kArgumentSlots);
     f->outerArguments = Code_State().arguments;
@@ -1764,8 +1764,8 @@ class RunScope {
   ~RunScope() {
     Code_State().argumentCount = m_argCount;
     Code_State().arguments = m_frame->outerArguments;
-    SInterpreterState& s = VM_State().interpreter;
-    while (s.poolTop > m_poolTop) ReleaseLocals((*s.pool)[static_cast<size_t>(s.poolTop - 1)]);
+    const SInterpreterState& s = VM_State().interpreter;
+    while (VM_PoolTop() > m_poolTop) ReleaseLocals((*s.pool)[static_cast<size_t>(VM_PoolTop() - 1)]);
     Code_SetCurrentFrame(m_previous);
     MEM_FREE(m_frame->stackBase);
     MEM_FREE(m_frame->types - kVMTypeGuards);
@@ -1831,8 +1831,9 @@ void VM_FreeEnvList() {
   SInterpreterState& s = VM_State().interpreter;
   VMInstanceList_Free(&s.withList);
   std::vector<CVariableList*>& pool = *s.pool;
-  for (size_t i = static_cast<size_t>(s.poolTop); i < pool.size(); ++i) delete pool[i];
-  pool.resize(static_cast<size_t>(s.poolTop));
+  const auto top = static_cast<size_t>(VM_PoolTop());
+  for (size_t i = top; i < pool.size(); ++i) delete pool[i];
+  pool.resize(top);
   if (!pool.empty()) pool.back()->poolNext = nullptr;
   s.released = nullptr;
 }

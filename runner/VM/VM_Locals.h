@@ -81,15 +81,19 @@ template <ptrdiff_t kBytes>
   CVariableList* const list = s.released;
   if (list == nullptr) return f->locals = VM_PoolTake();
   s.released = list->poolNext;
-  ++s.poolTop;
   return f->locals = list;
 }
 
 // Gives a level's list back when it ends, its nodes kept unset for the next to take (see TakeLocals).
 [[gnu::always_inline]] inline void ReleaseLocals(CVariableList* list) {
   list->Unset<CodeValue_ReleaseShare>(Code_State().userVariables.freeNodes);
-  --VM_State().interpreter.poolTop;
   VM_State().interpreter.released = list;
+}
+
+// How many of the pool's lists levels hold.
+inline int32_t VM_PoolTop() {
+  const SInterpreterState& s = VM_State().interpreter;
+  return s.released != nullptr ? s.released->poolIndex : static_cast<int32_t>(s.pool->size());
 }
 
 // Empties the local slots for a level entered or left: their nodes belong to the level's list.
@@ -102,16 +106,19 @@ template <ptrdiff_t kBytes>
   SVariableNode** const end = f->slots + f->slotsUsed;
   do {
     for (int32_t i = 0; i < kVMKeptSlots; ++i) slot[i] = nullptr;
-    slot += kVMKeptSlots;
     asm("" : "+r"(slot));  // kept a loop of fixed stores, not made a library call
+    slot += kVMKeptSlots;
   } while (slot < end);
   f->slotsUsed = 0;
 }
 
+// slotsUsed raised to the end of the slot's group of the kept width: the saves and clearings go by whole
+// groups, and a level's next first stores in the group raise nothing.
 [[gnu::always_inline]] inline void FillSlotInline(VMFrame* f, int32_t slot, SVariableNode* node) {
   if (slot < 0) return;
   f->slots[slot] = node;
-  if (slot >= f->slotsUsed) f->slotsUsed = slot + 1;
+  static_assert((kVMKeptSlots & (kVMKeptSlots - 1)) == 0);
+  if (slot >= f->slotsUsed) f->slotsUsed = (slot | (kVMKeptSlots - 1)) + 1;
 }
 inline void FillSlot(VMFrame* f, int32_t slot, SVariableNode* node) { FillSlotInline(f, slot, node); }
 

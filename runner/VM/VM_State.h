@@ -41,8 +41,8 @@ struct SInterpreterState {
   uint32_t jumpCount = 0;
   // Local lists reused in stack order; never destroyed, as code may run while globals are torn down.
   std::vector<CVariableList*>* pool = new std::vector<CVariableList*>();
-  int32_t poolTop = 0;
-  // The pool's list at poolTop, null past its end: the next level takes it without the pool's bounds.
+  // The next list a level takes, null past the pool's end: taken without the pool's bounds, and the lists in
+  // use counted from it (see VM_PoolTop) rather than kept in a count each call raises and lowers.
   CVariableList* released = nullptr;
   SInstanceList withList = {nullptr, 0, 0};
   SVMScriptHooks hooks = {VM_FindScriptInTable, Script_Perform};
