@@ -175,10 +175,11 @@ template <bool kTwo, bool kNested, bool kChains>
                                                                  : SourceIndex<kNested>(ip + ip->target, f);
   return j < 0 ? -1 : row * ARRAY_ROW_STRIDE + j;
 }
-// A plan's local term read through its slot alone; false when the slot holds no real of the local.
+// A plan's local term read through its slot alone; false when the slot holds no real of the local. The
+// node's kind and id tested as one word (see VM_SlotKey): a kind with flags goes the records' way.
 [[gnu::always_inline]] inline bool LocalTermReal(const VMIndexTerm& term, const VMFrame* f, double* out) {
   const SVariableNode* x = f->slots[term.slot];
-  if (x == nullptr || x->id != term.id || CodeValue_Kind(&x->value) != VALUE_REAL) return false;
+  if (x == nullptr || VM_SlotKey(x) != (uint64_t{static_cast<uint32_t>(term.id)} << 32 | VALUE_REAL)) return false;
   *out = x->value.val;
   return true;
 }
