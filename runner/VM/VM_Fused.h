@@ -408,8 +408,7 @@ template <bool kNested>
   // An element push's target is its last index's place, a slot in range, and its ref 0, no local's id:
   // an element's index is looked at only once the slot's read failed.
   const SVariableNode* x = f->slots[source->target];
-  if (x == nullptr || x->id != static_cast<int32_t>(source->ref & VM_VARREF_ID_MASK) ||
-      CodeValue_Kind(&x->value) != VALUE_REAL) {
+  if (!IsSlotLocal<VALUE_REAL>(x, source->ref & VM_VARREF_ID_MASK)) {
     // A constant index (an int, as the form took it), whose push's slot names no local.
     if (source->kind == VMK_PUSH_IMM || source->kind == VMK_PUSH_4) {
       const int32_t index = source->constant.i32[0];
