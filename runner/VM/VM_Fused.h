@@ -175,6 +175,12 @@ template <bool kTwo, bool kNested, bool kChains>
                                                                  : SourceIndex<kNested>(ip + ip->target, f);
   return j < 0 ? -1 : row * ARRAY_ROW_STRIDE + j;
 }
+// Whether a slot's node is local `id` holding a value of `kind`: the node's kind and id tested as one word
+// (see VM_SlotKey), a kind with flags left to the records.
+template <uint32_t kKind>
+[[gnu::always_inline]] inline bool IsSlotLocal(const SVariableNode* x, uint32_t id) {
+  return x != nullptr && VM_SlotKey(x) == (uint64_t{id} << 32 | kKind);
+}
 // A plan's local term read through its slot alone; false when the slot holds no real of the local.
 [[gnu::always_inline]] inline bool LocalTermReal(const VMIndexTerm& term, const VMFrame* f, double* out) {
   const SVariableNode* x = f->slots[term.slot];
@@ -367,16 +373,11 @@ template <bool kColumn, bool kPlain = false>
   const VMInsn* source = ip + 1;
   const VMInsn* access = ip + 4;
   const SVariableNode* x = f->slots[source->target];
-  if (x == nullptr || x->id != static_cast<int32_t>(source->ref & VM_VARREF_ID_MASK) ||
-      CodeValue_Kind(&x->value) != VALUE_REAL) {
-    return nullptr;
-  }
+  if (!IsSlotLocal<VALUE_REAL>(x, source->ref & VM_VARREF_ID_MASK)) return nullptr;
   const int32_t index = CheckedIndex(x->value.val);
   SVariableNode* a = f->slots[access->target];
-  if (index < 0 || a == nullptr || a->id != static_cast<int32_t>(access->ref & VM_VARREF_ID_MASK) ||
-      CodeValue_Kind(&a->value) != VALUE_ARRAY || a->value.arr == nullptr) {
+  if (index < 0 || !IsSlotLocal<VALUE_ARRAY>(a, access->ref & VM_VARREF_ID_MASK) || a->value.arr == nullptr)
     return nullptr;
-  }
   SValueArray* record = a->value.arr;
   if (record->rowCount <= 0 || index >= record->rows[0].length) return nullptr;
   *array = &a->value;
@@ -407,8 +408,7 @@ template <bool kNested>
   // An element push's target is its last index's place, a slot in range, and its ref 0, no local's id:
   // an element's index is looked at only once the slot's read failed.
   const SVariableNode* x = f->slots[source->target];
-  if (x == nullptr || x->id != static_cast<int32_t>(source->ref & VM_VARREF_ID_MASK) ||
-      CodeValue_Kind(&x->value) != VALUE_REAL) {
+  if (!IsSlotLocal<VALUE_REAL>(x, source->ref & VM_VARREF_ID_MASK)) {
     // A constant index (an int, as the form took it), whose push's slot names no local.
     if (source->kind == VMK_PUSH_IMM || source->kind == VMK_PUSH_4) {
       const int32_t index = source->constant.i32[0];
@@ -436,10 +436,7 @@ template <bool kTwo, bool kNested>
   }
   const VMInsn* access = ip + ip->span - 1;
   SVariableNode* a = f->slots[access->target];
-  if (a == nullptr || a->id != static_cast<int32_t>(access->ref & VM_VARREF_ID_MASK) ||
-      CodeValue_Kind(&a->value) != VALUE_ARRAY || a->value.arr == nullptr) {
-    return nullptr;
-  }
+  if (!IsSlotLocal<VALUE_ARRAY>(a, access->ref & VM_VARREF_ID_MASK) || a->value.arr == nullptr) return nullptr;
   *array = &a->value;
   return a->value.arr;
 }
@@ -507,18 +504,16 @@ template <bool kTwo>
 // lies out of range. kArgument: an argument's array (VMF_ARGUMENT_SOURCE), its access unchecked.
 template <bool kArgument>
 [[gnu::always_inline]] inline const SValue* ConstantElement(const VMInsn* ip, VMFrame* f) {
-  SValue* array;
   if constexpr (kArgument) {
     const SArgumentSlots& slots = Code_State().arguments;
     if (ip[2].target >= slots.filled) return nullptr;
-    array = &slots.at[ip[2].target];
+    return ElementInRange<true>(&slots.at[ip[2].target], ip[1].constant.i32[0]);
   } else {
     // The access after the constant and its check, its reference no more than the id (see MarkElement).
     SVariableNode* a = f->slots[ip[3].target];
-    if (a == nullptr || a->id != static_cast<int32_t>(ip[3].ref)) return nullptr;
-    array = &a->value;
+    if (!IsSlotLocal<VALUE_ARRAY>(a, ip[3].ref) || a->value.arr == nullptr) return nullptr;
+    return ElementInRange<true, true>(&a->value, ip[1].constant.i32[0]);
   }
-  return ElementInRange<true>(array, ip[1].constant.i32[0]);
 }
 
 // The element an element push (kKind: its kind, VMK_ELEMENT_PUSH for a move's) reads on its fast paths,

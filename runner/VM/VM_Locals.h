@@ -294,9 +294,11 @@ template <bool kColumn>
 
 // The in-range element `index` of an array value (marking the reader as owner of an unowned record,
 // as an element read does), or null. kColumn: see RowElement.
-template <bool kColumn>
+// kArray: `v` is known to hold an array with a record.
+template <bool kColumn, bool kArray = false>
 [[gnu::always_inline]] inline SValue* ElementInRange(SValue* v, int32_t index) {
-  if (CodeValue_Kind(v) != VALUE_ARRAY || v->arr == nullptr || (!kColumn && index < 0)) return nullptr;
+  if (!kArray && (CodeValue_Kind(v) != VALUE_ARRAY || v->arr == nullptr)) return nullptr;
+  if (!kColumn && index < 0) return nullptr;
   SValueArray* record = v->arr;
   SValue* element = RowElement<kColumn>(record, index);
   if (element == nullptr) return nullptr;
