@@ -244,13 +244,15 @@ template <bool kOddTest = false>
       joined |= VM_Load<uint32_t>(sp + at + offsetof(SValue, kind));
   }
   if (size == 0 || (joined & VALUE_KIND_MASK) == 0) return 0;
-  if ((joined & VALUE_STRING) == 0) return kLevelNotAllReals;
+  // The sum starts from the mark, in the register that answers.
+  int64_t bytes = kLevelNotAllReals;
+  if ((joined & VALUE_STRING) == 0) return bytes;
   // The first three in fixed steps, each behind the one before (a walk of them cost a text call a tenth of its entry),
-  // any others walked; the sum starts from the mark. Their kinds read again: kept from above, they took the reals' path
-  // two registers.
+  // any others walked. Their kinds read again: kept from above, they took the reals' path two registers.
   const uint8_t* at = sp;
   asm("" : "+r"(at));
-  int64_t bytes = kLevelNotAllReals + ValueTextBytes(at, at + kValue);
+  if ((VM_Load<uint32_t>(at + offsetof(SValue, kind)) & VALUE_KIND_MASK) == VALUE_STRING)
+    bytes += HeldTextBytes(VM_Load<char*>(at));
   if (size > kValue) {
     bytes += ValueTextBytes(at + kValue, at + 2 * kValue);
     if (size > 2 * kValue) {
