@@ -433,9 +433,11 @@ template <bool kRunningBlock = false, bool kAtCallRecord = false, typename TCall
   const bool onlyReals = levelBytes == 0;
   int64_t held = 0;
   if (!onlyReals) [[unlikely]] {
-    // None held (arrays alone) takes no room: the bound cannot fail, nor needs a test of its own.
-    held = HoldLevelBytes(
-        f, !kAtCallRecord && levelBytes < 0 ? VM_LevelTextBytes(f, sp) : levelBytes & ~kLevelNotAllReals);
+    if (!kAtCallRecord && levelBytes < 0) {
+      held = HoldLevelBytes(f, VM_LevelTextBytes(f, sp));
+    } else if (const int64_t bytes = levelBytes & ~kLevelNotAllReals; bytes != 0) {
+      held = HoldLevelBytes(f, bytes);
+    }
     if (held < 0) return nullptr;
   }
   // The record ends where the arguments ended, aligned down; the arguments move into its slots (each
