@@ -250,33 +250,35 @@ template <bool kOddTest = false>
       joined |= VM_Load<uint32_t>(sp + at + offsetof(SValue, kind));
   }
   if (size == 0 || (joined & VALUE_KIND_MASK) == 0) return 0;
-  if ((joined & VALUE_STRING) == 0) return kLevelNotAllReals;
-  // The first three in fixed steps (a walk of them cost a text call a tenth of its entry), any others walked. Their
-  // kinds read again: kept from above, they took the reals' path two registers.
+  // The sum starts from the mark, in the register that answers.
+  int64_t bytes = kLevelNotAllReals;
+  if ((joined & VALUE_STRING) == 0) return bytes;
+  // The first three in fixed steps, each behind the one before (a walk of them cost a text call a tenth of its entry),
+  // any others walked. Their kinds read again: kept from above, they took the reals' path two registers.
   const uint8_t* at = sp;
   asm("" : "+r"(at));
-  int64_t bytes = 0;
-  if (size > 2 * kValue) {
-    if ((VM_Load<uint32_t>(at + 2 * kValue + offsetof(SValue, kind)) & VALUE_KIND_MASK) == VALUE_STRING)
-      bytes = HeldTextBytes(VM_Load<char*>(at + 2 * kValue));
-    if (size > 3 * kValue) bytes += ValueTextBytes(at + 3 * kValue, at + size);
-  }
   if ((VM_Load<uint32_t>(at + offsetof(SValue, kind)) & VALUE_KIND_MASK) == VALUE_STRING)
     bytes += HeldTextBytes(VM_Load<char*>(at));
-  if (size > kValue && (VM_Load<uint32_t>(at + kValue + offsetof(SValue, kind)) & VALUE_KIND_MASK) == VALUE_STRING)
-    bytes += HeldTextBytes(VM_Load<char*>(at + kValue));
-  return bytes | kLevelNotAllReals;
+  if (size > kValue) {
+    bytes += ValueTextBytes(at + kValue, at + 2 * kValue);
+    if (size > 2 * kValue) {
+      bytes += ValueTextBytes(at + 2 * kValue, at + 3 * kValue);
+      if (size > 3 * kValue) bytes += ValueTextBytes(at + 3 * kValue, at + size);
+    }
+  }
+  return bytes;
 }
 
 // A call about to suspend the running level: its texts (`bytes`, as VM_LevelTextBytes counts them) are
 // counted against the run's bound on held bytes until the call returns (its record keeps them), and past
 // that bound the run ends as the stack's own limit ends it. The count to hand back, or -1 after the error.
 [[gnu::always_inline]] inline int64_t HoldLevelBytes(VMFrame* f, int64_t bytes) {
-  if (f->heldBytes + bytes > int64_t{VM_State().interpreter.stackLimit} * kHeldTextPerStackByte) {
+  const int64_t room = f->heldRoom - bytes;
+  if (room < 0) {
     VM_StackOverflow(f);
     return -1;
   }
-  f->heldBytes += bytes;
+  f->heldRoom = room;
   return bytes;
 }
 
@@ -309,7 +311,7 @@ template <bool kForResult = false>
         }
       }
     }
-    f->heldBytes -= rec->heldBytes;
+    f->heldRoom += rec->heldBytes;
   }
   if (f->locals != nullptr) ReleaseLocals(f->locals);
   if (g_ProfilerOn) Profiler_Pop();
@@ -390,7 +392,8 @@ template <typename TCallee>
 // Enters `callee` (an SCallee or a VMCallSite) with the `argc` arguments on top, the script found by
 // FindCallee or kept by a call record's site; inlined into the run form's call, as PopCallLevelInline into its return.
 // A site's members are read where they are stored: copied out first, they were kept on the machine stack, each stored
-// and loaded again. levelBytes: what CallLevelTextBytes answers, when the caller has walked the level (-1: not): 0, no
+// and loaded again. levelBytes: what CallLevelTextBytes answers, when the caller has walked the level (-1: not, never at a
+// run form's call): 0, no
 // text and the arguments all reals, their slots holding nothing to release. calleeSlots: how many local slots the
 // records of the callee's form reach (VMRunForm::slotCount; kVMLocalSlots when not known). None: the caller's slots
 // stay where they are, untouched until it goes on; no more than the kept ones: only those move into the record, the
@@ -409,7 +412,7 @@ template <bool kRunningBlock = false, bool kAtCallRecord = false, typename TCall
   const bool onlyReals = levelBytes == 0;
   int64_t held = 0;
   if (!onlyReals) [[unlikely]] {
-    if (levelBytes < 0) {
+    if (!kAtCallRecord && levelBytes < 0) {
       held = HoldLevelBytes(f, VM_LevelTextBytes(f, sp));
     } else if (const int64_t bytes = levelBytes & ~kLevelNotAllReals; bytes != 0) {
       held = HoldLevelBytes(f, bytes);

@@ -1482,63 +1482,65 @@ A_CALL:
   callArgc = CodeBytecode_WordImmediate(ip->word);
   // Its own value from here: known as the word's half, it kept the word on the machine stack through the entry.
   asm("" : "+r"(callArgc));
-  callBytes = !kPlain && ip->target >= 0 ? LevelValueBytes(sp, ip->target) : CallLevelTextBytes(f, sp, callArgc);
-  if (callBytes >= 0) {
-    if constexpr (!kPlain) {
-      VMCallSite* const site = ip->constant.site;
-      // What the site found last, while nothing that could change it has happened since: none of the loads from
-      // the table to the form, each waiting on the one before.
-      // One branch for the three tests: the generations compared by their difference, the flags joined to it (the
-      // barrier keeps the branch one; after the joins, it cost the test the last join's flags).
-      uint64_t stale = site->generation ^ Code_State().scriptGeneration;
-      asm("" : "+r"(stale));
-      stale |= uint64_t{Core_State().launch.traceCalls} | uint64_t{g_ProfilerOn};
-      if (stale == 0) {
-        VMBuffer* const calleeBlock = site->view.codeBlock;
-        // A call into the running block (recursion) takes the form in hand, as a return into it does:
-        // an entry of its own, which tests the block once.
-        if (calleeBlock == block) {
-          next = EnterScriptInline<true, true>(*site, callArgc, sp, f, callBytes, site->slotCount, ip + 1, form,
-                                               ip->target);
-          if (next == nullptr) goto after_handler;  // the level's texts passed their bound
-          sp = next;
-          VM_JUMP(0);
-          VM_DISPATCH();
-        }
-        // The site's form stands while the generation holds: a block's bytes never change, and a script's code
-        // changes only under a new generation (its block, and the form with it, freed or made anew).
-        next = EnterScriptInline<false, true>(*site, callArgc, sp, f, callBytes, site->slotCount, ip + 1, form,
-                                              ip->target);
+  // Past the form's shape only the walk can find the arguments are not all value entries.
+  if (kPlain || ip->target < 0) {
+    callBytes = CallLevelTextBytes(f, sp, callArgc);
+    if (callBytes < 0) goto L_GENERIC;
+  } else {
+    callBytes = LevelValueBytes(sp, ip->target);
+  }
+  if constexpr (!kPlain) {
+    VMCallSite* const site = ip->constant.site;
+    // What the site found last, while nothing that could change it has happened since: none of the loads from
+    // the table to the form, each waiting on the one before.
+    // One branch for the three tests: the generations compared by their difference, the flags joined to it (the
+    // barrier keeps the branch one; after the joins, it cost the test the last join's flags).
+    uint64_t stale = site->generation ^ Code_State().scriptGeneration;
+    asm("" : "+r"(stale));
+    stale |= uint64_t{Core_State().launch.traceCalls} | uint64_t{g_ProfilerOn};
+    if (stale == 0) {
+      VMBuffer* const calleeBlock = site->view.codeBlock;
+      // A call into the running block (recursion) takes the form in hand, as a return into it does:
+      // an entry of its own, which tests the block once.
+      if (calleeBlock == block) {
+        next =
+            EnterScriptInline<true, true>(*site, callArgc, sp, f, callBytes, site->slotCount, ip + 1, form, ip->target);
         if (next == nullptr) goto after_handler;  // the level's texts passed their bound
         sp = next;
-        // The block read again where it lies, the form from the site in hand: held across the entry, both went to
-        // the machine stack and came back.
-        block = f->codeBlock;
-        form = site->form;
-        base = form->insns;
         VM_JUMP(0);
         VM_DISPATCH();
       }
+      // The site's form stands while the generation holds: a block's bytes never change, and a script's code
+      // changes only under a new generation (its block, and the form with it, freed or made anew).
+      next =
+          EnterScriptInline<false, true>(*site, callArgc, sp, f, callBytes, site->slotCount, ip + 1, form, ip->target);
+      if (next == nullptr) goto after_handler;  // the level's texts passed their bound
+      sp = next;
+      // The block read again where it lies, the form from the site in hand: held across the entry, both went to
+      // the machine stack and came back.
+      block = f->codeBlock;
+      form = site->form;
+      base = form->insns;
+      VM_JUMP(0);
+      VM_DISPATCH();
     }
-    f->pc = ip->next;
-    f->instructionStart = ip->offset;
-    if (uint8_t* after = FindCallee(static_cast<int32_t>(ip->ref), callArgc, sp, f, &callee, &inTable)) {
-      sp = after;
-      goto after_handler;  // a native script ran, or the call failed
-    }
-    next = EnterScriptInline(callee, callArgc, sp, f, callBytes, kVMLocalSlots, kPlain ? nullptr : ip + 1, form);
-    if (next == nullptr) goto after_handler;  // the level's texts passed their bound
-    sp = next;
-    if constexpr (kPlain) goto resync;
-    if (f->codeBlock != block && !EnterForm(f, &block, &form, &base)) goto handover_at_pc;
-    if (inTable) {
-      *ip->constant.site = {
-          Code_State().scriptGeneration, form, callee.view, callee.bytes, callee.code, form->slotCount};
-    }
-    VM_JUMP(0);
-    VM_DISPATCH();
   }
-  goto L_GENERIC;
+  f->pc = ip->next;
+  f->instructionStart = ip->offset;
+  if (uint8_t* after = FindCallee(static_cast<int32_t>(ip->ref), callArgc, sp, f, &callee, &inTable)) {
+    sp = after;
+    goto after_handler;  // a native script ran, or the call failed
+  }
+  next = EnterScriptInline(callee, callArgc, sp, f, callBytes, kVMLocalSlots, kPlain ? nullptr : ip + 1, form);
+  if (next == nullptr) goto after_handler;  // the level's texts passed their bound
+  sp = next;
+  if constexpr (kPlain) goto resync;
+  if (f->codeBlock != block && !EnterForm(f, &block, &form, &base)) goto handover_at_pc;
+  if (inTable) {
+    *ip->constant.site = {Code_State().scriptGeneration, form, callee.view, callee.bytes, callee.code, form->slotCount};
+  }
+  VM_JUMP(0);
+  VM_DISPATCH();
 
   // A call whose arguments may be passed where they lie (any other is the handler's), to the built-in's
   // quick form when it has one: it writes its result over the first argument pushed (the value entry the
@@ -1807,6 +1809,7 @@ void VM_Exec(const char* name, CInstance* self, CInstance* other, VMBuffer* code
   f->name = name != nullptr ? name : "";
   f->lineTable = lineTable;
   f->text = text;
+  f->heldRoom = int64_t{VM_State().interpreter.stackLimit} * kHeldTextPerStackByte;
   RunScope scope(f);
   // A run that begins with steps counted keeps to its own form of the loop (see RunLoop).
   const bool ran = Code_State().codeStepBudget >= 0 ? RunLoop<false, true>(f) : RunLoop<false>(f);

@@ -72,7 +72,7 @@ struct VMCallRecord {
   int16_t callerSlotsUsed;  // the caller's VMFrame::slotsUsed, its first slots here, the rest spare;
                             // or kVMSlotsInPlace, kVMFirstSlotsKept
   VMCallerArguments caller;
-  int64_t heldBytes;  // the texts the caller's level held when it made the call (see VMFrame::heldBytes)
+  int64_t heldBytes;  // the texts the caller's level held when it made the call (see VMFrame::heldRoom)
   // The caller's record to go on at in `resumeForm`, or null for a call the run form did not make
   // (the return then finds it by `pc`). resumeForm is left unwritten by a call into the running code.
   const VMInsn* resumeAt;
@@ -130,8 +130,9 @@ struct VMFrame final : IVMFrameView, VMCodeView {
   const uint8_t* code = nullptr;  // codeBlock's bytes
   int32_t pc = 0;
   int32_t depth = 0;
-  // The text bytes the waiting levels hold on the stack, counted at each call: bounded with the stack.
-  int64_t heldBytes = 0;
+  // What the texts the waiting levels hold on the stack may still take, counted at each call: bounded with the stack
+  // (its limit as the run began, kHeldTextPerStackByte times).
+  int64_t heldRoom = 0;
   int32_t instructionStart = 0;  // written before every handler, not by the loop's fast paths
   // A fetch with the stack pointer under this goes through the loop's checks first (VM_FetchBound).
   uintptr_t fetchBound = 0;

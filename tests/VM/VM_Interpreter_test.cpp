@@ -833,9 +833,10 @@ TEST_F(VMWithTest, ExitAndReturnInsideWithReleaseTheEnvironment) {
 }
 
 // A script call's walk of its level agrees with the general count of the texts the level holds, for
-// every layout of up to six reals, texts and arrays (a text at each place, odd and even counts) over
-// the run's first entry, a call record's entry or an entry of another type within the level, and
-// refuses a call of more arguments than there are value entries on top.
+// every layout of up to six reals, texts, texts without a block and arrays (a text at each place, odd
+// and even counts) over the run's first entry, a call record's entry or an entry of another type within
+// the level, and refuses a call of more arguments than there are value entries on top; so does the
+// count of a level the run form knows to hold value entries alone.
 TEST(VMCallLevelWalk, AgreesWithTheGeneralCountForEveryLayout) {
   constexpr int kMost = 6;
   SValue text;
@@ -846,7 +847,7 @@ TEST(VMCallLevelWalk, AgreesWithTheGeneralCountForEveryLayout) {
   for (const Bottom bottom : {kRunStart, kBelowRecord, kOtherEntry}) {
     for (int n = 0; n <= kMost; ++n) {
       int layouts = 1;
-      for (int i = 0; i < n; ++i) layouts *= 3;
+      for (int i = 0; i < n; ++i) layouts *= 4;
       for (int layout = 0; layout < layouts; ++layout) {
         VMFrame f;
         types[0] = kVMTypeGuard;
@@ -859,16 +860,22 @@ TEST(VMCallLevelWalk, AgreesWithTheGeneralCountForEveryLayout) {
         if (bottom == kOtherEntry) {
           f.types[f.typeCount++] = VMT_INT;
           entries[n] = RealValue(0.0);
+        } else {
+          entries[n] = text;  // past the level: never counted
         }
         bool allReals = true;
-        for (int i = n - 1, rest = layout; i >= 0; --i, rest /= 3) {
-          const int kind = rest % 3;
+        for (int i = n - 1, rest = layout; i >= 0; --i, rest /= 4) {
+          const int kind = rest % 4;
           allReals = allReals && kind == 0;
           entries[i] = kind == 0 ? RealValue(i + 0.5) : text;
           if (kind == 2) entries[i].kind = VALUE_ARRAY;  // only its kind is read
+          if (kind == 3) entries[i].str = nullptr;
           f.types[f.typeCount++] = VMT_VARIABLE;
         }
         const int64_t counted = VM_LevelTextBytes(&f, sp) | (allReals ? 0 : kLevelNotAllReals);
+        if (bottom != kOtherEntry) {
+          EXPECT_EQ(LevelValueBytes(sp, n * static_cast<int32_t>(sizeof(SValue))), counted) << n << " " << layout;
+        }
         for (int argc = 0; argc <= n + 1; ++argc) {
           const int64_t expected = argc > n ? -1 : counted;
           EXPECT_EQ(CallLevelTextBytes(&f, sp, argc), expected) << bottom << " " << n << " " << layout << " " << argc;
