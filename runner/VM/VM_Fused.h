@@ -1303,6 +1303,21 @@ template <bool kOne>
   const double v = VM_Load<double>(sp);
   const double epsilon = Code_State().mathEpsilon;
   for (;;) {
+    // A run of whole cases (see MarkStackBranch) at once, its jumps counted as one by one, when none of them
+    // would pump: within an epsilon under a half only the nearest whole number's case can take v.
+    if (const int32_t run = ip->constant.i32[0]; !kOne && run > 1 && epsilon < 0.25) {
+      const double d = v - PushedConstant(ip + 1);
+      int32_t j = d > -0.5 && d < run - 0.5 ? static_cast<int32_t>(d + 0.5) : run;
+      if (j < run && VM_CompareDiff(VM_SEQ, v - PushedConstant(ip + 4 * j + 1), epsilon) == 0) j = run;
+      const uint32_t counted = j < run ? j + 1 : run;
+      if (uint32_t& jumps = VM_State().interpreter.jumpCount; (jumps & (kPumpInterval - 1)) + counted < kPumpInterval) {
+        jumps += counted;
+        if (j < run) return base + ip[4 * j + 3].target;
+        ip += 4 * run;
+        if (ip->kind != VMK_CASE_BRANCH) return ip;
+        continue;
+      }
+    }
     const VMInsn* push = ip + 1;
     const VMInsn* branch = push + 2;
     const int32_t result = VM_CompareDiff(push[1].op, v - PushedConstant(push), epsilon);

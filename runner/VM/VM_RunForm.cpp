@@ -1,6 +1,7 @@
 #include "runner/VM/VM_RunForm.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -512,6 +513,22 @@ void MarkStackBranch(VMRunForm* form, int32_t i) {
   if (r[i].kind == VMK_DUP_VAR && compareAndBranch(i + 1)) {
     r[i].kind = VMK_CASE_BRANCH;
     r[i].span = 4;
+    // Cases K, K + 1, .. each `== K` going to its body: each case counts those from it on, so the run loop
+    // finds the one a number takes by a subtraction (RunCaseBranches).
+    const auto whole = [&](int32_t at) {
+      const VMInsn& push = r[at + 1];
+      const double k = (push.pad & VMF_REAL_CONSTANT) != 0 ? push.constant.real : push.constant.i32[0];
+      return r[at + 2].op == VM_SEQ && r[at + 3].kind == VMK_BT && k == std::trunc(k) && std::fabs(k) < 0x1p30
+                 ? static_cast<int32_t>(k)
+                 : INT32_MIN;
+    };
+    const int32_t k = whole(i);
+    r[i].constant.bits = k != INT32_MIN ? 1 : 0;
+    for (int32_t at = i - 4, n = 1;
+         k != INT32_MIN && at >= 0 && r[at].kind == VMK_CASE_BRANCH && r[at].constant.i32[0] == n && whole(at) == k - n;
+         at -= 4, ++n) {
+      ++r[at].constant.i32[0];
+    }
   } else if (compareAndBranch(i)) {
     r[i].kind = VMK_STACK_IMM_BRANCH;
     r[i].span = 3;
