@@ -2179,8 +2179,8 @@ class BudgetingWindow final : public platform::IWindow {
   int pumps = 0;
 };
 
-// A budget set by a pump of messages inside a joined record (a loop's step, a local's test, a case, a
-// number's test against K) counts from the instruction after the jump that pumped, on every form: the
+// A budget set by a pump of messages inside a joined record (a loop's step, a local's test, a case, a run of
+// whole cases, a number's test against K) counts from the instruction after the jump that pumped, on every form: the
 // jumps before it move the pump onto each record in turn.
 TEST_F(VMFastPathTest, ABudgetSetByAPumpCountsFromTheJumpThatPumped) {
   BudgetingWindow window;
@@ -2189,7 +2189,8 @@ TEST_F(VMFastPathTest, ABudgetSetByAPumpCountsFromTheJumpThatPumped) {
     const std::string text =
         "var i, j, n; n = 0; hp = 0; for (j = 0; j < " + std::to_string(phase) +
         "; j += 1) {} for (i = 0; i < 100000; i += 1) { if (n < 3) hp += 1; else hp += 2; n = (n + 1) mod 5; "
-        "switch (n mod 3) { case 0: hp += 10; break; default: hp += 100; } if (n mod 2 == 0) hp += 1000; } "
+        "switch (n mod 3) { case 0: hp += 10; break; default: hp += 100; } if (n mod 2 == 0) hp += 1000; "
+        "switch (n) { case 1: hp += 3; break; case 2: hp += 5; break; case 3: hp += 7; } } "
         "return hp;";
     CCode code(text.c_str(), false);
     CCode count("return hp;", false);
