@@ -181,10 +181,10 @@ TEST_F(VMFormsCompareTest, LocalComparisonsWithNaNAgree) {
 // epsilon of one, NaN, infinity, a text, a duplicate case (the first takes it), cases out of order after the run,
 // and an epsilon of a half (the cases compared in turn): each call must leave what the plain run leaves.
 TEST_F(VMFormsCompareTest, RunsOfWholeCasesAgree) {
-  Script_AddText("scr_op",
-                 "var s; s = 0; switch (argument0) { case -1: s = 1; break; case 0: s = 3; case 1: s += 4; break; "
-                 "case 1: s = 5; break; case 2: s = 7; break; case 3: s = 6; break; case 5: s = 8; break; "
-                 "case 4: s = 2; break; default: s = 9; } return s;");
+  const char* const kScript =
+      "var s; s = 0; switch (argument0) { case -1: s = 1; break; case 0: s = 3; case 1: s += 4; break; "
+      "case 1: s = 5; break; case 2: s = 7; break; case 3: s = 6; break; case 5: s = 8; break; "
+      "case 4: s = 2; break; default: s = 9; } return s;";
   for (const char* input : {
            "var i; q = 0; for (i = -3; i <= 5; i += 0.5) q = q * 10 + scr_op(i);",
            "q = scr_op(2.000001) * 1000 + scr_op(-1.9999999) * 100 + scr_op(4.0000001) * 10 + scr_op(0.999999);",
@@ -192,6 +192,7 @@ TEST_F(VMFormsCompareTest, RunsOfWholeCasesAgree) {
            "math_set_epsilon(0.5); q = scr_op(1.5) * 1000 + scr_op(2.5) * 100 + scr_op(0.5) * 10 + scr_op(3.4); "
            "math_set_epsilon(0.00001);",
        }) {
+    Script_AddText("scr_op", kScript);  // each input's check forgets its scripts
     EXPECT_EQ(vmforms::CheckInput(m_world.get(), input), "") << input;
   }
 }
