@@ -151,9 +151,10 @@ TEST_F(VMFormsCompareTest, ArgumentComparisonsWithNaNAgree) {
            "if (argument0 == argument1) s += 100; if (argument0 != argument1) s += 1000; "
            "if (argument0 >= argument1) s += 10000; if (argument0 > argument1) s += 100000; return s;",
        }) {
-    Script_AddText("scr_op", script);
-    for (const char* input : kInputs)
+    for (const char* input : kInputs) {
+      Script_AddText("scr_op", script);  // each input's check forgets its scripts
       EXPECT_EQ(vmforms::CheckInput(m_world.get(), input), "") << script << " / " << input;
+    }
   }
 }
 
@@ -161,11 +162,11 @@ TEST_F(VMFormsCompareTest, ArgumentComparisonsWithNaNAgree) {
 // with NaN, infinities, the epsilon's edge and a text in the local: each call must leave what the plain
 // run leaves.
 TEST_F(VMFormsCompareTest, LocalComparisonsWithNaNAgree) {
-  Script_AddText("scr_op",
-                 "var a, s; a = argument0; s = 0; if (a < 2) s += 1; if (a <= 2) s += 10; if (a == 2) s += 100; "
-                 "if (a != 2) s += 1000; if (a >= 2) s += 10000; if (a > 2) s += 100000; "
-                 "do { s += 1000000; } until (a >= 2 || s > 3000000); "
-                 "if (!(a == 2)) s += 10000000; else s -= 10000000; return s;");
+  const char* const kScript =
+      "var a, s; a = argument0; s = 0; if (a < 2) s += 1; if (a <= 2) s += 10; if (a == 2) s += 100; "
+      "if (a != 2) s += 1000; if (a >= 2) s += 10000; if (a > 2) s += 100000; "
+      "do { s += 1000000; } until (a >= 2 || s > 3000000); "
+      "if (!(a == 2)) s += 10000000; else s -= 10000000; return s;";
   for (const char* input : {
            "var z; z = ln(-1); q = scr_op(z) * 2 + scr_op(-z);",
            "var z; z = logn(1, 5); q = scr_op(z) * 2 + scr_op(-z);",
@@ -173,6 +174,7 @@ TEST_F(VMFormsCompareTest, LocalComparisonsWithNaNAgree) {
            "q = scr_op(1) * 3 + scr_op(2) * 2 + scr_op(3);",
            "q = scr_op(\"a\");",
        }) {
+    Script_AddText("scr_op", kScript);  // each input's check forgets its scripts
     EXPECT_EQ(vmforms::CheckInput(m_world.get(), input), "") << input;
   }
 }
