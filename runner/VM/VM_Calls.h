@@ -359,7 +359,6 @@ template <bool kForResult = false>
   } else {
     --f->typeCount;  // the record's own entry
   }
-  --f->depth;
   // From values in hand (the stores above would have them loaded again): entry 0 starts the run's first level alone.
   codeState.arguments.at = callerTypes > 0 ? RecordArguments(callerBase) : f->outerArguments.at;
   std::memcpy(RunningCallerArguments(codeState), &rec->caller, sizeof rec->caller);
@@ -542,7 +541,6 @@ template <bool kRunningBlock = false, bool kAtCallRecord = false, typename TCall
   }
   if constexpr (!kAtCallRecord) f->pc = 0;  // the run loop goes on at the callee's first record without it
   f->locals = nullptr;
-  ++f->depth;
   if (!kAtCallRecord && g_ProfilerOn) Profiler_Push(PROFILE_CODE, callee.code->index);  // closed by the return
   return record;
 }

@@ -178,7 +178,7 @@ void VM_DebuggerRequestStep(int32_t mode) {
   if (frame != nullptr) {
     b.step.code = frame->codeBlock;
     b.step.line = StepKey(frame, frame->instructionStart);
-    b.step.depth = frame->depth;
+    b.step.depth = frame->Depth();
   } else {
     VM_DebuggerClearStepPosition();
     b.step.depth = 0;
@@ -214,8 +214,8 @@ void VM_DebuggerOnInstruction(VMFrame* f, int32_t start, uint32_t* word) {
   if (!stop && f->text != nullptr && (f->codeBlock != b.step.code || StepKey(f, start) != b.step.line)) {
     switch (b.step.mode) {
       case kStepInto: stop = true; break;
-      case kStepOver: stop = f->depth <= b.step.depth; break;
-      case kStepOut: stop = f->depth <= b.step.depth && f->codeBlock != b.step.code; break;
+      case kStepOver: stop = f->Depth() <= b.step.depth; break;
+      case kStepOut: stop = f->Depth() <= b.step.depth && f->codeBlock != b.step.code; break;
       default: break;
     }
   }
@@ -239,7 +239,7 @@ void VM_DebuggerOnBreak(VMFrame* f) {
   if (!inCode) f->pc = f->instructionStart;
   b.step.code = f->codeBlock;
   b.step.line = StepKey(f, f->instructionStart);
-  b.step.depth = f->depth;
+  b.step.depth = f->Depth();
   IVMDebuggerLink* link = VM_State().hooks.debugger;
   if (link != nullptr && link->Connected() && !b.evaluating) link->WaitWhilePaused();
   if (VM_BreakpointCount() > 0) {

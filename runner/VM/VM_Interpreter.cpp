@@ -1681,7 +1681,7 @@ after_handler:
 L_END:
 A_END:
   f->pc = VM_AT();
-  if (f->stop || f->depth == 0) goto done;
+  if (f->stop || f->AtFirstLevel()) goto done;
   // A script that ends without `return` (most that update something), its level holding no entries,
   // goes back as a return does.
   if (f->typeCount == f->levelTypes) {
@@ -1746,7 +1746,7 @@ void InterpreterFinish(VMFrame* f, SValue* result) {
   if (f->overflowed) take(f->levelTypes);
   for (;;) {
     VM_ReleaseEntries(f, sp, f->levelTypes);
-    if (f->depth == 0) break;
+    if (f->AtFirstLevel()) break;
     sp = VM_PopCallLevel(f);
   }
 }
