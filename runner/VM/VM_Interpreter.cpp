@@ -1493,11 +1493,12 @@ A_CALL:
     VMCallSite* const site = ip->constant.site;
     // What the site found last, while nothing that could change it has happened since: none of the loads from
     // the table to the form, each waiting on the one before.
-    // One branch for the three tests: the generations compared by their difference, the flags joined to it (the
-    // barrier keeps the branch one; after the joins, it cost the test the last join's flags).
+    // One branch for the three tests: the generations compared by their difference, the trace and the profiler
+    // joined to it as the in-place mask's bits above the alignment, set while either watches (the barrier keeps the
+    // branch one; after the joins, it cost the test the last join's flags).
     uint64_t stale = site->generation ^ Code_State().scriptGeneration;
     asm("" : "+r"(stale));
-    stale |= uint64_t{Core_State().launch.traceCalls} | uint64_t{g_ProfilerOn};
+    stale |= f->inPlaceMask & ~uintptr_t{alignof(SValue) - 1};
     if (stale == 0) {
       VMBuffer* const calleeBlock = site->view.codeBlock;
       // A call into the running block (recursion) takes the form in hand, as a return into it does:
