@@ -293,7 +293,6 @@ const VMCallSite* VM_ExecutedScriptSite(int32_t index) {
   site = {form != nullptr ? Code_State().scriptGeneration : 0,
           form,
           {block, code->lineTable, code->textCopy, code->name, block->size & ~3, 0},
-          block->bytes,
           code,
           form != nullptr ? form->slotCount : kVMLocalSlots};
   return &site;

@@ -161,8 +161,8 @@ static_assert(offsetof(SArgumentSlots, filled) + offsetof(VMCallerArguments, onl
 }
 
 // A code view moved as its block's pointer and two 16-byte moves: as a structure's copy it became a string move
-// (rep movs), a dozen steps each way; the pointer alone is the one load a return takes the block's bytes from too.
-// No barrier on the values: with one they went through the stack. The block moved, in hand for its bytes.
+// (rep movs), a dozen steps each way. No barrier on the values: with one they went through the stack. The block
+// moved, in hand for the caller's form.
 [[gnu::always_inline]] inline VMBuffer* MoveCodeView(VMCodeView* to, const VMCodeView* from) {
   using Words = uint32_t __attribute__((vector_size(16)));
   static_assert(sizeof(VMCodeView) == sizeof(VMBuffer*) + 2 * sizeof(Words) && offsetof(VMCodeView, codeBlock) == 0);
@@ -344,10 +344,7 @@ template <bool kForResult = false>
   // A call into the running code left it in force (see EnterScriptInline). The run loop's return moves the view
   // itself: the same test tells it whether the caller's form is to be taken back.
   if constexpr (!kForResult) {
-    if (rec->callerCode.codeSize != 0) {
-      VMBuffer* const block = MoveCodeView(f, &rec->callerCode);
-      f->code = block->bytes;
-    }
+    if (rec->callerCode.codeSize != 0) MoveCodeView(f, &rec->callerCode);
     f->pc = rec->pc();
   }
   uint8_t* const callerBase = record + rec->callerBaseOffset;
@@ -378,15 +375,8 @@ template <bool kForResult = false>
 // The script code a call enters, as a call site keeps it.
 struct SCallee {
   VMCodeView view;
-  const uint8_t* bytes;  // the block's
   CCode* code;
 };
-
-// The running code's view becomes the callee's.
-template <typename TCallee>
-[[gnu::always_inline]] inline void EnterCodeView(VMFrame* f, const TCallee& callee) {
-  MoveCodeView(f, &callee.view);
-}
 
 // Enters `callee` (an SCallee or a VMCallSite) with the `argc` arguments on top, the script found by
 // FindCallee or kept by a call record's site; inlined into the run form's call, as PopCallLevelInline into its return.
@@ -537,9 +527,7 @@ template <bool kRunningBlock = false, bool kAtCallRecord = false, typename TCall
     MoveCodeView(&rec->callerCode, f);
     if constexpr (kRunningBlock) rec->resumeForm = resumeForm;  // the return moves the view back, and takes the form
     if constexpr (!kAtCallRecord) rec->callerCode.spare = f->pc;
-    EnterCodeView(f, callee);
-    // Into the running block its bytes are in force already; else kept beside the view: no loads through the block.
-    if (!kRunningBlock) f->code = callee.bytes;
+    MoveCodeView(f, &callee.view);
   }
   if constexpr (!kAtCallRecord) f->pc = 0;  // the run loop goes on at the callee's first record without it
   f->locals = nullptr;
@@ -590,7 +578,6 @@ template <bool kRunningBlock = false, bool kAtCallRecord = false, typename TCall
     DebugConsole.Output("script call = %s\n", scriptName != nullptr ? scriptName : "");
   *callee = {{code->vmCode, code->lineTable, code->textCopy, scriptName != nullptr ? scriptName : code->name,
               code->vmCode->size & ~3, 0},
-             code->vmCode->bytes,
              code};
   return nullptr;
 }

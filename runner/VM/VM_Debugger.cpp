@@ -234,7 +234,7 @@ void VM_DebuggerOnBreak(VMFrame* f) {
   // A stop word written by the code itself (not a breakpoint's, not a step's substitute) is still
   // there with the breakpoints out: it stops once and the run goes on after it, never back onto it.
   const bool inBlock = f->instructionStart >= 0 && f->instructionStart + 4 <= f->codeSize;
-  const uint32_t word = inBlock ? VM_Load<uint32_t>(f->code + f->instructionStart) : 0;
+  const uint32_t word = inBlock ? VM_Load<uint32_t>(f->Bytes() + f->instructionStart) : 0;
   const bool inCode = CodeBytecode_WordOp(word) == VM_BREAK && (word & 0xffff) == 0;
   if (!inCode) f->pc = f->instructionStart;
   b.step.code = f->codeBlock;

@@ -106,6 +106,8 @@ struct VMFrame final : IVMFrameView, VMCodeView {
   // ask, and a count kept by every call and return cost each two writes.
   int32_t Depth() const;
   bool AtFirstLevel() const { return levelBase == initialTop; }
+  // The running block's bytes, read through it where needed: kept beside it, every call and return wrote them.
+  const uint8_t* Bytes() const { return codeBlock->bytes; }
 
   uint8_t* stackBase = nullptr;  // lowest byte
   int32_t stackSize = 0;
@@ -131,7 +133,6 @@ struct VMFrame final : IVMFrameView, VMCodeView {
   // self and other in the order of their places in a call record: a call and a return move them as one.
   CInstance* self = nullptr;
   CInstance* other = nullptr;
-  const uint8_t* code = nullptr;  // codeBlock's bytes
   int32_t pc = 0;
   // What the texts the waiting levels hold on the stack may still take, counted at each call: bounded with the stack
   // (its limit as the run began, kHeldTextPerStackByte times).
