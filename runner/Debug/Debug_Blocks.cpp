@@ -181,7 +181,7 @@ void Debug_WriteCallStack(CDebugWriter* w, const VMFrame* f) {
   w->U32(0);
   uint32_t n = 0;
   const uint8_t* record = f->levelBase;
-  for (int32_t level = 1; level <= f->depth; ++level) {
+  for (int32_t level = 1, depth = f->Depth(); level <= depth; ++level) {
     const VMCallRecord rec = VM_Load<VMCallRecord>(record);
     w->U64(VM_DebuggerIdOfBlock(rec.callerCode.codeBlock));
     w->U32(static_cast<uint32_t>(rec.pc()));

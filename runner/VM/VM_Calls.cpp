@@ -34,7 +34,7 @@ void FollowRecordArguments(VMFrame* f, ptrdiff_t delta) {
   SArgumentSlots& running = Code_State().arguments;
   uint8_t* record = f->levelBase;
   int32_t filled = running.filled;
-  for (int32_t level = f->depth; level > 0; --level) {
+  for (; record != f->initialTop;) {
     const auto* rec = reinterpret_cast<const VMCallRecord*>(record);
     SValue* slots = RecordArguments(record);
     for (int32_t i = 0; i < filled; ++i) {
@@ -47,7 +47,7 @@ void FollowRecordArguments(VMFrame* f, ptrdiff_t delta) {
     filled = rec->caller.filled;
     record += rec->callerBaseOffset;
   }
-  if (f->depth > 0) running.at = RecordArguments(f->levelBase);
+  if (!f->AtFirstLevel()) running.at = RecordArguments(f->levelBase);
 }
 
 }  // namespace
@@ -293,7 +293,6 @@ const VMCallSite* VM_ExecutedScriptSite(int32_t index) {
   site = {form != nullptr ? Code_State().scriptGeneration : 0,
           form,
           {block, code->lineTable, code->textCopy, code->name, block->size & ~3, 0},
-          block->bytes,
           code,
           form != nullptr ? form->slotCount : kVMLocalSlots};
   return &site;
@@ -373,7 +372,7 @@ uint8_t* DoRet(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
   }
   --f->typeCount;
   sp += kVMEntrySize[shadow];
-  if (f->depth == 0) {
+  if (f->AtFirstLevel()) {
     // The returned value stays on top as the code's result, always as a value.
     sp -= sizeof(SValue);
     VM_StoreValue(sp, value, &value);
@@ -385,7 +384,7 @@ uint8_t* DoRet(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
 }
 
 uint8_t* DoExit(uint32_t, uint8_t* sp, const uint8_t*, VMFrame* f) {
-  if (f->depth == 0) {
+  if (f->AtFirstLevel()) {
     f->pc = f->codeSize;
     return sp;
   }
@@ -396,6 +395,13 @@ SValue* VMFrame::CallerArguments(const uint8_t* record) const {
   const auto* rec = reinterpret_cast<const VMCallRecord*>(record);
   const uint8_t* below = record + rec->callerBaseOffset;
   return below == initialTop ? outerArguments.at : RecordArguments(below);
+}
+
+int32_t VMFrame::Depth() const {
+  int32_t depth = 0;
+  for (const uint8_t* record = levelBase; record != initialTop; ++depth)
+    record += VM_Load<int32_t>(record + offsetof(VMCallRecord, callerBaseOffset));
+  return depth;
 }
 
 VMFrameLevel VMFrame::Level(int32_t level) const {
@@ -410,7 +416,7 @@ VMFrameLevel VMFrame::Level(int32_t level) const {
   VMBuffer* levelLines = lineTable;
   const char* levelText = text;
   const uint8_t* record = levelBase;
-  for (int32_t i = 1; i <= depth; ++i) {
+  for (int32_t i = 1; record != initialTop; ++i) {
     const VMCallRecord rec = VM_Load<VMCallRecord>(record);
     if (rec.callerCode.codeSize != 0) {
       levelName = rec.callerCode.name;

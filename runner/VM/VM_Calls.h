@@ -161,8 +161,8 @@ static_assert(offsetof(SArgumentSlots, filled) + offsetof(VMCallerArguments, onl
 }
 
 // A code view moved as its block's pointer and two 16-byte moves: as a structure's copy it became a string move
-// (rep movs), a dozen steps each way; the pointer alone is the one load a return takes the block's bytes from too.
-// No barrier on the values: with one they went through the stack. The block moved, in hand for its bytes.
+// (rep movs), a dozen steps each way. No barrier on the values: with one they went through the stack. The block
+// moved, in hand for the caller's form.
 [[gnu::always_inline]] inline VMBuffer* MoveCodeView(VMCodeView* to, const VMCodeView* from) {
   using Words = uint32_t __attribute__((vector_size(16)));
   static_assert(sizeof(VMCodeView) == sizeof(VMBuffer*) + 2 * sizeof(Words) && offsetof(VMCodeView, codeBlock) == 0);
@@ -344,10 +344,7 @@ template <bool kForResult = false>
   // A call into the running code left it in force (see EnterScriptInline). The run loop's return moves the view
   // itself: the same test tells it whether the caller's form is to be taken back.
   if constexpr (!kForResult) {
-    if (rec->callerCode.codeSize != 0) {
-      VMBuffer* const block = MoveCodeView(f, &rec->callerCode);
-      f->code = block->bytes;
-    }
+    if (rec->callerCode.codeSize != 0) MoveCodeView(f, &rec->callerCode);
     f->pc = rec->pc();
   }
   uint8_t* const callerBase = record + rec->callerBaseOffset;
@@ -359,7 +356,6 @@ template <bool kForResult = false>
   } else {
     --f->typeCount;  // the record's own entry
   }
-  --f->depth;
   // From values in hand (the stores above would have them loaded again): entry 0 starts the run's first level alone.
   codeState.arguments.at = callerTypes > 0 ? RecordArguments(callerBase) : f->outerArguments.at;
   std::memcpy(RunningCallerArguments(codeState), &rec->caller, sizeof rec->caller);
@@ -379,15 +375,8 @@ template <bool kForResult = false>
 // The script code a call enters, as a call site keeps it.
 struct SCallee {
   VMCodeView view;
-  const uint8_t* bytes;  // the block's
   CCode* code;
 };
-
-// The running code's view becomes the callee's.
-template <typename TCallee>
-[[gnu::always_inline]] inline void EnterCodeView(VMFrame* f, const TCallee& callee) {
-  MoveCodeView(f, &callee.view);
-}
 
 // Enters `callee` (an SCallee or a VMCallSite) with the `argc` arguments on top, the script found by
 // FindCallee or kept by a call record's site; inlined into the run form's call, as PopCallLevelInline into its return.
@@ -424,16 +413,16 @@ template <bool kRunningBlock = false, bool kAtCallRecord = false, typename TCall
   // overwritten). Stack values are never array owners: no owner mark moves with them.
   const ptrdiff_t argBytes = static_cast<ptrdiff_t>(sizeof(SValue)) * argc;
   auto* rec = reinterpret_cast<VMCallRecord*>(sp + argBytes - static_cast<ptrdiff_t>(sizeof(VMCallRecord)));
+  uint32_t gap = 0;  // stored with callerSlotsUsed, the two halves of one word
   if (levelSize >= 0) {
     // Value entries alone below an aligned base (a record, or the run's first top): the arguments end aligned, and
     // the caller's base lies levelSize above the top. No loads, no gap.
     static_assert(sizeof(SValue) % alignof(VMCallRecord) == 0 && sizeof(VMCallRecord) % alignof(VMCallRecord) == 0);
     rec->callerBaseOffset = levelSize + static_cast<int32_t>(sizeof(VMCallRecord) - argBytes);
-    rec->gap = 0;
   } else {
     rec = reinterpret_cast<VMCallRecord*>(reinterpret_cast<uintptr_t>(rec) & ~uintptr_t{alignof(VMCallRecord) - 1});
     rec->callerBaseOffset = static_cast<int32_t>(f->levelBase - reinterpret_cast<uint8_t*>(rec));
-    rec->gap = static_cast<int16_t>(sp + argBytes - reinterpret_cast<uint8_t*>(rec + 1));
+    gap = static_cast<uint16_t>(sp + argBytes - reinterpret_cast<uint8_t*>(rec + 1));
   }
   uint8_t* const record = reinterpret_cast<uint8_t*>(rec);
   rec->levelTypes = f->levelTypes;
@@ -450,8 +439,10 @@ template <bool kRunningBlock = false, bool kAtCallRecord = false, typename TCall
   MoveValueBytes(reinterpret_cast<uint8_t*>(&rec->self), reinterpret_cast<const uint8_t*>(&f->self));
   rec->locals = f->locals;
   // Slots at or past slotsUsed are null: a level without slots in use has nothing to keep or clear.
+  static_assert(offsetof(VMCallRecord, callerSlotsUsed) == offsetof(VMCallRecord, gap) + sizeof(int16_t));
+  VM_Store<uint32_t>(record + offsetof(VMCallRecord, gap), gap | uint32_t{uint16_t(kVMSlotsInPlace)} << 16);
   if (calleeSlots == 0) {
-    rec->callerSlotsUsed = kVMSlotsInPlace;
+    // kVMSlotsInPlace, as stored
   } else if (f->slotsUsed == 0) {
     rec->callerSlotsUsed = 0;
   } else if (calleeSlots <= kVMKeptSlots) {
@@ -536,13 +527,10 @@ template <bool kRunningBlock = false, bool kAtCallRecord = false, typename TCall
     MoveCodeView(&rec->callerCode, f);
     if constexpr (kRunningBlock) rec->resumeForm = resumeForm;  // the return moves the view back, and takes the form
     if constexpr (!kAtCallRecord) rec->callerCode.spare = f->pc;
-    EnterCodeView(f, callee);
-    // Into the running block its bytes are in force already; else kept beside the view: no loads through the block.
-    if (!kRunningBlock) f->code = callee.bytes;
+    MoveCodeView(f, &callee.view);
   }
   if constexpr (!kAtCallRecord) f->pc = 0;  // the run loop goes on at the callee's first record without it
   f->locals = nullptr;
-  ++f->depth;
   if (!kAtCallRecord && g_ProfilerOn) Profiler_Push(PROFILE_CODE, callee.code->index);  // closed by the return
   return record;
 }
@@ -590,7 +578,6 @@ template <bool kRunningBlock = false, bool kAtCallRecord = false, typename TCall
     DebugConsole.Output("script call = %s\n", scriptName != nullptr ? scriptName : "");
   *callee = {{code->vmCode, code->lineTable, code->textCopy, scriptName != nullptr ? scriptName : code->name,
               code->vmCode->size & ~3, 0},
-             code->vmCode->bytes,
              code};
   return nullptr;
 }

@@ -178,7 +178,7 @@ void VM_DebuggerRequestStep(int32_t mode) {
   if (frame != nullptr) {
     b.step.code = frame->codeBlock;
     b.step.line = StepKey(frame, frame->instructionStart);
-    b.step.depth = frame->depth;
+    b.step.depth = frame->Depth();
   } else {
     VM_DebuggerClearStepPosition();
     b.step.depth = 0;
@@ -214,8 +214,8 @@ void VM_DebuggerOnInstruction(VMFrame* f, int32_t start, uint32_t* word) {
   if (!stop && f->text != nullptr && (f->codeBlock != b.step.code || StepKey(f, start) != b.step.line)) {
     switch (b.step.mode) {
       case kStepInto: stop = true; break;
-      case kStepOver: stop = f->depth <= b.step.depth; break;
-      case kStepOut: stop = f->depth <= b.step.depth && f->codeBlock != b.step.code; break;
+      case kStepOver: stop = f->Depth() <= b.step.depth; break;
+      case kStepOut: stop = f->Depth() <= b.step.depth && f->codeBlock != b.step.code; break;
       default: break;
     }
   }
@@ -234,12 +234,12 @@ void VM_DebuggerOnBreak(VMFrame* f) {
   // A stop word written by the code itself (not a breakpoint's, not a step's substitute) is still
   // there with the breakpoints out: it stops once and the run goes on after it, never back onto it.
   const bool inBlock = f->instructionStart >= 0 && f->instructionStart + 4 <= f->codeSize;
-  const uint32_t word = inBlock ? VM_Load<uint32_t>(f->code + f->instructionStart) : 0;
+  const uint32_t word = inBlock ? VM_Load<uint32_t>(f->Bytes() + f->instructionStart) : 0;
   const bool inCode = CodeBytecode_WordOp(word) == VM_BREAK && (word & 0xffff) == 0;
   if (!inCode) f->pc = f->instructionStart;
   b.step.code = f->codeBlock;
   b.step.line = StepKey(f, f->instructionStart);
-  b.step.depth = f->depth;
+  b.step.depth = f->Depth();
   IVMDebuggerLink* link = VM_State().hooks.debugger;
   if (link != nullptr && link->Connected() && !b.evaluating) link->WaitWhilePaused();
   if (VM_BreakpointCount() > 0) {

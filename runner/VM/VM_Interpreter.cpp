@@ -65,7 +65,7 @@ static_assert(DESIGNATOR_LOCAL == DESIGNATOR_LOCAL_OR_SELF + 1, "the run loop te
 // The form the loop runs the frame's block on; null when the block must go to the plain form.
 [[gnu::always_inline]] inline const VMRunForm* RunnableForm(VMBuffer* block, const VMFrame* f) {
   const VMRunForm* form = CurrentForm(block);
-  return form != nullptr && form->usable && form->size == f->codeSize && form->bytes == f->code ? form : nullptr;
+  return form != nullptr && form->usable && form->size == f->codeSize && form->bytes == f->Bytes() ? form : nullptr;
 }
 
 // The form of the frame's block, now another than `*block`, for the loop to go on in; false when the
@@ -254,7 +254,7 @@ trap:
     }
   }
   if constexpr (kPlain) {
-    uint32_t word = VM_Load<uint32_t>(f->code + pc);
+    uint32_t word = VM_Load<uint32_t>(f->Bytes() + pc);
     if (vm.debugger.attached) VM_DebuggerOnInstruction(f, pc, &word);
     if ((word & (uint32_t{VM_OP_OPERAND} << 24)) != 0 &&
         pc + 4 + CodeBytecode_OperandSize(CodeBytecode_WordType1(word)) > f->codeSize) {
@@ -263,7 +263,7 @@ trap:
       VM_ExecError(f, "Execution Error - instruction operand outside the code");
       goto done;
     }
-    VM_DecodeInsn(f->code, f->codeSize, pc, word, &decoded);
+    VM_DecodeInsn(f->Bytes(), f->codeSize, pc, word, &decoded);
   }
   goto* kAlone[ip->kind];
 
@@ -909,7 +909,7 @@ A_PUSH_VAR : {
       }
     }
   }
-  const uint8_t* operand = f->code + ip->offset + 4;
+  const uint8_t* operand = f->Bytes() + ip->offset + 4;
   if ((ip->pad & VMF_ARGUMENT_SOURCE) != 0) {
     next = PushArgumentSlot(static_cast<int8_t>(ip->target), sp, f);
   } else {
@@ -1080,7 +1080,7 @@ pop_rest:
       VM_NEXT(1);
     }
   }
-  next = FastPopLocal(ip->word, ip->target, sp, f->code + ip->offset + 4, f);
+  next = FastPopLocal(ip->word, ip->target, sp, f->Bytes() + ip->offset + 4, f);
   if (next == nullptr) goto L_GENERIC;
   sp = next;
   VM_NEXT(1);
@@ -1356,7 +1356,6 @@ return_value : {
   const VMInsn* const resumeAt = kPlain ? nullptr : rec->resumeAt;
   if (rec->callerCode.codeSize != 0) {
     VMBuffer* const callerBlock = MoveCodeView(f, &rec->callerCode);
-    f->code = callerBlock->bytes;
     if (!kPlain && resumeAt != nullptr) {
       block = callerBlock;
       form = rec->resumeForm;
@@ -1493,11 +1492,12 @@ A_CALL:
     VMCallSite* const site = ip->constant.site;
     // What the site found last, while nothing that could change it has happened since: none of the loads from
     // the table to the form, each waiting on the one before.
-    // One branch for the three tests: the generations compared by their difference, the flags joined to it (the
-    // barrier keeps the branch one; after the joins, it cost the test the last join's flags).
+    // One branch for the three tests: the generations compared by their difference, the trace and the profiler
+    // joined to it as the in-place mask's bits above the alignment, set while either watches (the barrier keeps the
+    // branch one; after the joins, it cost the test the last join's flags).
     uint64_t stale = site->generation ^ Code_State().scriptGeneration;
     asm("" : "+r"(stale));
-    stale |= uint64_t{Core_State().launch.traceCalls} | uint64_t{g_ProfilerOn};
+    stale |= f->inPlaceMask & ~uintptr_t{alignof(SValue) - 1};
     if (stale == 0) {
       VMBuffer* const calleeBlock = site->view.codeBlock;
       // A call into the running block (recursion) takes the form in hand, as a return into it does:
@@ -1537,7 +1537,7 @@ A_CALL:
   if constexpr (kPlain) goto resync;
   if (f->codeBlock != block && !EnterForm(f, &block, &form, &base)) goto handover_at_pc;
   if (inTable) {
-    *ip->constant.site = {Code_State().scriptGeneration, form, callee.view, callee.bytes, callee.code, form->slotCount};
+    *ip->constant.site = {Code_State().scriptGeneration, form, callee.view, callee.code, form->slotCount};
   }
   VM_JUMP(0);
   VM_DISPATCH();
@@ -1670,7 +1670,7 @@ L_GENERIC:
 A_GENERIC:
   f->pc = ip->next;
   f->instructionStart = ip->offset;
-  sp = kVMHandlers[(ip->word >> 24) & 31](ip->word, sp, f->code + ip->offset + 4, f);
+  sp = kVMHandlers[(ip->word >> 24) & 31](ip->word, sp, f->Bytes() + ip->offset + 4, f);
 after_handler:
   // A handler may have run code that set a budget, attached a debugger, started a trace or grown the stack.
   f->fetchBound = VM_FetchBound(f);
@@ -1681,7 +1681,7 @@ after_handler:
 L_END:
 A_END:
   f->pc = VM_AT();
-  if (f->stop || f->depth == 0) goto done;
+  if (f->stop || f->AtFirstLevel()) goto done;
   // A script that ends without `return` (most that update something), its level holding no entries,
   // goes back as a return does.
   if (f->typeCount == f->levelTypes) {
@@ -1746,7 +1746,7 @@ void InterpreterFinish(VMFrame* f, SValue* result) {
   if (f->overflowed) take(f->levelTypes);
   for (;;) {
     VM_ReleaseEntries(f, sp, f->levelTypes);
-    if (f->depth == 0) break;
+    if (f->AtFirstLevel()) break;
     sp = VM_PopCallLevel(f);
   }
 }
@@ -1804,7 +1804,6 @@ void VM_Exec(const char* name, CInstance* self, CInstance* other, VMBuffer* code
   f->self = self;
   f->other = other;
   f->codeBlock = code;
-  f->code = code->bytes;
   f->codeSize = code->size & ~3;
   f->name = name != nullptr ? name : "";
   f->lineTable = lineTable;

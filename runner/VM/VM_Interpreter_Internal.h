@@ -94,7 +94,7 @@ static_assert(sizeof(VMCallRecord) == 408);
 // The running code's view first (VMCodeView's members, named as the frame's own).
 struct VMFrame final : IVMFrameView, VMCodeView {
   // IVMFrameView.
-  int32_t CallDepth() const override { return depth; }
+  int32_t CallDepth() const override { return Depth(); }
   VMFrameLevel Level(int32_t level) const override;
   CInstance* Self() const override { return self; }
   CVariableList* Locals() const override { return locals; }
@@ -102,6 +102,12 @@ struct VMFrame final : IVMFrameView, VMCodeView {
   // The argument slots of the caller of the level whose record is at `record`: the record below's, or
   // the run's outer slots.
   SValue* CallerArguments(const uint8_t* record) const;
+  // How many script levels wait on a call, counted down the records: only the debugger and the error reports
+  // ask, and a count kept by every call and return cost each two writes.
+  int32_t Depth() const;
+  bool AtFirstLevel() const { return levelBase == initialTop; }
+  // The running block's bytes, read through it where needed: kept beside it, every call and return wrote them.
+  const uint8_t* Bytes() const { return codeBlock->bytes; }
 
   uint8_t* stackBase = nullptr;  // lowest byte
   int32_t stackSize = 0;
@@ -127,9 +133,7 @@ struct VMFrame final : IVMFrameView, VMCodeView {
   // self and other in the order of their places in a call record: a call and a return move them as one.
   CInstance* self = nullptr;
   CInstance* other = nullptr;
-  const uint8_t* code = nullptr;  // codeBlock's bytes
   int32_t pc = 0;
-  int32_t depth = 0;
   // What the texts the waiting levels hold on the stack may still take, counted at each call: bounded with the stack
   // (its limit as the run began, kHeldTextPerStackByte times).
   int64_t heldRoom = 0;

@@ -573,7 +573,7 @@ inline uint8_t* FastPushArgument(uint32_t word, uint8_t* sp, const uint8_t* oper
 // copying X.
 inline bool TextPushFollows(uint32_t word, uint32_t ref, const uint8_t* operand, const VMFrame* f) {
   const uint8_t* next = operand + 4;
-  if (next + 20 > f->code + f->codeSize) return false;
+  if (next + 20 > f->Bytes() + f->codeSize) return false;
   const uint32_t pushWord = VM_Load<uint32_t>(next);
   const uint32_t popWord = VM_Load<uint32_t>(next + 12);
   return CodeBytecode_WordOp(pushWord) == VM_PUSH && CodeBytecode_WordType1(pushWord) == VMT_STRING &&

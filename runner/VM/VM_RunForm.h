@@ -87,8 +87,7 @@ struct VMCodeView {
 struct VMCallSite {
   uint64_t generation;
   const VMRunForm* form;
-  VMCodeView view;       // the code entered
-  const uint8_t* bytes;  // the block's
+  VMCodeView view;  // the code entered
   CCode* code;
   int32_t slotCount;  // the form's: no load waits on the form's address
 };

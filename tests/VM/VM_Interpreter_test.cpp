@@ -528,7 +528,7 @@ void F_Levels(SValue* result, CInstance*, CInstance*, int32_t, SValue*) {
   const auto* f = static_cast<const VMFrame*>(Code_CurrentFrame());
   std::string line = vmtest::Describe(Code_State().arguments[0]);
   const uint8_t* record = f->levelBase;
-  for (int32_t level = 1; level <= f->depth; ++level) {
+  for (int32_t level = 1; level <= f->Depth(); ++level) {
     line += "," + vmtest::Describe(f->CallerArguments(record)[0]);
     record += VM_Load<VMCallRecord>(record).callerBaseOffset;
   }
