@@ -1422,16 +1422,6 @@ A_STACK_IMM_OP:
 
 L_STACK_BRANCH:
   if (!kPlain) {
-    // The kind tested once: read again after each store through `sp`, which might be to the record.
-    if (VM_RECORD_KIND() == VMK_CASE_BRANCH) {
-      // A `switch`'s cases run on here while they fall through, one by one while steps are counted.
-      if (const VMInsn* after = RunCaseBranches<kCounted>(ip, sp, f, base)) {
-        VM_CHARGE(4);
-        ip = after;
-        VM_DISPATCH();
-      }
-      goto L_DUP_VAR;
-    }
     bool pumped;
     if (const VMInsn* after = RunStackBranch(ip, sp, f, base, &pumped)) {
       VM_CHARGE(3);
@@ -1442,12 +1432,21 @@ L_STACK_BRANCH:
       VM_DISPATCH_PASSED();
     }
   }
-  if (VM_RECORD_KIND() == VMK_CASE_BRANCH) goto L_DUP_VAR;
   goto L_STACK_IMM_OP;
 A_STACK_BRANCH:
-  if (VM_RECORD_KIND() == VMK_CASE_BRANCH) goto L_DUP_VAR;
   goto A_STACK_IMM_OP;
 
+  // A `switch`'s cases run on here while they fall through, one by one while steps are counted. A body of its own:
+  // sharing the branch's, the kind's test went one way or the other from record to record.
+L_CASE_BRANCH:
+  if (!kPlain) {
+    if (const VMInsn* after = RunCaseBranches<kCounted>(ip, sp, f, base)) {
+      VM_CHARGE(4);
+      ip = after;
+      VM_DISPATCH();
+    }
+  }
+A_CASE_BRANCH:
 L_DUP_VAR:
 A_DUP_VAR:
   // A plain number duplicated as DoDup copies it, when the stack has room without growing.

@@ -155,7 +155,7 @@ struct VMCallSite {
   X(VAR_STEP, VAR_STEP)                                                                                            \
   /* push K; compare.k.v; bt/bf on the number on top, popped; or a `switch` case (dup.v first), kept. */           \
   X(STACK_IMM_BRANCH, STACK_BRANCH)                                                                                \
-  X(CASE_BRANCH, STACK_BRANCH)                                                                                     \
+  X(CASE_BRANCH, CASE_BRANCH)                                                                                      \
   /* push K, then an ELEMENT_POP or ELEMENT2_POP of K's type (`A[I] = K`). */                                      \
   X(CONSTANT_ELEMENT_POP, CONSTANT_ELEMENT)                                                                        \
   /* op.v.v; pop.v.v X (`X += expr`), or add.s.v; pop.v.v X appending in place if X and the entry hold it alone */ \
