@@ -208,7 +208,10 @@ struct VMCallSite {
   VM_COMPARE_KINDS(X, LOCAL_IMM)                                                                                   \
   /* ARG_IMM_OP of add and of sub (`argument0 - 1`), a kind each. */                                               \
   X(ARG_IMM_ADD, ARG_IMM_ADD)                                                                                      \
-  X(ARG_IMM_SUB, ARG_IMM_SUB)
+  X(ARG_IMM_SUB, ARG_IMM_SUB)                                                                                      \
+  /* An ELEMENT_PUSH joined to the one after it and its comparison's branch, or its arith (`a[1] != b[1]`). */     \
+  X(ELEMENT_PAIR_BRANCH, ELEMENT_PAIR_BRANCH)                                                                      \
+  X(ELEMENT_PAIR_OP, ELEMENT_PAIR_OP)
 
 enum : uint8_t {
 #define VM_KIND_ENUMERATOR(kind, label) VMK_##kind,
