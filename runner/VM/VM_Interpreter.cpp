@@ -578,23 +578,18 @@ A_ELEMENT2_PUSH:
   goto L_PUSH_IMM;
 
 // `a[1] != b[1]` branched on, `b[1] - a[1]`: both reals taken into the op, neither pushed; else the first
-// push's own paths, which join nothing to a push.
-L_ELEMENT_PAIR_BRANCH:
+// instruction alone, as the records one by one.
+L_ELEMENT_PAIR:
   if (double x, y; !kPlain && PairedReals(ip, f, &x, &y)) {
     const VMInsn* op = ip + ip->span + ip[ip->span].span;
-    VM_ELEMENT_BRANCH(op->op, x - y, op - ip + 2, op + 1);
+    if (ip->kind == VMK_ELEMENT_PAIR_BRANCH) VM_ELEMENT_BRANCH(op->op, x - y, op - ip + 2, op + 1);
+    if (double v; VM_RealArith(op->op, x, y, true, &v)) {
+      sp = PushVariableEntry(sp, RealValue(v), f);
+      VM_CHARGE(op - ip + 1);
+      VM_NEXT(op - ip + 1);
+    }
   }
-  goto L_ELEMENT_PUSH;
-L_ELEMENT_PAIR_OP:
-  if (double x, y, v;
-      !kPlain && PairedReals(ip, f, &x, &y) && VM_RealArith(ip[ip->span + ip[ip->span].span].op, x, y, true, &v)) {
-    sp = PushVariableEntry(sp, RealValue(v), f);
-    VM_CHARGE(ip->span + ip[ip->span].span + 1);
-    VM_NEXT(ip->span + ip[ip->span].span + 1);
-  }
-  goto L_ELEMENT_PUSH;
-A_ELEMENT_PAIR_BRANCH:
-A_ELEMENT_PAIR_OP:
+A_ELEMENT_PAIR:
   goto L_PUSH_IMM;
 L_ELEMENT_POP:
   VM_RUN_ELEMENT(ELEMENT_POP)

@@ -1328,7 +1328,6 @@ void RunFormDecode(VMRunForm* form) {
     if (second.kind == VMK_ELEMENT_PUSH &&
         (second.constant.i32[1] == VMK_ARITH || second.constant.i32[1] == VMK_COMPARE)) {
       // A kind of its own: the push's body tested every other join before this one.
-      r.constant.i32[1] = VMK_ELEMENT_PUSH;
       r.kind = second.constant.i32[1] == VMK_COMPARE ? VMK_ELEMENT_PAIR_BRANCH : VMK_ELEMENT_PAIR_OP;
     }
   }
