@@ -552,6 +552,17 @@ template <uint8_t kKind>
   return kTwo ? ElementAt(&node->value, row, column) : ElementInRange<true>(&node->value, column);
 }
 
+// The reals of an element pair's two pushes (VMK_ELEMENT_PAIR_BRANCH, _OP), or false with nothing changed.
+[[gnu::always_inline]] inline bool PairedReals(const VMInsn* ip, VMFrame* f, double* x, double* y) {
+  const SValue* first = PushedElement<VMK_ELEMENT_PUSH>(ip, f);
+  if (first == nullptr || CodeValue_Kind(first) != VALUE_REAL) return false;
+  const SValue* second = PushedElement<VMK_ELEMENT_PUSH>(ip + ip->span, f);
+  if (second == nullptr || CodeValue_Kind(second) != VALUE_REAL) return false;
+  *x = first->val;
+  *y = second->val;
+  return true;
+}
+
 // A pushed element's entry, as the push makes it: a number as it is, a text or an array as a share the
 // entry owns (as the handler's read gives it); null with nothing changed for any other value.
 [[gnu::always_inline]] inline uint8_t* PushElementEntry(const SValue* from, uint8_t* sp, VMFrame* f) {

@@ -549,22 +549,6 @@ A_VAR_STEP:
               VM_CHARGE(ip->span + 1);                                                                                 \
               VM_NEXT(ip->span + 1);                                                                                   \
             }                                                                                                          \
-          } else if (VMK_##KIND == VMK_ELEMENT_PUSH && joined == VMK_ELEMENT_PUSH) {                                   \
-            /* `a[1] != b[1]`, `b[1] - a[1]`: the element push after it (one for good, as marked) joined to its */     \
-            /* op, both reals taken into the op, neither pushed. */                                                    \
-            const SValue* second = PushedElement<VMK_ELEMENT_PUSH>(after, f);                                          \
-            if (second != nullptr && CodeValue_Kind(second) == VALUE_REAL) {                                           \
-              const VMInsn* op = after + after->span;                                                                  \
-              const int32_t ran = ip->span + after->span;                                                              \
-              if (after->constant.i32[1] == VMK_COMPARE) {                                                             \
-                VM_ELEMENT_BRANCH(op->op, from->val - second->val, ran + 2, op + 1);                                   \
-              }                                                                                                        \
-              if (double v; VM_RealArith(op->op, from->val, second->val, true, &v)) {                                  \
-                sp = PushVariableEntry(sp, RealValue(v), f);                                                           \
-                VM_CHARGE(ran + 1);                                                                                    \
-                VM_NEXT(ran + 1);                                                                                      \
-              }                                                                                                        \
-            }                                                                                                          \
           }                                                                                                            \
         }                                                                                                              \
       }                                                                                                                \
@@ -591,6 +575,21 @@ A_ELEMENT_PUSH:
 L_ELEMENT2_PUSH:
   VM_RUN_ELEMENT_PUSH(ELEMENT2_PUSH)
 A_ELEMENT2_PUSH:
+  goto L_PUSH_IMM;
+
+// `a[1] != b[1]` branched on, `b[1] - a[1]`: both reals taken into the op, neither pushed; else the first
+// instruction alone, as the records one by one.
+L_ELEMENT_PAIR:
+  if (double x, y; !kPlain && PairedReals(ip, f, &x, &y)) {
+    const VMInsn* op = ip + ip->span + ip[ip->span].span;
+    if (ip->kind == VMK_ELEMENT_PAIR_BRANCH) VM_ELEMENT_BRANCH(op->op, x - y, op - ip + 2, op + 1);
+    if (double v; VM_RealArith(op->op, x, y, true, &v)) {
+      sp = PushVariableEntry(sp, RealValue(v), f);
+      VM_CHARGE(op - ip + 1);
+      VM_NEXT(op - ip + 1);
+    }
+  }
+A_ELEMENT_PAIR:
   goto L_PUSH_IMM;
 L_ELEMENT_POP:
   VM_RUN_ELEMENT(ELEMENT_POP)

@@ -1343,8 +1343,10 @@ void RunFormDecode(VMRunForm* form) {
     if (r.kind != VMK_ELEMENT_PUSH || r.constant.i32[1] != 0 || i + r.span >= n) continue;
     const VMInsn& second = form->insns[i + r.span];
     if (second.kind == VMK_ELEMENT_PUSH &&
-        (second.constant.i32[1] == VMK_ARITH || second.constant.i32[1] == VMK_COMPARE))
-      r.constant.i32[1] = VMK_ELEMENT_PUSH;
+        (second.constant.i32[1] == VMK_ARITH || second.constant.i32[1] == VMK_COMPARE)) {
+      // A kind of its own: the push's body tested every other join before this one.
+      r.kind = second.constant.i32[1] == VMK_COMPARE ? VMK_ELEMENT_PAIR_BRANCH : VMK_ELEMENT_PAIR_OP;
+    }
   }
   // Last of all: the marks above look for a local's push.v by its kind. Not where `X += "k"` begins without its
   // store record, whose text the handler appends to in place (see PUSH_VAR's text path).

@@ -207,7 +207,10 @@ struct VMCallSite {
   VM_COMPARE_KINDS(X, LOCAL_IMM)                                                                                   \
   /* ARG_IMM_OP of add and of sub (`argument0 - 1`), a kind each. */                                               \
   X(ARG_IMM_ADD, ARG_IMM_ADD)                                                                                      \
-  X(ARG_IMM_SUB, ARG_IMM_SUB)
+  X(ARG_IMM_SUB, ARG_IMM_SUB)                                                                                      \
+  /* An ELEMENT_PUSH joined to the one after it and its comparison's branch, or its arith (`a[1] != b[1]`). */     \
+  X(ELEMENT_PAIR_BRANCH, ELEMENT_PAIR)                                                                             \
+  X(ELEMENT_PAIR_OP, ELEMENT_PAIR)
 
 enum : uint8_t {
 #define VM_KIND_ENUMERATOR(kind, label) VMK_##kind,
@@ -276,7 +279,7 @@ struct VMInsn {
     int64_t bits;
     // An element push's i32[0] is its designator; i32[1] the kind of the record after it when the push
     // may join that (a stack op or branch, an arith store, an op on two entries, a comparison before a
-    // branch, or VMK_ELEMENT_PUSH: a one-index push joined to one of the last two), else 0.
+    // branch), else 0.
     int32_t i32[2];
     // VMK_CALL in a block's form: its own entry of the form's `sites`; null in a decoded record.
     VMCallSite* site;

@@ -1733,6 +1733,10 @@ TEST_F(VMFastPathTest, TwoElementsInOneOpGiveTheSameResults) {
       {"var a, b; a[0] = \"x\"; b[0] = \"y\"; a[1] = 2; b[1] = \"z\"; if (a[0] != b[0]) return a[0] + b[0]; return 0;",
        "string xy"},
       {"var a, b, c; a[0] = 4; c[0] = 1; b[0] = c; a[1] = 0; return a[1] + a[0] * (a[0] - a[1]);", "real 16"},
+      // Reals, then texts in the same elements: the pair's record runs whole, then its instructions one by one.
+      {"var a, b, i, s; s = \"\"; for (i = 0; i < 3; i += 1) { a[0] = i; b[0] = 1; if (i == 2) { a[0] = \"k\"; "
+       "b[0] = \"j\"; } if (a[0] != b[0]) s += \"d\"; else s += \"e\"; s += string(a[0] + b[0]); } return s;",
+       "string d1e2dkj"},
   };
   ExpectResults(kCases);
   const char* const kErrors[] = {
