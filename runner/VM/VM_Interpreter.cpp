@@ -1431,7 +1431,7 @@ L_STACK_BRANCH:
         ip = after;
         VM_DISPATCH();
       }
-      goto L_DUP_VAR;
+      goto L_GENERIC;
     }
     bool pumped;
     if (const VMInsn* after = RunStackBranch(ip, sp, f, base, &pumped)) {
@@ -1443,23 +1443,11 @@ L_STACK_BRANCH:
       VM_DISPATCH_PASSED();
     }
   }
-  if (VM_RECORD_KIND() == VMK_CASE_BRANCH) goto L_DUP_VAR;
+  if (VM_RECORD_KIND() == VMK_CASE_BRANCH) goto L_GENERIC;
   goto L_STACK_IMM_OP;
 A_STACK_BRANCH:
-  if (VM_RECORD_KIND() == VMK_CASE_BRANCH) goto L_DUP_VAR;
+  if (VM_RECORD_KIND() == VMK_CASE_BRANCH) goto L_GENERIC;
   goto A_STACK_IMM_OP;
-
-L_DUP_VAR:
-A_DUP_VAR:
-  // A plain number duplicated as DoDup copies it, when the stack has room without growing.
-  if (VM_TopType(f) == VMT_VARIABLE && StackRoom(sp, f, sizeof(SValue))) {
-    const SValue top = VM_Load<SValue>(sp);
-    if (IsPlainKind(CodeValue_Kind(&top))) {
-      sp = PushVariableEntry(sp, PlainCopy(top), f);
-      VM_NEXT(1);
-    }
-  }
-  goto L_GENERIC;
 
 L_INT_VALUE:
   // Only clear of the stack's margin, as the two one by one would be.
