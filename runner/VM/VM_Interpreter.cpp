@@ -508,7 +508,8 @@ A_VAR_STEP:
                                                 : StackCompareOnto<VMK_STACK_IMM_OP>(after, f, from->val))             \
                                          : StackCompareOnto<VMK_STACK_VAR_OP>(after, f, from->val);                    \
             if (compared >= 0) {                                                                                       \
-              const bool truth = VM_LogicOp(logic->op, below, compared != 0) != 0;                                     \
+              const bool truth =                                                                                       \
+                  logic->op == VM_AND ? below && compared != 0 : VM_LogicOp(logic->op, below, compared != 0) != 0;     \
               if (logic[1].kind == VMK_BT || logic[1].kind == VMK_BF) {                                                \
                 /* And the branch on it, as the logic's own record takes it. */                                        \
                 VM_CHARGE(ip->span + 4);                                                                               \

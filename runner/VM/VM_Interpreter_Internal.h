@@ -370,7 +370,6 @@ inline constexpr double kVMDivideEpsilon = 1e-10;
 [[gnu::always_inline]] inline int32_t VM_LogicOp(uint8_t op, bool a, bool b) {
   static_assert(VM_OR == VM_AND + 1 && VM_XOR == VM_AND + 2);
   constexpr uint32_t kTables = 0x8u | 0xEu << 4 | 0x6u << 8;  // and, or, xor
-  if (op == VM_AND) return a && b ? 1 : 0;  // nearly every one: fewer instructions than the table's
   return static_cast<int32_t>((kTables >> ((op - VM_AND) * 4 + (a ? 2 : 0) + (b ? 1 : 0))) & 1u);
 }
 
