@@ -884,11 +884,7 @@ template <uint8_t kKind>
   if (!FetchedRoom<2 * sizeof(SValue)>(sp, f)) return nullptr;
   double a;
   SVariableNode* node = nullptr;
-  // A local in its slot as a real, told by its key (RecordReal reads it again otherwise).
-  if (kTwo && (ip->pad & VMF_LOCAL_SOURCE) != 0 && ip->target >= 0 && (node = f->slots[ip->target]) != nullptr &&
-      VM_SlotKey(node) == ip->constant.key) {
-    a = node->value.val;
-  } else if (kArgument ? !ArgumentSlotReal(static_cast<int8_t>(ip->target), &a) : !RecordReal(ip, f, &a, &node)) {
+  if (kArgument ? !ArgumentSlotReal(static_cast<int8_t>(ip->target), &a) : !RecordReal(ip, f, &a, &node)) {
     return nullptr;
   }
   double b = ip->constant.real;

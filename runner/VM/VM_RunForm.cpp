@@ -833,7 +833,6 @@ bool PlanRecord(const VMInsn& r, VMIndexTerm* term) {
     return false;
   }
   term->record = &r;
-  term->kind = VALUE_REAL;
   term->slot = kVMTermRecord;
   term->id = 0;
   term->op = 0;

@@ -489,8 +489,7 @@ struct VMRealStep {
   uint8_t at, ran;
   // VMRS_BRANCH: the comparison's result on which the program goes on to its next statement (2: none).
   uint8_t goOn;
-  int16_t slot;
-  int16_t into;                // VMRS_PUT_ADD_AR ..: the local's slot
+  int16_t slot, into;          // into: VMRS_PUT_ADD_AR ..: the local's slot
   uint32_t kind = VALUE_REAL;  // read with `id` (see VMIndexTerm::kind)
   int32_t id;
   const VMInsn* record;
