@@ -184,7 +184,7 @@ template <uint32_t kKind>
 // A plan's local term read through its slot alone; false when the slot holds no real of the local.
 [[gnu::always_inline]] inline bool LocalTermReal(const VMIndexTerm& term, const VMFrame* f, double* out) {
   const SVariableNode* x = f->slots[term.slot];
-  if (x == nullptr || x->id != term.id || CodeValue_Kind(&x->value) != VALUE_REAL) return false;
+  if (x == nullptr || VM_SlotKey(x) != VM_RealKey(term)) return false;
   *out = x->value.val;
   return true;
 }

@@ -88,7 +88,7 @@ template <bool kTwo>
 [[gnu::always_inline]] inline bool StoreRealLocal(VMFrame* f, const VMRealStep* s, double v) {
   SVariableNode* node = f->slots[s->slot];
   // A local holding a real takes the new one in place.
-  if (node != nullptr && node->id == s->id && CodeValue_Kind(&node->value) == VALUE_REAL) {
+  if (node != nullptr && VM_SlotKey(node) == VM_RealKey(*s)) {
     node->value.val = v;
     node->value.kind = VALUE_REAL;
     return true;
@@ -334,7 +334,7 @@ S_STORE_HELD_A:
 #undef VM_REAL_HELD_STEP
 S_LOCAL : {
   const SVariableNode* node = f->slots[s->slot];
-  if (node == nullptr || node->id != s->id || CodeValue_Kind(&node->value) != VALUE_REAL) goto stop;
+  if (node == nullptr || VM_SlotKey(node) != VM_RealKey(*s)) goto stop;
   reg[s->dst] = node->value.val;
   VM_REAL_NEXT();
 }
@@ -417,21 +417,21 @@ S_ELEMENT2_SLOTS : {
   if (!ElementLeafReal(s->record, true, f, &reg[s->dst])) goto stop;
   VM_REAL_NEXT();
 }
-#define VM_REAL_PLANNED_ELEMENT_STEP(NAME, TWO, KNOWN)                                              \
-  S_ELEMENT##NAME : {                                                                               \
-    const VMIndexTerm& first = s->cache->plans[0].terms[0];                                         \
-    const SVariableNode* x = f->slots[first.slot];                                                  \
-    if (!KNOWN && (x == nullptr || x->id != first.id || CodeValue_Kind(&x->value) != VALUE_REAL)) { \
-      goto stop;                                                                                    \
-    }                                                                                               \
-    /* The element found is the one ElementLeafReal would read. */                                  \
-    int32_t row, column;                                                                            \
-    SVariableNode* node = PlainNode<TWO>(s, f, x->value.val, &row, &column);                        \
-    const int32_t read = NodeRealAt(node, row, column, &reg[s->dst]);                               \
-    if (read < 0) goto stop;                                                                        \
-    if (read > 0) VM_REAL_NEXT();                                                                   \
-    if (!ElementLeafReal(s->record, TWO, f, &reg[s->dst])) goto stop;                               \
-    VM_REAL_NEXT();                                                                                 \
+#define VM_REAL_PLANNED_ELEMENT_STEP(NAME, TWO, KNOWN)                       \
+  S_ELEMENT##NAME : {                                                        \
+    const VMIndexTerm& first = s->cache->plans[0].terms[0];                  \
+    const SVariableNode* x = f->slots[first.slot];                           \
+    if (!KNOWN && (x == nullptr || VM_SlotKey(x) != VM_RealKey(first))) {    \
+      goto stop;                                                             \
+    }                                                                        \
+    /* The element found is the one ElementLeafReal would read. */           \
+    int32_t row, column;                                                     \
+    SVariableNode* node = PlainNode<TWO>(s, f, x->value.val, &row, &column); \
+    const int32_t read = NodeRealAt(node, row, column, &reg[s->dst]);        \
+    if (read < 0) goto stop;                                                 \
+    if (read > 0) VM_REAL_NEXT();                                            \
+    if (!ElementLeafReal(s->record, TWO, f, &reg[s->dst])) goto stop;        \
+    VM_REAL_NEXT();                                                          \
   }
   VM_REAL_PLANNED_ELEMENT_STEP(1_PLANNED, false, false)
   VM_REAL_PLANNED_ELEMENT_STEP(2_PLANNED, true, false)
@@ -658,10 +658,10 @@ S_STEP_IMM : {
   const SVariableNode* y = nullptr;
   if ((s->mode & VMRM_B_LAST) != 0) {
     y = f->slots[held.slot];
-    if (y == nullptr || y->id != held.id || CodeValue_Kind(&y->value) != VALUE_REAL) goto stop;
+    if (y == nullptr || VM_SlotKey(y) != VM_RealKey(held)) goto stop;
   }
   SVariableNode* x = f->slots[s->slot];
-  if (x == nullptr || x->id != s->id || CodeValue_Kind(&x->value) != VALUE_REAL) goto stop;
+  if (x == nullptr || VM_SlotKey(x) != VM_RealKey(*s)) goto stop;
   const double v = s->op == VM_ADD ? x->value.val + s->k : x->value.val - s->k;
   x->value.val = v;
   x->value.kind = VALUE_REAL;

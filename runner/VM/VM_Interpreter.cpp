@@ -498,12 +498,18 @@ A_VAR_STEP:
         if (joined == VMK_STACK_IMM_OP || joined == VMK_STACK_VAR_OP) {                                                \
           const VMInsn* after = ip + ip->span;                                                                         \
           if (const VMInsn* logic = after + 2; logic->kind == VMK_LOGIC) {                                             \
-            /* `x && a[i] == 0`: the comparison goes into the bool below without its entry. */                         \
+            /* `x && a[i] == 0`: the comparison goes into the bool below without its entry; with x false (true */      \
+            /* for `||`) and a constant K, a real's comparison cannot change it, and is not made. */                   \
+            const bool below = VM_Load<int32_t>(sp) != 0;                                                              \
             const int32_t compared = joined == VMK_STACK_IMM_OP                                                        \
-                                         ? StackCompareOnto<VMK_STACK_IMM_OP>(after, f, from->val)                     \
+                                         ? (logic->op != VM_XOR && below == (logic->op == VM_OR) &&                    \
+                                                    after[1].op >= VM_SLT && after[1].op <= VM_SGT                     \
+                                                ? below                                                                \
+                                                : StackCompareOnto<VMK_STACK_IMM_OP>(after, f, from->val))             \
                                          : StackCompareOnto<VMK_STACK_VAR_OP>(after, f, from->val);                    \
             if (compared >= 0) {                                                                                       \
-              const bool truth = VM_LogicOp(logic->op, VM_Load<int32_t>(sp) != 0, compared != 0) != 0;                 \
+              const bool truth =                                                                                       \
+                  logic->op == VM_AND ? below && compared != 0 : VM_LogicOp(logic->op, below, compared != 0) != 0;     \
               if (logic[1].kind == VMK_BT || logic[1].kind == VMK_BF) {                                                \
                 /* And the branch on it, as the logic's own record takes it. */                                        \
                 VM_CHARGE(ip->span + 4);                                                                               \
@@ -1446,16 +1452,6 @@ L_CASE_BRANCH:
     }
   }
 A_CASE_BRANCH:
-L_DUP_VAR:
-A_DUP_VAR:
-  // A plain number duplicated as DoDup copies it, when the stack has room without growing.
-  if (VM_TopType(f) == VMT_VARIABLE && StackRoom(sp, f, sizeof(SValue))) {
-    const SValue top = VM_Load<SValue>(sp);
-    if (IsPlainKind(CodeValue_Kind(&top))) {
-      sp = PushVariableEntry(sp, PlainCopy(top), f);
-      VM_NEXT(1);
-    }
-  }
   goto L_GENERIC;
 
 L_INT_VALUE:

@@ -141,6 +141,12 @@ static_assert(offsetof(SVariableNode, id) == offsetof(SVariableNode, value) + of
 [[gnu::always_inline]] inline uint64_t VM_SlotKey(const SVariableNode* node) {
   return VM_Load<uint64_t>(reinterpret_cast<const uint8_t*>(&node->value.kind));
 }
+// The VM_SlotKey of the node of the local a plan's term or a real step names, holding a real.
+template <class T>
+[[gnu::always_inline]] inline uint64_t VM_RealKey(const T& named) {
+  static_assert(offsetof(T, id) == offsetof(T, kind) + 4);
+  return VM_Load<uint64_t>(reinterpret_cast<const uint8_t*>(&named.kind));
+}
 
 inline SValue RealValue(double d) {
   SValue v;

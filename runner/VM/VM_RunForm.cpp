@@ -80,7 +80,6 @@ uint8_t KindOf(uint32_t word) {
     case VM_NOT: return t1 == VMT_BOOL ? VMK_NOT_BOOL : VMK_GENERIC;
     case VM_POPZ: return t1 == VMT_VARIABLE ? VMK_POPZ_VAR : VMK_GENERIC;
     case VM_BREAK: return (word & 0xffff) == VM_BREAK_INDEX_CHECK ? VMK_INDEX_CHECK : VMK_GENERIC;
-    case VM_DUP: return CodeBytecode_WordImmediate(word) == 0 && t1 == VMT_VARIABLE ? VMK_DUP_VAR : VMK_GENERIC;
     default: return VMK_GENERIC;
   }
 }
@@ -510,7 +509,8 @@ void MarkStackBranch(VMRunForm* form, int32_t i) {
     return at + 3 <= form->count && r[at].kind == VMK_STACK_IMM_OP && VM_IsCompareOp(r[at + 1].op) &&
            (r[at + 2].kind == VMK_BT || r[at + 2].kind == VMK_BF);
   };
-  if (r[i].kind == VMK_DUP_VAR && compareAndBranch(i + 1)) {
+  if (r[i].kind == VMK_GENERIC && r[i].op == VM_DUP && CodeBytecode_WordImmediate(r[i].word) == 0 &&
+      CodeBytecode_WordType1(r[i].word) == VMT_VARIABLE && compareAndBranch(i + 1)) {
     r[i].kind = VMK_CASE_BRANCH;
     r[i].span = 4;
     // Cases K, K + 1, .. each `== K` going to its body: each case counts those from it on, so the run loop
@@ -831,15 +831,15 @@ bool PlanLocal(const VMInsn& r, VMIndexTerm* term) {
       r.target < 0 || r.target >= kVMLocalSlots) {
     return false;
   }
-  *term = {0.0, r.target, static_cast<int32_t>(r.ref & VM_VARREF_ID_MASK), 0};
+  *term = {0.0, VALUE_REAL, static_cast<int32_t>(r.ref & VM_VARREF_ID_MASK), r.target, 0};
   return true;
 }
 
 // A constant `k` taken in by `op` (add, subtract, multiply or mod) as a plan's term: one to subtract adds
 // -K, as x - K is x + -K for every x, so that a constant's term never subtracts.
 VMIndexTerm ConstantTerm(double k, uint8_t op) {
-  if (op == VM_SUB) return {-k, kVMTermConstant, 0, VM_ADD};
-  return {k, kVMTermConstant, 0, op};
+  if (op == VM_SUB) return {-k, VALUE_REAL, 0, kVMTermConstant, VM_ADD};
+  return {k, VALUE_REAL, 0, kVMTermConstant, op};
 }
 
 // A variable of self's, other's, a global one or an argument, as a plan's term: every push.v RecordReal
@@ -910,7 +910,7 @@ bool PlanIndex(const VMInsn* source, bool chain, VMIndexPlan* plan) {
       if (source->kind != VMK_PUSH_IMM && source->kind != VMK_PUSH_4) return false;
       const int32_t index = source->constant.i32[0];
       if (index < 0 || index >= ARRAY_ROW_STRIDE) return false;
-      t[0] = {static_cast<double>(index), kVMTermConstant, 0, 0};
+      t[0] = {static_cast<double>(index), VALUE_REAL, 0, kVMTermConstant, 0};
       plan->count = 1;
       plan->form = kVMPlanConstant;
       return true;

@@ -30,9 +30,10 @@ struct VMIndexTerm {
     double k;              // a constant's value; negated for a constant to subtract, which then adds
     const VMInsn* record;  // the push.v of a variable other than a local
   };
-  int32_t slot;  // a local's slot, or kVMTermConstant or kVMTermRecord
-  int32_t id;    // the local's id; a kVMPlanArgument plan's argument slot
-  uint8_t op;    // the op taking the term into the running value; unused for the first
+  uint32_t kind;  // VALUE_REAL, read with `id` as the key of the local holding a real (see VM_RealKey)
+  int32_t id;     // the local's id; a kVMPlanArgument plan's argument slot
+  int32_t slot;   // a local's slot, or kVMTermConstant or kVMTermRecord
+  uint8_t op;     // the op taking the term into the running value; unused for the first
 };
 // A plan's form: the commonest shapes get the run loop's own paths (`r * 10 + d`); kVMPlanTerms runs its
 // terms one by one.
@@ -149,7 +150,6 @@ struct VMCallSite {
   /* The value on top with X or K (`expr + x`, `expr mod 7`, a `switch` case's comparison): */                     \
   X(STACK_VAR_OP, STACK_VAR_OP) /* push.v X; op.v.v, .v.i, .v.d */                                                 \
   X(STACK_IMM_OP, STACK_IMM_OP) /* push K; op.k.v (VMF_REAL_CONSTANT: K is constant.real, else i32[0]) */          \
-  X(DUP_VAR, DUP_VAR)           /* dup.v of one value entry */                                                     \
   /* A `for` body's end as one: a VMF_SLOTTED LOCAL_IMM_STORE or VAR_VAR_STORE, then `b` to its test. */           \
   X(IMM_STEP, IMM_STEP)                                                                                            \
   X(VAR_STEP, VAR_STEP)                                                                                            \
@@ -491,7 +491,8 @@ struct VMRealStep {
   uint8_t at, ran;
   // VMRS_BRANCH: the comparison's result on which the program goes on to its next statement (2: none).
   uint8_t goOn;
-  int16_t slot;
+  int16_t slot, into;          // into: VMRS_PUT_ADD_AR ..: the local's slot
+  uint32_t kind = VALUE_REAL;  // read with `id` (see VMIndexTerm::kind)
   int32_t id;
   const VMInsn* record;
   union {
@@ -499,7 +500,6 @@ struct VMRealStep {
     const VMNodeCache* cache;  // VMRS_ELEMENT1_PLANNED .., VMRS_STORE_ELEMENT_PLANNED: the element record's
     VMOwnCache* own;           // VMRS_OWN_CACHED: the record's (VM_OwnCacheOf)
   };
-  int16_t into;  // VMRS_PUT_ADD_AR ..: the local's slot
 };
 // Most steps of one statement.
 inline constexpr int32_t kVMRealSteps = kVMRealLeaves + kVMRealOps + kVMRealLeaves + 1;

@@ -199,6 +199,25 @@ TEST_F(VMFormsCompareTest, RunsOfWholeCasesAgree) {
   }
 }
 
+// An element of self's compared with a constant inside `&&`, `||` and `^^` chains, the bool before it either
+// way, the element a real, NaN, a text or past the array's end: each call must leave what the plain run leaves.
+TEST_F(VMFormsCompareTest, ElementComparisonsInLogicChainsAgree) {
+  const char* const kFill = "var i; for (i = 0; i < 8; i += 1) { ea[i] = i mod 2; eb[i] = i mod 3; } en = 6; ";
+  for (const char* script : {
+           "var r, c, s; r = argument0; s = 0; for (c = 0; c < en; c += 1) "
+           "if (ea[c] == 0 && eb[r + c] == 0 && ea[r - c + en - 1] == 1) s += 1 << c; return s;",
+           "var r, c, s; r = argument0; s = 0; for (c = 0; c < en; c += 1) { if (ea[c] == 1 || eb[r + c] != 1) "
+           "s += 1; if (ea[c] == 1 ^^ eb[r + c] < 1) s += 10; if (eb[c] >= 1 && ea[r + c] == 0) s += 100; } "
+           "return s;",
+       }) {
+    Script_AddText("scr_op", script);
+    for (const char* input : {"q = scr_op(0) * 1000 + scr_op(1) + scr_op(2) / 1000;", "ea[1] = ln(-1); q = scr_op(1);",
+                              "ea[3] = \"t\"; q = scr_op(0);", "q = scr_op(5);"}) {
+      EXPECT_EQ(vmforms::CheckInput(m_world.get(), std::string(kFill) + input), "") << script << " / " << input;
+    }
+  }
+}
+
 // A script's `var` locals stored first at each call (a number, a real, a text, a value, an array), then
 // again, and across recursion: each call must leave what the plain run leaves.
 TEST_F(VMFormsCompareTest, FirstStoresOfCallsLocalsAgree) {
