@@ -313,8 +313,8 @@ L_LOCAL_IMM_BRANCH:
   VM_RUN_SEQUENCE(LOCAL_IMM_BRANCH)
 A_LOCAL_IMM_BRANCH:
   goto A_PUSH_VAR;
+  // Only an element record's index: alone, it runs as its instructions.
 L_LOCAL_IMM_CONV:
-  VM_RUN_SEQUENCE(LOCAL_IMM_CONV)
 A_LOCAL_IMM_CONV:
   goto A_PUSH_VAR;
 L_LOCAL_IMM_STORE:
@@ -332,17 +332,8 @@ L_ARG_IMM_OP:
   VM_RUN_SEQUENCE(ARG_IMM_OP)
 A_ARG_IMM_OP:
   goto A_PUSH_VAR;
-  // An argument compared with K or with another argument, and the branch.
-#define VM_RUN_ARGUMENT_TEST(TWO)                                       \
-  if (!kPlain) {                                                        \
-    if (const VMInsn* tested = RunArgumentTest<TWO>(ip, sp, f, base)) { \
-      VM_CHARGE(4);                                                     \
-      ip = tested;                                                      \
-      VM_DISPATCH();                                                    \
-    }                                                                   \
-  }
+  // An argument compared with K or with another argument: the form gives each comparison a kind of its own.
 L_ARG_IMM_BRANCH:
-  VM_RUN_ARGUMENT_TEST(false)
 A_ARG_IMM_BRANCH:
   goto A_PUSH_VAR;
 L_VAR_VAR_OP:
@@ -369,10 +360,8 @@ L_VAR_VAR_STORE:
 A_VAR_VAR_STORE:
   goto A_PUSH_VAR;
 L_ARG_ARG_BRANCH:
-  VM_RUN_ARGUMENT_TEST(true)
 A_ARG_ARG_BRANCH:
   goto A_PUSH_VAR;
-  // The same, a body for each comparison.
 #define VM_ARGUMENT_TEST_AS(NAME, TWO, OP)                                  \
   L_##NAME : if (!kPlain) {                                                 \
     if (const VMInsn* tested = RunArgumentTest<TWO, OP>(ip, sp, f, base)) { \
@@ -421,7 +410,6 @@ A_ARG_ARG_BRANCH:
   VM_ARGUMENT_OP_AS(ARG_IMM_ADD, VM_ADD)
   VM_ARGUMENT_OP_AS(ARG_IMM_SUB, VM_SUB)
 #undef VM_ARGUMENT_OP_AS
-#undef VM_RUN_ARGUMENT_TEST
 #undef VM_RUN_SLOTTED_STORE
 #undef VM_RUN_SLOTTED_OP
 #undef VM_RUN_SLOTTED_TEST
@@ -688,7 +676,7 @@ A_INDEX2_ELEMENT:
   goto A_CONV;
 
 L_SLOTTED_ELEMENT_PUSH:
-  // Joined to a branch or a store after it when both run so; else as VMK_ELEMENT_PUSH.
+  // Joined to a branch or an op after it when both run so; else as VMK_ELEMENT_PUSH.
   if (!kPlain) {
     const int32_t joined = ip->constant.i32[1];
     if (joined == 0) {
@@ -708,12 +696,6 @@ L_SLOTTED_ELEMENT_PUSH:
         // To the loop's step: the loop runs on here while its iterations take the fast paths.
         ip = !kCounted && (after->pad & VMF_SELF_TEST) != 0 ? RunElementTestLoop(ip, after, sp, f, base) : after;
         VM_DISPATCH();
-      }
-    } else if (joined == VMK_ARITH_STORE) {
-      if (uint8_t* stored = RunSlottedElementStore(ip, sp, f)) {
-        VM_CHARGE(7);
-        sp = stored;
-        VM_NEXT(7);
       }
     } else if (joined == VMK_STACK_VAR_OP || joined == VMK_STACK_IMM_OP) {
       // `a[i] + x`, `a[i] mod 7`: the element never pushed, the op's result in its place.
@@ -1431,7 +1413,7 @@ L_STACK_BRANCH:
         ip = after;
         VM_DISPATCH();
       }
-      goto L_DUP_VAR;
+      goto L_GENERIC;
     }
     bool pumped;
     if (const VMInsn* after = RunStackBranch(ip, sp, f, base, &pumped)) {
@@ -1443,23 +1425,11 @@ L_STACK_BRANCH:
       VM_DISPATCH_PASSED();
     }
   }
-  if (VM_RECORD_KIND() == VMK_CASE_BRANCH) goto L_DUP_VAR;
+  if (VM_RECORD_KIND() == VMK_CASE_BRANCH) goto L_GENERIC;
   goto L_STACK_IMM_OP;
 A_STACK_BRANCH:
-  if (VM_RECORD_KIND() == VMK_CASE_BRANCH) goto L_DUP_VAR;
+  if (VM_RECORD_KIND() == VMK_CASE_BRANCH) goto L_GENERIC;
   goto A_STACK_IMM_OP;
-
-L_DUP_VAR:
-A_DUP_VAR:
-  // A plain number duplicated as DoDup copies it, when the stack has room without growing.
-  if (VM_TopType(f) == VMT_VARIABLE && StackRoom(sp, f, sizeof(SValue))) {
-    const SValue top = VM_Load<SValue>(sp);
-    if (IsPlainKind(CodeValue_Kind(&top))) {
-      sp = PushVariableEntry(sp, PlainCopy(top), f);
-      VM_NEXT(1);
-    }
-  }
-  goto L_GENERIC;
 
 L_INT_VALUE:
   // Only clear of the stack's margin, as the two one by one would be.

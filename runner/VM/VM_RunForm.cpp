@@ -79,7 +79,6 @@ uint8_t KindOf(uint32_t word) {
     case VM_NOT: return t1 == VMT_BOOL ? VMK_NOT_BOOL : VMK_GENERIC;
     case VM_POPZ: return t1 == VMT_VARIABLE ? VMK_POPZ_VAR : VMK_GENERIC;
     case VM_BREAK: return (word & 0xffff) == VM_BREAK_INDEX_CHECK ? VMK_INDEX_CHECK : VMK_GENERIC;
-    case VM_DUP: return CodeBytecode_WordImmediate(word) == 0 && t1 == VMT_VARIABLE ? VMK_DUP_VAR : VMK_GENERIC;
     default: return VMK_GENERIC;
   }
 }
@@ -509,7 +508,9 @@ void MarkStackBranch(VMRunForm* form, int32_t i) {
     return at + 3 <= form->count && r[at].kind == VMK_STACK_IMM_OP && VM_IsCompareOp(r[at + 1].op) &&
            (r[at + 2].kind == VMK_BT || r[at + 2].kind == VMK_BF);
   };
-  if (r[i].kind == VMK_DUP_VAR && compareAndBranch(i + 1)) {
+  const bool dup = r[i].op == VM_DUP && CodeBytecode_WordImmediate(r[i].word) == 0 &&
+                   CodeBytecode_WordType1(r[i].word) == VMT_VARIABLE;
+  if (dup && r[i].kind == VMK_GENERIC && compareAndBranch(i + 1)) {
     r[i].kind = VMK_CASE_BRANCH;
     r[i].span = 4;
   } else if (compareAndBranch(i)) {
@@ -1316,8 +1317,7 @@ void RunFormDecode(VMRunForm* form) {
                           (form->insns[i + r.span + 1].kind == VMK_BT || form->insns[i + r.span + 1].kind == VMK_BF);
     const bool two = r.kind != VMK_SLOTTED_ELEMENT_PUSH && (after == VMK_ARITH || (after == VMK_COMPARE && branched)) &&
                      (form->insns[i + r.span].word & 0x00ff0000u) == CodeBytecode_Word2(0, VMT_VARIABLE, VMT_VARIABLE);
-    if (after == VMK_STACK_IMM_OP || after == VMK_STACK_VAR_OP || after == VMK_STACK_IMM_BRANCH ||
-        after == VMK_ARITH_STORE || two)
+    if (after == VMK_STACK_IMM_OP || after == VMK_STACK_VAR_OP || after == VMK_STACK_IMM_BRANCH || two)
       r.constant.i32[1] = after;
   }
   // A one-index push before one joined to an op on the two (`a[1] != b[1]`) joins that one.
