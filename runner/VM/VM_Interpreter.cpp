@@ -52,7 +52,6 @@ constexpr int32_t kWithListCapacity = 32;
   return static_cast<int32_t>(op == VM_ADD ? a + b : op == VM_MUL ? a * b : a - b);
 }
 
-static_assert(DESIGNATOR_LOCAL == DESIGNATOR_LOCAL_OR_SELF + 1, "the run loop tests the two in one");
 
 // A block's form, without the call when the one made before still stands (calls and returns change
 // blocks at every step).
@@ -903,29 +902,6 @@ A_PUSH_VAR : {
         if (IsPlainKind(CodeValue_Kind(&node->value)) ||
             (CodeValue_Kind(&node->value) == VALUE_ARRAY && SharedEntry(&node->value, &node->value, &value))) {
           sp = PushVariableEntry(sp, value, f);
-          VM_NEXT(1);
-        }
-      }
-    }
-    // An element of a local array with a slot, its index and designator on the stack, holding a plain
-    // number: what FastPushLocal pushes, without decoding the reference. The designator is tested before
-    // the slot is read, in one test (the two local designators are next to each other): another's element
-    // (a global's) pays for no more.
-    if ((ip->ref & (VM_VARREF_NO_INDEX | VM_VARREF_INSTANCE_ID | VM_VARREF_IMMEDIATE)) == 0 &&
-        static_cast<uint32_t>(VM_Load<int32_t>(sp + 4) - DESIGNATOR_LOCAL_OR_SELF) <= 1u && ip->target >= 0) {
-      SVariableNode* node = f->slots[ip->target];
-      if (node != nullptr && node->id == static_cast<int32_t>(ip->ref & VM_VARREF_ID_MASK)) {
-        const SValue* from = ElementInRange<false>(&node->value, VM_Load<int32_t>(sp));
-        if (from != nullptr && IsPlainKind(CodeValue_Kind(from))) {
-          f->typeCount -= 2;
-          sp = PushVariableEntry(sp + 8, PlainCopy(*from), f);
-          VM_NEXT(1);
-        }
-        // A text or an array element, as a share.
-        SValue value;
-        if (!kPlain && from != nullptr && SharedEntry(from, nullptr, &value)) {
-          f->typeCount -= 2;
-          sp = PushVariableEntry(sp + 8, value, f);
           VM_NEXT(1);
         }
       }
