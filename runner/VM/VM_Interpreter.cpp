@@ -865,7 +865,7 @@ L_PUSH_LOCAL:
   goto push_local;
 A_PUSH_LOCAL:
 A_PUSH_VAR : {
-  // A local with a slot holding a plain number or a text: what FastPushLocal pushes, through the slot.
+  // A local with a slot holding a plain number or a text: as the handler pushes it, through the slot.
   if ((ip->pad & VMF_LOCAL_SOURCE) != 0) {
     local = f->slots[ip->target];
   push_local:
@@ -890,24 +890,20 @@ A_PUSH_VAR : {
       }
     }
   }
-  const uint8_t* operand = f->code + ip->offset + 4;
+  next = nullptr;
   if ((ip->pad & VMF_ARGUMENT_SOURCE) != 0) {
     next = PushArgumentSlot(static_cast<int8_t>(ip->target), sp, f);
-  } else {
-    // One of self's, other's or a global variable holding a plain number: through its list alone.
-    if ((ip->pad & VMF_OWN_SOURCE) != 0) {
-      // An array too, as a share; not a text, which `X += "k"` appends to in place.
-      if (SVariableNode* node = OwnNode(ip, f); node != nullptr) {
-        SValue value = PlainCopy(node->value);
-        if (IsPlainKind(CodeValue_Kind(&node->value)) ||
-            (CodeValue_Kind(&node->value) == VALUE_ARRAY && SharedEntry(&node->value, &node->value, &value))) {
-          sp = PushVariableEntry(sp, value, f);
-          VM_NEXT(1);
-        }
+  } else if ((ip->pad & VMF_OWN_SOURCE) != 0) {
+    // One of self's, other's or a global variable holding a plain number: through its list alone. An array
+    // too, as a share; not a text, which `X += "k"` appends to in place.
+    if (SVariableNode* node = OwnNode(ip, f); node != nullptr) {
+      SValue value = PlainCopy(node->value);
+      if (IsPlainKind(CodeValue_Kind(&node->value)) ||
+          (CodeValue_Kind(&node->value) == VALUE_ARRAY && SharedEntry(&node->value, &node->value, &value))) {
+        sp = PushVariableEntry(sp, value, f);
+        VM_NEXT(1);
       }
     }
-    next = FastPushLocal(ip->word, ip->target, sp, operand, f);
-    if (next == nullptr) next = FastPushArgument(ip->word, sp, operand, f);
   }
   if (next == nullptr) goto L_GENERIC;
   sp = next;
