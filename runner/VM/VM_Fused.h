@@ -878,9 +878,7 @@ template <uint8_t kPush = VMK_ELEMENT_PUSH>
   return true;
 }
 
-constexpr bool IsBranchSequence(uint8_t kind) {
-  return kind == VMK_ARG_IMM_BRANCH || kind == VMK_LOCAL_IMM_BRANCH || kind == VMK_VAR_VAR_BRANCH;
-}
+constexpr bool IsBranchSequence(uint8_t kind) { return kind == VMK_LOCAL_IMM_BRANCH || kind == VMK_VAR_VAR_BRANCH; }
 
 // The local-and-immediate super-instructions, when the values allow; null with nothing changed
 // otherwise. *next becomes the record after those taken.
@@ -889,7 +887,7 @@ constexpr bool IsBranchSequence(uint8_t kind) {
 template <uint8_t kKind>
 [[gnu::always_inline]] inline uint8_t* RunSequence(const VMInsn* ip, uint8_t* sp, VMFrame* f, const VMInsn* base,
                                                    const VMInsn** next) {
-  constexpr bool kArgument = kKind == VMK_ARG_IMM_OP || kKind == VMK_ARG_IMM_BRANCH;
+  constexpr bool kArgument = kKind == VMK_ARG_IMM_OP;
   constexpr bool kBranch = IsBranchSequence(kKind);
   constexpr bool kTwo = kKind == VMK_VAR_VAR_OP || kKind == VMK_VAR_VAR_BRANCH || kKind == VMK_VAR_VAR_STORE;
   if (!FetchedRoom<2 * sizeof(SValue)>(sp, f)) return nullptr;
@@ -906,10 +904,9 @@ template <uint8_t kKind>
   // A double constant or a variable: division tests it against epsilon.
   const bool bReal = kTwo || (ip->pad & VMF_REAL_CONSTANT) != 0;
   const uint8_t op = ip[2].op;
-  // The form gave a test a comparison and a store or a conversion arithmetic; a plain op has either (a
+  // The form gave a test a comparison and a store arithmetic; a plain op has either (a
   // comparison's codes lie past the arithmetic's). The kind decides without a look at the op where it can.
-  constexpr bool kArithmetic =
-      kKind == VMK_LOCAL_IMM_STORE || kKind == VMK_VAR_VAR_STORE || kKind == VMK_LOCAL_IMM_CONV;
+  constexpr bool kArithmetic = kKind == VMK_LOCAL_IMM_STORE || kKind == VMK_VAR_VAR_STORE;
   static_assert(VM_SLT > VM_SUB && VM_SUB > VM_MUL && VM_ADD > VM_MOD);
   if (kBranch || (!kArithmetic && op > VM_SUB)) {
     const int32_t result = VM_CompareDiff(op, a - b, Code_State().mathEpsilon);
@@ -944,14 +941,6 @@ template <uint8_t kKind>
                            ARRAY_INDEX_NONE, &out, pop->target)) {
       return nullptr;
     }
-    *next = ip + 4;
-    return sp;
-  }
-  if (kKind == VMK_LOCAL_IMM_CONV) {
-    const int32_t i = v > -2147483649.0 && v < 2147483648.0 ? static_cast<int32_t>(v) : Base_TruncToInt32(v);
-    sp -= 4;
-    VM_Store(sp, i);
-    VM_PushType(f, VMT_INT);
     *next = ip + 4;
     return sp;
   }
@@ -1164,11 +1153,11 @@ template <uint8_t kOp>
   if constexpr (kOp == VM_SGT) return diff > e ? 1 : 0;
 }
 
-// VMK_ARG_IMM_BRANCH (kTwo false: Y is the constant) and VMK_ARG_ARG_BRANCH: the record after the
+// VMK_ARG_IMM_SLT .. (kTwo false: Y is the constant) and VMK_ARG_ARG_SLT ..: the record after the
 // branch, or null with nothing changed when an argument holds other than a real. Only clear of the
 // stack's margin, as the instructions one by one would be: its fetch's bound stands for the test.
-// kOp: the comparison, for the kinds made one for each (VMK_ARG_IMM_SLT ..); 0: the record's.
-template <bool kTwo, uint8_t kOp = 0>
+// kOp: the comparison.
+template <bool kTwo, uint8_t kOp>
 [[gnu::always_inline]] inline const VMInsn* RunArgumentTest(const VMInsn* ip, const uint8_t* sp, VMFrame* f,
                                                             const VMInsn* base) {
   if (!FetchedRoom<2 * sizeof(SValue)>(sp, f)) return nullptr;
@@ -1179,12 +1168,7 @@ template <bool kTwo, uint8_t kOp = 0>
       (kTwo && !FilledArgumentReal(slots, static_cast<int8_t>(ip[1].target), &b))) {
     return nullptr;
   }
-  int32_t result;
-  if constexpr (kOp != 0) {
-    result = CompareDiffAs<kOp>(a - b, Code_State().mathEpsilon);
-  } else {
-    result = VM_CompareDiff(ip[2].op, a - b, Code_State().mathEpsilon);
-  }
+  const int32_t result = CompareDiffAs<kOp>(a - b, Code_State().mathEpsilon);
   const VMInsn* branch = ip + 3;
   CountedJump(branch, f);
   return BranchTo(branch, result, base);
@@ -1581,29 +1565,6 @@ template <bool kTwo>
   }
   VM_State().interpreter.jumpCount = jumps;
   return next;
-}
-
-// A one-index element push marked VMF_SLOTTED followed by VMK_ARITH_STORE (`x += a[i]`, X pushed
-// before the element): the push and the store as they run one after the other, the element never
-// pushed. The stack pointer past X, or null with nothing changed when either would not take its fast
-// path.
-[[gnu::always_inline]] inline uint8_t* RunSlottedElementStore(const VMInsn* ip, uint8_t* sp, VMFrame* f) {
-  if (!StackRoom(sp, f, 2 * sizeof(SValue)) || (VM_Load<uint32_t>(sp + 12) & VALUE_KIND_MASK) != VALUE_REAL) {
-    return nullptr;
-  }
-  SValue* array;
-  const SValue* from = SlottedElement(ip, f, &array);
-  if (from == nullptr || CodeValue_Kind(from) != VALUE_REAL) return nullptr;
-  SValue v = RealValue(0.0);
-  const VMInsn* pop = ip + 6;
-  if (!VM_RealArith(ip[5].op, VM_Load<double>(sp), from->val, true, &v.val) ||
-      !StoreLocal<false>(f, CodeBytecode_WordImmediate(pop->word), static_cast<int32_t>(pop->ref & VM_VARREF_ID_MASK),
-                         ARRAY_INDEX_NONE, &v, pop->target)) {
-    return nullptr;
-  }
-  if (array->arr->owner == nullptr) array->arr->owner = array;
-  --f->typeCount;
-  return sp + sizeof(SValue);
 }
 
 // A stack op's second operand: the variable's real (VMK_STACK_VAR_OP) or the constant, *real whether

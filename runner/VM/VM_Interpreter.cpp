@@ -52,7 +52,6 @@ constexpr int32_t kWithListCapacity = 32;
   return static_cast<int32_t>(op == VM_ADD ? a + b : op == VM_MUL ? a * b : a - b);
 }
 
-static_assert(DESIGNATOR_LOCAL == DESIGNATOR_LOCAL_OR_SELF + 1, "the run loop tests the two in one");
 
 // A block's form, without the call when the one made before still stands (calls and returns change
 // blocks at every step).
@@ -313,8 +312,8 @@ L_LOCAL_IMM_BRANCH:
   VM_RUN_SEQUENCE(LOCAL_IMM_BRANCH)
 A_LOCAL_IMM_BRANCH:
   goto A_PUSH_VAR;
+  // Only an element record's index: alone, it runs as its instructions.
 L_LOCAL_IMM_CONV:
-  VM_RUN_SEQUENCE(LOCAL_IMM_CONV)
 A_LOCAL_IMM_CONV:
   goto A_PUSH_VAR;
 L_LOCAL_IMM_STORE:
@@ -332,17 +331,8 @@ L_ARG_IMM_OP:
   VM_RUN_SEQUENCE(ARG_IMM_OP)
 A_ARG_IMM_OP:
   goto A_PUSH_VAR;
-  // An argument compared with K or with another argument, and the branch.
-#define VM_RUN_ARGUMENT_TEST(TWO)                                       \
-  if (!kPlain) {                                                        \
-    if (const VMInsn* tested = RunArgumentTest<TWO>(ip, sp, f, base)) { \
-      VM_CHARGE(4);                                                     \
-      ip = tested;                                                      \
-      VM_DISPATCH();                                                    \
-    }                                                                   \
-  }
+  // An argument compared with K or with another argument: the form gives each comparison a kind of its own.
 L_ARG_IMM_BRANCH:
-  VM_RUN_ARGUMENT_TEST(false)
 A_ARG_IMM_BRANCH:
   goto A_PUSH_VAR;
 L_VAR_VAR_OP:
@@ -369,10 +359,8 @@ L_VAR_VAR_STORE:
 A_VAR_VAR_STORE:
   goto A_PUSH_VAR;
 L_ARG_ARG_BRANCH:
-  VM_RUN_ARGUMENT_TEST(true)
 A_ARG_ARG_BRANCH:
   goto A_PUSH_VAR;
-  // The same, a body for each comparison.
 #define VM_ARGUMENT_TEST_AS(NAME, TWO, OP)                                  \
   L_##NAME : if (!kPlain) {                                                 \
     if (const VMInsn* tested = RunArgumentTest<TWO, OP>(ip, sp, f, base)) { \
@@ -421,7 +409,6 @@ A_ARG_ARG_BRANCH:
   VM_ARGUMENT_OP_AS(ARG_IMM_ADD, VM_ADD)
   VM_ARGUMENT_OP_AS(ARG_IMM_SUB, VM_SUB)
 #undef VM_ARGUMENT_OP_AS
-#undef VM_RUN_ARGUMENT_TEST
 #undef VM_RUN_SLOTTED_STORE
 #undef VM_RUN_SLOTTED_OP
 #undef VM_RUN_SLOTTED_TEST
@@ -693,7 +680,7 @@ A_INDEX2_ELEMENT:
   goto A_CONV;
 
 L_SLOTTED_ELEMENT_PUSH:
-  // Joined to a branch or a store after it when both run so; else as VMK_ELEMENT_PUSH.
+  // Joined to a branch or an op after it when both run so; else as VMK_ELEMENT_PUSH.
   if (!kPlain) {
     const int32_t joined = ip->constant.i32[1];
     if (joined == 0) {
@@ -713,12 +700,6 @@ L_SLOTTED_ELEMENT_PUSH:
         // To the loop's step: the loop runs on here while its iterations take the fast paths.
         ip = !kCounted && (after->pad & VMF_SELF_TEST) != 0 ? RunElementTestLoop(ip, after, sp, f, base) : after;
         VM_DISPATCH();
-      }
-    } else if (joined == VMK_ARITH_STORE) {
-      if (uint8_t* stored = RunSlottedElementStore(ip, sp, f)) {
-        VM_CHARGE(7);
-        sp = stored;
-        VM_NEXT(7);
       }
     } else if (joined == VMK_STACK_VAR_OP || joined == VMK_STACK_IMM_OP) {
       // `a[i] + x`, `a[i] mod 7`: the element never pushed, the op's result in its place.
@@ -889,7 +870,7 @@ L_PUSH_LOCAL:
   goto push_local;
 A_PUSH_LOCAL:
 A_PUSH_VAR : {
-  // A local with a slot holding a plain number or a text: what FastPushLocal pushes, through the slot.
+  // A local with a slot holding a plain number or a text: as the handler pushes it, through the slot.
   if ((ip->pad & VMF_LOCAL_SOURCE) != 0) {
     local = f->slots[ip->target];
   push_local:
@@ -914,47 +895,20 @@ A_PUSH_VAR : {
       }
     }
   }
-  const uint8_t* operand = f->Bytes() + ip->offset + 4;
+  next = nullptr;
   if ((ip->pad & VMF_ARGUMENT_SOURCE) != 0) {
     next = PushArgumentSlot(static_cast<int8_t>(ip->target), sp, f);
-  } else {
-    // One of self's, other's or a global variable holding a plain number: through its list alone.
-    if ((ip->pad & VMF_OWN_SOURCE) != 0) {
-      // An array too, as a share; not a text, which `X += "k"` appends to in place.
-      if (SVariableNode* node = OwnNode(ip, f); node != nullptr) {
-        SValue value = PlainCopy(node->value);
-        if (IsPlainKind(CodeValue_Kind(&node->value)) ||
-            (CodeValue_Kind(&node->value) == VALUE_ARRAY && SharedEntry(&node->value, &node->value, &value))) {
-          sp = PushVariableEntry(sp, value, f);
-          VM_NEXT(1);
-        }
+  } else if ((ip->pad & VMF_OWN_SOURCE) != 0) {
+    // One of self's, other's or a global variable holding a plain number: through its list alone. An array
+    // too, as a share; not a text, which `X += "k"` appends to in place.
+    if (SVariableNode* node = OwnNode(ip, f); node != nullptr) {
+      SValue value = PlainCopy(node->value);
+      if (IsPlainKind(CodeValue_Kind(&node->value)) ||
+          (CodeValue_Kind(&node->value) == VALUE_ARRAY && SharedEntry(&node->value, &node->value, &value))) {
+        sp = PushVariableEntry(sp, value, f);
+        VM_NEXT(1);
       }
     }
-    // An element of a local array with a slot, its index and designator on the stack, holding a plain
-    // number: what FastPushLocal pushes, without decoding the reference. The designator is tested before
-    // the slot is read, in one test (the two local designators are next to each other): another's element
-    // (a global's) pays for no more.
-    if ((ip->ref & (VM_VARREF_NO_INDEX | VM_VARREF_INSTANCE_ID | VM_VARREF_IMMEDIATE)) == 0 &&
-        static_cast<uint32_t>(VM_Load<int32_t>(sp + 4) - DESIGNATOR_LOCAL_OR_SELF) <= 1u && ip->target >= 0) {
-      SVariableNode* node = f->slots[ip->target];
-      if (node != nullptr && node->id == static_cast<int32_t>(ip->ref & VM_VARREF_ID_MASK)) {
-        const SValue* from = ElementInRange<false>(&node->value, VM_Load<int32_t>(sp));
-        if (from != nullptr && IsPlainKind(CodeValue_Kind(from))) {
-          f->typeCount -= 2;
-          sp = PushVariableEntry(sp + 8, PlainCopy(*from), f);
-          VM_NEXT(1);
-        }
-        // A text or an array element, as a share.
-        SValue value;
-        if (!kPlain && from != nullptr && SharedEntry(from, nullptr, &value)) {
-          f->typeCount -= 2;
-          sp = PushVariableEntry(sp + 8, value, f);
-          VM_NEXT(1);
-        }
-      }
-    }
-    next = FastPushLocal(ip->word, ip->target, sp, operand, f);
-    if (next == nullptr) next = FastPushArgument(ip->word, sp, operand, f);
   }
   if (next == nullptr) goto L_GENERIC;
   sp = next;

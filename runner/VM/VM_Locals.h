@@ -506,15 +506,6 @@ template <bool kShares = false>
   return PushVariableEntry(sp, value, f);
 }
 
-// push.v of an unindexed argument variable holding a plain number (see ReferencedArgumentSlot).
-inline uint8_t* FastPushArgument(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
-  const uint32_t ref = VM_Load<uint32_t>(operand);
-  constexpr uint32_t kFlags = VM_VARREF_IMMEDIATE | VM_VARREF_NO_INDEX | VM_VARREF_INSTANCE_ID;
-  if ((ref & kFlags) != (VM_VARREF_IMMEDIATE | VM_VARREF_NO_INDEX)) return nullptr;
-  const auto id = static_cast<int32_t>(ref & VM_VARREF_ID_MASK);
-  return PushArgumentSlot(ReferencedArgumentSlot(f, CodeBytecode_WordImmediate(word), id), sp, f);
-}
-
 // The real an argument variable (argumentN, argument_count) holds, when it holds one.
 [[gnu::always_inline]] inline bool ArgumentSlotReal(int8_t slot, double* out) {
   // argumentN first, in one test: argument_count and the others are rare.
@@ -570,52 +561,6 @@ inline uint8_t* FastPushArgument(uint32_t word, uint8_t* sp, const uint8_t* oper
     return RealSource(r->word, r->ref, r->target, f, out, node);
   }
   return NodeReal(SlotLocal(f, r->target, static_cast<int32_t>(r->ref & VM_VARREF_ID_MASK)), out, node);
-}
-
-// push.v of a plain number held by a local or one of self's or a global variable, or by an in-range element of
-// such an array.
-// Whether the push.v `word` of reference `ref` whose operand is at `operand` may begin `X += "k"`
-// (push.s, an add, a pop into X), which the handler appends in place (see AppendInPlace) instead of
-// copying X.
-inline bool TextPushFollows(uint32_t word, uint32_t ref, const uint8_t* operand, const VMFrame* f) {
-  const uint8_t* next = operand + 4;
-  if (next + 20 > f->Bytes() + f->codeSize) return false;
-  const uint32_t pushWord = VM_Load<uint32_t>(next);
-  const uint32_t popWord = VM_Load<uint32_t>(next + 12);
-  return CodeBytecode_WordOp(pushWord) == VM_PUSH && CodeBytecode_WordType1(pushWord) == VMT_STRING &&
-         CodeBytecode_WordOp(VM_Load<uint32_t>(next + 8)) == VM_ADD && CodeBytecode_WordOp(popWord) == VM_POP &&
-         (popWord & 0xffffu) == (word & 0xffffu) && VM_Load<uint32_t>(next + 16) == ref;
-}
-
-[[gnu::always_inline]] inline uint8_t* FastPushLocal(uint32_t word, int32_t slot, uint8_t* sp, const uint8_t* operand,
-                                                     VMFrame* f) {
-  const uint32_t ref = VM_Load<uint32_t>(operand);
-  if ((ref & VM_VARREF_INSTANCE_ID) != 0) return nullptr;
-  int32_t index, designator, entries = 0;
-  uint8_t* p = ReadReference(word, ref, sp, &index, &designator, &entries);
-  const auto id = static_cast<int32_t>(ref & VM_VARREF_ID_MASK);
-  SVariableNode* node;
-  if (designator == DESIGNATOR_LOCAL || designator == DESIGNATOR_LOCAL_OR_SELF) {
-    node = SlotLocal(f, slot, id);
-  } else if (CVariableList* list = NamedList(f, designator, id)) {
-    node = list->Find(id);
-  } else {
-    return nullptr;
-  }
-  if (node == nullptr) return nullptr;
-  const SValue* from = index == ARRAY_INDEX_NONE ? &node->value : ElementInRange<false>(&node->value, index);
-  if (from == nullptr) return nullptr;
-  // A number is pushed from registers: a copy made in memory, as the text's copy is, was read back
-  // half-written and stalled every push.
-  SValue value = PlainCopy(*from);
-  if (!IsPlainKind(CodeValue_Kind(from))) {
-    if (CodeValue_Kind(from) == VALUE_STRING && from == &node->value && TextPushFollows(word, ref, operand, f)) {
-      return nullptr;
-    }
-    if (!SharedEntry(from, from == &node->value ? &node->value : nullptr, &value)) return nullptr;
-  }
-  f->typeCount -= entries;
-  return PushVariableEntry(p, value, f);
 }
 
 // The value a pop of an entry of type `t` at `p` stores, as the handler makes it: a value entry as it

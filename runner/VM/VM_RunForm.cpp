@@ -1333,8 +1333,7 @@ void RunFormDecode(VMRunForm* form) {
                           (form->insns[i + r.span + 1].kind == VMK_BT || form->insns[i + r.span + 1].kind == VMK_BF);
     const bool two = r.kind != VMK_SLOTTED_ELEMENT_PUSH && (after == VMK_ARITH || (after == VMK_COMPARE && branched)) &&
                      (form->insns[i + r.span].word & 0x00ff0000u) == CodeBytecode_Word2(0, VMT_VARIABLE, VMT_VARIABLE);
-    if (after == VMK_STACK_IMM_OP || after == VMK_STACK_VAR_OP || after == VMK_STACK_IMM_BRANCH ||
-        after == VMK_ARITH_STORE || two)
+    if (after == VMK_STACK_IMM_OP || after == VMK_STACK_VAR_OP || after == VMK_STACK_IMM_BRANCH || two)
       r.constant.i32[1] = after;
   }
   // A one-index push before one joined to an op on the two (`a[1] != b[1]`) joins that one.

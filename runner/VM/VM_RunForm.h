@@ -162,7 +162,7 @@ struct VMCallSite {
   X(ARITH_STORE, ARITH_STORE)                                                                                      \
   /* push.e K or push.i K; conv.i.v: K as a real value entry (an argument). */                                     \
   X(INT_VALUE, INT_VALUE)                                                                                          \
-  /* A VMF_SLOTTED ELEMENT_PUSH joined to the STACK_IMM_BRANCH, ARITH_STORE or stack op after it. */               \
+  /* A VMF_SLOTTED ELEMENT_PUSH joined to the STACK_IMM_BRANCH or stack op after it. */                            \
   X(SLOTTED_ELEMENT_PUSH, SLOTTED_ELEMENT_PUSH)                                                                    \
   /* A lone push.v of argument0 .. 15 (VMF_ARGUMENT_SOURCE); PUSH_ARG_RET when a ret.v follows, PUSH_ARG_POP */    \
   /* when a local's pop.v.v does (`a = argument0`). */                                                             \
@@ -278,8 +278,7 @@ struct VMInsn {
     double real;
     int64_t bits;
     // An element push's i32[0] is its designator; i32[1] the kind of the record after it when the push
-    // may join that (a stack op or branch, an arith store, an op on two entries, a comparison before a
-    // branch), else 0.
+    // may join that (a stack op or branch, an op on two entries, a comparison before a branch), else 0.
     int32_t i32[2];
     // VMK_CALL in a block's form: its own entry of the form's `sites`; null in a decoded record.
     VMCallSite* site;
