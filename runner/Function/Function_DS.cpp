@@ -1,6 +1,8 @@
 // The data-structure built-ins: the general rows, lists, maps (with their machine-bound files), stacks,
 // queues and priority queues; the grids' rows follow them (Function_DS_Grid.cpp). Handles are rounded (the stack push truncates, the grid sort
 // too); a missing structure is reported and nothing else happens.
+#include <bit>
+#include <cstddef>
 #include <cstring>
 #include <iterator>
 
@@ -559,22 +561,23 @@ BUILTIN(F_DsPriorityRead) {
 
 // A row's own result when it gives none, and a plain number handed back (the kind word without its
 // top byte, as DS_CopyOut gives it).
+// The flags and the kind written as one word: two stores a result, not three.
+[[gnu::always_inline]] inline void QuickStore(SValue* out, uint64_t bits, uint32_t kind) {
+  static_assert(offsetof(SValue, kind) == offsetof(SValue, flags) + 4);
+  const uint64_t tail = uint64_t{kind} << 32;
+  std::memcpy(&out->v64, &bits, sizeof bits);
+  std::memcpy(&out->flags, &tail, sizeof tail);
+}
 [[gnu::always_inline]] inline bool QuickNone(SValue* out) {
-  DS_SetZero(out);
+  QuickStore(out, 0, VALUE_REAL);
   return true;
 }
 [[gnu::always_inline]] inline bool QuickReal(SValue* out, double value) {
-  out->val = value;
-  out->flags = 0;
-  out->kind = VALUE_REAL;
+  QuickStore(out, std::bit_cast<uint64_t>(value), VALUE_REAL);
   return true;
 }
 [[gnu::always_inline]] inline bool QuickGive(SValue* out, const SValue* stored) {
-  const uint64_t bits = stored->v64;
-  const uint32_t kind = stored->kind & 0x00FFFFFFu;
-  out->v64 = bits;
-  out->flags = 0;
-  out->kind = kind;
+  QuickStore(out, stored->v64, stored->kind & 0x00FFFFFFu);
   return true;
 }
 // Whether QuickGive may hand back `stored`: a plain number, or a text, then shared as DS_CopyOut
