@@ -190,7 +190,11 @@ SDsMapNode* CDS_Map::FindNodeAny(const SValue* key, uint32_t hash) const {
     return nullptr;
   }
   for (SDsMapNode* node = head; node != nullptr; node = node->next) {
-    if (node->hash == hash && matches(&node->entry.key)) return node;
+    if (node->hash != hash || !matches(&node->entry.key)) continue;
+    // A listed map has no index for the quick forms to search in line: its text found is their last text, so
+    // the reads after a test (a value, then its replacement) are answered in line.
+    if (text) recentText = key->str, recentNode = node;
+    return node;
   }
   return nullptr;
 }

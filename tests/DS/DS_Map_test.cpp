@@ -464,3 +464,36 @@ TEST_F(DsMap, FindTextSkipsOtherKindsOfItsHashAndFindsLongKeysByTheirBlock) {
   EXPECT_EQ(map.FindText(&other), nullptr);
   Value_Free(&block);
 }
+
+// A map of few entries keeps no index: its text found by the general search is the last text too, which must
+// stand only while that entry does, through a delete, a clear, a new value and the index made as it grows.
+TEST_F(DsMap, ListedMapsLastTextStandsOnlyWhileItsEntryDoes) {
+  CDS_Map map;
+  Held a(Str("a")), kept(Str("kept")), one(Real(1)), two(Real(2)), three(Real(3));
+  ASSERT_TRUE(map.Add(&a, &one));
+  ASSERT_TRUE(map.Add(&kept, &one));
+  SValue block = map.Find(&kept)->key;
+  Code_TextShare(block.str);
+  SDsMapEntry* const entry = map.Find(&kept);
+  ASSERT_EQ(map.Find(&block), entry);
+  ASSERT_EQ(map.RecentEntry(block.str), entry);
+  map.Set(&block, &two);
+  EXPECT_EQ(Show(&map.FindText(&block)->value), "2");
+  ASSERT_TRUE(map.Delete(&kept));
+  EXPECT_EQ(map.RecentEntry(block.str), nullptr);
+  EXPECT_EQ(map.FindText(&block), nullptr);
+  EXPECT_EQ(Show(&map.FindText(&a)->value), "1");
+  ASSERT_TRUE(map.Add(&block, &three));
+  EXPECT_EQ(Show(&map.FindText(&block)->value), "3");
+  // Grown past the entries a list holds: the index made, the same block still found, and found no more once
+  // the map was emptied.
+  for (int i = 0; i < 6; ++i) {
+    Held k(Str(("z" + std::to_string(i)).c_str())), v(Real(i));
+    ASSERT_TRUE(map.Add(&k, &v));
+  }
+  EXPECT_EQ(Show(&map.FindText(&block)->value), "3");
+  map.Clear();
+  EXPECT_EQ(map.RecentEntry(block.str), nullptr);
+  EXPECT_EQ(map.FindText(&block), nullptr);
+  Value_Free(&block);
+}
