@@ -9,8 +9,10 @@
 #include <cstdint>
 #include <cstring>
 
+#include "runner/Bytes/Bytes_CRC32.h"
+
 // What a text carries ahead of its characters. Read here for the inline helpers below; only
-// Code_Text.cpp writes it.
+// Code_Text.cpp writes it, but for the share count and a short text's hash in line.
 struct SCodeTextHeader {
   int32_t holders;
   int32_t characters;  // -1 until counted
@@ -121,6 +123,16 @@ inline int Code_TextCompare(const char* a, const char* b) {
 // The CRC-32 of the text's bytes (runner/Bytes/Bytes_CRC32.h), worked out once per text; 0xFFFFFFFF for
 // null.
 uint32_t Code_TextHashCrc32(const char* text);  // the CRC worked out and kept, for a text not yet hashed
+// Code_TextHashCrc32 of a text not null, a short one's in line: a map's search of a new key then makes no call.
+[[gnu::always_inline]] inline void Code_TextHashInLine(const char* text) {
+  auto* header = const_cast<SCodeTextHeader*>(Code_TextHeader(text));
+  if (header->length > kCRC32ShortRun) {
+    Code_TextHashCrc32(text);
+    return;
+  }
+  header->crc = CRC32_ShortRun(0xFFFFFFFFu, reinterpret_cast<const unsigned char*>(text), header->length);
+  header->hashed = true;
+}
 inline uint32_t Code_TextCrc32(const char* text) {
   if (text != nullptr && Code_TextHeader(text)->hashed) return Code_TextHeader(text)->crc;
   return Code_TextHashCrc32(text);

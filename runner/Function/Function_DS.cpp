@@ -776,7 +776,7 @@ template <TQuickMapForm kInLine, TQuickMapForm kGeneral, DsSearchPass kFailed = 
   const SValue& key = args[1];
   if (CodeValue_Kind(&key) != VALUE_STRING || key.str == nullptr) return kGeneral(m, args, out);
   if (!Code_TextHeader(key.str)->hashed) {
-    Code_TextHashCrc32(key.str);
+    Code_TextHashInLine(key.str);
   } else if constexpr (kFailed == DsSearchPass::kWhole) {
     return kGeneral(m, args, out);
   }

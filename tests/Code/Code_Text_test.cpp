@@ -485,12 +485,18 @@ TEST_F(CodeText, Crc32FollowsTheText) {
   EXPECT_EQ(Code_TextCrc32(text), CRC32_String("12345678901"));
   Code_TextRelease(text);
   EXPECT_EQ(Code_TextCrc32(nullptr), CRC32_String(nullptr));
-  // Either side of the length where the text's hash stops taking the short run's step.
+  // Either side of the length where the text's hash stops taking the short run's step, by the call and in line.
   for (size_t n : {0, 1, 3, 4, 5, 16, 63, 64, 65, 200}) {
     std::string bytes;
     for (size_t i = 0; i < n; ++i) bytes += static_cast<char>('a' + i * 7 % 26);
+    const uint32_t crc = CRC32_Buffer(bytes.data(), static_cast<int64_t>(n));
     char* t = Code_TextFrom(bytes.data(), n);
-    EXPECT_EQ(Code_TextCrc32(t), CRC32_Buffer(bytes.data(), static_cast<int64_t>(n))) << n;
+    EXPECT_EQ(Code_TextCrc32(t), crc) << n;
+    Code_TextRelease(t);
+    t = Code_TextFrom(bytes.data(), n);
+    Code_TextHashInLine(t);
+    EXPECT_TRUE(Code_TextHeader(t)->hashed) << n;
+    EXPECT_EQ(Code_TextCrc32(t), crc) << n;
     Code_TextRelease(t);
   }
 }
