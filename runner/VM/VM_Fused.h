@@ -691,15 +691,9 @@ template <bool kTwo>
                                           : StoreElementRecord<true, true>(element, f, &x->value);
 }
 
-// What the pop of VMK_ELEMENT_MOVE (an element pop, or a local's value pop) stores of `value` on its fast
-// paths; false with nothing changed when it would not. kPlain: as for StoreElement.
+// A move's store into a slotted local's value pop (see StoreMoved).
 template <bool kPlain>
-[[gnu::always_inline]] inline bool StoreMoved(const VMInsn* pop, VMFrame* f, const SValue* value) {
-  // A local's, the commonest, told first.
-  if (pop->kind != VMK_POP) {
-    return pop->kind == VMK_ELEMENT_POP ? StoreElementRecord<false, kPlain>(pop, f, value)
-                                        : StoreElementRecord<true, kPlain>(pop, f, value);
-  }
+[[gnu::always_inline]] inline bool StoreMovedLocal(const VMInsn* pop, VMFrame* f, const SValue* value) {
   const auto id = static_cast<int32_t>(pop->ref & VM_VARREF_ID_MASK);
   const int32_t slot = pop->target;
   if (slot < 0) __builtin_unreachable();  // as the move was marked: the first store's fill tests none
@@ -714,6 +708,18 @@ template <bool kPlain>
   // a copy or a share of its own.
   ReplaceHeld(&node->value, *value);
   return true;
+}
+
+// What the pop of VMK_ELEMENT_MOVE (an element pop, or a local's value pop) stores of `value` on its fast
+// paths; false with nothing changed when it would not. kPlain: as for StoreElement.
+template <bool kPlain>
+[[gnu::always_inline]] inline bool StoreMoved(const VMInsn* pop, VMFrame* f, const SValue* value) {
+  // A local's, the commonest, told first.
+  if (pop->kind != VMK_POP) {
+    return pop->kind == VMK_ELEMENT_POP ? StoreElementRecord<false, kPlain>(pop, f, value)
+                                        : StoreElementRecord<true, kPlain>(pop, f, value);
+  }
+  return StoreMovedLocal<kPlain>(pop, f, value);
 }
 
 // VMK_ELEMENT_MOVE (kPush: the push's kind, VMK_ELEMENT2_PUSH for VMK_ELEMENT2_MOVE): the plain number,
@@ -742,6 +748,19 @@ template <uint8_t kPush = VMK_ELEMENT_PUSH>
   if (StoreMoved<false>(pop, f, &shared)) return true;
   Value_FreePayload(&shared);  // the element read still holds it
   return false;
+}
+
+// VMK_CACHED_MOVE: RunElementMove's plain number moved into a local, the index from its plan and the array's
+// node from its cache, with neither one's test; false with nothing changed but the reader's mark otherwise.
+[[gnu::always_inline]] inline bool RunCachedMove(const VMInsn* ip, VMFrame* f) {
+  const VMInsn* access = ip + ip->span - 1;
+  const int32_t index = PlannedIndex(access->constant.cache->plans[0], f);
+  if (index < 0) return false;
+  SVariableNode* node = CachedElementNode<true>(f, ip->constant.i32[0], access);
+  const SValue* from = node != nullptr ? ElementInRange<true>(&node->value, index) : nullptr;
+  if (from == nullptr || !IsStoredPlainKind(CodeValue_Kind(from))) return false;
+  const SValue value = PlainCopy(*from);
+  return StoreMovedLocal<true>(ip + ip->span, f, &value);
 }
 
 // The moves of a swap (VMK_ELEMENT_SWAP, VMK_ELEMENT2_SWAP) once its places are found: elements x and y of the

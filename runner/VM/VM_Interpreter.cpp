@@ -635,6 +635,15 @@ L_ELEMENT2_MOVE:
 A_ELEMENT2_MOVE:
   goto L_PUSH_IMM;
 #undef VM_RUN_ELEMENT_MOVE
+L_CACHED_MOVE:
+  if (!kPlain && RunCachedMove(ip, f)) {
+    VM_CHARGE(ip->span + ip[ip->span].span);
+    ip += ip->span;
+    VM_NEXT_PASSED(ip->span);
+  }
+  goto L_ELEMENT_MOVE;
+A_CACHED_MOVE:
+  goto L_PUSH_IMM;
 #undef VM_RUN_ELEMENT
 
 L_INDEX_ELEMENT:

@@ -659,8 +659,14 @@ void MarkElementMove(VMRunForm* form, int32_t i) {
   const bool local =
       pop.kind == VMK_POP && (pop.pad & VMF_LOCAL_SOURCE) != 0 && pop.target >= 0 && pop.word == kLocalValuePop;
   if (!(local || ValueElementPop(form, i + push.span)) || push.span + pop.span > 255) return;
+  // A cached move's index has a plan; not an argument's, read at once after the call wrote the slots' count by
+  // parts: the shorter path waited on those stores (behave 7 % slower by time, with 2 % fewer instructions).
+  const VMNodeCache* cache = r[i + push.span - 1].constant.cache;
+  const bool cachedMove = local && push.kind == VMK_ELEMENT_PUSH &&
+                          (push.pad & (VMF_SLOT_INDEXED | VMF_ARGUMENT_SOURCE)) == 0 && cache != nullptr &&
+                          cache->plans[0].form != kVMPlanNone && cache->plans[0].form != kVMPlanArgument;
   // The push keeps its span and target: a real expression that takes it as a leaf reads it as it was.
-  r[i].kind = two ? VMK_ELEMENT2_MOVE : VMK_ELEMENT_MOVE;
+  r[i].kind = cachedMove ? VMK_CACHED_MOVE : two ? VMK_ELEMENT2_MOVE : VMK_ELEMENT_MOVE;
 }
 
 // Marks an arithmetic op of two value entries, or an add of a text on top of a value entry, at record

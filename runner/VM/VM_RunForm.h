@@ -200,6 +200,8 @@ struct VMCallSite {
   /* (`X = B[J]`) no real expression took; span and target stay the push's. */                                     \
   X(ELEMENT_MOVE, ELEMENT_MOVE)                                                                                    \
   X(ELEMENT2_MOVE, ELEMENT2_MOVE) /* the same of a two-index element push */                                       \
+  /* An ELEMENT_MOVE into a local of self's or a global array whose cache holds its index's plan. */               \
+  X(CACHED_MOVE, CACHED_MOVE)                                                                                      \
   /* ARG_IMM_BRANCH and ARG_ARG_BRANCH, a kind per comparison (slt .. sgt) so no body tests the op. */             \
   VM_COMPARE_KINDS(X, ARG_IMM)                                                                                     \
   VM_COMPARE_KINDS(X, ARG_ARG)                                                                                     \

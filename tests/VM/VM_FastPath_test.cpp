@@ -1277,10 +1277,17 @@ TEST_F(VMFastPathTest, ElementMovesGiveTheSameResults) {
        "{ j = 2 - i; if (i > 9) j = 0; b[0, i] = a[1, j]; if (i > 9) j = 0; s = a[1, j]; if (i > 9) j = 0; "
        "a[1, j] = a[1, i]; } return s + b[0, 0] + b[0, 1] + b[0, 2] + a[1, 0] + a[1, 1] + a[1, 2];",
        "string t0t2t1t0t0t1t0"},
+      // Into a local from a global and self's array by a local's index (`x = global.g[i]`): numbers, and a text
+      // and a record, which leave the number's own path, each as a first store and a later one.
+      {"var i, x, y, s; for (i = 0; i < 5; i += 1) { global.g[i] = i * 2; hp[i] = \"h\" + string(i); } "
+       "global.g[5] = hp; s = \"\"; for (i = 0; i < 4; i += 1) { x = global.g[i]; y = hp[3 - i]; s += string(x) + y; "
+       "x = global.g[i + 1]; s += string(x); } x = global.g[i + 1]; return s + x[1];",
+       "string 0h322h244h166h08h1"},
   };
   ExpectResults(kCases);
   for (const char* text : {"var a, b, i; a[0] = 1; i = 1; if (i > 9) i = 0; b[0] = a[i]; return b[0];",
-                           "var a, b, i; a[0] = 1; i = -1; if (i > 9) i = 0; b[i] = a[0]; return b[0];"}) {
+                           "var a, b, i; a[0] = 1; i = -1; if (i > 9) i = 0; b[i] = a[0]; return b[0];",
+                           "var i, x; global.lone[0] = 1; i = 1; if (i > 9) i = 0; x = global.lone[i]; return x;"}) {
     EXPECT_FALSE(RunBothWays(text).errors.empty()) << text;
   }
   const char* const kTexts =
