@@ -371,6 +371,17 @@ template <bool kForResult = false>
   std::memcpy(&value, from, sizeof value);
   std::memcpy(to, &value, sizeof value);
 }
+// MoveValueBytes for a value that may have been stored as its two words just before (a push, an op's result): read
+// whole, it waited for both stores to leave the store buffer (calls3 and fib 13-15 % of their time). Written whole.
+[[gnu::always_inline]] inline void MoveValueHalves(uint8_t* to, const uint8_t* from) {
+  using Halves = double __attribute__((vector_size(16)));
+  Halves value;
+  // In the compiler's hands the two loads became one.
+  asm("movsd %1, %0\n\tmovhpd %2, %0"
+      : "=x"(value)
+      : "m"(*reinterpret_cast<const double*>(from)), "m"(*reinterpret_cast<const double*>(from + sizeof(double))));
+  std::memcpy(to, &value, sizeof value);
+}
 
 // The script code a call enters, as a call site keeps it.
 struct SCallee {
@@ -487,22 +498,22 @@ template <bool kRunningBlock = false, bool kAtCallRecord = false, typename TCall
   static_assert(offsetof(VMCallRecord, args) + sizeof(SValue) * 4 <= sizeof(VMCallRecord) - sizeof(SValue) * 4);
   constexpr auto kValue = static_cast<ptrdiff_t>(sizeof(SValue));
   if (argc <= 1) {
-    if (argc == 1) MoveValueBytes(to, from);
+    if (argc == 1) MoveValueHalves(to, from);
   } else if (argc == 2) {
-    MoveValueBytes(to, from);
-    MoveValueBytes(to + kValue, from + kValue);
+    MoveValueHalves(to, from);
+    MoveValueHalves(to + kValue, from + kValue);
   } else if (argc <= 4) {
-    MoveValueBytes(to, from);
-    MoveValueBytes(to + kValue, from + kValue);
-    MoveValueBytes(to + 2 * kValue, from + 2 * kValue);
-    MoveValueBytes(to + 3 * kValue, from + 3 * kValue);
+    MoveValueHalves(to, from);
+    MoveValueHalves(to + kValue, from + kValue);
+    MoveValueHalves(to + 2 * kValue, from + 2 * kValue);
+    MoveValueHalves(to + 3 * kValue, from + 3 * kValue);
   } else {
     // Copies of their own, kept in registers for the loop's short span (the originals live across the
     // run loop, and were loaded again from the machine stack at every move).
     asm("" : "+r"(to), "+r"(from));
     for (ptrdiff_t at = 0, bytes = ptrdiff_t{argc} * kValue; at < bytes; at += kValue) {
       asm("" : "+r"(at));
-      MoveValueBytes(to + at, from + at);
+      MoveValueHalves(to + at, from + at);
     }
   }
   // The record's own entry takes the first argument's place. Kept in a register: a store through
