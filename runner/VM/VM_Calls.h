@@ -506,7 +506,7 @@ template <bool kRunningBlock = false, bool kAtCallRecord = false, typename TCall
     MoveValueHalves(to, from);
     MoveValueHalves(to + kValue, from + kValue);
     MoveValueHalves(to + 2 * kValue, from + 2 * kValue);
-    MoveValueHalves(to + 3 * kValue, from + 3 * kValue);
+    if (argc == 4) MoveValueHalves(to + 3 * kValue, from + 3 * kValue);
   } else {
     // Copies of their own, kept in registers for the loop's short span (the originals live across the
     // run loop, and were loaded again from the machine stack at every move).
