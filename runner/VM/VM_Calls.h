@@ -372,7 +372,7 @@ template <bool kForResult = false>
   std::memcpy(to, &value, sizeof value);
 }
 // MoveValueBytes for a value that may have been stored as its two words just before (a push, an op's result): read
-// whole, it waited for both stores to leave the store buffer (calls3 and fib 13-15 % of their time). Written whole.
+// whole, it waited for both stores to leave the store buffer (calls3 16 %, fib 10 % of their time). Written whole.
 [[gnu::always_inline]] inline void MoveValueHalves(uint8_t* to, const uint8_t* from) {
   using Halves = double __attribute__((vector_size(16)));
   Halves value;
@@ -491,10 +491,9 @@ template <bool kRunningBlock = false, bool kAtCallRecord = false, typename TCall
   static_assert(offsetof(VMCallRecord, args) + sizeof(SValue) * kArgumentSlots == sizeof(VMCallRecord));
   auto* to = reinterpret_cast<uint8_t*>(rec->args);
   const uint8_t* from = sp;
-  // Up to four (nearly every call) in fixed moves, three as four: a loop's counting cost a call of three as much again
-  // as its moves, and a block copy (rep movs) more. So few slots lie wholly below their arguments; the spare slot
-  // written past the filled ones is never read, and the value read past the last argument lies within the stack (the
-  // caller's entries, or the gap kept above the run's first entry). The barrier keeps the loop from becoming a call.
+  // Up to four (nearly every call) in fixed moves: a loop's counting cost a call of three as much again as its moves,
+  // and a block copy (rep movs) more. So few slots lie wholly below their arguments. The barrier keeps the loop from
+  // becoming a call.
   static_assert(offsetof(VMCallRecord, args) + sizeof(SValue) * 4 <= sizeof(VMCallRecord) - sizeof(SValue) * 4);
   constexpr auto kValue = static_cast<ptrdiff_t>(sizeof(SValue));
   if (argc <= 1) {
