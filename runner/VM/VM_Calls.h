@@ -371,8 +371,9 @@ template <bool kForResult = false>
   std::memcpy(&value, from, sizeof value);
   std::memcpy(to, &value, sizeof value);
 }
-// MoveValueBytes for a value that may have been stored as its two words just before (a push, an op's result): read
-// whole, it waited for both stores to leave the store buffer (calls3 16 %, fib 10 % of their time). Written whole.
+// MoveValueBytes for a value that may have been stored as its two words just before (a return's value, an op's
+// result): read whole, it waited for both stores to leave the store buffer. Written whole. (A call's arguments moved
+// so cost combat a tenth of its time, the same moves saving calls3 a sixth.)
 [[gnu::always_inline]] inline void MoveValueHalves(uint8_t* to, const uint8_t* from) {
   using Halves = double __attribute__((vector_size(16)));
   Halves value;
@@ -491,28 +492,29 @@ template <bool kRunningBlock = false, bool kAtCallRecord = false, typename TCall
   static_assert(offsetof(VMCallRecord, args) + sizeof(SValue) * kArgumentSlots == sizeof(VMCallRecord));
   auto* to = reinterpret_cast<uint8_t*>(rec->args);
   const uint8_t* from = sp;
-  // Up to four (nearly every call) in fixed moves: a loop's counting cost a call of three as much again as its moves,
-  // and a block copy (rep movs) more. So few slots lie wholly below their arguments. The barrier keeps the loop from
-  // becoming a call.
+  // Up to four (nearly every call) in fixed moves, three as four: a loop's counting cost a call of three as much again
+  // as its moves, and a block copy (rep movs) more. So few slots lie wholly below their arguments; the spare slot
+  // written past the filled ones is never read, and the value read past the last argument lies within the stack (the
+  // caller's entries, or the gap kept above the run's first entry). The barrier keeps the loop from becoming a call.
   static_assert(offsetof(VMCallRecord, args) + sizeof(SValue) * 4 <= sizeof(VMCallRecord) - sizeof(SValue) * 4);
   constexpr auto kValue = static_cast<ptrdiff_t>(sizeof(SValue));
   if (argc <= 1) {
-    if (argc == 1) MoveValueHalves(to, from);
+    if (argc == 1) MoveValueBytes(to, from);
   } else if (argc == 2) {
-    MoveValueHalves(to, from);
-    MoveValueHalves(to + kValue, from + kValue);
+    MoveValueBytes(to, from);
+    MoveValueBytes(to + kValue, from + kValue);
   } else if (argc <= 4) {
-    MoveValueHalves(to, from);
-    MoveValueHalves(to + kValue, from + kValue);
-    MoveValueHalves(to + 2 * kValue, from + 2 * kValue);
-    if (argc == 4) MoveValueHalves(to + 3 * kValue, from + 3 * kValue);
+    MoveValueBytes(to, from);
+    MoveValueBytes(to + kValue, from + kValue);
+    MoveValueBytes(to + 2 * kValue, from + 2 * kValue);
+    MoveValueBytes(to + 3 * kValue, from + 3 * kValue);
   } else {
     // Copies of their own, kept in registers for the loop's short span (the originals live across the
     // run loop, and were loaded again from the machine stack at every move).
     asm("" : "+r"(to), "+r"(from));
     for (ptrdiff_t at = 0, bytes = ptrdiff_t{argc} * kValue; at < bytes; at += kValue) {
       asm("" : "+r"(at));
-      MoveValueHalves(to + at, from + at);
+      MoveValueBytes(to + at, from + at);
     }
   }
   // The record's own entry takes the first argument's place. Kept in a register: a store through
