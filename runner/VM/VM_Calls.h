@@ -371,6 +371,18 @@ template <bool kForResult = false>
   std::memcpy(&value, from, sizeof value);
   std::memcpy(to, &value, sizeof value);
 }
+// MoveValueBytes for a value that may have been stored as its two words just before (a return's value, an op's
+// result): read whole, it waited for both stores to leave the store buffer. Written whole. (A call's arguments moved
+// so cost combat a tenth of its time, the same moves saving calls3 a sixth.)
+[[gnu::always_inline]] inline void MoveValueHalves(uint8_t* to, const uint8_t* from) {
+  using Halves = double __attribute__((vector_size(16)));
+  Halves value;
+  // In the compiler's hands the two loads became one.
+  asm("movsd %1, %0\n\tmovhpd %2, %0"
+      : "=x"(value)
+      : "m"(*reinterpret_cast<const double*>(from)), "m"(*reinterpret_cast<const double*>(from + sizeof(double))));
+  std::memcpy(to, &value, sizeof value);
+}
 
 // The script code a call enters, as a call site keeps it.
 struct SCallee {

@@ -1312,7 +1312,7 @@ return_value : {
   // left (which writes nothing below its record): taken into registers before, it was held across.
   const auto* const rec = reinterpret_cast<const VMCallRecord*>(f->levelBase);
   uint8_t* const result = PopCallLevelInline<true>(f) - sizeof(SValue);
-  MoveValueBytes(result, sp);
+  MoveValueHalves(result, sp);
   sp = result;
   // Straight on in the caller's form, dispatched from here: the place a return goes on to follows
   // the calls, which the shared dispatch after a handler could not predict. The form a run form's
