@@ -375,6 +375,7 @@ template <bool kForResult = false>
 // result): read whole, it waited for both stores to leave the store buffer. Written whole. (A call's arguments moved
 // so cost combat a tenth of its time, the same moves saving calls3 a sixth.)
 [[gnu::always_inline]] inline void MoveValueHalves(uint8_t* to, const uint8_t* from) {
+#if defined(__x86_64__)
   using Halves = double __attribute__((vector_size(16)));
   Halves value;
   // In the compiler's hands the two loads became one.
@@ -382,6 +383,9 @@ template <bool kForResult = false>
       : "=x"(value)
       : "m"(*reinterpret_cast<const double*>(from)), "m"(*reinterpret_cast<const double*>(from + sizeof(double))));
   std::memcpy(to, &value, sizeof value);
+#else
+  VM_StoreValueBits(to, VM_LoadValueBits(from));
+#endif
 }
 
 // The script code a call enters, as a call site keeps it.
