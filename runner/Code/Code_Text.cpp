@@ -334,10 +334,12 @@ bool Code_TextTestShortest(const char* text) {
 uint32_t Code_TextHashCrc32(const char* text) {
   if (text == nullptr) return 0xFFFFFFFFu;
   STextHeader* header = HeaderOf(text);
-  // A key's short run without the two calls through CRC32_Buffer.
-  const size_t n = header->length;
-  header->crc = n <= kCRC32ShortRun ? CRC32_ShortRun(0xFFFFFFFFu, reinterpret_cast<const unsigned char*>(text), n)
-                                    : CRC32_Buffer(text, static_cast<int64_t>(n));
+  // A key's short run in line, without the two calls through CRC32_Buffer.
+  if (header->length <= kCRC32ShortRun) {
+    Code_TextHashInLine(text);
+    return header->crc;
+  }
+  header->crc = CRC32_Buffer(text, static_cast<int64_t>(header->length));
   header->hashed = true;
   return header->crc;
 }
