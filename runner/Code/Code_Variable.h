@@ -2,7 +2,9 @@
 // values by id held by each instance without compiled slots, by the globals and by each script call.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "runner/Code/Code_Value.h"
 
@@ -64,14 +66,13 @@ class CVariableList {
     if (node == nullptr) {
       node = Add(id);
       node->value.v64 = bits;
-      node->value.kind = kind;
+      SetKindAndId(node, kind, id);
       return node;
     }
     spare = node->listNext;
     node->value.v64 = bits;
     node->value.flags = 0;
-    node->value.kind = kind;
-    node->id = id;
+    SetKindAndId(node, kind, id);
     return Link(node);
   }
   // A level's local `id` about to be stored: its node, *added false, when the list holds it; else a
@@ -84,9 +85,8 @@ class CVariableList {
     *added = true;
     if (node != nullptr) {
       if (node->id == (id | kUnsetMark)) {
-        node->id = id;
         node->value.v64 = bits;
-        node->value.kind = kind;
+        SetKindAndId(node, kind, id);
         node->listNext = m_first;
         m_first = node;
         return node;
@@ -179,6 +179,14 @@ class CVariableList {
   static bool IsUnset(const SVariableNode* node) { return node->id < 0; }
 
   SVariableNode* Add(int32_t id);  // a new node for an id not in the list
+  // The kind and the id written as the one word the run loop reads them as (its slot key): read just after
+  // the kind alone was written, the word waited for that store to leave the store buffer.
+  [[gnu::always_inline]] static void SetKindAndId(SVariableNode* node, uint32_t kind, int32_t id) {
+    static_assert(offsetof(SVariableNode, id) == offsetof(SVariableNode, value) + offsetof(SValue, kind) + 4);
+    const uint64_t word = kind | uint64_t{static_cast<uint32_t>(id)} << 32;
+    std::memcpy(reinterpret_cast<char*>(node) + offsetof(SVariableNode, value) + offsetof(SValue, kind), &word,
+                sizeof word);
+  }
   // ClearInto for a list holding unset nodes, which only their buckets reach.
   template <void (*release)(SValue*)>
   [[gnu::noinline]] void ClearBucketsInto(SVariableNode*& spare) {

@@ -89,8 +89,7 @@ template <bool kTwo>
   SVariableNode* node = f->slots[s->slot];
   // A local holding a real takes the new one in place.
   if (node != nullptr && VM_SlotKey(node) == VM_RealKey(*s)) {
-    node->value.val = v;
-    node->value.kind = VALUE_REAL;
+    node->value.val = v;  // its kind, as tested, a real's
     return true;
   }
   const SValue out = RealValue(v);
@@ -604,7 +603,7 @@ S_OWNER:
     /* As STORE's first path stores it. */                                                             \
     SVariableNode* node = f->slots[s->slot];                                                           \
     node->value.val = (VALUE);                                                                         \
-    node->value.kind = VALUE_REAL;                                                                     \
+    VM_StoreSlotKey(node, VM_RealKey(*s));                                                             \
     VM_REAL_STORED();                                                                                  \
   }
   // Past the _A codes, their operand is no op's result.

@@ -798,7 +798,7 @@ L_REAL_EXPR:
           bool stored = true;
           if (into != nullptr && into->id == s[1].id && CodeValue_Kind(&into->value) == VALUE_REAL) {
             into->value.val = from->val;
-            into->value.kind = VALUE_REAL;
+            VM_StoreSlotKey(into, VM_RealKey(s[1]));
           } else {
             // Mostly the local's first store in its level.
             stored = StoreRealLocalApart(f, s + 1, from->val);
@@ -973,7 +973,8 @@ A_PUSH_ARG : {
     if (node != nullptr && VM_SlotKey(node) == ip->constant.key &&                              \
         (VM_Load<uint32_t>(sp + offsetof(SValue, kind)) & VALUE_KIND_MASK) == VALUE_REAL) {     \
       node->value.v64 = VM_Load<int64_t>(sp);                                                   \
-      node->value.kind = VM_Load<uint32_t>(sp + offsetof(SValue, kind));                        \
+      static_assert(VALUE_REAL == 0); /* the key's low word */                                  \
+      VM_StoreSlotKey(node, ip->constant.key | VM_Load<uint32_t>(sp + offsetof(SValue, kind))); \
       sp += sizeof(SValue);                                                                     \
       --f->typeCount;                                                                           \
       NEXT(1);                                                                                  \
