@@ -2,7 +2,9 @@
 // values by id held by each instance without compiled slots, by the globals and by each script call.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "runner/Code/Code_Value.h"
 
@@ -31,6 +33,15 @@ struct SVariableNode {
   SValue value;
   int32_t id;
 };
+
+// A node's kind and id in one store: the run loop reads the two as one word (a local's slot key) just after a
+// local's first store, and a load waits for two stores still in flight to leave before it reads their bytes.
+[[gnu::always_inline]] inline void SetKindAndId(SVariableNode* node, uint32_t kind, int32_t id) {
+  constexpr size_t kAt = offsetof(SVariableNode, value) + offsetof(SValue, kind);
+  static_assert(offsetof(SVariableNode, id) == kAt + sizeof(uint32_t));
+  const uint64_t word = uint64_t{static_cast<uint32_t>(id)} << 32 | kind;
+  std::memcpy(reinterpret_cast<unsigned char*>(node) + kAt, &word, sizeof word);
+}
 
 class CVariableList {
  public:
@@ -70,8 +81,7 @@ class CVariableList {
     spare = node->listNext;
     node->value.v64 = bits;
     node->value.flags = 0;
-    node->value.kind = kind;
-    node->id = id;
+    SetKindAndId(node, kind, id);
     return Link(node);
   }
   // A level's local `id` about to be stored: its node, *added false, when the list holds it; else a
@@ -84,9 +94,8 @@ class CVariableList {
     *added = true;
     if (node != nullptr) {
       if (node->id == (id | kUnsetMark)) {
-        node->id = id;
         node->value.v64 = bits;
-        node->value.kind = kind;
+        SetKindAndId(node, kind, id);
         node->listNext = m_first;
         m_first = node;
         return node;
