@@ -644,6 +644,15 @@ L_CACHED_MOVE:
   goto L_ELEMENT_MOVE;
 A_CACHED_MOVE:
   goto L_PUSH_IMM;
+L_CACHED_PUSH:
+  if (uint8_t* done = kPlain ? nullptr : RunCachedPush(ip, sp, f)) {
+    VM_CHARGE(ip->span);
+    sp = done;
+    VM_NEXT(ip->span);
+  }
+  goto L_ELEMENT_PUSH;
+A_CACHED_PUSH:
+  goto L_PUSH_IMM;
 #undef VM_RUN_ELEMENT
 
 L_INDEX_ELEMENT:
