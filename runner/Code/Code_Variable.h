@@ -36,7 +36,7 @@ struct SVariableNode {
 
 // A node's kind and id in one store: the run loop reads the two as one word (a local's slot key) just after a
 // local's first store, and a load waits for two stores still in flight to leave before it reads their bytes.
-[[gnu::always_inline]] inline void SetKindAndId(SVariableNode* node, uint32_t kind, int32_t id) {
+[[gnu::always_inline]] inline void Code_SetNodeKindAndId(SVariableNode* node, uint32_t kind, int32_t id) {
   constexpr size_t kAt = offsetof(SVariableNode, value) + offsetof(SValue, kind);
   static_assert(offsetof(SVariableNode, id) == kAt + sizeof(uint32_t));
   const uint64_t word = uint64_t{static_cast<uint32_t>(id)} << 32 | kind;
@@ -81,7 +81,7 @@ class CVariableList {
     spare = node->listNext;
     node->value.v64 = bits;
     node->value.flags = 0;
-    SetKindAndId(node, kind, id);
+    Code_SetNodeKindAndId(node, kind, id);
     return Link(node);
   }
   // A level's local `id` about to be stored: its node, *added false, when the list holds it; else a
@@ -95,7 +95,7 @@ class CVariableList {
     if (node != nullptr) {
       if (node->id == (id | kUnsetMark)) {
         node->value.v64 = bits;
-        SetKindAndId(node, kind, id);
+        Code_SetNodeKindAndId(node, kind, id);
         node->listNext = m_first;
         m_first = node;
         return node;

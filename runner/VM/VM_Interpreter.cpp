@@ -650,7 +650,10 @@ L_CACHED_PUSH:
     sp = done;
     VM_NEXT(ip->span);
   }
-  goto L_ELEMENT_PUSH;
+  // A value of another kind, or an index or an array neither gives: the element push from now on, entered as the
+  // dispatch enters it (a jump of its own moved that body's registers).
+  const_cast<VMInsn*>(ip)->kind = VMK_ELEMENT_PUSH;
+  goto* kLabels[VMK_ELEMENT_PUSH];
 A_CACHED_PUSH:
   goto L_PUSH_IMM;
 #undef VM_RUN_ELEMENT
