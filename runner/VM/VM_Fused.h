@@ -765,6 +765,19 @@ template <uint8_t kPush = VMK_ELEMENT_PUSH>
   return StoreMovedLocal<true>(ip + ip->span, f, &value);
 }
 
+// VMK_CACHED_PUSH: a plain number pushed as RunCachedMove reads it; null with nothing changed but the reader's mark
+// otherwise.
+[[gnu::always_inline]] inline uint8_t* RunCachedPush(const VMInsn* ip, uint8_t* sp, VMFrame* f) {
+  if (!FetchedRoom<2 * sizeof(SValue)>(sp, f)) return nullptr;
+  const VMInsn* access = ip + ip->span - 1;
+  const int32_t index = PlannedIndex(access->constant.cache->plans[0], f);
+  if (index < 0) return nullptr;
+  SVariableNode* node = CachedElementNode<true>(f, ip->constant.i32[0], access);
+  const SValue* from = node != nullptr ? ElementInRange<true>(&node->value, index) : nullptr;
+  if (from == nullptr || !IsStoredPlainKind(CodeValue_Kind(from))) return nullptr;
+  return PushVariableEntry(sp, PlainCopy(*from), f);
+}
+
 // The moves of a swap (VMK_ELEMENT_SWAP, VMK_ELEMENT2_SWAP) once its places are found: elements x and y of the
 // record `array` holds, which no other value owns, and T's value tv, with the six records' shares and owners
 // as they leave them, the element read once each and the values moved, T the one share taken. False with

@@ -644,6 +644,18 @@ L_CACHED_MOVE:
   goto L_ELEMENT_MOVE;
 A_CACHED_MOVE:
   goto L_PUSH_IMM;
+L_CACHED_PUSH:
+  if (uint8_t* done = kPlain ? nullptr : RunCachedPush(ip, sp, f)) {
+    VM_CHARGE(ip->span);
+    sp = done;
+    VM_NEXT(ip->span);
+  }
+  // A value of another kind, or an index or an array neither gives: the element push from now on, entered as the
+  // dispatch enters it (a jump of its own moved that body's registers).
+  const_cast<VMInsn*>(ip)->kind = VMK_ELEMENT_PUSH;
+  goto* kLabels[VMK_ELEMENT_PUSH];
+A_CACHED_PUSH:
+  goto L_PUSH_IMM;
 #undef VM_RUN_ELEMENT
 
 L_INDEX_ELEMENT:

@@ -1353,6 +1353,27 @@ void RunFormDecode(VMRunForm* form) {
       r.kind = second.constant.i32[1] == VMK_COMPARE ? VMK_ELEMENT_PAIR_BRANCH : VMK_ELEMENT_PAIR_OP;
     }
   }
+  // A push joined to nothing, of self's or a global array by a planned index, whose value only a call, a return or
+  // an element's index takes, maybe past the call's other arguments (no chain's or real expression's leaf).
+  for (int32_t i = 0; i < n; ++i) {
+    VMInsn& r = form->insns[i];
+    if (r.kind != VMK_ELEMENT_PUSH || r.constant.i32[1] != 0 || r.target != 1 ||
+        (r.pad & (VMF_SLOT_INDEXED | VMF_ARGUMENT_SOURCE)) != 0 || i + r.span >= n) {
+      continue;
+    }
+    const VMNodeCache* cache = form->insns[i + r.span - 1].constant.cache;
+    if (cache == nullptr || cache->plans[0].form == kVMPlanNone || cache->plans[0].form == kVMPlanArgument) continue;
+    int32_t at = i + r.span;
+    for (int32_t pushes = 0; pushes < 2 && at + 1 < n; ++pushes, ++at) {
+      const uint8_t k = form->insns[at].kind;
+      if (k != VMK_PUSH_ARG && k != VMK_PUSH_VAR && k != VMK_PUSH_IMM) break;
+    }
+    const uint8_t taker = form->insns[at].kind;
+    if (taker == VMK_CALL ||
+        (at == i + r.span && (taker == VMK_RET || taker == VMK_INDEX_PUSH || taker == VMK_INDEX_POP))) {
+      r.kind = VMK_CACHED_PUSH;
+    }
+  }
   // Last of all: the marks above look for a local's push.v by its kind. Not where `X += "k"` begins without its
   // store record, whose text the handler appends to in place (see PUSH_VAR's text path).
   for (int32_t i = 0; i < n; ++i) {

@@ -202,6 +202,8 @@ struct VMCallSite {
   X(ELEMENT2_MOVE, ELEMENT2_MOVE) /* the same of a two-index element push */                                       \
   /* An ELEMENT_MOVE into a local of self's or a global array whose cache holds its index's plan. */               \
   X(CACHED_MOVE, CACHED_MOVE)                                                                                      \
+  /* The same array's element pushed alone, for a call's argument, a return or an index (`f(global.a[n])`). */     \
+  X(CACHED_PUSH, CACHED_PUSH)                                                                                      \
   /* ARG_IMM_BRANCH and ARG_ARG_BRANCH, a kind per comparison (slt .. sgt) so no body tests the op. */             \
   VM_COMPARE_KINDS(X, ARG_IMM)                                                                                     \
   VM_COMPARE_KINDS(X, ARG_ARG)                                                                                     \

@@ -231,4 +231,27 @@ TEST_F(VMFormsCompareTest, FirstStoresOfCallsLocalsAgree) {
   });
 }
 
+// Elements of global arrays by a local index passed on at once: as a call's argument (alone or before another),
+// returned, or as another element's index read or written; the elements reals, a text, an array, past the end,
+// or the array itself replaced: each call must leave what the plain run leaves.
+TEST_F(VMFormsCompareTest, GlobalElementsPassedOnAgree) {
+  const char* const kFill =
+      "var i; for (i = 0; i < 6; i += 1) { global.val[i] = i * 1.5; global.next[i] = i - 1; } var a; a[0] = 4; ";
+  for (
+      const char* script : {
+          "var n; n = argument0; if (n < 0) return argument1; return global.val[n] + scr_op(global.next[n], argument1);",
+          "var n; n = argument0; if (n < 0) return 0; return scr_op(global.next[n], global.val[n]) + global.val[n];",
+          "var n; n = argument0; global.val[global.next[n]] = argument1; return global.val[global.next[n]];",
+          "var n; n = argument0; return global.val[n];",
+      }) {
+    Script_AddText("scr_op", script);
+    for (const char* input : {"q = scr_op(5, 1);", "global.val[3] = \"t\"; q = scr_op(5, 2);",
+                              "global.val[2] = a; q = scr_op(2, 3); r = scr_op(3, 0);",
+                              "global.next[4] = 9; q = scr_op(5, 0);", "global.next[3] = \"x\"; q = scr_op(4, 0);",
+                              "q = scr_op(1, 0); global.val = a; r = scr_op(0, 1);", "q = scr_op(7, 0);"}) {
+      EXPECT_EQ(vmforms::CheckInput(m_world.get(), std::string(kFill) + input), "") << script << " / " << input;
+    }
+  }
+}
+
 }  // namespace
