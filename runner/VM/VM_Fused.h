@@ -1326,7 +1326,16 @@ template <bool kOne>
       const uint32_t counted = j < run ? j + 1 : run;
       if (uint32_t& jumps = VM_State().interpreter.jumpCount; (jumps & (kPumpInterval - 1)) + counted < kPumpInterval) {
         jumps += counted;
-        if (j < run) return base + ip[4 * j + 3].target;
+        if (j < run) {
+          // The case's branch found by branches on j, not by its value: every record after it read its
+          // fields through an address computed from the number, and waited for it.
+          const VMInsn* branch = ip + 3;
+          for (int32_t k = 0; k < j; ++k) {
+            branch += 4;
+            asm volatile("" : "+r"(branch));
+          }
+          return base + branch->target;
+        }
         ip += 4 * run;
         if (ip->kind != VMK_CASE_BRANCH) return ip;
         continue;
