@@ -1319,6 +1319,32 @@ template <bool kTwo>
   return BranchTo(branch, result, base);
 }
 
+// The target of the branch of case j of a run at `ip`, read where a jump on j went, not at an address
+// computed from j: the records after it read their fields through that address, and all waited for the
+// number the case was found from. Past the first 16, computed.
+[[gnu::always_inline]] inline int32_t CaseTarget(const VMInsn* ip, int32_t j) {
+  int32_t target;
+  switch (j) {
+#define VM_CASE_TARGET(K)            \
+  case K:                            \
+    target = ip[4 * (K) + 3].target; \
+    asm volatile("" : "+r"(target)); \
+    return target
+#define VM_CASE_TARGETS(K) \
+  VM_CASE_TARGET(K);       \
+  VM_CASE_TARGET(K + 1);   \
+  VM_CASE_TARGET(K + 2);   \
+  VM_CASE_TARGET(K + 3)
+    VM_CASE_TARGETS(0);
+    VM_CASE_TARGETS(4);
+    VM_CASE_TARGETS(8);
+    VM_CASE_TARGETS(12);
+#undef VM_CASE_TARGETS
+#undef VM_CASE_TARGET
+    default: return ip[4 * j + 3].target;
+  }
+}
+
 // VMK_CASE_BRANCH records one after another (a `switch`'s cases), the number on top kept: the cases
 // compared in turn with it, read once, until one branches away, the records after it are not cases, a
 // jump pumped messages (the loop's fetch must then look), or after the first with kOne (steps counted,
@@ -1336,13 +1362,15 @@ template <bool kOne>
     // A run of whole cases (see MarkStackBranch) at once, its jumps counted as one by one, when none of them
     // would pump: within an epsilon under a half only the nearest whole number's case can take v.
     if (const int32_t run = ip->constant.i32[0]; !kOne && run > 1 && epsilon < 0.25) {
-      const double d = v - PushedConstant(ip + 1);
+      // Case j's constant is the first's plus j (see MarkStackBranch).
+      const int32_t first = ip->constant.i32[1];
+      const double d = v - first;
       int32_t j = d > -0.5 && d < run - 0.5 ? static_cast<int32_t>(d + 0.5) : run;
-      if (j < run && VM_CompareDiff(VM_SEQ, v - PushedConstant(ip + 4 * j + 1), epsilon) == 0) j = run;
+      if (j < run && VM_CompareDiff(VM_SEQ, v - (first + j), epsilon) == 0) j = run;
       const uint32_t counted = j < run ? j + 1 : run;
       if (uint32_t& jumps = VM_State().interpreter.jumpCount; (jumps & (kPumpInterval - 1)) + counted < kPumpInterval) {
         jumps += counted;
-        if (j < run) return base + ip[4 * j + 3].target;
+        if (j < run) return base + CaseTarget(ip, j);
         ip += 4 * run;
         if (ip->kind != VMK_CASE_BRANCH) return ip;
         continue;

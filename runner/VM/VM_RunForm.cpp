@@ -513,8 +513,8 @@ void MarkStackBranch(VMRunForm* form, int32_t i) {
       CodeBytecode_WordType1(r[i].word) == VMT_VARIABLE && compareAndBranch(i + 1)) {
     r[i].kind = VMK_CASE_BRANCH;
     r[i].span = 4;
-    // Cases K, K + 1, .. each `== K` going to its body: each case counts those from it on, so the run loop
-    // finds the one a number takes by a subtraction (RunCaseBranches).
+    // Cases K, K + 1, .. each `== K` going to its body: each case counts those from it on and keeps its K, so
+    // the run loop finds the one a number takes by a subtraction (RunCaseBranches).
     const auto whole = [&](int32_t at) {
       const VMInsn& push = r[at + 1];
       const double k = (push.pad & VMF_REAL_CONSTANT) != 0 ? push.constant.real : push.constant.i32[0];
@@ -523,7 +523,8 @@ void MarkStackBranch(VMRunForm* form, int32_t i) {
                  : INT32_MIN;
     };
     const int32_t k = whole(i);
-    r[i].constant.bits = k != INT32_MIN ? 1 : 0;
+    r[i].constant.i32[0] = k != INT32_MIN ? 1 : 0;
+    r[i].constant.i32[1] = k;
     for (int32_t at = i - 4, n = 1;
          k != INT32_MIN && at >= 0 && r[at].kind == VMK_CASE_BRANCH && r[at].constant.i32[0] == n && whole(at) == k - n;
          at -= 4, ++n) {

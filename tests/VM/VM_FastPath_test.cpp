@@ -445,6 +445,15 @@ TEST_F(VMFastPathTest, RealExpressionsGiveTheSameResults) {
        "case 1: case 2: s += 10; break; case 3: s += 100; break; case 4: s -= 3; break; default: s += 0.5; } } "
        "return s;",
        "real 153033"},
+      // A run of more cases than have a jump of their own: each case, values between them and past either end.
+      {"var i, s; s = 0; for (i = -2; i < 22; i += 0.5) { s = (s * 3) mod 10007; switch (i) { "
+       "case 0: s += 1; break; case 1: s += 2; break; case 2: s += 3; break; case 3: s += 4; break; "
+       "case 4: s += 5; break; case 5: s += 6; break; case 6: s += 7; break; case 7: s += 8; break; "
+       "case 8: s += 9; break; case 9: s += 10; break; case 10: s += 11; break; case 11: s += 12; break; "
+       "case 12: s += 13; break; case 13: s += 14; break; case 14: s += 15; break; case 15: s += 16; break; "
+       "case 16: s += 17; break; case 17: s += 18; break; case 18: s += 19; break; case 19: s += 20; break; "
+       "default: s += 50; } } return s;",
+       "real 5813"},
       // Cases and a comparison with K on a bool on top: the instructions one by one take them.
       {"var i, s; s = 0; for (i = 0; i < 6; i += 1) { switch (i > 2) { case 1: s += 1; break; case 0: s += 10; "
        "break; default: s += 100; } if ((i mod 3 == 1) == 1) s += 1000; } return s;",
