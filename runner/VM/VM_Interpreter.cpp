@@ -1518,11 +1518,12 @@ A_CALL:
   // built-in running, which is left as it was). ARGC a constant in the bodies of the commonest counts, where
   // the result's place and the type entries fold; builtin_common else. PASSED: the record fetched past the
   // trap, where a quick form of one argument or more only raises the stack and the next fetch tests nothing.
+  // KNOWN: the arguments are value entries as the run form found them (see VM_RunFormOf), not tested again.
 #define VM_Above(at, f) (reinterpret_cast<uintptr_t>(at) >= (f)->fetchBound)
-#define VM_BUILTIN_CALL(ARGC, PASSED)                                                                      \
+#define VM_BUILTIN_CALL(ARGC, PASSED, KNOWN)                                                               \
   do {                                                                                                     \
     SCodeState& code = Code_State();                                                                       \
-    if (!TopValueEntries(f, (ARGC)) || !BuiltinInPlace(f, sp)) goto L_GENERIC;                             \
+    if ((!(KNOWN) && !TopValueEntries(f, (ARGC))) || !BuiltinInPlace(f, sp)) goto L_GENERIC;               \
     if (const TQuickRoutine quick = code.builtinQuick[ip->ref]; quick != nullptr) {                        \
       uint8_t* const out = sp + static_cast<ptrdiff_t>(sizeof(SValue)) * ((ARGC)-1);                       \
       if (quick(reinterpret_cast<const SValue*>(sp), (ARGC), reinterpret_cast<SValue*>(out))) [[likely]] { \
@@ -1554,20 +1555,32 @@ A_BUILTIN_CALL : {
   // What DoCall runs for a built-in, without its dispatch and checks over again (the form made the
   // record only for 0 <= argc <= 16 and an id the registry holds); DoCall reports other arguments.
   const int32_t argc = CodeBytecode_WordImmediate(ip->word);
-  VM_BUILTIN_CALL(argc, false);
+  VM_BUILTIN_CALL(argc, false, false);
 }
 L_BUILTIN_CALL1:
-  VM_BUILTIN_CALL(1, true);
+  VM_BUILTIN_CALL(1, true, !kPlain);
 A_BUILTIN_CALL1:
-  VM_BUILTIN_CALL(1, false);
+  VM_BUILTIN_CALL(1, false, !kPlain);
+L_BUILTIN_TESTED1:
+  VM_BUILTIN_CALL(1, true, false);
+A_BUILTIN_TESTED1:
+  VM_BUILTIN_CALL(1, false, false);
 L_BUILTIN_CALL2:
-  VM_BUILTIN_CALL(2, true);
+  VM_BUILTIN_CALL(2, true, !kPlain);
 A_BUILTIN_CALL2:
-  VM_BUILTIN_CALL(2, false);
+  VM_BUILTIN_CALL(2, false, !kPlain);
+L_BUILTIN_TESTED2:
+  VM_BUILTIN_CALL(2, true, false);
+A_BUILTIN_TESTED2:
+  VM_BUILTIN_CALL(2, false, false);
 L_BUILTIN_CALL3:
-  VM_BUILTIN_CALL(3, true);
+  VM_BUILTIN_CALL(3, true, !kPlain);
 A_BUILTIN_CALL3:
-  VM_BUILTIN_CALL(3, false);
+  VM_BUILTIN_CALL(3, false, !kPlain);
+L_BUILTIN_TESTED3:
+  VM_BUILTIN_CALL(3, true, false);
+A_BUILTIN_TESTED3:
+  VM_BUILTIN_CALL(3, false, false);
 #undef VM_BUILTIN_CALL
 #undef VM_Above
 

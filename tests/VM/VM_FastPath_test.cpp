@@ -1838,6 +1838,9 @@ TEST_F(VMFastPathTest, QuickFormsOfBuiltinsTakeTheirCallsAndLeaveTheRestToTheRow
       {"var a; a = quick_sum(quick_sum(1, 2), quick_sum()); return a;", "real 3", 3, 0},
       {"return quick_sum(1, 2, 3);", "real 6", 0, 1},
       {"var t; t = \"ab\"; quick_sum(t); return quick_sum(t + \"c\", 1) + quick_sum(2);", "real 103", 1, 2},
+      // Entries other than values pending under the arguments (the constants), or among them.
+      {"var a; a = 4; return 7 + quick_sum(a, a) * (2 + quick_sum(a));", "real 55", 1, 1},
+      {"var a; a = 4; return 3 * quick_sum(a, 1 + 1) - quick_sum(5 > a, true);", "real 16", 1, 1},
   };
   for (const auto& c : kCases) {
     s_quick = 0;
