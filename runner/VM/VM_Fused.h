@@ -752,30 +752,31 @@ template <uint8_t kPush = VMK_ELEMENT_PUSH>
   return false;
 }
 
-// VMK_CACHED_MOVE: RunElementMove's plain number moved into a local, the index from its plan and the array's
-// node from its cache, with neither one's test; false with nothing changed but the reader's mark otherwise.
-[[gnu::always_inline]] inline bool RunCachedMove(const VMInsn* ip, VMFrame* f) {
-  const VMInsn* access = ip + ip->span - 1;
-  const int32_t index = PlannedIndex(access->constant.cache->plans[0], f);
-  if (index < 0) return false;
-  SVariableNode* node = CachedElementNode<true>(f, ip->constant.i32[0], access);
-  const SValue* from = node != nullptr ? ElementInRange<true>(&node->value, index) : nullptr;
-  if (from == nullptr || !IsStoredPlainKind(CodeValue_Kind(from))) return false;
-  const SValue value = PlainCopy(*from);
-  return StoreMovedLocal<true>(ip + ip->span, f, &value);
-}
-
-// VMK_CACHED_PUSH: a plain number pushed as RunCachedMove reads it; null with nothing changed but the reader's mark
-// otherwise.
-[[gnu::always_inline]] inline uint8_t* RunCachedPush(const VMInsn* ip, uint8_t* sp, VMFrame* f) {
-  if (!FetchedRoom<2 * sizeof(SValue)>(sp, f)) return nullptr;
+// The plain number VMK_CACHED_MOVE and VMK_CACHED_PUSH read: the index from its plan and the array's node from its
+// cache, with neither one's test; null for anything else.
+[[gnu::always_inline]] inline const SValue* CachedPlainElement(const VMInsn* ip, VMFrame* f) {
   const VMInsn* access = ip + ip->span - 1;
   const int32_t index = PlannedIndex(access->constant.cache->plans[0], f);
   if (index < 0) return nullptr;
   SVariableNode* node = CachedElementNode<true>(f, ip->constant.i32[0], access);
   const SValue* from = node != nullptr ? ElementInRange<true>(&node->value, index) : nullptr;
-  if (from == nullptr || !IsStoredPlainKind(CodeValue_Kind(from))) return nullptr;
-  return PushVariableEntry(sp, PlainCopy(*from), f);
+  return from != nullptr && IsStoredPlainKind(CodeValue_Kind(from)) ? from : nullptr;
+}
+
+// VMK_CACHED_MOVE: RunElementMove's plain number moved into a local; false with nothing changed but the reader's
+// mark otherwise.
+[[gnu::always_inline]] inline bool RunCachedMove(const VMInsn* ip, VMFrame* f) {
+  const SValue* from = CachedPlainElement(ip, f);
+  if (from == nullptr) return false;
+  const SValue value = PlainCopy(*from);
+  return StoreMovedLocal<true>(ip + ip->span, f, &value);
+}
+
+// VMK_CACHED_PUSH: the same number pushed; null with nothing changed but the reader's mark otherwise.
+[[gnu::always_inline]] inline uint8_t* RunCachedPush(const VMInsn* ip, uint8_t* sp, VMFrame* f) {
+  if (!FetchedRoom<2 * sizeof(SValue)>(sp, f)) return nullptr;
+  const SValue* from = CachedPlainElement(ip, f);
+  return from != nullptr ? PushVariableEntry(sp, PlainCopy(*from), f) : nullptr;
 }
 
 // The moves of a swap (VMK_ELEMENT_SWAP, VMK_ELEMENT2_SWAP) once its places are found: elements x and y of the
