@@ -34,6 +34,14 @@ struct SVariableNode {
   int32_t id;
 };
 
+// Writes a node's kind and id as the one word the run loop reads them by (its slot key; `key` holds the id in its
+// high half): read just after the kind alone was written, the word waited for that store to leave the store buffer.
+[[gnu::always_inline]] inline void Code_StoreNodeKey(SVariableNode* node, uint64_t key) {
+  constexpr size_t kAt = offsetof(SVariableNode, value) + offsetof(SValue, kind);
+  static_assert(offsetof(SVariableNode, id) == kAt + sizeof(uint32_t));
+  std::memcpy(reinterpret_cast<unsigned char*>(node) + kAt, &key, sizeof key);
+}
+
 class CVariableList {
  public:
   static constexpr int kBuckets = 64;
@@ -179,13 +187,8 @@ class CVariableList {
   static bool IsUnset(const SVariableNode* node) { return node->id < 0; }
 
   SVariableNode* Add(int32_t id);  // a new node for an id not in the list
-  // The kind and the id written as the one word the run loop reads them as (its slot key): read just after
-  // the kind alone was written, the word waited for that store to leave the store buffer.
   [[gnu::always_inline]] static void SetKindAndId(SVariableNode* node, uint32_t kind, int32_t id) {
-    static_assert(offsetof(SVariableNode, id) == offsetof(SVariableNode, value) + offsetof(SValue, kind) + 4);
-    const uint64_t word = kind | uint64_t{static_cast<uint32_t>(id)} << 32;
-    std::memcpy(reinterpret_cast<char*>(node) + offsetof(SVariableNode, value) + offsetof(SValue, kind), &word,
-                sizeof word);
+    Code_StoreNodeKey(node, kind | uint64_t{static_cast<uint32_t>(id)} << 32);
   }
   // ClearInto for a list holding unset nodes, which only their buckets reach.
   template <void (*release)(SValue*)>

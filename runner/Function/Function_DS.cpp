@@ -559,8 +559,6 @@ BUILTIN(F_DsPriorityRead) {
 
 // ---- Quick forms (TQuickRoutine): the rows' common cases above, taken by the run loop ----
 
-// A row's own result when it gives none, and a plain number handed back (the kind word without its
-// top byte, as DS_CopyOut gives it).
 // The flags and the kind written as one word: two stores a result, not three.
 [[gnu::always_inline]] inline void QuickStore(SValue* out, uint64_t bits, uint32_t kind) {
   static_assert(offsetof(SValue, kind) == offsetof(SValue, flags) + 4);
@@ -568,6 +566,8 @@ BUILTIN(F_DsPriorityRead) {
   std::memcpy(&out->v64, &bits, sizeof bits);
   std::memcpy(&out->flags, &tail, sizeof tail);
 }
+// A row's own result when it gives none, and a plain number handed back (the kind word without its
+// top byte, as DS_CopyOut gives it).
 [[gnu::always_inline]] inline bool QuickNone(SValue* out) {
   QuickStore(out, 0, VALUE_REAL);
   return true;

@@ -705,10 +705,10 @@ template <bool kPlain>
     return added || StoreIntoNode<false>(node, ARRAY_INDEX_NONE, value);
   }
   // As the pop over its slot: whatever the local held let go of (a record a loop reads each turn), `value`
-  // a copy or a share of its own; ReplaceHeld's store with the kind's written with the id (see VM_StoreSlotKey).
+  // a copy or a share of its own; ReplaceHeld's store with the kind's written with the id (see Code_StoreNodeKey).
   if (CodeValue_Kind(&node->value) != VALUE_REAL) CodeValue_ReleaseShare(&node->value);
   node->value.v64 = value->v64;
-  VM_StoreSlotKey(node, uint64_t{static_cast<uint32_t>(id)} << 32 | value->kind);
+  Code_StoreNodeKey(node, uint64_t{static_cast<uint32_t>(id)} << 32 | value->kind);
   return true;
 }
 
@@ -1093,8 +1093,8 @@ template <bool kTwo>
   double v;
   if (!VM_RealArith(ip[2].op, x->value.val, b, kTwo || (ip->pad & VMF_REAL_CONSTANT) != 0, &v)) return nullptr;
   z->value.val = v;
-  // x's kind a real's, as its key told; another's made one with its id (see VM_StoreSlotKey).
-  if constexpr (kTwo) VM_StoreSlotKey(z, uint64_t{ip[3].ref & VM_VARREF_ID_MASK} << 32 | VALUE_REAL);
+  // x's kind a real's, as its key told; another's made one with its id (see Code_StoreNodeKey).
+  if constexpr (kTwo) Code_StoreNodeKey(z, uint64_t{ip[3].ref & VM_VARREF_ID_MASK} << 32 | VALUE_REAL);
   if (stored != nullptr) *stored = v;
   return z;
 }

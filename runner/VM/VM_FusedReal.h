@@ -603,7 +603,7 @@ S_OWNER:
     /* As STORE's first path stores it. */                                                             \
     SVariableNode* node = f->slots[s->slot];                                                           \
     node->value.val = (VALUE);                                                                         \
-    VM_StoreSlotKey(node, VM_RealKey(*s));                                                             \
+    Code_StoreNodeKey(node, VM_RealKey(*s));                                                           \
     VM_REAL_STORED();                                                                                  \
   }
   // Past the _A codes, their operand is no op's result.

@@ -810,7 +810,7 @@ L_REAL_EXPR:
           bool stored = true;
           if (into != nullptr && into->id == s[1].id && CodeValue_Kind(&into->value) == VALUE_REAL) {
             into->value.val = from->val;
-            VM_StoreSlotKey(into, VM_RealKey(s[1]));
+            Code_StoreNodeKey(into, VM_RealKey(s[1]));
           } else {
             // Mostly the local's first store in its level.
             stored = StoreRealLocalApart(f, s + 1, from->val);
@@ -977,49 +977,49 @@ A_PUSH_ARG : {
 // alone; the entry's share of a text or an array moves into the local, the local's own let go.
 // Only raises the stack: fetched past the trap, the next record's fetch needs none (NEXT:
 // VM_NEXT_PASSED).
-#define VM_RUN_POP_LOCAL(NEXT)                                                                  \
-  if ((ip->pad & VMF_LOCAL_SOURCE) != 0) {                                                      \
-    SVariableNode* node = f->slots[ip->target];                                                 \
-    /* A real over a real, nearly every store: the local and its real told by its key (which */ \
-    /* a text's pop never matches). */                                                          \
-    if (node != nullptr && VM_SlotKey(node) == ip->constant.key &&                              \
-        (VM_Load<uint32_t>(sp + offsetof(SValue, kind)) & VALUE_KIND_MASK) == VALUE_REAL) {     \
-      node->value.v64 = VM_Load<int64_t>(sp);                                                   \
-      static_assert(VALUE_REAL == 0); /* the key's low word */                                  \
-      VM_StoreSlotKey(node, ip->constant.key | VM_Load<uint32_t>(sp + offsetof(SValue, kind))); \
-      sp += sizeof(SValue);                                                                     \
-      --f->typeCount;                                                                           \
-      NEXT(1);                                                                                  \
-    }                                                                                           \
-    if (node != nullptr && node->id == static_cast<int32_t>(ip->ref & VM_VARREF_ID_MASK)) {     \
-      if (CodeBytecode_WordType2(ip->word) == VMT_STRING) {                                     \
-        CodeValue_ReleaseShare(&node->value);                                                   \
-        node->value.str = VM_Load<char*>(sp);                                                   \
-        node->value.kind = VALUE_STRING;                                                        \
-        sp += sizeof(char*);                                                                    \
-        --f->typeCount;                                                                         \
-        NEXT(1);                                                                                \
-      }                                                                                         \
-      const uint32_t kind = VM_Load<uint32_t>(sp + offsetof(SValue, kind));                     \
-      if (IsStoredKind(kind & VALUE_KIND_MASK)) {                                               \
-        CodeValue_ReleaseShare(&node->value);                                                   \
-        node->value.v64 = VM_Load<int64_t>(sp);                                                 \
-        node->value.kind = kind;                                                                \
-        sp += sizeof(SValue);                                                                   \
-        --f->typeCount;                                                                         \
-        NEXT(1);                                                                                \
-      }                                                                                         \
-    } else if (node == nullptr && ip->word == kLocalValuePop) {                                 \
-      /* The local's first store at this level (`var` locals, at each call). */                 \
-      const SValue value = VM_Load<SValue>(sp);                                                 \
-      const auto id = static_cast<int32_t>(ip->ref & VM_VARREF_ID_MASK);                        \
-      if (ip->target < 0) __builtin_unreachable(); /* a slotted local's: its fill tests none */ \
-      if (StoreLocal<false>(f, DESIGNATOR_LOCAL, id, ARRAY_INDEX_NONE, &value, ip->target)) {   \
-        sp += sizeof(SValue);                                                                   \
-        --f->typeCount;                                                                         \
-        NEXT(1);                                                                                \
-      }                                                                                         \
-    }                                                                                           \
+#define VM_RUN_POP_LOCAL(NEXT)                                                                    \
+  if ((ip->pad & VMF_LOCAL_SOURCE) != 0) {                                                        \
+    SVariableNode* node = f->slots[ip->target];                                                   \
+    /* A real over a real, nearly every store: the local and its real told by its key (which */   \
+    /* a text's pop never matches). */                                                            \
+    if (node != nullptr && VM_SlotKey(node) == ip->constant.key &&                                \
+        (VM_Load<uint32_t>(sp + offsetof(SValue, kind)) & VALUE_KIND_MASK) == VALUE_REAL) {       \
+      node->value.v64 = VM_Load<int64_t>(sp);                                                     \
+      static_assert(VALUE_REAL == 0); /* the key's low word */                                    \
+      Code_StoreNodeKey(node, ip->constant.key | VM_Load<uint32_t>(sp + offsetof(SValue, kind))); \
+      sp += sizeof(SValue);                                                                       \
+      --f->typeCount;                                                                             \
+      NEXT(1);                                                                                    \
+    }                                                                                             \
+    if (node != nullptr && node->id == static_cast<int32_t>(ip->ref & VM_VARREF_ID_MASK)) {       \
+      if (CodeBytecode_WordType2(ip->word) == VMT_STRING) {                                       \
+        CodeValue_ReleaseShare(&node->value);                                                     \
+        node->value.str = VM_Load<char*>(sp);                                                     \
+        node->value.kind = VALUE_STRING;                                                          \
+        sp += sizeof(char*);                                                                      \
+        --f->typeCount;                                                                           \
+        NEXT(1);                                                                                  \
+      }                                                                                           \
+      const uint32_t kind = VM_Load<uint32_t>(sp + offsetof(SValue, kind));                       \
+      if (IsStoredKind(kind & VALUE_KIND_MASK)) {                                                 \
+        CodeValue_ReleaseShare(&node->value);                                                     \
+        node->value.v64 = VM_Load<int64_t>(sp);                                                   \
+        node->value.kind = kind;                                                                  \
+        sp += sizeof(SValue);                                                                     \
+        --f->typeCount;                                                                           \
+        NEXT(1);                                                                                  \
+      }                                                                                           \
+    } else if (node == nullptr && ip->word == kLocalValuePop) {                                   \
+      /* The local's first store at this level (`var` locals, at each call). */                   \
+      const SValue value = VM_Load<SValue>(sp);                                                   \
+      const auto id = static_cast<int32_t>(ip->ref & VM_VARREF_ID_MASK);                          \
+      if (ip->target < 0) __builtin_unreachable(); /* a slotted local's: its fill tests none */   \
+      if (StoreLocal<false>(f, DESIGNATOR_LOCAL, id, ARRAY_INDEX_NONE, &value, ip->target)) {     \
+        sp += sizeof(SValue);                                                                     \
+        --f->typeCount;                                                                           \
+        NEXT(1);                                                                                  \
+      }                                                                                           \
+    }                                                                                             \
   }
 L_POP:
   VM_RUN_POP_LOCAL(VM_NEXT_PASSED)

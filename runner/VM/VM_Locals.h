@@ -141,11 +141,6 @@ static_assert(offsetof(SVariableNode, id) == offsetof(SVariableNode, value) + of
 [[gnu::always_inline]] inline uint64_t VM_SlotKey(const SVariableNode* node) {
   return VM_Load<uint64_t>(reinterpret_cast<const uint8_t*>(&node->value.kind));
 }
-// Stores a node's kind with its id as the word VM_SlotKey reads (`key`): read just after the kind alone was
-// stored, the key waited for that store to leave the store buffer.
-[[gnu::always_inline]] inline void VM_StoreSlotKey(SVariableNode* node, uint64_t key) {
-  VM_Store<uint64_t>(reinterpret_cast<uint8_t*>(&node->value.kind), key);
-}
 // The VM_SlotKey of the node of the local a plan's term or a real step names, holding a real.
 template <class T>
 [[gnu::always_inline]] inline uint64_t VM_RealKey(const T& named) {

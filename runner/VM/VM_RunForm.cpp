@@ -645,6 +645,17 @@ void MarkLocalElementPop(VMRunForm* form, int32_t i) {
   r[i].kind = VMK_LOCAL_ELEMENT_POP;
 }
 
+// Whether the element push at record i reads self's or a global array by one index whose plan its cache holds, so a
+// cached move or push reads it testing neither. Not an argument's index, read at once after the call wrote the
+// slots' count by parts: the shorter path waited on those stores (behave 7 % slower by time, with 2 % fewer
+// instructions).
+bool CachedElementPush(const VMRunForm* form, int32_t i) {
+  const VMInsn& push = form->insns[i];
+  if (push.kind != VMK_ELEMENT_PUSH || (push.pad & (VMF_SLOT_INDEXED | VMF_ARGUMENT_SOURCE)) != 0) return false;
+  const VMNodeCache* cache = form->insns[i + push.span - 1].constant.cache;
+  return cache != nullptr && cache->plans[0].form != kVMPlanNone && cache->plans[0].form != kVMPlanArgument;
+}
+
 // Marks an element push at record i followed by an element pop of a value entry or a local's value pop
 // as one move (see VMK_ELEMENT_MOVE, VMK_ELEMENT2_MOVE), after the real expressions are marked and the
 // element records given their caches: the push keeps its own.
@@ -660,12 +671,7 @@ void MarkElementMove(VMRunForm* form, int32_t i) {
   const bool local =
       pop.kind == VMK_POP && (pop.pad & VMF_LOCAL_SOURCE) != 0 && pop.target >= 0 && pop.word == kLocalValuePop;
   if (!(local || ValueElementPop(form, i + push.span)) || push.span + pop.span > 255) return;
-  // A cached move's index has a plan; not an argument's, read at once after the call wrote the slots' count by
-  // parts: the shorter path waited on those stores (behave 7 % slower by time, with 2 % fewer instructions).
-  const VMNodeCache* cache = r[i + push.span - 1].constant.cache;
-  const bool cachedMove = local && push.kind == VMK_ELEMENT_PUSH &&
-                          (push.pad & (VMF_SLOT_INDEXED | VMF_ARGUMENT_SOURCE)) == 0 && cache != nullptr &&
-                          cache->plans[0].form != kVMPlanNone && cache->plans[0].form != kVMPlanArgument;
+  const bool cachedMove = local && CachedElementPush(form, i);
   // The push keeps its span and target: a real expression that takes it as a leaf reads it as it was.
   r[i].kind = cachedMove ? VMK_CACHED_MOVE : two ? VMK_ELEMENT2_MOVE : VMK_ELEMENT_MOVE;
 }
@@ -1358,12 +1364,7 @@ void RunFormDecode(VMRunForm* form) {
   // an element's index takes, maybe past the call's other arguments (no chain's or real expression's leaf).
   for (int32_t i = 0; i < n; ++i) {
     VMInsn& r = form->insns[i];
-    if (r.kind != VMK_ELEMENT_PUSH || r.constant.i32[1] != 0 || r.target != 1 ||
-        (r.pad & (VMF_SLOT_INDEXED | VMF_ARGUMENT_SOURCE)) != 0 || i + r.span >= n) {
-      continue;
-    }
-    const VMNodeCache* cache = form->insns[i + r.span - 1].constant.cache;
-    if (cache == nullptr || cache->plans[0].form == kVMPlanNone || cache->plans[0].form == kVMPlanArgument) continue;
+    if (r.constant.i32[1] != 0 || r.target != 1 || i + r.span >= n || !CachedElementPush(form, i)) continue;
     int32_t at = i + r.span;
     for (int32_t pushes = 0; pushes < 2 && at + 1 < n; ++pushes, ++at) {
       const uint8_t k = form->insns[at].kind;
