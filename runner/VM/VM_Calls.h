@@ -499,11 +499,12 @@ template <bool kRunningBlock = false, bool kAtCallRecord = false, typename TCall
   // Up to four (nearly every call) in fixed moves, three as four: a loop's counting cost a call of three as much again
   // as its moves, and a block copy (rep movs) more. So few slots lie wholly below their arguments; the spare slot
   // written past the filled ones is never read, and the value read past the last argument lies within the stack (the
-  // caller's entries, or the gap kept above the run's first entry). The barrier keeps the loop from becoming a call.
+  // caller's entries, or the gap kept above the run's first entry): none moved as one, with no test of its own. The
+  // barrier keeps the loop from becoming a call.
   static_assert(offsetof(VMCallRecord, args) + sizeof(SValue) * 4 <= sizeof(VMCallRecord) - sizeof(SValue) * 4);
   constexpr auto kValue = static_cast<ptrdiff_t>(sizeof(SValue));
   if (argc <= 1) {
-    if (argc == 1) MoveValueBytes(to, from);
+    MoveValueBytes(to, from);
   } else if (argc == 2) {
     MoveValueBytes(to, from);
     MoveValueBytes(to + kValue, from + kValue);
@@ -537,7 +538,7 @@ template <bool kRunningBlock = false, bool kAtCallRecord = false, typename TCall
   // A run form's call leaves the caller's position to its record (see VMCallRecord::pc).
   if (intoRunningCode) {
     static_assert(!kRunningBlock || kAtCallRecord);
-    rec->callerCode.codeBlock = f->codeBlock;
+    rec->callerCode.codeBlock = callee.view.codeBlock;  // the running one, in hand from the caller's test
     rec->callerCode.codeSize = 0;
   } else {
     MoveCodeView(&rec->callerCode, f);
