@@ -429,16 +429,20 @@ template <bool kRunningBlock = false, bool kAtCallRecord = false, typename TCall
   // overwritten). Stack values are never array owners: no owner mark moves with them.
   const ptrdiff_t argBytes = static_cast<ptrdiff_t>(sizeof(SValue)) * argc;
   auto* rec = reinterpret_cast<VMCallRecord*>(sp + argBytes - static_cast<ptrdiff_t>(sizeof(VMCallRecord)));
-  uint32_t gap = 0;  // stored with callerSlotsUsed, the two halves of one word
+  // The gap and callerSlotsUsed's first word (kVMSlotsInPlace) stored as one: a constant without a gap.
+  static_assert(offsetof(VMCallRecord, callerSlotsUsed) == offsetof(VMCallRecord, gap) + sizeof(int16_t));
+  constexpr uint32_t kSlotsInPlace = uint32_t{uint16_t(kVMSlotsInPlace)} << 16;
   if (levelSize >= 0) {
     // Value entries alone below an aligned base (a record, or the run's first top): the arguments end aligned, and
     // the caller's base lies levelSize above the top. No loads, no gap.
     static_assert(sizeof(SValue) % alignof(VMCallRecord) == 0 && sizeof(VMCallRecord) % alignof(VMCallRecord) == 0);
     rec->callerBaseOffset = levelSize + static_cast<int32_t>(sizeof(VMCallRecord) - argBytes);
+    VM_Store<uint32_t>(reinterpret_cast<uint8_t*>(&rec->gap), kSlotsInPlace);
   } else {
     rec = reinterpret_cast<VMCallRecord*>(reinterpret_cast<uintptr_t>(rec) & ~uintptr_t{alignof(VMCallRecord) - 1});
     rec->callerBaseOffset = static_cast<int32_t>(f->levelBase - reinterpret_cast<uint8_t*>(rec));
-    gap = static_cast<uint16_t>(sp + argBytes - reinterpret_cast<uint8_t*>(rec + 1));
+    const uint32_t gap = static_cast<uint16_t>(sp + argBytes - reinterpret_cast<uint8_t*>(rec + 1));
+    VM_Store<uint32_t>(reinterpret_cast<uint8_t*>(&rec->gap), gap | kSlotsInPlace);
   }
   uint8_t* const record = reinterpret_cast<uint8_t*>(rec);
   rec->levelTypes = f->levelTypes;
@@ -455,8 +459,6 @@ template <bool kRunningBlock = false, bool kAtCallRecord = false, typename TCall
   MoveValueBytes(reinterpret_cast<uint8_t*>(&rec->self), reinterpret_cast<const uint8_t*>(&f->self));
   rec->locals = f->locals;
   // Slots at or past slotsUsed are null: a level without slots in use has nothing to keep or clear.
-  static_assert(offsetof(VMCallRecord, callerSlotsUsed) == offsetof(VMCallRecord, gap) + sizeof(int16_t));
-  VM_Store<uint32_t>(record + offsetof(VMCallRecord, gap), gap | uint32_t{uint16_t(kVMSlotsInPlace)} << 16);
   if (calleeSlots == 0) {
     // kVMSlotsInPlace, as stored
   } else if (f->slotsUsed == 0) {
