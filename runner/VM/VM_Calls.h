@@ -429,9 +429,8 @@ template <bool kRunningBlock = false, bool kAtCallRecord = false, typename TCall
   // overwritten). Stack values are never array owners: no owner mark moves with them.
   const ptrdiff_t argBytes = static_cast<ptrdiff_t>(sizeof(SValue)) * argc;
   auto* rec = reinterpret_cast<VMCallRecord*>(sp + argBytes - static_cast<ptrdiff_t>(sizeof(VMCallRecord)));
-  // The gap and callerSlotsUsed's first word (kVMSlotsInPlace) stored as one: a constant without a gap.
   static_assert(offsetof(VMCallRecord, callerSlotsUsed) == offsetof(VMCallRecord, gap) + sizeof(int16_t));
-  constexpr uint32_t kSlotsInPlace = uint32_t{uint16_t(kVMSlotsInPlace)} << 16;
+  constexpr uint32_t kSlotsInPlace = uint32_t{uint16_t(kVMSlotsInPlace)} << 16;  // stored with the gap, as one word
   if (levelSize >= 0) {
     // Value entries alone below an aligned base (a record, or the run's first top): the arguments end aligned, and
     // the caller's base lies levelSize above the top. No loads, no gap.
@@ -498,11 +497,10 @@ template <bool kRunningBlock = false, bool kAtCallRecord = false, typename TCall
   static_assert(offsetof(VMCallRecord, args) + sizeof(SValue) * kArgumentSlots == sizeof(VMCallRecord));
   auto* to = reinterpret_cast<uint8_t*>(rec->args);
   const uint8_t* from = sp;
-  // Up to four (nearly every call) in fixed moves, three as four: a loop's counting cost a call of three as much again
-  // as its moves, and a block copy (rep movs) more. So few slots lie wholly below their arguments; the spare slot
-  // written past the filled ones is never read, and the value read past the last argument lies within the stack (the
-  // caller's entries, or the gap kept above the run's first entry): none moved as one, with no test of its own. The
-  // barrier keeps the loop from becoming a call.
+  // Up to four (nearly every call) in fixed moves, three as four, none as one: a loop's counting cost a call of three
+  // as much again as its moves, a block copy (rep movs) more. So few slots lie wholly below their arguments; the spare
+  // slots written past the filled ones are never read, and the values read past the last argument lie within the stack
+  // (the caller's entries, or the gap kept above the run's first entry). The barrier keeps the loop from being a call.
   static_assert(offsetof(VMCallRecord, args) + sizeof(SValue) * 4 <= sizeof(VMCallRecord) - sizeof(SValue) * 4);
   constexpr auto kValue = static_cast<ptrdiff_t>(sizeof(SValue));
   if (argc <= 1) {
