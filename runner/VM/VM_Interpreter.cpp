@@ -637,9 +637,10 @@ A_ELEMENT2_MOVE:
 #undef VM_RUN_ELEMENT_MOVE
 L_CACHED_MOVE:
   if (!kPlain && RunCachedMove(ip, f)) {
-    VM_CHARGE(ip->span + ip[ip->span].span);
+    // The push's span, then the local's pop: one instruction, its span not read again.
+    VM_CHARGE(ip->span + 1);
     ip += ip->span;
-    VM_NEXT_PASSED(ip->span);
+    VM_NEXT_PASSED(1);
   }
   goto L_ELEMENT_MOVE;
 A_CACHED_MOVE:

@@ -288,7 +288,10 @@ template <bool kColumn>
     column = index - row * ARRAY_ROW_STRIDE;
   }
   if (row >= record->rowCount || column >= record->rows[row].length) return nullptr;
-  return &record->rows[row].items[column];
+  SValue* element = &record->rows[row].items[column];
+  // A row's items are never at null: the callers' tests of the element fold into the range's.
+  if (element == nullptr) __builtin_unreachable();
+  return element;
 }
 
 // As RowElement, for a write by the record's holder: one past a row's end within its room lengthens it.

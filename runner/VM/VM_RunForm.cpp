@@ -646,14 +646,12 @@ void MarkLocalElementPop(VMRunForm* form, int32_t i) {
 }
 
 // Whether the element push at record i reads self's or a global array by one index whose plan its cache holds, so a
-// cached move or push reads it testing neither. Not an argument's index, read at once after the call wrote the
-// slots' count by parts: the shorter path waited on those stores (behave 7 % slower by time, with 2 % fewer
-// instructions).
+// cached move or push reads it testing neither: a local's, an argument's or a constant index alike.
 bool CachedElementPush(const VMRunForm* form, int32_t i) {
   const VMInsn& push = form->insns[i];
   if (push.kind != VMK_ELEMENT_PUSH || (push.pad & (VMF_SLOT_INDEXED | VMF_ARGUMENT_SOURCE)) != 0) return false;
   const VMNodeCache* cache = form->insns[i + push.span - 1].constant.cache;
-  return cache != nullptr && cache->plans[0].form != kVMPlanNone && cache->plans[0].form != kVMPlanArgument;
+  return cache != nullptr && cache->plans[0].form != kVMPlanNone;
 }
 
 // Marks an element push at record i followed by an element pop of a value entry or a local's value pop

@@ -159,6 +159,8 @@ const ModeDifference kModeDifferences[] = {
     {"err_element_plan_range", Mode::Tree, "sum 153\n",
      "Error in code at line 9:\n   print(\"past\", global.use[r * 9 + d - 1]);\n\nat position 15: "
      "Unknown variable use or array index out of bounds"},
+    {"err_element_argument_index", Mode::Tree, "3/0\n",
+     "Error in code at line 3:\n   v = global.ae[argument0];\n\nat position 5: Unknown variable ae or array index out of bounds"},
     {"err_element_plan_mod", Mode::Tree, "sum 21\n",
      "Error in code at line 13:\n   for (i = 0; i < 8; i += 1) s += a[i mod n];\n\nat position 41: Modulo by 0."},
     {"err_element_plan_row", Mode::Tree, "at 0 1\nat 1 2\nat 2 3\nat 3 4\n",
