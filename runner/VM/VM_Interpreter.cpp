@@ -884,8 +884,7 @@ L_PUSH_LOCAL:
       VM_NEXT(1);
     }
     if (key == ip->constant.key + 1) {
-      Code_TextShare(local->value.str);
-      sp = PushVariableEntry(sp, VM_ValueOf(local->value.v64, VALUE_STRING), f);
+      sp = PushVariableEntry(sp, VM_ValueOf(Code_TextShare(local->value.str), VALUE_STRING), f);
       VM_NEXT(1);
     }
   }
@@ -996,7 +995,8 @@ A_PUSH_ARG : {
       if (CodeBytecode_WordType2(ip->word) == VMT_STRING) {                                       \
         CodeValue_ReleaseShare(&node->value);                                                     \
         node->value.str = VM_Load<char*>(sp);                                                     \
-        node->value.kind = VALUE_STRING;                                                          \
+        /* The kind written with the id: the next push reads them as one word. */                 \
+        Code_StoreNodeKey(node, uint64_t{static_cast<uint32_t>(node->id)} << 32 | VALUE_STRING);  \
         sp += sizeof(char*);                                                                      \
         --f->typeCount;                                                                           \
         NEXT(1);                                                                                  \
@@ -1005,7 +1005,7 @@ A_PUSH_ARG : {
       if (IsStoredKind(kind & VALUE_KIND_MASK)) {                                                 \
         CodeValue_ReleaseShare(&node->value);                                                     \
         node->value.v64 = VM_Load<int64_t>(sp);                                                   \
-        node->value.kind = kind;                                                                  \
+        Code_StoreNodeKey(node, uint64_t{static_cast<uint32_t>(node->id)} << 32 | kind);          \
         sp += sizeof(SValue);                                                                     \
         --f->typeCount;                                                                           \
         NEXT(1);                                                                                  \
