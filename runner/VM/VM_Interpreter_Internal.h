@@ -93,7 +93,6 @@ static_assert(sizeof(VMCallRecord) == 408);
 
 // The running code's view first (VMCodeView's members, named as the frame's own).
 struct VMFrame final : IVMFrameView, VMCodeView {
-  // IVMFrameView.
   int32_t CallDepth() const override { return Depth(); }
   VMFrameLevel Level(int32_t level) const override;
   CInstance* Self() const override { return self; }
