@@ -14,7 +14,6 @@
 
 namespace {
 
-// Resolved operand kinds.
 enum : uint8_t { K_D, K_I, K_L, K_S, K_B, K_F, K_UNDEF, K_ARRAY, K_PTR, K_BAD };
 
 struct Operand {

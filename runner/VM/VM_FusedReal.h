@@ -548,17 +548,10 @@ S_MOD_WHOLE : {
   reg[s->dst] = acc;
   VM_REAL_NEXT();
 }
-  // VM_RealArith's div: the quotient of the truncated sides in 32 bits.
-S_DIV_WHOLE_R : {
-  const double a = (s->mode & VMRM_A_LAST) != 0 ? acc : reg[s->a];
-  const double b = reg[s->b];
-  if (!(std::fabs(a) < 2147483648.0) || !(std::fabs(b) < 2147483648.0)) goto stop;
-  const auto x = static_cast<int32_t>(a), y = static_cast<int32_t>(b);
-  if (y == 0) goto stop;
-  acc = y == -1 ? -static_cast<double>(x) : static_cast<double>(x / y);
+S_DIV_WHOLE_R:
+  if (!VM_RemReals((s->mode & VMRM_A_LAST) != 0 ? acc : reg[s->a], reg[s->b], &acc)) goto stop;
   reg[s->dst] = acc;
   VM_REAL_NEXT();
-}
 S_DIV_WHOLE_K : {
   const double a = (s->mode & VMRM_A_LAST) != 0 ? acc : reg[s->a];
   if (!(std::fabs(a) < 2147483648.0)) goto stop;

@@ -93,7 +93,6 @@ static_assert(sizeof(VMCallRecord) == 408);
 
 // The running code's view first (VMCodeView's members, named as the frame's own).
 struct VMFrame final : IVMFrameView, VMCodeView {
-  // IVMFrameView.
   int32_t CallDepth() const override { return Depth(); }
   VMFrameLevel Level(int32_t level) const override;
   CInstance* Self() const override { return self; }
@@ -291,6 +290,16 @@ template <typename T>
   return true;
 }
 
+// `div`: the truncated sides' quotient, in 32 bits as the general handler's 64 bits give it; false past
+// 32 bits or for a zero divisor.
+[[gnu::always_inline]] inline bool VM_RemReals(double a, double b, double* v) {
+  if (!(std::fabs(a) < 2147483648.0) || !(std::fabs(b) < 2147483648.0)) return false;
+  const auto x = static_cast<int32_t>(a), y = static_cast<int32_t>(b);
+  if (y == 0) return false;
+  *v = y == -1 ? -static_cast<double>(x) : static_cast<double>(x / y);
+  return true;
+}
+
 // A double, int or real value entry: its size and whether it is a real (not an int); false for others.
 // Forced: the run loop left it a call.
 [[gnu::always_inline]] inline bool VM_FastNumber(uint32_t t, const uint8_t* p, double* d, int32_t* size, bool* isReal) {
@@ -344,14 +353,7 @@ inline constexpr double kVMDivideEpsilon = 1e-10;
       if (VM_RefusedDivisor(b, bReal)) return false;
       *v = VM_ModReal(a, b);
       return true;
-    case VM_REM: {
-      // `div`: the truncated sides' quotient, in 32 bits as the general handler's 64 bits give it.
-      if (!(std::fabs(a) < 2147483648.0) || !(std::fabs(b) < 2147483648.0)) return false;
-      const auto x = static_cast<int32_t>(a), y = static_cast<int32_t>(b);
-      if (y == 0) return false;
-      *v = y == -1 ? -static_cast<double>(x) : static_cast<double>(x / y);
-      return true;
-    }
+    case VM_REM: return VM_RemReals(a, b, v);
     default: return false;
   }
 }

@@ -353,7 +353,6 @@ bool CompileRealExpression(const VMRealExpr* e, uint8_t at, uint8_t ran, VMRealS
   return true;
 }
 
-// Whether `code` (a step's or a record's kind) is one of `codes`.
 bool AnyOf(uint8_t code, std::initializer_list<uint8_t> codes) {
   return std::find(codes.begin(), codes.end(), code) != codes.end();
 }
@@ -432,7 +431,6 @@ bool OpStepOperands(uint8_t code, int32_t* op, uint8_t* a, uint8_t* b) {
          in(VMRS_BRANCH_AR, 1, kBranchOp, kPlainOperands) || in(VMRS_BRANCH_AL, 1, kBranchOp, kHeldOperands);
 }
 
-// Whether step s reads register r.
 bool ReadsRegister(const VMRealStep& s, uint8_t r) {
   int32_t op;
   uint8_t a, b;

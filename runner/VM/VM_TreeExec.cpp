@@ -146,17 +146,12 @@ bool ReadByTarget(SCodeExecContext* context, const SVarRef& ref, SValue* result)
   }
 }
 
-// argument0 .. argument15 hold what the script call stored, whole values.
-bool IsArgumentSlot(int32_t id) {
-  const int8_t slot = VM_ArgumentSlotOf(id);
-  return slot >= 0 && slot < kArgumentSlots;
-}
-
 // A plain read takes element (0, 0) of an array. A value that other code stored without an index (a
-// user variable, or a script argument) is read as it is, not refused as an element of something that
-// is not an array.
+// user variable, or a script argument: argument0 .. 15 hold what the call stored) is read as it is, not
+// refused as an element of something that is not an array.
 bool ReadPlainOrElement(SCodeExecContext* context, const SVarRef& ref, SValue* result) {
-  if (!ref.plain || (ref.id < VARIABLE_USER_BASE && !IsArgumentSlot(ref.id))) {
+  if (!ref.plain ||
+      (ref.id < VARIABLE_USER_BASE && static_cast<uint8_t>(VM_ArgumentSlotOf(ref.id)) >= kArgumentSlots)) {
     return ReadByTarget(context, ref, result);
   }
   SVarRef whole = ref;
@@ -342,18 +337,6 @@ int32_t TreeExecRepeat(SCodeExecContext* context, const STreeNode* node, SValue*
   return EXEC_OK;
 }
 
-// The statement run with self = `instance` and other = the previous self; both are put back after.
-int32_t Code_Exec_WithInstance(SCodeExecContext* context, CInstance* instance, const STreeNode* node, SValue* scratch) {
-  CInstance* const self = context->self;
-  CInstance* const other = context->other;
-  context->other = self;
-  context->self = instance;
-  const int32_t status = Code_Exec_Statement(context, node, scratch);
-  context->self = self;
-  context->other = other;
-  return status;
-}
-
 int32_t TreeExecWith(SCodeExecContext* context, const STreeNode* node, SValue* scratch) {
   if (node->childCount < 2) return TreeExecFail(context, node, "Statement expected.");
   double id;
@@ -382,11 +365,18 @@ int32_t TreeExecWith(SCodeExecContext* context, const STreeNode* node, SValue* s
       default: break;  // noone and designators without instances: nothing runs
     }
   }
-  for (CInstance* instance : targets) {
-    status = Code_Exec_WithInstance(context, instance, &node->children[1], scratch);
-    if (LoopEnds(&status)) return status;
+  // Each runs with self the instance and other the previous self; both are put back after.
+  CInstance* const self = context->self;
+  CInstance* const other = context->other;
+  status = EXEC_OK;
+  for (auto at = targets.begin(); at != targets.end() && !LoopEnds(&status); ++at) {
+    context->other = self;
+    context->self = *at;
+    status = Code_Exec_Statement(context, &node->children[1], scratch);
   }
-  return EXEC_OK;
+  context->self = self;
+  context->other = other;
+  return LoopEnds(&status) ? status : EXEC_OK;
 }
 
 // Same kind word and equal payload; texts compare by content (no text is the empty text).

@@ -487,10 +487,10 @@ TEST_F(TreeExecTest, WithRunsTheTargetsInListOrder) {
     expected.push_back({s, o});  // self and other are back afterwards
     EXPECT_EQ(g_visits, expected) << c.target;
   }
-  // break ends the with; continue goes on; a return leaves everything.
+  // break ends the with, self and other back after it; continue goes on; a return leaves everything.
   g_visits.clear();
-  EXPECT_EQ(Run({With(Num(3), Block({CallNode(visitId, {}), Kw(NODE_BREAK)}))}), EXEC_OK);
-  EXPECT_EQ(g_visits.size(), 1u);
+  EXPECT_EQ(Run({With(Num(3), Block({CallNode(visitId, {}), Kw(NODE_BREAK)})), CallNode(visitId, {})}), EXEC_OK);
+  EXPECT_EQ(g_visits, (std::vector<Visit>{{a->id, s}, {s, o}}));
   g_visits.clear();
   EXPECT_EQ(Run({With(Num(3), Block({CallNode(visitId, {}), Kw(NODE_CONTINUE)}))}), EXEC_OK);
   EXPECT_EQ(g_visits.size(), 2u);
