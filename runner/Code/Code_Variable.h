@@ -34,6 +34,9 @@ struct SVariableNode {
   int32_t id;
 };
 
+// A node's slot key: its value's kind in the low half, its id in the high one (see Code_StoreNodeKey).
+[[gnu::always_inline]] constexpr uint64_t Code_NodeKey(uint32_t id, uint32_t kind) { return uint64_t{id} << 32 | kind; }
+
 // Writes a node's kind and id as the one word the run loop reads them by (its slot key; `key` holds the id in its
 // high half): read just after the kind alone was written, the word waited for that store to leave the store buffer.
 [[gnu::always_inline]] inline void Code_StoreNodeKey(SVariableNode* node, uint64_t key) {
@@ -74,13 +77,13 @@ class CVariableList {
     if (node == nullptr) {
       node = Add(id);
       node->value.v64 = bits;
-      SetKindAndId(node, kind, id);
+      Code_StoreNodeKey(node, Code_NodeKey(id, kind));
       return node;
     }
     spare = node->listNext;
     node->value.v64 = bits;
     node->value.flags = 0;
-    SetKindAndId(node, kind, id);
+    Code_StoreNodeKey(node, Code_NodeKey(id, kind));
     return Link(node);
   }
   // A level's local `id` about to be stored: its node, *added false, when the list holds it; else a
@@ -94,7 +97,7 @@ class CVariableList {
     if (node != nullptr) {
       if (node->id == (id | kUnsetMark)) {
         node->value.v64 = bits;
-        SetKindAndId(node, kind, id);
+        Code_StoreNodeKey(node, Code_NodeKey(id, kind));
         node->listNext = m_first;
         m_first = node;
         return node;
@@ -187,9 +190,6 @@ class CVariableList {
   static bool IsUnset(const SVariableNode* node) { return node->id < 0; }
 
   SVariableNode* Add(int32_t id);  // a new node for an id not in the list
-  [[gnu::always_inline]] static void SetKindAndId(SVariableNode* node, uint32_t kind, int32_t id) {
-    Code_StoreNodeKey(node, kind | uint64_t{static_cast<uint32_t>(id)} << 32);
-  }
   // ClearInto for a list holding unset nodes, which only their buckets reach.
   template <void (*release)(SValue*)>
   [[gnu::noinline]] void ClearBucketsInto(SVariableNode*& spare) {

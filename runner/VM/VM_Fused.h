@@ -179,7 +179,7 @@ template <bool kTwo, bool kNested, bool kChains>
 // (see VM_SlotKey), a kind with flags left to the records.
 template <uint32_t kKind>
 [[gnu::always_inline]] inline bool IsSlotLocal(const SVariableNode* x, uint32_t id) {
-  return x != nullptr && VM_SlotKey(x) == (uint64_t{id} << 32 | kKind);
+  return x != nullptr && VM_SlotKey(x) == Code_NodeKey(id, kKind);
 }
 // A plan's local term read through its slot alone; false when the slot holds no real of the local.
 [[gnu::always_inline]] inline bool LocalTermReal(const VMIndexTerm& term, const VMFrame* f, double* out) {
@@ -708,7 +708,7 @@ template <bool kPlain>
   // a copy or a share of its own; ReplaceHeld's store with the kind's written with the id (see Code_StoreNodeKey).
   if (CodeValue_Kind(&node->value) != VALUE_REAL) CodeValue_ReleaseShare(&node->value);
   node->value.v64 = value->v64;
-  Code_StoreNodeKey(node, uint64_t{static_cast<uint32_t>(id)} << 32 | value->kind);
+  Code_StoreNodeKey(node, Code_NodeKey(id, value->kind));
   return true;
 }
 
@@ -1094,7 +1094,7 @@ template <bool kTwo>
   if (!VM_RealArith(ip[2].op, x->value.val, b, kTwo || (ip->pad & VMF_REAL_CONSTANT) != 0, &v)) return nullptr;
   z->value.val = v;
   // x's kind a real's, as its key told; another's made one with its id (see Code_StoreNodeKey).
-  if constexpr (kTwo) Code_StoreNodeKey(z, uint64_t{ip[3].ref & VM_VARREF_ID_MASK} << 32 | VALUE_REAL);
+  if constexpr (kTwo) Code_StoreNodeKey(z, Code_NodeKey(ip[3].ref & VM_VARREF_ID_MASK, VALUE_REAL));
   if (stored != nullptr) *stored = v;
   return z;
 }

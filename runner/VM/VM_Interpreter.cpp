@@ -996,7 +996,7 @@ A_PUSH_ARG : {
         CodeValue_ReleaseShare(&node->value);                                                     \
         node->value.str = VM_Load<char*>(sp);                                                     \
         /* The kind written with the id: the next push reads them as one word. */                 \
-        Code_StoreNodeKey(node, uint64_t{static_cast<uint32_t>(node->id)} << 32 | VALUE_STRING);  \
+        Code_StoreNodeKey(node, Code_NodeKey(node->id, VALUE_STRING));                            \
         sp += sizeof(char*);                                                                      \
         --f->typeCount;                                                                           \
         NEXT(1);                                                                                  \
@@ -1005,7 +1005,7 @@ A_PUSH_ARG : {
       if (IsStoredKind(kind & VALUE_KIND_MASK)) {                                                 \
         CodeValue_ReleaseShare(&node->value);                                                     \
         node->value.v64 = VM_Load<int64_t>(sp);                                                   \
-        Code_StoreNodeKey(node, uint64_t{static_cast<uint32_t>(node->id)} << 32 | kind);          \
+        Code_StoreNodeKey(node, Code_NodeKey(node->id, kind));                                    \
         sp += sizeof(SValue);                                                                     \
         --f->typeCount;                                                                           \
         NEXT(1);                                                                                  \

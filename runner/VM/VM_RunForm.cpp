@@ -1286,12 +1286,12 @@ void RunFormDecode(VMRunForm* form) {
                             (k == VMK_PUSH_VAR || k == VMK_STACK_VAR_OP || k == VMK_VAR_VAR_OP ||
                              k == VMK_VAR_VAR_BRANCH || k == VMK_VAR_VAR_STORE || k == VMK_VAR_STEP))) {
       const bool text = k == VMK_POP && CodeBytecode_WordType2(r.word) == VMT_STRING;
-      r.constant.key = text ? ~uint64_t{0} : uint64_t{r.ref & VM_VARREF_ID_MASK} << 32 | VALUE_REAL;
+      r.constant.key = text ? ~uint64_t{0} : Code_NodeKey(r.ref & VM_VARREF_ID_MASK, VALUE_REAL);
     }
     // A sequence of a local and a constant keeps its constant: the key goes to its op, which holds nothing.
     if (r.target >= 0 && (r.pad & VMF_LOCAL_SOURCE) != 0 &&
         (k == VMK_LOCAL_IMM_OP || k == VMK_LOCAL_IMM_BRANCH || k == VMK_LOCAL_IMM_STORE || k == VMK_IMM_STEP)) {
-      form->insns[i + 2].constant.key = uint64_t{r.ref & VM_VARREF_ID_MASK} << 32 | VALUE_REAL;
+      form->insns[i + 2].constant.key = Code_NodeKey(r.ref & VM_VARREF_ID_MASK, VALUE_REAL);
     }
   }
   VM_MarkRealExpressions(form);
