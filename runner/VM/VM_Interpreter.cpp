@@ -527,6 +527,13 @@ A_VAR_STEP:
           if (joined == VMK_STACK_IMM_BRANCH && StackRoom(sp, f, 3 * sizeof(SValue))) {                                \
             /* `if (a[i] == k)`: compared and branched on as the branch's record would, never pushed. */               \
             VM_ELEMENT_BRANCH(after[1].op, from->val - PushedConstant(after), ip->span + 3, after + 2);                \
+          } else if (!kCounted && joined == VMK_CONV) {                                                                \
+            /* `if (a[i])`: the real's truth branched on as the conversion's record would, never pushed. */            \
+            const VMInsn* branch = after + after->target;                                                              \
+            const bool pumped = CountedJump(branch, f);                                                                \
+            ip = (from->val > 0.5) == (after->constant.i32[0] != 0) ? base + branch->target : branch + 1;              \
+            if (pumped) VM_DISPATCH();                                                                                 \
+            VM_DISPATCH_PASSED();                                                                                      \
           } else if ((joined == VMK_COMPARE || joined == VMK_ARITH) &&                                                 \
                      (VM_Load<uint32_t>(sp + 12) & VALUE_KIND_MASK) == VALUE_REAL) {                                   \
             /* `if (a[i] != b[j])`, `x - a[i]`: the op on the real under it as its record would take both, the */      \

@@ -1328,8 +1328,8 @@ void RunFormDecode(VMRunForm* form) {
   }
   // Last, once the records after them have their kinds: an element push marks the kind of the record after it
   // when it may join that, for good (no record's kind becomes one of these at run time); a real's truth marks
-  // the branch on it, through a `!` or not, and whether a true real jumps.
-  for (int32_t i = 0; i < n; ++i) {
+  // the branch on it, through a `!` or not, and whether a true real jumps. Backwards: a push joins a truth so marked.
+  for (int32_t i = n - 1; i >= 0; --i) {
     VMInsn& r = form->insns[i];
     const int32_t at = form->insns[i + 1].kind == VMK_NOT_BOOL ? 2 : 1;  // the END record follows the last
     if (r.kind == VMK_CONV && (r.word & 0x00ff0000u) == CodeBytecode_Word2(0, VMT_VARIABLE, VMT_BOOL) &&
@@ -1344,7 +1344,8 @@ void RunFormDecode(VMRunForm* form) {
                           (form->insns[i + r.span + 1].kind == VMK_BT || form->insns[i + r.span + 1].kind == VMK_BF);
     const bool two = r.kind != VMK_SLOTTED_ELEMENT_PUSH && (after == VMK_ARITH || (after == VMK_COMPARE && branched)) &&
                      (form->insns[i + r.span].word & 0x00ff0000u) == CodeBytecode_Word2(0, VMT_VARIABLE, VMT_VARIABLE);
-    if (after == VMK_STACK_IMM_OP || after == VMK_STACK_VAR_OP || after == VMK_STACK_IMM_BRANCH || two)
+    if (after == VMK_STACK_IMM_OP || after == VMK_STACK_VAR_OP || after == VMK_STACK_IMM_BRANCH || two ||
+        (after == VMK_CONV && form->insns[i + r.span].target > 0))
       r.constant.i32[1] = after;
   }
   // A one-index push before one joined to an op on the two (`a[1] != b[1]`) joins that one.
@@ -1358,8 +1359,8 @@ void RunFormDecode(VMRunForm* form) {
       r.kind = second.constant.i32[1] == VMK_COMPARE ? VMK_ELEMENT_PAIR_BRANCH : VMK_ELEMENT_PAIR_OP;
     }
   }
-  // A push joined to nothing, of self's or a global array by a planned index, whose value only a call, a return or
-  // an element's index takes, maybe past the call's other arguments (no chain's or real expression's leaf).
+  // A push joined to nothing, of self's or a global array by a planned index, whose value only a call (a script's
+  // or script_execute's), a return or an element's index takes, maybe past the call's other arguments (no chain's or real expression's leaf).
   for (int32_t i = 0; i < n; ++i) {
     VMInsn& r = form->insns[i];
     if (r.constant.i32[1] != 0 || r.target != 1 || i + r.span >= n || !CachedElementPush(form, i)) continue;
@@ -1369,7 +1370,7 @@ void RunFormDecode(VMRunForm* form) {
       if (k != VMK_PUSH_ARG && k != VMK_PUSH_VAR && k != VMK_PUSH_IMM) break;
     }
     const uint8_t taker = form->insns[at].kind;
-    if (taker == VMK_CALL ||
+    if (taker == VMK_CALL || taker == VMK_SCRIPT_EXECUTE ||
         (at == i + r.span && (taker == VMK_RET || taker == VMK_INDEX_PUSH || taker == VMK_INDEX_POP))) {
       r.kind = VMK_CACHED_PUSH;
     }
