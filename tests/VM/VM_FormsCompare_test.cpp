@@ -254,4 +254,27 @@ TEST_F(VMFormsCompareTest, GlobalElementsPassedOnAgree) {
   }
 }
 
+// An element of a global or self's array whose truth is branched on (`if (a[i])`, `if (!a[i])`, `until`), and
+// a global element naming the script script_execute runs; the elements reals on either side of a half, NaN, a
+// text, past the end, or the array itself replaced: each call must leave what the plain run leaves.
+TEST_F(VMFormsCompareTest, ElementTruthsBranchedOnAgree) {
+  const char* const kFill =
+      "var i; for (i = 0; i < 8; i += 1) { global.tv[i] = i mod 3; tv[i] = 1 - i / 4; global.sc[i] = scr_tv; } ";
+  Script_AddText("scr_tv", "return argument0 * 2 + 1;");
+  for (const char* script : {
+           "var n, s; s = 0; for (n = 0; n < argument0; n += 1) { if (global.tv[n]) s += 1 << n; if (!tv[n]) s += "
+           "1000; } return s;",
+           "var n; n = 0; until (!global.tv[n]) n += 1; while (tv[n]) n += 1; return n;",
+           "var n, s; s = 0; for (n = 0; n < argument0; n += 1) s += script_execute(global.sc[n], n); return s;",
+       }) {
+    Script_AddText("scr_op", script);
+    for (const char* input :
+         {"q = scr_op(8);", "global.tv[1] = 0.5; global.tv[2] = 0.5000001; tv[0] = ln(-1); q = scr_op(8);",
+          "global.tv[1] = -3; tv[3] = \"t\"; q = scr_op(8);", "q = scr_op(10);", "global.tv = 0; q = scr_op(8);",
+          "global.sc[2] = \"x\"; q = scr_op(4);"}) {
+      EXPECT_EQ(vmforms::CheckInput(m_world.get(), std::string(kFill) + input), "") << script << " / " << input;
+    }
+  }
+}
+
 }  // namespace
