@@ -1328,7 +1328,7 @@ void RunFormDecode(VMRunForm* form) {
   }
   // Last, once the records after them have their kinds: an element push marks the kind of the record after it
   // when it may join that, for good (no record's kind becomes one of these at run time); a real's truth marks
-  // the branch on it, through a `!` or not, and whether a true real jumps. Backwards: a push joins a truth so marked.
+  // the branch on it, through a `!` or not, and whether a true real jumps. Backwards: a push joins a truth marked.
   for (int32_t i = n - 1; i >= 0; --i) {
     VMInsn& r = form->insns[i];
     const int32_t at = form->insns[i + 1].kind == VMK_NOT_BOOL ? 2 : 1;  // the END record follows the last
@@ -1359,8 +1359,8 @@ void RunFormDecode(VMRunForm* form) {
       r.kind = second.constant.i32[1] == VMK_COMPARE ? VMK_ELEMENT_PAIR_BRANCH : VMK_ELEMENT_PAIR_OP;
     }
   }
-  // A push joined to nothing, of self's or a global array by a planned index, whose value only a call (a script's
-  // or script_execute's), a return or an element's index takes, maybe past the call's other arguments (no chain's or real expression's leaf).
+  // A push joined to nothing, of self's or a global array by a planned index, whose value only a call, script_execute,
+  // a return or an element's index takes, maybe past a call's other arguments (no chain's or real expression's leaf).
   for (int32_t i = 0; i < n; ++i) {
     VMInsn& r = form->insns[i];
     if (r.constant.i32[1] != 0 || r.target != 1 || i + r.span >= n || !CachedElementPush(form, i)) continue;
