@@ -752,11 +752,10 @@ bool Q_DsMapEmpty(const SValue* args, int32_t argc, SValue* out) {
 constexpr DsSearchPass kAgain = DsSearchPass::kAgain;
 // The map rows' quick search that calls nothing (CDS_Map::FindTextInLine), so their common case saves no
 // registers; any other key, or a text it cannot search so, false: QuickMapHashed's case, which searches kAgain
-// (a text key QuickMapHashed has seen).
+// (a text key QuickMapHashed has seen). The kind word is tested whole: a text with marks goes that longer way.
 template <DsSearchPass kPass>
 [[gnu::always_inline]] inline bool QuickFindInLine(const CDS_Map* m, const SValue& key, SDsMapEntry** entry) {
-  return (kPass == kAgain || CodeValue_Kind(&key) == VALUE_STRING) &&
-         m->FindTextInLine<false, true, kPass>(key.str, entry);
+  return (kPass == kAgain || key.kind == VALUE_STRING) && m->FindTextInLine<false, true, kPass>(key.str, entry);
 }
 // A text key's share given up once the result is written, its block freed by a tail call.
 [[gnu::noinline]] bool QuickFreeText(char* text) {
@@ -834,8 +833,7 @@ bool Q_DsMapExists(const SValue* args, int32_t argc, SValue* out) {
 template <DsSearchPass kPass>
 [[gnu::always_inline]] inline bool QuickMapFindValueInLine(CDS_Map* m, const SValue* args, SValue* out) {
   SDsMapEntry* e;
-  if ((kPass != kAgain && CodeValue_Kind(&args[1]) != VALUE_STRING) ||
-      !m->FindTextInLine<false, false, kPass>(args[1].str, &e)) {
+  if ((kPass != kAgain && args[1].kind != VALUE_STRING) || !m->FindTextInLine<false, false, kPass>(args[1].str, &e)) {
     if constexpr (kPass != kAgain) {
       return QuickMapHashed<QuickMapFindValueInLine<kAgain>, QuickMapFindValue, kPass>(m, args, out);
     }
@@ -848,7 +846,7 @@ bool Q_DsMapFindValue(const SValue* args, int32_t argc, SValue* out) {
   if (m == nullptr) return false;
   // The key just asked about (whether it is there, then its value): answered before the search saves its registers.
   // The whole search: the first alone made the registers it holds on the way to that answer the saved ones.
-  if (const SDsMapEntry* e = CodeValue_Kind(&args[1]) == VALUE_STRING ? m->RecentEntry(args[1].str) : nullptr)
+  if (const SDsMapEntry* e = args[1].kind == VALUE_STRING ? m->RecentEntry(args[1].str) : nullptr)
     return QuickMapFound(e, args, out);
   return QuickMapFindValueInLine<DsSearchPass::kWhole>(m, args, out);
 }
