@@ -312,9 +312,9 @@ template <bool kForResult = false>
       }
     }
     f->heldRoom += rec->heldBytes;
+    if (g_ProfilerOn) Profiler_Pop();  // a profiled call never marks its slots reals alone
   }
   if (f->locals != nullptr) ReleaseLocals(f->locals);
-  if (g_ProfilerOn) Profiler_Pop();
   f->locals = rec->locals;
   // A caller without slots in use kept none in the record (most recursive scripts have no locals), one whose callee
   // reached none left them where they are (kVMSlotsInPlace: most calls into scripts without locals, tested first and
@@ -448,7 +448,7 @@ template <bool kRunningBlock = false, bool kAtCallRecord = false, typename TCall
   std::memcpy(&rec->caller, RunningCallerArguments(codeState), sizeof rec->caller);
   // The callee's in force as soon as the caller's are kept: nothing below reads them, and onlyReals stays in the
   // register it was tested in.
-  codeState.arguments = {rec->args, argc, onlyReals};
+  codeState.arguments = {rec->args, argc, onlyReals && (kAtCallRecord || !g_ProfilerOn)};
   codeState.argumentCount = argc;
   rec->resumeAt = resumeAt;
   // Read only by a return that moves the caller's code view back: never one from the running code into itself.
