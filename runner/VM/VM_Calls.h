@@ -435,7 +435,7 @@ template <bool kRunningBlock = false, bool kAtCallRecord = false, typename TCall
     // Value entries alone below an aligned base (a record, or the run's first top): the arguments end aligned, and
     // the caller's base lies levelSize above the top. No loads, no gap.
     static_assert(sizeof(SValue) % alignof(VMCallRecord) == 0 && sizeof(VMCallRecord) % alignof(VMCallRecord) == 0);
-    rec->callerBaseOffset = levelSize + static_cast<int32_t>(sizeof(VMCallRecord) - argBytes);
+    rec->callerBaseOffset = levelSize + static_cast<int32_t>(sp - reinterpret_cast<uint8_t*>(rec));
     VM_Store<uint32_t>(reinterpret_cast<uint8_t*>(&rec->gap), kSlotsInPlace);
   } else {
     rec = reinterpret_cast<VMCallRecord*>(reinterpret_cast<uintptr_t>(rec) & ~uintptr_t{alignof(VMCallRecord) - 1});
