@@ -515,9 +515,13 @@ template <bool kRunningBlock = false, bool kAtCallRecord = false, typename TCall
     MoveValueBytes(to + 3 * kValue, from + 3 * kValue);
   } else {
     // Copies of their own, kept in registers for the loop's short span (the originals live across the
-    // run loop, and were loaded again from the machine stack at every move).
-    asm("" : "+r"(to), "+r"(from));
-    for (ptrdiff_t at = 0, bytes = ptrdiff_t{argc} * kValue; at < bytes; at += kValue) {
+    // run loop, and were loaded again from the machine stack at every move), made anew from the record and
+    // the count: the ones above, kept for here, went to the machine stack on every call's path.
+    uint8_t* base = record;
+    int32_t count = argc;
+    asm("" : "+r"(base), "+r"(from), "+r"(count));
+    to = base + offsetof(VMCallRecord, args);
+    for (ptrdiff_t at = 0, bytes = ptrdiff_t{count} * kValue; at < bytes; at += kValue) {
       asm("" : "+r"(at));
       MoveValueBytes(to + at, from + at);
     }
