@@ -540,7 +540,7 @@ template <bool kRunningBlock = false, bool kAtCallRecord = false, typename TCall
   bool intoRunningCode = false;
   if constexpr (kRunningBlock) intoRunningCode = callee.view.name == f->name;
   // A run form's call leaves the caller's position to its record (see VMCallRecord::pc).
-  if (intoRunningCode) {
+  if (intoRunningCode) [[likely]] {
     static_assert(!kRunningBlock || kAtCallRecord);
     rec->callerCode.codeBlock = callee.view.codeBlock;  // the running one, in hand from the caller's test
     rec->callerCode.codeSize = 0;
