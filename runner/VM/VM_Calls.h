@@ -312,9 +312,9 @@ template <bool kForResult = false>
       }
     }
     f->heldRoom += rec->heldBytes;
+    if (g_ProfilerOn) Profiler_Pop();  // a profiled call never marks its slots reals alone
   }
   if (f->locals != nullptr) ReleaseLocals(f->locals);
-  if (g_ProfilerOn) Profiler_Pop();
   f->locals = rec->locals;
   // A caller without slots in use kept none in the record (most recursive scripts have no locals), one whose callee
   // reached none left them where they are (kVMSlotsInPlace: most calls into scripts without locals, tested first and
@@ -435,7 +435,7 @@ template <bool kRunningBlock = false, bool kAtCallRecord = false, typename TCall
     // Value entries alone below an aligned base (a record, or the run's first top): the arguments end aligned, and
     // the caller's base lies levelSize above the top. No loads, no gap.
     static_assert(sizeof(SValue) % alignof(VMCallRecord) == 0 && sizeof(VMCallRecord) % alignof(VMCallRecord) == 0);
-    rec->callerBaseOffset = levelSize + static_cast<int32_t>(sizeof(VMCallRecord) - argBytes);
+    rec->callerBaseOffset = levelSize + static_cast<int32_t>(sp - reinterpret_cast<uint8_t*>(rec));
     VM_Store<uint32_t>(reinterpret_cast<uint8_t*>(&rec->gap), kSlotsInPlace);
   } else {
     rec = reinterpret_cast<VMCallRecord*>(reinterpret_cast<uintptr_t>(rec) & ~uintptr_t{alignof(VMCallRecord) - 1});
@@ -448,7 +448,7 @@ template <bool kRunningBlock = false, bool kAtCallRecord = false, typename TCall
   std::memcpy(&rec->caller, RunningCallerArguments(codeState), sizeof rec->caller);
   // The callee's in force as soon as the caller's are kept: nothing below reads them, and onlyReals stays in the
   // register it was tested in.
-  codeState.arguments = {rec->args, argc, onlyReals};
+  codeState.arguments = {rec->args, argc, onlyReals && (kAtCallRecord || !g_ProfilerOn)};
   codeState.argumentCount = argc;
   rec->resumeAt = resumeAt;
   // Read only by a return that moves the caller's code view back: never one from the running code into itself.
@@ -515,9 +515,13 @@ template <bool kRunningBlock = false, bool kAtCallRecord = false, typename TCall
     MoveValueBytes(to + 3 * kValue, from + 3 * kValue);
   } else {
     // Copies of their own, kept in registers for the loop's short span (the originals live across the
-    // run loop, and were loaded again from the machine stack at every move).
-    asm("" : "+r"(to), "+r"(from));
-    for (ptrdiff_t at = 0, bytes = ptrdiff_t{argc} * kValue; at < bytes; at += kValue) {
+    // run loop, and were loaded again from the machine stack at every move), made anew from the record and
+    // the count: the ones above, kept for here, went to the machine stack on every call's path.
+    uint8_t* base = record;
+    int32_t count = argc;
+    asm("" : "+r"(base), "+r"(from), "+r"(count));
+    to = base + offsetof(VMCallRecord, args);
+    for (ptrdiff_t at = 0, bytes = ptrdiff_t{count} * kValue; at < bytes; at += kValue) {
       asm("" : "+r"(at));
       MoveValueBytes(to + at, from + at);
     }
@@ -536,7 +540,7 @@ template <bool kRunningBlock = false, bool kAtCallRecord = false, typename TCall
   bool intoRunningCode = false;
   if constexpr (kRunningBlock) intoRunningCode = callee.view.name == f->name;
   // A run form's call leaves the caller's position to its record (see VMCallRecord::pc).
-  if (intoRunningCode) {
+  if (intoRunningCode) [[likely]] {
     static_assert(!kRunningBlock || kAtCallRecord);
     rec->callerCode.codeBlock = callee.view.codeBlock;  // the running one, in hand from the caller's test
     rec->callerCode.codeSize = 0;
