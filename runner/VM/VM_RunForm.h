@@ -127,8 +127,6 @@ struct VMCallSite {
   X(BUILTIN_CALL2, BUILTIN_CALL2)       /* the same of two arguments */                                            \
   X(BUILTIN_CALL3, BUILTIN_CALL3)       /* the same of three arguments */                                          \
   X(BUILTIN_TESTED1, BUILTIN_TESTED1)   /* BUILTIN_CALL1 on a level that may hold entries other than values */     \
-  X(BUILTIN_TESTED2, BUILTIN_TESTED2)   /* the same of BUILTIN_CALL2 */                                            \
-  X(BUILTIN_TESTED3, BUILTIN_TESTED3)   /* the same of BUILTIN_CALL3 */                                            \
   X(SCRIPT_EXECUTE, SCRIPT_EXECUTE)     /* script_execute: the script entered as a script call */                  \
   X(POPZ_VAR, POPZ_VAR)                 /* popz of a value entry */                                                \
   X(END, END)                           /* the end of the block (the record after the last instruction) */         \
