@@ -560,16 +560,10 @@ S_DIV_WHOLE_K : {
   reg[s->dst] = acc;
   VM_REAL_NEXT();
 }
-S_ARITH : {
-  const double a = VM_REAL_A();
-  const double b = VM_REAL_B();
-  if (!((s->mode & VMRM_WHOLE_MOD) != 0 && VM_ModWhole(a, static_cast<int32_t>(b), &acc)) &&
-      !VM_RealArith(s->op, a, b, s->bReal, &acc)) {
-    goto stop;
-  }
+S_ARITH:
+  if (!VM_RealArith(s->op, VM_REAL_A(), VM_REAL_B(), s->bReal, &acc)) goto stop;
   reg[s->dst] = acc;
   VM_REAL_NEXT();
-}
 S_OWNER:
   if (holders[s->dst]->arr->owner == nullptr) holders[s->dst]->arr->owner = holders[s->dst];
   VM_REAL_NEXT();

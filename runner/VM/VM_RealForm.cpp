@@ -297,7 +297,6 @@ bool CompileRealExpression(const VMRealExpr* e, uint8_t at, uint8_t ran, VMRealS
       s.code = static_cast<uint8_t>(first + pair);
     } else {
       s.code = VMRS_ARITH;
-      if (o.wholeMod) s.mode |= VMRM_WHOLE_MOD;
     }
   }
   // An element's row is marked where the element push would mark it: after the ops when one may stop

@@ -475,7 +475,6 @@ enum : uint8_t {
   VMRM_A_CONSTANT = 2,  // a is `k`
   VMRM_B_LAST = 4,
   VMRM_B_CONSTANT = 8,
-  VMRM_WHOLE_MOD = 16,   // VMRS_ARITH: a mod by a whole constant other than zero pushed as an int
   VMRM_LAST_STORE = 32,  // a store that ends the program (one that does not goes on to the next step)
   // VMRS_BRANCH_AR ..: the way that goes on (taken or fall); the other ends the program.
   VMRM_GO_ON_TAKEN = 64,
