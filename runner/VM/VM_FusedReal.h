@@ -483,7 +483,7 @@ S_ELEMENT2_SLOTS : {
 #define VM_REAL_OP_STEPS(NAME, EXPR, CHECK) VM_REAL_PAIRS(VM_REAL_OP_STEP, NAME, EXPR, CHECK)
   VM_REAL_OP_STEPS(ADD, a + b, (void)0)
   VM_REAL_OP_STEPS(SUB, a - b, (void)0)
-  // VMRS_BRANCH as its operands are.
+  // VMRS_BRANCH_AR .. as their operands are.
 #define VM_REAL_BRANCH_STEP(MA, MB, ...)                                        \
   S_BRANCH_##MA##MB : {                                                         \
     VM_REAL_OPERANDS(MA, MB);                                                   \
@@ -513,7 +513,7 @@ S_ELEMENT2_SLOTS : {
   VM_REAL_CMP_STEPS(, VM_CompareDiff(s->op, diff, epsilon), OR, !=, tested_true)
 #undef VM_REAL_CMP_STEPS
 #undef VM_REAL_CMP_STEP
-  // The chain's end, as VMRS_BRANCH's: all true or (tested_false) one false; for `or` the converse.
+  // The chain's end, as a branch step's: all true or (tested_false) one false; for `or` the converse.
 S_TEST:
   VM_REAL_BRANCH_END(1);
 tested_false:
@@ -560,16 +560,10 @@ S_DIV_WHOLE_K : {
   reg[s->dst] = acc;
   VM_REAL_NEXT();
 }
-S_ARITH : {
-  const double a = VM_REAL_A();
-  const double b = VM_REAL_B();
-  if (!((s->mode & VMRM_WHOLE_MOD) != 0 && VM_ModWhole(a, static_cast<int32_t>(b), &acc)) &&
-      !VM_RealArith(s->op, a, b, s->bReal, &acc)) {
-    goto stop;
-  }
+S_ARITH:
+  if (!VM_RealArith(s->op, VM_REAL_A(), VM_REAL_B(), s->bReal, &acc)) goto stop;
   reg[s->dst] = acc;
   VM_REAL_NEXT();
-}
 S_OWNER:
   if (holders[s->dst]->arr->owner == nullptr) holders[s->dst]->arr->owner = holders[s->dst];
   VM_REAL_NEXT();
@@ -637,8 +631,6 @@ S_STORE_ELEMENT_PLANNED : {
   }
   VM_REAL_STORED();
 }
-S_BRANCH:
-  VM_REAL_BRANCH_END(VM_CompareDiff(s->op, VM_REAL_A() - VM_REAL_B(), Code_State().mathEpsilon));
 S_PUSH:
   VM_REAL_RAN(e->steps);
   return {e->record + e->after, VM_REAL_A()};

@@ -1577,18 +1577,10 @@ L_BUILTIN_CALL2:
   VM_BUILTIN_CALL(2, true, !kPlain);
 A_BUILTIN_CALL2:
   VM_BUILTIN_CALL(2, false, !kPlain);
-L_BUILTIN_TESTED2:
-  VM_BUILTIN_CALL(2, true, false);
-A_BUILTIN_TESTED2:
-  VM_BUILTIN_CALL(2, false, false);
 L_BUILTIN_CALL3:
   VM_BUILTIN_CALL(3, true, !kPlain);
 A_BUILTIN_CALL3:
   VM_BUILTIN_CALL(3, false, !kPlain);
-L_BUILTIN_TESTED3:
-  VM_BUILTIN_CALL(3, true, false);
-A_BUILTIN_TESTED3:
-  VM_BUILTIN_CALL(3, false, false);
 #undef VM_BUILTIN_CALL
 #undef VM_Above
 

@@ -297,7 +297,6 @@ bool CompileRealExpression(const VMRealExpr* e, uint8_t at, uint8_t ran, VMRealS
       s.code = static_cast<uint8_t>(first + pair);
     } else {
       s.code = VMRS_ARITH;
-      if (o.wholeMod) s.mode |= VMRM_WHOLE_MOD;
     }
   }
   // An element's row is marked where the element push would mark it: after the ops when one may stop
@@ -342,8 +341,8 @@ bool CompileRealExpression(const VMRealExpr* e, uint8_t at, uint8_t ran, VMRealS
       s.b = e->compareB;
       s.goOn = 2;
       s.mode |= modeOf(e->compareB, e->opCount, VMRM_B_LAST, VMRM_B_CONSTANT, &s);
-      const int8_t pair = OperandPair(s.mode);
-      s.code = pair >= 0 ? static_cast<uint8_t>(VMRS_BRANCH_AR + pair) : uint8_t{VMRS_BRANCH};
+      // Its operands are never both the op before's result, nor (refused above) both constants.
+      s.code = static_cast<uint8_t>(VMRS_BRANCH_AR + OperandPair(s.mode));
       break;
     }
     case VMR_PUSH: s.code = VMRS_PUSH; break;
@@ -445,7 +444,7 @@ bool ReadsRegister(const VMRealStep& s, uint8_t r) {
                      VMRS_STORE_ELEMENT, VMRS_STORE_ELEMENT1, VMRS_STORE_ELEMENT2, VMRS_STORE_OWN, VMRS_PUSH})) {
     return readsA;
   }
-  return AnyOf(s.code, {VMRS_ARITH, VMRS_DIV_WHOLE_R, VMRS_BRANCH}) && (readsA || readsB);
+  return AnyOf(s.code, {VMRS_ARITH, VMRS_DIV_WHOLE_R}) && (readsA || readsB);
 }
 
 // An op step whose register no later step of its statement reads keeps its result in `acc` alone.
@@ -861,8 +860,8 @@ void VM_KnownLocals(VMRealStep* steps, int32_t count) {
                !(c >= VMRS_CMP_OR_RR && c <= VMRS_CMP_OR_KR) &&
                !(c >= VMRS_ELEMENT_KNOWN && c <= VMRS_ELEMENT_OWNED_RANGE_BOTH_KNOWN) &&
                !AnyOf(c, {VMRS_ARGUMENT, VMRS_OWN, VMRS_OWN_CACHED, VMRS_ELEMENT1, VMRS_ELEMENT2, VMRS_ELEMENT2_SLOTS,
-                          VMRS_MOD_WHOLE, VMRS_DIV_WHOLE_R, VMRS_DIV_WHOLE_K, VMRS_ARITH, VMRS_OWNER, VMRS_BRANCH,
-                          VMRS_TEST, VMRS_TEST_OR, VMRS_PUSH, VMRS_STORE_ELEMENT, VMRS_STORE_ELEMENT_A,
+                          VMRS_MOD_WHOLE, VMRS_DIV_WHOLE_R, VMRS_DIV_WHOLE_K, VMRS_ARITH, VMRS_OWNER, VMRS_TEST,
+                          VMRS_TEST_OR, VMRS_PUSH, VMRS_STORE_ELEMENT, VMRS_STORE_ELEMENT_A,
                           VMRS_STORE_ELEMENT_PLANNED})) {
       // Any other store (one into an element of a local may make the local an array) or a loop's step: ops,
       // comparisons and the element stores listed (in place, into an array's element) change no variable.

@@ -1421,10 +1421,11 @@ const VMRunForm* VM_RunFormOf(VMBuffer* block) {
       const int32_t held = levels[static_cast<size_t>(r.offset / 4)];
       if (r.kind == VMK_CALL || r.kind == VMK_SCRIPT_EXECUTE || r.kind == VMK_RET)
         r.target = held < 0 ? -1 : held * int32_t{sizeof(SValue)};
-      // A built-in call of one to three tests its arguments where its level may hold entries other than values.
-      static_assert(VMK_BUILTIN_CALL3 == VMK_BUILTIN_CALL1 + 2 && VMK_BUILTIN_TESTED1 == VMK_BUILTIN_CALL1 + 3);
+      // A built-in call of one to three tests its arguments where its level may hold entries other than values:
+      // one of two or three as the general kind does.
+      static_assert(VMK_BUILTIN_CALL3 == VMK_BUILTIN_CALL1 + 2);
       if (r.kind >= VMK_BUILTIN_CALL1 && r.kind <= VMK_BUILTIN_CALL3 && held < CodeBytecode_WordImmediate(r.word))
-        r.kind = static_cast<uint8_t>(r.kind + (VMK_BUILTIN_TESTED1 - VMK_BUILTIN_CALL1));
+        r.kind = r.kind == VMK_BUILTIN_CALL1 ? VMK_BUILTIN_TESTED1 : VMK_BUILTIN_CALL;
     }
   }
   return form;

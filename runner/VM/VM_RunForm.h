@@ -127,8 +127,6 @@ struct VMCallSite {
   X(BUILTIN_CALL2, BUILTIN_CALL2)       /* the same of two arguments */                                            \
   X(BUILTIN_CALL3, BUILTIN_CALL3)       /* the same of three arguments */                                          \
   X(BUILTIN_TESTED1, BUILTIN_TESTED1)   /* BUILTIN_CALL1 on a level that may hold entries other than values */     \
-  X(BUILTIN_TESTED2, BUILTIN_TESTED2)   /* the same of BUILTIN_CALL2 */                                            \
-  X(BUILTIN_TESTED3, BUILTIN_TESTED3)   /* the same of BUILTIN_CALL3 */                                            \
   X(SCRIPT_EXECUTE, SCRIPT_EXECUTE)     /* script_execute: the script entered as a script call */                  \
   X(POPZ_VAR, POPZ_VAR)                 /* popz of a value entry */                                                \
   X(END, END)                           /* the end of the block (the record after the last instruction) */         \
@@ -410,7 +408,6 @@ struct VMRealOp {
   /* STORE and STORE_A into a local an earlier step found holding a real (see VMRS_ELEMENT_KNOWN). */       \
   X(STORE_KNOWN)                                                                                            \
   X(STORE_A_KNOWN)                                                                                          \
-  X(BRANCH) /* compared as `op` with the operand b */                                                       \
   X(PUSH)                                                                                                   \
   /* A VMR_TEST: a CMP_AND per comparison of its `and` chain, the first false going `dst` steps on to */    \
   /* TEST, its branch (`record`); CMP_OR and TEST_OR for `or`, on the first true. CMP_AND tests `op`. */    \
@@ -458,7 +455,7 @@ struct VMRealOp {
   VM_REAL_HELD_OP_MODES(X, PUT_SUB)                                                                         \
   VM_REAL_HELD_OP_MODES(X, PUT_MUL)                                                                         \
   VM_REAL_HELD_OP_MODES(X, PUT_DIV)                                                                         \
-  /* VMRS_BRANCH, its operands as the name says (the other ops' modes). */                                  \
+  /* A branch on comparison `op`, its operands as the name says (the ops' modes). */                        \
   VM_REAL_OP_MODES(X, BRANCH)                                                                               \
   VM_REAL_HELD_OP_MODES(X, BRANCH)
 
@@ -478,24 +475,23 @@ enum : uint8_t {
   VMRM_A_CONSTANT = 2,  // a is `k`
   VMRM_B_LAST = 4,
   VMRM_B_CONSTANT = 8,
-  VMRM_WHOLE_MOD = 16,   // VMRS_ARITH: a mod by a whole constant other than zero pushed as an int
   VMRM_LAST_STORE = 32,  // a store that ends the program (one that does not goes on to the next step)
-  // VMRS_BRANCH: the way that goes on (taken or fall); the other ends the program.
+  // VMRS_BRANCH_AR ..: the way that goes on (taken or fall); the other ends the program.
   VMRM_GO_ON_TAKEN = 64,
   VMRM_GO_ON_FALL = 128,
 };
 struct VMRealStep {
   uint8_t code;  // VMRS_*
-  uint8_t dst;   // the register written; VMRS_BRANCH: the instructions run when it ends the program
+  uint8_t dst;   // the register written; a branch: the instructions run when it ends the program
   // The registers read; STEP_IMM_HELD: `a` the comparison, `b` the result that goes on (2: neither).
   uint8_t a, b;
-  uint8_t op;    // VMRS_ARITH, VMRS_BRANCH: the opcode
+  uint8_t op;    // VMRS_ARITH, a branch: the opcode
   uint8_t mode;  // VMRM_* flags
   bool bReal;    // VMRS_ARITH: b is a real (VM_RealArith's bReal)
   // The records before the step's statement, where it goes on record by record when the statement would
   // not run (0: the record's own kind runs it); and the instructions run before it (fewer past a branch).
   uint8_t at, ran;
-  // VMRS_BRANCH: the comparison's result on which the program goes on to its next statement (2: none).
+  // A branch: the comparison's result on which the program goes on to its next statement (2: none).
   uint8_t goOn;
   int16_t slot, into;          // into: VMRS_PUT_ADD_AR ..: the local's slot
   uint32_t kind = VALUE_REAL;  // read with `id` (see VMIndexTerm::kind)
