@@ -79,7 +79,7 @@ namespace {
 // every handler: neither flag is turned on while a run goes on (the profiler at a frame's start, the trace with the
 // options).
 [[gnu::always_inline]] inline uintptr_t BuiltinInPlaceMask() {
-  return Core_State().launch.traceCalls | g_ProfilerOn ? ~uintptr_t{0} : alignof(SValue) - 1;
+  return (Core_State().launch.traceCalls | g_ProfilerOn) ? ~uintptr_t{0} : alignof(SValue) - 1;
 }
 [[gnu::always_inline]] inline bool BuiltinInPlace(const VMFrame* f, const uint8_t* sp) {
   return (reinterpret_cast<uintptr_t>(sp) & f->inPlaceMask) == 0;
