@@ -35,6 +35,15 @@ namespace {
   return (result != 0) == (branch->op == VM_BT) ? base + branch->target : branch + 1;
 }
 
+// The record a real's truth goes to through the conversion `conv` the form marked and the branch after it (maybe
+// past a `!`); *pumped as the branch's jump would pump messages.
+[[gnu::always_inline]] inline const VMInsn* TruthBranchTo(const VMInsn* conv, double real, const VMInsn* base,
+                                                          VMFrame* f, bool* pumped) {
+  const VMInsn* branch = conv + conv->target;
+  *pumped = CountedJump(branch, f);
+  return (real > 0.5) == (conv->constant.i32[0] != 0) ? base + branch->target : branch + 1;
+}
+
 // The index a real gives when the check passes it, else -1. Every real the check passes lies in
 // (-1, the stride) and truncates to its index; the processor's truncation of any other (NaN or out of
 // 32 bits: the indefinite value) lies outside [0, the stride) too: one unsigned test for both bounds.

@@ -529,9 +529,8 @@ A_VAR_STEP:
             VM_ELEMENT_BRANCH(after[1].op, from->val - PushedConstant(after), ip->span + 3, after + 2);                \
           } else if (!kCounted && joined == VMK_CONV) {                                                                \
             /* `if (a[i])`: the real's truth branched on as the conversion's record would, never pushed. */            \
-            const VMInsn* branch = after + after->target;                                                              \
-            const bool pumped = CountedJump(branch, f);                                                                \
-            ip = (from->val > 0.5) == (after->constant.i32[0] != 0) ? base + branch->target : branch + 1;              \
+            bool pumped;                                                                                               \
+            ip = TruthBranchTo(after, from->val, base, f, &pumped);                                                    \
             if (pumped) VM_DISPATCH();                                                                                 \
             VM_DISPATCH_PASSED();                                                                                      \
           } else if ((joined == VMK_COMPARE || joined == VMK_ARITH) &&                                                 \
@@ -1080,12 +1079,11 @@ L_CONV:
   // branch alone does.
   if constexpr (!kPlain && !kCounted) {
     if (ip->target > 0 && (VM_Load<uint32_t>(sp + 12) & VALUE_KIND_MASK) == VALUE_REAL) {
-      const VMInsn* branch = ip + ip->target;
-      const bool jumps = (VM_Load<double>(sp) > 0.5) == (ip->constant.i32[0] != 0);
-      const bool pumped = CountedJump(branch, f);
+      bool pumped;
+      const double real = VM_Load<double>(sp);
       --f->typeCount;
       sp += sizeof(SValue);
-      ip = jumps ? base + branch->target : branch + 1;
+      ip = TruthBranchTo(ip, real, base, f, &pumped);
       if (pumped) VM_DISPATCH();
       goto* kLabels[ip->kind];
     }
